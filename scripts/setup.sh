@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build and test tools
+  cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3
+  # libraries
+  libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
+  libbox2d-dev libtinyxml2-dev rapidjson-dev nlohmann-json3-dev
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev libfreetype-dev zlib1g-dev
+  libminizip-dev libxxhash-dev libcurl4-openssl-dev libssl-dev ca-certificates
+  libopenal-dev libsndfile1-dev
+  # fonts the game draws its texts with
+  fonts-wqy-microhei fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
