@@ -13,7 +13,31 @@ namespace StringUtils {
 // formatting error gives the empty string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Strict UTF-8 to UTF-16 (code points above U+FFFF become surrogate pairs).
+// An empty input clears `out` and succeeds. Ill-formed input (over-long
+// forms, surrogates, values above U+10FFFF, cut-off sequences) returns false
+// and leaves `out` unchanged. The result ends at the first U+0000.
+bool UTF8ToUTF16(const std::string& utf8, std::u16string& out);
+// The same to UTF-32, one unit per code point.
+bool UTF8ToUTF32(const std::string& utf8, std::u32string& out);
+// UTF-16 back to UTF-8; an unpaired surrogate returns false, `out` unchanged.
+bool UTF16ToUTF8(const std::u16string& utf16, std::string& out);
+
+// U+0009-U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028,
+// U+2029, U+202F, U+205F and U+3000.
+bool isUnicodeSpace(char16_t ch);
+// The CJK ideograph, kana, bopomofo, Hangul and compatibility ranges that
+// line breaking may split anywhere.
+bool isCJKUnicode(char16_t ch);
+
 }  // namespace StringUtils
+
+// Converts UTF-8 into units of `unitWidth` bytes: 1 validates and copies the
+// bytes, 2 gives UTF-16, 4 gives UTF-32, all strictly. `output` must have room
+// for input length + 1 units; on success it is advanced past the units
+// written. On failure `errorPosition` points at the start of the offending
+// sequence in `input` and false is returned.
+bool ConvertUTF8toWide(unsigned int unitWidth, const std::string& input, void*& output, const char*& errorPosition);
 
 namespace utils {
 
