@@ -291,97 +291,7 @@ bool isLegalUTF8String(const unsigned char** source, const unsigned char* source
     return true;
 }
 
-bool ConvertUTF8toWide(unsigned wideCharWidth, const std::string& source, char*& resultPtr,
-                       const unsigned char*& errorPtr) {
-    const unsigned char* begin = reinterpret_cast<const unsigned char*>(source.data());
-    const unsigned char* end = begin + source.size();
-    const unsigned char* pos = begin;
-    // The caller provides room for size + 1 units; no form needs more units than bytes.
-    const size_t room = source.size() + 1;
-    switch (wideCharWidth) {
-    case 1:
-        if (!isLegalUTF8String(&pos, end)) {
-            errorPtr = pos;
-            return false;
-        }
-        memcpy(resultPtr, begin, source.size());
-        resultPtr += source.size();
-        return true;
-    case 2: {
-        char16_t* out = reinterpret_cast<char16_t*>(resultPtr);
-        const ConversionResult r = ConvertUTF8toUTF16(&pos, end, &out, out + room, ConversionFlags::Strict);
-        if (r != ConversionResult::OK) {
-            errorPtr = pos;
-            return false;
-        }
-        resultPtr = reinterpret_cast<char*>(out);
-        return true;
-    }
-    case 4: {
-        char32_t* out = reinterpret_cast<char32_t*>(resultPtr);
-        const ConversionResult r = ConvertUTF8toUTF32(&pos, end, &out, out + room, ConversionFlags::Strict);
-        if (r != ConversionResult::OK) {
-            errorPtr = pos;
-            return false;
-        }
-        resultPtr = reinterpret_cast<char*>(out);
-        return true;
-    }
-    default:
-        errorPtr = begin;
-        return false;
-    }
-}
-
 namespace StringUtils {
-
-bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16) {
-    if (utf8.empty()) {
-        outUtf16.clear();
-        return true;
-    }
-    std::vector<char16_t> buffer(utf8.size() + 1, 0);
-    char* cursor = reinterpret_cast<char*>(buffer.data());
-    const unsigned char* error = nullptr;
-    if (!ConvertUTF8toWide(2, utf8, cursor, error))
-        return false;
-    // The buffer was zero-filled, so an embedded NUL ends the text there.
-    outUtf16.assign(buffer.data());
-    return true;
-}
-
-bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8) {
-    if (utf16.empty()) {
-        outUtf8.clear();
-        return true;
-    }
-    std::string buffer(utf16.size() * 3, '\0');
-    const char16_t* src = utf16.data();
-    unsigned char* begin = reinterpret_cast<unsigned char*>(&buffer[0]);
-    unsigned char* out = begin;
-    if (ConvertUTF16toUTF8(&src, src + utf16.size(), &out, begin + buffer.size(), ConversionFlags::Strict) !=
-        ConversionResult::OK)
-        return false;
-    buffer.resize(static_cast<size_t>(out - begin));
-    outUtf8.swap(buffer);
-    return true;
-}
-
-bool UTF8ToUTF32(const std::string& utf8, std::u32string& outUtf32) {
-    if (utf8.empty()) {
-        outUtf32.clear();
-        return true;
-    }
-    std::u32string buffer(utf8.size(), U'\0');
-    const unsigned char* src = reinterpret_cast<const unsigned char*>(utf8.data());
-    char32_t* out = &buffer[0];
-    if (ConvertUTF8toUTF32(&src, src + utf8.size(), &out, out + buffer.size(), ConversionFlags::Strict) !=
-        ConversionResult::OK)
-        return false;
-    buffer.resize(static_cast<size_t>(out - buffer.data()));
-    outUtf32.swap(buffer);
-    return true;
-}
 
 bool UTF32ToUTF8(const std::u32string& utf32, std::string& outUtf8) {
     if (utf32.empty()) {
@@ -430,23 +340,6 @@ bool UTF32ToUTF16(const std::u32string& utf32, std::u16string& outUtf16) {
     buffer.resize(static_cast<size_t>(out - buffer.data()));
     outUtf16.swap(buffer);
     return true;
-}
-
-bool isUnicodeSpace(char16_t ch) {
-    return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
-}
-
-bool isCJKUnicode(char16_t ch) {
-    return (ch >= 0x2E80 && ch <= 0x2FDF)    // radicals supplements, Kangxi radicals
-           || (ch >= 0x2FF0 && ch <= 0x30FF) // description characters, CJK punctuation, kana
-           || (ch >= 0x3100 && ch <= 0x31BF) // bopomofo, hangul compatibility jamo, kanbun
-           || (ch >= 0x31C0 && ch <= 0x4DFF) // strokes, katakana extension, enclosed, extension A
-           || (ch >= 0x4E00 && ch <= 0x9FBF) // unified ideographs
-           || (ch >= 0xAC00 && ch <= 0xD7AF) // hangul syllables
-           || (ch >= 0xF900 && ch <= 0xFAFF) // compatibility ideographs
-           || (ch >= 0xFE30 && ch <= 0xFE4F); // compatibility forms
 }
 
 } // namespace StringUtils

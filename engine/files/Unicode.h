@@ -36,29 +36,16 @@ ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* so
 // at the first offending sequence.
 bool isLegalUTF8String(const unsigned char** source, const unsigned char* sourceEnd);
 
-// Converts UTF-8 into units of the given width (1: validated copy, 2: UTF-16,
-// 4: UTF-32), strictly. The output must have room for source.size() + 1 units;
-// resultPtr is advanced past the units written. On failure errorPtr points at
-// the input position where conversion stopped.
-bool ConvertUTF8toWide(unsigned wideCharWidth, const std::string& source, char*& resultPtr,
-                       const unsigned char*& errorPtr);
-
 namespace StringUtils {
 
-// The empty string converts to an empty result. Ill-formed input returns false
-// and leaves the output unchanged. UTF8ToUTF16 stops at an embedded NUL.
-bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16);
-bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8);
-bool UTF8ToUTF32(const std::string& utf8, std::u32string& outUtf32);
+// Conversions that complete the UTF-8 ones of engine/core/StringUtils.h
+// (UTF8ToUTF16, UTF8ToUTF32, UTF16ToUTF8, isUnicodeSpace, isCJKUnicode).
+// Strict: the empty input gives an empty result; ill-formed input (unpaired
+// surrogates, values above U+10FFFF) returns false and leaves the output
+// unchanged.
 bool UTF32ToUTF8(const std::u32string& utf32, std::string& outUtf8);
 bool UTF16ToUTF32(const std::u16string& utf16, std::u32string& outUtf32);
 bool UTF32ToUTF16(const std::u32string& utf32, std::u16string& outUtf16);
-
-// White space for line breaking (tab to carriage return, space, NEL, NBSP,
-// Ogham space, the typographic spaces and separators, ideographic space).
-bool isUnicodeSpace(char16_t ch);
-// CJK ideographs, kana, hangul and their punctuation: lines may break between them.
-bool isCJKUnicode(char16_t ch);
 
 } // namespace StringUtils
 } // namespace gx

@@ -1,3 +1,4 @@
+#include "engine/core/StringUtils.h"
 #include "engine/files/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -60,29 +61,6 @@ TEST(UnicodeTest, IllFormedUtf8IsRejected) {
         const size_t prefix = c.bytes[0] == 'a' || c.bytes[0] == 'x' ? 1 : 0;
         EXPECT_EQ(src, reinterpret_cast<const unsigned char*>(c.bytes.data()) + prefix) << c.name;
     }
-}
-
-TEST(UnicodeTest, ConvertUtf8ToWideReportsTheErrorPosition) {
-    const std::string text = "ok\xC0\x80";
-    char16_t buffer[8] = {};
-    char* cursor = reinterpret_cast<char*>(buffer);
-    const unsigned char* error = nullptr;
-    EXPECT_FALSE(ConvertUTF8toWide(2, text, cursor, error));
-    EXPECT_EQ(error, reinterpret_cast<const unsigned char*>(text.data()) + 2);
-
-    const std::string good = "h\xC3\xA9";
-    char32_t wide[8] = {};
-    cursor = reinterpret_cast<char*>(wide);
-    EXPECT_TRUE(ConvertUTF8toWide(4, good, cursor, error));
-    EXPECT_EQ(cursor, reinterpret_cast<char*>(wide + 2));
-    EXPECT_EQ(wide[1], U'\u00E9');
-
-    char bytes[8] = {};
-    cursor = bytes;
-    EXPECT_TRUE(ConvertUTF8toWide(1, good, cursor, error));
-    EXPECT_EQ(cursor - bytes, 3);
-    cursor = bytes;
-    EXPECT_FALSE(ConvertUTF8toWide(3, good, cursor, error));
 }
 
 TEST(UnicodeTest, TargetExhaustedLeavesThePositionAtTheSequence) {
