@@ -17,7 +17,6 @@ class Scene;
 class Node;
 class Renderer;
 class TextureCache;
-class FrameClock;
 class Mat4;
 class Vec2;
 class Size;
@@ -90,12 +89,6 @@ public:
     unsigned int getTotalFrames() const { return _totalFrames; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }
     float getFrameRate() const { return _frameRate; }
-
-    // The clock the frame's delta time is read from. The director does not own
-    // it; by default it uses the platform's wall clock. Tests install a manual
-    // clock to drive time exactly. Null restores the default clock.
-    void setFrameClock(FrameClock* clock);
-    FrameClock* getFrameClock() const;
 
     // Drawn over the running scene every frame when set (retained).
     Node* getNotificationNode() const { return _notificationNode; }
@@ -171,7 +164,6 @@ protected:
     void createStatsLabel();
     void reset();
     void purgeDirector();
-    double nowSeconds(bool* ok) const;
 
     bool _purgeDirectorInNextLoop = false;
 
@@ -210,7 +202,9 @@ protected:
     bool _sendCleanupToScene = false;
     std::vector<Scene*> _scenesStack;  // retains its scenes
 
-    double _lastUpdate = 0.0;  // clock reading at the start of the previous frame
+    // Frame-clock reading (microseconds, FrameClock::getInstance) at the start
+    // of the previous frame: tests drive time through a manual frame clock.
+    int64_t _lastUpdate = 0;
     bool _nextDeltaTimeZero = false;
 
     Projection _projection = Projection::DEFAULT;
@@ -222,7 +216,6 @@ protected:
     Renderer* _renderer = nullptr;
     experimental::FrameBuffer* _defaultFBO = nullptr;
     Console* _console = nullptr;
-    FrameClock* _frameClock = nullptr;
 
     bool _isStatusLabelUpdated = true;
 
