@@ -60,13 +60,6 @@ GX_DECLARE_EASE_RATE(EaseOut)
 GX_DECLARE_EASE_RATE(EaseInOut)
 #undef GX_DECLARE_EASE_RATE
 
-class EaseSineOut;
-class EaseSineIn;
-class EaseBackOut;
-class EaseBackIn;
-class EaseElasticOut;
-class EaseElasticIn;
-
 #define GX_DECLARE_EASE(NAME, REVERSE)                               \
     class NAME : public ActionEase {                                 \
     public:                                                          \

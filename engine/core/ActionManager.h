@@ -60,6 +60,8 @@ private:
     std::unordered_map<const Node*, ElementList::iterator> _index;
     Element* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
+    bool _updating = false;
+    ElementList::iterator _nextElement;
 };
 
 } // namespace gx
