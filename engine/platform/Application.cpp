@@ -72,7 +72,12 @@ int Application::run()
     if (!applicationDidFinishLaunching())
         return 0;
 
-    DirectorCaller::getInstance()->startMainLoop();
+    // The pacer takes the director's interval (set during the launch), as the display link does.
+    DirectorCaller* pacer = DirectorCaller::getInstance();
+    if (Director::hasInstance())
+        pacer->setAnimationInterval(Director::getInstance()->getAnimationInterval());
+    else
+        pacer->startMainLoop();
     if (_frameLimit == 0)
         quit();
     for (;;) {

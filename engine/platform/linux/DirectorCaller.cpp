@@ -114,7 +114,11 @@ void DirectorCaller::doCaller()
         _frameFunction();
         return;
     }
-    // The default frame: the view's context current, then one frame of the director.
+    runDirectorFrame();
+}
+
+void DirectorCaller::runDirectorFrame()
+{
     Director* director = Director::getInstance();
     if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView()))
         view->makeCurrent();
