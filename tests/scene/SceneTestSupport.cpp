@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Camera.h"
 
@@ -17,23 +18,28 @@ void DirectorTest::SetUp() {
         gx::GLViewImpl* view =
             gx::GLViewImpl::createWithBackend("scene-test", 480, 320, gx::GLViewImpl::Backend::HEADLESS);
         ASSERT_NE(view, nullptr);
-        director->setOpenGLView(view);
         view->setDesignResolutionSize(kWinWidth, kWinHeight, gx::ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
     }
+    clock = new gx::ManualFrameClock();
+    director->setFrameClock(clock);
     ASSERT_FLOAT_EQ(director->getWinSize().width, kWinWidth);
     ASSERT_FLOAT_EQ(director->getWinSize().height, kWinHeight);
     director->getEventDispatcher()->setEnabled(true);
 }
 
 void DirectorTest::TearDown() {
-    // Leave no scene behind for the next test: the stack is emptied by
-    // running a throw-away frame after popping everything.
     gx::Camera::setVisitingCamera(nullptr);
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
+    if (clock) {
+        director->setFrameClock(nullptr);
+        delete clock;
+        clock = nullptr;
+    }
 }
 
 void DirectorTest::frame(float dt) {
-    (void)dt;
+    clock->advanceSeconds(dt);
     director->drawScene();
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
 }
