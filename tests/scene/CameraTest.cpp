@@ -48,13 +48,17 @@ TEST_F(CameraTest, DefaultCameraIn3DLooksAtTheWindowCentre) {
     EXPECT_FLOAT_EQ(camera->getNearPlane(), 10.f);
     EXPECT_FLOAT_EQ(camera->getFarPlane(), zEye + scenetest::kWinHeight / 2.f);
 
-    // The plane z = 0 maps onto the window one to one.
+    // The plane z = 0 maps onto the window one to one, up to the rounding
+    // of the eye distance (h / 1.1566 instead of h / (2 tan 30°): 0.17 %).
     const Vec2 corners[] = {{0.f, 0.f}, {480.f, 320.f}, {100.f, 250.f}};
     for (const Vec2& p : corners) {
         const Vec2 screen = camera->projectGL(Vec3(p.x, p.y, 0.f));
-        EXPECT_NEAR(screen.x, p.x, 1e-2f);
-        EXPECT_NEAR(screen.y, p.y, 1e-2f);
+        EXPECT_NEAR(screen.x, p.x, 0.5f);
+        EXPECT_NEAR(screen.y, p.y, 0.5f);
     }
+    const Vec2 centre = camera->projectGL(Vec3(240.f, 160.f, 0.f));
+    EXPECT_NEAR(centre.x, 240.f, 1e-3f);
+    EXPECT_NEAR(centre.y, 160.f, 1e-3f);
     // The view-projection equals the director's own 3-D projection.
     const Mat4& vp = camera->getViewProjectionMatrix();
     const Mat4& projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
@@ -96,9 +100,11 @@ TEST_F(CameraTest, MovingTheCameraChangesItsViewProjection) {
     const Mat4 after = camera->getViewProjectionMatrix();
     EXPECT_NE(std::memcmp(before.m, after.m, sizeof(before.m)), 0);
     EXPECT_TRUE(camera->isFrustumDirty());
-    // A world point now shows 50 points further left.
+    // A world point now shows 50 points further left (up to the 0.17 % of
+    // the rounded eye distance).
     const Vec2 screen = camera->projectGL(Vec3(240.f, 160.f, 0.f));
-    EXPECT_NEAR(screen.x, 190.f, 1e-2f);
+    EXPECT_NEAR(screen.x, 190.f, 0.2f);
+    EXPECT_NEAR(screen.y, 160.f, 1e-3f);
 }
 
 TEST_F(CameraTest, DepthInViewIsTheDistanceInFront) {

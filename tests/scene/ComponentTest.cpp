@@ -151,7 +151,7 @@ TEST_F(ComponentTest, OwnerSurvivesBeingRemovedByItsComponent) {
         ownerAliveAfter = owner->getReferenceCount() > 0 && owner->getComponent("c") == c;
     };
     owner->addComponent(c);
-    scenetest::DirectorTest::TearDown();  // empties the pool: only the parent holds the owner now
+    drainPool();  // empties the pool: only the parent holds the owner now
     owner->update(0.1f);
     EXPECT_TRUE(ownerAliveAfter);
     EXPECT_EQ(parent->getChildrenCount(), 0);

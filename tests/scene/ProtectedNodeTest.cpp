@@ -150,7 +150,7 @@ TEST_F(ProtectedNodeTest, ProtectedChildOutlivingItsOwnerIsOrphaned) {
     inner->retain();
     shortLived->addProtectedChild(inner);
     shortLived->release();
-    scenetest::DirectorTest::TearDown();  // empties the pool: the owner goes
+    drainPool();  // empties the pool: the owner goes
     EXPECT_EQ(inner->getParent(), nullptr);
     EXPECT_EQ(inner->getReferenceCount(), 1u);
     inner->release();

@@ -155,6 +155,7 @@ TEST_F(SceneTest, EachVisibleCameraDrawsItsMaskedNodes) {
     scene->addChild(onlyUser);
     scene->addChild(hiddenParent);
     scene->onEnter();
+    log.clear();
 
     scene->render(director->getRenderer());
     // Default camera pass, then the user camera pass (same depth, later arrival).

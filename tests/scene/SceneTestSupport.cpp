@@ -7,22 +7,44 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FrameClock.h"
-#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/GLView.h"
+#include "support/GLTestContext.h"
 #include "engine/scene/Camera.h"
 
 namespace scenetest {
 
+namespace {
+
+// A view whose "screen" is the test context's frame buffer: one headless GL
+// context serves the whole test program.
+class TestView : public gx::GLView {
+public:
+    void end() override { release(); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+gx::test::GLTestContext* sharedContext() {
+    static gx::test::GLTestContext* context = new gx::test::GLTestContext(480, 320);
+    return context;
+}
+
+} // namespace
+
 void DirectorTest::SetUp() {
+    ASSERT_TRUE(sharedContext()->ok());
+    sharedContext()->makeCurrent();
     director = gx::Director::getInstance();
     if (director->getOpenGLView() == nullptr) {
-        gx::GLViewImpl* view =
-            gx::GLViewImpl::createWithBackend("scene-test", 480, 320, gx::GLViewImpl::Backend::HEADLESS);
-        ASSERT_NE(view, nullptr);
+        TestView* view = new TestView();
+        view->setFrameSize(kWinWidth, kWinHeight);
         view->setDesignResolutionSize(kWinWidth, kWinHeight, gx::ResolutionPolicy::SHOW_ALL);
         director->setOpenGLView(view);
+        view->release();  // the director holds it
     }
     clock = new gx::ManualFrameClock();
-    director->setFrameClock(clock);
+    gx::FrameClock::setInstance(clock);
     ASSERT_FLOAT_EQ(director->getWinSize().width, kWinWidth);
     ASSERT_FLOAT_EQ(director->getWinSize().height, kWinHeight);
     director->getEventDispatcher()->setEnabled(true);
@@ -32,7 +54,7 @@ void DirectorTest::TearDown() {
     gx::Camera::setVisitingCamera(nullptr);
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
     if (clock) {
-        director->setFrameClock(nullptr);
+        gx::FrameClock::setInstance(nullptr);
         delete clock;
         clock = nullptr;
     }
@@ -43,6 +65,8 @@ void DirectorTest::frame(float dt) {
     director->drawScene();
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+void DirectorTest::drainPool() { gx::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
 void DirectorTest::tick(float dt) { director->getScheduler()->update(dt); }
 

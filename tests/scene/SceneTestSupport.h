@@ -31,6 +31,8 @@ protected:
     void frame(float dt);
     // Ticks the scheduler alone (timers, per-frame updates and actions).
     void tick(float dt);
+    // Empties the autorelease pool: objects nobody retained go now.
+    void drainPool();
 
     gx::Director* director = nullptr;
     gx::ManualFrameClock* clock = nullptr;
