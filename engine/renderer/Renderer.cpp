@@ -6,6 +6,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/scene/Camera.h"
@@ -18,6 +19,14 @@
 #include <new>
 
 namespace gx {
+
+template <class F>
+void Renderer::recordState(F&& record)
+{
+    // The default block mirrors GL for code that restores the defaults later.
+    if (RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState())
+        record(state);
+}
 
 Renderer::Renderer()
 {
@@ -104,6 +113,7 @@ void Renderer::clear()
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
+    recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
 }
 
 void Renderer::setClearColor(const Color4F& clearColor)
@@ -126,10 +136,15 @@ void Renderer::setDepthTest(bool enable)
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthFunction(GL_LEQUAL);
+        });
     }
     else
     {
         glDisable(GL_DEPTH_TEST);
+        recordState([](RenderState::StateBlock* state) { state->setDepthTest(false); });
     }
     _isDepthTestFor2D = enable;
 }
@@ -147,6 +162,12 @@ void Renderer::setup2DRenderState()
         glDepthMask(GL_FALSE);
     }
     glEnable(GL_BLEND);
+    const bool depth = _isDepthTestFor2D;
+    recordState([depth](RenderState::StateBlock* state) {
+        state->setDepthTest(depth);
+        state->setDepthWrite(depth);
+        state->setBlend(true);
+    });
 }
 
 void Renderer::visitRenderQueue(int renderQueueID)
@@ -180,6 +201,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthWrite(true);
+            state->setBlend(false);
+        });
         run(opaque);
     }
 
@@ -189,6 +215,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthWrite(false);
+            state->setBlend(true);
+        });
         run(transparent);
     }
 
@@ -207,6 +238,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
     }
 
     queue.restoreRenderState();
+    recordState([&queue](RenderState::StateBlock* state) {
+        state->setCullFace(queue.isCullEnabled());
+        state->setDepthTest(queue.isDepthEnabled());
+        state->setDepthWrite(queue.isDepthWrite());
+    });
     _visitingQueues.pop_back();
 }
 

@@ -3,9 +3,13 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Value.h"
+#include "engine/renderer/Configuration.h"
 #include "engine/scene/TransitionScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace gx;
 using namespace gx::test;
@@ -384,6 +388,46 @@ TEST_F(DirectorTest, DefaultsAfterInit)
     EXPECT_NE(director->getEventDispatcher(), nullptr);
     EXPECT_NE(director->getRenderer(), nullptr);
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
+{
+    struct Case
+    {
+        const char* fps;  // nullptr: not set
+        const char* projection;
+        bool displayStats;
+        float interval;
+        Director::Projection expectedProjection;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, 1.0f / 60, Director::Projection::_3D},
+        {"30", "2d", true, 1.0f / 30, Director::Projection::_2D},
+        {"20", "custom", false, 1.0f / 20, Director::Projection::CUSTOM},
+        {nullptr, "sideways", false, 1.0f / 60, Director::Projection::_3D},
+    };
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(Director::hasInstance());
+        Configuration* conf = Configuration::getInstance();
+        if (c.fps)
+            conf->setValue("gx.fps", Value(std::atoi(c.fps)));
+        if (c.projection)
+            conf->setValue("gx.gl.projection", Value(c.projection));
+        conf->setValue("gx.display_fps", Value(c.displayStats));
+
+        Director* director = Director::getInstance();
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), c.interval);
+        EXPECT_EQ(director->getProjection(), c.expectedProjection);
+        EXPECT_EQ(director->isDisplayStats(), c.displayStats);
+        director->end();
+        director->mainLoop();
+        // The configuration goes with the director.
+        EXPECT_FALSE(Director::hasInstance());
+    }
+    FrameClock::setInstance(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/RenderQueue.h"
 #include "engine/renderer/Renderer.h"
@@ -323,6 +324,38 @@ TEST_F(RendererQueueTest, DepthTestSwitch)
     renderer.setDepthTest(false);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(renderer.getDepthTest());
+}
+
+TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock)
+{
+    RenderState::initialize();
+    RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState();
+    ASSERT_NE(state, nullptr);
+
+    renderer.setDepthTest(true);
+    EXPECT_TRUE(state->isDepthTest());
+    EXPECT_EQ(state->getDepthFunction(), static_cast<unsigned>(GL_LEQUAL));
+    renderer.setDepthTest(false);
+    EXPECT_FALSE(state->isDepthTest());
+
+    glDepthMask(GL_TRUE);
+    state->setDepthWrite(true);
+    renderer.clear();
+    EXPECT_FALSE(state->isDepthWrite());
+
+    // An opaque 3-D command: during it blending is off in GL and in the block.
+    bool blendSeen = true;
+    CustomCommand opaque;
+    opaque.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
+    opaque.setTransparent(false);
+    opaque.func = [&] { blendSeen = state->isBlend(); };
+    renderer.addCommand(&opaque);
+    renderer.render();
+    EXPECT_FALSE(blendSeen);
+    // Afterwards the block holds what the queue restored.
+    EXPECT_FALSE(state->isDepthTest());
+    EXPECT_FALSE(state->isDepthWrite());
+    RenderState::finalize();
 }
 
 TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)

@@ -33,6 +33,9 @@ protected:
         root->addChild(b);
     }
     void TearDown() override {
+        // Timers and actions of the tree hold callbacks into this test.
+        if (root->isRunning()) root->onExit();
+        root->cleanup();
         root->release();
         DirectorTest::TearDown();
     }
@@ -131,12 +134,13 @@ TEST_F(NodeTreeTest, RemoveAllChildrenExitsCleansAndOrphansEach) {
     log.clear();
     a->retain();
     b->retain();
+    const uint32_t countBefore = a->getReferenceCount();
     root->removeAllChildrenWithCleanup(false);
     EXPECT_EQ(log, (Log{"exitStart a", "exitStart a1", "exit a", "exit a1", "exitStart b", "exit b"}));
     EXPECT_EQ(root->getChildrenCount(), 0);
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_EQ(b->getParent(), nullptr);
-    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(a->getReferenceCount(), countBefore - 1);
     a->release();
     b->release();
 }
@@ -160,6 +164,7 @@ TEST_F(NodeTreeTest, DestroyingANodeOrphansChildrenWithoutExitOrCleanup) {
     parent->onEnter();
     log.clear();
     parent->release();
+    drainPool();  // the last reference goes
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(child->getReferenceCount(), 1u);
