@@ -191,6 +191,14 @@ TEST_F(ActionPropertyTest, FadeAndTintTruncateAndWrap) {
     }
 }
 
+TEST_F(ActionPropertyTest, TintToAColourValue) {
+    node->setColor(Color3B(0, 100, 200));
+    at(TintTo::create(1, Color3B(200, 100, 0)), 0.5f);
+    EXPECT_EQ(node->getColor().r, 100);
+    EXPECT_EQ(node->getColor().g, 100);
+    EXPECT_EQ(node->getColor().b, 100);
+}
+
 TEST_F(ActionPropertyTest, FadeInThenItsReverseReturnsToTheStartOpacity) {
     auto* manager = new ActionManager();
     node->setOpacity(40);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListenerTouch.h"
+#include "engine/core/EventTouch.h"
+#include "engine/core/Touch.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerCustom.h"
@@ -279,6 +283,28 @@ TEST_F(EventDispatcherTest, DestructionReleasesEveryListener) {
     dispatcher = new EventDispatcher();
     EXPECT_EQ(listener->getReferenceCount(), 2u);
     listener->release();
+}
+
+TEST_F(EventDispatcherTest, FixedTouchListenersWorkWithoutARunningScene) {
+    if (Director::getInstance()->getRunningScene()) {
+        GTEST_SKIP() << "another test left a scene running";
+    }
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event*) {
+        calls.push_back("began" + std::to_string(t->getID()));
+        return true;
+    };
+    listener->onTouchEnded = [this](Touch* t, Event*) { calls.push_back("ended" + std::to_string(t->getID())); };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    Touch touch;
+    touch.setTouchInfo(4, 1, 1);
+    EventTouch event;
+    event.setTouches({&touch});
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    dispatcher->dispatchEvent(&event);
+    event.setEventCode(EventTouch::EventCode::ENDED);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(calls, (std::vector<std::string>{"began4", "ended4"}));
 }
 
 } // namespace

@@ -189,4 +189,20 @@ TEST_F(EventSceneGraphTest, CurrentTargetIsTheListenersNode) {
     EXPECT_EQ(fixedSeen, nullptr);
 }
 
+TEST_F(EventSceneGraphTest, ReRegisteredListenerKeepsItsPausedFlag) {
+    Node* loose = Node::create();
+    loose->retain();
+    Node* running = child(scope.scene, 0, "running");
+    auto* listener = listen(running, "l");
+    listener->retain();
+    EXPECT_FALSE(listener->isPaused());
+    scope.dispatcher()->removeEventListener(listener);
+    // Registered again on a node that is not running: it was live, so it stays live.
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(listener, loose);
+    EXPECT_FALSE(listener->isPaused());
+    scope.dispatcher()->removeEventListener(listener);
+    listener->release();
+    loose->release();
+}
+
 } // namespace
