@@ -204,6 +204,11 @@ void invalidateStateCache()
     // The active unit is left as recorded: GL keeps it too.
 }
 
+void resetForNewContext()
+{
+    s_cache = Cache();
+}
+
 void setProjectionMatrixDirty()
 {
 }

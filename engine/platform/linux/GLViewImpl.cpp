@@ -13,6 +13,7 @@
 #include "engine/platform/GLExtensions.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/EGLHeadlessSurface.h"
+#include "engine/renderer/GLStateCache.h"
 
 namespace gx {
 
@@ -110,10 +111,11 @@ bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height
     _headless = std::make_unique<EGLHeadlessSurface>();
     if (!_headless->init(width, height, s_pixelFormat, s_depthFormat)) {
         _headless.reset();
-        log("GLViewImpl: cannot create a headless OpenGL ES 2.0 context");
+        log("OpenGL ES 2.O is required. (no headless EGL context)");
         return false;
     }
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
     setViewName(viewName);
     setFrameSize(static_cast<float>(width), static_cast<float>(height));
     return true;
@@ -171,6 +173,7 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     SDL_GL_SetSwapInterval(0);
     GLExtensions::load(&sdlProcAddress);
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
 
     int drawableW = width, drawableH = height;
     SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
@@ -181,6 +184,9 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
 
     setViewName(viewName);
     setFrameSize(static_cast<float>(drawableW), static_cast<float>(drawableH));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    log("GLViewImpl: %dx%d window on the SDL '%s' video driver, %s", drawableW, drawableH, driver ? driver : "?",
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
