@@ -132,6 +132,18 @@ TEST_F(CameraTest, JoinsAndLeavesItsScenesList) {
     scene->onExit();
 }
 
+TEST_F(CameraTest, CameraOutlivingItsSceneForgetsIt) {
+    Scene* scene = Scene::create();
+    Camera* camera = Camera::create();
+    camera->retain();
+    scene->addChild(camera);
+    scene->onEnter();
+    ASSERT_EQ(camera->getOwnerScene(), scene);
+    drainPool();  // the scene goes while still running
+    EXPECT_EQ(camera->getOwnerScene(), nullptr);
+    camera->release();
+}
+
 TEST_F(CameraTest, DefaultCameraOfTheRunningScene) {
     Scene* scene = Scene::create();
     director->replaceScene(scene);

@@ -50,6 +50,19 @@ private:
     Log* _log = nullptr;
 };
 
+// A brush that counts how often it was asked to prepare a pass.
+class CountingBrush : public CameraBackgroundBrush {
+public:
+    static CountingBrush* create() {
+        CountingBrush* brush = new CountingBrush();
+        brush->init();
+        brush->autorelease();
+        return brush;
+    }
+    void drawBackground(Camera*) override { ++draws; }
+    int draws = 0;
+};
+
 class SceneTest : public scenetest::DirectorTest {
 protected:
     // Recording scenes write into this test's log: make sure none of them is
@@ -141,7 +154,8 @@ TEST_F(SceneTest, EachVisibleCameraDrawsItsMaskedNodes) {
     Scene* scene = Scene::create();
     Camera* second = Camera::create();
     second->setCameraFlag(CameraFlag::USER1);
-    second->setBackgroundBrush(CameraBackgroundBrush::createNoneBrush());
+    CountingBrush* brush = CountingBrush::create();
+    second->setBackgroundBrush(brush);
     scene->addChild(second);
     RecordingNode* both = RecordingNode::create("both", &log);
     both->setCameraMask(CameraFlag::DEFAULT | CameraFlag::USER1);
@@ -161,11 +175,14 @@ TEST_F(SceneTest, EachVisibleCameraDrawsItsMaskedNodes) {
     // Default camera pass, then the user camera pass (same depth, later arrival).
     EXPECT_EQ(log, (Log{"draw both", "draw child", "draw both", "draw user"}));
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+    EXPECT_EQ(brush->draws, 1);
 
+    // An invisible camera neither draws nor clears.
     log.clear();
     second->setVisible(false);
     scene->render(director->getRenderer());
     EXPECT_EQ(log, (Log{"draw both", "draw child"}));
+    EXPECT_EQ(brush->draws, 1);
     scene->onExit();
 }
 
