@@ -233,12 +233,18 @@ TEST_F(GLViewImplWindowTest, WindowViewRendersAndPresents)
     EXPECT_EQ(view->getDefaultFramebuffer(), 0u);
     EXPECT_EQ(view->getFrameSize(), gx::Size(96, 48));
     EXPECT_FLOAT_EQ(view->getContentScaleFactor(), 1.0f);
+    EXPECT_FALSE(SDL_IsTextInputActive()); // text flows only once the engine opens the keyboard
+    view->setIMEKeyboardState(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    view->setIMEKeyboardState(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(std::string(version).rfind("OpenGL ES 2.0", 0), 0u) << version;
     clearAndCheck(view, 0.0f, 1.0f, 0.0f, 96, 48);
     view->swapBuffers();
     EXPECT_EQ(view->getSwapCount(), 1u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     view->pollEvents();
     view->end();
 }

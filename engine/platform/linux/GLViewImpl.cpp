@@ -172,6 +172,8 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     }
     // The frame pacer stands in for the display link; a blocking swap would pace twice.
     SDL_GL_SetSwapInterval(0);
+    // SDL starts with text input on; text reaches the engine only while it opened the keyboard.
+    SDL_StopTextInput();
     GLExtensions::load(&sdlProcAddress);
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
     GL::resetForNewContext();
