@@ -11,6 +11,8 @@
 #include "engine/core/Vec3.h"
 #include "engine/core/Vec4.h"
 #include "engine/core/Value.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/GLView.h"
@@ -425,11 +427,13 @@ void Director::reset()
 
     safeReleaseNull(_notificationNode);
 
-    // The shared render state goes with the director (a new director makes
-    // a new one). The caches of textures, sprite frames, fonts and shaders
-    // that a reset also drops are not part of the engine yet.
-    RenderState::finalize();
+    // The shared services go with the director; a new director makes new
+    // ones. (The font, animation, sprite-frame, shader and texture caches that
+    // a reset also drops are not part of the engine yet.)
+    FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
     GL::invalidateStateCache();
+    RenderState::finalize();
 }
 
 void Director::purgeDirector()
@@ -809,8 +813,9 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, sprite frames, textures and file-path cache that this
-    // purges are not part of the engine yet.
+    // The font caches, unused sprite frames and unused textures that a
+    // memory warning also drops are not part of the engine yet.
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace gx
