@@ -24,6 +24,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
+// Off-screen frame buffers come with the render-texture work; until then the
+// frame has only the view's own frame buffer to clear.
+#if __has_include("engine/renderer/FrameBuffer.h")
+#include "engine/renderer/FrameBuffer.h"
+#define GX_HAVE_FRAMEBUFFER 1
+#endif
+
 #include <GLES2/gl2.h>
 
 #include <cstdio>
@@ -130,6 +137,9 @@ Director::~Director()
     delete _renderer;
     _renderer = nullptr;
     safeReleaseNull(_eventDispatcher);
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeReleaseNull(_defaultFBO);
+#endif
     Configuration::destroyInstance();
     if (s_sharedDirector == this)
         s_sharedDirector = nullptr;
@@ -342,7 +352,12 @@ void Director::drawScene()
 
     // Without a view there is no GL context to clear.
     if (_openGLView)
+    {
         _renderer->clear();
+#ifdef GX_HAVE_FRAMEBUFFER
+        experimental::FrameBuffer::clearAllFBOs();
+#endif
+    }
 
     if (_nextScene)
         setNextScene();
@@ -526,6 +541,10 @@ void Director::setOpenGLView(GLView* view)
     _renderer->initGLView();
     if (_eventDispatcher)
         _eventDispatcher->setEnabled(true);
+
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
+#endif
 }
 
 void Director::setGLDefaultValues()
