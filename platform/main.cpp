@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -44,6 +45,8 @@ public:
             _launchFailed = true;
             return false;
         }
+        // Mouse, touch-screen fingers and typed text become engine touches and text input.
+        gx::InputLinux::getInstance()->attach(view);
         if (!_options.screenshot.empty())
             view->requestScreenshot(_options.screenshot, _options.frames > 0 ? _options.frames : 1);
         gx::Director* director = gx::Director::getInstance();
