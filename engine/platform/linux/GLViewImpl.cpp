@@ -214,6 +214,9 @@ void GLViewImpl::closeSurface()
 void GLViewImpl::end()
 {
     DirectorCaller::destroy();
+    // Whatever the hooks captured may not outlive the view's surface.
+    _eventHook = nullptr;
+    _textInputHook = nullptr;
     closeSurface();
     release();
 }
