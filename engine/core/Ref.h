@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+namespace gx {
+
+// Base of every engine object: an intrusive reference count plus a
+// process-wide object id. Objects made by the `create` factories are handed
+// out autoreleased and die at the next pool clear unless somebody retained
+// them. Counting is not atomic: reference-counted objects belong to the main
+// thread.
+class Ref {
+public:
+    // Hook run by every destructor; installed only when a script engine is
+    // present (it decides itself whether the object has a script twin).
+    using ScriptHook = void (*)(Ref*);
+
+    void retain();
+    // Drops one reference; deletes the object when none remain.
+    void release();
+    // Queues one pending release in the current autorelease pool.
+    Ref* autorelease();
+
+    std::uint32_t getReferenceCount() const { return _referenceCount; }
+    std::uint32_t getObjectId() const { return _ID; }
+    std::int32_t getScriptId() const { return _luaID; }
+
+    static void setScriptHook(ScriptHook hook);
+    // The last id handed out (0 before the first object of the process).
+    static std::uint32_t getLastObjectId();
+
+    virtual ~Ref();
+
+protected:
+    Ref();
+    // A copy is a new object: fresh id, its own count of 1.
+    Ref(const Ref&);
+    // Assignment copies state in subclasses, never the count or the id.
+    Ref& operator=(const Ref&) { return *this; }
+
+    std::uint32_t _referenceCount;
+
+public:
+    std::uint32_t _ID;
+    std::int32_t _luaID;
+    void* _scriptObject;
+};
+
+// Helpers for optional members holding a reference.
+template <class T>
+inline void safeRetain(T* p) {
+    if (p) p->retain();
+}
+template <class T>
+inline void safeRelease(T* p) {
+    if (p) p->release();
+}
+template <class T>
+inline void safeReleaseNull(T*& p) {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+// Stores `value` into `slot`, retaining the new and releasing the old object.
+template <class T>
+inline void safeAssign(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    T* old = slot;
+    slot = value;
+    if (old) old->release();
+}
+
+}  // namespace gx
