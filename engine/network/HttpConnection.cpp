@@ -252,8 +252,11 @@ void HttpConnection::startRequest() {
         curl_slist* headers = nullptr;
         for (const auto& f : _requestHeaders) {
             // libcurl reads "Name:" with nothing after it as "drop this field";
-            // "Name;" sends it empty.
-            std::string line = isBlank(f.second) ? f.first + ";" : f.first + ":" + f.second;
+            // "Name;" sends it empty. A value that brings its own leading
+            // space keeps it; others get the usual one.
+            std::string line = isBlank(f.second) ? f.first + ";"
+                               : (f.second[0] == ' ' || f.second[0] == '\t') ? f.first + ":" + f.second
+                                                                            : f.first + ": " + f.second;
             headers = curl_slist_append(headers, line.c_str());
         }
         if (!callerSetsExpect) headers = curl_slist_append(headers, "Expect:");
