@@ -15,6 +15,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <cctype>
 #include <cstring>
@@ -200,6 +201,14 @@ bool LocalHttpServer::start() {
     // TLS writes go through OpenSSL's socket calls, which do not pass
     // MSG_NOSIGNAL: a client that hangs up must not kill the test program.
     std::signal(SIGPIPE, SIG_IGN);
+    // Clients under test must reach this server directly, whatever proxy the
+    // machine's environment names.
+    // Set once: other threads may read the environment later on.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    });
     _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (_listenFd < 0) return false;
     int one = 1;
