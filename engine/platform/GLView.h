@@ -63,6 +63,9 @@ public:
     virtual float getContentScaleFactor() const { return 1.0f; }
     virtual bool isRetinaDisplay() const { return false; }
 
+    /** The native window object under the view (an SDL_Window* on Linux; null when headless). */
+    virtual void* getEAGLView() const { return nullptr; }
+
     /** The visible part of the design area, in design points. */
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;
@@ -85,12 +88,14 @@ public:
 
     /**
      * Touch entry, called by the platform view with num touches: platform identities, x and y in
-     * pixels of the drawable with the origin at the top left.
+     * pixels of the drawable with the origin at the top left. Defined with the touch table in
+     * GLViewTouches.cpp. Not virtual: no view overrides them, and this keeps programs that never
+     * touch from needing that file.
      */
-    virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
-    virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
-    virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
-    virtual void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
 
     const Rect& getViewPortRect() const { return _viewPortRect; }
     float getScaleX() const { return _scaleX; }
