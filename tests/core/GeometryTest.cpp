@@ -113,6 +113,22 @@ TEST(Vec2Test, LineIntersection) {
     EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
+TEST(Vec2Test, Helpers) {
+    const float pi = 3.14159265358979f;
+    EXPECT_NEAR(Vec2(0, 2).getAngle(), pi / 2, 1e-6f);
+    EXPECT_NEAR(Vec2(1, 0).getAngle(Vec2(0, 3)), pi / 2, 1e-6f);
+    EXPECT_NEAR(Vec2(0, 3).getAngle(Vec2(1, 0)), -pi / 2, 1e-6f);
+    EXPECT_EQ(Vec2(1, 0).getAngle(Vec2(5, 0)), 0.0f);
+    EXPECT_EQ(Vec2(2, 3).project(Vec2(4, 0)), Vec2(2, 0));
+    EXPECT_EQ(Vec2(2, 3).project(Vec2::ZERO), Vec2::ZERO);  // no direction to project on
+    EXPECT_EQ(Vec2(0, 0).lerp(Vec2(10, 20), 0.25f), Vec2(2.5f, 5));
+    EXPECT_EQ(Vec2(1, 2).getMidpoint(Vec2(3, 6)), Vec2(2, 4));
+    EXPECT_EQ(Vec2(1, 2).getPerp(), Vec2(-2, 1));
+    EXPECT_EQ(Vec2(1, 2).getRPerp(), Vec2(2, -1));
+    EXPECT_TRUE(Vec2(1, 1).fuzzyEquals(Vec2(1.5f, 0.5f), 0.5f));
+    EXPECT_FALSE(Vec2(1, 1).fuzzyEquals(Vec2(1.6f, 1), 0.5f));
+}
+
 TEST(SizeTest, ArithmeticAndComparison) {
     Size s(4, 6);
     EXPECT_EQ(s + Size(1, 2), Size(5, 8));

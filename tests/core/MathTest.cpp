@@ -91,6 +91,22 @@ TEST(QuaternionTest, FromAxisAngleNormalisesTheAxis) {
     expectSameRotation(same, q);
 }
 
+TEST(QuaternionTest, ProductComposesRotationsLikeMatrices) {
+    const Quaternion a(Vec3(0, 0, 1), 0.7f);
+    const Quaternion b(Vec3(1, 2, 0), -1.1f);
+    Mat4 ma, mb, mab;
+    Mat4::createRotation(a, &ma);
+    Mat4::createRotation(b, &mb);
+    Mat4::createRotation(a * b, &mab);
+    expectNear(mab, ma * mb);
+    Mat4 viaAxis;
+    Mat4::createRotation(Vec3(1, 2, 0), -1.1f, &viaAxis);
+    expectNear(viaAxis, mb);
+    Mat4 rotated = ma;
+    rotated.rotate(b);
+    expectNear(rotated, ma * mb);
+}
+
 TEST(QuaternionTest, NormalizeTolerance) {
     Quaternion tiny(1e-7f, 0, 0, 0);  // length below 1e-6: left alone
     tiny.normalize();

@@ -411,6 +411,28 @@ TEST_F(VectorTest, LookupAndRearranging) {
     EXPECT_EQ(count, 2);
 }
 
+TEST_F(VectorTest, RangeEraseAndEnds) {
+    Vector<Probe*> v{a, b, c};
+    v.insert(99, a);  // past the end: appended
+    EXPECT_EQ(v.back(), a);
+    auto next = v.erase(v.begin() + 1, v.begin() + 3);  // b and c
+    EXPECT_EQ(*next, a);
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+    EXPECT_EQ(c->getReferenceCount(), 1u);
+    EXPECT_EQ(a->getReferenceCount(), 3u);
+    v.popBack();
+    v.popBack();
+    v.popBack();  // empty: nothing
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(v.front(), nullptr);
+    EXPECT_EQ(v.back(), nullptr);
+    v.pushBack(b);
+    v.pushBack(v);  // appending itself doubles it
+    EXPECT_EQ(v.size(), 2u);
+    EXPECT_EQ(b->getReferenceCount(), 3u);
+}
+
 TEST_F(VectorTest, ReleasedElementSeesTheVectorWithoutItself) {
     Vector<Probe*> v{b};
     Probe* d = make("d");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -22,6 +24,9 @@ struct ConversionCase {
     bool asBool;
     std::string asString;
 };
+
+// Test names and failure messages show the row's label, not its bytes.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.label; }
 
 ValueVector sampleVector() { return ValueVector{Value(1), Value("x")}; }
 ValueMap sampleMap() { return ValueMap{{"k", Value(2)}}; }
