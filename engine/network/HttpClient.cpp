@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/files/FileUtils.h"
 #include "engine/network/HttpConnection.h"
 #include "engine/network/HttpCookie.h"
 #include "engine/network/HttpRequest.h"
@@ -79,6 +80,7 @@ void HttpClient::send(HttpRequest* request) {
         request->release();
         return;
     }
+    ++_outstanding;
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
         _requestQueue.push_back(response);
@@ -205,6 +207,7 @@ void HttpClient::dispatchResponseCallbacks() {
     } else if (request->getTarget() && request->getSelector()) {
         (request->getTarget()->*request->getSelector())(this, response);
     }
+    --_outstanding;
     response->release();
     request->release();
 }
@@ -248,6 +251,10 @@ int HttpClient::getTimeoutForRead() {
 
 void HttpClient::enableCookies(const char* cookieFile) {
     std::string path = cookieFile ? cookieFile : "";
+    if (!path.empty() && path[0] != '/') {
+        FileUtils* files = FileUtils::getInstance();
+        if (files) path = files->getWritablePath() + path;
+    }
     {
         std::lock_guard<std::mutex> lock(_cookieMutex);
         if (path.empty()) {
@@ -277,15 +284,7 @@ const std::string& HttpClient::getSSLVerification() {
     return _sslCaFilename;
 }
 
-size_t HttpClient::getPendingResponseCount() {
-    size_t n;
-    {
-        std::lock_guard<std::mutex> lock(_requestQueueMutex);
-        n = _requestQueue.size();
-    }
-    std::lock_guard<std::mutex> lock(_responseQueueMutex);
-    return n + _responseQueue.size();
-}
+size_t HttpClient::getPendingResponseCount() const { return _outstanding; }
 
 } // namespace network
 } // namespace gx

@@ -56,8 +56,8 @@ public:
     void setSSLVerification(const std::string& caFile);
     const std::string& getSSLVerification();
 
-    // Responses waiting for their callback (any thread).
-    size_t getPendingResponseCount();
+    // Requests sent whose callback has not run yet (main thread).
+    size_t getPendingResponseCount() const;
 
 private:
     HttpClient();
@@ -73,6 +73,7 @@ private:
     void decreaseThreadCount();
 
     bool _isInited = false;
+    size_t _outstanding = 0;  // main thread only
 
     int _timeoutForConnect = 30;
     std::mutex _timeoutForConnectMutex;
