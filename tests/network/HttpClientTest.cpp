@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/files/FileUtils.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpCookie.h"
 #include "engine/network/HttpRequest.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +168,8 @@ struct ErrorStatusCase {
     const char* statusLine;
 };
 
+std::ostream& operator<<(std::ostream& os, const ErrorStatusCase& k) { return os << k.code; }
+
 class HttpClientStatusTest : public HttpClientTest, public ::testing::WithParamInterface<ErrorStatusCase> {};
 
 TEST_P(HttpClientStatusTest, ErrorStatusStillSucceedsWithBodyAndNoErrorText) {
@@ -242,6 +246,8 @@ struct BodyMethodCase {
     bool bodySent;
     const char* contentTypeSent;
 };
+
+std::ostream& operator<<(std::ostream& os, const BodyMethodCase& k) { return os << static_cast<int>(k.type); }
 
 std::string methodName(HttpRequest::Type type) {
     switch (type) {
@@ -364,6 +370,22 @@ TEST_F(HttpClientTest, SelfSignedServerIsRefused) {
     EXPECT_EQ(tls.requestCount(), 0u);
 }
 
+TEST_F(HttpClientTest, UnreadablePinFailsInsteadOfGoingUnpinned) {
+    server.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "x"); });
+    client->setSSLVerification("/nonexistent/folder/server.der");
+    EXPECT_EQ(client->getSSLVerification(), "/nonexistent/folder/server.der");
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "/pinned", 0), 0));
+    client->setSSLVerification("");
+    EXPECT_FALSE(seen[0].succeed);
+    EXPECT_EQ(seen[0].code, -1);
+    // The pin is the named certificate: its name without the extension, plus ".der".
+    EXPECT_NE(seen[0].error.find("/nonexistent/folder/server.der"), std::string::npos) << seen[0].error;
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "/unpinned", 1), 1));
+    EXPECT_TRUE(seen[1].succeed);
+}
+
 TEST_F(HttpClientTest, CookiesComeBackOnlyWhereTheyBelong) {
     char tmpl[] = "/tmp/gx_client_cookies_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -408,6 +430,11 @@ TEST_F(HttpClientTest, CookiesComeBackOnlyWhereTheyBelong) {
 
     client->enableCookies("");
     EXPECT_EQ(client->getCookie(), nullptr);
+    EXPECT_EQ(client->getCookieFilename(), "");
+    // A bare name lives in the writable folder.
+    client->enableCookies("gx_cookies_test.txt");
+    EXPECT_EQ(client->getCookieFilename(), gx::FileUtils::getInstance()->getWritablePath() + "gx_cookies_test.txt");
+    client->enableCookies("");
     std::remove(file.c_str());
     ::rmdir(dir.c_str());
 }

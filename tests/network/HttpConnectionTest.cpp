@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 using gx::network::HttpConnection;
@@ -89,6 +90,8 @@ struct StatusCase {
     const char* text;
     bool error;
 };
+
+std::ostream& operator<<(std::ostream& os, const StatusCase& k) { return os << k.code; }
 
 class HttpConnectionStatusTest : public HttpConnectionTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -165,6 +168,8 @@ struct MethodCase {
     bool bodySent;
 };
 
+std::ostream& operator<<(std::ostream& os, const MethodCase& k) { return os << (*k.method ? k.method : "unset"); }
+
 class HttpConnectionMethodTest : public HttpConnectionTest, public ::testing::WithParamInterface<MethodCase> {};
 
 TEST_P(HttpConnectionMethodTest, MethodAndBodyReachTheServer) {
@@ -224,6 +229,8 @@ struct BodyCase {
     size_t size;
     bool chunked;
 };
+
+std::ostream& operator<<(std::ostream& os, const BodyCase& k) { return os << k.size << (k.chunked ? " chunked" : " sized"); }
 
 class HttpConnectionBodyTest : public HttpConnectionTest, public ::testing::WithParamInterface<BodyCase> {};
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 using gx::network::CookieInfo;
@@ -181,6 +182,8 @@ struct SetCookieCase {
     const char* value;
     int64_t expires;
 };
+
+std::ostream& operator<<(std::ostream& os, const SetCookieCase& k) { return os << ::testing::PrintToString(std::string(k.header)); }
 
 class HttpCookieSetCookieTest : public ::testing::TestWithParam<SetCookieCase> {};
 
