@@ -161,6 +161,41 @@ TEST_F(HttpConnectionTest, SilentServerTimesOut) {
     EXPECT_LT(elapsed, 3.5);
 }
 
+TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
+    struct Case {
+        const char* name;
+        size_t chunks;
+        int chunkDelayMs;
+        bool timesOut;
+    };
+    // A reply that keeps trickling in may take longer than the interval; one
+    // that stalls after its headers fails.
+    const Case cases[] = {{"steady", 8, 250, false}, {"stalled", 1, 4000, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        HttpReply r;
+        r.body = std::string(k.chunks * 10, 'x');
+        r.chunked = true;
+        r.chunkSize = 10;
+        r.chunkDelay = std::chrono::milliseconds(k.chunkDelayMs);
+        server.enqueue(r);
+        HttpConnection c;
+        c.setSrcURL(server.url("/trickle"));
+        c.setTimeoutInterval(1);
+        auto t0 = std::chrono::steady_clock::now();
+        c.startRequest();
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_EQ(c.hasConnError(), k.timesOut) << c.getConnErrorDescription();
+        if (k.timesOut) {
+            EXPECT_EQ(c.getConnErrorCode(), CURLE_OPERATION_TIMEDOUT);
+            EXPECT_LT(elapsed, 3.5);
+        } else {
+            EXPECT_GT(elapsed, 1.5);
+            EXPECT_EQ(bodyOf(c), r.body);
+        }
+    }
+}
+
 struct MethodCase {
     const char* method;      // what the caller sets
     const char* sent;        // what reaches the server

@@ -409,22 +409,27 @@ void LocalHttpServer::serve(int fd) {
         else out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         if (!keepOpen) out += "Connection: close\r\n";
         out += "\r\n";
+        bool sent = true;
         if (req.method == "HEAD") {
-            // headers only
+            sent = conn.writeAll(out);
         } else if (reply.chunked) {
-            for (size_t off = 0; off < reply.body.size(); off += reply.chunkSize) {
+            // Headers first, then each chunk on its own (after its delay), so
+            // that a client sees a reply that trickles or stalls.
+            sent = conn.writeAll(out);
+            for (size_t off = 0; sent && off < reply.body.size(); off += reply.chunkSize) {
+                auto at = std::chrono::steady_clock::now() + reply.chunkDelay;
+                while (std::chrono::steady_clock::now() < at && !stopping())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 size_t n = std::min(reply.chunkSize, reply.body.size() - off);
                 char size[32];
                 std::snprintf(size, sizeof(size), "%zx\r\n", n);
-                out += size;
-                out.append(reply.body, off, n);
-                out += "\r\n";
+                sent = conn.writeAll(size + reply.body.substr(off, n) + "\r\n");
             }
-            out += "0\r\n\r\n";
+            sent = sent && conn.writeAll("0\r\n\r\n");
         } else {
-            out += reply.body;
+            sent = conn.writeAll(out + reply.body);
         }
-        if (!conn.writeAll(out)) break;
+        if (!sent) break;
     }
     if (conn.ssl) {
         SSL_shutdown(conn.ssl);

@@ -47,6 +47,7 @@ struct HttpReply {
     bool chunked = false;   // Transfer-Encoding: chunked in place of Content-Length
     size_t chunkSize = 4096;
     std::chrono::milliseconds delay{0};  // wait before sending anything
+    std::chrono::milliseconds chunkDelay{0};  // chunked: wait before each chunk
     bool dropConnection = false;         // close without answering
 
     static HttpReply text(int status, const std::string& reason, const std::string& body);
