@@ -119,7 +119,13 @@ bool writeFrames(const std::string& path, SoundFormat format, int channels, int 
 bool writeTone(const std::string& path, SoundFormat format, int channels, int rate, double seconds, double amplitude,
                double frequency)
 {
-    const size_t frames = static_cast<size_t>(seconds * rate);
+    return writeToneFrames(path, format, channels, rate, static_cast<long>(seconds * rate), amplitude, frequency);
+}
+
+bool writeToneFrames(const std::string& path, SoundFormat format, int channels, int rate, long frameCount,
+                     double amplitude, double frequency)
+{
+    const size_t frames = static_cast<size_t>(frameCount);
     std::vector<float> data(frames * channels);
     for (size_t i = 0; i < frames; ++i) {
         float value = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * i / rate));

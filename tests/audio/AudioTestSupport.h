@@ -51,6 +51,9 @@ enum class SoundFormat { AIFF, MP3, WAV };
 /** Writes a sine tone; false when libsndfile cannot write it. */
 bool writeTone(const std::string& path, SoundFormat format, int channels, int rate, double seconds,
                double amplitude = 0.5, double frequency = 440.0);
+/** Writes a sine tone of exactly `frames` frames. */
+bool writeToneFrames(const std::string& path, SoundFormat format, int channels, int rate, long frames,
+                     double amplitude = 0.5, double frequency = 440.0);
 /**
  * Writes a mono 16-bit ramp: frame i holds ((i % period) - period / 2) * step, so every
  * frame's value tells its position and a skipped or repeated frame shows as a broken step.

@@ -1,7 +1,6 @@
 #include "engine/audio/linux/AudioCache.h"
 
 #include "engine/audio/linux/AudioDecoder.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 
 #include <cstdio>
@@ -161,8 +160,9 @@ void AudioCache::addLoadCallback(const std::function<void(bool)>& callback)
 
 void AudioCache::invokingLoadCallbacks()
 {
+    if (!_scheduler) return;
     std::weak_ptr<bool> alive = _alive;
-    Director::getInstance()->getScheduler()->performFunctionInEngineThread([this, alive]() {
+    _scheduler->performFunctionInEngineThread([this, alive]() {
         if (alive.expired()) return;
         const bool ready = _ready.load();
         for (auto& callback : _loadCallbacks) callback(ready);

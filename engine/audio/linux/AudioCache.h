@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace gx {
+class Scheduler;
 namespace experimental {
 
 /** The PCM the engine is handed: interleaved, signed 16-bit, packed, at the file's own rate. */
@@ -52,6 +53,8 @@ public:
     bool isStreamed() const { return _queBufferFrames != 0; }
 
     void setFullPath(const std::string& path) { _fileFullPath = path; }
+    /** The scheduler whose main-thread hand-over delivers the load callbacks. */
+    void setScheduler(Scheduler* scheduler) { _scheduler = scheduler; }
     const std::string& getFullPath() const { return _fileFullPath; }
 
     // What players read once the cache is ready.
@@ -87,6 +90,7 @@ protected:
     std::atomic<int> _decodeCount{0};
 
     std::string _fileFullPath;
+    Scheduler* _scheduler = nullptr;
     // Lets a delivery posted to the main thread notice that the cache is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
