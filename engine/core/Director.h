@@ -111,6 +111,11 @@ public:
     void setOpenGLView(GLView* view);
     experimental::FrameBuffer* getDefaultFBO() const { return _defaultFBO; }
 
+    // Called by the GL view whenever its design resolution changes: the
+    // design size becomes the window size, the statistics display is rebuilt
+    // and the GL defaults and projection are applied again.
+    void onDesignResolutionChanged(const Size& designSize);
+
     Projection getProjection() const { return _projection; }
     void setProjection(Projection projection);
     void setGLDefaultValues();
@@ -192,6 +197,11 @@ protected:
     char _fpsText[32] = {0};
     char _drawCallsText[32] = {0};
     char _verticesText[32] = {0};
+    // Smoothing state of the statistics figures.
+    float _prevDeltaTime = 0.016f;
+    float _prevSecondsPerFrame = 0.0f;
+    uint64_t _prevDrawCalls = 0;
+    uint64_t _prevDrawnVertices = 0;
 
     bool _paused = false;
     unsigned int _totalFrames = 0;

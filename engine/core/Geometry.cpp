@@ -26,11 +26,19 @@ bool Rect::intersectsRect(const Rect& other) const {
 }
 
 Rect Rect::unionWithRect(const Rect& other) const {
+    const float minX = std::min({getMinX(), getMaxX(), other.getMinX(), other.getMaxX()});
+    const float minY = std::min({getMinY(), getMaxY(), other.getMinY(), other.getMaxY()});
+    const float maxX = std::max({getMinX(), getMaxX(), other.getMinX(), other.getMaxX()});
+    const float maxY = std::max({getMinY(), getMaxY(), other.getMinY(), other.getMaxY()});
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void Rect::merge(const Rect& other) {
     const float minX = std::min(getMinX(), other.getMinX());
     const float minY = std::min(getMinY(), other.getMinY());
     const float maxX = std::max(getMaxX(), other.getMaxX());
     const float maxY = std::max(getMaxY(), other.getMaxY());
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    setRect(minX, minY, maxX - minX, maxY - minY);
 }
 
 }  // namespace gx

@@ -69,10 +69,12 @@ public:
     bool containsPoint(const Vec2& point) const;
     // Rectangles that merely touch along an edge or at a corner intersect.
     bool intersectsRect(const Rect& other) const;
-    // The smallest rectangle holding both (extents taken as stored).
+    // The smallest rectangle covering both; a negative extent counts as
+    // spanning from x + width to x (likewise y).
     Rect unionWithRect(const Rect& other) const;
-    // Grows this rectangle to hold `other` as well.
-    void merge(const Rect& other) { *this = unionWithRect(other); }
+    // Widens this rectangle in place to cover `other` too, taking both
+    // extents as stored (no normalisation of negative sizes).
+    void merge(const Rect& other);
 
     bool operator==(const Rect& r) const { return origin == r.origin && size == r.size; }
     bool operator!=(const Rect& r) const { return !(*this == r); }

@@ -21,6 +21,9 @@ public:
     int getGroupID();
     void releaseGroupID(int groupID);
     bool isGroupIDInUse(int groupID) const;
+    // The renderer tells its manager when it goes away; group commands that
+    // outlive it then get no new queue (-1).
+    void setRenderer(Renderer* renderer) { _renderer = renderer; }
 
 private:
     Renderer* _renderer;

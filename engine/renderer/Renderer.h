@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace gx {
@@ -78,7 +79,7 @@ public:
     bool isRendering() const { return _isRendering; }
 
 protected:
-    void visitRenderQueue(RenderQueue& queue);
+    void visitRenderQueue(int renderQueueID);
     void processRenderCommand(RenderCommand* command);
     void setup2DRenderState();
     // Draws whatever batched geometry is pending (nothing until batching lands).
@@ -88,7 +89,10 @@ protected:
 
     float _clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<int> _commandGroupStack;
-    std::vector<RenderQueue> _renderGroups;
+    // A deque so that a queue created while another is being walked (a group
+    // command made inside a custom command) does not move the walked one.
+    std::deque<RenderQueue> _renderGroups;
+    std::vector<int> _visitingQueues;  // ids being walked, to refuse cycles
     uint32_t _lastMaterialID = 0;
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;

@@ -180,12 +180,19 @@ TEST(RectTest, IntersectsCountsTouching) {
     }
 }
 
-TEST(RectTest, UnionHoldsBoth) {
-    const Rect u = Rect(0, 0, 2, 2).unionWithRect(Rect(5, -1, 1, 1));
-    EXPECT_EQ(u, Rect(0, -1, 6, 3));
-    Rect m(5, 5, 1, 1);
-    m.merge(Rect(0, 0, 1, 1));
-    EXPECT_EQ(m, Rect(0, 0, 6, 6));
+TEST(RectTest, UnionAndMerge) {
+    EXPECT_EQ(Rect(0, 0, 2, 2).unionWithRect(Rect(5, -1, 1, 1)), Rect(0, -1, 6, 3));
+    // Union reads a negative extent as spanning backwards.
+    EXPECT_EQ(Rect(0, 0, 10, 10).unionWithRect(Rect(20, 20, -5, -5)), Rect(0, 0, 20, 20));
+    EXPECT_EQ(Rect(20, 20, -5, -5).unionWithRect(Rect(0, 0, 10, 10)), Rect(0, 0, 20, 20));
+
+    Rect m(0, 0, 10, 10);
+    m.merge(Rect(5, 5, 10, 10));
+    EXPECT_EQ(m, Rect(0, 0, 15, 15));
+    // Merge takes extents as stored: the far edge of (20, 20, -5, -5) is 15.
+    Rect n(0, 0, 10, 10);
+    n.merge(Rect(20, 20, -5, -5));
+    EXPECT_EQ(n, Rect(0, 0, 15, 15));
 }
 
 }  // namespace
