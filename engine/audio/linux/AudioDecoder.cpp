@@ -2,6 +2,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace gx {
 namespace experimental {
 
@@ -62,6 +65,20 @@ uint32_t AudioDecoder::readFully(int16_t* out, uint32_t frames)
         total += got;
     }
     return total;
+}
+
+int64_t AudioDecoder::skip(int64_t frames)
+{
+    if (!_file || frames <= 0) return 0;
+    std::vector<int16_t> scratch(4096 * static_cast<size_t>(_channels));
+    int64_t dropped = 0;
+    while (dropped < frames) {
+        uint32_t want = static_cast<uint32_t>(std::min<int64_t>(4096, frames - dropped));
+        uint32_t got = read(scratch.data(), want);
+        if (got == 0) break;
+        dropped += got;
+    }
+    return dropped;
 }
 
 bool AudioDecoder::seek(int64_t frame)

@@ -30,6 +30,12 @@ public:
     uint32_t readFully(int16_t* out, uint32_t frames);
     /** Moves the read position to `frame`; false when the file cannot seek there. */
     bool seek(int64_t frame);
+    /**
+     * Reads and drops `frames` frames from the start position; the frames read next are
+     * exactly those a continuous read would deliver (a seek into an MP3 stream is not:
+     * the frames after it decode without their bit reservoir). The number dropped.
+     */
+    int64_t skip(int64_t frames);
 
     /** libsndfile's error code of the last failed open (never 0 after a failure). */
     long getLastError() const { return _lastError; }

@@ -112,7 +112,9 @@ void AudioPlayer::rotateBufferThread(int64_t offsetFrame)
     if (!decoder.open(cache->getFullPath())) {
         printf("%s: ExtAudioFileOpenURL FAILED, Error = %ld\n", kRotateName, decoder.getLastError());
     } else {
-        if (offsetFrame != 0) decoder.seek(offsetFrame);
+        // Read up to where the queued buffers end rather than seek there: a seek
+        // into an MP3 stream leaves a gap of badly decoded frames behind it.
+        if (offsetFrame != 0) decoder.skip(offsetFrame);
         bool needRefill = true;
         while (!_isDestroyed.load()) {
             std::unique_lock<std::mutex> refillLock(_refillMutex);
