@@ -46,9 +46,18 @@ SXLongAudioSource::~SXLongAudioSource()
 void SXLongAudioSource::load(const std::string& filePath)
 {
     if (_state == 1 && filePath == _filePath) {
-        // The same file again: restart it from the beginning.
+        // The same file again: back to the beginning. Only a sound that was
+        // playing restarts here; one that was not is left for the caller to
+        // play, so that loading never starts music that is muted or not allowed.
+        const bool wasPlaying = isPlaying();
         pause();
-        rewind();
+        if (wasPlaying) {
+            rewind();
+        } else {
+            _paused = false;
+            if (_source) alSourceRewind(_source);
+            _playerRunning = false;
+        }
     } else {
         stopPlayer();
         if (_source) alSourcei(_source, AL_BUFFER, 0);
