@@ -434,3 +434,66 @@ TEST(AudioEngineThreadPool, StartsTasksInOrderAtMostFourAtATime)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime)
+{
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ASSERT_TRUE(AudioDevice::openSilent(&device, &context));
+    EXPECT_TRUE(AudioDevice::isSilentFallback(device));
+    ASSERT_TRUE(alcMakeContextCurrent(context));
+    std::vector<short> pcm(44100, 1000);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), 44100);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    alSourcePlay(source);
+    const auto start = std::chrono::steady_clock::now();
+    ALint offset = 0;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+            return offset >= 4410;
+        },
+        nullptr, 3.0));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(elapsed, 0.05) << "0.1 s of sound takes about 0.1 s to mix, not no time";
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    AudioDevice::close(device, context, true);
+    EXPECT_FALSE(AudioDevice::isSilentFallback(device));
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+
+TEST(AudioDeviceFallback, EnginesUseTheInjectedOutputAndNeverCloseIt)
+{
+    LoopbackOutput output;
+    ASSERT_TRUE(output.isOpen());
+    AudioDevice::setInjected(output.device(), output.context());
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool owned = true;
+    ASSERT_TRUE(AudioDevice::open(&device, &context, &owned));
+    EXPECT_EQ(device, output.device());
+    EXPECT_EQ(context, output.context());
+    EXPECT_FALSE(owned);
+    AudioDevice::close(device, context, owned);
+    AudioDevice::setInjected(nullptr, nullptr);
+    EXPECT_TRUE(alcMakeContextCurrent(output.context())) << "still alive";
+    alcMakeContextCurrent(nullptr);
+
+    // Without an injected output the default device opens; on a machine without
+    // sound that is the null driver or the silent output, never a failure.
+    ASSERT_TRUE(AudioDevice::open(&device, &context, &owned));
+    EXPECT_TRUE(owned);
+    EXPECT_NE(device, output.device());
+    EXPECT_NE(context, nullptr);
+    AudioDevice::close(device, context, owned);
+}
+
+} // namespace

@@ -3,10 +3,20 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace gx {
 namespace experimental {
+
+// libsndfile keeps the error of a failed open in one process-wide buffer, so
+// opens on the decoding threads are serialised (reading and seeking are not:
+// each file has its own state).
+std::mutex& AudioDecoder::openMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 AudioDecoder::~AudioDecoder() { close(); }
 
@@ -14,6 +24,7 @@ bool AudioDecoder::open(const std::string& path)
 {
     close();
     SF_INFO info{};
+    std::unique_lock<std::mutex> lock(openMutex());
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         _lastError = sf_error(nullptr);
@@ -21,6 +32,7 @@ bool AudioDecoder::open(const std::string& path)
         _lastErrorText = sf_strerror(nullptr);
         return false;
     }
+    lock.unlock();
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
         sf_close(file);
         _lastError = SF_ERR_MALFORMED_FILE;

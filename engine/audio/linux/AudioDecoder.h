@@ -2,6 +2,7 @@
 // Reads a sound file (AIFF/AIFF-C, WAV, MP3 and the other formats libsndfile
 // knows) as interleaved 16-bit signed PCM at the file's own rate.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace gx {
@@ -36,6 +37,9 @@ public:
      * the frames after it decode without their bit reservoir). The number dropped.
      */
     int64_t skip(int64_t frames);
+
+    /** Held around every sf_open of the process: libsndfile reports open errors through shared state. */
+    static std::mutex& openMutex();
 
     /** libsndfile's error code of the last failed open (never 0 after a failure). */
     long getLastError() const { return _lastError; }

@@ -36,7 +36,7 @@ std::vector<SilentOutput*> s_silentOutputs;
 constexpr int kSilentRate = 44100;
 constexpr int kSilentChunk = 1024;
 
-bool openSilent(ALCdevice** outDevice, ALCcontext** outContext)
+bool openSilentOutput(ALCdevice** outDevice, ALCcontext** outContext)
 {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -90,6 +90,11 @@ SilentOutput* takeSilent(ALCdevice* device)
 
 } // namespace
 
+bool AudioDevice::openSilent(ALCdevice** device, ALCcontext** context)
+{
+    return openSilentOutput(device, context);
+}
+
 void AudioDevice::setInjected(ALCdevice* device, ALCcontext* context)
 {
     s_injectedDevice = device;
@@ -127,7 +132,7 @@ bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned)
         *owned = true;
         return true;
     }
-    if (!openSilent(device, context)) return false;
+    if (!openSilentOutput(device, context)) return false;
     std::call_once(s_silentNotice, []() {
         log("No sound device could be opened: audio is mixed silently");
     });

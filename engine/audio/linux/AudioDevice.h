@@ -25,7 +25,10 @@ public:
     /** Destroys a pair that open() returned as owned; does nothing for an injected one. */
     static void close(ALCdevice* device, ALCcontext* context, bool owned);
 
-    /** Whether the last owned output opened was the silent fallback. */
+    /** The silent output itself: a loopback device mixed at the pace of real time by a thread. */
+    static bool openSilent(ALCdevice** device, ALCcontext** context);
+
+    /** Whether the device is a silent output. */
     static bool isSilentFallback(ALCdevice* device);
 };
 

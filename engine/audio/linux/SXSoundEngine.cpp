@@ -53,7 +53,11 @@ bool decodeExtended(const std::string& path, DecodedSound* out)
 bool decodePlain(const std::string& path, DecodedSound* out)
 {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(experimental::AudioDecoder::openMutex());
+        file = sf_open(path.c_str(), SFM_READ, &info);
+    }
     if (!file) return false;
     bool ok = false;
     const int major = info.format & SF_FORMAT_TYPEMASK;
