@@ -397,6 +397,20 @@ TEST_F(AudioEngineTest, InterruptionDetachesTheContextUntilTheApplicationIsBack)
     EXPECT_EQ(alcGetCurrentContext(), output.context());
 }
 
+TEST_F(AudioEngineTest, PlaysInRealTimeOnTheDefaultOutput)
+{
+    // No injected device: the null driver (or the silent output) mixes at the pace of the clock.
+    AudioDevice::setInjected(nullptr, nullptr);
+    ASSERT_TRUE(writeTone(dir.file("blip.aiff"), SoundFormat::AIFF, 1, 44100, 0.1));
+    const int id = AudioEngine::play2d(dir.file("blip.aiff"), false, 1.0f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    ASSERT_TRUE(waitState(id, State::PLAYING));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitGone(id)) << "the sound plays to its end and is retired";
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.03);
+    EXPECT_NE(alcGetCurrentContext(), output.context());
+}
+
 TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing)
 {
     AudioEngine::stopAll();
