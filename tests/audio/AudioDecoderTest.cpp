@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecodeCase{"mono.aiff", SoundFormat::AIFF, 1, 44100, true},
                       DecodeCase{"stereo.aiff", SoundFormat::AIFF, 2, 22050, true},
                       DecodeCase{"mono.wav", SoundFormat::WAV, 1, 8000, true},
+                      DecodeCase{"ulaw.aifc", SoundFormat::AIFC_ULAW, 1, 16000, true},
+                      DecodeCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2, 44100, false},
                       DecodeCase{"mono.mp3", SoundFormat::MP3, 1, 44100, false},
                       DecodeCase{"stereo.mp3", SoundFormat::MP3, 2, 44100, false}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) {

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Files, AudioEngineFormats,
                                            FormatCase{"stereo.aiff", SoundFormat::AIFF, 2},
                                            FormatCase{"mono.mp3", SoundFormat::MP3, 1},
                                            FormatCase{"stereo.mp3", SoundFormat::MP3, 2},
-                                           FormatCase{"mono.wav", SoundFormat::WAV, 1}),
+                                           FormatCase{"mono.wav", SoundFormat::WAV, 1},
+                                           FormatCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2}),
                          [](const ::testing::TestParamInfo<FormatCase>& info) {
                              std::string name = info.param.file;
                              for (auto& ch : name)

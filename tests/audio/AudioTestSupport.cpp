@@ -89,6 +89,8 @@ int sndFormat(SoundFormat format)
 {
     switch (format) {
     case SoundFormat::AIFF: return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    case SoundFormat::AIFC_ULAW: return SF_FORMAT_AIFF | SF_FORMAT_ULAW;
+    case SoundFormat::AIFC_IMA4: return SF_FORMAT_AIFF | SF_FORMAT_IMA_ADPCM;
     case SoundFormat::MP3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     case SoundFormat::WAV: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     }

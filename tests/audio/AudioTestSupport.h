@@ -46,7 +46,8 @@ private:
     std::string _path;
 };
 
-enum class SoundFormat { AIFF, MP3, WAV };
+/** AIFF: plain 16-bit AIFF; AIFC_*: AIFF-C with u-law or IMA4 compression. */
+enum class SoundFormat { AIFF, AIFC_ULAW, AIFC_IMA4, MP3, WAV };
 
 /** Writes a sine tone; false when libsndfile cannot write it. */
 bool writeTone(const std::string& path, SoundFormat format, int channels, int rate, double seconds,
