@@ -363,6 +363,20 @@ TEST_F(AudioEngineTest, FailedPlaysGiveTheirSourcesBack)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
+TEST_F(AudioEngineTest, FileFirstPlayedInTheBackgroundStillDecodes)
+{
+    // Decoding runs on the engine's own context even while the current one is taken away.
+    AudioEngineSessionHandler::applicationDidEnterBackground();
+    const std::string path = dir.file("tone.aiff");
+    const int id = AudioEngine::play2d(path, true, 1.0f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    ASSERT_TRUE(waitUntil([&]() { return impl()->findCache(path)->isLoaded(); }, [&]() { tick(); }));
+    EXPECT_TRUE(impl()->findCache(path)->isReady());
+    AudioEngineSessionHandler::applicationWillEnterForeground();
+    ASSERT_TRUE(waitState(id, State::PLAYING));
+    EXPECT_GT(rms(output.render(4410)), 0.1);
+}
+
 TEST_F(AudioEngineTest, InterruptionDetachesTheContextUntilTheApplicationIsBack)
 {
     const int id = AudioEngine::play2d(dir.file("tone.aiff"), true, 1.0f);

@@ -1,6 +1,7 @@
 #include "engine/audio/linux/AudioCache.h"
 
 #include "engine/audio/linux/AudioDecoder.h"
+#include "engine/audio/linux/AudioDevice.h"
 #include "engine/core/Scheduler.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ void AudioCache::readDataTask()
 {
     std::unique_lock<std::mutex> taskLock(_readDataTaskMutex);
     _decodeCount.fetch_add(1);
+    if (_alContext) AudioDevice::setThreadContext(_alContext);
     AudioDecoder decoder;
     char* pcmData = nullptr;
 
@@ -128,8 +130,10 @@ void AudioCache::readDataTask()
         }
         _failed = true;
     }
+    // The start callbacks start players on this thread, on the same context.
     invokingPlayCallbacks();
     invokingLoadCallbacks();
+    if (_alContext) AudioDevice::setThreadContext(nullptr);
 }
 
 void AudioCache::addPlayCallback(const std::function<void()>& callback)

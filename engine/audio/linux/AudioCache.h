@@ -3,6 +3,7 @@
 // files are decoded whole into one OpenAL buffer; larger ones keep only their
 // first three queue buffers here and every player streams the rest itself.
 #include <AL/al.h>
+#include <AL/alc.h>
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +54,9 @@ public:
     bool isStreamed() const { return _queBufferFrames != 0; }
 
     void setFullPath(const std::string& path) { _fileFullPath = path; }
+    /** The context the decoding (and the players' streaming) works on; none: the current one. */
+    void setContext(ALCcontext* context) { _alContext = context; }
+    ALCcontext* getContext() const { return _alContext; }
     /** The scheduler whose main-thread hand-over delivers the load callbacks. */
     void setScheduler(Scheduler* scheduler) { _scheduler = scheduler; }
     const std::string& getFullPath() const { return _fileFullPath; }
@@ -91,6 +95,7 @@ protected:
 
     std::string _fileFullPath;
     Scheduler* _scheduler = nullptr;
+    ALCcontext* _alContext = nullptr;
     // Lets a delivery posted to the main thread notice that the cache is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

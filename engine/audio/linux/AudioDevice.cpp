@@ -90,6 +90,13 @@ SilentOutput* takeSilent(ALCdevice* device)
 
 } // namespace
 
+void AudioDevice::setThreadContext(ALCcontext* context)
+{
+    static auto setThread =
+        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+    if (setThread) setThread(context);
+}
+
 bool AudioDevice::openSilent(ALCdevice** device, ALCcontext** context)
 {
     return openSilentOutput(device, context);

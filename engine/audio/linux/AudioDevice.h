@@ -25,6 +25,13 @@ public:
     /** Destroys a pair that open() returned as owned; does nothing for an injected one. */
     static void close(ALCdevice* device, ALCcontext* context, bool owned);
 
+    /**
+     * Binds a context to the calling thread only (nullptr unbinds): the engine's
+     * decoding and streaming threads keep working on its context while the
+     * process-wide current context is taken away during an interruption.
+     */
+    static void setThreadContext(ALCcontext* context);
+
     /** The silent output itself: a loopback device mixed at the pace of real time by a thread. */
     static bool openSilent(ALCdevice** device, ALCcontext** context);
 

@@ -132,6 +132,7 @@ AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::fun
         cache = &inserted.first->second;
         cache->setFullPath(FileUtils::getInstance()->fullPathForFilename(filePath));
         cache->setScheduler(_scheduler);
+        cache->setContext(s_ALContext);
         AudioEngine::addTask(std::bind(&AudioCache::readDataTask, cache));
     } else {
         cache = &it->second;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/linux/AudioCache.h"
 #include "engine/audio/linux/AudioDecoder.h"
+#include "engine/audio/linux/AudioDevice.h"
 
 #include <chrono>
 #include <cstdio>
@@ -104,6 +105,7 @@ bool AudioPlayer::play2d(AudioCache* cache)
 void AudioPlayer::rotateBufferThread(int64_t offsetFrame)
 {
     AudioCache* cache = _audioCache;
+    if (cache->getContext()) AudioDevice::setThreadContext(cache->getContext());
     const uint32_t framesPerBuffer = cache->_queBufferFrames;
     const uint32_t bytesPerFrame = cache->_outputFormat.bytesPerFrame;
     char* block = static_cast<char*>(malloc(cache->_queBufferBytes));
@@ -151,6 +153,7 @@ void AudioPlayer::rotateBufferThread(int64_t offsetFrame)
     }
     decoder.close();
     free(block);
+    if (cache->getContext()) AudioDevice::setThreadContext(nullptr);
 }
 
 } // namespace experimental
