@@ -366,7 +366,9 @@ TEST_F(AudioEngineTest, FailedPlaysGiveTheirSourcesBack)
 TEST_F(AudioEngineTest, FileFirstPlayedInTheBackgroundStillDecodes)
 {
     // Decoding runs on the engine's own context even while the current one is taken away.
+    ASSERT_TRUE(AudioEngine::lazyInit());
     AudioEngineSessionHandler::applicationDidEnterBackground();
+    ASSERT_EQ(alcGetCurrentContext(), nullptr);
     const std::string path = dir.file("tone.aiff");
     const int id = AudioEngine::play2d(path, true, 1.0f);
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
