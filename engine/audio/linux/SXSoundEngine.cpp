@@ -585,6 +585,8 @@ void SXSoundEngine::setEnabled(bool enabled)
 SXSoundEngine::~SXSoundEngine()
 {
     waitForAsynchLoad();
+    // Another engine may share the device: give its context back afterwards.
+    ALCcontext* previous = alcGetCurrentContext();
     if (_context) alcMakeContextCurrent(_context);
     stopAllSounds();
     _sourceGroups.clear();
@@ -595,7 +597,7 @@ SXSoundEngine::~SXSoundEngine()
     }
     for (auto& buffer : _buffers) alDeleteBuffers(1, &buffer.bufferId);
     _buffers.clear();
-    alcMakeContextCurrent(nullptr);
+    alcMakeContextCurrent(previous != _context ? previous : nullptr);
     experimental::AudioDevice::close(_device, _context, _outputOwned);
     _sources.clear();
 }
