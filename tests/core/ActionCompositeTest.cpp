@@ -146,16 +146,25 @@ TEST_F(ActionCompositeTest, StoppingASequenceStopsTheRunningMember) {
 }
 
 TEST_F(ActionCompositeTest, SpawnLengthensTheShorterMember) {
-    auto* a = RecordingAction::create(1, &log, "a");
-    auto* b = RecordingAction::create(2, &log, "b");
-    auto* spawn = Spawn::createWithTwoActions(a, b);
-    EXPECT_FLOAT_EQ(spawn->getDuration(), 2.0f);
-    spawn->startWithTarget(node);
-    log.clear();
-    spawn->update(0.25f);
-    spawn->update(0.75f);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.update(0.5)", "b.update(0.25)", "a.update(1)", "a.stop",
-                                             "b.update(0.75)"}));
+    struct Case {
+        float durationA, durationB;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {1, 2, {"a.start", "a.update(0.5)", "b.update(0.25)", "a.update(1)", "a.stop", "b.update(0.75)"}},
+        {2, 1, {"a.update(0.25)", "b.start", "b.update(0.5)", "a.update(0.75)", "b.update(1)", "b.stop"}},
+    };
+    for (const Case& c : cases) {
+        auto* a = RecordingAction::create(c.durationA, &log, "a");
+        auto* b = RecordingAction::create(c.durationB, &log, "b");
+        auto* spawn = Spawn::createWithTwoActions(a, b);
+        EXPECT_FLOAT_EQ(spawn->getDuration(), 2.0f);
+        spawn->startWithTarget(node);
+        log.clear();
+        spawn->update(0.25f);
+        spawn->update(0.75f);
+        EXPECT_EQ(log, c.expected) << "a " << c.durationA << " s, b " << c.durationB << " s";
+    }
 }
 
 TEST_F(ActionCompositeTest, SpawnReversePlaysTheShortMemberLast) {

@@ -152,6 +152,11 @@ TEST_F(ActionPropertyTest, BezierToFollowsTheCurve) {
     // Relative points (0,100), (100,100), (100,0): B(0.5) = (50, 75).
     EXPECT_NEAR(node->getPosition().x, 150, 1e-3);
     EXPECT_NEAR(node->getPosition().y, 175, 1e-3);
+    // Off the middle the two control points weigh differently:
+    // B(0.25) = 0.421875 c1 + 0.140625 c2 + 0.015625 e = (15.625, 56.25).
+    bezier->update(0.25f);
+    EXPECT_NEAR(node->getPosition().x, 115.625, 1e-3);
+    EXPECT_NEAR(node->getPosition().y, 156.25, 1e-3);
     bezier->update(1);
     EXPECT_NEAR(node->getPosition().x, 200, 1e-3);
     EXPECT_NEAR(node->getPosition().y, 100, 1e-3);

@@ -75,6 +75,21 @@ TEST_F(EaseTest, WrappersPassTheTweenedTime) {
         {"EaseBackOut", [](ActionInterval* a) -> ActionEase* { return EaseBackOut::create(a); }, 1, 1},
         {"EaseElasticIn", [](ActionInterval* a) -> ActionEase* { return EaseElasticIn::create(a, 0.3f); }, 1, 1},
         {"EaseElasticOut", [](ActionInterval* a) -> ActionEase* { return EaseElasticOut::create(a); }, 0, 0},
+        // Inside the range, where each function differs from its mirror image.
+        {"EaseInOut rate 3 in", [](ActionInterval* a) -> ActionEase* { return EaseInOut::create(a, 3); }, 0.25f,
+         0.0625f},
+        {"EaseInOut rate 3 out", [](ActionInterval* a) -> ActionEase* { return EaseInOut::create(a, 3); }, 0.75f,
+         0.9375f},
+        {"EaseSineIn mid", [](ActionInterval* a) -> ActionEase* { return EaseSineIn::create(a); }, 0.5f, 0.29289322f},
+        {"EaseSineOut mid", [](ActionInterval* a) -> ActionEase* { return EaseSineOut::create(a); }, 0.5f,
+         0.70710678f},
+        {"EaseBackIn mid", [](ActionInterval* a) -> ActionEase* { return EaseBackIn::create(a); }, 0.5f, -0.0876975f},
+        {"EaseBackOut mid", [](ActionInterval* a) -> ActionEase* { return EaseBackOut::create(a); }, 0.5f,
+         1.0876975f},
+        {"EaseElasticIn mid", [](ActionInterval* a) -> ActionEase* { return EaseElasticIn::create(a, 0.3f); }, 0.5f,
+         -0.015625f},
+        {"EaseElasticOut mid", [](ActionInterval* a) -> ActionEase* { return EaseElasticOut::create(a); }, 0.5f,
+         1.015625f},
     };
     for (const Case& c : cases) {
         auto* inner = RecordingAction::create(2);

@@ -106,6 +106,22 @@ TEST_F(EventSceneGraphTest, ListenerStaysSilentUntilItsNodeRuns) {
     loose->release();
 }
 
+TEST_F(EventSceneGraphTest, NodeEnteringAgainElsewhereIsSortedAgain) {
+    Node* stay = child(scope.scene, 0, "stay");
+    Node* mover = child(scope.scene, 0, "mover");
+    mover->retain();
+    listen(stay, "stay");
+    listen(mover, "mover");
+    EXPECT_EQ(deliver(), (Order{"mover", "stay"}));
+
+    // Adding a child tells the dispatcher nothing; entering the running scene
+    // resumes the node's listeners, and that must bring a re-sort.
+    mover->removeFromParentAndCleanup(false);
+    scope.scene->addChild(mover, -1);
+    EXPECT_EQ(deliver(), (Order{"stay", "mover"}));
+    mover->release();
+}
+
 TEST_F(EventSceneGraphTest, ListenerOnRunningNodeIsLiveAtOnce) {
     Node* node = child(scope.scene, 0, "n");
     auto* listener = listen(node, "n");

@@ -401,6 +401,10 @@ TEST_F(NodeTransformTest, ColourCascadesPerChannelWithTruncation) {
     parent->setCascadeColorEnabled(false);
     EXPECT_EQ(child->getDisplayedColor(), Color3B(3, 3, 3));
     EXPECT_EQ(parent->getDisplayedColor(), Color3B(128, 255, 0));
+    // A parent that does not cascade passes nothing down, also when the
+    // child's own colour changes later.
+    child->setColor(Color3B(200, 200, 200));
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(200, 200, 200));
 }
 
 TEST_F(NodeTransformTest, DisablingCascadeOpacityResetsTheNodeItself) {
