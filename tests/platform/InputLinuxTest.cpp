@@ -219,6 +219,10 @@ public:
 TEST_F(InputLinuxTest, TypedTextReachesTheAttachedDelegate) {
     TextDelegate delegate;
     ASSERT_TRUE(delegate.attachToKeyboard());
+    // SDL starts with text input on; switch it off so that showing the
+    // keyboard has to switch it on.
+    SDL_StopTextInput();
+    ASSERT_FALSE(SDL_IsTextInputActive());
     input->setKeyboardVisible(true);
     EXPECT_TRUE(SDL_IsTextInputActive());
     EXPECT_TRUE(feed(text("h\xc3\xa9")));
