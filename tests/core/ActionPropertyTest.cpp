@@ -205,21 +205,32 @@ TEST_F(ActionPropertyTest, TintToAColourValue) {
 }
 
 TEST_F(ActionPropertyTest, FadeInThenItsReverseReturnsToTheStartOpacity) {
-    auto* manager = new ActionManager();
-    node->setOpacity(40);
-    auto* fadeIn = FadeIn::create(1);
-    auto* fadeOut = fadeIn->reverse();
-    ASSERT_NE(fadeOut, nullptr);
-    manager->addAction(Sequence::create(fadeIn, fadeOut, nullptr), node, false);
-    for (int i = 0; i < 5; ++i) {
-        manager->update(0.25f);
+    struct Case {
+        const char* name;
+        FadeTo* (*make)();
+        uint8_t start, middle;
+    };
+    const Case cases[] = {
+        {"fade in, then back out", []() -> FadeTo* { return FadeIn::create(1); }, 40, 255},
+        {"fade out, then back in", []() -> FadeTo* { return FadeOut::create(1); }, 200, 0},
+    };
+    for (const Case& c : cases) {
+        auto* manager = new ActionManager();
+        node->setOpacity(c.start);
+        FadeTo* fade = c.make();
+        FadeTo* back = fade->reverse();
+        ASSERT_NE(back, nullptr) << c.name;
+        manager->addAction(Sequence::create(fade, back, nullptr), node, false);
+        for (int i = 0; i < 5; ++i) {
+            manager->update(0.25f);
+        }
+        EXPECT_EQ(node->getOpacity(), c.middle) << c.name;
+        for (int i = 0; i < 4; ++i) {
+            manager->update(0.25f);
+        }
+        EXPECT_EQ(node->getOpacity(), c.start) << c.name;
+        manager->release();
     }
-    EXPECT_EQ(node->getOpacity(), 255);
-    for (int i = 0; i < 4; ++i) {
-        manager->update(0.25f);
-    }
-    EXPECT_EQ(node->getOpacity(), 40);
-    manager->release();
 }
 
 TEST_F(ActionPropertyTest, FadeReverseOutlivesItsPartner) {

@@ -24,16 +24,22 @@ public:
     bool canDetachFromKeyboard() override { return _canDetach; }
     void didAttachToKeyboard() override { g_log.push_back(_name + ".didAttach"); }
     void didDetachFromKeyboard() override { g_log.push_back(_name + ".didDetach"); }
-    void insertText(const char* text, size_t len) override { content.append(text, len); }
+    void insertText(const char* text, size_t len) override {
+        ++inserts;
+        content.append(text, len);
+    }
     void deleteBackward() override {
         if (!content.empty()) {
             content.pop_back();
         }
     }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { g_log.push_back(_name + ".willShow"); }
+    void keyboardDidShow(IMEKeyboardNotificationInfo&) override { g_log.push_back(_name + ".didShow"); }
+    void keyboardWillHide(IMEKeyboardNotificationInfo&) override { g_log.push_back(_name + ".willHide"); }
     void keyboardDidHide(IMEKeyboardNotificationInfo&) override { g_log.push_back(_name + ".didHide"); }
 
     std::string content;
+    int inserts = 0;
 
 private:
     std::string _name;
@@ -61,6 +67,7 @@ TEST_F(IMEDispatcherTest, TextGoesOnlyToTheAttachedDelegate) {
     ime->dispatchInsertText(nullptr, 3); // null: not forwarded
     ime->dispatchInsertText("\n", 1);
     EXPECT_EQ(a.content, "hi\n");
+    EXPECT_EQ(a.inserts, 2) << "empty and null texts never reach the delegate";
     EXPECT_TRUE(b.content.empty());
     EXPECT_EQ(a.getContentText(), "");
 }
@@ -116,8 +123,11 @@ TEST_F(IMEDispatcherTest, NotificationsReachEveryDelegateNewestFirst) {
     g_log.clear();
     IMEKeyboardNotificationInfo info;
     ime->dispatchKeyboardWillShow(info);
+    ime->dispatchKeyboardDidShow(info);
+    ime->dispatchKeyboardWillHide(info);
     ime->dispatchKeyboardDidHide(info);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"newer.willShow", "older.willShow", "newer.didHide", "older.didHide"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"newer.willShow", "older.willShow", "newer.didShow", "older.didShow",
+                                               "newer.willHide", "older.willHide", "newer.didHide", "older.didHide"}));
 }
 
 } // namespace

@@ -365,6 +365,37 @@ TEST_F(FadeTest, TransitionDrawsTheOutgoingSceneFirst) {
     in->onExit();
 }
 
+TEST_F(FadeTest, FinishPutsBothScenesAtRestAndHidesTheOutgoingOne) {
+    RecordingScene* out = RecordingScene::create("out", &log);
+    run(out);
+    RecordingScene* in = RecordingScene::create("in", &log);
+    TransitionScene* transition = TransitionScene::create(1.f, in);
+    ASSERT_NE(transition, nullptr);
+    Mat4 shear = Mat4::IDENTITY;
+    shear.m[4] = 0.5f;
+    for (Scene* scene : {static_cast<Scene*>(in), static_cast<Scene*>(out)}) {
+        scene->setPosition(30.f, -20.f);
+        scene->setScale(2.f);
+        scene->setRotation(45.f);
+        scene->setAdditionalTransform(&shear);
+    }
+    in->setVisible(false);
+
+    transition->finish();
+    EXPECT_TRUE(in->isVisible());
+    EXPECT_FALSE(out->isVisible()) << "the outgoing scene is hidden until the hand-over";
+    for (Scene* scene : {static_cast<Scene*>(in), static_cast<Scene*>(out)}) {
+        EXPECT_EQ(scene->getPosition(), Vec2(0.f, 0.f));
+        EXPECT_EQ(scene->getScale(), 1.f);
+        EXPECT_EQ(scene->getRotation(), 0.f);
+        const Mat4& m = scene->getNodeToParentTransform();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(m.m[i], Mat4::IDENTITY.m[i], 1e-5f) << "no extra matrix is left, element " << i;
+        }
+    }
+    out->setVisible(true);
+}
+
 TEST_F(FadeTest, TransitionNeedsAnIncomingScene) {
     EXPECT_EQ(TransitionFade::create(0.5f, nullptr), nullptr);
     EXPECT_EQ(TransitionScene::create(0.5f, nullptr), nullptr);
