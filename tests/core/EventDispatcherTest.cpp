@@ -153,6 +153,63 @@ TEST_F(EventDispatcherTest, ListenerAddedDuringDeliveryWaitsForTheNextOne) {
     EXPECT_EQ(calls, (std::vector<std::string>{"late", "outer"}));
 }
 
+TEST_F(EventDispatcherTest, ListenersAddedDuringDeliveryJoinInTheOrderTheyWereAdded) {
+    bool added = false;
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        if (!added) {
+            added = true;
+            add("ev", 3, "first");
+            add("ev", 3, "second");
+            add("ev", 3, "third");
+        }
+    });
+    dispatcher->dispatchCustomEvent("ev");
+    calls.clear();
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"})) << "equal priorities keep arrival order";
+}
+
+// A listener of any kind, filed under the id it is given.
+class ProbeListener : public EventListener {
+public:
+    static ProbeListener* create(const std::string& id, std::vector<std::string>* calls) {
+        auto* listener = new ProbeListener();
+        listener->init(Type::UNKNOWN, id, [calls, id](Event*) { calls->push_back(id); });
+        listener->autorelease();
+        return listener;
+    }
+    ProbeListener* clone() override { return nullptr; }
+};
+
+TEST_F(EventDispatcherTest, EachEventKindReachesTheListenersOfItsId) {
+    const std::string ids[] = {"__gx_keyboard", "__gx_acceleration", "__gx_mouse", "__gx_focus_event",
+                               "__gx_controller", "named", "__gx_touch_one_by_one", "__gx_touch_all_at_once"};
+    for (const std::string& id : ids) {
+        dispatcher->addEventListenerWithFixedPriority(ProbeListener::create(id, &calls), 1);
+    }
+    struct Case {
+        Event::Type type;
+        const char* expectedId;
+    };
+    const Case cases[] = {
+        {Event::Type::KEYBOARD, "__gx_keyboard"},
+        {Event::Type::ACCELERATION, "__gx_acceleration"},
+        {Event::Type::MOUSE, "__gx_mouse"},
+        {Event::Type::FOCUS, "__gx_focus_event"},
+        {Event::Type::GAME_CONTROLLER, "__gx_controller"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        Event event(c.type);
+        dispatcher->dispatchEvent(&event);
+        EXPECT_EQ(calls, std::vector<std::string>{c.expectedId}) << static_cast<int>(c.type);
+    }
+    calls.clear();
+    EventCustom named("named");
+    dispatcher->dispatchEvent(&named);
+    EXPECT_EQ(calls, std::vector<std::string>{"named"}) << "a custom event goes by its name";
+}
+
 TEST_F(EventDispatcherTest, ListenerRemovedDuringDeliveryIsSkippedAndReleasedAtTheEnd) {
     EventListenerCustom* victim = nullptr;
     dispatcher->addCustomEventListener("ev", [&](EventCustom*) {

@@ -123,6 +123,12 @@ TEST_F(NodeTransformTest, AnchorPlacesTheNodeUnlessIgnoredForPosition) {
     node->setIgnoreAnchorPointForPosition(true);
     EXPECT_VEC2_NEAR(node->getBoundingBox().origin, 10.f, 10.f);
     EXPECT_FLOAT_EQ(node->getBoundingBox().size.width, 100.f);
+    EXPECT_FLOAT_EQ(node->getBoundingBox().size.height, 50.f);
+    // Turned a quarter, the box holding the corners is tall instead of wide.
+    node->setRotation(90.f);
+    EXPECT_NEAR(node->getBoundingBox().size.width, 50.f, 1e-3f);
+    EXPECT_NEAR(node->getBoundingBox().size.height, 100.f, 1e-3f);
+    EXPECT_VEC2_NEAR(node->getBoundingBox().origin, 35.f, -15.f);
 }
 
 TEST_F(NodeTransformTest, PositiveRotationTurnsClockwise) {
