@@ -9,6 +9,7 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerCustom.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "support/EventTestSupport.h"
@@ -120,6 +121,41 @@ TEST_F(EventSceneGraphTest, NodeEnteringAgainElsewhereIsSortedAgain) {
     scope.scene->addChild(mover, -1);
     EXPECT_EQ(deliver(), (Order{"stay", "mover"}));
     mover->release();
+}
+
+// A scene-graph listener of any id, noting the camera it was offered under.
+class CameraProbe : public EventListener {
+public:
+    static CameraProbe* create(const std::string& id, std::vector<const Camera*>* seen) {
+        auto* listener = new CameraProbe();
+        listener->init(Type::UNKNOWN, id, [seen](Event*) { seen->push_back(Camera::getVisitingCamera()); });
+        listener->autorelease();
+        return listener;
+    }
+    CameraProbe* clone() override { return nullptr; }
+};
+
+TEST_F(EventSceneGraphTest, MouseEventsAreOfferedOncePerVisibleCameraOthersOnce) {
+    Camera* extra = Camera::create();
+    extra->setDepth(1);
+    scope.scene->addChild(extra);
+    ASSERT_EQ(scope.scene->getCameras().size(), 2u);
+    Camera* defaultCamera = scope.scene->getCameras()[0];
+    Node* node = child(scope.scene, 0, "n");
+
+    std::vector<const Camera*> mouseSeen;
+    std::vector<const Camera*> customSeen;
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(CameraProbe::create("__gx_mouse", &mouseSeen), node);
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(CameraProbe::create("ev", &customSeen), node);
+
+    Event mouse(Event::Type::MOUSE);
+    scope.dispatcher()->dispatchEvent(&mouse);
+    EXPECT_EQ(mouseSeen, (std::vector<const Camera*>{extra, defaultCamera})) << "like touches: last camera first";
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+
+    deliver();
+    EXPECT_EQ(customSeen, (std::vector<const Camera*>{nullptr})) << "other events ignore cameras";
+    scope.dispatcher()->removeEventListenersForTarget(node, false);
 }
 
 TEST_F(EventSceneGraphTest, ListenerOnRunningNodeIsLiveAtOnce) {
