@@ -284,6 +284,25 @@ TEST_F(ActionCompositeTest, CallThenRemoveSelfInOneFrame) {
     EXPECT_EQ(parent->getChildrenCount(), 0);
 }
 
+TEST_F(ActionCompositeTest, RemoveSelfCleansUpOnlyWhenAsked) {
+    for (bool cleanup : {true, false}) {
+        Node* parent = Node::create();
+        Node* child = Node::create();
+        child->retain();
+        parent->addChild(child);
+        child->runAction(DelayTime::create(10)); // filed with the child's own manager
+        ActionManager* own = child->getActionManager();
+        ASSERT_EQ(own->getNumberOfRunningActionsInTarget(child), 1u);
+
+        manager->addAction(RemoveSelf::create(cleanup), child, false);
+        manager->update(0.1f);
+        EXPECT_EQ(child->getParent(), nullptr) << "cleanup " << cleanup;
+        EXPECT_EQ(own->getNumberOfRunningActionsInTarget(child), cleanup ? 0u : 1u) << "cleanup " << cleanup;
+        child->stopAllActions();
+        child->release();
+    }
+}
+
 class Receiver : public Ref {
 public:
     void ping() { ++pings; }
