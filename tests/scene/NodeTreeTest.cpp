@@ -363,6 +363,23 @@ TEST_F(NodeTreeTest, WorkRegisteredWhileNotRunningStartsPaused) {
     EXPECT_GT(a->getPositionX(), 0.f);
 }
 
+TEST_F(NodeTreeTest, EveryOtherWayOfSchedulingAlsoStartsPaused) {
+    int once = 0;
+    a->scheduleOnce([&](float) { ++once; }, 0.f, "once");
+    b->schedule(static_cast<SEL_SCHEDULE>(&RecordingNode::update), 0.f);
+    a1->scheduleOnce(static_cast<SEL_SCHEDULE>(&RecordingNode::update), 0.f);
+    for (int i = 0; i < 3; ++i) tick(0.25f);
+    EXPECT_EQ(once, 0);
+    EXPECT_EQ(b->updates(), 0);
+    EXPECT_EQ(a1->updates(), 0);
+
+    root->onEnter();
+    for (int i = 0; i < 3; ++i) tick(0.25f);
+    EXPECT_EQ(once, 1);
+    EXPECT_GE(b->updates(), 1);
+    EXPECT_EQ(a1->updates(), 1);
+}
+
 TEST_F(NodeTreeTest, ScheduleOnceFiresOnceAfterTheDelay) {
     root->onEnter();
     int fired = 0;
@@ -418,6 +435,15 @@ TEST_F(NodeTreeTest, PauseAndResumeSwitchTheNodesListenersOnly) {
     director->getEventDispatcher()->dispatchCustomEvent("scene_test_ping");
     EXPECT_EQ(parentHeard, 2);
     EXPECT_EQ(childHeard, 3);
+
+    // Resuming the parent leaves a child that paused itself paused.
+    a1->pause();
+    a->pause();
+    a->resume();
+    director->getEventDispatcher()->dispatchCustomEvent("scene_test_ping");
+    EXPECT_EQ(parentHeard, 3);
+    EXPECT_EQ(childHeard, 3);
+    a1->resume();
 
     director->getEventDispatcher()->removeEventListenersForTarget(a, true);
     root->removeFromParentAndCleanup(false);
