@@ -163,6 +163,52 @@ TEST_F(EventTouchDispatchTest, SwallowedTouchIsWithheldFromMultiTouchListeners) 
     EXPECT_EQ(send(Code::ENDED, {touches[1], touches[0]}), (Order{"all.ended[1]"}));
 }
 
+TEST_F(EventTouchDispatchTest, SwallowingAroundAKeptTouchTakesOutTheRightOnes) {
+    // Fingers 0 and 2 are swallowed, finger 1 is not: the list handed on must
+    // lose exactly the swallowed entries, wherever they sit in the batch.
+    Node* n = node(0);
+    auto* picky = EventListenerTouchOneByOne::create();
+    picky->setSwallowTouches(true);
+    picky->onTouchBegan = [](Touch* t, Event*) { return t->getID() != 1; };
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(picky, n);
+    multi("all");
+    EXPECT_EQ(send(Code::BEGAN, {touches[0], touches[1], touches[2]}), (Order{"all.began[1]"}));
+    EXPECT_EQ(send(Code::ENDED, {touches[2], touches[1], touches[0]}), (Order{"all.ended[1]"}));
+}
+
+TEST_F(EventTouchDispatchTest, ListenerRemovingItselfInBeganClaimsNothing) {
+    Node* n = node(0);
+    auto* quitter = EventListenerTouchOneByOne::create();
+    quitter->retain();
+    quitter->setSwallowTouches(true);
+    quitter->onTouchBegan = [&](Touch*, Event*) {
+        scope.dispatcher()->removeEventListener(quitter);
+        return true;
+    };
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(quitter, n);
+    multi("all");
+    EXPECT_EQ(send(Code::BEGAN, {touches[0]}), (Order{"all.began[0]"})) << "gone before it could swallow";
+    EXPECT_TRUE(quitter->getClaimedTouches().empty());
+    quitter->release();
+}
+
+TEST_F(EventTouchDispatchTest, MultiTouchListenerRemovedByAnEarlierOneIsNotCalled) {
+    // Scene-graph listeners are taken in a snapshot before the offer: the
+    // removed one is still in it and must be skipped there.
+    Node* back = node(0);
+    Node* front = node(1);
+    auto* later = EventListenerTouchAllAtOnce::create();
+    later->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { calls.push_back("later"); };
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(later, back);
+    auto* remover = EventListenerTouchAllAtOnce::create();
+    remover->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) {
+        calls.push_back("remover");
+        scope.dispatcher()->removeEventListener(later);
+    };
+    scope.dispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    EXPECT_EQ(send(Code::BEGAN, {touches[0]}), (Order{"remover"}));
+}
+
 TEST_F(EventTouchDispatchTest, SwallowStillStopsLowerSingleListenersWithoutMultiListeners) {
     Node* back = node(0);
     Node* front = node(1);
