@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerCustom.h"
@@ -156,6 +157,27 @@ TEST_F(EventSceneGraphTest, MouseEventsAreOfferedOncePerVisibleCameraOthersOnce)
     deliver();
     EXPECT_EQ(customSeen, (std::vector<const Camera*>{nullptr})) << "other events ignore cameras";
     scope.dispatcher()->removeEventListenersForTarget(node, false);
+}
+
+// The director keeps its running scene to itself; this reaches the slot.
+struct RunningSlot : Director {
+    static Scene* Director::*get() { return &RunningSlot::_runningScene; }
+};
+
+TEST_F(EventSceneGraphTest, WithoutARunningSceneTheOrderIsKeptAndSortedLater) {
+    Node* first = child(scope.scene, 0, "first");
+    Node* second = child(scope.scene, 0, "second");
+    listen(first, "first");
+    listen(second, "second");
+    EXPECT_EQ(deliver(), (Order{"second", "first"}));
+
+    Director* director = Director::getInstance();
+    Scene* running = director->*RunningSlot::get();
+    director->*RunningSlot::get() = nullptr;
+    first->setLocalZOrder(5);
+    EXPECT_EQ(deliver(), (Order{"second", "first"})) << "no scene to walk: the last order stands";
+    director->*RunningSlot::get() = running;
+    EXPECT_EQ(deliver(), (Order{"first", "second"})) << "sorted at the first delivery with a scene";
 }
 
 TEST_F(EventSceneGraphTest, ListenerOnRunningNodeIsLiveAtOnce) {
