@@ -1,0 +1,241 @@
+#include "engine/files/FileUtilsLinux.h"
+
+#include "engine/files/Data.h"
+#include "engine/files/PlistReader.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace gx {
+namespace {
+
+const char kGameFolder[] = "zombiehunt";
+
+std::mutex s_pathsMutex;
+std::string s_resourceRootOverride;
+std::string s_dataDirOverride;
+std::string s_discoveredRoot; // computed once
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr)
+        return path;
+    return withSlash(cwd) + path;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string executableFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string discoverResourceRoot() {
+    const char* env = getenv("GX_RESOURCES");
+    if (env != nullptr && *env != '\0')
+        return withSlash(absolute(env));
+    const std::string exeFolder = executableFolder();
+    if (exeFolder.empty())
+        return withSlash(absolute("resources"));
+    if (isDirectory(exeFolder + "resources"))
+        return exeFolder + "resources/";
+    // A build folder inside the checkout: walk up to the checkout's root.
+    std::string folder = exeFolder;
+    for (int level = 0; level < 8 && folder.size() > 1; ++level) {
+        folder.pop_back(); // the trailing "/"
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos)
+            break;
+        folder = folder.substr(0, slash + 1);
+        if (exists(folder + "CMakeLists.txt") && isDirectory(folder + "resources"))
+            return folder + "resources/";
+    }
+    return exeFolder + "resources/";
+}
+
+std::string homeFolder() {
+    const char* home = getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return home;
+    const struct passwd* pw = getpwuid(getuid());
+    if (pw != nullptr && pw->pw_dir != nullptr)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+bool makeFolders(const std::string& path) {
+    std::string prefix;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash + 1;
+        prefix += path.substr(start, end - start);
+        start = end;
+        if (prefix == "/")
+            continue;
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileUtilsLinux::FileUtilsLinux() = default;
+FileUtilsLinux::~FileUtilsLinux() = default;
+
+void FileUtilsLinux::setResourceRoot(const std::string& dir) {
+    {
+        std::lock_guard<std::mutex> lock(s_pathsMutex);
+        s_resourceRootOverride = dir.empty() ? std::string() : withSlash(absolute(dir));
+    }
+    if (s_sharedFileUtils != nullptr)
+        s_sharedFileUtils->purgeCachedEntries();
+}
+
+void FileUtilsLinux::setDataDirectory(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(s_pathsMutex);
+    s_dataDirOverride = dir.empty() ? std::string() : withSlash(absolute(dir));
+}
+
+std::string FileUtilsLinux::getResourceRoot() {
+    std::lock_guard<std::mutex> lock(s_pathsMutex);
+    if (!s_resourceRootOverride.empty())
+        return s_resourceRootOverride;
+    if (s_discoveredRoot.empty())
+        s_discoveredRoot = discoverResourceRoot();
+    return s_discoveredRoot;
+}
+
+std::string FileUtilsLinux::getDefaultWritablePath() {
+    {
+        std::lock_guard<std::mutex> lock(s_pathsMutex);
+        if (!s_dataDirOverride.empty())
+            return s_dataDirOverride;
+    }
+    const char* env = getenv("GX_DATA_DIR");
+    if (env != nullptr && *env != '\0')
+        return withSlash(absolute(env));
+    const char* xdg = getenv("XDG_DATA_HOME");
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (xdg != nullptr && xdg[0] == '/')
+        return withSlash(xdg) + kGameFolder + "/";
+    return withSlash(homeFolder()) + ".local/share/" + kGameFolder + "/";
+}
+
+void FileUtilsLinux::applyCommandLine(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr)
+            continue;
+        const std::string arg = argv[i];
+        for (const char* flag : {"--resources", "--data-dir"}) {
+            const std::string name = flag;
+            std::string value;
+            bool matched = false;
+            if (arg == name && i + 1 < argc && argv[i + 1] != nullptr) {
+                value = argv[++i];
+                matched = true;
+            } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+                value = arg.substr(name.size() + 1);
+                matched = true;
+            }
+            if (!matched)
+                continue;
+            if (name == "--resources")
+                setResourceRoot(value);
+            else
+                setDataDirectory(value);
+            break;
+        }
+    }
+}
+
+std::string FileUtilsLinux::getWritablePath() const {
+    if (!_writablePath.empty())
+        return _writablePath;
+    const std::string path = getDefaultWritablePath();
+    makeFolders(path);
+    return path;
+}
+
+bool FileUtilsLinux::isFileExistInternal(const std::string& filePath) const {
+    if (filePath.empty())
+        return false;
+    if (filePath[0] == '/')
+        return exists(filePath);
+    return exists(getResourceRoot() + filePath);
+}
+
+std::string FileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                               const std::string& filename) const {
+    if (!directory.empty() && directory[0] == '/') {
+        const std::string path = directory + filename;
+        return exists(path) ? path : std::string();
+    }
+    // Relative folders (and the empty default root) lie inside the resource root.
+    std::string path = getResourceRoot() + directory;
+    if (!directory.empty() && directory.back() != '/')
+        path += '/';
+    path += filename;
+    return exists(path) ? path : std::string();
+}
+
+ValueMap FileUtilsLinux::getValueMapFromFile(const std::string& filename) {
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty())
+        return ValueMap();
+    Data data = getDataFromFile(fullPath);
+    if (data.isNull())
+        return ValueMap();
+    return plist::readValueMap(data.getBytes(), static_cast<size_t>(data.getSize()));
+}
+
+ValueMap FileUtilsLinux::getValueMapFromData(const char* filedata, int filesize) {
+    if (filedata == nullptr || filesize <= 0)
+        return ValueMap();
+    return plist::readValueMap(reinterpret_cast<const unsigned char*>(filedata), static_cast<size_t>(filesize));
+}
+
+bool FileUtilsLinux::writeToFile(const ValueMap& dict, const std::string& fullPath) {
+    return writeValueMapToFile(dict, fullPath);
+}
+
+ValueVector FileUtilsLinux::getValueVectorFromFile(const std::string& filename) {
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty())
+        return ValueVector();
+    Data data = getDataFromFile(fullPath);
+    if (data.isNull())
+        return ValueVector();
+    return plist::readValueVector(data.getBytes(), static_cast<size_t>(data.getSize()));
+}
+
+} // namespace gx

@@ -1,0 +1,476 @@
+#include "engine/files/PlistReader.h"
+
+#include "engine/files/Unicode.h"
+
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace gx {
+namespace plist {
+namespace {
+
+// Guards against inputs built to explode: deep nesting, and binary lists whose
+// shared objects would be copied over and over.
+constexpr int kMaxDepth = 512;
+constexpr size_t kMaxNodes = 1000000;
+constexpr size_t kMaxTextBytes = 64u * 1024u * 1024u;
+
+int32_t low32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string trimmed(const char* text) {
+    if (text == nullptr)
+        return std::string();
+    const char* begin = text;
+    while (*begin && isBlank(*begin))
+        ++begin;
+    const char* end = begin + strlen(begin);
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    return std::string(begin, end);
+}
+
+bool parseInteger(const std::string& text, uint64_t& out) {
+    if (text.empty())
+        return false;
+    size_t pos = 0;
+    bool negative = false;
+    if (text[0] == '-' || text[0] == '+') {
+        negative = text[0] == '-';
+        pos = 1;
+    }
+    int base = 10;
+    if (text.size() > pos + 2 && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos >= text.size() || !isxdigit(static_cast<unsigned char>(text[pos])))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long magnitude = strtoull(text.c_str() + pos, &end, base);
+    if (errno == ERANGE || end == nullptr || *end != '\0')
+        return false;
+    out = negative ? 0ull - magnitude : magnitude;
+    return true;
+}
+
+bool parseReal(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    out = strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0' && end != text.c_str();
+}
+
+// ---------------------------------------------------------------- XML form
+
+class XmlReader {
+public:
+    // present is false for kinds without a Value form (date, data).
+    bool convert(const tinyxml2::XMLElement* e, Value& out, bool& present, int depth) {
+        if (depth > kMaxDepth || ++_nodes > kMaxNodes)
+            return false;
+        present = true;
+        const char* name = e->Name();
+        if (strcmp(name, "string") == 0) {
+            const char* text = e->GetText();
+            out = Value(text ? text : "");
+            return true;
+        }
+        if (strcmp(name, "integer") == 0) {
+            uint64_t v = 0;
+            if (!parseInteger(trimmed(e->GetText()), v))
+                return false;
+            out = Value(static_cast<int>(low32(v)));
+            return true;
+        }
+        if (strcmp(name, "real") == 0) {
+            double v = 0;
+            if (!parseReal(trimmed(e->GetText()), v))
+                return false;
+            out = Value(v);
+            return true;
+        }
+        if (strcmp(name, "true") == 0) {
+            out = Value(true);
+            return true;
+        }
+        if (strcmp(name, "false") == 0) {
+            out = Value(false);
+            return true;
+        }
+        if (strcmp(name, "date") == 0 || strcmp(name, "data") == 0) {
+            present = false;
+            return true;
+        }
+        if (strcmp(name, "array") == 0) {
+            ValueVector array;
+            for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                Value element;
+                bool has = false;
+                if (!convert(c, element, has, depth + 1))
+                    return false;
+                if (has)
+                    array.push_back(std::move(element));
+            }
+            out = Value(std::move(array));
+            return true;
+        }
+        if (strcmp(name, "dict") == 0) {
+            ValueMap dict;
+            for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                if (strcmp(c->Name(), "key") != 0)
+                    return false;
+                const char* keyText = c->GetText();
+                const tinyxml2::XMLElement* valueElement = c->NextSiblingElement();
+                if (valueElement == nullptr || strcmp(valueElement->Name(), "key") == 0)
+                    return false;
+                Value value;
+                bool has = false;
+                if (!convert(valueElement, value, has, depth + 1))
+                    return false;
+                if (has)
+                    dict[keyText ? keyText : ""] = std::move(value);
+                c = valueElement;
+            }
+            out = Value(std::move(dict));
+            return true;
+        }
+        return false; // not a property-list element
+    }
+
+private:
+    size_t _nodes = 0;
+};
+
+bool readXml(const unsigned char* bytes, size_t size, Value& out) {
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(reinterpret_cast<const char*>(bytes), size) != tinyxml2::XML_SUCCESS)
+        return false;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (root == nullptr)
+        return false;
+    if (strcmp(root->Name(), "plist") == 0) {
+        root = root->FirstChildElement();
+        if (root == nullptr)
+            return false;
+    }
+    XmlReader reader;
+    bool present = false;
+    return reader.convert(root, out, present, 0) && present;
+}
+
+// ------------------------------------------------------------- binary form
+
+class BinaryReader {
+public:
+    BinaryReader(const unsigned char* bytes, size_t size) : _d(bytes), _n(size) {}
+
+    bool read(Value& out) {
+        if (_n < 8 + 32 || memcmp(_d, "bplist00", 8) != 0)
+            return false;
+        const unsigned char* trailer = _d + _n - 32;
+        _offsetSize = trailer[6];
+        _refSize = trailer[7];
+        const uint64_t numObjects = be(trailer + 8, 8);
+        const uint64_t top = be(trailer + 16, 8);
+        const uint64_t tableOffset = be(trailer + 24, 8);
+        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8)
+            return false;
+        const uint64_t objectsEnd = _n - 32;
+        if (numObjects == 0 || top >= numObjects || tableOffset < 8 || tableOffset >= objectsEnd)
+            return false;
+        if (numObjects > (objectsEnd - tableOffset) / _offsetSize)
+            return false;
+        _numObjects = numObjects;
+        _tableOffset = tableOffset;
+        _visiting.assign(numObjects, 0);
+        bool present = false;
+        return convert(top, out, present, 0) && present;
+    }
+
+private:
+    static uint64_t be(const unsigned char* p, unsigned bytes) {
+        uint64_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+
+    // Objects lie between the header and the offset table.
+    bool inObjects(uint64_t pos, uint64_t length) const {
+        return pos >= 8 && pos <= _tableOffset && length <= _tableOffset - pos;
+    }
+
+    bool objectOffset(uint64_t ref, uint64_t& offset) const {
+        if (ref >= _numObjects)
+            return false;
+        offset = be(_d + _tableOffset + ref * _offsetSize, _offsetSize);
+        return inObjects(offset, 1);
+    }
+
+    // The count in a marker's low nibble, or the integer object after it when
+    // the nibble is 0xF. pos moves past the marker and the count.
+    bool readCount(uint64_t& pos, unsigned nibble, uint64_t& count) const {
+        pos += 1;
+        if (nibble != 0xF) {
+            count = nibble;
+            return true;
+        }
+        if (!inObjects(pos, 1))
+            return false;
+        const unsigned char marker = _d[pos];
+        if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3)
+            return false;
+        const unsigned bytes = 1u << (marker & 0x0F);
+        if (!inObjects(pos + 1, bytes))
+            return false;
+        count = be(_d + pos + 1, bytes);
+        pos += 1 + bytes;
+        return true;
+    }
+
+    bool readString(uint64_t ref, std::string& out) {
+        uint64_t pos = 0;
+        if (!objectOffset(ref, pos))
+            return false;
+        const unsigned char marker = _d[pos];
+        return stringAt(pos, marker, out);
+    }
+
+    bool stringAt(uint64_t pos, unsigned char marker, std::string& out) {
+        uint64_t count = 0;
+        if (!readCount(pos, marker & 0x0F, count))
+            return false;
+        if ((marker & 0xF0) == 0x50) {
+            if (!inObjects(pos, count) || !spend(count * 2))
+                return false;
+            out.clear();
+            // ASCII by definition; bytes above 0x7F are taken as Latin-1.
+            for (uint64_t i = 0; i < count; ++i) {
+                const unsigned char c = _d[pos + i];
+                if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                }
+            }
+            return true;
+        }
+        if ((marker & 0xF0) == 0x60) {
+            if (count > _tableOffset / 2 || !inObjects(pos, count * 2) || !spend(count * 3))
+                return false;
+            std::u16string units(static_cast<size_t>(count), u'\0');
+            for (uint64_t i = 0; i < count; ++i)
+                units[i] = static_cast<char16_t>((_d[pos + 2 * i] << 8) | _d[pos + 2 * i + 1]);
+            std::string utf8(units.size() * 3, '\0');
+            const char16_t* src = units.data();
+            unsigned char* begin = reinterpret_cast<unsigned char*>(&utf8[0]);
+            unsigned char* dst = begin;
+            // Unpaired surrogates become U+FFFD rather than losing the string.
+            if (ConvertUTF16toUTF8(&src, src + units.size(), &dst, begin + utf8.size(), ConversionFlags::Lenient) !=
+                ConversionResult::OK)
+                return false;
+            utf8.resize(static_cast<size_t>(dst - begin));
+            out.swap(utf8);
+            return true;
+        }
+        return false;
+    }
+
+    bool spend(uint64_t textBytes) {
+        if (textBytes > kMaxTextBytes - _textBytes)
+            return false;
+        _textBytes += textBytes;
+        return true;
+    }
+
+    bool convert(uint64_t ref, Value& out, bool& present, int depth) {
+        if (depth > kMaxDepth || ++_nodes > kMaxNodes)
+            return false;
+        uint64_t pos = 0;
+        if (!objectOffset(ref, pos))
+            return false;
+        present = true;
+        const unsigned char marker = _d[pos];
+        const unsigned nibble = marker & 0x0F;
+        switch (marker & 0xF0) {
+        case 0x00:
+            if (marker == 0x08 || marker == 0x09) {
+                out = Value(marker == 0x09);
+                return true;
+            }
+            if (marker == 0x00 || marker == 0x0F) {
+                present = false;
+                return true;
+            }
+            return false;
+        case 0x10: {
+            if (nibble > 4)
+                return false;
+            const unsigned bytes = 1u << nibble;
+            if (!inObjects(pos + 1, bytes))
+                return false;
+            // A 16-byte integer keeps its low 8 bytes; the Value keeps 32 bits.
+            const uint64_t v = bytes == 16 ? be(_d + pos + 9, 8) : be(_d + pos + 1, bytes);
+            out = Value(static_cast<int>(low32(v)));
+            return true;
+        }
+        case 0x20: {
+            if (nibble == 2 && inObjects(pos + 1, 4)) {
+                const uint32_t bits = static_cast<uint32_t>(be(_d + pos + 1, 4));
+                float f;
+                memcpy(&f, &bits, 4);
+                out = Value(f);
+                return true;
+            }
+            if (nibble == 3 && inObjects(pos + 1, 8)) {
+                const uint64_t bits = be(_d + pos + 1, 8);
+                double d;
+                memcpy(&d, &bits, 8);
+                out = Value(d);
+                return true;
+            }
+            return false;
+        }
+        case 0x30:
+            if (marker != 0x33 || !inObjects(pos + 1, 8))
+                return false;
+            present = false; // dates have no Value form
+            return true;
+        case 0x40: {
+            uint64_t count = 0;
+            if (!readCount(pos, nibble, count) || !inObjects(pos, count))
+                return false;
+            present = false; // nor do data blocks
+            return true;
+        }
+        case 0x50:
+        case 0x60: {
+            std::string text;
+            if (!stringAt(pos, marker, text))
+                return false;
+            out = Value(text);
+            return true;
+        }
+        case 0x80:
+            if (!inObjects(pos + 1, nibble + 1u))
+                return false;
+            present = false; // keyed-archiver UIDs
+            return true;
+        case 0xA0:
+        case 0xC0: {
+            uint64_t count = 0;
+            if (!readCount(pos, nibble, count) || count > _tableOffset / _refSize ||
+                !inObjects(pos, count * _refSize))
+                return false;
+            if ((marker & 0xF0) == 0xC0) {
+                present = false; // sets have no Value form
+                return true;
+            }
+            if (_visiting[ref])
+                return false; // an array that contains itself
+            _visiting[ref] = 1;
+            ValueVector array;
+            bool ok = true;
+            for (uint64_t i = 0; i < count && ok; ++i) {
+                Value element;
+                bool has = false;
+                ok = convert(be(_d + pos + i * _refSize, _refSize), element, has, depth + 1);
+                if (ok && has)
+                    array.push_back(std::move(element));
+            }
+            _visiting[ref] = 0;
+            if (!ok)
+                return false;
+            out = Value(std::move(array));
+            return true;
+        }
+        case 0xD0: {
+            uint64_t count = 0;
+            if (!readCount(pos, nibble, count) || count > _tableOffset / (2u * _refSize) ||
+                !inObjects(pos, count * 2 * _refSize))
+                return false;
+            if (_visiting[ref])
+                return false;
+            _visiting[ref] = 1;
+            ValueMap dict;
+            bool ok = true;
+            for (uint64_t i = 0; i < count && ok; ++i) {
+                const uint64_t keyRef = be(_d + pos + i * _refSize, _refSize);
+                const uint64_t valueRef = be(_d + pos + (count + i) * _refSize, _refSize);
+                std::string key;
+                if (!readString(keyRef, key)) {
+                    ok = false;
+                    break;
+                }
+                Value value;
+                bool has = false;
+                ok = convert(valueRef, value, has, depth + 1);
+                if (ok && has)
+                    dict[key] = std::move(value);
+            }
+            _visiting[ref] = 0;
+            if (!ok)
+                return false;
+            out = Value(std::move(dict));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    const unsigned char* _d;
+    uint64_t _n;
+    unsigned _offsetSize = 0;
+    unsigned _refSize = 0;
+    uint64_t _numObjects = 0;
+    uint64_t _tableOffset = 0;
+    std::vector<unsigned char> _visiting;
+    size_t _nodes = 0;
+    uint64_t _textBytes = 0;
+};
+
+} // namespace
+
+bool isBinary(const unsigned char* bytes, size_t size) {
+    return bytes != nullptr && size >= 8 && memcmp(bytes, "bplist00", 8) == 0;
+}
+
+bool readValue(const unsigned char* bytes, size_t size, Value& out) {
+    if (bytes == nullptr || size == 0)
+        return false;
+    Value result;
+    const bool ok = isBinary(bytes, size) ? BinaryReader(bytes, size).read(result) : readXml(bytes, size, result);
+    if (!ok)
+        return false;
+    out = std::move(result);
+    return true;
+}
+
+ValueMap readValueMap(const unsigned char* bytes, size_t size) {
+    Value root;
+    if (!readValue(bytes, size, root) || root.getType() != Value::Type::MAP)
+        return ValueMap();
+    return std::move(root.asValueMap());
+}
+
+ValueVector readValueVector(const unsigned char* bytes, size_t size) {
+    Value root;
+    if (!readValue(bytes, size, root) || root.getType() != Value::Type::VECTOR)
+        return ValueVector();
+    return std::move(root.asValueVector());
+}
+
+} // namespace plist
+} // namespace gx

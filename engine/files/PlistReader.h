@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Value.h"
+
+#include <cstddef>
+
+namespace gx {
+namespace plist {
+
+// Property-list parsing into Values: XML plists (tinyxml2) and binary
+// "bplist00" files. Strings become STRING, integers INTEGER (cut to their low
+// 32 bits), XML reals and binary doubles DOUBLE, binary 32-bit reals FLOAT,
+// true and false BOOLEAN, dictionaries MAP and arrays VECTOR. Dates and data
+// have no Value form: a dictionary drops such an entry, an array such an
+// element. Malformed input of any kind yields false, never a crash.
+
+bool isBinary(const unsigned char* bytes, size_t size);
+
+// The root object. False when the bytes are not a property list or the root
+// has no Value form.
+bool readValue(const unsigned char* bytes, size_t size, Value& out);
+
+// The root dictionary or array; empty when the root is something else.
+ValueMap readValueMap(const unsigned char* bytes, size_t size);
+ValueVector readValueVector(const unsigned char* bytes, size_t size);
+
+} // namespace plist
+} // namespace gx

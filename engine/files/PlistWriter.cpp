@@ -1,0 +1,163 @@
+#include "engine/files/PlistWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace gx {
+namespace plist {
+namespace {
+
+const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\">\n";
+const char kFooter[] = "</plist>\n";
+
+bool hasPlistForm(const Value& value) {
+    switch (value.getType()) {
+    case Value::Type::INTEGER:
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+    case Value::Type::BOOLEAN:
+    case Value::Type::STRING:
+    case Value::Type::VECTOR:
+    case Value::Type::MAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string formatReal(double value) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "+infinity" : "-infinity";
+    // The shortest text that reads back as exactly this double.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+
+void writeValue(std::string& out, const Value& value, int depth);
+
+void writeDict(std::string& out, const ValueMap& dict, int depth) {
+    std::vector<const ValueMap::value_type*> entries;
+    for (const auto& entry : dict)
+        if (hasPlistForm(entry.second))
+            entries.push_back(&entry);
+    if (entries.empty()) {
+        indent(out, depth);
+        out += "<dict/>\n";
+        return;
+    }
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    indent(out, depth);
+    out += "<dict>\n";
+    for (const auto* entry : entries) {
+        indent(out, depth + 1);
+        out += "<key>";
+        out += escapeXmlText(entry->first);
+        out += "</key>\n";
+        writeValue(out, entry->second, depth + 1);
+    }
+    indent(out, depth);
+    out += "</dict>\n";
+}
+
+void writeArray(std::string& out, const ValueVector& array, int depth) {
+    bool any = false;
+    for (const Value& v : array)
+        any = any || hasPlistForm(v);
+    if (!any) {
+        indent(out, depth);
+        out += "<array/>\n";
+        return;
+    }
+    indent(out, depth);
+    out += "<array>\n";
+    for (const Value& v : array)
+        if (hasPlistForm(v))
+            writeValue(out, v, depth + 1);
+    indent(out, depth);
+    out += "</array>\n";
+}
+
+void writeValue(std::string& out, const Value& value, int depth) {
+    switch (value.getType()) {
+    case Value::Type::INTEGER:
+        indent(out, depth);
+        out += "<integer>" + std::to_string(value.asInt()) + "</integer>\n";
+        break;
+    case Value::Type::FLOAT:
+        indent(out, depth);
+        out += "<real>" + formatReal(static_cast<double>(value.asFloat())) + "</real>\n";
+        break;
+    case Value::Type::DOUBLE:
+        indent(out, depth);
+        out += "<real>" + formatReal(value.asDouble()) + "</real>\n";
+        break;
+    case Value::Type::BOOLEAN:
+        indent(out, depth);
+        out += value.asBool() ? "<true/>\n" : "<false/>\n";
+        break;
+    case Value::Type::STRING:
+        indent(out, depth);
+        out += "<string>" + escapeXmlText(value.asString()) + "</string>\n";
+        break;
+    case Value::Type::VECTOR:
+        writeArray(out, value.asValueVector(), depth);
+        break;
+    case Value::Type::MAP:
+        writeDict(out, value.asValueMap(), depth);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::string escapeXmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+                char ref[16];
+                snprintf(ref, sizeof(ref), "&#x%X;", c);
+                out += ref;
+            } else {
+                out += static_cast<char>(c);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+std::string writeXml(const ValueMap& dict) {
+    std::string out = kHeader;
+    writeDict(out, dict, 0);
+    out += kFooter;
+    return out;
+}
+
+std::string writeXml(const ValueVector& array) {
+    std::string out = kHeader;
+    writeArray(out, array, 0);
+    out += kFooter;
+    return out;
+}
+
+} // namespace plist
+} // namespace gx

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/Value.h"
+
+#include <string>
+
+namespace gx {
+namespace plist {
+
+// The XML property-list text of a dictionary or an array. Dictionary keys are
+// written in sorted order. Empty values, bytes and integer-keyed maps have no
+// property-list form and are left out; a float is written as a real.
+std::string writeXml(const ValueMap& dict);
+std::string writeXml(const ValueVector& array);
+
+// Escapes text for XML character data (also control characters and CR, so
+// that they survive a round trip).
+std::string escapeXmlText(const std::string& text);
+
+} // namespace plist
+} // namespace gx
