@@ -1,5 +1,7 @@
 #include "engine/renderer/RenderCommand.h"
 
+#include "engine/scene/Camera.h"
+
 namespace gx {
 
 void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
@@ -9,7 +11,8 @@ void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, uin
     {
         // The depth in the visiting camera's view sorts transparent 3-D
         // commands; without a visiting camera it keeps its last value.
-        (void)modelViewTransform;
+        if (const Camera* camera = Camera::getVisitingCamera())
+            _depth = camera->getDepthInView(modelViewTransform);
         _is3D = true;
     }
     else

@@ -1,13 +1,20 @@
 #include "engine/renderer/Renderer.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Mat4.h"
+#include "engine/core/Vec3.h"
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace gx {
@@ -245,9 +252,33 @@ void Renderer::flush3D()
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    (void)transform;
-    (void)size;
-    return true;
+    // Only the running scene's default camera culls: extra cameras, and
+    // drawing outside the camera passes (render textures), see everything.
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!scene || !camera || camera != scene->getDefaultCamera())
+        return true;
+
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+
+    const float hSizeX = size.width / 2;
+    const float hSizeY = size.height / 2;
+    Vec3 v3p(hSizeX, hSizeY, 0);
+    transform.transformPoint(&v3p);
+    const Vec2 v2p = camera->projectGL(v3p);
+
+    // The rectangle's half extents after the transform, per axis.
+    const float wshw = std::max(std::fabs(hSizeX * transform.m[0] + hSizeY * transform.m[4]),
+                                std::fabs(hSizeX * transform.m[0] - hSizeY * transform.m[4]));
+    const float wshh = std::max(std::fabs(hSizeX * transform.m[1] + hSizeY * transform.m[5]),
+                                std::fabs(hSizeX * transform.m[1] - hSizeY * transform.m[5]));
+
+    visibleRect.origin.x -= wshw;
+    visibleRect.origin.y -= wshh;
+    visibleRect.size.width += wshw * 2;
+    visibleRect.size.height += wshh * 2;
+    return visibleRect.containsPoint(v2p);
 }
 
 } // namespace gx
