@@ -127,7 +127,9 @@ void CallFunc::setTargetCallback(Ref* sel) {
 void CallFunc::execute() {
     if (_callFunc) {
         if (_selectorTarget) {
-            (_selectorTarget->*_callFunc)();
+            Ref* target = _selectorTarget;
+            const SelectorType selector = _callFunc;
+            (target->*selector)();
         }
     } else if (_function) {
         _function();
@@ -217,7 +219,9 @@ void __GXCallFuncO::setObject(Ref* obj) {
 
 void __GXCallFuncO::execute() {
     if (_callFuncO && _selectorTarget) {
-        (_selectorTarget->*_callFuncO)(_object);
+        Ref* target = _selectorTarget;
+        const SelectorTypeO selector = _callFuncO;
+        (target->*selector)(_object);
     }
 }
 

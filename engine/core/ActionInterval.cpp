@@ -819,6 +819,8 @@ TintTo* TintTo::create(float duration, unsigned char red, unsigned char green, u
     return autoreleased(ret, ret && ret->initWithDuration(duration, red, green, blue));
 }
 
+TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
+
 bool TintTo::initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue) {
     ActionInterval::initWithDuration(duration);
     _to[0] = red;

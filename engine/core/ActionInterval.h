@@ -7,6 +7,8 @@
 
 namespace gx {
 
+struct Color3B;
+
 // An empty action of duration 0, completing one-member sequences and spawns.
 class ExtraAction : public FiniteTimeAction {
 public:
@@ -293,6 +295,7 @@ public:
 class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, unsigned char red, unsigned char green, unsigned char blue);
+    static TintTo* create(float duration, const Color3B& color);
 
     TintTo* clone() const override;
     TintTo* reverse() const override;

@@ -36,6 +36,8 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeCustomEventListeners(const std::string& customEventName);
+    // Unregisters every listener filed under the id (pending ones included).
+    void removeEventListenersForListenerId(const std::string& listenerId);
     void removeAllEventListeners();
 
     // Pausing by node.
@@ -104,7 +106,6 @@ protected:
     void offerToListeners(ListenerList* listeners, const ListenerAction& action);
     void offerTouchToListeners(ListenerList* listeners, const ListenerAction& action);
 
-    void removeEventListenersForListenerId(const std::string& listenerId);
     void markListenerIdDirty(const std::string& listenerId, DirtyFlag flag);
     void refreshDirtyNodes();
     void sortListenersIfDirty(const std::string& listenerId);

@@ -1,5 +1,8 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/core/Director.h"
+#include "engine/scene/Camera.h"
+
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <cmath>
@@ -72,8 +75,13 @@ void GLView::updateDesignResolutionSize()
     const float viewPortH = _designResolutionSize.height * _scaleY;
     _viewPortRect.setRect((fw - viewPortW) / 2, (fh - viewPortH) / 2, viewPortW, viewPortH);
 
-    // TODO(platform): the director takes the design size as its window size and re-applies its
-    // GL defaults and projection (needs Director).
+    // The director lays its scenes out in the design resolution: it takes the new size as its
+    // window size and re-applies its GL defaults and projection.
+    if (Director::hasInstance()) {
+        Director* director = Director::getInstance();
+        if (director->getOpenGLView() == this)
+            director->onDesignResolutionChanged(_designResolutionSize);
+    }
 }
 
 Size GLView::getVisibleSize() const
@@ -99,10 +107,9 @@ Rect GLView::getVisibleRect() const
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
-    // TODO(platform): Camera::setDefaultViewport (needs Camera).
-    glViewport(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
-               static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y),
-               static_cast<GLsizei>(w * _scaleX), static_cast<GLsizei>(h * _scaleY));
+    Camera::setDefaultViewport(Viewport(x * _scaleX + _viewPortRect.origin.x,
+                                        y * _scaleY + _viewPortRect.origin.y,
+                                        w * _scaleX, h * _scaleY));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)

@@ -1,7 +1,10 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Camera.h"
 #include "support/GLTestContext.h"
 
 using gx::GLView;
@@ -163,6 +166,59 @@ TEST(GLView, ScissorInPointsRoundTripsThroughGL)
     EXPECT_EQ(gl.pixel(139, 499 - 31), (gx::test::RGBA{0, 0, 0, 255}));
     EXPECT_EQ(gl.pixel(140 + 155, 499 - 31 - 77), (gx::test::RGBA{255, 0, 0, 255}));
     EXPECT_EQ(gl.pixel(140 + 156, 499 - 31), (gx::test::RGBA{0, 0, 0, 255}));
+}
+
+TEST(GLView, ViewportInPointsBecomesTheCamerasDefault)
+{
+    PlainView view;
+    view.setFrameSize(1000, 500);
+    view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
+    view.setViewPortInPoints(0, 0, 480, 320);
+    const gx::Viewport& vp = gx::Camera::getDefaultViewport();
+    EXPECT_FLOAT_EQ(vp._left, 125);
+    EXPECT_FLOAT_EQ(vp._bottom, 0);
+    EXPECT_FLOAT_EQ(vp._width, 750);
+    EXPECT_FLOAT_EQ(vp._height, 500);
+    view.setViewPortInPoints(10, 20, 100, 50);
+    EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._left, 10 * 1.5625f + 125);
+    EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._bottom, 20 * 1.5625f);
+    EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._width, 100 * 1.5625f);
+}
+
+namespace {
+// A view that goes away when the director ends it.
+class EndingView : public PlainView {
+public:
+    void end() override { release(); }
+};
+} // namespace
+
+TEST(GLView, DesignResolutionChangesReachTheDirector)
+{
+    gx::test::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    gx::Director* director = gx::Director::getInstance();
+    auto* view = new EndingView();
+    view->setFrameSize(1024, 768);
+    director->setOpenGLView(view);
+    view->release(); // the director holds it now
+    EXPECT_EQ(director->getWinSize(), gx::Size(1024, 768));
+
+    view->setDesignResolutionSize(512, 320, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(director->getWinSize(), gx::Size(427, 320));
+    // The director re-applied its viewport through the view.
+    EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._width, 427 * 2.4f);
+
+    // A view the director does not hold changes nothing there.
+    PlainView other;
+    other.setFrameSize(100, 100);
+    other.setDesignResolutionSize(50, 50, ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(director->getWinSize(), gx::Size(427, 320));
+
+    director->end();
+    director->mainLoop();
+    gx::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_FALSE(gx::Director::hasInstance());
 }
 
 TEST(GLView, NextPowerOfTwo)

@@ -1,6 +1,8 @@
 #include "engine/platform/linux/DirectorCaller.h"
 
+#include "engine/core/Director.h"
 #include "engine/platform/FrameClock.h"
+#include "engine/platform/linux/GLViewImpl.h"
 
 namespace gx {
 
@@ -112,7 +114,15 @@ void DirectorCaller::doCaller()
         _frameFunction();
         return;
     }
-    // TODO(platform): default frame = make the view current + Director::mainLoop (needs Director).
+    runDirectorFrame();
+}
+
+void DirectorCaller::runDirectorFrame()
+{
+    Director* director = Director::getInstance();
+    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView()))
+        view->makeCurrent();
+    director->mainLoop();
 }
 
 } // namespace gx

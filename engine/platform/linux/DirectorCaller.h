@@ -54,6 +54,9 @@ public:
     /** Replaces what a frame does; an empty function restores the default. */
     void setFrameFunction(FrameFunction function) { _frameFunction = std::move(function); }
 
+    /** What a frame does unless replaced: the GL view's context current, then Director::mainLoop. */
+    static void runDirectorFrame();
+
     /** Frames run since this caller was made. */
     uint64_t getFramesRun() const { return _framesRun; }
 
