@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "engine/core/Director.h"
@@ -80,6 +82,12 @@ struct FormatCase {
     Vec2 offset;
     Size original;
 };
+
+// Test names and failure messages show the label, not the bytes.
+std::ostream& operator<<(std::ostream& os, const FormatCase& c)
+{
+    return os << c.label;
+}
 
 class SheetFormatTest : public SheetTest, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -205,6 +213,12 @@ struct TextureRuleCase {
     const char* textureFileName;
     const char* expectedTexture;
 };
+
+// Test names and failure messages show the label, not the bytes.
+std::ostream& operator<<(std::ostream& os, const TextureRuleCase& c)
+{
+    return os << c.label;
+}
 
 class SheetTextureRuleTest : public SheetTest, public ::testing::WithParamInterface<TextureRuleCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SceneTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -18,6 +20,12 @@ struct RectCase {
     const char* text;
     Rect expected;
 };
+
+// Test names and failure messages show the label, not the bytes.
+std::ostream& operator<<(std::ostream& os, const RectCase& c)
+{
+    return os << c.label;
+}
 
 class RectFromStringTest : public ::testing::TestWithParam<RectCase> {};
 
@@ -51,6 +59,12 @@ struct PairCase {
     float a;
     float b;
 };
+
+// Test names and failure messages show the label, not the bytes.
+std::ostream& operator<<(std::ostream& os, const PairCase& c)
+{
+    return os << c.label;
+}
 
 class PairFormTest : public ::testing::TestWithParam<PairCase> {};
 

@@ -11,6 +11,8 @@
 #include "engine/files/Data.h"
 #include "engine/renderer/TextureCache.h"
 
+#include <GLES2/gl2.h>
+
 namespace spritetest {
 
 namespace fs = std::filesystem;
@@ -109,6 +111,61 @@ std::string sheetPlist(const std::vector<std::pair<std::string, std::string>>& f
         root.emplace_back("metadata", plistDict(meta));
     }
     return plistDocument(plistDict(root));
+}
+
+std::string writeColorSheet(const std::string& folder)
+{
+    gx::test::RGBAImage image(64, 32);
+    // quad.png
+    image.fill(0, 0, 8, 8, 255, 0, 0, 255);
+    image.fill(8, 0, 8, 8, 0, 255, 0, 255);
+    image.fill(0, 8, 8, 8, 0, 0, 255, 255);
+    image.fill(8, 8, 8, 8, 255, 255, 0, 255);
+    // rot.png: upright 16×8 quadrants (8×4 each) turned clockwise into 8×16:
+    // upright bottom-left -> stored top-left, top-left -> top-right,
+    // bottom-right -> bottom-left, top-right -> bottom-right.
+    image.fill(20, 0, 4, 8, 0, 0, 255, 255);
+    image.fill(24, 0, 4, 8, 255, 0, 0, 255);
+    image.fill(20, 8, 4, 8, 255, 255, 0, 255);
+    image.fill(24, 8, 4, 8, 0, 255, 0, 255);
+    image.fill(32, 0, 8, 8, 255, 0, 0, 255);
+    image.fill(40, 0, 8, 8, 0, 255, 0, 255);
+    image.fill(48, 0, 8, 8, 0, 0, 255, 255);
+    image.fill(32, 16, 8, 8, 255, 255, 255, 255);
+    gx::test::writePng(folder + "/colors.png", image);
+
+    auto frame = [](const char* rect, bool rotated, const char* offset, const char* source) {
+        return plistDict({{"frame", plistString(rect)},
+                          {"rotated", plistBool(rotated)},
+                          {"offset", plistString(offset)},
+                          {"sourceSize", plistString(source)}});
+    };
+    const std::string plist = folder + "/colors.plist";
+    writeText(plist, sheetPlist({{"quad.png", frame("{{0,0},{16,16}}", false, "{0,0}", "{16,16}")},
+                                 {"rot.png", frame("{{20,0},{16,8}}", true, "{-4,3}", "{32,16}")},
+                                 {"red.png", frame("{{32,0},{8,8}}", false, "{0,0}", "{8,8}")},
+                                 {"green.png", frame("{{40,0},{8,8}}", false, "{0,0}", "{8,8}")},
+                                 {"blue.png", frame("{{48,0},{8,8}}", false, "{0,0}", "{8,8}")},
+                                 {"white.png", frame("{{32,16},{8,8}}", false, "{0,0}", "{8,8}")}},
+                                2));
+    return plist;
+}
+
+gx::test::RGBAImage readScreen(int width, int height)
+{
+    std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    return gx::test::fromBottomUpRows(width, height, rows.data());
+}
+
+std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom)
+{
+    const int y = image.height - 1 - yFromBottom;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+        return "outside";
+    const unsigned char* p = image.at(x, y);
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
 namespace {

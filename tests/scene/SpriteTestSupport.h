@@ -50,6 +50,25 @@ std::string plistDocument(const std::string& rootDict);
 std::string sheetPlist(const std::vector<std::pair<std::string, std::string>>& frames, int format,
                        const std::string& textureFileName = "");
 
+// The sheet the rendering tests draw from, written into the folder as
+// "colors.png" (64×32) and "colors.plist" (format 2). Frames, in texture
+// pixels (rows from the top):
+//   "quad.png"  (0,0) 16×16: quadrants red (top left), green (top right),
+//               blue (bottom left), yellow (bottom right);
+//   "rot.png"   the same four colours as an upright 16×8 picture, stored
+//               turned 90° clockwise at (20,0) (8 wide, 16 high), trimmed
+//               from 32×16 with offset (-4, 3);
+//   "red.png", "green.png", "blue.png"  solid 8×8 at (32,0), (40,0), (48,0);
+//   "white.png" solid 8×8 at (32,16).
+// Everything else is transparent. Returns the property list's path.
+std::string writeColorSheet(const std::string& folder);
+
+// The bound frame buffer's pixels, rows from the top.
+gx::test::RGBAImage readScreen(int width, int height);
+// The colour at x from the left and y from the bottom (GL's orientation), as
+// "r,g,b" text so failures read plainly.
+std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom);
+
 // The director's texture cache; made and installed when the director has
 // none of its own yet.
 gx::TextureCache* textureCache();
