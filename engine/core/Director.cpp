@@ -10,13 +10,26 @@
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 #include "engine/core/Vec4.h"
+#include "engine/core/Value.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
+#include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+
+// Off-screen frame buffers come with the render-texture work; until then the
+// frame has only the view's own frame buffer to clear.
+#if __has_include("engine/renderer/FrameBuffer.h")
+#include "engine/renderer/FrameBuffer.h"
+#define GX_HAVE_FRAMEBUFFER 1
+#endif
 
 #include <GLES2/gl2.h>
 
@@ -107,6 +120,7 @@ bool Director::init()
 
     initMatrixStack();
     _renderer = new Renderer();
+    RenderState::initialize();
     return true;
 }
 
@@ -123,19 +137,36 @@ Director::~Director()
     delete _renderer;
     _renderer = nullptr;
     safeReleaseNull(_eventDispatcher);
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeReleaseNull(_defaultFBO);
+#endif
+    Configuration::destroyInstance();
     if (s_sharedDirector == this)
         s_sharedDirector = nullptr;
 }
 
 void Director::setDefaultValues()
 {
-    // No configuration file is loaded: 60 frames per second, no statistics,
-    // the three-dimensional projection.
-    const double fps = 60.0;
-    _animationInterval = static_cast<float>(1.0 / fps);
-    _oldAnimationInterval = _animationInterval;
-    _displayStats = false;
-    _projection = Projection::_3D;
+    // No configuration file is loaded, so the defaults normally apply: 60
+    // frames per second, no statistics, the three-dimensional projection.
+    Configuration* conf = Configuration::getInstance();
+
+    const double fps = conf->getValue("gx.fps", Value(60)).asDouble();
+    if (fps > 0)
+    {
+        _animationInterval = static_cast<float>(1.0 / fps);
+        _oldAnimationInterval = _animationInterval;
+    }
+
+    _displayStats = conf->getValue("gx.display_fps", Value(false)).asBool();
+
+    const std::string projection = conf->getValue("gx.gl.projection", Value("3d")).asString();
+    if (projection == "2d")
+        _projection = Projection::_2D;
+    else if (projection == "custom")
+        _projection = Projection::CUSTOM;
+    else
+        _projection = Projection::_3D;  // "3d", and anything unrecognised
 }
 
 // ---------------------------------------------------------------------------
@@ -321,7 +352,12 @@ void Director::drawScene()
 
     // Without a view there is no GL context to clear.
     if (_openGLView)
+    {
         _renderer->clear();
+#ifdef GX_HAVE_FRAMEBUFFER
+        experimental::FrameBuffer::clearAllFBOs();
+#endif
+    }
 
     if (_nextScene)
         setNextScene();
@@ -405,6 +441,14 @@ void Director::reset()
     stopAnimation();
 
     safeReleaseNull(_notificationNode);
+
+    // The shared services go with the director; a new director makes new
+    // ones. (The font, animation, sprite-frame, shader and texture caches that
+    // a reset also drops are not part of the engine yet.)
+    FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
+    GL::invalidateStateCache();
+    RenderState::finalize();
 }
 
 void Director::purgeDirector()
@@ -444,7 +488,13 @@ void DisplayLinkDirector::startAnimation()
     if (FrameClock::getInstance()->now(now))
         _lastUpdate = now;
     _invalid = false;
-    if (DirectorCaller* caller = DirectorCaller::peekInstance())
+    // The application passes the interval on to the frame pacer. Without an
+    // application (tools, tests) a pacer that already runs is told directly.
+    if (Application* application = Application::getInstance())
+    {
+        application->setAnimationInterval(_animationInterval);
+    }
+    else if (DirectorCaller* caller = DirectorCaller::peekInstance())
     {
         if (caller->isRunning())
             caller->setAnimationInterval(_animationInterval);
@@ -475,6 +525,9 @@ void Director::setOpenGLView(GLView* view)
     if (view == _openGLView)
         return;
 
+    if (view)
+        Configuration::getInstance()->gatherGPUInfo();
+
     safeAssign(_openGLView, view);
     if (!_openGLView)
         return;
@@ -488,6 +541,10 @@ void Director::setOpenGLView(GLView* view)
     _renderer->initGLView();
     if (_eventDispatcher)
         _eventDispatcher->setEnabled(true);
+
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
+#endif
 }
 
 void Director::setGLDefaultValues()
@@ -495,8 +552,7 @@ void Director::setGLDefaultValues()
     if (_openGLView)
     {
         // Premultiplied alpha is the engine's default blending.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         _renderer->setDepthTest(false);
     }
     setProjection(_projection);
@@ -556,6 +612,7 @@ void Director::setProjection(Projection projection)
     }
 
     _projection = projection;
+    GL::setProjectionMatrixDirty();
     if (_eventDispatcher && _eventProjectionChanged)
         _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
@@ -775,8 +832,9 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, sprite frames, textures and file-path cache that this
-    // purges are not part of the engine yet.
+    // The font caches, unused sprite frames and unused textures that a
+    // memory warning also drops are not part of the engine yet.
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace gx

@@ -27,10 +27,13 @@ public:
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
-    // Maintained by the dispatcher.
-    std::vector<Touch*> _claimedTouches;
+    // Touches this listener claimed at began and has not yet seen end.
+    const std::vector<Touch*>& getClaimedTouches() const { return _claimedTouches; }
 
 private:
+    friend class EventDispatcher;
+
+    std::vector<Touch*> _claimedTouches; // maintained by the dispatcher
     bool _needSwallow = false;
 };
 

@@ -86,6 +86,10 @@ bool writeFileAtomically(const std::string& fullPath, const unsigned char* bytes
     }
     if (fd < 0)
         return false;
+    // A replaced file keeps its permissions (a private save stays private).
+    struct stat old;
+    if (stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 07777);
     bool ok = true;
     size_t done = 0;
     while (ok && done < size) {

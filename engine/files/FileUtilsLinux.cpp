@@ -58,11 +58,13 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string discoverResourceRoot() {
+} // namespace
+
+std::string FileUtilsLinux::findResourceRoot(const std::string& executableDir) {
     const char* env = getenv("GX_RESOURCES");
     if (env != nullptr && *env != '\0')
         return withSlash(absolute(env));
-    const std::string exeFolder = executableFolder();
+    const std::string exeFolder = withSlash(executableDir);
     if (exeFolder.empty())
         return withSlash(absolute("resources"));
     if (isDirectory(exeFolder + "resources"))
@@ -80,6 +82,8 @@ std::string discoverResourceRoot() {
     }
     return exeFolder + "resources/";
 }
+
+namespace {
 
 std::string homeFolder() {
     const char* home = getenv("HOME");
@@ -116,6 +120,7 @@ void FileUtilsLinux::setResourceRoot(const std::string& dir) {
     {
         std::lock_guard<std::mutex> lock(s_pathsMutex);
         s_resourceRootOverride = dir.empty() ? std::string() : withSlash(absolute(dir));
+        s_discoveredRoot.clear(); // found again on next use
     }
     if (s_sharedFileUtils != nullptr)
         s_sharedFileUtils->purgeCachedEntries();
@@ -131,7 +136,7 @@ std::string FileUtilsLinux::getResourceRoot() {
     if (!s_resourceRootOverride.empty())
         return s_resourceRootOverride;
     if (s_discoveredRoot.empty())
-        s_discoveredRoot = discoverResourceRoot();
+        s_discoveredRoot = findResourceRoot(executableFolder());
     return s_discoveredRoot;
 }
 

@@ -20,12 +20,17 @@ public:
     ~FileUtilsLinux() override;
 
     // Process-wide overrides (the program's --resources and --data-dir flags).
-    // An empty string returns to the default. They apply to the current
+    // An empty string returns to the default (found again from the
+    // environment and the executable's place). They apply to the current
     // instance at once (its path cache is emptied) and to later ones.
     static void setResourceRoot(const std::string& dir);
     static void setDataDirectory(const std::string& dir);
     // The folder that relative names resolve in, ending in "/".
     static std::string getResourceRoot();
+    // The default resource root for a program in the given folder:
+    // $GX_RESOURCES, else "resources/" beside it, else the "resources/" of the
+    // checkout above it, else "resources/" beside it even though missing.
+    static std::string findResourceRoot(const std::string& executableDir);
     // The default writable folder (ignoring setWritablePath), ending in "/";
     // not created by this call.
     static std::string getDefaultWritablePath();

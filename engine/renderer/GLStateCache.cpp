@@ -165,7 +165,8 @@ void deleteTexture(unsigned textureId)
 
 void bindVAO(unsigned vaoId)
 {
-    if (!Configuration::getInstance()->supportsShareableVAO())
+    Configuration* configuration = Configuration::getInstance();
+    if (!configuration || !configuration->supportsShareableVAO())
         return;
     if (s_cache.boundVAO == vaoId)
         return;
@@ -202,6 +203,11 @@ void invalidateStateCache()
     s_cache.blendDst = kNone;
     s_cache.boundVAO = 0;
     // The active unit is left as recorded: GL keeps it too.
+}
+
+void resetForNewContext()
+{
+    s_cache = Cache();
 }
 
 void setProjectionMatrixDirty()

@@ -46,6 +46,11 @@ void bindVAO(unsigned vaoId);
 void enableVertexAttribs(uint32_t flags);
 /** Forgets everything cached (after GL state was changed behind the cache's back). */
 void invalidateStateCache();
+/**
+ * Forgets everything including the active unit, for a GL context that was just made: its state
+ * has nothing to do with what the cache remembers from an earlier context.
+ */
+void resetForNewContext();
 /** Called when the projection changes; nothing is cached for it. */
 void setProjectionMatrixDirty();
 

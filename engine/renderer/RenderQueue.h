@@ -39,6 +39,9 @@ public:
     // Saves and restores the GL state that visiting the queue changes.
     void saveRenderState();
     void restoreRenderState();
+    bool isCullEnabled() const { return _isCullEnabled; }
+    bool isDepthEnabled() const { return _isDepthEnabled; }
+    bool isDepthWrite() const { return _isDepthWrite; }
 
 protected:
     std::vector<RenderCommand*> _commands[QUEUE_COUNT];

@@ -6,6 +6,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/scene/Camera.h"
@@ -18,6 +19,14 @@
 #include <new>
 
 namespace gx {
+
+template <class F>
+void Renderer::recordState(F&& record)
+{
+    // The default block mirrors GL for code that restores the defaults later.
+    if (RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState())
+        record(state);
+}
 
 Renderer::Renderer()
 {
@@ -80,6 +89,11 @@ int Renderer::createRenderQueue()
 
 void Renderer::render()
 {
+    // A render asked for from inside a command would walk the queue that is
+    // being walked (and run that command again, without end). The commands
+    // queued so far are drawn by the render already running, in order.
+    if (_isRendering)
+        return;
     _isRendering = true;
     if (_glViewAssigned)
     {
@@ -104,6 +118,7 @@ void Renderer::clear()
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
+    recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
 }
 
 void Renderer::setClearColor(const Color4F& clearColor)
@@ -126,10 +141,15 @@ void Renderer::setDepthTest(bool enable)
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthFunction(GL_LEQUAL);
+        });
     }
     else
     {
         glDisable(GL_DEPTH_TEST);
+        recordState([](RenderState::StateBlock* state) { state->setDepthTest(false); });
     }
     _isDepthTestFor2D = enable;
 }
@@ -147,6 +167,12 @@ void Renderer::setup2DRenderState()
         glDepthMask(GL_FALSE);
     }
     glEnable(GL_BLEND);
+    const bool depth = _isDepthTestFor2D;
+    recordState([depth](RenderState::StateBlock* state) {
+        state->setDepthTest(depth);
+        state->setDepthWrite(depth);
+        state->setBlend(true);
+    });
 }
 
 void Renderer::visitRenderQueue(int renderQueueID)
@@ -161,9 +187,12 @@ void Renderer::visitRenderQueue(int renderQueueID)
     RenderQueue& queue = _renderGroups[static_cast<size_t>(renderQueueID)];
     queue.saveRenderState();
 
+    // By index, re-reading the size: a command's callback may queue more
+    // commands (appended to this very list) or run a nested render() that
+    // empties the queues; neither may leave this loop on a stale iterator.
     auto run = [this](const std::vector<RenderCommand*>& commands) {
-        for (RenderCommand* command : commands)
-            processRenderCommand(command);
+        for (size_t i = 0; i < commands.size(); ++i)
+            processRenderCommand(commands[i]);
         flush();
     };
 
@@ -180,6 +209,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthWrite(true);
+            state->setBlend(false);
+        });
         run(opaque);
     }
 
@@ -189,6 +223,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
+        recordState([](RenderState::StateBlock* state) {
+            state->setDepthTest(true);
+            state->setDepthWrite(false);
+            state->setBlend(true);
+        });
         run(transparent);
     }
 
@@ -207,6 +246,11 @@ void Renderer::visitRenderQueue(int renderQueueID)
     }
 
     queue.restoreRenderState();
+    recordState([&queue](RenderState::StateBlock* state) {
+        state->setCullFace(queue.isCullEnabled());
+        state->setDepthTest(queue.isDepthEnabled());
+        state->setDepthWrite(queue.isDepthWrite());
+    });
     _visitingQueues.pop_back();
 }
 

@@ -86,6 +86,9 @@ protected:
     void flush();
     void flush2D();
     void flush3D();
+    // Records GL state the renderer just set in the shared default state block.
+    template <class F>
+    void recordState(F&& record);
 
     float _clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<int> _commandGroupStack;

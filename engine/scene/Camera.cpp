@@ -84,6 +84,9 @@ Camera::Camera() {
 }
 
 Camera::~Camera() {
+    // A camera destroyed without exiting (its parent went while running)
+    // must not stay in its scene's list.
+    setScene(nullptr);
 #ifdef GX_CAMERA_HAS_FRAMEBUFFER
     safeReleaseNull(_fbo);
 #endif

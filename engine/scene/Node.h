@@ -48,7 +48,7 @@ public:
     };
 
     // Tag value meaning "no tag".
-    static const int INVALID_TAG = -1;
+    static constexpr int INVALID_TAG = -1;
 
     static Node* create();
 

@@ -45,8 +45,11 @@ Scene::~Scene() {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_event);
         safeReleaseNull(_event);
     }
-    // Cameras are not owned by the list.
-    _cameras.clear();
+    // Cameras are not owned by the list; the ones still in it outlive this
+    // part of the scene (they go with the children) and must not reach back.
+    std::vector<Camera*> cameras;
+    cameras.swap(_cameras);
+    for (Camera* camera : cameras) camera->setScene(nullptr);
 }
 
 Scene* Scene::create() {

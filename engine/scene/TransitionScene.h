@@ -52,7 +52,7 @@ protected:
 class TransitionFade : public TransitionScene {
 public:
     // The tag of the colour layer the fade adds to itself.
-    static const int kSceneFade = static_cast<int>(0xFADEFADE);
+    static constexpr int kSceneFade = static_cast<int>(0xFADEFADE);
 
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     static TransitionFade* create(float duration, Scene* scene);

@@ -3,9 +3,14 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Value.h"
+#include "engine/platform/linux/DirectorCaller.h"
+#include "engine/renderer/Configuration.h"
 #include "engine/scene/TransitionScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace gx;
 using namespace gx::test;
@@ -384,6 +389,82 @@ TEST_F(DirectorTest, DefaultsAfterInit)
     EXPECT_NE(director->getEventDispatcher(), nullptr);
     EXPECT_NE(director->getRenderer(), nullptr);
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
+{
+    // The paced loop stands in for the display link: with the manual clock
+    // each runNextFrame jumps to the next due frame.
+    DirectorCaller* caller = DirectorCaller::getInstance();
+    caller->startMainLoop();
+    int ticks = 0;
+    director->getScheduler()->schedulePerFrame([&](float) { ++ticks; }, &ticks, 0, false);
+    director->runWithScene(LoggingScene::create("A", &log));
+    EXPECT_EQ(caller->getInterval(), 1);
+
+    ASSERT_TRUE(caller->runNextFrame());
+    ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_NEAR(director->getDeltaTime(), 1.0 / 60, 1e-4);
+    EXPECT_EQ(ticks, 2);
+
+    director->pause();
+    EXPECT_EQ(caller->getInterval(), 15);
+    const unsigned framesBefore = director->getTotalFrames();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_EQ(director->getTotalFrames(), framesBefore + 3) << "still drawing";
+    EXPECT_NEAR(director->getDeltaTime(), 0.25, 1e-4);
+    EXPECT_EQ(ticks, 2) << "but not ticking";
+
+    director->resume();
+    EXPECT_EQ(caller->getInterval(), 1);
+    ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.0f);
+    EXPECT_EQ(ticks, 3);
+
+    director->setAnimationInterval(1.0f / 30);
+    EXPECT_EQ(caller->getInterval(), 2);
+    DirectorCaller::destroy();
+}
+
+TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
+{
+    struct Case
+    {
+        const char* fps;  // nullptr: not set
+        const char* projection;
+        bool displayStats;
+        float interval;
+        Director::Projection expectedProjection;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, 1.0f / 60, Director::Projection::_3D},
+        {"30", "2d", true, 1.0f / 30, Director::Projection::_2D},
+        {"20", "custom", false, 1.0f / 20, Director::Projection::CUSTOM},
+        {nullptr, "sideways", false, 1.0f / 60, Director::Projection::_3D},
+    };
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(Director::hasInstance());
+        Configuration* conf = Configuration::getInstance();
+        if (c.fps)
+            conf->setValue("gx.fps", Value(std::atoi(c.fps)));
+        if (c.projection)
+            conf->setValue("gx.gl.projection", Value(c.projection));
+        conf->setValue("gx.display_fps", Value(c.displayStats));
+
+        Director* director = Director::getInstance();
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), c.interval);
+        EXPECT_EQ(director->getProjection(), c.expectedProjection);
+        EXPECT_EQ(director->isDisplayStats(), c.displayStats);
+        director->end();
+        director->mainLoop();
+        // The configuration goes with the director.
+        EXPECT_FALSE(Director::hasInstance());
+    }
+    FrameClock::setInstance(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/EventAcceleration.h"
 #include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerAcceleration.h"
 #include "engine/core/EventListenerCustom.h"
@@ -130,14 +131,22 @@ TEST_F(EventListenerTest, ClonesCopyCallbacksButNotRegistration) {
     auto* touch = EventListenerTouchOneByOne::create();
     touch->onTouchBegan = [](Touch*, Event*) { return true; };
     touch->setSwallowTouches(true);
+    // Let a dispatcher record a claim.
+    auto* dispatcher = new EventDispatcher();
+    dispatcher->setEnabled(true);
+    dispatcher->addEventListenerWithFixedPriority(touch, 1);
     Touch t1;
-    touch->_claimedTouches.push_back(&t1);
+    EventTouch began;
+    began.setEventCode(EventTouch::EventCode::BEGAN);
+    began.setTouches({&t1});
+    dispatcher->dispatchEvent(&began);
     auto* touchCopy = touch->clone();
+    dispatcher->release();
     ASSERT_NE(touchCopy, nullptr);
     EXPECT_TRUE(touchCopy->isSwallowTouches());
     EXPECT_TRUE(touchCopy->checkAvailable());
-    ASSERT_EQ(touchCopy->_claimedTouches.size(), 1u);
-    EXPECT_EQ(touchCopy->_claimedTouches[0], &t1);
+    ASSERT_EQ(touchCopy->getClaimedTouches().size(), 1u);
+    EXPECT_EQ(touchCopy->getClaimedTouches()[0], &t1);
 }
 
 TEST_F(EventListenerTest, ForwardersCallTheMatchingCallback) {

@@ -199,7 +199,7 @@ TEST_F(EventTouchDispatchTest, ListenerRemovedInItsOwnEndKeepsItsClaimUntilErase
     PoolManager::getInstance()->getCurrentPool()->clear(); // counts: ours and the dispatcher's
     send(Code::BEGAN, {touches[0]});
     EXPECT_EQ(send(Code::ENDED, {touches[0]}), (Order{"ended"}));
-    ASSERT_EQ(listener->_claimedTouches.size(), 1u) << "unregistered: the claim is not cleared";
+    ASSERT_EQ(listener->getClaimedTouches().size(), 1u) << "unregistered: the claim is not cleared";
     EXPECT_EQ(listener->getReferenceCount(), 1u) << "erased and released when the delivery ended";
     listener->release();
 }
@@ -257,10 +257,10 @@ TEST_F(EventTouchDispatchTest, EveryVisibleCameraOffersTheTouchFromTheLastToTheF
     send(Code::BEGAN, {touches[0]});
     EXPECT_EQ(seenCameras, (std::vector<const Camera*>{extra, defaultCamera}));
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr) << "cleared after the offer";
-    EXPECT_EQ(listener->_claimedTouches.size(), 1u) << "claimed once, though offered twice";
+    EXPECT_EQ(listener->getClaimedTouches().size(), 1u) << "claimed once, though offered twice";
     send(Code::ENDED, {touches[0]});
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(listener->_claimedTouches.empty());
+    EXPECT_TRUE(listener->getClaimedTouches().empty());
 
     extra->setVisible(false);
     seenCameras.clear();

@@ -72,6 +72,22 @@ TEST_F(ProjectionTest, FixedHeightDesignResolutionBecomesTheWindowSize)
     }
 }
 
+TEST_F(ProjectionTest, DesignResolutionChangeAfterInstallReachesTheDirector)
+{
+    for (const FixedHeightCase& c : kFixedHeightCases)
+    {
+        auto* view = installView(c.frameW, c.frameH);
+        EXPECT_FLOAT_EQ(director->getWinSize().width, c.frameW);
+        view->setDesignResolutionSize(c.designW, c.designH, ResolutionPolicy::FIXED_HEIGHT);
+        EXPECT_FLOAT_EQ(director->getWinSize().width, c.winW);
+        EXPECT_FLOAT_EQ(director->getWinSize().height, c.winH);
+        EXPECT_TRUE(director->isStatusLabelUpdateNeeded());
+        const Vec3 centre = toNDC(c.winW / 2, c.winH / 2, 0);
+        EXPECT_NEAR(centre.x, 0.0f, 1e-5);
+        EXPECT_NEAR(centre.y, 0.0f, 1e-5);
+    }
+}
+
 // The eye distance h / 1.1566 is a rounded 2·tan(30°) (1.15470): the plane
 // z = 0 comes out 0.16 % larger than the window, uniformly about its centre.
 // Conversions are therefore exact at the centre and within half a point at

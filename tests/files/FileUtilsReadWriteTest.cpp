@@ -86,6 +86,15 @@ TEST_F(FileUtilsWriteTest, WritesAndOverwrites) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(FileUtilsWriteTest, ReplacedFileKeepsItsPermissions) {
+    const std::string path = _writable.write("private.sav", "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(_files->writeStringToFile("new", path));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(FileUtilsWriteTest, MissingFolderOrFolderTargetFails) {
     EXPECT_FALSE(_files->writeStringToFile("x", _writable.file("no/such/dir/f.txt")));
     EXPECT_FALSE(fileExists(_writable.file("no")));

@@ -207,6 +207,65 @@ TEST_F(FileUtilsSearchTest, CommandLineFlags) {
     FileUtilsLinux::setDataDirectory("");
 }
 
+// Restores an environment variable when the scope ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : _name(name) {
+        const char* old = getenv(name);
+        _had = old != nullptr;
+        if (_had)
+            _old = old;
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (_had)
+            setenv(_name, _old.c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    bool _had = false;
+    std::string _old;
+};
+
+TEST_F(FileUtilsSearchTest, DefaultResourceRoot) {
+    TempDir checkout;
+    checkout.write("CMakeLists.txt", "project(x)");
+    checkout.makeDir("resources");
+    checkout.makeDir("build/test");
+    TempDir installed;
+    installed.makeDir("resources");
+    ScopedEnv noOverride("GX_RESOURCES", "");
+
+    // Beside the program, then the checkout above a build folder.
+    EXPECT_EQ(FileUtilsLinux::findResourceRoot(installed.path()), installed.path() + "resources/");
+    EXPECT_EQ(FileUtilsLinux::findResourceRoot(checkout.path() + "build/test"), checkout.path() + "resources/");
+    TempDir lonely;
+    EXPECT_EQ(FileUtilsLinux::findResourceRoot(lonely.path()), lonely.path() + "resources/");
+    {
+        ScopedEnv env("GX_RESOURCES", checkout.path() + "resources");
+        EXPECT_EQ(FileUtilsLinux::findResourceRoot(installed.path()), checkout.path() + "resources/");
+        // Without an explicit root the environment decides.
+        FileUtilsLinux::setResourceRoot("");
+        EXPECT_EQ(FileUtilsLinux::getResourceRoot(), checkout.path() + "resources/");
+    }
+    FileUtilsLinux::setResourceRoot(_resources.path());
+}
+
+TEST_F(FileUtilsSearchTest, DataDirectoryFromTheEnvironment) {
+    TempDir data;
+    ScopedEnv env("GX_DATA_DIR", data.path() + "saves");
+    EXPECT_EQ(FileUtilsLinux::getDefaultWritablePath(), data.path() + "saves/");
+    _files->setWritablePath("");
+    EXPECT_EQ(_files->getWritablePath(), data.path() + "saves/");
+    EXPECT_TRUE(_files->isDirectoryExist(data.path() + "saves"));
+}
+
 TEST_F(FileUtilsSearchTest, WritablePath) {
     EXPECT_EQ(_files->getWritablePath(), _writable.path());
     _files->setWritablePath("/exact/string");
@@ -214,17 +273,19 @@ TEST_F(FileUtilsSearchTest, WritablePath) {
 
     // The default: the game's folder under the XDG data home, created on first use.
     TempDir home;
-    const char* saved = getenv("XDG_DATA_HOME");
-    const std::string savedValue = saved ? saved : "";
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    _files->setWritablePath("");
-    const std::string path = _files->getWritablePath();
-    EXPECT_EQ(path, home.path() + "zombiehunt/");
-    EXPECT_TRUE(_files->isDirectoryExist(path));
-    if (saved)
-        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    ScopedEnv noDataDir("GX_DATA_DIR", "");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", home.path());
+        _files->setWritablePath("");
+        const std::string path = _files->getWritablePath();
+        EXPECT_EQ(path, home.path() + "zombiehunt/");
+        EXPECT_TRUE(_files->isDirectoryExist(path));
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "");
+        ScopedEnv homeEnv("HOME", home.path() + "user");
+        EXPECT_EQ(_files->getWritablePath(), home.path() + "user/.local/share/zombiehunt/");
+    }
 }
 
 } // namespace

@@ -26,15 +26,29 @@ std::string stringOf(const Data& d) {
     return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), static_cast<size_t>(d.getSize()));
 }
 
+// The legacy file's folder follows XDG_CACHE_HOME, read once per process:
+// each test process gets a cache folder of its own, so that test processes
+// running side by side never share the legacy file.
+const std::string& processCacheHome() {
+    static testing_files::TempDir cache;
+    static const bool set = [] {
+        setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+        return true;
+    }();
+    (void)set;
+    return cache.path();
+}
+
 class UserDefaultTest : public FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
+        const std::string cacheHome = processCacheHome();
         UserDefault::destroyInstance();
         _defaults = UserDefault::getInstance();
         ASSERT_NE(_defaults, nullptr);
         _legacy = UserDefault::getXMLFilePath();
-        ASSERT_FALSE(_legacy.empty());
+        ASSERT_EQ(_legacy, cacheHome + "zombiehunt/UserDefault.xml");
         std::filesystem::create_directories(std::filesystem::path(_legacy).parent_path());
         std::remove(_legacy.c_str());
     }

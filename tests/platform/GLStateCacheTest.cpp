@@ -475,3 +475,27 @@ TEST(RenderStateLifetime, InitializeKeepsTheBlockFinalizeDropsIt)
     gx::RenderState::finalize();
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+TEST(GLStateCacheContexts, ANewContextStartsWithAnEmptyCache)
+{
+    GLuint tex = 0;
+    {
+        gx::test::GLTestContext first(4, 4);
+        ASSERT_TRUE(first.ok());
+        glGenTextures(1, &tex);
+        GL::bindTexture2DN(1, tex);
+        ASSERT_EQ(GL::cachedState().boundTextures[1], tex);
+    }
+    gx::test::GLTestContext second(4, 4);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(GL::cachedState().boundTextures[1], static_cast<unsigned>(-1));
+    EXPECT_EQ(GL::cachedState().activeTexture, static_cast<unsigned>(-1));
+    // So the same name is really bound in the new context.
+    GLuint fresh = 0;
+    glGenTextures(1, &fresh);
+    GL::bindTexture2DN(1, fresh);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), fresh);
+    GL::deleteTexture(fresh);
+}

@@ -19,6 +19,7 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewTouches.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/InputLinux.h"
 
 using namespace gx;
@@ -247,6 +248,38 @@ TEST_F(InputLinuxTest, ControllerHotPlugReachesTheHandler) {
     EXPECT_TRUE(feed(e));
     EXPECT_EQ(seen, (std::vector<std::string>{"connected3", "disconnected3"}));
     ControllerConnectionHandler::destroyInstance();
+}
+
+TEST_F(InputLinuxTest, AttachedViewRoutesItsEventsAndTextInputHere) {
+    GLViewImpl* real = GLViewImpl::createWithBackend("input", 320, 240, GLViewImpl::Backend::HEADLESS);
+    ASSERT_NE(real, nullptr);
+    real->retain();
+    input->attach(real);
+    TextDelegate delegate;
+    ASSERT_TRUE(delegate.attachToKeyboard());
+
+    real->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 30, 40));
+    real->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 30, 40));
+    EXPECT_EQ(calls, (Calls{"began0(30,40)", "ended0(30,40)"})) << "headless: points are pixels";
+
+    real->setIMEKeyboardState(true);
+    real->handleEvent(text("ok"));
+    real->handleEvent(key(SDLK_RETURN));
+    real->setIMEKeyboardState(false);
+    EXPECT_EQ(delegate.content, "ok\n");
+    EXPECT_EQ(delegate.notices.names, (std::vector<std::string>{"willShow", "didShow", "willHide", "didHide"}));
+
+    real->handleEvent(finger(SDL_FINGERDOWN, 9, 0.5f, 0.25f));
+    real->handleEvent(finger(SDL_FINGERUP, 9, 0.5f, 0.25f));
+    EXPECT_EQ(calls.back(), "ended0(160,60)") << "fingers are placed on the frame";
+
+    real->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1));
+    calls.clear();
+    input->detach(real);
+    EXPECT_EQ(calls, (Calls{"cancelled0(1,1)"})) << "detaching cancels what is down";
+    real->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1));
+    EXPECT_EQ(calls.size(), 1u) << "no longer routed";
+    real->end();
 }
 
 } // namespace

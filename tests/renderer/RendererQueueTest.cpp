@@ -1,6 +1,7 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/RenderQueue.h"
 #include "engine/renderer/Renderer.h"
@@ -325,6 +326,38 @@ TEST_F(RendererQueueTest, DepthTestSwitch)
     EXPECT_FALSE(renderer.getDepthTest());
 }
 
+TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock)
+{
+    RenderState::initialize();
+    RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState();
+    ASSERT_NE(state, nullptr);
+
+    renderer.setDepthTest(true);
+    EXPECT_TRUE(state->isDepthTest());
+    EXPECT_EQ(state->getDepthFunction(), static_cast<unsigned>(GL_LEQUAL));
+    renderer.setDepthTest(false);
+    EXPECT_FALSE(state->isDepthTest());
+
+    glDepthMask(GL_TRUE);
+    state->setDepthWrite(true);
+    renderer.clear();
+    EXPECT_FALSE(state->isDepthWrite());
+
+    // An opaque 3-D command: during it blending is off in GL and in the block.
+    bool blendSeen = true;
+    CustomCommand opaque;
+    opaque.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
+    opaque.setTransparent(false);
+    opaque.func = [&] { blendSeen = state->isBlend(); };
+    renderer.addCommand(&opaque);
+    renderer.render();
+    EXPECT_FALSE(blendSeen);
+    // Afterwards the block holds what the queue restored.
+    EXPECT_FALSE(state->isDepthTest());
+    EXPECT_FALSE(state->isDepthWrite());
+    RenderState::finalize();
+}
+
 TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)
 {
     renderer.addDrawnBatches(2);
@@ -335,6 +368,37 @@ TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)
     renderer.clearDrawStats();
     EXPECT_EQ(renderer.getDrawnBatches(), 0);
     EXPECT_EQ(renderer.getDrawnVertices(), 0);
+}
+
+TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe)
+{
+    // A callback that queues one more command of the same group: it runs in
+    // this render, after the others.
+    CustomCommand* late = command("late", 0);
+    CustomCommand* first = command("first", 0);
+    first->func = [&] {
+        order.push_back("first");
+        renderer.addCommand(late);
+    };
+    renderer.addCommand(first);
+    renderer.addCommand(command("second", 0));
+    renderer.render();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "late"}));
+
+    // A callback that asks for a render of its own: refused, the running
+    // render goes on and draws everything once.
+    order.clear();
+    CustomCommand* nested = command("nested", 0);
+    nested->func = [&] {
+        order.push_back("nested");
+        renderer.render();
+    };
+    renderer.addCommand(nested);
+    renderer.addCommand(command("after", 0));
+    renderer.render();
+    EXPECT_EQ(order, (std::vector<std::string>{"nested", "after"}));
+    renderer.render();
+    EXPECT_EQ(order.size(), 2u);
 }
 
 TEST_F(RendererQueueTest, RenderingFlagIsSetOnlyDuringRender)

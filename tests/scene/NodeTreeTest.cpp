@@ -7,6 +7,9 @@
 #include "SceneTestSupport.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerCustom.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Scene.h"
 
@@ -33,6 +36,9 @@ protected:
         root->addChild(b);
     }
     void TearDown() override {
+        // Timers and actions of the tree hold callbacks into this test.
+        if (root->isRunning()) root->onExit();
+        root->cleanup();
         root->release();
         DirectorTest::TearDown();
     }
@@ -131,12 +137,13 @@ TEST_F(NodeTreeTest, RemoveAllChildrenExitsCleansAndOrphansEach) {
     log.clear();
     a->retain();
     b->retain();
+    const uint32_t countBefore = a->getReferenceCount();
     root->removeAllChildrenWithCleanup(false);
     EXPECT_EQ(log, (Log{"exitStart a", "exitStart a1", "exit a", "exit a1", "exitStart b", "exit b"}));
     EXPECT_EQ(root->getChildrenCount(), 0);
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_EQ(b->getParent(), nullptr);
-    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(a->getReferenceCount(), countBefore - 1);
     a->release();
     b->release();
 }
@@ -160,6 +167,7 @@ TEST_F(NodeTreeTest, DestroyingANodeOrphansChildrenWithoutExitOrCleanup) {
     parent->onEnter();
     log.clear();
     parent->release();
+    drainPool();  // the last reference goes
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(child->getReferenceCount(), 1u);
@@ -249,6 +257,7 @@ TEST_F(NodeTreeTest, ChildByNameFindsEveryWayOfNaming) {
 }
 
 struct EnumerateCase {
+    const char* label;
     const char* pattern;
     bool stopAtFirst;
     std::vector<std::string> found;  // ids, in callback order
@@ -289,16 +298,17 @@ TEST_P(NodeEnumerate, FindsNodesByPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, NodeEnumerate,
-    ::testing::Values(EnumerateCase{"x", false, {"root.x"}},
-                      EnumerateCase{"//x", false, {"root.x", "a.x", "b.x"}},
-                      EnumerateCase{"//x", true, {"root.x"}},
-                      EnumerateCase{"a/x", false, {"a.x"}},
-                      EnumerateCase{"[ab]/x", false, {"a.x", "b.x"}},
-                      EnumerateCase{"a/.*", false, {"a.x", "a.y"}},
-                      EnumerateCase{"x/..", false, {"a.x", "b.x"}},
-                      EnumerateCase{"//", false, {}},
-                      EnumerateCase{"[", false, {}},
-                      EnumerateCase{"z", false, {}}));
+    ::testing::Values(EnumerateCase{"DirectChildren", "x", false, {"root.x"}},
+                      EnumerateCase{"Recursive", "//x", false, {"root.x", "a.x", "b.x"}},
+                      EnumerateCase{"RecursiveStopsAtFirst", "//x", true, {"root.x"}},
+                      EnumerateCase{"Path", "a/x", false, {"a.x"}},
+                      EnumerateCase{"PathWithClass", "[ab]/x", false, {"a.x", "b.x"}},
+                      EnumerateCase{"PathWithWildcard", "a/.*", false, {"a.x", "a.y"}},
+                      EnumerateCase{"ParentSuffix", "x/..", false, {"a.x", "b.x"}},
+                      EnumerateCase{"TwoSlashesAreNotRecursive", "//", false, {}},
+                      EnumerateCase{"MalformedPattern", "[", false, {}},
+                      EnumerateCase{"NoMatch", "z", false, {}}),
+    [](const ::testing::TestParamInfo<EnumerateCase>& info) { return std::string(info.param.label); });
 
 TEST_F(NodeTreeTest, EnumerateWithoutCallbackDoesNothing) {
     root->enumerateChildren("//a", std::function<bool(Node*)>());
@@ -381,6 +391,38 @@ TEST_F(NodeTreeTest, PauseAndResumeTouchOnlyTheNodeItself) {
     tick(0.1f);
     EXPECT_EQ(parentFired, 1);
     EXPECT_EQ(childFired, 2);
+}
+
+TEST_F(NodeTreeTest, PauseAndResumeSwitchTheNodesListenersOnly) {
+    Scene* scene = Scene::create();
+    scene->addChild(root);
+    director->replaceScene(scene);
+    frame(0.f);
+    int parentHeard = 0, childHeard = 0;
+    auto listen = [this](Node* node, int* counter) {
+        EventListenerCustom* listener =
+            EventListenerCustom::create("scene_test_ping", [counter](EventCustom*) { ++*counter; });
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    };
+    listen(a, &parentHeard);
+    listen(a1, &childHeard);
+    director->getEventDispatcher()->dispatchCustomEvent("scene_test_ping");
+    EXPECT_EQ(parentHeard, 1);
+    EXPECT_EQ(childHeard, 1);
+
+    a->pause();
+    director->getEventDispatcher()->dispatchCustomEvent("scene_test_ping");
+    EXPECT_EQ(parentHeard, 1);
+    EXPECT_EQ(childHeard, 2);
+    a->resume();
+    director->getEventDispatcher()->dispatchCustomEvent("scene_test_ping");
+    EXPECT_EQ(parentHeard, 2);
+    EXPECT_EQ(childHeard, 3);
+
+    director->getEventDispatcher()->removeEventListenersForTarget(a, true);
+    root->removeFromParentAndCleanup(false);
+    director->replaceScene(Scene::create());
+    frame(0.f);
 }
 
 TEST_F(NodeTreeTest, RemovalWithoutCleanupKeepsTimersPaused) {

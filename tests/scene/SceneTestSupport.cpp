@@ -6,37 +6,67 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
-#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/GLView.h"
+#include "support/GLTestContext.h"
 #include "engine/scene/Camera.h"
 
 namespace scenetest {
 
+namespace {
+
+// A view whose "screen" is the test context's frame buffer: one headless GL
+// context serves the whole test program.
+class TestView : public gx::GLView {
+public:
+    void end() override { release(); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+gx::test::GLTestContext* sharedContext() {
+    static gx::test::GLTestContext* context = new gx::test::GLTestContext(480, 320);
+    return context;
+}
+
+} // namespace
+
 void DirectorTest::SetUp() {
+    ASSERT_TRUE(sharedContext()->ok());
+    sharedContext()->makeCurrent();
     director = gx::Director::getInstance();
     if (director->getOpenGLView() == nullptr) {
-        gx::GLViewImpl* view =
-            gx::GLViewImpl::createWithBackend("scene-test", 480, 320, gx::GLViewImpl::Backend::HEADLESS);
-        ASSERT_NE(view, nullptr);
-        director->setOpenGLView(view);
+        TestView* view = new TestView();
+        view->setFrameSize(kWinWidth, kWinHeight);
         view->setDesignResolutionSize(kWinWidth, kWinHeight, gx::ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        view->release();  // the director holds it
     }
+    clock = new gx::ManualFrameClock();
+    gx::FrameClock::setInstance(clock);
     ASSERT_FLOAT_EQ(director->getWinSize().width, kWinWidth);
     ASSERT_FLOAT_EQ(director->getWinSize().height, kWinHeight);
     director->getEventDispatcher()->setEnabled(true);
 }
 
 void DirectorTest::TearDown() {
-    // Leave no scene behind for the next test: the stack is emptied by
-    // running a throw-away frame after popping everything.
     gx::Camera::setVisitingCamera(nullptr);
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
+    if (clock) {
+        gx::FrameClock::setInstance(nullptr);
+        delete clock;
+        clock = nullptr;
+    }
 }
 
 void DirectorTest::frame(float dt) {
-    (void)dt;
+    clock->advanceSeconds(dt);
     director->drawScene();
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+void DirectorTest::drainPool() { gx::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
 void DirectorTest::tick(float dt) { director->getScheduler()->update(dt); }
 

@@ -9,7 +9,7 @@
 
 namespace gx {
 class Director;
-class GLView;
+class ManualFrameClock;
 }
 
 namespace scenetest {
@@ -25,13 +25,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs one frame of the director (scheduler tick by `dt`, scene switch,
-    // render). Needs a running or pending scene.
+    // Runs one frame of the director: the clock moves by `dt` (the frame's
+    // delta time, unless the director forces 0 after a start), then the
+    // scheduler tick, the scene switch and the render; the pool is emptied.
     void frame(float dt);
     // Ticks the scheduler alone (timers, per-frame updates and actions).
     void tick(float dt);
+    // Empties the autorelease pool: objects nobody retained go now.
+    void drainPool();
 
     gx::Director* director = nullptr;
+    gx::ManualFrameClock* clock = nullptr;
 };
 
 // Writes what happens to it into a shared log: life-cycle steps (through the

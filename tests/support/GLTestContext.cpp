@@ -1,6 +1,7 @@
 #include "support/GLTestContext.h"
 
 #include "engine/platform/linux/EGLHeadlessSurface.h"
+#include "engine/renderer/GLStateCache.h"
 
 namespace gx::test {
 
@@ -14,6 +15,8 @@ GLTestContext::GLTestContext(int width, int height)
 {
     if (!_surface->init(width, height, kRGBA8, kDepth24Stencil8))
         _surface.reset();
+    else
+        GL::resetForNewContext(); // names cached for an earlier context mean nothing here
 }
 
 GLTestContext::~GLTestContext() = default;

@@ -20,8 +20,9 @@ namespace gx::test {
  *     glClearColor(1, 0, 0, 1); glClear(GL_COLOR_BUFFER_BIT);
  *     EXPECT_EQ(gl.pixel(0, 0), (gx::test::RGBA{255, 0, 0, 255}));
  *
- * One context per object; it is released when the object goes. Tests that need the engine's
- * extension entry points (GLExtensions) get them loaded by the constructor.
+ * One context per object; it is released when the object goes. The constructor loads the
+ * engine's extension entry points (GLExtensions) and resets the GL state cache, which must not
+ * carry names over from an earlier test's context.
  */
 using RGBA = std::array<unsigned char, 4>;
 

@@ -11,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLExtensions.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/EGLHeadlessSurface.h"
+#include "engine/renderer/GLStateCache.h"
 
 namespace gx {
 
@@ -110,10 +112,11 @@ bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height
     _headless = std::make_unique<EGLHeadlessSurface>();
     if (!_headless->init(width, height, s_pixelFormat, s_depthFormat)) {
         _headless.reset();
-        log("GLViewImpl: cannot create a headless OpenGL ES 2.0 context");
+        log("OpenGL ES 2.O is required. (no headless EGL context)");
         return false;
     }
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
     setViewName(viewName);
     setFrameSize(static_cast<float>(width), static_cast<float>(height));
     return true;
@@ -169,8 +172,11 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     }
     // The frame pacer stands in for the display link; a blocking swap would pace twice.
     SDL_GL_SetSwapInterval(0);
+    // SDL starts with text input on; text reaches the engine only while it opened the keyboard.
+    SDL_StopTextInput();
     GLExtensions::load(&sdlProcAddress);
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
 
     int drawableW = width, drawableH = height;
     SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
@@ -181,6 +187,9 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
 
     setViewName(viewName);
     setFrameSize(static_cast<float>(drawableW), static_cast<float>(drawableH));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    log("GLViewImpl: %dx%d window on the SDL '%s' video driver, %s", drawableW, drawableH, driver ? driver : "?",
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
@@ -205,6 +214,9 @@ void GLViewImpl::closeSurface()
 void GLViewImpl::end()
 {
     DirectorCaller::destroy();
+    // Whatever the hooks captured may not outlive the view's surface.
+    _eventHook = nullptr;
+    _textInputHook = nullptr;
     closeSurface();
     release();
 }
@@ -228,10 +240,28 @@ unsigned GLViewImpl::getDefaultFramebuffer() const
     return _headless ? _headless->getFramebuffer() : 0;
 }
 
+void GLViewImpl::requestScreenshot(const std::string& path, uint64_t atSwap)
+{
+    _screenshotPath = path;
+    _screenshotAtSwap = atSwap;
+    _screenshotResult = 0;
+}
+
 void GLViewImpl::swapBuffers()
 {
     if (!isOpenGLReady())
         return;
+    if (!_screenshotPath.empty() && _swapCount + 1 == _screenshotAtSwap) {
+        // Read before presenting: after a window swap the back buffer's contents are undefined.
+        std::vector<unsigned char> rgba;
+        const bool ok = readPixels(rgba) &&
+                        writeScreenshotPNG(_screenshotPath, static_cast<int>(_screenSize.width),
+                                           static_cast<int>(_screenSize.height), rgba);
+        _screenshotResult = ok ? 1 : -1;
+        if (!ok)
+            log("GLViewImpl: could not write the screenshot %s", _screenshotPath.c_str());
+        _screenshotPath.clear();
+    }
     // The depth and stencil contents are not needed past the frame: say so, which lets a tiler
     // skip writing them back.
     if (_discardSupported && s_depthFormat != 0) {

@@ -9,12 +9,46 @@
 #include "engine/core/IMEDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewTouches.h"
+#include "engine/platform/linux/GLViewImpl.h"
 
 namespace gx {
 
 InputLinux* InputLinux::getInstance() {
     static InputLinux instance;
     return &instance;
+}
+
+void InputLinux::attach(GLViewImpl* view) {
+    if (!view) {
+        return;
+    }
+    _window = view->getEAGLView();
+    // Without a window (headless) positions are taken as pixels.
+    _windowWidth = _windowHeight = _drawableWidth = _drawableHeight = 0;
+    refreshMetrics();
+    view->setEventHook([this, view](const SDL_Event& event) { return handleEvent(event, view); });
+    // The view has already switched SDL's text input; this sends the notices.
+    view->setTextInputHook([this](bool open) { setKeyboardVisible(open); });
+}
+
+void InputLinux::detach(GLViewImpl* view) {
+    if (!view) {
+        return;
+    }
+    touches::cancelAll(view);
+    view->setEventHook(nullptr);
+    view->setTextInputHook(nullptr);
+    _window = nullptr;
+    reset();
+}
+
+void InputLinux::refreshMetrics() {
+    if (!_window) {
+        return;
+    }
+    auto* window = static_cast<SDL_Window*>(_window);
+    SDL_GetWindowSize(window, &_windowWidth, &_windowHeight);
+    SDL_GL_GetDrawableSize(window, &_drawableWidth, &_drawableHeight);
 }
 
 void InputLinux::setWindowMetrics(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
@@ -91,9 +125,16 @@ bool InputLinux::handleMouse(const SDL_Event& event, GLView* view) {
 
 bool InputLinux::handleFinger(const SDL_Event& event, GLView* view) {
     const SDL_TouchFingerEvent& finger = event.tfinger;
-    // Finger positions are normalised to the window.
-    float x = finger.x * float(_drawableWidth > 0 ? _drawableWidth : _windowWidth);
-    float y = finger.y * float(_drawableHeight > 0 ? _drawableHeight : _windowHeight);
+    // Finger positions are normalised to the window; without window metrics
+    // the view's frame stands for it.
+    const float width = _drawableWidth > 0 ? float(_drawableWidth)
+                        : _windowWidth > 0 ? float(_windowWidth)
+                                           : view->getFrameSize().width;
+    const float height = _drawableHeight > 0 ? float(_drawableHeight)
+                         : _windowHeight > 0 ? float(_windowHeight)
+                                             : view->getFrameSize().height;
+    float x = finger.x * width;
+    float y = finger.y * height;
     switch (event.type) {
     case SDL_FINGERDOWN: {
         intptr_t id = identityForFinger(finger.touchId, finger.fingerId, true);
@@ -162,9 +203,13 @@ bool InputLinux::handleEvent(const SDL_Event& event, GLView* view) {
             reset();
             return true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && view) {
-            _windowWidth = event.window.data1;
-            _windowHeight = event.window.data2;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (_window) {
+                refreshMetrics();
+            } else {
+                _windowWidth = event.window.data1;
+                _windowHeight = event.window.data2;
+            }
         }
         return false;
     case SDL_CONTROLLERDEVICEADDED:

@@ -9,6 +9,7 @@ union SDL_Event;
 namespace gx {
 
 class GLView;
+class GLViewImpl;
 
 // Turns SDL input into engine input: the mouse's left button and every
 // touch-screen finger become touches through the GL view's touch entry,
@@ -20,6 +21,10 @@ public:
     static const intptr_t kMouseTouchId = -1;
 
     static InputLinux* getInstance();
+
+    // Plugs into the view's SDL event and text-input hooks; detach unplugs.
+    void attach(GLViewImpl* view);
+    void detach(GLViewImpl* view);
 
     // Answers true when the event was input consumed here.
     bool handleEvent(const SDL_Event& event, GLView* view);
@@ -39,6 +44,7 @@ public:
 private:
     InputLinux() = default;
 
+    void refreshMetrics();
     void toDrawable(float windowX, float windowY, float& x, float& y) const;
     intptr_t identityForFinger(int64_t touchId, int64_t fingerId, bool create);
 
@@ -46,6 +52,7 @@ private:
     bool handleFinger(const SDL_Event& event, GLView* view);
     bool handleText(const SDL_Event& event);
 
+    void* _window = nullptr; // SDL_Window* of the attached view, if it has one
     int _windowWidth = 0;
     int _windowHeight = 0;
     int _drawableWidth = 0;
