@@ -4,6 +4,8 @@
 #include "engine/core/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -58,6 +60,9 @@ protected:
             cache->release();
         }
         pool.clear();
+        // Programs belong to this test's GL context, which ends with the test.
+        gx::GLProgramStateCache::destroyInstance();
+        gx::GLProgramCache::destroyInstance();
         if (scheduler)
             scheduler->release();
         if (files) {

@@ -5,6 +5,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Image.h"
@@ -120,7 +123,13 @@ protected:
         gx::Configuration::getInstance()->gatherGPUInfo();
         savedFormat = Texture2D::getDefaultAlphaPixelFormat();
     }
-    void TearDown() override { Texture2D::setDefaultAlphaPixelFormat(savedFormat); }
+    void TearDown() override
+    {
+        Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+        // Programs belong to this test's GL context, which ends with the test.
+        gx::GLProgramStateCache::destroyInstance();
+        gx::GLProgramCache::destroyInstance();
+    }
 
     GLTestContext gl{2, 2};
     PF savedFormat = PF::AUTO;
@@ -220,6 +229,12 @@ TEST_F(TextureUpload, StateAfterCreationAndTheStateCacheBinding)
     snprintf(expected, sizeof expected, "<Texture2D | Name = %u | Dimensions = 8 x 4 | Coordinates = (1.00, 1.00)>",
              texture.getName());
     EXPECT_EQ(texture.getDescription(), expected);
+
+    // The default program is the cached "ShaderPositionTexture", retained.
+    gx::GLProgram* program = gx::GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(texture.getGLProgram(), program);
+    EXPECT_GE(program->getReferenceCount(), 2u);
 
     // A second initialisation replaces the GL texture.
     const unsigned first = texture.getName();
