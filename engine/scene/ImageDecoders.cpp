@@ -199,15 +199,18 @@ void jpegErrorExit(j_common_ptr cinfo)
 }
 
 // Warnings are not printed. Running out of data is not a warning here: a
-// truncated file would otherwise "decode" with grey rows at the bottom.
+// truncated file, or a header claiming more rows than the data holds, would
+// otherwise "decode" with grey filler where the pixels are missing.
 void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
     cinfo->err->num_warnings++;
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
         auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-        setMessage(err->result, "JPEG: premature end of data");
+        setMessage(err->result, code == JWRN_JPEG_EOF ? "JPEG: premature end of file"
+                                                      : "JPEG: image data ends before the image does");
         longjmp(err->jump, 1);
     }
 }
