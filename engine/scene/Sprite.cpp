@@ -406,6 +406,8 @@ void Sprite::setTextureCoords(const Rect& rectInPoints)
     Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
     if (!texture)
         return;
+    _texCoordsFlippedX = _flippedX;
+    _texCoordsFlippedY = _flippedY;
     const float atlasWidth = static_cast<float>(texture->getPixelsWide());
     const float atlasHeight = static_cast<float>(texture->getPixelsHigh());
 
@@ -596,14 +598,25 @@ void Sprite::updateTransform()
             else
                 _transformToBatch = parentSprite->_transformToBatch * getNodeToParentTransform();
 
+            // The corners a stand-alone sprite would draw. A flip made after
+            // the texture coordinates were computed mirrors the corners within
+            // the content size (a trimmed frame moves to the mirrored place); a
+            // flip already in the coordinates leaves them as they are. Merely
+            // swapping the rectangle's own edges would put a trimmed, flipped
+            // frame elsewhere than when drawn alone, and flip a frame set after
+            // the flip twice.
             float x1 = _offsetPosition.x;
             float y1 = _offsetPosition.y;
             float x2 = x1 + _rect.size.width;
             float y2 = y1 + _rect.size.height;
-            if (_flippedX)
-                std::swap(x1, x2);
-            if (_flippedY)
-                std::swap(y1, y2);
+            if (_flippedX != _texCoordsFlippedX) {
+                x1 = _contentSize.width - x1;
+                x2 = _contentSize.width - x2;
+            }
+            if (_flippedY != _texCoordsFlippedY) {
+                y1 = _contentSize.height - y1;
+                y2 = _contentSize.height - y2;
+            }
 
             const float* m = _transformToBatch.m;
             const float tx = m[12];

@@ -256,4 +256,35 @@ TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty)
     EXPECT_EQ(sprite->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
 }
 
+TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles)
+{
+    director->setContentScaleFactor(2.f);
+    TexturedVertex verts[3] = {};
+    verts[1].position = Vec3(10, 0, 0);
+    verts[2].position = Vec3(0, 10, 0);
+    unsigned short indices[3] = {0, 1, 2};
+    SpritePolygon polygon;
+    polygon.isVertsOwner = false;  // the caller's arrays
+    polygon.triangles.verts = verts;
+    polygon.triangles.indices = indices;
+    polygon.triangles.vertCount = 3;
+    polygon.triangles.indexCount = 3;
+    polygon.rect = Rect(0, 0, 40, 20);
+    polygon.filename = dir.path() + "/colors.png";
+
+    Sprite* sprite = Sprite::create(polygon);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), sheet);
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    const SpritePolygon& own = sprite->getPolygon();
+    EXPECT_TRUE(own.isVertsOwner);
+    EXPECT_NE(own.triangles.verts, verts);
+    ASSERT_EQ(own.triangles.vertCount, 3);
+    EXPECT_EQ(own.triangles.verts[1].position, Vec3(10, 0, 0));
+    // Colour changes reach the sprite's copy, not the caller's arrays.
+    sprite->setColor(Color3B(0, 0, 0));
+    EXPECT_EQ(own.triangles.verts[0].color, Color4B(0, 0, 0, 255));
+    EXPECT_EQ(verts[0].color, Color4B(0, 0, 0, 0));
+}
+
 }  // namespace
