@@ -10,6 +10,7 @@
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "engine/core/Director.h"
+#include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
@@ -41,6 +42,25 @@ bool isZero(const TexturedQuad& q)
     static const TexturedQuad zero{};
     return std::memcmp(&q, &zero, sizeof q) == 0;
 }
+
+// An atlas that keeps its vertex attributes out of a vertex array object,
+// so both ways of streaming the quads are drawn.
+class PlainBufferAtlas : public TextureAtlas {
+public:
+    static PlainBufferAtlas* create(Texture2D* texture, ssize_t capacity)
+    {
+        auto* atlas = new PlainBufferAtlas();
+        if (!atlas->initWithTexture(texture, capacity)) {
+            delete atlas;
+            return nullptr;
+        }
+        atlas->autorelease();
+        return atlas;
+    }
+
+protected:
+    bool wantsVertexArrayObject() const override { return false; }
+};
 
 class TextureAtlasTest : public scenetest::DirectorTest {
 protected:
@@ -145,8 +165,20 @@ TEST_F(TextureAtlasTest, ResizingKeepsQuadsZeroesTheTailAndCutsTheTotal)
     EXPECT_TRUE(a->resizeCapacity(1));
 }
 
-class TextureAtlasDrawTest : public TextureAtlasTest {
+// Drawing, with vertex array objects (when the GL has them) and without.
+class TextureAtlasDrawTest : public TextureAtlasTest, public ::testing::WithParamInterface<bool> {
 protected:
+    TextureAtlas* drawAtlas(ssize_t capacity)
+    {
+        TextureAtlas* a = GetParam() ? atlas(capacity) : PlainBufferAtlas::create(texture, capacity);
+        EXPECT_NE(a, nullptr);
+        if (!GetParam())
+            EXPECT_FALSE(a->usesVertexArrayObject());
+        else
+            EXPECT_EQ(a->usesVertexArrayObject(), Configuration::getInstance()->supportsShareableVAO());
+        return a;
+    }
+
     void SetUp() override
     {
         TextureAtlasTest::SetUp();
@@ -172,10 +204,10 @@ protected:
     }
 };
 
-TEST_F(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall)
+TEST_P(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall)
 {
     // Six 20×20 quads in a row, all sampling the solid red part of the sheet.
-    TextureAtlas* a = atlas(6);
+    TextureAtlas* a = drawAtlas(6);
     for (int i = 0; i < 6; ++i) {
         const TexturedQuad q = makeQuad(20.f + 40.f * i, 100, 20, 20, 33 / 64.f, 1 / 32.f, 39 / 64.f, 7 / 32.f);
         a->updateQuad(&q, i);
@@ -193,9 +225,9 @@ TEST_F(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall)
     }
 }
 
-TEST_F(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce)
+TEST_P(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce)
 {
-    TextureAtlas* a = atlas(2);
+    TextureAtlas* a = drawAtlas(2);
     TexturedQuad q = makeQuad(10, 10, 20, 20, 33 / 64.f, 1 / 32.f, 39 / 64.f, 7 / 32.f);
     a->updateQuad(&q, 0);
     drawWith(a, 1, 0);
@@ -212,5 +244,25 @@ TEST_F(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce)
     drawWith(a, 0, 0);  // nothing to draw: nothing happens
     EXPECT_EQ(a->getVertexUploadCount(), 2u);
 }
+
+TEST_P(TextureAtlasDrawTest, GrownAtlasDrawsEveryQuad)
+{
+    TextureAtlas* a = drawAtlas(1);
+    const TexturedQuad first = makeQuad(10, 200, 20, 20, 33 / 64.f, 1 / 32.f, 39 / 64.f, 7 / 32.f);
+    a->updateQuad(&first, 0);
+    drawWith(a, 1, 0);  // uploaded at the old size
+    ASSERT_TRUE(a->resizeCapacity(3));
+    const TexturedQuad third = makeQuad(90, 200, 20, 20, 49 / 64.f, 1 / 32.f, 55 / 64.f, 7 / 32.f);
+    a->updateQuad(&third, 2);
+    drawWith(a, 3, 0);
+    const test::RGBAImage screen = readScreen(480, 320);
+    EXPECT_EQ(rgbAt(screen, 20, 210), "255,0,0");
+    EXPECT_EQ(rgbAt(screen, 100, 210), "0,0,255");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streaming, TextureAtlasDrawTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "VertexArrayObject" : "PlainBuffers");
+                         });
 
 }  // namespace
