@@ -256,6 +256,36 @@ TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty)
     EXPECT_EQ(sprite->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
 }
 
+TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty)
+{
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet, 0);
+    Sprite* parent = Sprite::createWithSpriteFrameName("red.png");
+    Sprite* child = Sprite::createWithSpriteFrameName("green.png");
+    Sprite* grandchild = Sprite::createWithSpriteFrameName("blue.png");
+    batch->addChild(parent);
+    parent->addChild(child);
+    child->addChild(grandchild);
+    parent->updateTransform();  // recurses: everything clean
+    ASSERT_FALSE(child->isDirty());
+    ASSERT_FALSE(grandchild->isDirty());
+
+    parent->setRotation(90.f);
+    EXPECT_TRUE(parent->isDirty());
+    EXPECT_TRUE(child->isDirty());
+    EXPECT_TRUE(grandchild->isDirty());
+    parent->updateTransform();
+    EXPECT_FALSE(grandchild->isDirty());
+    // Each 8×8 sprite sits centred on its parent's content origin, so the
+    // grandchild's corners (0,0) and (8,8) are (-8,-8) and (0,0) in the
+    // parent's content, (-12,-12) and (-4,-4) about its anchor, and turned
+    // clockwise by 90 degrees ((x, y) -> (y, -x)): (-12, 12) and (-4, 4).
+    const TexturedQuad& q = batch->getTextureAtlas()->peekQuads()[grandchild->getAtlasIndex()];
+    EXPECT_NEAR(q.bl.position.x, -12.f, 1e-4);
+    EXPECT_NEAR(q.bl.position.y, 12.f, 1e-4);
+    EXPECT_NEAR(q.tr.position.x, -4.f, 1e-4);
+    EXPECT_NEAR(q.tr.position.y, 4.f, 1e-4);
+}
+
 TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles)
 {
     director->setContentScaleFactor(2.f);
