@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include <GLES2/gl2.h>
+
 #include <cstdlib>
 
 #include "SceneTestSupport.h"
@@ -66,7 +68,10 @@ protected:
     }
     test::RGBAImage render()
     {
+        while (glGetError() != GL_NO_ERROR) {
+        }
         frame(1.f / 60);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return readScreen(static_cast<int>(scenetest::kWinWidth), static_cast<int>(scenetest::kWinHeight));
     }
     ptrdiff_t drawCalls() const { return director->getRenderer()->getDrawnBatches(); }

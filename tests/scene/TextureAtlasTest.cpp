@@ -200,7 +200,10 @@ protected:
         program->use();
         program->setUniformsForBuiltins(Mat4::IDENTITY);
         GL::blendFunc(1, GL_ONE_MINUS_SRC_ALPHA);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         a->drawNumberOfQuads(count, start);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };
 
