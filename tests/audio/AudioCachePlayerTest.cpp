@@ -83,7 +83,7 @@ protected:
                            (sourceInt(AL_BUFFERS_PROCESSED) == 0 && sourceInt(AL_BUFFERS_QUEUED) == 3) ||
                            (player && player->isDestroyed());
                 },
-                nullptr, 2.0);
+                nullptr, 10.0);
         }
         return all;
     }

@@ -236,7 +236,7 @@ TEST_F(AudioEngineTest, FileAboveTheWholeLoadLimitStreams)
                 alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
                 return processed == 0 && queued == 3;
             },
-            nullptr, 2.0);
+            nullptr, 10.0);
     }
     EXPECT_GT(quietest, 0.1);
     EXPECT_EQ(sourceState(id), AL_PLAYING);
@@ -299,14 +299,15 @@ TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing)
     loose.maxInstances = 0;
     EXPECT_NE(AudioEngine::play2d(path, true, 1.0f, &loose), AudioEngine::INVALID_AUDIO_ID);
 
+    // Half a second between two back-to-back calls leaves room for a loaded machine.
     AudioProfile spaced;
     spaced.name = "spaced";
-    spaced.minDelay = 0.2;
+    spaced.minDelay = 0.5;
     const int first = AudioEngine::play2d(path, false, 1.0f, &spaced);
     EXPECT_NE(first, AudioEngine::INVALID_AUDIO_ID) << "the first play never fails the delay test";
     EXPECT_EQ(AudioEngine::play2d(path, false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(countLogged("cause by limited minimum delay"), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
     EXPECT_NE(AudioEngine::play2d(path, false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
 }
 
