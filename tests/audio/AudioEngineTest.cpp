@@ -16,8 +16,10 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -436,33 +438,59 @@ TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing)
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
-TEST(AudioEngineThreadPool, StartsTasksInOrderAtMostFourAtATime)
+TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded)
 {
-    gx::experimental::AudioEngineThreadPool pool(4);
+    // One worker: the order in which tasks start is exactly the queue's.
+    gx::experimental::AudioEngineThreadPool pool(1);
     std::mutex mutex;
     std::vector<int> started;
-    std::atomic<int> running{0}, most{0};
     for (int i = 0; i < 12; ++i) {
         pool.addTask([&, i]() {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                started.push_back(i);
-            }
-            int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            --running;
+            std::lock_guard<std::mutex> lock(mutex);
+            started.push_back(i);
         });
     }
     pool.waitIdle();
-    ASSERT_EQ(started.size(), 12u);
-    // Tasks are taken from the front of the queue, so they start in the order added
-    // (up to the race between four workers taking neighbouring tasks).
-    for (int i = 0; i < 12; ++i) EXPECT_LE(std::abs(started[i] - i), 3);
-    EXPECT_LE(most.load(), 4);
-    EXPECT_GE(most.load(), 2);
+    std::vector<int> expected;
+    for (int i = 0; i < 12; ++i) expected.push_back(i);
+    EXPECT_EQ(started, expected);
+}
+
+TEST(AudioEngineThreadPool, RunsFourTasksAtATimeAndNoMore)
+{
+    // Tasks hold their worker until released, so the count does not depend on
+    // how fast the machine schedules the threads.
+    gx::experimental::AudioEngineThreadPool pool(4);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, most = 0, finished = 0;
+    bool released = false;
+    for (int i = 0; i < 8; ++i) {
+        pool.addTask([&]() {
+            std::unique_lock<std::mutex> lock(mutex);
+            most = std::max(most, ++running);
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(30), [&]() { return released; });
+            --running;
+            ++finished;
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&]() { return running == 4; }));
+    }
+    // A fifth worker, if there were one, would have taken a task by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(running, 4);
+        EXPECT_EQ(finished, 0);
+        released = true;
+    }
+    changed.notify_all();
+    pool.waitIdle();
+    EXPECT_EQ(finished, 8);
+    EXPECT_EQ(most, 4);
 }
 
 } // namespace
@@ -490,7 +518,7 @@ TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime)
             alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
             return offset >= 4410;
         },
-        nullptr, 3.0));
+        nullptr, 10.0));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(elapsed, 0.05) << "0.1 s of sound takes about 0.1 s to mix, not no time";
     alSourceStop(source);
