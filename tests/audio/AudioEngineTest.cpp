@@ -185,6 +185,43 @@ TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed)
     AudioEngine::resume(12345);
     AudioEngine::setVolume(12345, 0.5f);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+
+    // The next play schedules the update again.
+    const int next = AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f);
+    ASSERT_NE(next, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_TRUE(impl()->isUpdateScheduled());
+}
+
+TEST_F(AudioEngineTest, PauseAllAndResumeAllActOnPlayingSoundsOnly)
+{
+    const std::string path = dir.file("tone.aiff");
+    const int a = AudioEngine::play2d(path, true, 0.5f);
+    const int b = AudioEngine::play2d(path, true, 0.5f);
+    ASSERT_TRUE(waitState(a, State::PLAYING));
+    ASSERT_TRUE(waitState(b, State::PLAYING));
+    // The file is decoded: this one starts inside play2d, but the interface
+    // learns it only at the next tick, so pauseAll leaves it alone.
+    const int c = AudioEngine::play2d(path, true, 0.5f);
+    ASSERT_EQ(AudioEngine::getState(c), State::INITIALIZING);
+
+    AudioEngine::pauseAll();
+    EXPECT_EQ(AudioEngine::getState(a), State::PAUSED);
+    EXPECT_EQ(AudioEngine::getState(b), State::PAUSED);
+    EXPECT_EQ(sourceState(a), AL_PAUSED);
+    EXPECT_EQ(sourceState(b), AL_PAUSED);
+    EXPECT_EQ(AudioEngine::getState(c), State::INITIALIZING);
+    EXPECT_EQ(sourceState(c), AL_PLAYING);
+    AudioEngine::stop(c);
+    output.render(256);
+    EXPECT_LT(peak(output.render(4410)), 1e-6) << "every playing sound is paused";
+
+    AudioEngine::resumeAll();
+    EXPECT_EQ(AudioEngine::getState(a), State::PLAYING);
+    EXPECT_EQ(AudioEngine::getState(b), State::PLAYING);
+    EXPECT_EQ(sourceState(a), AL_PLAYING);
+    EXPECT_EQ(sourceState(b), AL_PLAYING);
+    output.render(256);
+    EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
 TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored)
