@@ -242,8 +242,9 @@ void HttpConnection::startRequest() {
             // the server must present its key. The chain and the host name
             // are still verified in full.
             curl_blob anchor{&anchorPem[0], anchorPem.size(), CURL_BLOB_COPY};
-            curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &anchor);
+            curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
             curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &anchor);
             curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, pinnedKey.c_str());
         } else if (!_caBundle.empty()) {
             curl_easy_setopt(curl, CURLOPT_CAINFO, _caBundle.c_str());
