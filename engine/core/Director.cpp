@@ -18,6 +18,11 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Image.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"
@@ -118,6 +123,7 @@ bool Director::init()
     _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
     _eventProjectionChanged->setUserData(this);
 
+    _textureCache = new TextureCache(_scheduler);
     initMatrixStack();
     _renderer = new Renderer();
     RenderState::initialize();
@@ -136,6 +142,7 @@ Director::~Director()
     safeReleaseNull(_eventProjectionChanged);
     delete _renderer;
     _renderer = nullptr;
+    destroyTextureCache();
     safeReleaseNull(_eventDispatcher);
 #ifdef GX_HAVE_FRAMEBUFFER
     safeReleaseNull(_defaultFBO);
@@ -167,6 +174,18 @@ void Director::setDefaultValues()
         _projection = Projection::CUSTOM;
     else
         _projection = Projection::_3D;  // "3d", and anything unrecognised
+
+    const std::string pngFormat =
+        conf->getValue("gx.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    else if (pngFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("gx.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +216,10 @@ void Director::setNotificationNode(Node* node)
 
 void Director::destroyTextureCache()
 {
-    // The texture cache is not built yet; nothing to wait for.
+    if (!_textureCache)
+        return;
+    _textureCache->waitForQuit();
+    _textureCache->release();
     _textureCache = nullptr;
 }
 
@@ -443,12 +465,15 @@ void Director::reset()
     safeReleaseNull(_notificationNode);
 
     // The shared services go with the director; a new director makes new
-    // ones. (The font, animation, sprite-frame, shader and texture caches that
-    // a reset also drops are not part of the engine yet.)
+    // ones. (The font caches that a reset also drops are not part of the
+    // engine yet.)
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
     RenderState::finalize();
+    destroyTextureCache();
 }
 
 void Director::purgeDirector()

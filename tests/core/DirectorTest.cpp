@@ -6,6 +6,7 @@
 #include "engine/core/Value.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/TransitionScene.h"
 
 #include <algorithm>
@@ -462,6 +463,38 @@ TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
         director->end();
         director->mainLoop();
         // The configuration goes with the director.
+        EXPECT_FALSE(Director::hasInstance());
+    }
+    FrameClock::setInstance(nullptr);
+}
+
+// The texture settings reach the texture code, and the director owns a texture cache for its
+// whole life.
+TEST(DirectorSettingsTest, TextureSettingsAndTheTextureCache)
+{
+    using PF = Texture2D::PixelFormat;
+    struct Case
+    {
+        const char* pngFormat;
+        PF expected;
+    };
+    const Case cases[] = {
+        {"rgba4444", PF::RGBA4444},
+        {"rgba5551", PF::RGB5A1},
+        {"rgba8888", PF::RGBA8888},
+    };
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pngFormat);
+        ASSERT_FALSE(Director::hasInstance());
+        Configuration::getInstance()->setValue("gx.texture.pixel_format_for_png", Value(c.pngFormat));
+        Director* director = Director::getInstance();
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.expected);
+        EXPECT_NE(director->getTextureCache(), nullptr);
+        director->end();
+        director->mainLoop();
         EXPECT_FALSE(Director::hasInstance());
     }
     FrameClock::setInstance(nullptr);
