@@ -1,5 +1,7 @@
+#include "ActionTestSupport.h"
 #include "DirectorTestSupport.h"
 
+#include "engine/core/ActionManager.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
@@ -95,13 +97,26 @@ TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse)
 {
     // The action manager's entry is first: a system-priority entry added
     // later runs after it, a negative one after that.
-    std::vector<std::string> order;
-    director->getScheduler()->schedulePerFrame([&](float) { order.push_back("neg"); }, &order, -100, false);
-    EXPECT_TRUE(director->getScheduler()->isScheduledPerFrame(director->getActionManager()));
+    Log order;
+    Scheduler* scheduler = director->getScheduler();
+    scheduler->schedulePerFrame([&](float) { order.push_back("neg"); }, &order, -100, false);
+    scheduler->schedulePerFrame([&](float) { order.push_back("system"); }, &log, Scheduler::PRIORITY_SYSTEM, false);
+    Node* node = Node::create();
+    node->retain();
+    director->getActionManager()->addAction(testing_actions::RecordingAction::create(10.0f, &order, "action"),
+                                            node, false);
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     frame();
-    EXPECT_EQ(order.size(), 2u);
+    // Each frame the action is stepped before any other per-frame update.
+    ASSERT_EQ(order.size(), 7u);
+    const Log expected = {"action.start", "action.update(0)", "system", "neg"};
+    EXPECT_EQ(Log(order.begin(), order.begin() + 4), expected);
+    EXPECT_EQ(order[4].rfind("action.update(", 0), 0u);
+    EXPECT_EQ(order[5], "system");
+    EXPECT_EQ(order[6], "neg");
+    director->getActionManager()->removeAllActionsFromTarget(node);
+    node->release();
 }
 
 struct DeltaStep
