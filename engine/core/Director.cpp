@@ -5,6 +5,7 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Vec2.h"
@@ -29,6 +30,34 @@
 #if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
 #define GX_HAVE_FRAMEBUFFER 1
+#endif
+
+// The shared caches come with the texture, sprite and shader work; the
+// director makes, purges and drops the ones that exist.
+#if __has_include("engine/renderer/TextureCache.h")
+#include "engine/renderer/TextureCache.h"
+#define GX_HAVE_TEXTURE_CACHE 1
+#endif
+#if __has_include("engine/renderer/Texture2D.h")
+#include "engine/renderer/Texture2D.h"
+#define GX_HAVE_TEXTURE2D 1
+#endif
+#if __has_include("engine/scene/Image.h")
+#include "engine/scene/Image.h"
+#define GX_HAVE_IMAGE 1
+#endif
+#if __has_include("engine/renderer/GLProgramCache.h") && __has_include("engine/renderer/GLProgramStateCache.h")
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
+#define GX_HAVE_PROGRAM_CACHE 1
+#endif
+#if __has_include("engine/scene/SpriteFrameCache.h")
+#include "engine/scene/SpriteFrameCache.h"
+#define GX_HAVE_SPRITE_FRAME_CACHE 1
+#endif
+#if __has_include("engine/scene/AnimationCache.h")
+#include "engine/scene/AnimationCache.h"
+#define GX_HAVE_ANIMATION_CACHE 1
 #endif
 
 #include <GLES2/gl2.h>
@@ -118,6 +147,9 @@ bool Director::init()
     _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
     _eventProjectionChanged->setUserData(this);
 
+#ifdef GX_HAVE_TEXTURE_CACHE
+    _textureCache = new (std::nothrow) TextureCache();
+#endif
     initMatrixStack();
     _renderer = new Renderer();
     RenderState::initialize();
@@ -167,6 +199,20 @@ void Director::setDefaultValues()
         _projection = Projection::CUSTOM;
     else
         _projection = Projection::_3D;  // "3d", and anything unrecognised
+#ifdef GX_HAVE_TEXTURE2D
+    // An unrecognised format leaves the default as it was.
+    const std::string pngFormat = conf->getValue("gx.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pngFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+#endif
+#ifdef GX_HAVE_IMAGE
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("gx.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +243,14 @@ void Director::setNotificationNode(Node* node)
 
 void Director::destroyTextureCache()
 {
-    // The texture cache is not built yet; nothing to wait for.
+#ifdef GX_HAVE_TEXTURE_CACHE
+    if (_textureCache)
+    {
+        // Its loading thread must not outlive it.
+        _textureCache->waitForQuit();
+        _textureCache->release();
+    }
+#endif
     _textureCache = nullptr;
 }
 
@@ -443,12 +496,23 @@ void Director::reset()
     safeReleaseNull(_notificationNode);
 
     // The shared services go with the director; a new director makes new
-    // ones. (The font, animation, sprite-frame, shader and texture caches that
-    // a reset also drops are not part of the engine yet.)
+    // ones. (The font caches that a reset also drops are not part of the
+    // engine yet.)
+#ifdef GX_HAVE_ANIMATION_CACHE
+    AnimationCache::destroyInstance();
+#endif
+#ifdef GX_HAVE_SPRITE_FRAME_CACHE
+    SpriteFrameCache::destroyInstance();
+#endif
+#ifdef GX_HAVE_PROGRAM_CACHE
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+#endif
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
     RenderState::finalize();
+    destroyTextureCache();
 }
 
 void Director::purgeDirector()
@@ -832,8 +896,21 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, unused sprite frames and unused textures that a
-    // memory warning also drops are not part of the engine yet.
+    // (The font caches that a memory warning also purges are not part of the
+    // engine yet.)
+    if (_openGLView)
+    {
+#ifdef GX_HAVE_SPRITE_FRAME_CACHE
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+#endif
+#ifdef GX_HAVE_TEXTURE_CACHE
+        if (_textureCache)
+        {
+            _textureCache->removeUnusedTextures();
+            log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+        }
+#endif
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 

@@ -9,6 +9,19 @@
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/scene/TransitionScene.h"
+#if __has_include("engine/renderer/TextureCache.h")
+#include "engine/renderer/TextureCache.h"
+#endif
+#if __has_include("engine/renderer/Texture2D.h")
+#include "engine/renderer/Texture2D.h"
+#endif
+#if __has_include("engine/renderer/GLProgramCache.h")
+#include "engine/renderer/GLProgramCache.h"
+#endif
+#if __has_include("engine/scene/AnimationCache.h")
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationCache.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -441,6 +454,71 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
     EXPECT_EQ(caller->getInterval(), 2);
     DirectorCaller::destroy();
 }
+
+// The shared caches exist only once the texture, sprite and shader work is
+// in; each check runs when its cache does.
+TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector)
+{
+#if __has_include("engine/renderer/TextureCache.h")
+    EXPECT_NE(director->getTextureCache(), nullptr) << "the director owns a texture cache from the start";
+#endif
+#if __has_include("engine/scene/AnimationCache.h")
+    AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
+    ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+#endif
+#if __has_include("engine/renderer/GLProgramCache.h")
+    GLProgramCache::getInstance();
+    ASSERT_TRUE(GLProgramCache::hasInstance());
+#endif
+    director->end();
+    director->mainLoop();
+    ASSERT_FALSE(Director::hasInstance());
+#if __has_include("engine/renderer/GLProgramCache.h")
+    EXPECT_FALSE(GLProgramCache::hasInstance()) << "the shader programs go with the director";
+#endif
+#if __has_include("engine/scene/AnimationCache.h")
+    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+    AnimationCache::destroyInstance();
+#endif
+    director = Director::getInstance();
+#if __has_include("engine/renderer/TextureCache.h")
+    EXPECT_NE(director->getTextureCache(), nullptr) << "a new director makes a new cache";
+#endif
+}
+
+#if __has_include("engine/renderer/Texture2D.h")
+TEST(DirectorSettingsTest, PngPixelFormatIsReadAtStart)
+{
+    using Format = Texture2D::PixelFormat;
+    struct Case
+    {
+        const char* setting;  // nullptr: not set
+        Format before, after;
+    };
+    const Case cases[] = {
+        {nullptr, Format::RGBA4444, Format::RGBA8888},
+        {"rgba4444", Format::RGBA8888, Format::RGBA4444},
+        {"rgba5551", Format::RGBA8888, Format::RGB5A1},
+        {"rgba8888", Format::RGB5A1, Format::RGBA8888},
+        {"bgra", Format::RGBA4444, Format::RGBA4444},  // unrecognised: left as it was
+    };
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(Director::hasInstance());
+        Texture2D::setDefaultAlphaPixelFormat(c.before);
+        if (c.setting)
+            Configuration::getInstance()->setValue("gx.texture.pixel_format_for_png", Value(c.setting));
+        Director* director = Director::getInstance();
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.after) << (c.setting ? c.setting : "(default)");
+        director->end();
+        director->mainLoop();
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Format::RGBA8888);
+    FrameClock::setInstance(nullptr);
+}
+#endif
 
 TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
 {
