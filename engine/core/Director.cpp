@@ -5,6 +5,7 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Vec2.h"
@@ -34,6 +35,17 @@
 #if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
 #define GX_HAVE_FRAMEBUFFER 1
+#endif
+
+// The sprite caches come with the sprite work; the director purges and drops
+// them once they exist.
+#if __has_include("engine/scene/SpriteFrameCache.h")
+#include "engine/scene/SpriteFrameCache.h"
+#define GX_HAVE_SPRITE_FRAME_CACHE 1
+#endif
+#if __has_include("engine/scene/AnimationCache.h")
+#include "engine/scene/AnimationCache.h"
+#define GX_HAVE_ANIMATION_CACHE 1
 #endif
 
 #include <GLES2/gl2.h>
@@ -467,6 +479,12 @@ void Director::reset()
     // The shared services go with the director; a new director makes new
     // ones. (The font caches that a reset also drops are not part of the
     // engine yet.)
+#ifdef GX_HAVE_ANIMATION_CACHE
+    AnimationCache::destroyInstance();
+#endif
+#ifdef GX_HAVE_SPRITE_FRAME_CACHE
+    SpriteFrameCache::destroyInstance();
+#endif
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -857,8 +875,19 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, unused sprite frames and unused textures that a
-    // memory warning also drops are not part of the engine yet.
+    // (The font caches that a memory warning also purges are not part of the
+    // engine yet.)
+    if (_openGLView)
+    {
+#ifdef GX_HAVE_SPRITE_FRAME_CACHE
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+#endif
+        if (_textureCache)
+        {
+            _textureCache->removeUnusedTextures();
+            log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+        }
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 
