@@ -12,6 +12,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Camera.h"
@@ -20,10 +21,6 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-#if __has_include("engine/renderer/TrianglesCommand.h")
-#include "engine/renderer/TrianglesCommand.h"
-#define GX_SPRITE_HAS_TRIANGLES_COMMAND 1
-#endif
 
 namespace gx {
 
@@ -34,7 +31,7 @@ const char* const Sprite::WHITE_TEXTURE_KEY = "/gx_2x2_white_image";
 
 unsigned short SpritePolygon::s_quadIndices[6] = {0, 1, 2, 3, 2, 1};
 
-SpritePolygon::SpritePolygon(const SpritePolygon& other) : rect(other.rect), filename(other.filename)
+SpritePolygon::SpritePolygon(const SpritePolygon& other)
 {
     *this = other;
 }
@@ -168,18 +165,14 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 
 Sprite::Sprite()
 {
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     _trianglesCommand = new (std::nothrow) TrianglesCommand();
-#endif
 }
 
 Sprite::~Sprite()
 {
     safeRelease(_spriteFrame);
     safeRelease(_texture);
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     delete _trianglesCommand;
-#endif
 }
 
 bool Sprite::init()
@@ -875,7 +868,7 @@ bool Sprite::isOpacityModifyRGB() const
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_texture)
+    if (!_texture || !_trianglesCommand)
         return;
     const Camera* visiting = Camera::getVisitingCamera();
     const Camera* defaultCamera = Camera::getDefaultCamera();
@@ -886,7 +879,6 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
     if (!_insideBounds)
         return;
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     TrianglesCommand::Triangles triangles;
     triangles.verts = _polygon.triangles.verts;
     triangles.indices = _polygon.triangles.indices;
@@ -895,7 +887,6 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _trianglesCommand->init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, triangles, transform,
                             flags);
     renderer->addCommand(_trianglesCommand);
-#endif
 }
 
 std::string Sprite::getDescription() const
