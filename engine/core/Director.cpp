@@ -30,23 +30,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
-// Off-screen frame buffers come with the render-texture work; until then the
-// frame has only the view's own frame buffer to clear.
-#if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
-#define GX_HAVE_FRAMEBUFFER 1
-#endif
-
-// The sprite caches come with the sprite work; the director purges and drops
-// them once they exist.
-#if __has_include("engine/scene/SpriteFrameCache.h")
-#include "engine/scene/SpriteFrameCache.h"
-#define GX_HAVE_SPRITE_FRAME_CACHE 1
-#endif
-#if __has_include("engine/scene/AnimationCache.h")
 #include "engine/scene/AnimationCache.h"
-#define GX_HAVE_ANIMATION_CACHE 1
-#endif
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <GLES2/gl2.h>
 
@@ -156,9 +142,7 @@ Director::~Director()
     _renderer = nullptr;
     destroyTextureCache();
     safeReleaseNull(_eventDispatcher);
-#ifdef GX_HAVE_FRAMEBUFFER
     safeReleaseNull(_defaultFBO);
-#endif
     Configuration::destroyInstance();
     if (s_sharedDirector == this)
         s_sharedDirector = nullptr;
@@ -388,9 +372,7 @@ void Director::drawScene()
     if (_openGLView)
     {
         _renderer->clear();
-#ifdef GX_HAVE_FRAMEBUFFER
         experimental::FrameBuffer::clearAllFBOs();
-#endif
     }
 
     if (_nextScene)
@@ -479,12 +461,8 @@ void Director::reset()
     // The shared services go with the director; a new director makes new
     // ones. (The font caches that a reset also drops are not part of the
     // engine yet.)
-#ifdef GX_HAVE_ANIMATION_CACHE
     AnimationCache::destroyInstance();
-#endif
-#ifdef GX_HAVE_SPRITE_FRAME_CACHE
     SpriteFrameCache::destroyInstance();
-#endif
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -585,9 +563,7 @@ void Director::setOpenGLView(GLView* view)
     if (_eventDispatcher)
         _eventDispatcher->setEnabled(true);
 
-#ifdef GX_HAVE_FRAMEBUFFER
     safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
-#endif
 }
 
 void Director::setGLDefaultValues()
@@ -879,9 +855,7 @@ void Director::purgeCachedData()
     // engine yet.)
     if (_openGLView)
     {
-#ifdef GX_HAVE_SPRITE_FRAME_CACHE
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
-#endif
         if (_textureCache)
         {
             _textureCache->removeUnusedTextures();

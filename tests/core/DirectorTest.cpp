@@ -12,10 +12,8 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
-#if __has_include("engine/scene/AnimationCache.h")
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -454,20 +452,16 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
 TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector)
 {
     EXPECT_NE(director->getTextureCache(), nullptr) << "the director owns a texture cache from the start";
-#if __has_include("engine/scene/AnimationCache.h")
     AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
     ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
-#endif
     GLProgramCache::getInstance();
     ASSERT_TRUE(GLProgramCache::hasInstance());
     director->end();
     director->mainLoop();
     ASSERT_FALSE(Director::hasInstance());
     EXPECT_FALSE(GLProgramCache::hasInstance()) << "the shader programs go with the director";
-#if __has_include("engine/scene/AnimationCache.h")
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
     AnimationCache::destroyInstance();
-#endif
     director = Director::getInstance();
     EXPECT_NE(director->getTextureCache(), nullptr) << "a new director makes a new cache";
 }
