@@ -327,23 +327,9 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
         child->updatePhysicsBodyTransform(transform, flags, getScaleX(), getScaleY());
         child->updateTransform();
     }
-    // A custom command of its own rather than the renderer's batch command:
-    // the batch command's atlas drawing is compiled in only when its source
-    // finds the atlas header, which a compiler cache can get wrong.
-    _batchCommand.init(_globalZOrder, transform, flags);
-    const Mat4 modelView = transform;
-    _batchCommand.func = [this, modelView]() { onDraw(modelView); };
+    GLProgram* program = getGLProgramState() ? getGLProgramState()->getGLProgram() : nullptr;
+    _batchCommand.init(_globalZOrder, program, _blendFunc, _textureAtlas, transform, flags);
     renderer->addCommand(&_batchCommand);
-}
-
-void SpriteBatchNode::onDraw(const Mat4& transform)
-{
-    GLProgramState* state = getGLProgramState();
-    if (!state || !state->getGLProgram() || !_textureAtlas)
-        return;
-    state->apply(transform);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    _textureAtlas->drawQuads();
 }
 
 }  // namespace gx

@@ -194,7 +194,7 @@ TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture)
     frame(0);
     frame(1.f / 60);
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 0);
-    EXPECT_FALSE(static_cast<bool>(batch->getBatchCommand().func));
+    EXPECT_EQ(batch->getBatchCommand().getTextureAtlas(), nullptr);
 
     batch->setTag(7);
     EXPECT_EQ(batch->getDescription(), "<SpriteBatchNode | tag = 7>");
