@@ -9,7 +9,9 @@
 #include "SceneTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Camera.h"
+#include "engine/renderer/FrameBuffer.h"
 #include "engine/scene/CameraBackgroundBrush.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "support/GLTestContext.h"
 
@@ -212,6 +214,50 @@ TEST_F(CameraTest, ViewportComesFromTheDefaultInPixels) {
     EXPECT_EQ(vp[3], 50);
     Camera::setDefaultViewport(saved);
     camera->applyViewport();
+}
+
+TEST_F(CameraTest, CameraDrawingIntoAFrameBufferGoesFirstAndFillsOnlyThatBuffer) {
+    using experimental::FrameBuffer;
+    FrameBuffer* buffer = FrameBuffer::create(3, 64, 32);
+    ASSERT_NE(buffer, nullptr);
+    buffer->attachRenderTarget(experimental::RenderTarget::create(64, 32));
+    buffer->attachDepthStencilTarget(experimental::RenderTargetDepthStencil::create(64, 32));
+    buffer->setClearColor(Color4F(0, 0, 1, 1));
+    buffer->clearFBO();
+
+    Scene* scene = Scene::create();
+    Camera* offscreen = Camera::create();
+    offscreen->setDepth(5);
+    offscreen->setCameraFlag(CameraFlag::USER1);
+    offscreen->setFrameBufferObject(buffer);
+    EXPECT_EQ(offscreen->getRenderOrder(), 3 * 256 + 5);
+    scene->addChild(offscreen);
+    // Red over the whole window, seen by the off-screen camera only.
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255));
+    red->setCameraMask(CameraFlag::USER1);
+    scene->addChild(red);
+    scene->onEnter();
+    ASSERT_EQ(scene->getCameras().size(), 2u);
+    EXPECT_EQ(scene->getCameras()[0], offscreen) << "a frame buffer below 127 sorts before the screen, whatever the depth";
+
+    gx::test::GLTestContext* gl = scenetest::glContext();
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene->render(director->getRenderer());
+
+    EXPECT_EQ(gl->pixel(gl->width() / 2, gl->height() / 2), (gx::test::RGBA{0, 255, 0, 255}))
+        << "the screen does not see the layer";
+    buffer->applyFBO();
+    GLubyte pixel[4] = {0, 0, 0, 0};
+    glReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    FrameBuffer::applyDefaultFBO();
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], static_cast<GLint>(gl->width())) << "the screen's camera came last";
+    scene->onExit();
 }
 
 } // namespace
