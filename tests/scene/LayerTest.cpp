@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "engine/core/Accelerometer.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
@@ -166,6 +167,23 @@ TEST_F(LayerTest, AccelerometerSwitchRegistersAListener) {
     EXPECT_NE(layer->getAccelerationListener(), nullptr);
     layer->setAccelerometerEnabled(false);
     EXPECT_EQ(layer->getAccelerationListener(), nullptr);
+}
+
+TEST_F(LayerTest, AccelerometerIntervalReachesTheDeviceOnlyWhileEnabledAndRunning) {
+    Accelerometer* device = Accelerometer::getInstance();
+    const float before = device->getInterval();
+    Layer* layer = Layer::create();
+    layer->setAccelerometerInterval(0.5);
+    EXPECT_FLOAT_EQ(device->getInterval(), before) << "not enabled";
+    layer->setAccelerometerEnabled(true);
+    layer->setAccelerometerInterval(0.5);
+    EXPECT_FLOAT_EQ(device->getInterval(), before) << "not running";
+    layer->onEnter();
+    layer->setAccelerometerInterval(0.5);
+    EXPECT_FLOAT_EQ(device->getInterval(), 0.5f);
+    layer->onExit();
+    layer->setAccelerometerEnabled(false);
+    device->setInterval(before);
 }
 
 TEST_F(LayerTest, ColourLayerDefaultsToTransparentWindowSized) {

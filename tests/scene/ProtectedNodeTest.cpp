@@ -102,6 +102,9 @@ TEST_F(ProtectedNodeTest, ProtectedChildrenFollowTheLifeCycleAfterTheOwner) {
     EXPECT_TRUE(ownerRunningWhenInnerEntered);
     EXPECT_TRUE(inner->isRunning());
     log.clear();
+    owner->onEnterTransitionDidFinish();
+    EXPECT_EQ(log, (Log{"enterDone ord", "enterDone prot"}));
+    log.clear();
     owner->onExitTransitionDidStart();
     owner->onExit();
     owner->cleanup();
@@ -117,6 +120,12 @@ TEST_F(ProtectedNodeTest, AddingToARunningOwnerEntersAtOnce) {
     log.clear();
     owner->removeProtectedChild(inner, true);
     EXPECT_EQ(log, (Log{"exitStart late", "exit late", "cleanup late"}));
+
+    // Once the owner's transition finished, a newcomer finishes at once too.
+    owner->onEnterTransitionDidFinish();
+    log.clear();
+    owner->addProtectedChild(RecordingNode::create("later", &log));
+    EXPECT_EQ(log, (Log{"enter later", "enterDone later"}));
     owner->onExit();
 }
 
@@ -137,6 +146,13 @@ TEST_F(ProtectedNodeTest, ProtectedChildrenAlwaysTakeTheOwnersColourAndOpacity) 
     owner->setCascadeOpacityEnabled(false);
     EXPECT_EQ(ordinary->getDisplayedOpacity(), 255);
     EXPECT_EQ(inner->getDisplayedOpacity(), 255);
+
+    // Switching colour cascading off resets every child to its own colour,
+    // the protected ones included; the owner keeps its displayed colour.
+    owner->setCascadeColorEnabled(true);
+    owner->setCascadeColorEnabled(false);
+    EXPECT_EQ(inner->getDisplayedColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(owner->getDisplayedColor(), Color3B(0, 255, 0));
 
     owner->setCameraMask(4, true);
     EXPECT_EQ(inner->getCameraMask(), 4);
