@@ -238,6 +238,23 @@ TEST_F(ActionCompositeTest, ClonesAreFreshAndUnstarted) {
     EXPECT_FLOAT_EQ(copy->getDuration(), 3.0f);
     EXPECT_EQ(copy->getTarget(), nullptr);
     EXPECT_NE(copy->getFirst(), sequence->getFirst());
+
+    auto* repeat = RepeatForever::create(RecordingAction::create(1));
+    auto* repeatCopy = repeat->clone();
+    ASSERT_NE(repeatCopy, nullptr);
+    EXPECT_NE(repeatCopy->getInnerAction(), repeat->getInnerAction()) << "a clone repeats a clone";
+}
+
+TEST_F(ActionCompositeTest, StoppingASpawnStopsBothMembers) {
+    auto* a = RecordingAction::create(1);
+    auto* b = RecordingAction::create(1);
+    auto* spawn = Spawn::createWithTwoActions(a, b);
+    spawn->startWithTarget(node);
+    spawn->update(0.5f);
+    spawn->stop();
+    EXPECT_EQ(a->stops, 1);
+    EXPECT_EQ(b->stops, 1);
+    EXPECT_EQ(spawn->getTarget(), nullptr);
 }
 
 TEST_F(ActionCompositeTest, InstantActions) {

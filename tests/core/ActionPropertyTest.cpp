@@ -267,4 +267,64 @@ TEST_F(ActionPropertyTest, PlainFadesAndClones) {
     EXPECT_EQ(RotateTo::create(1, 1)->reverse(), nullptr);
 }
 
+TEST_F(ActionPropertyTest, ClonesDoWhatTheirOriginalsDo) {
+    BezierConfig curve;
+    curve.controlPoint_1 = Vec2(10, 90);
+    curve.controlPoint_2 = Vec2(60, -30);
+    curve.endPosition = Vec2(100, 20);
+    struct Case {
+        const char* name;
+        ActionInterval* (*make)(const BezierConfig&);
+    };
+    const Case cases[] = {
+        {"MoveBy", [](const BezierConfig&) -> ActionInterval* { return MoveBy::create(2, Vec2(30, -40)); }},
+        {"MoveTo", [](const BezierConfig&) -> ActionInterval* { return MoveTo::create(2, Vec2(30, -40)); }},
+        {"RotateBy", [](const BezierConfig&) -> ActionInterval* { return RotateBy::create(2, 70); }},
+        {"RotateTo", [](const BezierConfig&) -> ActionInterval* { return RotateTo::create(2, 130); }},
+        {"ScaleTo one factor", [](const BezierConfig&) -> ActionInterval* { return ScaleTo::create(2, 3); }},
+        {"ScaleTo two factors", [](const BezierConfig&) -> ActionInterval* { return ScaleTo::create(2, 2, 5); }},
+        {"SkewTo", [](const BezierConfig&) -> ActionInterval* { return SkewTo::create(2, 10, 35); }},
+        {"BezierTo", [](const BezierConfig& c) -> ActionInterval* { return BezierTo::create(2, c); }},
+        {"FadeTo", [](const BezierConfig&) -> ActionInterval* { return FadeTo::create(2, 17); }},
+        {"FadeIn", [](const BezierConfig&) -> ActionInterval* { return FadeIn::create(2); }},
+        {"FadeOut", [](const BezierConfig&) -> ActionInterval* { return FadeOut::create(2); }},
+        {"TintTo", [](const BezierConfig&) -> ActionInterval* { return TintTo::create(2, 10, 200, 70); }},
+    };
+    auto prepare = [](Node* n) {
+        n->setPosition3D(Vec3(5, 6, 0));
+        n->setSkewX(0);
+        n->setSkewY(0);
+        n->setRotation(20);
+        n->setScale(1.5f);
+        n->setOpacity(100);
+        n->setColor(Color3B(250, 20, 130));
+    };
+    for (const Case& c : cases) {
+        ActionInterval* original = c.make(curve);
+        ActionInterval* copy = original->clone();
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_NE(copy, original) << c.name;
+        EXPECT_FLOAT_EQ(copy->getDuration(), original->getDuration()) << c.name;
+        Node* other = Node::create();
+        prepare(node);
+        prepare(other);
+        original->startWithTarget(node);
+        copy->startWithTarget(other);
+        for (float t : {0.3f, 1.0f}) {
+            original->update(t);
+            copy->update(t);
+            EXPECT_EQ(other->getPosition3D(), node->getPosition3D()) << c.name << " at " << t;
+            EXPECT_EQ(other->getRotationSkewX(), node->getRotationSkewX()) << c.name << " at " << t;
+            EXPECT_EQ(other->getRotationSkewY(), node->getRotationSkewY()) << c.name << " at " << t;
+            EXPECT_EQ(other->getScaleX(), node->getScaleX()) << c.name << " at " << t;
+            EXPECT_EQ(other->getScaleY(), node->getScaleY()) << c.name << " at " << t;
+            EXPECT_EQ(other->getScaleZ(), node->getScaleZ()) << c.name << " at " << t;
+            EXPECT_EQ(other->getSkewX(), node->getSkewX()) << c.name << " at " << t;
+            EXPECT_EQ(other->getSkewY(), node->getSkewY()) << c.name << " at " << t;
+            EXPECT_EQ(other->getOpacity(), node->getOpacity()) << c.name << " at " << t;
+            EXPECT_EQ(other->getColor(), node->getColor()) << c.name << " at " << t;
+        }
+    }
+}
+
 } // namespace
