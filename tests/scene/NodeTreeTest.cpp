@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,6 +334,56 @@ TEST_F(NodeTreeTest, UserObjectIsRetainedAndReleased) {
     EXPECT_EQ(object->getReferenceCount(), count + 1);
     root->setUserObject(nullptr);
     EXPECT_EQ(object->getReferenceCount(), count);
+}
+
+TEST_F(NodeTreeTest, ANewNodeStartsFromTheDocumentedDefaults) {
+    Node* n = Node::create();
+    const Quaternion q = n->getRotationQuat();
+    EXPECT_EQ(n->getRotation3D(), Vec3(0.f, 0.f, 0.f));
+    EXPECT_EQ(n->getRotationSkewX(), 0.f);
+    EXPECT_EQ(n->getRotationSkewY(), 0.f);
+    EXPECT_TRUE(q.x == 0.f && q.y == 0.f && q.z == 0.f && q.w == 1.f);
+    EXPECT_EQ(n->getScaleX(), 1.f);
+    EXPECT_EQ(n->getScaleY(), 1.f);
+    EXPECT_EQ(n->getScaleZ(), 1.f);
+    EXPECT_EQ(n->getPosition3D(), Vec3(0.f, 0.f, 0.f));
+    EXPECT_EQ(n->getNormalizedPosition(), Vec2(0.f, 0.f));
+    EXPECT_EQ(n->getSkewX(), 0.f);
+    EXPECT_EQ(n->getSkewY(), 0.f);
+    EXPECT_EQ(n->getAnchorPoint(), Vec2(0.f, 0.f));
+    EXPECT_EQ(n->getAnchorPointInPoints(), Vec2(0.f, 0.f));
+    EXPECT_EQ(n->getContentSize(), Size(0.f, 0.f));
+    EXPECT_EQ(n->getLocalZOrder(), 0);
+    EXPECT_EQ(n->getGlobalZOrder(), 0.f);
+    EXPECT_EQ(n->getChildrenCount(), 0);
+    EXPECT_EQ(n->getParent(), nullptr);
+    EXPECT_EQ(n->getTag(), Node::INVALID_TAG);
+    EXPECT_EQ(n->getName(), "");
+    EXPECT_EQ(n->getUserData(), nullptr);
+    EXPECT_EQ(n->getUserObject(), nullptr);
+    EXPECT_EQ(n->getGLProgramState(), nullptr);
+    EXPECT_EQ(n->getOrderOfArrival(), 0);
+    EXPECT_FALSE(n->isRunning());
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_FALSE(n->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(n->getScriptHandler(), 0);
+    EXPECT_EQ(n->getUpdateScriptHandler(), 0);
+    EXPECT_EQ(n->getOpacity(), 255);
+    EXPECT_EQ(n->getDisplayedOpacity(), 255);
+    EXPECT_EQ(n->getColor(), Color3B::WHITE);
+    EXPECT_EQ(n->getDisplayedColor(), Color3B::WHITE);
+    EXPECT_FALSE(n->isCascadeColorEnabled());
+    EXPECT_FALSE(n->isCascadeOpacityEnabled());
+    EXPECT_FALSE(n->isOpacityModifyRGB());
+    EXPECT_EQ(n->getCameraMask(), 1);
+    EXPECT_FALSE(n->getOnEnterCallback());
+    EXPECT_FALSE(n->getOnExitCallback());
+    EXPECT_EQ(n->getScheduler(), director->getScheduler());
+    EXPECT_EQ(n->getActionManager(), director->getActionManager());
+    EXPECT_EQ(n->getEventDispatcher(), director->getEventDispatcher());
+    EXPECT_EQ(n->getDirector(), director);
+    const Mat4& m = n->getNodeToParentTransform();
+    EXPECT_EQ(0, std::memcmp(m.m, Mat4::IDENTITY.m, sizeof(m.m)));
 }
 
 TEST_F(NodeTreeTest, DescriptionsNameTheTag) {
