@@ -245,6 +245,36 @@ TEST_F(ActionCompositeTest, ClonesAreFreshAndUnstarted) {
     EXPECT_NE(repeatCopy->getInnerAction(), repeat->getInnerAction()) << "a clone repeats a clone";
 }
 
+TEST_F(ActionCompositeTest, ReversesOfTheTimingActions) {
+    auto* extra = ExtraAction::create();
+    EXPECT_TRUE(extra->isDone());
+    EXPECT_EQ(extra->getDuration(), 0.f);
+    EXPECT_NE(dynamic_cast<ExtraAction*>(extra->reverse()), nullptr);
+    EXPECT_NE(dynamic_cast<ExtraAction*>(extra->clone()), nullptr);
+
+    auto* delay = DelayTime::create(1.5f)->reverse();
+    ASSERT_NE(delay, nullptr);
+    EXPECT_FLOAT_EQ(delay->getDuration(), 1.5f);
+
+    auto* repeat = RepeatForever::create(RecordingAction::create(1, &log, "inner"));
+    auto* backwards = repeat->reverse();
+    ASSERT_NE(backwards, nullptr);
+    EXPECT_FALSE(backwards->isDone());
+    backwards->startWithTarget(node);
+    log.clear();
+    backwards->step(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner'.update(0)"})) << "a repeat of the inner action's reverse";
+
+    auto* sequence = Sequence::createWithTwoActions(RecordingAction::create(1, &log, "a"),
+                                                    RecordingAction::create(3, &log, "b"))
+                         ->reverse();
+    ASSERT_NE(sequence, nullptr);
+    sequence->startWithTarget(node);
+    log.clear();
+    sequence->update(0.5f); // b' takes the first 3 of 4 seconds
+    EXPECT_EQ(log, (std::vector<std::string>{"b'.start", "b'.update(0.667)"}));
+}
+
 TEST_F(ActionCompositeTest, StoppingASpawnStopsBothMembers) {
     auto* a = RecordingAction::create(1);
     auto* b = RecordingAction::create(1);
