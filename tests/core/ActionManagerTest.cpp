@@ -43,10 +43,20 @@ TEST_F(ActionManagerTest, IntervalTimeRules) {
         {2.0f, 0.5f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
         {0.0f, 0.5f, {0.0f, 1.0f}},          // zero duration needs two frames
         {1.0f, 0.4f, {0.0f, 0.4f, 0.8f, 1.0f}}, // clamped at 1
-        {1.0f, 0.0f, {}},                     // never advances: checked separately
+        {1.0f, 0.0f, {}},                     // never advances
     };
     for (const Case& c : cases) {
         if (c.expected.empty()) {
+            // Frames without time keep the action at its start, running.
+            auto* still = RecordingAction::create(c.duration);
+            manager->addAction(still, node, false);
+            for (int frame = 0; frame < 4; ++frame) {
+                manager->update(c.dt);
+            }
+            EXPECT_EQ(still->updates, std::vector<float>(4, 0.0f));
+            EXPECT_EQ(still->stops, 0);
+            EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 1u);
+            manager->removeAllActionsFromTarget(node);
             continue;
         }
         auto* action = RecordingAction::create(c.duration);
