@@ -95,6 +95,7 @@ void TransitionScene::onEnter() {
         return;
 
     Scene::onEnter();
+    _abandoned = false;
 
     // Nothing may be touched while two scenes are on screen.
     _eventDispatcher->setEnabled(false);
@@ -113,7 +114,19 @@ void TransitionScene::onExit() {
     _eventDispatcher->setEnabled(true);
 
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+
+    // Left for the incoming scene, which then finishes its entry. Left for
+    // anything else (a scene replaced or pushed over the transition before it
+    // ended, or the director ending), nothing will show the incoming scene
+    // from here: it leaves too, rather than run on unseen with its timers,
+    // actions and listeners live.
+    _abandoned = _director->getNextScene() != _inScene;
+    if (!_abandoned) {
+        _inScene->onEnterTransitionDidFinish();
+    } else if (_inScene != _outScene) {
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup() {
@@ -123,7 +136,9 @@ void TransitionScene::cleanup() {
 
     Scene::cleanup();
 
-    if (_isSendCleanupToScene) _outScene->cleanup();
+    // An abandoned transition takes both of its scenes down with it.
+    if (_isSendCleanupToScene || _abandoned) _outScene->cleanup();
+    if (_abandoned && _inScene != _outScene) _inScene->cleanup();
 }
 
 // ---------------------------------------------------------------------------
@@ -172,7 +187,9 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::onExit() {
     TransitionScene::onExit();
-    removeChildByTag(kSceneFade, false);
+    // A fade cut short still has its colour sequence pending: drop it with
+    // the layer, or it would stay filed with the action manager for good.
+    removeChildByTag(kSceneFade, _abandoned);
 }
 
 } // namespace gx

@@ -34,6 +34,7 @@ public:
     float getDuration() const { return _duration; }
     bool isInSceneOnTop() const { return _isInSceneOnTop; }
     bool isSendCleanupToScene() const { return _isSendCleanupToScene; }
+    bool isAbandoned() const { return _abandoned; }
 
 protected:
     TransitionScene();
@@ -45,6 +46,8 @@ protected:
     float _duration = 0.f;
     bool _isInSceneOnTop = false;
     bool _isSendCleanupToScene = false;
+    // Left before handing over to the incoming scene.
+    bool _abandoned = false;
 };
 
 // Fades the outgoing scene into a colour, then the colour into the incoming

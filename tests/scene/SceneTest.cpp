@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerCustom.h"
 #include "engine/core/EventListenerTouch.h"
@@ -394,6 +397,46 @@ TEST_F(FadeTest, FinishPutsBothScenesAtRestAndHidesTheOutgoingOne) {
         }
     }
     out->setVisible(true);
+}
+
+TEST_F(FadeTest, AFadeCutShortTakesItsIncomingSceneDownWithIt) {
+    RecordingScene* out = RecordingScene::create("out", &log);
+    run(out);
+    RecordingScene* in = RecordingScene::create("in", &log);
+    in->retain();
+    Node* inner = Node::create();
+    in->addChild(inner);
+    inner->runAction(RepeatForever::create(MoveBy::create(1.f, Vec2(10.f, 0.f))));
+    int heard = 0;
+    EventListenerCustom* listener =
+        EventListenerCustom::create("fade_test_ping", [&heard](EventCustom*) { ++heard; });
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, inner);
+
+    TransitionFade* fade = TransitionFade::create(1.f, in);
+    fade->retain();
+    director->replaceScene(fade);
+    for (int i = 0; i < 4; ++i) frame(0.1f);
+    ASSERT_TRUE(in->isRunning());
+    Node* colour = fade->getChildByTag(TransitionFade::kSceneFade);
+    ASSERT_NE(colour, nullptr);
+    colour->retain();
+
+    log.clear();
+    director->replaceScene(Scene::create()); // before the fade is over
+    frame(0.1f);
+    EXPECT_TRUE(fade->isAbandoned());
+    EXPECT_EQ(log, (Log{"exit out", "exitStart in", "exit in", "cleanup out", "cleanup in"}));
+    EXPECT_FALSE(in->isRunning());
+    EXPECT_FALSE(inner->isRunning());
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+    director->getEventDispatcher()->dispatchCustomEvent("fade_test_ping");
+    EXPECT_EQ(heard, 0) << "nothing of the abandoned scene listens any more";
+    EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(inner), 0u);
+    EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(colour), 0u)
+        << "the colour layer's pending sequence goes with it";
+    colour->release();
+    fade->release();
+    in->release();
 }
 
 TEST_F(FadeTest, TransitionNeedsAnIncomingScene) {
