@@ -270,7 +270,8 @@ TEST_P(NodeEnumerate, FindsNodesByPattern) {
     // root ─┬─ a ─┬─ x (a.x)
     //       │     └─ y (a.y)
     //       ├─ b ──── x (b.x)
-    //       └─ x (root.x)
+    //       ├─ x (root.x)
+    //       └─ (no name) (anon)
     Log log;
     auto make = [&](const char* name, const char* id) {
         Node* n = Node::create();
@@ -287,6 +288,7 @@ TEST_P(NodeEnumerate, FindsNodesByPattern) {
     root->addChild(a);
     root->addChild(b);
     root->addChild(make("x", "root.x"));
+    root->addChild(make("", "anon"));
 
     const EnumerateCase& c = GetParam();
     std::vector<std::string> found;
