@@ -146,6 +146,9 @@ struct FlipCase {
     const char* ur;
     const char* ll;
     const char* lr;
+    // Flip a sprite showing another frame first, then set the frame: the flip then lives in the
+    // texture coordinates (and the mirrored offset) instead of mirrored vertices, with the same picture.
+    bool flipBeforeFrame = false;
 };
 
 // Test names and failure messages show the label, not the bytes.
@@ -159,10 +162,12 @@ class SpriteFlipRenderTest : public SpriteRenderTest, public ::testing::WithPara
 TEST_P(SpriteFlipRenderTest, FlipsMirrorThePicture)
 {
     const FlipCase& c = GetParam();
-    Sprite* sprite = addFrameSprite(c.frame, 240, 160);
+    Sprite* sprite = addFrameSprite(c.flipBeforeFrame ? "red.png" : c.frame, 240, 160);
     ASSERT_NE(sprite, nullptr);
     sprite->setFlippedX(c.flipX);
     sprite->setFlippedY(c.flipY);
+    if (c.flipBeforeFrame)
+        sprite->setSpriteFrame(c.frame);
     // Probes at the centres of the four quadrants of the drawn picture.
     const bool rotated = std::string(c.frame) == "rot.png";
     const Vec2 ll = rotated ? Vec2(224 + 4, 152 + 7) : Vec2(232, 152);
@@ -190,7 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"Y", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
                       FlipCase{"XY", "quad.png", true, true, "255,255,0", "0,0,255", "0,255,0", "255,0,0"},
                       FlipCase{"RotatedX", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
-                      FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"}),
+                      FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
+                      FlipCase{"XBeforeFrame", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255",
+                               true},
+                      FlipCase{"YBeforeFrame", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0",
+                               true},
+                      FlipCase{"RotatedXBeforeFrame", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0",
+                               "0,0,255", true},
+                      FlipCase{"RotatedYBeforeFrame", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0",
+                               "0,255,0", true},
+                      FlipCase{"RotatedXYBeforeFrame", "rot.png", true, true, "255,255,0", "0,0,255", "0,255,0",
+                               "255,0,0", true}),
     [](const ::testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SpriteRenderTest, TintAndOpacityScaleTheTexture)
