@@ -439,6 +439,18 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath)
     EXPECT_TRUE(threadSafe.initWithImageFileThreadSafe(dir + "pic.png"));
     EXPECT_EQ(threadSafe.getFilePath(), dir + "pic.png");
 
+    // The content decides, not the name: a JPEG called .png and a PNG called .jpg.
+    writeFile(dir + "photo.png", encodeJpeg(8, 8, 1, Bytes(64, 90)));
+    writeFile(dir + "drawing.jpg", encodePng(2, 2, rgbaGradient(2, 2)));
+    Image jpegNamedPng;
+    ASSERT_TRUE(jpegNamedPng.initWithImageFile("photo.png")) << jpegNamedPng.getError();
+    EXPECT_EQ(jpegNamedPng.getFileType(), Image::Format::JPG);
+    EXPECT_EQ(jpegNamedPng.getRenderFormat(), PF::I8);
+    Image pngNamedJpg;
+    ASSERT_TRUE(pngNamedJpg.initWithImageFile("drawing.jpg")) << pngNamedJpg.getError();
+    EXPECT_EQ(pngNamedJpg.getFileType(), Image::Format::PNG);
+    EXPECT_EQ(pngNamedJpg.getRenderFormat(), PF::RGBA8888);
+
     Image missing;
     EXPECT_FALSE(missing.initWithImageFile("nothing-here.png"));
     EXPECT_FALSE(missing.getError().empty());
