@@ -1,0 +1,816 @@
+#include "engine/core/Director.h"
+
+#include "engine/core/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Mat4.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/core/Vec4.h"
+#include "engine/core/Value.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/linux/DirectorCaller.h"
+#include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <new>
+
+namespace gx {
+
+const char* Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
+const char* Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* Director::EVENT_AFTER_DRAW = "director_after_draw";
+
+Director* Director::s_sharedDirector = nullptr;
+
+namespace {
+
+constexpr float kPausedAnimationInterval = 1.0f / 4;
+
+std::vector<Mat4>* stackFor(MATRIX_STACK_TYPE type, std::vector<Mat4>& modelView,
+                            std::vector<Mat4>& projection, std::vector<Mat4>& texture)
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return &modelView;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return &projection;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return &texture;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Director* Director::getInstance()
+{
+    if (!s_sharedDirector)
+    {
+        s_sharedDirector = new (std::nothrow) DisplayLinkDirector();
+        if (s_sharedDirector)
+            s_sharedDirector->init();
+    }
+    return s_sharedDirector;
+}
+
+bool Director::hasInstance()
+{
+    return s_sharedDirector != nullptr;
+}
+
+Director::Director() = default;
+
+bool Director::init()
+{
+    setDefaultValues();
+
+    _notificationNode = nullptr;
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _scenesStack.reserve(15);
+    _accumDt = 0.0f;
+    _frameRate = 0.0f;
+    _totalFrames = 0;
+    _secondsPerFrame = 1.0f;
+    _paused = false;
+    _purgeDirectorInNextLoop = false;
+    _winSizeWidth = _winSizeHeight = 0.0f;
+    _openGLView = nullptr;
+    _defaultFBO = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    // Actions advance before every other per-frame update.
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+
+    _eventDispatcher = new EventDispatcher();
+    _eventAfterDraw = new EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit->setUserData(this);
+    _eventAfterUpdate = new EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged->setUserData(this);
+
+    initMatrixStack();
+    _renderer = new Renderer();
+    RenderState::initialize();
+    return true;
+}
+
+Director::~Director()
+{
+    safeReleaseNull(_runningScene);
+    safeReleaseNull(_notificationNode);
+    safeReleaseNull(_scheduler);
+    safeReleaseNull(_actionManager);
+    safeReleaseNull(_eventAfterDraw);
+    safeReleaseNull(_eventAfterVisit);
+    safeReleaseNull(_eventAfterUpdate);
+    safeReleaseNull(_eventProjectionChanged);
+    delete _renderer;
+    _renderer = nullptr;
+    safeReleaseNull(_eventDispatcher);
+    Configuration::destroyInstance();
+    if (s_sharedDirector == this)
+        s_sharedDirector = nullptr;
+}
+
+void Director::setDefaultValues()
+{
+    // No configuration file is loaded, so the defaults normally apply: 60
+    // frames per second, no statistics, the three-dimensional projection.
+    Configuration* conf = Configuration::getInstance();
+
+    const double fps = conf->getValue("gx.fps", Value(60)).asDouble();
+    if (fps > 0)
+    {
+        _animationInterval = static_cast<float>(1.0 / fps);
+        _oldAnimationInterval = _animationInterval;
+    }
+
+    _displayStats = conf->getValue("gx.display_fps", Value(false)).asBool();
+
+    const std::string projection = conf->getValue("gx.gl.projection", Value("3d")).asString();
+    if (projection == "2d")
+        _projection = Projection::_2D;
+    else if (projection == "custom")
+        _projection = Projection::CUSTOM;
+    else
+        _projection = Projection::_3D;  // "3d", and anything unrecognised
+}
+
+// ---------------------------------------------------------------------------
+// Subsystem setters (tests and tools swap them)
+
+void Director::setScheduler(Scheduler* scheduler)
+{
+    if (_scheduler != scheduler)
+        safeAssign(_scheduler, scheduler);
+}
+
+void Director::setActionManager(ActionManager* actionManager)
+{
+    if (_actionManager != actionManager)
+        safeAssign(_actionManager, actionManager);
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher)
+{
+    if (_eventDispatcher != dispatcher)
+        safeAssign(_eventDispatcher, dispatcher);
+}
+
+void Director::setNotificationNode(Node* node)
+{
+    safeAssign(_notificationNode, node);
+}
+
+void Director::destroyTextureCache()
+{
+    // The texture cache is not built yet; nothing to wait for.
+    _textureCache = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Scene stack
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene || _runningScene)
+        return;
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    if (!_runningScene || _scenesStack.empty())
+        return;
+    Scene* top = _scenesStack.back();
+    _scenesStack.pop_back();
+    if (top == _nextScene)
+        _nextScene = nullptr;
+    top->release();
+    if (_scenesStack.empty())
+    {
+        end();
+    }
+    else
+    {
+        _sendCleanupToScene = true;
+        _nextScene = _scenesStack.back();
+    }
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    // Nothing handed to the director yet: this is the first scene. (A scene
+    // given by runWithScene that has not run yet is replaced like any other,
+    // not left under the new one in the stack.)
+    if (!_runningScene && _scenesStack.empty())
+    {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene)
+        return;
+
+    if (_nextScene)
+    {
+        // A scene that was to come next but never ran is finished off here.
+        if (_nextScene->isRunning())
+            _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+
+    _sendCleanupToScene = true;
+    scene->retain();
+    if (_scenesStack.empty())
+    {
+        _scenesStack.push_back(scene);
+    }
+    else
+    {
+        Scene* old = _scenesStack.back();
+        _scenesStack.back() = scene;
+        old->release();
+    }
+    _nextScene = scene;
+}
+
+void Director::setNextScene()
+{
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
+
+    // A transition coming in keeps the outgoing scene running until it ends.
+    if (!newIsTransition && _runningScene)
+    {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene)
+            _runningScene->cleanup();
+    }
+
+    if (_runningScene)
+        _runningScene->release();
+    _runningScene = _nextScene;
+    if (_runningScene)
+        _runningScene->retain();
+    _nextScene = nullptr;
+
+    // A scene coming out of a transition was entered by the transition.
+    if (!runningIsTransition && _runningScene)
+    {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame loop
+
+void Director::calculateDeltaTime()
+{
+    int64_t now = 0;
+    if (!FrameClock::getInstance()->now(now))
+    {
+        _deltaTime = 0.0f;
+        return;
+    }
+
+    if (_nextDeltaTimeZero)
+    {
+        _deltaTime = 0.0f;
+        _nextDeltaTimeZero = false;
+    }
+    else
+    {
+        // No upper clamp: after a stall the whole gap goes to the scheduler.
+        _deltaTime = static_cast<float>(static_cast<double>(now - _lastUpdate) / 1000000.0);
+        if (_deltaTime < 0.0f)
+            _deltaTime = 0.0f;
+    }
+    _lastUpdate = now;
+}
+
+void Director::drawScene()
+{
+    calculateDeltaTime();
+
+    if (_openGLView)
+        _openGLView->pollEvents();
+
+    if (!_paused)
+    {
+        _scheduler->update(_deltaTime);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+    }
+
+    // Without a view there is no GL context to clear.
+    if (_openGLView)
+        _renderer->clear();
+
+    if (_nextScene)
+        setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    if (_runningScene)
+    {
+        _runningScene->updatePhysicsAndNavigation(_deltaTime);
+        _renderer->clearDrawStats();
+        _runningScene->render(_renderer);
+        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+
+    if (_notificationNode)
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+
+    if (_displayStats)
+        showStats();
+
+    _renderer->render();
+
+    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    _totalFrames++;
+
+    if (_openGLView)
+        _openGLView->swapBuffers();
+
+    if (_displayStats)
+        calculateMPF();
+}
+
+void Director::pause()
+{
+    if (_paused)
+        return;
+    _oldAnimationInterval = _animationInterval;
+    // Keep drawing, slowly, while nothing ticks.
+    setAnimationInterval(kPausedAnimationInterval);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused)
+        return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0.0f;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::end()
+{
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::reset()
+{
+    if (_runningScene)
+    {
+        if (_runningScene->isRunning())
+            _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+
+    _scheduler->unscheduleAll();
+    if (_eventDispatcher)
+        _eventDispatcher->removeAllEventListeners();
+
+    for (Scene* scene : _scenesStack)
+        scene->release();
+    _scenesStack.clear();
+
+    stopAnimation();
+
+    safeReleaseNull(_notificationNode);
+
+    // The shared render state goes with the director (a new director makes
+    // a new one). The caches of textures, sprite frames, fonts and shaders
+    // that a reset also drops are not part of the engine yet.
+    RenderState::finalize();
+    GL::invalidateStateCache();
+}
+
+void Director::purgeDirector()
+{
+    reset();
+
+    if (_openGLView)
+    {
+        // The view releases itself when it ends.
+        GLView* view = _openGLView;
+        _openGLView = nullptr;
+        view->end();
+    }
+
+    release();
+}
+
+void DisplayLinkDirector::mainLoop()
+{
+    if (_purgeDirectorInNextLoop)
+    {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (_invalid)
+        return;
+
+    drawScene();
+    // Objects nobody retained during the frame go now.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void DisplayLinkDirector::startAnimation()
+{
+    int64_t now = 0;
+    if (FrameClock::getInstance()->now(now))
+        _lastUpdate = now;
+    _invalid = false;
+    // The application passes the interval on to the frame pacer. Without an
+    // application (tools, tests) a pacer that already runs is told directly.
+    if (Application* application = Application::getInstance())
+    {
+        application->setAnimationInterval(_animationInterval);
+    }
+    else if (DirectorCaller* caller = DirectorCaller::peekInstance())
+    {
+        if (caller->isRunning())
+            caller->setAnimationInterval(_animationInterval);
+    }
+    _nextDeltaTimeZero = true;
+}
+
+void DisplayLinkDirector::stopAnimation()
+{
+    _invalid = true;
+}
+
+void DisplayLinkDirector::setAnimationInterval(float interval)
+{
+    _animationInterval = interval;
+    if (!_invalid)
+    {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// View, projection and sizes
+
+void Director::setOpenGLView(GLView* view)
+{
+    if (view == _openGLView)
+        return;
+
+    if (view)
+        Configuration::getInstance()->gatherGPUInfo();
+
+    safeAssign(_openGLView, view);
+    if (!_openGLView)
+        return;
+
+    const Size& design = _openGLView->getDesignResolutionSize();
+    _winSizeWidth = design.width;
+    _winSizeHeight = design.height;
+    _isStatusLabelUpdated = true;
+
+    setGLDefaultValues();
+    _renderer->initGLView();
+    if (_eventDispatcher)
+        _eventDispatcher->setEnabled(true);
+}
+
+void Director::setGLDefaultValues()
+{
+    if (_openGLView)
+    {
+        // Premultiplied alpha is the engine's default blending.
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        _renderer->setDepthTest(false);
+    }
+    setProjection(_projection);
+}
+
+void Director::onDesignResolutionChanged(const Size& designSize)
+{
+    _winSizeWidth = designSize.width;
+    _winSizeHeight = designSize.height;
+    _isStatusLabelUpdated = true;
+    setGLDefaultValues();
+}
+
+void Director::setViewport()
+{
+    if (_openGLView)
+        _openGLView->setViewPortInPoints(0, 0, _winSizeWidth, _winSizeHeight);
+}
+
+void Director::setProjection(Projection projection)
+{
+    const float w = _winSizeWidth;
+    const float h = _winSizeHeight;
+
+    if (_openGLView)
+        setViewport();
+
+    // Without a window size there is no projection to make (it would be NaN).
+    const bool haveSize = w > 0.0f && h > 0.0f;
+    switch (projection)
+    {
+    case Projection::_3D:
+        if (haveSize)
+        {
+            const float zeye = getZEye();
+            Mat4 perspective, lookAt;
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            Mat4::createPerspective(60.0f, w / h, 10.0f, zeye + h / 2.0f, &perspective);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective);
+            Mat4::createLookAt(Vec3(w / 2, h / 2, zeye), Vec3(w / 2, h / 2, 0.0f), Vec3(0.0f, 1.0f, 0.0f), &lookAt);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, lookAt);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        }
+        break;
+    case Projection::_2D:
+        if (haveSize)
+        {
+            Mat4 ortho;
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            Mat4::createOrthographicOffCenter(0, w, 0, h, -1024, 1024, &ortho);
+            multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        }
+        break;
+    case Projection::CUSTOM:
+        break;
+    }
+
+    _projection = projection;
+    GL::setProjectionMatrixDirty();
+    if (_eventDispatcher && _eventProjectionChanged)
+        _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+}
+
+Size Director::getWinSize() const
+{
+    return Size(_winSizeWidth, _winSizeHeight);
+}
+
+Size Director::getWinSizeInPixels() const
+{
+    return Size(_winSizeWidth * _contentScaleFactor, _winSizeHeight * _contentScaleFactor);
+}
+
+Size Director::getVisibleSize() const
+{
+    return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+float Director::getZEye() const
+{
+    return _winSizeHeight / 1.1566f;
+}
+
+void Director::setContentScaleFactor(float scaleFactor)
+{
+    if (scaleFactor != _contentScaleFactor)
+    {
+        _contentScaleFactor = scaleFactor;
+        _isStatusLabelUpdated = true;
+    }
+}
+
+void Director::getGLToClipTransform(Mat4* transformOut) const
+{
+    if (!transformOut)
+        return;
+    Mat4::multiply(_projectionMatrixStack.back(), _modelViewMatrixStack.back(), transformOut);
+}
+
+Vec2 Director::convertToGL(const Vec2& point)
+{
+    Mat4 glToClip;
+    getGLToClipTransform(&glToClip);
+    // A singular transform inverts to itself.
+    Mat4 clipToGL = glToClip.getInversed();
+    const float zClip = glToClip.m[14] / glToClip.m[15];
+
+    const Size glSize = _openGLView ? _openGLView->getDesignResolutionSize() : getWinSize();
+    if (glSize.width <= 0.0f || glSize.height <= 0.0f)
+        return point;
+
+    Vec4 clipCoord(2.0f * point.x / glSize.width - 1.0f, 1.0f - 2.0f * point.y / glSize.height, zClip, 1.0f);
+    Vec4 glCoord;
+    clipToGL.transformVector(clipCoord, &glCoord);
+    return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
+}
+
+Vec2 Director::convertToUI(const Vec2& glPoint)
+{
+    Mat4 glToClip;
+    getGLToClipTransform(&glToClip);
+    Vec4 clipCoord;
+    glToClip.transformVector(Vec4(glPoint.x, glPoint.y, 0.0f, 1.0f), &clipCoord);
+    const float factor = 1.0f / clipCoord.w;
+    clipCoord.x *= factor;
+    clipCoord.y *= factor;
+
+    const Size glSize = _openGLView ? _openGLView->getDesignResolutionSize() : getWinSize();
+    return Vec2(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
+}
+
+// ---------------------------------------------------------------------------
+// Matrix stacks
+
+void Director::initMatrixStack()
+{
+    _modelViewMatrixStack.clear();
+    _projectionMatrixStack.clear();
+    _textureMatrixStack.clear();
+    _modelViewMatrixStack.push_back(Mat4::IDENTITY);
+    _projectionMatrixStack.push_back(Mat4::IDENTITY);
+    _textureMatrixStack.push_back(Mat4::IDENTITY);
+}
+
+void Director::resetMatrixStack()
+{
+    initMatrixStack();
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type)
+{
+    if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack))
+        stack->push_back(stack->back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type)
+{
+    // The bottom matrix stays: an unbalanced pop must not leave a stack
+    // without a top for the next reader.
+    if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack))
+    {
+        if (stack->size() > 1)
+            stack->pop_back();
+    }
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
+{
+    if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack))
+        stack->back() = Mat4::IDENTITY;
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
+{
+    if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack))
+        stack->back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
+{
+    if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack))
+        stack->back() = stack->back() * mat;
+}
+
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionMatrixStack.back();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return _textureMatrixStack.back();
+    default:
+        return _modelViewMatrixStack.back();
+    }
+}
+
+size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return _modelViewMatrixStack.size();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionMatrixStack.size();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return _textureMatrixStack.size();
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Statistics. The figures are kept here; drawing them needs the character-map
+// label, which does not exist yet, so nothing is drawn.
+
+void Director::createStatsLabel()
+{
+    // Rebuilding keeps the current texts; the first build starts from zeros.
+    if (_fpsText[0] == '\0')
+        std::snprintf(_fpsText, sizeof(_fpsText), "%s", "00.0");
+    if (_drawCallsText[0] == '\0')
+        std::snprintf(_drawCallsText, sizeof(_drawCallsText), "%s", "000");
+    if (_verticesText[0] == '\0')
+        std::snprintf(_verticesText, sizeof(_verticesText), "%s", "00000");
+}
+
+void Director::showStats()
+{
+    if (_isStatusLabelUpdated)
+    {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+
+    _accumDt += _deltaTime;
+    if (!_displayStats)
+        return;
+
+    _prevDeltaTime = _deltaTime * 0.1f + _prevDeltaTime * 0.9f;
+    _frameRate = 1.0f / _prevDeltaTime;
+
+    if (_accumDt > 0.1f)
+    {
+        std::snprintf(_fpsText, sizeof(_fpsText), "%.1f / %.3f", _frameRate, _secondsPerFrame);
+        _accumDt = 0.0f;
+    }
+
+    const auto calls = static_cast<uint64_t>(_renderer->getDrawnBatches());
+    const auto verts = static_cast<uint64_t>(_renderer->getDrawnVertices());
+    if (calls != _prevDrawCalls)
+    {
+        std::snprintf(_drawCallsText, sizeof(_drawCallsText), "GL calls:%6lu", static_cast<unsigned long>(calls));
+        _prevDrawCalls = calls;
+    }
+    if (verts != _prevDrawnVertices)
+    {
+        std::snprintf(_verticesText, sizeof(_verticesText), "GL verts:%6lu", static_cast<unsigned long>(verts));
+        _prevDrawnVertices = verts;
+    }
+}
+
+void Director::calculateMPF()
+{
+    int64_t now = 0;
+    if (!FrameClock::getInstance()->now(now))
+        return;
+    const float spf = static_cast<float>(static_cast<double>(now - _lastUpdate) / 1000000.0);
+    _secondsPerFrame = spf * 0.1f + _prevSecondsPerFrame * 0.9f;
+    _prevSecondsPerFrame = _secondsPerFrame;
+}
+
+void Director::purgeCachedData()
+{
+    // The font caches, sprite frames, textures and file-path cache that this
+    // purges are not part of the engine yet.
+}
+
+} // namespace gx

@@ -1,0 +1,352 @@
+#include "engine/platform/linux/GLViewImpl.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLExtensions.h"
+#include "engine/platform/linux/DirectorCaller.h"
+#include "engine/platform/linux/EGLHeadlessSurface.h"
+#include "engine/renderer/GLStateCache.h"
+
+namespace gx {
+
+namespace {
+
+bool s_headlessFlag = false;
+unsigned s_pixelFormat = GL_RGB565;
+unsigned s_depthFormat = GL_DEPTH_COMPONENT16;
+int s_sdlVideoUsers = 0;
+
+bool envTruthy(const char* value)
+{
+    if (!value)
+        return false;
+    return std::strcmp(value, "1") == 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "yes") == 0;
+}
+
+void* sdlProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+} // namespace
+
+GLViewImpl::GLViewImpl() = default;
+
+GLViewImpl::~GLViewImpl()
+{
+    closeSurface();
+}
+
+void GLViewImpl::setHeadlessRequested(bool headless)
+{
+    s_headlessFlag = headless;
+}
+
+bool GLViewImpl::isHeadlessRequested()
+{
+    return s_headlessFlag || envTruthy(std::getenv("GX_HEADLESS"));
+}
+
+void GLViewImpl::convertAttrs()
+{
+    GLContextAttrs attrs = getGLContextAttrs();
+    if (attrs.redBits == 8 && attrs.greenBits == 8 && attrs.blueBits == 8 && attrs.alphaBits == 8)
+        s_pixelFormat = GL_RGBA8_OES;
+    else if (attrs.redBits == 5 && attrs.greenBits == 6 && attrs.blueBits == 5 && attrs.alphaBits == 0)
+        s_pixelFormat = GL_RGB565;
+    if (attrs.depthBits == 24 && attrs.stencilBits == 8)
+        s_depthFormat = GL_DEPTH24_STENCIL8_OES;
+    else if (attrs.depthBits == 0 && attrs.stencilBits == 0)
+        s_depthFormat = 0;
+}
+
+unsigned GLViewImpl::getPixelFormat()
+{
+    return s_pixelFormat;
+}
+
+unsigned GLViewImpl::getDepthFormat()
+{
+    return s_depthFormat;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName)
+{
+    return createWithSize(viewName, kDefaultWidth, kDefaultHeight);
+}
+
+GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height)
+{
+    return createWithBackend(viewName, width, height,
+                             isHeadlessRequested() ? Backend::HEADLESS : Backend::WINDOW);
+}
+
+GLViewImpl* GLViewImpl::createWithBackend(const std::string& viewName, int width, int height, Backend backend)
+{
+    GLViewImpl* view = new (std::nothrow) GLViewImpl();
+    if (!view)
+        return nullptr;
+    bool ok = backend == Backend::HEADLESS ? view->initHeadless(viewName, width, height)
+                                           : view->initWindow(viewName, width, height);
+    if (!ok) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height)
+{
+    _backend = Backend::HEADLESS;
+    convertAttrs();
+    _headless = std::make_unique<EGLHeadlessSurface>();
+    if (!_headless->init(width, height, s_pixelFormat, s_depthFormat)) {
+        _headless.reset();
+        log("OpenGL ES 2.O is required. (no headless EGL context)");
+        return false;
+    }
+    _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
+    setViewName(viewName);
+    setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
+{
+    _backend = Backend::WINDOW;
+    if (width <= 0 || height <= 0)
+        return false;
+    convertAttrs();
+    requestTrueES2();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("GLViewImpl: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    ++s_sdlVideoUsers;
+    _holdsSdlVideo = true;
+
+    const bool rgba8 = s_pixelFormat == GL_RGBA8_OES;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rgba8 ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rgba8 ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rgba8 ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, rgba8 ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s_depthFormat == 0 ? 0 : (s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 24 : 16));
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    SDL_Window* window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window) {
+        log("GLViewImpl: cannot open a window: %s", SDL_GetError());
+        closeSurface();
+        return false;
+    }
+    _window = window;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log("OpenGL ES 2.O is required. (%s)", SDL_GetError());
+        closeSurface();
+        return false;
+    }
+    _glContext = context;
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        closeSurface();
+        return false;
+    }
+    // The frame pacer stands in for the display link; a blocking swap would pace twice.
+    SDL_GL_SetSwapInterval(0);
+    GLExtensions::load(&sdlProcAddress);
+    _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
+    GL::resetForNewContext();
+
+    int drawableW = width, drawableH = height;
+    SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+    _contentScaleFactor = static_cast<float>(drawableW) / static_cast<float>(width);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableW, drawableH);
+    checkGLError("GLViewImpl::initWindow", __LINE__);
+
+    setViewName(viewName);
+    setFrameSize(static_cast<float>(drawableW), static_cast<float>(drawableH));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    log("GLViewImpl: %dx%d window on the SDL '%s' video driver, %s", drawableW, drawableH, driver ? driver : "?",
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void GLViewImpl::closeSurface()
+{
+    _headless.reset();
+    if (_glContext) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
+        _glContext = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+        _window = nullptr;
+    }
+    if (_holdsSdlVideo) {
+        _holdsSdlVideo = false;
+        if (--s_sdlVideoUsers == 0)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void GLViewImpl::end()
+{
+    DirectorCaller::destroy();
+    closeSurface();
+    release();
+}
+
+bool GLViewImpl::isOpenGLReady()
+{
+    return _glContext != nullptr || (_headless && _headless->isValid());
+}
+
+bool GLViewImpl::makeCurrent()
+{
+    if (_headless)
+        return _headless->makeCurrent();
+    if (_window && _glContext)
+        return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_glContext)) == 0;
+    return false;
+}
+
+unsigned GLViewImpl::getDefaultFramebuffer() const
+{
+    return _headless ? _headless->getFramebuffer() : 0;
+}
+
+void GLViewImpl::swapBuffers()
+{
+    if (!isOpenGLReady())
+        return;
+    // The depth and stencil contents are not needed past the frame: say so, which lets a tiler
+    // skip writing them back.
+    if (_discardSupported && s_depthFormat != 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        const unsigned fbo = getDefaultFramebuffer();
+        if (static_cast<unsigned>(bound) == fbo) {
+            if (fbo != 0) {
+                const unsigned attachments[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+                GLExtensions::discardFramebufferEXT(GL_FRAMEBUFFER, s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 2 : 1,
+                                                    attachments);
+            } else {
+                const unsigned attachments[] = {GL_DEPTH_EXT, GL_STENCIL_EXT};
+                GLExtensions::discardFramebufferEXT(GL_FRAMEBUFFER, s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 2 : 1,
+                                                    attachments);
+            }
+        }
+    }
+    if (_window)
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    else
+        glFlush();
+    ++_swapCount;
+}
+
+void GLViewImpl::setIMEKeyboardState(bool open)
+{
+    if (_window) {
+        if (open)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    _textInputOpen = open;
+    if (_textInputHook)
+        _textInputHook(open);
+}
+
+void GLViewImpl::pollEvents()
+{
+    if (!_window)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void GLViewImpl::handleEvent(const SDL_Event& event)
+{
+    Application* app = Application::getInstance();
+    if (event.type == SDL_QUIT) {
+        _windowShouldClose = true;
+        if (app)
+            app->quit();
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            _windowShouldClose = true;
+            if (app)
+                app->quit();
+            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!_minimized) {
+                _minimized = true;
+                if (app)
+                    app->applicationDidEnterBackground();
+            }
+            return;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (_minimized) {
+                _minimized = false;
+                if (app)
+                    app->applicationWillEnterForeground();
+            }
+            return;
+        default:
+            break;
+        }
+    }
+    if (_eventHook)
+        _eventHook(event);
+}
+
+bool GLViewImpl::setContentScaleFactor(float scaleFactor)
+{
+    _scaleX = _scaleY = scaleFactor;
+    _contentScaleFactor = scaleFactor;
+    return true;
+}
+
+float GLViewImpl::getContentScaleFactor() const
+{
+    return _contentScaleFactor;
+}
+
+bool GLViewImpl::readPixels(std::vector<unsigned char>& rgba)
+{
+    if (_headless)
+        return _headless->readPixels(rgba);
+    if (!_window || !makeCurrent())
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bool ok = readFramebufferPixels(static_cast<int>(_screenSize.width), static_cast<int>(_screenSize.height), rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return ok;
+}
+
+} // namespace gx

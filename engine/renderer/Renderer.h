@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/renderer/RenderQueue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace gx {
+
+class RenderCommand;
+class GroupCommandManager;
+class Mat4;
+class Size;
+struct Color4F;
+
+// Collects the render commands nodes queue while the scene graph is visited,
+// sorts them by global order and runs them. The director owns the one
+// renderer and drives it once per frame; main thread only.
+class Renderer
+{
+public:
+    Renderer();
+    ~Renderer();
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Prepares the GL objects for a newly installed view; render() draws
+    // nothing before this ran.
+    void initGLView();
+    bool isGLViewAssigned() const { return _glViewAssigned; }
+
+    // Queues a command on the render queue on top of the group stack. The
+    // command must stay alive until the render() that consumes it.
+    void addCommand(RenderCommand* command);
+    // Queues a command on the given render queue.
+    void addCommand(RenderCommand* command, int renderQueueID);
+
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    int getCurrentRenderQueueID() const;
+
+    // Appends an empty render queue and returns its id.
+    int createRenderQueue();
+    size_t getRenderQueueCount() const { return _renderGroups.size(); }
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+
+    // Draws every command queued since the last call and empties the queues.
+    void render();
+    // Drops every queued command without drawing.
+    void clean();
+    // Clears colour and depth with the clear colour.
+    void clear();
+
+    void setClearColor(const Color4F& clearColor);
+    Color4F getClearColor() const;
+
+    void setDepthTest(bool enable);
+    bool getDepthTest() const { return _isDepthTestFor2D; }
+
+    // Whether a node with this transform and content size can be seen by the
+    // running scene's default camera (used for culling).
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
+    // Draw counters: zeroed by the director before the scene renders each
+    // frame; anything that issues draw calls adds to them.
+    void addDrawnBatches(ptrdiff_t number) { _drawnBatches += number; }
+    ptrdiff_t getDrawnBatches() const { return _drawnBatches; }
+    void addDrawnVertices(ptrdiff_t number) { _drawnVertices += number; }
+    ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
+    void clearDrawStats()
+    {
+        _drawnBatches = 0;
+        _drawnVertices = 0;
+    }
+
+    bool isRendering() const { return _isRendering; }
+
+protected:
+    void visitRenderQueue(int renderQueueID);
+    void processRenderCommand(RenderCommand* command);
+    void setup2DRenderState();
+    // Draws whatever batched geometry is pending (nothing until batching lands).
+    void flush();
+    void flush2D();
+    void flush3D();
+    // Records GL state the renderer just set in the shared default state block.
+    template <class F>
+    void recordState(F&& record);
+
+    float _clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<int> _commandGroupStack;
+    // A deque so that a queue created while another is being walked (a group
+    // command made inside a custom command) does not move the walked one.
+    std::deque<RenderQueue> _renderGroups;
+    std::vector<int> _visitingQueues;  // ids being walked, to refuse cycles
+    uint32_t _lastMaterialID = 0;
+    bool _glViewAssigned = false;
+    ptrdiff_t _drawnBatches = 0;
+    ptrdiff_t _drawnVertices = 0;
+    bool _isRendering = false;
+    bool _isDepthTestFor2D = false;
+    GroupCommandManager* _groupCommandManager = nullptr;
+};
+
+} // namespace gx

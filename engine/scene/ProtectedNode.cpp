@@ -1,0 +1,211 @@
+#include "engine/scene/ProtectedNode.h"
+
+#include <new>
+
+#include "engine/core/Director.h"
+
+namespace gx {
+
+ProtectedNode::ProtectedNode() = default;
+
+ProtectedNode::~ProtectedNode() {
+    // No exit or cleanup, as for ordinary children; but a protected child
+    // that outlives this node must not keep pointing at it.
+    for (Node* child : _protectedChildren) child->setParent(nullptr);
+    // The list releases each child when it goes.
+}
+
+ProtectedNode* ProtectedNode::create() {
+    ProtectedNode* node = new (std::nothrow) ProtectedNode();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+void ProtectedNode::addProtectedChild(Node* child) {
+    addProtectedChild(child, child->getLocalZOrder(), child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder) {
+    addProtectedChild(child, localZOrder, child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
+    if (_protectedChildren.empty()) _protectedChildren.reserve(4);
+
+    _reorderProtectedChildDirty = true;
+    _protectedChildren.pushBack(child);
+    child->setLocalZOrder(localZOrder);
+    child->setTag(tag);
+    child->setParent(this);
+    child->setOrderOfArrival(static_cast<int>(s_globalOrderOfArrival++));
+
+    if (_running) {
+        child->onEnter();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+    }
+
+    if (_cascadeColorEnabled) updateCascadeColor();
+    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+}
+
+Node* ProtectedNode::getProtectedChildByTag(int tag) {
+    for (Node* child : _protectedChildren) {
+        if (child && child->getTag() == tag) return child;
+    }
+    return nullptr;
+}
+
+void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
+    if (_protectedChildren.empty()) return;
+    const std::ptrdiff_t index = _protectedChildren.getIndex(child);
+    if (index == -1) return;
+
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->setParent(nullptr);
+    // The exit callbacks may have moved it; erase it where it is now.
+    _protectedChildren.eraseObject(child);
+}
+
+void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
+    if (Node* child = getProtectedChildByTag(tag)) removeProtectedChild(child, cleanup);
+}
+
+void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
+
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) {
+        Node* child = _protectedChildren.at(i);
+        if (_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->setParent(nullptr);
+    }
+    _protectedChildren.clear();
+}
+
+void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
+    _reorderProtectedChildDirty = true;
+    child->setOrderOfArrival(static_cast<int>(s_globalOrderOfArrival++));
+    child->setLocalZOrder(localZOrder);
+}
+
+void ProtectedNode::sortAllProtectedChildren() {
+    if (!_reorderProtectedChildDirty) return;
+    sortNodes(_protectedChildren);
+    _reorderProtectedChildDirty = false;
+}
+
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+    sortAllChildren();
+    sortAllProtectedChildren();
+
+    size_t i = 0;
+    for (; i < _children.size(); ++i) {
+        Node* child = _children.at(i);
+        if (child && child->getLocalZOrder() < 0)
+            child->visit(renderer, _modelViewTransform, flags);
+        else
+            break;
+    }
+
+    size_t j = 0;
+    for (; j < _protectedChildren.size(); ++j) {
+        Node* child = _protectedChildren.at(j);
+        if (child && child->getLocalZOrder() < 0)
+            child->visit(renderer, _modelViewTransform, flags);
+        else
+            break;
+    }
+
+    if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
+
+    for (; j < _protectedChildren.size(); ++j) _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ProtectedNode::onEnter() {
+    Node::onEnter();
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->onEnter();
+}
+
+void ProtectedNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->onEnterTransitionDidFinish();
+}
+
+void ProtectedNode::onExit() {
+    Node::onExit();
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->onExit();
+}
+
+void ProtectedNode::onExitTransitionDidStart() {
+    Node::onExitTransitionDidStart();
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->onExitTransitionDidStart();
+}
+
+void ProtectedNode::cleanup() {
+    Node::cleanup();
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->cleanup();
+}
+
+void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity) {
+    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
+    updateColor();
+    if (_cascadeOpacityEnabled) {
+        for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(_displayedOpacity);
+    }
+    for (size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
+    updateColor();
+    if (_cascadeColorEnabled) {
+        for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(_displayedColor);
+    }
+    for (size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->updateDisplayedColor(_displayedColor);
+}
+
+void ProtectedNode::disableCascadeColor() {
+    for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(Color3B::WHITE);
+    for (size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->updateDisplayedColor(Color3B::WHITE);
+}
+
+void ProtectedNode::disableCascadeOpacity() {
+    _displayedOpacity = _realOpacity;
+    for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(255);
+    for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->updateDisplayedOpacity(255);
+}
+
+void ProtectedNode::setCameraMask(unsigned short mask, bool applyChildren) {
+    Node::setCameraMask(mask, applyChildren);
+    if (applyChildren) {
+        for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->setCameraMask(mask, true);
+    }
+}
+
+} // namespace gx

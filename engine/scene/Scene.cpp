@@ -1,0 +1,143 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "engine/core/Director.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerCustom.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Camera.h"
+
+#if __has_include("engine/renderer/FrameBuffer.h")
+#include "engine/renderer/FrameBuffer.h"
+#define GX_SCENE_HAS_FRAMEBUFFER 1
+#endif
+
+namespace gx {
+
+Scene::Scene() {
+    _ignoreAnchorPointForPosition = true;
+    Node::setAnchorPoint(Vec2(0.5f, 0.5f));
+    _cameraOrderDirty = true;
+
+    _defaultCamera = Camera::create();
+    addChild(_defaultCamera);
+
+    _event = _eventDispatcher->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+    safeRetain(_event);
+
+    Camera::setVisitingCamera(nullptr);
+}
+
+Scene::~Scene() {
+    // No physics world is ever made for a scene; the slots stay empty.
+    safeReleaseNull(_physics3DWorld);
+    safeReleaseNull(_navMesh);
+    _physicsWorld = nullptr;
+    _physics3dDebugCamera = nullptr;
+    _navMeshDebugCamera = nullptr;
+
+    if (_event) {
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_event);
+        safeReleaseNull(_event);
+    }
+    // Cameras are not owned by the list; the ones still in it outlive this
+    // part of the scene (they go with the children) and must not reach back.
+    std::vector<Camera*> cameras;
+    cameras.swap(_cameras);
+    for (Camera* camera : cameras) camera->setScene(nullptr);
+}
+
+Scene* Scene::create() {
+    Scene* scene = new (std::nothrow) Scene();
+    if (scene && scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+bool Scene::init() {
+    setContentSize(_director->getWinSize());
+    return true;
+}
+
+std::string Scene::getDescription() const {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "<Scene | tag = %d>", _tag);
+    return buffer;
+}
+
+void Scene::addChild(Node* child, int localZOrder, int tag) {
+    Node::addChild(child, localZOrder, tag);
+    addChildToPhysicsWorld(child);
+}
+
+void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
+    Node::addChild(child, localZOrder, name);
+    addChildToPhysicsWorld(child);
+}
+
+void Scene::removeAllChildren() {
+    if (_defaultCamera) _defaultCamera->retain();
+    Node::removeAllChildren();
+    if (_defaultCamera) {
+        addChild(_defaultCamera);
+        _defaultCamera->release();
+    }
+}
+
+void Scene::onProjectionChanged(EventCustom* event) {
+    (void)event;
+    if (_defaultCamera) _defaultCamera->initDefault();
+}
+
+const std::vector<Camera*>& Scene::getCameras() {
+    if (_cameraOrderDirty) {
+        std::stable_sort(_cameras.begin(), _cameras.end(),
+                         [](Camera* a, Camera* b) { return a->getRenderOrder() < b->getRenderOrder(); });
+        _cameraOrderDirty = false;
+    }
+    return _cameras;
+}
+
+void Scene::addChildToPhysicsWorld(Node* child) { (void)child; }
+
+void Scene::updatePhysicsAndNavigation(float delta) { (void)delta; }
+
+void Scene::render(Renderer* renderer) {
+    const Mat4 transform = getNodeToParentTransform();
+
+    // A pass may add or remove cameras (a node entering or leaving the tree);
+    // walk a copy so the list can change under us.
+    const std::vector<Camera*> cameras = getCameras();
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible()) continue;
+
+        Camera::setVisitingCamera(camera);
+
+        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+
+        camera->apply();
+        camera->clearBackground();
+
+        visit(renderer, transform, 0);
+
+        renderer->render();
+
+        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    }
+
+    Camera::setVisitingCamera(nullptr);
+#ifdef GX_SCENE_HAS_FRAMEBUFFER
+    experimental::FrameBuffer::applyDefaultFBO();
+#endif
+}
+
+} // namespace gx

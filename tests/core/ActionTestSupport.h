@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Action.h"
+#include "engine/core/ActionInstant.h"
+
+namespace gx {
+namespace testing_actions {
+
+// An interval action that records what it is asked to do.
+class RecordingAction : public ActionInterval {
+public:
+    static RecordingAction* create(float duration, std::vector<std::string>* log = nullptr,
+                                   const std::string& name = "") {
+        auto* ret = new RecordingAction();
+        ret->initWithDuration(duration);
+        ret->_log = log;
+        ret->_name = name;
+        ret->autorelease();
+        return ret;
+    }
+
+    void update(float t) override {
+        updates.push_back(t);
+        if (_log) {
+            _log->push_back(_name + ".update(" + format(t) + ")");
+        }
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        ++starts;
+        if (_log) {
+            _log->push_back(_name + ".start");
+        }
+    }
+    void stop() override {
+        ++stops;
+        if (_log) {
+            _log->push_back(_name + ".stop");
+        }
+        ActionInterval::stop();
+    }
+    RecordingAction* clone() const override { return create(_duration, _log, _name); }
+    RecordingAction* reverse() const override { return create(_duration, _log, _name + "'"); }
+
+    static std::string format(float t) {
+        char buffer[32];
+        snprintf(buffer, sizeof(buffer), "%.3g", t);
+        return buffer;
+    }
+
+    std::vector<float> updates;
+    int starts = 0;
+    int stops = 0;
+
+private:
+    std::vector<std::string>* _log = nullptr;
+    std::string _name;
+};
+
+} // namespace testing_actions
+} // namespace gx

@@ -1,0 +1,310 @@
+// Registration, ordering and delivery of named custom events through a
+// dispatcher of its own (fixed priorities only: no scene needed).
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListenerTouch.h"
+#include "engine/core/EventTouch.h"
+#include "engine/core/Touch.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerCustom.h"
+
+using namespace gx;
+
+namespace {
+
+class EventDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dispatcher = new EventDispatcher();
+        dispatcher->setEnabled(true);
+    }
+    void TearDown() override {
+        dispatcher->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // A listener that logs its label; registered at the given fixed priority.
+    EventListenerCustom* add(const std::string& name, int priority, const std::string& label) {
+        auto* listener = EventListenerCustom::create(name, [this, label](EventCustom*) { calls.push_back(label); });
+        dispatcher->addEventListenerWithFixedPriority(listener, priority);
+        return listener;
+    }
+
+    EventDispatcher* dispatcher = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(EventDispatcherTest, FixedPrioritiesLowestFirstStableForEqualOnes) {
+    struct Case {
+        std::vector<int> priorities; // in registration order
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{2, -1, 1, -5, 1}, {"p-5#3", "p-1#1", "p1#2", "p1#4", "p2#0"}},
+        {{1, 1, 1}, {"p1#0", "p1#1", "p1#2"}},
+        {{-3, -3, 7}, {"p-3#0", "p-3#1", "p7#2"}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        dispatcher->removeAllEventListeners();
+        for (size_t i = 0; i < c.priorities.size(); ++i) {
+            add("ev", c.priorities[i], "p" + std::to_string(c.priorities[i]) + "#" + std::to_string(i));
+        }
+        dispatcher->dispatchCustomEvent("ev");
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+
+TEST_F(EventDispatcherTest, UserDataAndNameMatching) {
+    int payload = 42;
+    void* seen = nullptr;
+    int otherCalls = 0;
+    dispatcher->addCustomEventListener("Name", [&](EventCustom* e) { seen = e->getUserData(); });
+    dispatcher->addCustomEventListener("name", [&](EventCustom*) { ++otherCalls; });
+    dispatcher->dispatchCustomEvent("Name", &payload);
+    EXPECT_EQ(seen, &payload);
+    EXPECT_EQ(otherCalls, 0) << "names are compared case-sensitively";
+    dispatcher->dispatchCustomEvent("nobody listens"); // not an error
+}
+
+TEST_F(EventDispatcherTest, EmptyNameIsAValidName) {
+    int calls = 0;
+    dispatcher->addCustomEventListener("", [&](EventCustom*) { ++calls; });
+    dispatcher->dispatchCustomEvent("");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EventDispatcherTest, CustomListenersShareFixedPriorityOne) {
+    auto* listener = dispatcher->addCustomEventListener("ev", [](EventCustom*) {});
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->getFixedPriority(), 1);
+    EXPECT_TRUE(listener->isRegistered());
+    EXPECT_FALSE(listener->isPaused());
+    add("ev", 2, "two");
+    add("ev", -1, "minus");
+    dispatcher->addCustomEventListener("ev", [this](EventCustom*) { calls.push_back("custom"); });
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"minus", "custom", "two"}));
+}
+
+TEST_F(EventDispatcherTest, UnavailableListenerIsNotRegistered) {
+    auto* listener = dispatcher->addCustomEventListener("ev", nullptr);
+    ASSERT_NE(listener, nullptr) << "still answered";
+    EXPECT_FALSE(listener->isRegistered());
+    EXPECT_FALSE(dispatcher->hasEventListener("ev"));
+    EXPECT_EQ(listener->getReferenceCount(), 1u) << "not retained by the dispatcher";
+}
+
+TEST_F(EventDispatcherTest, StopPropagationEndsTheDelivery) {
+    add("ev", -1, "first");
+    auto* stopper = EventListenerCustom::create("ev", [this](EventCustom* e) {
+        calls.push_back("stopper");
+        e->stopPropagation();
+    });
+    dispatcher->addEventListenerWithFixedPriority(stopper, 1);
+    add("ev", 2, "never");
+    EventCustom event("ev");
+    dispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(event.isStopped());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "stopper"}));
+}
+
+TEST_F(EventDispatcherTest, DisabledDispatcherDeliversNothing) {
+    add("ev", 1, "x");
+    dispatcher->setEnabled(false);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_TRUE(calls.empty());
+    dispatcher->setEnabled(true);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(EventDispatcherTest, DisabledListenerIsSkipped) {
+    auto* listener = add("ev", 1, "x");
+    listener->setEnabled(false);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_TRUE(calls.empty());
+    listener->setEnabled(true);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(EventDispatcherTest, ListenerAddedDuringDeliveryWaitsForTheNextOne) {
+    bool added = false;
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        calls.push_back("outer");
+        if (!added) {
+            added = true;
+            add("ev", -10, "late");
+            EXPECT_EQ(dispatcher->getDispatchDepth(), 1);
+        }
+    });
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer"}));
+    calls.clear();
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"late", "outer"}));
+}
+
+TEST_F(EventDispatcherTest, ListenerRemovedDuringDeliveryIsSkippedAndReleasedAtTheEnd) {
+    EventListenerCustom* victim = nullptr;
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        calls.push_back("remover");
+        dispatcher->removeEventListener(victim);
+        EXPECT_FALSE(victim->isRegistered());
+        EXPECT_EQ(victim->getReferenceCount(), 2u) << "still held until the delivery ends";
+    });
+    victim = add("ev", 5, "victim");
+    victim->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // counts: ours and the dispatcher's
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"remover"}));
+    EXPECT_EQ(victim->getReferenceCount(), 1u);
+    victim->release();
+}
+
+TEST_F(EventDispatcherTest, PendingListenerRemovedIsReleasedAtOnce) {
+    EventListenerCustom* late = nullptr;
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        if (late) {
+            return;
+        }
+        late = EventListenerCustom::create("ev", [this](EventCustom*) { calls.push_back("late"); });
+        late->retain();
+        dispatcher->addEventListenerWithFixedPriority(late, 3);
+        EXPECT_EQ(late->getReferenceCount(), 3u); // ours, the pool's, the dispatcher's
+        dispatcher->removeEventListener(late);
+        EXPECT_EQ(late->getReferenceCount(), 2u);
+        EXPECT_FALSE(late->isRegistered());
+    });
+    dispatcher->dispatchCustomEvent("ev");
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_TRUE(calls.empty());
+    late->release();
+}
+
+TEST_F(EventDispatcherTest, OtherIdRemovedDuringDeliveryIsErasedAtItsOwnNextDelivery) {
+    auto* other = add("other", 1, "other");
+    other->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // counts: ours and the dispatcher's
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) { dispatcher->removeEventListener(other); });
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(other->getReferenceCount(), 2u) << "kept in its list until 'other' is delivered";
+    EXPECT_TRUE(dispatcher->hasEventListener("other"));
+    dispatcher->dispatchCustomEvent("other");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(other->getReferenceCount(), 1u);
+    EXPECT_FALSE(dispatcher->hasEventListener("other"));
+    other->release();
+}
+
+TEST_F(EventDispatcherTest, NestedDeliveryOfTheSameNameRunsInFull) {
+    int depth = 0;
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth == 0) {
+            ++depth;
+            dispatcher->dispatchCustomEvent("ev");
+            --depth;
+        }
+    });
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) { calls.push_back("b" + std::to_string(depth)); });
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "b0"}));
+    EXPECT_EQ(dispatcher->getDispatchDepth(), 0);
+}
+
+TEST_F(EventDispatcherTest, ListenerAddedInsideNestedDeliveryWaitsForTheOutermostEnd) {
+    bool done = false;
+    dispatcher->addCustomEventListener("inner", [&](EventCustom*) {
+        if (!done) {
+            done = true;
+            add("outer", 9, "added");
+        }
+    });
+    dispatcher->addCustomEventListener("outer", [&](EventCustom*) {
+        calls.push_back("outer");
+        dispatcher->dispatchCustomEvent("inner");
+    });
+    dispatcher->dispatchCustomEvent("outer");
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer"}));
+    calls.clear();
+    dispatcher->dispatchCustomEvent("outer");
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "added"}));
+}
+
+TEST_F(EventDispatcherTest, ExceptionFromACallbackRestoresTheDepth) {
+    dispatcher->addCustomEventListener("boom", [](EventCustom*) { throw std::runtime_error("boom"); });
+    EXPECT_THROW(dispatcher->dispatchCustomEvent("boom"), std::runtime_error);
+    EXPECT_EQ(dispatcher->getDispatchDepth(), 0);
+    add("ev", 1, "after");
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls, (std::vector<std::string>{"after"})) << "registration is immediate again";
+}
+
+TEST_F(EventDispatcherTest, RemoveAllKeepsReservedIds) {
+    add("event_come_to_foreground", 1, "fg");
+    add("event_renderer_recreated", 1, "gl");
+    add("game_event", 1, "game");
+    dispatcher->removeAllEventListeners();
+    dispatcher->dispatchCustomEvent("event_come_to_foreground");
+    dispatcher->dispatchCustomEvent("event_renderer_recreated");
+    dispatcher->dispatchCustomEvent("game_event");
+    EXPECT_EQ(calls, (std::vector<std::string>{"fg", "gl"}));
+    EXPECT_FALSE(dispatcher->hasEventListener("game_event"));
+}
+
+TEST_F(EventDispatcherTest, RemovedListenerCanRegisterAgain) {
+    auto* listener = add("ev", 1, "x");
+    listener->retain();
+    dispatcher->removeEventListener(listener);
+    dispatcher->removeEventListener(listener); // not registered: nothing
+    dispatcher->removeEventListener(nullptr);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_TRUE(calls.empty());
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    dispatcher->dispatchCustomEvent("ev");
+    EXPECT_EQ(calls.size(), 1u);
+    listener->release();
+}
+
+TEST_F(EventDispatcherTest, DestructionReleasesEveryListener) {
+    auto* listener = add("ev", 1, "x");
+    listener->retain();
+    EXPECT_EQ(listener->getReferenceCount(), 3u);
+    dispatcher->release();
+    dispatcher = new EventDispatcher();
+    EXPECT_EQ(listener->getReferenceCount(), 2u);
+    listener->release();
+}
+
+TEST_F(EventDispatcherTest, FixedTouchListenersWorkWithoutARunningScene) {
+    if (Director::getInstance()->getRunningScene()) {
+        GTEST_SKIP() << "another test left a scene running";
+    }
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event*) {
+        calls.push_back("began" + std::to_string(t->getID()));
+        return true;
+    };
+    listener->onTouchEnded = [this](Touch* t, Event*) { calls.push_back("ended" + std::to_string(t->getID())); };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    Touch touch;
+    touch.setTouchInfo(4, 1, 1);
+    EventTouch event;
+    event.setTouches({&touch});
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    dispatcher->dispatchEvent(&event);
+    event.setEventCode(EventTouch::EventCode::ENDED);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(calls, (std::vector<std::string>{"began4", "ended4"}));
+}
+
+} // namespace

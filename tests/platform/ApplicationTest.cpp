@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/linux/DirectorCaller.h"
+
+using gx::Application;
+using gx::LaunchOptions;
+
+namespace {
+
+// An application whose launch installs a frame function that only records the clock, so the
+// loop runs without a director.
+class LoopApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        ++launches;
+        if (!launchResult)
+            return false;
+        gx::DirectorCaller* caller = gx::DirectorCaller::getInstance();
+        caller->setAnimationInterval(interval);
+        caller->setFrameFunction([this] {
+            int64_t now = 0;
+            gx::FrameClock::getInstance()->now(now);
+            frameTimes.push_back(now);
+            if (quitAtFrame > 0 && static_cast<int>(frameTimes.size()) == quitAtFrame)
+                quit();
+        });
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    bool launchResult = true;
+    double interval = 1.0 / 60;
+    int quitAtFrame = 0;
+    int launches = 0;
+    std::vector<int64_t> frameTimes;
+};
+
+class ApplicationLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gx::FrameClock::setInstance(&clock);
+        gx::DirectorCaller::destroy();
+    }
+    void TearDown() override
+    {
+        gx::DirectorCaller::destroy();
+        gx::FrameClock::setInstance(nullptr);
+    }
+    gx::ManualFrameClock clock{0};
+};
+
+} // namespace
+
+TEST(Application, InstanceIsTheLastConstructedAndClearedOnDestruction)
+{
+    EXPECT_EQ(Application::getInstance(), nullptr);
+    {
+        LoopApp app;
+        EXPECT_EQ(Application::getInstance(), &app);
+        EXPECT_EQ(app.getTargetPlatform(), gx::ApplicationProtocol::Platform::OS_LINUX);
+        EXPECT_FALSE(app.openURL("file:///etc/passwd"));
+    }
+    EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST(Application, LanguageCodeBufferFollowsTheLocale)
+{
+    LoopApp app;
+    const char* old = std::getenv("LC_ALL");
+    std::string saved = old ? old : "";
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);
+    EXPECT_STREQ(app.getCurrentLanguageCode(), "pt");
+    EXPECT_EQ(app.getCurrentLanguage(), gx::LanguageType::PORTUGUESE);
+    setenv("LC_ALL", "zh-Hans", 1);
+    const char* code = app.getCurrentLanguageCode();
+    EXPECT_STREQ(code, "zh");
+    EXPECT_EQ(app.getCurrentLanguage(), gx::LanguageType::CHINESE);
+    setenv("LC_ALL", "sv_SE", 1);
+    EXPECT_STREQ(app.getCurrentLanguageCode(), "sv");
+    EXPECT_EQ(app.getCurrentLanguage(), gx::LanguageType::ENGLISH);
+    if (old)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool valid;
+        bool headless;
+        long frames;
+        const char* dataDir;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{"game"}, true, false, -1, "", 0, 0},
+        {{"game", "--headless"}, true, true, -1, "", 0, 0},
+        {{"game", "--frames", "120", "--headless"}, true, true, 120, "", 0, 0},
+        {{"game", "--frames=0"}, true, false, 0, "", 0, 0},
+        {{"game", "--data-dir", "/tmp/save"}, true, false, -1, "/tmp/save", 0, 0},
+        {{"game", "--data-dir=rel/save", "--size", "800x600"}, true, false, -1, "rel/save", 800, 600},
+        {{"game", "--unknown", "x", "--size=1024X768"}, true, false, -1, "", 1024, 768},
+        {{"game", "--frames"}, false, false, -1, "", 0, 0},
+        {{"game", "--frames", "ten"}, false, false, -1, "", 0, 0},
+        {{"game", "--frames", "-3"}, false, false, -1, "", 0, 0},
+        {{"game", "--frames", "12abc"}, false, false, -1, "", 0, 0},
+        {{"game", "--data-dir="}, false, false, -1, "", 0, 0},
+        {{"game", "--size", "800"}, false, false, -1, "", 0, 0},
+        {{"game", "--size", "0x600"}, false, false, -1, "", 0, 0},
+        {{"game", "--size", "99999x600"}, false, false, -1, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const char* a : c.args)
+            joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        LaunchOptions o = Application::parseCommandLine(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(o.valid, c.valid) << o.error;
+        if (!c.valid) {
+            EXPECT_FALSE(o.error.empty());
+            continue;
+        }
+        EXPECT_EQ(o.headless, c.headless);
+        EXPECT_EQ(o.frames, c.frames);
+        EXPECT_EQ(o.dataDir, c.dataDir);
+        EXPECT_EQ(o.width, c.width);
+        EXPECT_EQ(o.height, c.height);
+    }
+}
+
+TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop)
+{
+    LoopApp app;
+    app.launchResult = false;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_EQ(app.getFramesRun(), 0);
+    EXPECT_EQ(gx::DirectorCaller::peekInstance(), nullptr);
+}
+
+TEST_F(ApplicationLoopTest, FrameLimitRunsThatManyFramesAtTheIntervalThenEnds)
+{
+    struct Case {
+        double interval;
+        long frames;
+        int64_t spacing;
+    };
+    const Case cases[] = {{1.0 / 60, 60, 16667}, {1.0 / 30, 30, 33334}, {0.25, 4, 250000}, {1.0 / 60, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        gx::DirectorCaller::destroy();
+        clock.set(0);
+        LoopApp app;
+        app.interval = c.interval;
+        app.setFrameLimit(c.frames);
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.launches, 1);
+        // The limit, plus the one frame in which the director is purged.
+        ASSERT_EQ(app.frameTimes.size(), static_cast<size_t>(c.frames + 1));
+        EXPECT_EQ(app.getFramesRun(), c.frames + 1);
+        if (c.frames > 0) {
+            EXPECT_EQ(app.frameTimes[c.frames - 1], 1000000); // one second of frames
+            EXPECT_LE(app.frameTimes[1] - app.frameTimes[0], c.spacing);
+        }
+        EXPECT_EQ(gx::DirectorCaller::peekInstance(), nullptr);
+    }
+}
+
+TEST_F(ApplicationLoopTest, QuitFromInsideAFrameEndsTheLoop)
+{
+    LoopApp app;
+    app.quitAtFrame = 3;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.frameTimes.size(), 4u);
+    EXPECT_TRUE(app.isQuitRequested());
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+#include "SceneTestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraBackgroundBrush.h"
+#include "engine/scene/Scene.h"
+
+using namespace gx;
+
+namespace {
+
+class CameraTest : public scenetest::DirectorTest {
+protected:
+    void TearDown() override {
+        director->setProjection(Director::Projection::_3D);
+        scenetest::DirectorTest::TearDown();
+    }
+};
+
+TEST_F(CameraTest, CreateGivesDepthZeroTheConstructorMinusOne) {
+    Camera* made = Camera::create();
+    EXPECT_EQ(made->getDepth(), 0);
+    Camera* bare = new Camera();
+    EXPECT_EQ(bare->getDepth(), -1);
+    EXPECT_EQ(bare->getCameraFlag(), CameraFlag::DEFAULT);
+    ASSERT_NE(bare->getBackgroundBrush(), nullptr);
+    EXPECT_EQ(bare->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
+    bare->release();
+}
+
+TEST_F(CameraTest, DefaultCameraIn3DLooksAtTheWindowCentre) {
+    director->setProjection(Director::Projection::_3D);
+    Camera* camera = Camera::create();
+    const float zEye = director->getZEye();
+    EXPECT_NEAR(zEye, scenetest::kWinHeight / 1.1566f, 1e-3f);
+    const Vec3 position = camera->getPosition3D();
+    EXPECT_FLOAT_EQ(position.x, scenetest::kWinWidth / 2.f);
+    EXPECT_FLOAT_EQ(position.y, scenetest::kWinHeight / 2.f);
+    EXPECT_FLOAT_EQ(position.z, zEye);
+    EXPECT_FLOAT_EQ(camera->getFOV(), 60.f);
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), 10.f);
+    EXPECT_FLOAT_EQ(camera->getFarPlane(), zEye + scenetest::kWinHeight / 2.f);
+
+    // The plane z = 0 maps onto the window one to one, up to the rounding
+    // of the eye distance (h / 1.1566 instead of h / (2 tan 30°): 0.17 %).
+    const Vec2 corners[] = {{0.f, 0.f}, {480.f, 320.f}, {100.f, 250.f}};
+    for (const Vec2& p : corners) {
+        const Vec2 screen = camera->projectGL(Vec3(p.x, p.y, 0.f));
+        EXPECT_NEAR(screen.x, p.x, 0.5f);
+        EXPECT_NEAR(screen.y, p.y, 0.5f);
+    }
+    const Vec2 centre = camera->projectGL(Vec3(240.f, 160.f, 0.f));
+    EXPECT_NEAR(centre.x, 240.f, 1e-3f);
+    EXPECT_NEAR(centre.y, 160.f, 1e-3f);
+    // The view-projection equals the director's own 3-D projection.
+    const Mat4& vp = camera->getViewProjectionMatrix();
+    const Mat4& projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(vp.m[i], projection.m[i], 1e-3f * std::max(1.f, std::fabs(projection.m[i]))) << i;
+}
+
+TEST_F(CameraTest, DefaultCameraIn2DIsOrthographicAtTheOrigin) {
+    director->setProjection(Director::Projection::_2D);
+    Camera* camera = Camera::create();
+    EXPECT_EQ(camera->getType(), Camera::Type::ORTHOGRAPHIC);
+    EXPECT_EQ(camera->getPosition3D(), Vec3(0.f, 0.f, 0.f));
+    EXPECT_FLOAT_EQ(camera->getZoomX(), scenetest::kWinWidth);
+    EXPECT_FLOAT_EQ(camera->getZoomY(), scenetest::kWinHeight);
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), -1024.f);
+    EXPECT_FLOAT_EQ(camera->getFarPlane(), 1024.f);
+    const Vec2 screen = camera->projectGL(Vec3(120.f, 80.f, 0.f));
+    EXPECT_NEAR(screen.x, 120.f, 1e-3f);
+    EXPECT_NEAR(screen.y, 80.f, 1e-3f);
+}
+
+TEST_F(CameraTest, UnprojectAndProjectShareTheRay) {
+    Camera* camera = Camera::create();
+    const Vec2 screen(100.f, 60.f);
+    const Vec3 nearPoint = camera->unprojectGL(Vec3(screen.x, screen.y, -1.f));
+    const Vec3 farPoint = camera->unprojectGL(Vec3(screen.x, screen.y, 1.f));
+    for (float t : {0.f, 0.3f, 1.f}) {
+        const Vec3 onRay = nearPoint + (farPoint - nearPoint) * t;
+        const Vec2 back = camera->projectGL(onRay);
+        EXPECT_NEAR(back.x, screen.x, 1e-2f) << t;
+        EXPECT_NEAR(back.y, screen.y, 1e-2f) << t;
+    }
+}
+
+TEST_F(CameraTest, MovingTheCameraChangesItsViewProjection) {
+    Camera* camera = Camera::create();
+    const Mat4 before = camera->getViewProjectionMatrix();
+    camera->setPositionX(camera->getPositionX() + 50.f);
+    const Mat4 after = camera->getViewProjectionMatrix();
+    EXPECT_NE(std::memcmp(before.m, after.m, sizeof(before.m)), 0);
+    EXPECT_TRUE(camera->isFrustumDirty());
+    // A world point now shows 50 points further left (up to the 0.17 % of
+    // the rounded eye distance).
+    const Vec2 screen = camera->projectGL(Vec3(240.f, 160.f, 0.f));
+    EXPECT_NEAR(screen.x, 190.f, 0.2f);
+    EXPECT_NEAR(screen.y, 160.f, 1e-3f);
+}
+
+TEST_F(CameraTest, DepthInViewIsTheDistanceInFront) {
+    Camera* camera = Camera::create();
+    Mat4 at;
+    Mat4::createTranslation(240.f, 160.f, 0.f, &at);
+    EXPECT_NEAR(camera->getDepthInView(at), director->getZEye(), 1e-2f);
+    Mat4::createTranslation(240.f, 160.f, 100.f, &at);
+    EXPECT_NEAR(camera->getDepthInView(at), director->getZEye() - 100.f, 1e-2f);
+}
+
+TEST_F(CameraTest, JoinsAndLeavesItsScenesList) {
+    Scene* scene = Scene::create();
+    Node* holder = Node::create();
+    Camera* camera = Camera::create();
+    holder->addChild(camera);
+    scene->addChild(holder);
+    EXPECT_EQ(camera->getOwnerScene(), nullptr);
+    scene->onEnter();
+    EXPECT_EQ(camera->getOwnerScene(), scene);
+    EXPECT_EQ(scene->getCameras().size(), 2u);
+    holder->removeChild(camera, true);
+    EXPECT_EQ(camera->getOwnerScene(), nullptr);
+    EXPECT_EQ(scene->getCameras().size(), 1u);
+    scene->onExit();
+}
+
+TEST_F(CameraTest, CameraOutlivingItsSceneForgetsIt) {
+    Scene* scene = Scene::create();
+    Camera* camera = Camera::create();
+    camera->retain();
+    scene->addChild(camera);
+    scene->onEnter();
+    ASSERT_EQ(camera->getOwnerScene(), scene);
+    drainPool();  // the scene goes while still running
+    EXPECT_EQ(camera->getOwnerScene(), nullptr);
+    camera->release();
+}
+
+TEST_F(CameraTest, DefaultCameraOfTheRunningScene) {
+    Scene* scene = Scene::create();
+    director->replaceScene(scene);
+    frame(0.f);
+    EXPECT_EQ(Camera::getDefaultCamera(), scene->getDefaultCamera());
+}
+
+TEST_F(CameraTest, BrushesReportTheirKind) {
+    CameraBackgroundBrush* none = CameraBackgroundBrush::createNoneBrush();
+    EXPECT_EQ(none->getBrushType(), CameraBackgroundBrush::BrushType::NONE);
+    CameraBackgroundDepthBrush* depth = CameraBackgroundBrush::createDepthBrush(0.5f);
+    EXPECT_EQ(depth->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
+    EXPECT_FLOAT_EQ(depth->getDepth(), 0.5f);
+    EXPECT_FALSE(depth->isClearColor());
+    const TexturedQuad& q = depth->getQuad();
+    EXPECT_EQ(q.tl.position, Vec3(-1.f, 1.f, 0.f));
+    EXPECT_EQ(q.br.position, Vec3(1.f, -1.f, 0.f));
+    EXPECT_EQ(q.bl.color, Color4B(0, 0, 0, 1));
+    EXPECT_EQ(q.tr.texCoords, Tex2F(1.f, 1.f));
+
+    Camera* camera = Camera::create();
+    const uint32_t count = none->getReferenceCount();
+    camera->setBackgroundBrush(none);
+    EXPECT_EQ(none->getReferenceCount(), count + 1);
+    EXPECT_EQ(camera->getBackgroundBrush(), none);
+}
+
+TEST_F(CameraTest, DepthBrushRestoresTheDepthStateItFound) {
+    Camera* camera = Camera::create();
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    camera->clearBackground();
+    GLboolean test = GL_TRUE, mask = GL_TRUE;
+    GLint func = 0;
+    glGetBooleanv(GL_DEPTH_TEST, &test);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(test, GL_FALSE);
+    EXPECT_EQ(mask, GL_FALSE);
+    EXPECT_EQ(func, GL_LEQUAL);
+    GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    EXPECT_EQ(colourMask[0], GL_TRUE);
+    EXPECT_EQ(colourMask[3], GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
+TEST_F(CameraTest, ViewportComesFromTheDefaultInPixels) {
+    Camera* camera = Camera::create();
+    const Viewport saved = Camera::getDefaultViewport();
+    Camera::setDefaultViewport(Viewport(3.7f, 4.2f, 100.9f, 50.5f));
+    camera->applyViewport();
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[0], 3);
+    EXPECT_EQ(vp[1], 4);
+    EXPECT_EQ(vp[2], 100);
+    EXPECT_EQ(vp[3], 50);
+    Camera::setDefaultViewport(saved);
+    camera->applyViewport();
+}
+
+} // namespace

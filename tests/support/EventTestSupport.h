@@ -1,0 +1,55 @@
+#pragma once
+
+// Puts a scene in the director's running slot without a frame loop or GL,
+// so that scene-graph listener ordering and touch delivery can be tested.
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace gx {
+namespace test {
+
+class RunningSceneScope {
+public:
+    RunningSceneScope() {
+        Director* director = Director::getInstance();
+        _dispatcherWasEnabled = director->getEventDispatcher()->isEnabled();
+        director->getEventDispatcher()->setEnabled(true);
+        scene = Scene::create();
+        scene->retain();
+        director->*runningSlot() = scene;
+        scene->onEnter();
+        scene->onEnterTransitionDidFinish();
+    }
+    ~RunningSceneScope() {
+        Director* director = Director::getInstance();
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+        director->*runningSlot() = nullptr;
+        scene->release();
+        director->getEventDispatcher()->setEnabled(_dispatcherWasEnabled);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    RunningSceneScope(const RunningSceneScope&) = delete;
+    RunningSceneScope& operator=(const RunningSceneScope&) = delete;
+
+    EventDispatcher* dispatcher() const { return Director::getInstance()->getEventDispatcher(); }
+
+    Scene* scene = nullptr;
+
+private:
+    // The director keeps its running scene to itself; tests reach it through
+    // a member pointer formed in a derived class.
+    struct Access : Director {
+        static Scene* Director::*slot() { return &Access::_runningScene; }
+    };
+    static Scene* Director::*runningSlot() { return Access::slot(); }
+
+    bool _dispatcherWasEnabled = false;
+};
+
+} // namespace test
+} // namespace gx
