@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -18,6 +19,7 @@ const char* const kUsage =
     "  --headless          render without a window (also GX_HEADLESS=1)\n"
     "  --frames N          run N frames, then quit\n"
     "  --size WxH          frame size in pixels (default 1136x640)\n"
+    "  --screenshot PATH   save the last frame of --frames (else the first) as PNG\n"
     "  --data-dir PATH     folder for saved data (also GX_DATA_DIR;\n"
     "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
     "  --help              show this text\n";
@@ -43,6 +45,10 @@ public:
             _launchFailed = true;
             return false;
         }
+        // Mouse, touch-screen fingers and typed text become engine touches and text input.
+        gx::InputLinux::getInstance()->attach(view);
+        if (!_options.screenshot.empty())
+            view->requestScreenshot(_options.screenshot, _options.frames > 0 ? _options.frames : 1);
         gx::Director* director = gx::Director::getInstance();
         director->setOpenGLView(view);
         director->setAnimationInterval(1.0f / 60);

@@ -11,6 +11,8 @@
 #include "engine/core/Vec3.h"
 #include "engine/core/Vec4.h"
 #include "engine/core/Value.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/GLView.h"
@@ -21,6 +23,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+
+// Off-screen frame buffers come with the render-texture work; until then the
+// frame has only the view's own frame buffer to clear.
+#if __has_include("engine/renderer/FrameBuffer.h")
+#include "engine/renderer/FrameBuffer.h"
+#define GX_HAVE_FRAMEBUFFER 1
+#endif
 
 #include <GLES2/gl2.h>
 
@@ -128,6 +137,9 @@ Director::~Director()
     delete _renderer;
     _renderer = nullptr;
     safeReleaseNull(_eventDispatcher);
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeReleaseNull(_defaultFBO);
+#endif
     Configuration::destroyInstance();
     if (s_sharedDirector == this)
         s_sharedDirector = nullptr;
@@ -340,7 +352,12 @@ void Director::drawScene()
 
     // Without a view there is no GL context to clear.
     if (_openGLView)
+    {
         _renderer->clear();
+#ifdef GX_HAVE_FRAMEBUFFER
+        experimental::FrameBuffer::clearAllFBOs();
+#endif
+    }
 
     if (_nextScene)
         setNextScene();
@@ -425,11 +442,13 @@ void Director::reset()
 
     safeReleaseNull(_notificationNode);
 
-    // The shared render state goes with the director (a new director makes
-    // a new one). The caches of textures, sprite frames, fonts and shaders
-    // that a reset also drops are not part of the engine yet.
-    RenderState::finalize();
+    // The shared services go with the director; a new director makes new
+    // ones. (The font, animation, sprite-frame, shader and texture caches that
+    // a reset also drops are not part of the engine yet.)
+    FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
     GL::invalidateStateCache();
+    RenderState::finalize();
 }
 
 void Director::purgeDirector()
@@ -522,6 +541,10 @@ void Director::setOpenGLView(GLView* view)
     _renderer->initGLView();
     if (_eventDispatcher)
         _eventDispatcher->setEnabled(true);
+
+#ifdef GX_HAVE_FRAMEBUFFER
+    safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
+#endif
 }
 
 void Director::setGLDefaultValues()
@@ -809,8 +832,9 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, sprite frames, textures and file-path cache that this
-    // purges are not part of the engine yet.
+    // The font caches, unused sprite frames and unused textures that a
+    // memory warning also drops are not part of the engine yet.
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace gx

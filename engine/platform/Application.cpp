@@ -190,6 +190,13 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
                 fail("--data-dir wants a folder");
             else
                 options.dataDir = value;
+        } else if (name == "--screenshot") {
+            if (!takeValue())
+                continue;
+            if (value.empty())
+                fail("--screenshot wants a file name");
+            else
+                options.screenshot = value;
         } else if (name == "--size") {
             if (!takeValue())
                 continue;

@@ -44,6 +44,8 @@ struct LaunchOptions {
     std::string dataDir;            // --data-dir PATH
     int width = 0;                  // --size WxH (0: the view's default)
     int height = 0;
+    std::string screenshot;         // --screenshot PATH: PNG of the last frame of --frames
+                                    // (of the first frame without --frames)
     bool valid = true;              // false when an option was malformed
     std::string error;              // what was wrong
 };
@@ -89,7 +91,8 @@ public:
     long getFramesRun() const { return _framesRun; }
 
     /**
-     * Reads --headless, --frames N, --data-dir PATH and --size WxH (also as --opt=value). Unknown
+     * Reads --headless, --frames N, --data-dir PATH, --size WxH and --screenshot PATH (also as
+     * --opt=value). Unknown
      * arguments are left for the game. Malformed values make the result invalid.
      */
     static LaunchOptions parseCommandLine(int argc, const char* const* argv);

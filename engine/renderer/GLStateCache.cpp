@@ -165,7 +165,8 @@ void deleteTexture(unsigned textureId)
 
 void bindVAO(unsigned vaoId)
 {
-    if (!Configuration::getInstance()->supportsShareableVAO())
+    Configuration* configuration = Configuration::getInstance();
+    if (!configuration || !configuration->supportsShareableVAO())
         return;
     if (s_cache.boundVAO == vaoId)
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Mat4.h"
 #include "engine/core/Types.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
@@ -178,6 +179,63 @@ TEST_F(HeadlessFrameTest, DefaultCameraCullsWhatLiesOutsideTheVisibleRectangle)
     Mat4 farAway;
     Mat4::createTranslation(-1000, 0, 0, &farAway);
     EXPECT_TRUE(director->getRenderer()->checkVisibility(farAway, Size(1, 1)));
+}
+
+} // namespace
+
+namespace {
+
+// The same frames through the engine's own headless view (EGL surfaceless,
+// frame buffer object standing in for the screen), as the game runs with
+// --headless.
+TEST(HeadlessViewFrameTest, DirectorDrawsIntoTheHeadlessView)
+{
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    Director* director = Director::getInstance();
+
+    GLViewImpl* view = GLViewImpl::createWithBackend("frames", 64, 32, GLViewImpl::Backend::HEADLESS);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isHeadless());
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(32, 16, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(director->getWinSize(), Size(32, 16));
+
+    director->getRenderer()->setClearColor(Color4F(1.0f, 0.0f, 1.0f, 1.0f));
+    auto* scene = Scene::create();
+    auto* fill = FillNode::create(32, 16, 32, 16, Color4F(0, 1, 0, 1));  // top-right quarter
+    scene->addChild(fill);
+    director->runWithScene(scene);
+    for (int i = 0; i < 2; ++i)
+    {
+        clock.advanceSeconds(1.0 / 60);
+        director->mainLoop();
+    }
+    EXPECT_EQ(fill->draws, 2);
+
+    std::vector<unsigned char> rgba;
+    ASSERT_TRUE(view->readPixels(rgba));
+    ASSERT_EQ(rgba.size(), 64u * 32u * 4u);
+    auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(yFromTop) * 64 + static_cast<size_t>(x)) * 4;
+        return RGBA{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    };
+    EXPECT_EQ(at(0, 31), (RGBA{255, 0, 255, 255}));
+    EXPECT_EQ(at(63, 0), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(31, 15), (RGBA{255, 0, 255, 255}));
+    EXPECT_EQ(at(32, 15), (RGBA{0, 255, 0, 255}));
+
+    // Ending the director ends the view with it.
+    director->end();
+    director->mainLoop();
+    EXPECT_FALSE(Director::hasInstance());
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    if (Director::hasInstance())
+    {
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+    }
+    FrameClock::setInstance(nullptr);
 }
 
 } // namespace

@@ -135,6 +135,8 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
         EXPECT_EQ(o.width, c.width);
         EXPECT_EQ(o.height, c.height);
     }
+    const char* args[] = {"game", "--screenshot=/tmp/shot.png"};
+    EXPECT_EQ(Application::parseCommandLine(2, args).screenshot, "/tmp/shot.png");
 }
 
 TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,8 +180,14 @@ TEST(DeviceWritableFolder, RelativeOverrideIsMadeAbsolute)
 TEST(DeviceWritableFolder, WithoutHomeFallsBackToPasswordDatabase)
 {
     std::string folder = Device::resolveWritableFolder(nullptr, nullptr, nullptr, nullptr, "game");
-    // Every account of a normal system has a home entry; the answer must be absolute.
-    ASSERT_FALSE(folder.empty());
+    const struct passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || !entry->pw_dir[0]) {
+        // An account without a home entry (some containers): no rule gives a folder.
+        EXPECT_EQ(folder, "");
+        return;
+    }
+    EXPECT_EQ(folder, std::string(entry->pw_dir) + (entry->pw_dir[std::strlen(entry->pw_dir) - 1] == '/' ? "" : "/") +
+                          ".local/share/game/");
     EXPECT_EQ(folder[0], '/');
     EXPECT_NE(folder.find("/.local/share/game/"), std::string::npos);
 }

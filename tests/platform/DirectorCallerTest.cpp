@@ -134,3 +134,35 @@ TEST_F(DirectorCallerTest, DestroyInsideAFrameEndsTheLoopSafely)
     EXPECT_EQ(DirectorCaller::peekInstance(), nullptr);
     EXPECT_EQ(frameTimes.size(), 1u);
 }
+
+TEST(FrameClocks, SteadyClockWaitsUntilTheTimeAndManualClockJumpsForwardOnly)
+{
+    gx::SteadyFrameClock steady;
+    int64_t start = 0, after = 0;
+    ASSERT_TRUE(steady.now(start));
+    steady.waitUntil(start + 20000);
+    ASSERT_TRUE(steady.now(after));
+    EXPECT_GE(after - start, 20000);
+    EXPECT_LT(after - start, 2000000);
+
+    ManualFrameClock manual(100);
+    manual.waitUntil(50); // never backwards
+    EXPECT_EQ(manual.get(), 100);
+    manual.waitUntil(400);
+    EXPECT_EQ(manual.get(), 400);
+    manual.advance(-300); // a clock stepping back is representable for delta-time tests
+    int64_t read = 0;
+    ASSERT_TRUE(manual.now(read));
+    EXPECT_EQ(read, 100);
+    manual.setFailing(true);
+    read = -1;
+    EXPECT_FALSE(manual.now(read));
+    EXPECT_EQ(read, -1);
+
+    // The engine's clock is the installed one, else the steady one.
+    EXPECT_NE(FrameClock::getInstance(), &manual);
+    FrameClock::setInstance(&manual);
+    EXPECT_EQ(FrameClock::getInstance(), &manual);
+    FrameClock::setInstance(nullptr);
+    EXPECT_NE(FrameClock::getInstance(), &manual);
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <png.h>
+#include <unistd.h>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/platform/Application.h"
@@ -231,12 +233,18 @@ TEST_F(GLViewImplWindowTest, WindowViewRendersAndPresents)
     EXPECT_EQ(view->getDefaultFramebuffer(), 0u);
     EXPECT_EQ(view->getFrameSize(), gx::Size(96, 48));
     EXPECT_FLOAT_EQ(view->getContentScaleFactor(), 1.0f);
+    EXPECT_FALSE(SDL_IsTextInputActive()); // text flows only once the engine opens the keyboard
+    view->setIMEKeyboardState(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    view->setIMEKeyboardState(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(std::string(version).rfind("OpenGL ES 2.0", 0), 0u) << version;
     clearAndCheck(view, 0.0f, 1.0f, 0.0f, 96, 48);
     view->swapBuffers();
     EXPECT_EQ(view->getSwapCount(), 1u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     view->pollEvents();
     view->end();
 }
@@ -284,5 +292,56 @@ TEST_F(GLViewImplWindowTest, WindowEventsReachTheApplicationAndTheHook)
     view->handleEvent(event);
     EXPECT_TRUE(view->windowShouldClose());
     EXPECT_TRUE(app.isQuitRequested());
+    view->end();
+}
+
+TEST_F(GLViewImplTest, ScreenshotOfTheRequestedFrameIsAnOpaquePNG)
+{
+    GLViewImpl* view = keep(GLViewImpl::createWithBackend("shot", 6, 4, GLViewImpl::Backend::HEADLESS));
+    ASSERT_NE(view, nullptr);
+    char dir[] = "/tmp/gx_shot_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/frame.png";
+    view->requestScreenshot(path, 2);
+
+    // Frame 1: red. Frame 2: half-transparent green in the top row only, blue elsewhere.
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->swapBuffers();
+    EXPECT_EQ(view->getScreenshotResult(), 0);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 3, 6, 1);
+    glClearColor(0, 1, 0, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    view->swapBuffers();
+    EXPECT_EQ(view->getScreenshotResult(), 1);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
+    EXPECT_EQ(image.width, 6u);
+    EXPECT_EQ(image.height, 4u);
+    const unsigned char top[4] = {0, 255, 0, 255}; // alpha forced opaque
+    const unsigned char rest[4] = {0, 0, 255, 255};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(pixels[c], top[c]);
+        EXPECT_EQ(pixels[(3 * 6 + 5) * 4 + c], rest[c]);
+    }
+
+    // An unwritable path fails and leaves no file.
+    const std::string bad = std::string(dir) + "/missing/folder/frame.png";
+    view->requestScreenshot(bad, view->getSwapCount() + 1);
+    view->swapBuffers();
+    EXPECT_EQ(view->getScreenshotResult(), -1);
+    EXPECT_NE(access(bad.c_str(), F_OK), 0);
+
+    unlink(path.c_str());
+    rmdir(dir);
     view->end();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLExtensions.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/EGLHeadlessSurface.h"
 #include "engine/renderer/GLStateCache.h"
@@ -171,6 +172,8 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     }
     // The frame pacer stands in for the display link; a blocking swap would pace twice.
     SDL_GL_SetSwapInterval(0);
+    // SDL starts with text input on; text reaches the engine only while it opened the keyboard.
+    SDL_StopTextInput();
     GLExtensions::load(&sdlProcAddress);
     _discardSupported = GLExtensions::discardFramebufferEXT != nullptr;
     GL::resetForNewContext();
@@ -211,6 +214,9 @@ void GLViewImpl::closeSurface()
 void GLViewImpl::end()
 {
     DirectorCaller::destroy();
+    // Whatever the hooks captured may not outlive the view's surface.
+    _eventHook = nullptr;
+    _textInputHook = nullptr;
     closeSurface();
     release();
 }
@@ -234,10 +240,28 @@ unsigned GLViewImpl::getDefaultFramebuffer() const
     return _headless ? _headless->getFramebuffer() : 0;
 }
 
+void GLViewImpl::requestScreenshot(const std::string& path, uint64_t atSwap)
+{
+    _screenshotPath = path;
+    _screenshotAtSwap = atSwap;
+    _screenshotResult = 0;
+}
+
 void GLViewImpl::swapBuffers()
 {
     if (!isOpenGLReady())
         return;
+    if (!_screenshotPath.empty() && _swapCount + 1 == _screenshotAtSwap) {
+        // Read before presenting: after a window swap the back buffer's contents are undefined.
+        std::vector<unsigned char> rgba;
+        const bool ok = readPixels(rgba) &&
+                        writeScreenshotPNG(_screenshotPath, static_cast<int>(_screenSize.width),
+                                           static_cast<int>(_screenSize.height), rgba);
+        _screenshotResult = ok ? 1 : -1;
+        if (!ok)
+            log("GLViewImpl: could not write the screenshot %s", _screenshotPath.c_str());
+        _screenshotPath.clear();
+    }
     // The depth and stencil contents are not needed past the frame: say so, which lets a tiler
     // skip writing them back.
     if (_discardSupported && s_depthFormat != 0) {

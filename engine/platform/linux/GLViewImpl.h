@@ -81,6 +81,14 @@ public:
      * Restores the frame-buffer binding it found.
      */
     bool readPixels(std::vector<unsigned char>& rgba);
+    /**
+     * Saves the frame presented by the swap with the given number (1 = the first frame) as a PNG
+     * file, read just before it is presented. The result is reported by getScreenshotResult.
+     */
+    void requestScreenshot(const std::string& path, uint64_t atSwap);
+    /** 0 while none was taken, 1 after it was written, -1 when reading or writing failed. */
+    int getScreenshotResult() const { return _screenshotResult; }
+
     /** Frames presented so far. */
     uint64_t getSwapCount() const { return _swapCount; }
 
@@ -116,6 +124,9 @@ private:
     bool _discardSupported = false;
     float _contentScaleFactor = 1.0f;
     uint64_t _swapCount = 0;
+    std::string _screenshotPath;
+    uint64_t _screenshotAtSwap = 0;
+    int _screenshotResult = 0;
     EventHook _eventHook;
     TextInputHook _textInputHook;
 };
