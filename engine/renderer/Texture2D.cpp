@@ -1,0 +1,625 @@
+#include "engine/renderer/Texture2D.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/scene/Image.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+// --- default program seam ------------------------------------------------------
+// Textures draw with the program cached under "ShaderPositionTexture". The
+// shader-program cache is built separately; until its header exists textures
+// carry no program, and once it does the lookup below switches on by itself.
+#if __has_include("engine/renderer/GLProgramCache.h")
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#define GX_TEXTURE_HAS_PROGRAM_CACHE 1
+#else
+#define GX_TEXTURE_HAS_PROGRAM_CACHE 0
+#endif
+
+namespace gx {
+
+struct NinePatchInfo {
+    Rect capInsetSize;
+    std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+};
+
+namespace {
+
+GLProgram* defaultTextureProgram()
+{
+#if GX_TEXTURE_HAS_PROGRAM_CACHE
+    return GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture");
+#else
+    return nullptr;
+#endif
+}
+
+constexpr unsigned kAllBits = 0xFFFFFFFFu;
+
+const Texture2D::PixelFormatInfoMap s_pixelFormatInfoTables = {
+    {Texture2D::PixelFormat::BGRA8888, {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 32, false, true}},
+    {Texture2D::PixelFormat::RGBA8888, {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, true}},
+    {Texture2D::PixelFormat::RGBA4444, {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, true}},
+    {Texture2D::PixelFormat::RGB5A1, {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, true}},
+    {Texture2D::PixelFormat::RGB565, {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false, false}},
+    {Texture2D::PixelFormat::RGB888, {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 24, false, false}},
+    {Texture2D::PixelFormat::A8, {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, false}},
+    {Texture2D::PixelFormat::I8, {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, false}},
+    {Texture2D::PixelFormat::AI88, {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, true}},
+    {Texture2D::PixelFormat::PVRTC2, {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, kAllBits, kAllBits, 2, true, false}},
+    {Texture2D::PixelFormat::PVRTC2A, {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, kAllBits, kAllBits, 2, true, true}},
+    {Texture2D::PixelFormat::PVRTC4, {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, kAllBits, kAllBits, 4, true, false}},
+    {Texture2D::PixelFormat::PVRTC4A, {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, kAllBits, kAllBits, 4, true, true}},
+};
+
+Texture2D::PixelFormat s_defaultAlphaPixelFormat = Texture2D::PixelFormat::AUTO;
+
+inline unsigned char grey(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<unsigned char>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+inline uint16_t pack565(unsigned r, unsigned g, unsigned b)
+{
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+inline uint16_t pack4444(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return uint16_t(((r >> 4) << 12) | ((g >> 4) << 8) | ((b >> 4) << 4) | (a >> 4));
+}
+
+inline uint16_t pack5551(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a >> 7));
+}
+
+// Native-endian store without alignment assumptions.
+inline void store16(unsigned char* out, ssize_t index, uint16_t value)
+{
+    memcpy(out + index * 2, &value, 2);
+}
+
+// Calls f(pixel index, source pixel) for every whole pixel of the source.
+template <int SourceBytes, class F>
+void forEachPixel(const unsigned char* data, ssize_t dataLen, F f)
+{
+    const ssize_t count = dataLen / SourceBytes;
+    for (ssize_t i = 0; i < count; ++i)
+        f(i, data + i * SourceBytes);
+}
+
+using Converter = void (*)(const unsigned char*, ssize_t, unsigned char*);
+using Format = Texture2D::PixelFormat;
+
+struct ConversionRow {
+    Format from;
+    Format to;
+    Converter convert;
+};
+
+// Every converted pair; any other pair is handed back unchanged.
+const ConversionRow s_conversions[] = {
+    {Format::I8, Format::RGBA8888, Texture2D::convertI8ToRGBA8888},
+    {Format::I8, Format::RGB888, Texture2D::convertI8ToRGB888},
+    {Format::I8, Format::RGB565, Texture2D::convertI8ToRGB565},
+    {Format::I8, Format::AI88, Texture2D::convertI8ToAI88},
+    {Format::I8, Format::RGBA4444, Texture2D::convertI8ToRGBA4444},
+    {Format::I8, Format::RGB5A1, Texture2D::convertI8ToRGB5A1},
+    {Format::AI88, Format::RGBA8888, Texture2D::convertAI88ToRGBA8888},
+    {Format::AI88, Format::RGB888, Texture2D::convertAI88ToRGB888},
+    {Format::AI88, Format::RGB565, Texture2D::convertAI88ToRGB565},
+    {Format::AI88, Format::A8, Texture2D::convertAI88ToA8},
+    {Format::AI88, Format::I8, Texture2D::convertAI88ToI8},
+    {Format::AI88, Format::RGBA4444, Texture2D::convertAI88ToRGBA4444},
+    {Format::AI88, Format::RGB5A1, Texture2D::convertAI88ToRGB5A1},
+    {Format::RGB888, Format::RGBA8888, Texture2D::convertRGB888ToRGBA8888},
+    {Format::RGB888, Format::RGB565, Texture2D::convertRGB888ToRGB565},
+    {Format::RGB888, Format::I8, Texture2D::convertRGB888ToI8},
+    {Format::RGB888, Format::AI88, Texture2D::convertRGB888ToAI88},
+    {Format::RGB888, Format::RGBA4444, Texture2D::convertRGB888ToRGBA4444},
+    {Format::RGB888, Format::RGB5A1, Texture2D::convertRGB888ToRGB5A1},
+    {Format::RGBA8888, Format::RGB888, Texture2D::convertRGBA8888ToRGB888},
+    {Format::RGBA8888, Format::RGB565, Texture2D::convertRGBA8888ToRGB565},
+    {Format::RGBA8888, Format::A8, Texture2D::convertRGBA8888ToA8},
+    {Format::RGBA8888, Format::I8, Texture2D::convertRGBA8888ToI8},
+    {Format::RGBA8888, Format::AI88, Texture2D::convertRGBA8888ToAI88},
+    {Format::RGBA8888, Format::RGBA4444, Texture2D::convertRGBA8888ToRGBA4444},
+    {Format::RGBA8888, Format::RGB5A1, Texture2D::convertRGBA8888ToRGB5A1},
+};
+
+int bytesPerPixelOf(Format format)
+{
+    auto it = s_pixelFormatInfoTables.find(format);
+    return it == s_pixelFormatInfoTables.end() ? 0 : it->second.bpp / 8;
+}
+
+float contentScaleFactor()
+{
+    // Asking must not create a director as a side effect.
+    return Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+}
+
+} // namespace
+
+// --- converters ----------------------------------------------------------------
+
+void Texture2D::convertI8ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
+}
+
+void Texture2D::convertI8ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[0], p[0], 255)); });
+}
+
+void Texture2D::convertI8ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[0], p[0], 255)); });
+}
+
+void Texture2D::convertI8ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0];
+    });
+}
+
+void Texture2D::convertI8ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = p[0];
+        out[i * 4 + 3] = 255;
+    });
+}
+
+void Texture2D::convertI8ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 2] = p[0];
+        out[i * 2 + 1] = 255;
+    });
+}
+
+void Texture2D::convertAI88ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
+}
+
+void Texture2D::convertAI88ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[0], p[0], p[1])); });
+}
+
+void Texture2D::convertAI88ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[0], p[0], p[1])); });
+}
+
+void Texture2D::convertAI88ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0];
+    });
+}
+
+void Texture2D::convertAI88ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = p[0];
+        out[i * 4 + 3] = p[1];
+    });
+}
+
+void Texture2D::convertAI88ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[1]; });
+}
+
+void Texture2D::convertAI88ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[0]; });
+}
+
+void Texture2D::convertRGB888ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        memcpy(out + i * 4, p, 3);
+        out[i * 4 + 3] = 255;
+    });
+}
+
+void Texture2D::convertRGB888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
+}
+
+void Texture2D::convertRGB888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = grey(p[0], p[1], p[2]); });
+}
+
+void Texture2D::convertRGB888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 2] = grey(p[0], p[1], p[2]);
+        out[i * 2 + 1] = 255;
+    });
+}
+
+void Texture2D::convertRGB888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[1], p[2], 255)); });
+}
+
+void Texture2D::convertRGB888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<3>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[1], p[2], 255)); });
+}
+
+void Texture2D::convertRGBA8888ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { memcpy(out + i * 3, p, 3); });
+}
+
+void Texture2D::convertRGBA8888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
+}
+
+void Texture2D::convertRGBA8888ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[3]; });
+}
+
+void Texture2D::convertRGBA8888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = grey(p[0], p[1], p[2]); });
+}
+
+void Texture2D::convertRGBA8888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
+        out[i * 2] = grey(p[0], p[1], p[2]);
+        out[i * 2 + 1] = p[3];
+    });
+}
+
+void Texture2D::convertRGBA8888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[1], p[2], p[3])); });
+}
+
+void Texture2D::convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
+{
+    forEachPixel<4>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[1], p[2], p[3])); });
+}
+
+Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen,
+                                                      PixelFormat originFormat, PixelFormat format,
+                                                      unsigned char** outData, ssize_t* outDataLen)
+{
+    *outData = const_cast<unsigned char*>(data);
+    *outDataLen = dataLen;
+    if (format == originFormat || format == PixelFormat::AUTO)
+        return originFormat;
+    for (const ConversionRow& row : s_conversions) {
+        if (row.from != originFormat || row.to != format)
+            continue;
+        const int inBytes = bytesPerPixelOf(originFormat);
+        const int outBytes = bytesPerPixelOf(format);
+        const ssize_t pixels = dataLen / inBytes;
+        auto* out = static_cast<unsigned char*>(malloc(size_t(pixels * outBytes) + 1));
+        if (!out)
+            return originFormat; // unchanged: the caller uploads the source as it is
+        row.convert(data, dataLen, out);
+        *outData = out;
+        *outDataLen = pixels * outBytes;
+        return format;
+    }
+    return originFormat;
+}
+
+// --- texture ---------------------------------------------------------------------
+
+const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
+{
+    return s_pixelFormatInfoTables;
+}
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)
+{
+    s_defaultAlphaPixelFormat = format;
+}
+
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat()
+{
+    return s_defaultAlphaPixelFormat;
+}
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D()
+{
+    setGLProgram(nullptr);
+    delete _ninePatchInfo;
+    if (_name)
+        GL::deleteTexture(_name);
+}
+
+std::string Texture2D::getDescription() const
+{
+    char buffer[160];
+    snprintf(buffer, sizeof buffer, "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>",
+             _name, long(_pixelsWide), long(_pixelsHigh), _maxS, _maxT);
+    return buffer;
+}
+
+void Texture2D::setGLProgram(GLProgram* program)
+{
+#if GX_TEXTURE_HAS_PROGRAM_CACHE
+    safeAssign(_shaderProgram, program);
+#else
+    // Without the program classes no program can exist: only null arrives.
+    _shaderProgram = program;
+#endif
+}
+
+unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format)
+{
+    auto it = s_pixelFormatInfoTables.find(format);
+    return it == s_pixelFormatInfoTables.end() ? 0u : unsigned(it->second.bpp);
+}
+
+unsigned Texture2D::bitsPerPixelForFormat() const
+{
+    return bitsPerPixelForFormat(_pixelFormat);
+}
+
+Size Texture2D::getContentSize() const
+{
+    const float scale = contentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                             int pixelsHigh, const Size& /*contentSize*/)
+{
+    if (dataLen <= 0 || dataLen > INT32_MAX)
+        return false;
+    MipmapInfo mipmap;
+    mipmap.address = static_cast<unsigned char*>(const_cast<void*>(data));
+    mipmap.len = int(dataLen);
+    return initWithMipmaps(&mipmap, 1, pixelFormat, pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
+                                int pixelsHigh)
+{
+    if (!mipmaps || mipmapsNum < 1 || pixelsWide <= 0 || pixelsHigh <= 0)
+        return false;
+    auto it = s_pixelFormatInfoTables.find(pixelFormat);
+    if (it == s_pixelFormatInfoTables.end())
+        return false;
+    const PixelFormatInfo& info = it->second;
+    if (info.compressed) {
+        Configuration* conf = Configuration::getInstance();
+        if (!conf->supportsPVRTC() && !conf->supportsATITC())
+            return false;
+    }
+    // GL reads every level in full: a level shorter than its size is refused
+    // here rather than read past its end.
+    if (!info.compressed) {
+        int64_t w = pixelsWide, h = pixelsHigh;
+        for (int i = 0; i < mipmapsNum; ++i) {
+            if (!mipmaps[i].address || int64_t(mipmaps[i].len) < w * h * info.bpp / 8)
+                return false;
+            w = w > 1 ? w / 2 : 1;
+            h = h > 1 ? h / 2 : 1;
+        }
+    }
+
+    if (mipmapsNum == 1 && !info.compressed) {
+        const unsigned rowBytes = unsigned(pixelsWide) * unsigned(info.bpp) / 8;
+        const int alignment = rowBytes % 8 == 0 ? 8 : rowBytes % 4 == 0 ? 4 : rowBytes % 2 == 0 ? 2 : 1;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+
+    if (_name) {
+        GL::deleteTexture(_name);
+        _name = 0;
+    }
+    glGenTextures(1, &_name);
+    GL::bindTexture2D(_name);
+
+    if (mipmapsNum == 1)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    else
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        _antialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR)
+        log("OpenGL error 0x%04X in %s %s %d", err, "engine/renderer/GXTexture2D", "initWithMipmaps", 647);
+
+    int width = pixelsWide, height = pixelsHigh;
+    for (int i = 0; i < mipmapsNum; ++i) {
+        const MipmapInfo& level = mipmaps[i];
+        if (info.compressed)
+            glCompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, width, height, 0, level.len, level.address);
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, GLint(info.internalFormat), width, height, 0, info.format, info.type,
+                         level.address);
+        err = glGetError();
+        if (err != GL_NO_ERROR)
+            return false;
+        width = width > 1 ? width >> 1 : 1;
+        height = height > 1 ? height >> 1 : 1;
+    }
+
+    _contentSize = Size(float(pixelsWide), float(pixelsHigh));
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    _pixelFormat = pixelFormat;
+    _maxS = 1.0f;
+    _maxT = 1.0f;
+    _hasPremultipliedAlpha = false;
+    _hasMipmaps = mipmapsNum > 1;
+    setGLProgram(defaultTextureProgram());
+    return true;
+}
+
+bool Texture2D::initWithImage(Image* image)
+{
+    return initWithImage(image, s_defaultAlphaPixelFormat);
+}
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format)
+{
+    if (!image || !image->getData())
+        return false;
+    const int imageWidth = image->getWidth();
+    const int imageHeight = image->getHeight();
+    // Zero means the capabilities were not gathered yet: GL itself refuses
+    // an oversized upload then, and that failure is reported below.
+    const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+    if (maxTextureSize > 0 && (imageWidth > maxTextureSize || imageHeight > maxTextureSize))
+        return false;
+
+    const PixelFormat renderFormat = image->getRenderFormat();
+    if (format == PixelFormat::AUTO || format == PixelFormat::NONE)
+        format = renderFormat;
+
+    if (image->getNumberOfMipmaps() > 1)
+        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, imageWidth,
+                               imageHeight);
+    if (image->isCompressed())
+        return initWithData(image->getData(), image->getDataLen(), renderFormat, imageWidth, imageHeight,
+                            Size(float(imageWidth), float(imageHeight)));
+
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const PixelFormat pixelFormat = convertDataToFormat(image->getData(), image->getDataLen(), renderFormat,
+                                                        format, &converted, &convertedLen);
+    const bool ok = initWithData(converted, convertedLen, pixelFormat, imageWidth, imageHeight,
+                                 Size(float(imageWidth), float(imageHeight)));
+    if (converted != image->getData())
+        free(converted);
+    if (ok)
+        _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    return ok;
+}
+
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height)
+{
+    if (!_name)
+        return false;
+    auto it = s_pixelFormatInfoTables.find(_pixelFormat);
+    if (it == s_pixelFormatInfoTables.end() || it->second.compressed)
+        return false;
+    GL::bindTexture2D(_name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, it->second.format, it->second.type, data);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void Texture2D::setTexParameters(const TexParams& texParams)
+{
+    if (!_name)
+        return;
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
+}
+
+void Texture2D::applyFilters(bool antialias)
+{
+    if (!_name)
+        return;
+    GL::bindTexture2D(_name);
+    if (_hasMipmaps)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        antialias ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+    else
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, antialias ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, antialias ? GL_LINEAR : GL_NEAREST);
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    if (!_antialiasEnabled)
+        return;
+    _antialiasEnabled = false;
+    applyFilters(false);
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    if (_antialiasEnabled)
+        return;
+    _antialiasEnabled = true;
+    applyFilters(true);
+}
+
+// --- nine-patch insets ---------------------------------------------------------------
+
+void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets)
+{
+    if (!_ninePatchInfo) {
+        _ninePatchInfo = new (std::nothrow) NinePatchInfo;
+        if (!_ninePatchInfo)
+            return;
+    }
+    if (spriteFrame)
+        _ninePatchInfo->capInsetMap[spriteFrame] = capInsets;
+    else
+        _ninePatchInfo->capInsetSize = capInsets;
+}
+
+Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const
+{
+    // Callers test isContain9PatchInfo first; without a record the answer is
+    // a zero rectangle rather than a crash.
+    if (!_ninePatchInfo)
+        return Rect();
+    if (spriteFrame) {
+        auto it = _ninePatchInfo->capInsetMap.find(spriteFrame);
+        if (it != _ninePatchInfo->capInsetMap.end())
+            return it->second;
+    }
+    return _ninePatchInfo->capInsetSize;
+}
+
+void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame)
+{
+    if (_ninePatchInfo)
+        _ninePatchInfo->capInsetMap.erase(spriteFrame);
+}
+
+} // namespace gx

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+namespace gx {
+
+class Image;
+class GLProgram;
+class SpriteFrame;
+
+// One level of a mipmapped image: its bytes and their length.
+struct MipmapInfo {
+    unsigned char* address = nullptr;
+    int len = 0;
+};
+
+// The cap insets read from a ".9.png" image: one rectangle for the whole
+// texture and one per sprite frame cut from it.
+struct NinePatchInfo;
+
+// One OpenGL ES 2-D texture: owns the GL name, remembers the format and size
+// it was created with and whether its pixels carry premultiplied alpha.
+// Main thread (the GL context's thread) only.
+class Texture2D : public Ref {
+public:
+    enum class PixelFormat : int32_t {
+        AUTO = 0,
+        BGRA8888 = 1,
+        RGBA8888 = 2,
+        RGB888 = 3,
+        RGB565 = 4,
+        A8 = 5,
+        I8 = 6,
+        AI88 = 7,
+        RGBA4444 = 8,
+        RGB5A1 = 9,
+        PVRTC4 = 10,
+        PVRTC4A = 11,
+        PVRTC2 = 12,
+        PVRTC2A = 13,
+        ETC = 14,
+        S3TC_DXT1 = 15,
+        S3TC_DXT3 = 16,
+        S3TC_DXT5 = 17,
+        ATC_RGB = 18,
+        ATC_EXPLICIT_ALPHA = 19,
+        ATC_INTERPOLATED_ALPHA = 20,
+        DEFAULT = AUTO,
+        NONE = -1,
+    };
+
+    // How a format is handed to GL (enums spelled as unsigned to keep GL
+    // headers out of here).
+    struct PixelFormatInfo {
+        unsigned internalFormat;
+        unsigned format;
+        unsigned type;
+        int bpp;
+        bool compressed;
+        bool alpha;
+    };
+    using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
+
+    // Filtering and wrapping of a texture.
+    struct TexParams {
+        unsigned minFilter;
+        unsigned magFilter;
+        unsigned wrapS;
+        unsigned wrapT;
+    };
+
+    // The formats that can be uploaded; ETC, S3TC and ATC have no row.
+    static const PixelFormatInfoMap& getPixelFormatInfoMap();
+
+    // Format used for images whose own format is not asked for (initially AUTO:
+    // keep the image's format).
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+
+    Texture2D();
+    ~Texture2D() override;
+
+    std::string getDescription() const;
+
+    // One level; the content size argument is ignored (the content size
+    // becomes the pixel size).
+    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+    bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
+                         int pixelsHigh);
+    // With the default alpha pixel format.
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
+
+    // Replaces a rectangle of level 0 in the texture's own format.
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+
+    void setTexParameters(const TexParams& texParams);
+    // Nearest filtering; does nothing when already off.
+    void setAliasTexParameters();
+    // Linear filtering; does nothing when already on.
+    void setAntiAliasTexParameters();
+    bool isAntialiasEnabled() const { return _antialiasEnabled; }
+
+    PixelFormat getPixelFormat() const { return _pixelFormat; }
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    unsigned getName() const { return _name; }
+    float getMaxS() const { return _maxS; }
+    void setMaxS(float maxS) { _maxS = maxS; }
+    float getMaxT() const { return _maxT; }
+    void setMaxT(float maxT) { _maxT = maxT; }
+    bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+    bool hasMipmaps() const { return _hasMipmaps; }
+    const Size& getContentSizeInPixels() const { return _contentSize; }
+    // In points: the pixel size divided by the director's content scale factor.
+    Size getContentSize() const;
+
+    GLProgram* getGLProgram() const { return _shaderProgram; }
+    // Retains the new program and releases the old one.
+    void setGLProgram(GLProgram* program);
+
+    // Bits per pixel of the texture's own format; 0 for NONE, AUTO and formats
+    // that cannot be uploaded.
+    unsigned bitsPerPixelForFormat() const;
+    static unsigned bitsPerPixelForFormat(PixelFormat format);
+
+    // Nine-patch cap insets. A null frame means the whole texture.
+    void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
+    bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
+    // The frame's insets when stored, else the texture-wide ones (a zero
+    // rectangle when the texture has none).
+    Rect getSpriteFrameCapInset(SpriteFrame* spriteFrame) const;
+    void removeSpriteFrameCapInset(SpriteFrame* spriteFrame);
+
+    // Pixel conversion. A requested format equal to the source or AUTO, or a
+    // pair that is not converted, hands the input back unchanged with the
+    // source format; otherwise *outData is a new buffer (malloc) the caller
+    // frees. Returns the resulting format.
+    static PixelFormat convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,
+                                           PixelFormat format, unsigned char** outData, ssize_t* outDataLen);
+
+    // Per-pixel converters over whole source pixels; the destination is sized
+    // by the caller. 16-bit results are native-endian.
+    static void convertI8ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertI8ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertI8ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertI8ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertI8ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertI8ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertAI88ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGB888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+    static void convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
+
+private:
+    void applyFilters(bool antialias);
+
+    PixelFormat _pixelFormat = PixelFormat::AUTO;
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    unsigned _name = 0;
+    float _maxS = 0.0f;
+    float _maxT = 0.0f;
+    Size _contentSize;
+    bool _hasPremultipliedAlpha = false;
+    bool _hasMipmaps = false;
+    GLProgram* _shaderProgram = nullptr;
+    bool _antialiasEnabled = true;
+    NinePatchInfo* _ninePatchInfo = nullptr;
+};
+
+} // namespace gx

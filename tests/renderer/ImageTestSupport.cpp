@@ -1,0 +1,227 @@
+#include "ImageTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+namespace gx::test {
+
+namespace {
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void pngFlush(png_structp) {}
+
+int channelsOf(int colorType)
+{
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    default: return 4;
+    }
+}
+
+} // namespace
+
+Bytes encodePng(int width, int height, const Bytes& samples, const PngOptions& options)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    png_set_IHDR(png, info, width, height, options.bitDepth, options.colorType,
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (options.colorType == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<png_color> entries(options.palette.size() / 3);
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i] = {options.palette[i * 3], options.palette[i * 3 + 1], options.palette[i * 3 + 2]};
+        png_set_PLTE(png, info, entries.data(), int(entries.size()));
+        if (!options.paletteAlpha.empty())
+            png_set_tRNS(png, info, options.paletteAlpha.data(), int(options.paletteAlpha.size()), nullptr);
+    }
+    png_write_info(png, info);
+    if (options.bitDepth < 8)
+        png_set_packing(png);
+    if (options.bitDepth == 16)
+        png_set_swap(png); // samples are given little-endian
+    const int channels = channelsOf(options.colorType);
+    const size_t rowBytes = size_t(width) * channels * (options.bitDepth == 16 ? 2 : 1);
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(samples.data() + y * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality, bool progressive)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    // No chroma subsampling: flat blocks then decode within a level or two.
+    cinfo.comp_info[0].h_samp_factor = 1;
+    cinfo.comp_info[0].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int rowsPerStrip, bool lzw)
+{
+    char path[] = "/tmp/gx_tiff_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return {};
+    close(fd);
+    TIFF* tif = TIFFOpen(path, "w");
+    if (!tif)
+        return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(components));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, components >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+    if (components == 4) {
+        uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    for (int y = 0; y < height; ++y)
+        TIFFWriteScanline(tif, const_cast<unsigned char*>(pixels.data() + size_t(y) * width * components), y, 0);
+    TIFFClose(tif);
+    Bytes out;
+    if (FILE* f = fopen(path, "rb")) {
+        unsigned char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+            out.insert(out.end(), chunk, chunk + n);
+        fclose(f);
+    }
+    unlink(path);
+    return out;
+}
+
+Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless)
+{
+    uint8_t* output = nullptr;
+    size_t size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
+                           : WebPEncodeRGBA(rgba.data(), width, height, width * 4, 100.0f, &output);
+    Bytes out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+Bytes zlibWrap(const Bytes& data)
+{
+    uLongf size = compressBound(data.size());
+    Bytes out(size);
+    compress2(out.data(), &size, data.data(), data.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+Bytes gzipWrap(const Bytes& data)
+{
+    z_stream zs;
+    memset(&zs, 0, sizeof zs);
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&zs, data.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = uInt(data.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+Bytes gxzWrap(const Bytes& data)
+{
+    Bytes out = {'G', 'X', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t n = uint32_t(data.size());
+    out.push_back(uint8_t(n >> 24));
+    out.push_back(uint8_t(n >> 16));
+    out.push_back(uint8_t(n >> 8));
+    out.push_back(uint8_t(n));
+    const Bytes z = zlibWrap(data);
+    out.insert(out.end(), z.begin(), z.end());
+    return out;
+}
+
+void fixPngChunkCrc(Bytes& png, size_t chunkOffset)
+{
+    const uint32_t length = (uint32_t(png[chunkOffset]) << 24) | (uint32_t(png[chunkOffset + 1]) << 16) |
+                            (uint32_t(png[chunkOffset + 2]) << 8) | png[chunkOffset + 3];
+    const uLong crc = crc32(0, png.data() + chunkOffset + 4, uInt(length + 4));
+    const size_t at = chunkOffset + 8 + length;
+    png[at] = uint8_t(crc >> 24);
+    png[at + 1] = uint8_t(crc >> 16);
+    png[at + 2] = uint8_t(crc >> 8);
+    png[at + 3] = uint8_t(crc);
+}
+
+std::string makeTempDir(const std::string& tag)
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gx_" + tag + "_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        return "";
+    return std::string(buffer.data()) + "/";
+}
+
+void writeFile(const std::string& path, const Bytes& data)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+} // namespace gx::test

@@ -1,0 +1,46 @@
+#pragma once
+
+// Encoders for test images, written with the same libraries the engine reads
+// with, so every test builds its input in memory.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+
+using Bytes = std::vector<unsigned char>;
+
+struct PngOptions {
+    int colorType = 6; // PNG_COLOR_TYPE_RGBA
+    int bitDepth = 8;
+    bool interlaced = false;
+    // Palette images: RGB entries and optional alpha per entry (tRNS).
+    std::vector<unsigned char> palette;
+    std::vector<unsigned char> paletteAlpha;
+};
+
+// Rows top to bottom, tightly packed in the PNG's own sample layout (for bit
+// depths below 8, each byte holds one sample: the encoder packs them).
+Bytes encodePng(int width, int height, const Bytes& samples, const PngOptions& options = {});
+// RGB (components 3) or greyscale (components 1) pixels.
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 100,
+                 bool progressive = false);
+// RGBA pixels (unassociated alpha) or RGB; uncompressed strips of rowsPerStrip rows.
+Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int rowsPerStrip = 1,
+                 bool lzw = false);
+Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless);
+
+// zlib and gzip streams of the data, and the engine's GXZ container around a zlib stream.
+Bytes zlibWrap(const Bytes& data);
+Bytes gzipWrap(const Bytes& data);
+Bytes gxzWrap(const Bytes& data);
+
+// Recomputes the CRC of the PNG chunk that starts (length field) at offset.
+void fixPngChunkCrc(Bytes& png, size_t chunkOffset);
+
+// A unique empty folder under the build's temporary area, removed by the caller.
+std::string makeTempDir(const std::string& tag);
+void writeFile(const std::string& path, const Bytes& data);
+
+} // namespace gx::test
