@@ -89,6 +89,11 @@ int Renderer::createRenderQueue()
 
 void Renderer::render()
 {
+    // A render asked for from inside a command would walk the queue that is
+    // being walked (and run that command again, without end). The commands
+    // queued so far are drawn by the render already running, in order.
+    if (_isRendering)
+        return;
     _isRendering = true;
     if (_glViewAssigned)
     {
@@ -182,9 +187,12 @@ void Renderer::visitRenderQueue(int renderQueueID)
     RenderQueue& queue = _renderGroups[static_cast<size_t>(renderQueueID)];
     queue.saveRenderState();
 
+    // By index, re-reading the size: a command's callback may queue more
+    // commands (appended to this very list) or run a nested render() that
+    // empties the queues; neither may leave this loop on a stale iterator.
     auto run = [this](const std::vector<RenderCommand*>& commands) {
-        for (RenderCommand* command : commands)
-            processRenderCommand(command);
+        for (size_t i = 0; i < commands.size(); ++i)
+            processRenderCommand(commands[i]);
         flush();
     };
 

@@ -4,6 +4,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Value.h"
+#include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -388,6 +389,42 @@ TEST_F(DirectorTest, DefaultsAfterInit)
     EXPECT_NE(director->getEventDispatcher(), nullptr);
     EXPECT_NE(director->getRenderer(), nullptr);
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
+{
+    // The paced loop stands in for the display link: with the manual clock
+    // each runNextFrame jumps to the next due frame.
+    DirectorCaller* caller = DirectorCaller::getInstance();
+    caller->startMainLoop();
+    int ticks = 0;
+    director->getScheduler()->schedulePerFrame([&](float) { ++ticks; }, &ticks, 0, false);
+    director->runWithScene(LoggingScene::create("A", &log));
+    EXPECT_EQ(caller->getInterval(), 1);
+
+    ASSERT_TRUE(caller->runNextFrame());
+    ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_NEAR(director->getDeltaTime(), 1.0 / 60, 1e-4);
+    EXPECT_EQ(ticks, 2);
+
+    director->pause();
+    EXPECT_EQ(caller->getInterval(), 15);
+    const unsigned framesBefore = director->getTotalFrames();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_EQ(director->getTotalFrames(), framesBefore + 3) << "still drawing";
+    EXPECT_NEAR(director->getDeltaTime(), 0.25, 1e-4);
+    EXPECT_EQ(ticks, 2) << "but not ticking";
+
+    director->resume();
+    EXPECT_EQ(caller->getInterval(), 1);
+    ASSERT_TRUE(caller->runNextFrame());
+    EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.0f);
+    EXPECT_EQ(ticks, 3);
+
+    director->setAnimationInterval(1.0f / 30);
+    EXPECT_EQ(caller->getInterval(), 2);
+    DirectorCaller::destroy();
 }
 
 TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)

@@ -370,6 +370,37 @@ TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)
     EXPECT_EQ(renderer.getDrawnVertices(), 0);
 }
 
+TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe)
+{
+    // A callback that queues one more command of the same group: it runs in
+    // this render, after the others.
+    CustomCommand* late = command("late", 0);
+    CustomCommand* first = command("first", 0);
+    first->func = [&] {
+        order.push_back("first");
+        renderer.addCommand(late);
+    };
+    renderer.addCommand(first);
+    renderer.addCommand(command("second", 0));
+    renderer.render();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "late"}));
+
+    // A callback that asks for a render of its own: refused, the running
+    // render goes on and draws everything once.
+    order.clear();
+    CustomCommand* nested = command("nested", 0);
+    nested->func = [&] {
+        order.push_back("nested");
+        renderer.render();
+    };
+    renderer.addCommand(nested);
+    renderer.addCommand(command("after", 0));
+    renderer.render();
+    EXPECT_EQ(order, (std::vector<std::string>{"nested", "after"}));
+    renderer.render();
+    EXPECT_EQ(order.size(), 2u);
+}
+
 TEST_F(RendererQueueTest, RenderingFlagIsSetOnlyDuringRender)
 {
     bool during = false;
