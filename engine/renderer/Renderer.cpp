@@ -7,15 +7,24 @@
 #include "engine/core/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/core/Log.h"
+#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/PrimitiveCommand.h"
+#include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 
+#include <GLES2/gl2ext.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace gx {
@@ -29,14 +38,30 @@ void Renderer::recordState(F&& record)
 }
 
 Renderer::Renderer()
+    : _verts(new TexturedVertex[VBO_SIZE]),
+      _indices(new uint16_t[INDEX_VBO_SIZE]),
+      _quadVerts(new TexturedVertex[VBO_SIZE]),
+      _quadIndices(new uint16_t[INDEX_VBO_SIZE])
 {
     _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
     _commandGroupStack.push_back(0);
     _renderGroups.emplace_back();
+    _batchedCommands.reserve(64);
 }
 
 Renderer::~Renderer()
 {
+    if (_buffersCreated)
+    {
+        glDeleteBuffers(2, _buffersVBO);
+        glDeleteBuffers(2, _quadbuffersVBO);
+        if (_useVAO && GLExtensions::deleteVertexArraysOES)
+        {
+            GLExtensions::deleteVertexArraysOES(1, &_buffersVAO);
+            GLExtensions::deleteVertexArraysOES(1, &_quadVAO);
+            GL::bindVAO(0);
+        }
+    }
     _renderGroups.clear();
     if (_groupCommandManager)
     {
@@ -48,7 +73,101 @@ Renderer::~Renderer()
 
 void Renderer::initGLView()
 {
+    // Quad i is drawn as the triangles (4i, 4i+1, 4i+2) and (4i+3, 4i+2, 4i+1).
+    for (int i = 0; i < VBO_SIZE / 4; ++i)
+    {
+        const uint16_t first = static_cast<uint16_t>(i * 4);
+        uint16_t* six = &_quadIndices[static_cast<size_t>(i) * 6];
+        six[0] = first;
+        six[1] = static_cast<uint16_t>(first + 1);
+        six[2] = static_cast<uint16_t>(first + 2);
+        six[3] = static_cast<uint16_t>(first + 3);
+        six[4] = static_cast<uint16_t>(first + 2);
+        six[5] = static_cast<uint16_t>(first + 1);
+    }
+    setupBuffer();
     _glViewAssigned = true;
+}
+
+void Renderer::setupBuffer()
+{
+    if (_buffersCreated)
+        return;  // a second view keeps the objects made for the first
+    Configuration* configuration = Configuration::getInstance();
+    _useVAO = configuration && configuration->supportsShareableVAO() && GLExtensions::genVertexArraysOES &&
+              GLExtensions::bindVertexArrayOES;
+    if (_useVAO)
+    {
+        setupVBOAndVAO();
+    }
+    else
+    {
+        glGenBuffers(2, _buffersVBO);
+        glGenBuffers(2, _quadbuffersVBO);
+        setupVBO();
+    }
+    _buffersCreated = true;
+}
+
+namespace {
+
+void setBatchVertexPointers()
+{
+    const GLsizei stride = sizeof(TexturedVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, texCoords)));
+}
+
+}  // namespace
+
+void Renderer::setupVBOAndVAO()
+{
+    struct Pair
+    {
+        unsigned* vao;
+        unsigned* vbo;
+        const TexturedVertex* vertices;
+        const uint16_t* indices;
+    };
+    const Pair pairs[] = {{&_buffersVAO, _buffersVBO, _verts.get(), _indices.get()},
+                          {&_quadVAO, _quadbuffersVBO, _quadVerts.get(), _quadIndices.get()}};
+    for (const Pair& pair : pairs)
+    {
+        GLExtensions::genVertexArraysOES(1, pair.vao);
+        GL::bindVAO(*pair.vao);
+        glGenBuffers(2, pair.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, pair.vbo[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(TexturedVertex) * VBO_SIZE, pair.vertices, GL_DYNAMIC_DRAW);
+        // Enabled inside the vertex array object, which remembers them; the state cache's mask
+        // describes the default vertex array and stays as it is.
+        for (GLuint i = 0; i < 3; ++i)
+            glEnableVertexAttribArray(i);
+        setBatchVertexPointers();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair.vbo[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * INDEX_VBO_SIZE, pair.indices, GL_STATIC_DRAW);
+        GL::bindVAO(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::setupVBO()
+{
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(TexturedVertex) * VBO_SIZE, _verts.get(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(TexturedVertex) * VBO_SIZE, _quadVerts.get(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * INDEX_VBO_SIZE, _indices.get(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * INDEX_VBO_SIZE, _quadIndices.get(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void Renderer::addCommand(RenderCommand* command)
@@ -109,6 +228,11 @@ void Renderer::clean()
 {
     for (auto& queue : _renderGroups)
         queue.clear();
+    _batchedCommands.clear();
+    _batchQuadCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _numberQuads = 0;
     _lastMaterialID = 0;
 }
 
@@ -258,6 +382,60 @@ void Renderer::processRenderCommand(RenderCommand* command)
 {
     switch (command->getType())
     {
+    case RenderCommand::Type::QUAD_COMMAND:
+    {
+        flush3D();
+        if (_filledIndex > 0)
+        {
+            drawBatchedTriangles();
+            _lastMaterialID = 0;
+        }
+        auto* cmd = static_cast<QuadCommand*>(command);
+        const int64_t quads = cmd->getQuadCount();
+        if (quads <= 0 || !cmd->getQuads())
+            break;
+        if (quads > VBO_SIZE / 4)
+        {
+            // More than the whole batch buffer holds: copying it would overrun the buffer.
+            log("Renderer: quad command with %lld quads exceeds the batch of %d; not drawn",
+                static_cast<long long>(quads), VBO_SIZE / 4);
+            break;
+        }
+        if (cmd->isSkipBatching() || _numberQuads + quads > VBO_SIZE / 4)
+            drawBatchedQuads();
+        _batchQuadCommands.push_back(cmd);
+        fillQuads(cmd);
+        if (cmd->isSkipBatching())
+            drawBatchedQuads();
+        break;
+    }
+    case RenderCommand::Type::TRIANGLES_COMMAND:
+    {
+        flush3D();
+        if (_numberQuads > 0)
+        {
+            drawBatchedQuads();
+            _lastMaterialID = 0;
+        }
+        auto* cmd = static_cast<TrianglesCommand*>(command);
+        const int64_t vertices = cmd->getVertexCount();
+        const int64_t indices = cmd->getIndexCount();
+        if (vertices <= 0 || indices <= 0 || !cmd->getVertices() || !cmd->getIndices())
+            break;
+        if (vertices > VBO_SIZE || indices > INDEX_VBO_SIZE)
+        {
+            log("Renderer: triangles command with %lld vertices and %lld indices exceeds the batch; not drawn",
+                static_cast<long long>(vertices), static_cast<long long>(indices));
+            break;
+        }
+        if (cmd->isSkipBatching() || _filledVertex + vertices > VBO_SIZE || _filledIndex + indices > INDEX_VBO_SIZE)
+            drawBatchedTriangles();
+        _batchedCommands.push_back(cmd);
+        fillVerticesAndIndices(cmd);
+        if (cmd->isSkipBatching())
+            drawBatchedTriangles();
+        break;
+    }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
@@ -271,27 +449,199 @@ void Renderer::processRenderCommand(RenderCommand* command)
             visitRenderQueue(id);
         break;
     }
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
+        break;
     default:
-        // Batched geometry and self-drawing commands are handled by the
-        // batching renderer; unknown types are skipped.
+        // Sprite-batch and mesh commands have no drawing here yet; unknown types are skipped.
         break;
     }
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+{
+    const int vertexCount = static_cast<int>(cmd->getVertexCount());
+    const int indexCount = static_cast<int>(cmd->getIndexCount());
+    TexturedVertex* out = &_verts[static_cast<size_t>(_filledVertex)];
+    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getVertices()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
+    const Mat4& modelView = cmd->getModelView();
+    for (int i = 0; i < vertexCount; ++i)
+        modelView.transformPoint(&out[i].position);
+
+    const unsigned short* indices = cmd->getIndices();
+    uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
+    for (int i = 0; i < indexCount; ++i)
+        outIndices[i] = static_cast<uint16_t>(_filledVertex + indices[i]);
+
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
+}
+
+void Renderer::fillQuads(const QuadCommand* cmd)
+{
+    const int vertexCount = static_cast<int>(cmd->getQuadCount()) * 4;
+    TexturedVertex* out = &_quadVerts[static_cast<size_t>(_numberQuads) * 4];
+    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getQuads()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
+    const Mat4& modelView = cmd->getModelView();
+    for (int i = 0; i < vertexCount; ++i)
+        modelView.transformPoint(&out[i].position);
+    _numberQuads += static_cast<int>(cmd->getQuadCount());
+}
+
+void Renderer::uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count)
+{
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(TexturedVertex)) * count;
+    if (_useVAO)
+    {
+        GL::bindVAO(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        // Orphan the old storage so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+        void* mapped = GLExtensions::mapBufferOES ? GLExtensions::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)
+                                                  : nullptr;
+        if (mapped)
+        {
+            std::memcpy(mapped, vertices, static_cast<size_t>(bytes));
+            GLExtensions::unmapBufferOES(GL_ARRAY_BUFFER);
+        }
+        else
+        {
+            glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    else
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setBatchVertexPointers();
+    }
+}
+
+void Renderer::drawPending(int start, int pending)
+{
+    glDrawElements(GL_TRIANGLES, pending, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const GLvoid*>(static_cast<uintptr_t>(start) * sizeof(uint16_t)));
+    _drawnBatches += 1;
+    _drawnVertices += pending;
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
+        return;
+
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
+                 GL_STATIC_DRAW);
+
+    // One draw call per run of consecutive commands sharing a non-zero material.
+    int start = 0;
+    int pending = 0;
+    for (const TrianglesCommand* cmd : _batchedCommands)
+    {
+        const uint32_t materialID = cmd->getMaterialID();
+        if (materialID == 0 || materialID != _lastMaterialID)
+        {
+            if (pending > 0)
+            {
+                drawPending(start, pending);
+                start += pending;
+                pending = 0;
+            }
+            cmd->useMaterial();
+            _lastMaterialID = materialID;
+        }
+        pending += static_cast<int>(cmd->getIndexCount());
+    }
+    if (pending > 0)
+        drawPending(start, pending);
+
+    if (_useVAO)
+    {
+        GL::bindVAO(0);
+    }
+    else
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    _batchedCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+void Renderer::drawBatchedQuads()
+{
+    if (_numberQuads <= 0 || _batchQuadCommands.empty())
+        return;
+
+    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+    int start = 0;
+    int pending = 0;
+    for (const QuadCommand* cmd : _batchQuadCommands)
+    {
+        const uint32_t materialID = cmd->getMaterialID();
+        if (materialID == 0 || materialID != _lastMaterialID)
+        {
+            if (pending > 0)
+            {
+                drawPending(start, pending);
+                start += pending;
+                pending = 0;
+            }
+            cmd->useMaterial();
+            _lastMaterialID = materialID;
+        }
+        pending += static_cast<int>(cmd->getQuadCount()) * 6;
+    }
+    if (pending > 0)
+        drawPending(start, pending);
+
+    if (_useVAO)
+    {
+        GL::bindVAO(0);
+    }
+    else
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    _batchQuadCommands.clear();
+    _numberQuads = 0;
 }
 
 void Renderer::flush()
 {
     flush2D();
     flush3D();
+    // Whatever runs next (a custom, group or primitive command) may change the program, texture
+    // or blend behind the batches' back: the next batch must apply its material again.
+    _lastMaterialID = 0;
 }
 
 void Renderer::flush2D()
 {
-    // No batched quads or triangles yet: nothing is ever pending.
+    if (_numberQuads > 0)
+    {
+        drawBatchedQuads();
+        _lastMaterialID = 0;
+    }
+    if (_filledIndex > 0)
+    {
+        drawBatchedTriangles();
+        _lastMaterialID = 0;
+    }
 }
 
 void Renderer::flush3D()
 {
-    // No mesh batches yet.
+    // Mesh batches are not drawn by this renderer.
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)

@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace gx {
 
 class RenderCommand;
 class GroupCommandManager;
+class TrianglesCommand;
+class QuadCommand;
+struct TexturedVertex;
 class Mat4;
 class Size;
 struct Color4F;
@@ -21,6 +25,11 @@ struct Color4F;
 class Renderer
 {
 public:
+    // Vertices in the triangle batch and in the quad batch (16384 quads).
+    static constexpr int VBO_SIZE = 65536;
+    // 16-bit indices in the triangle batch and in the quad index table.
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+
     Renderer();
     ~Renderer();
 
@@ -77,15 +86,27 @@ public:
     }
 
     bool isRendering() const { return _isRendering; }
-
+    // Whether the batches stream through vertex array objects (decided by initGLView).
+    bool usesVAO() const { return _useVAO; }
 protected:
     void visitRenderQueue(int renderQueueID);
     void processRenderCommand(RenderCommand* command);
     void setup2DRenderState();
-    // Draws whatever batched geometry is pending (nothing until batching lands).
+    // Draws whatever batched geometry is pending: quads, then triangles.
     void flush();
     void flush2D();
     void flush3D();
+
+    void setupBuffer();
+    void setupVBOAndVAO();
+    void setupVBO();
+    void fillVerticesAndIndices(const TrianglesCommand* cmd);
+    void fillQuads(const QuadCommand* cmd);
+    void drawBatchedTriangles();
+    void drawBatchedQuads();
+    // Streams count vertices into the vertex buffer of a batch (and binds it or its VAO).
+    void uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count);
+    void drawPending(int start, int pending);
     // Records GL state the renderer just set in the shared default state block.
     template <class F>
     void recordState(F&& record);
@@ -103,6 +124,23 @@ protected:
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
     GroupCommandManager* _groupCommandManager = nullptr;
+
+    // Batches: CPU copies with positions already transformed, streamed to GL at each draw.
+    std::vector<TrianglesCommand*> _batchedCommands;
+    std::vector<QuadCommand*> _batchQuadCommands;
+    std::unique_ptr<TexturedVertex[]> _verts;
+    std::unique_ptr<uint16_t[]> _indices;
+    unsigned _buffersVAO = 0;
+    unsigned _buffersVBO[2] = {0, 0};  // vertices, indices
+    int _filledVertex = 0;
+    int _filledIndex = 0;
+    std::unique_ptr<TexturedVertex[]> _quadVerts;
+    std::unique_ptr<uint16_t[]> _quadIndices;  // fixed pattern, two triangles per quad
+    unsigned _quadVAO = 0;
+    unsigned _quadbuffersVBO[2] = {0, 0};
+    int _numberQuads = 0;
+    bool _useVAO = false;
+    bool _buffersCreated = false;
 };
 
 } // namespace gx

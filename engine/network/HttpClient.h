@@ -1,0 +1,111 @@
+#pragma once
+// Runs HTTP requests one at a time, in the order they were sent, on one
+// worker thread, and hands every response back to the main thread (through
+// the director's scheduler), where the request's callback is called.
+//
+// Reference counts of requests and responses are only ever changed on the
+// main thread: send() takes the client's reference on the request and makes
+// the response there, the worker only fills the response in, and the main
+// thread releases both after the callback. The engine's reference count is
+// a plain counter, so no object's count is ever touched by two threads.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace gx {
+
+class Scheduler;
+
+namespace network {
+
+class HttpCookie;
+class HttpRequest;
+class HttpResponse;
+
+class HttpClient {
+public:
+    // The client, made on the first call; it lives until the process ends.
+    static HttpClient* getInstance();
+
+    // Queues the request (main thread); starts the worker on first use. A
+    // null request only starts the worker. The callback never runs inside
+    // send: it runs at the end of a later scheduler tick.
+    void send(HttpRequest* request);
+
+    // Seconds allowed for connecting and between two arrivals of data.
+    void setTimeoutForConnect(int value);
+    int getTimeoutForConnect();
+    // Stored and returned only.
+    void setTimeoutForRead(int value);
+    int getTimeoutForRead();
+
+    // Switches the cookie store on: cookies of replies are kept, sent back
+    // where they belong and saved to the file (a relative name is taken
+    // inside the writable folder); cookies already in the file are loaded.
+    // An empty name switches the store off again.
+    void enableCookies(const char* cookieFile);
+    const std::string& getCookieFilename();
+    HttpCookie* getCookie() const { return _cookie.get(); }
+
+    // Pins servers to the public key of this DER certificate file (the name
+    // is given with its extension, ".der"). Certificates are verified against
+    // the system's trust store in any case.
+    void setSSLVerification(const std::string& caFile);
+    const std::string& getSSLVerification();
+
+    // Requests sent whose callback has not run yet (main thread).
+    size_t getPendingResponseCount() const;
+
+private:
+    HttpClient();
+    virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    bool lazyInitThread();
+    void networkThread();
+    void processResponse(HttpResponse* response, char* responseMessage);
+    void dispatchResponseCallbacks();
+    void increaseThreadCount();
+    void decreaseThreadCount();
+
+    bool _isInited = false;
+    size_t _outstanding = 0;  // main thread only
+
+    int _timeoutForConnect = 30;
+    std::mutex _timeoutForConnectMutex;
+    int _timeoutForRead = 60;
+    std::mutex _timeoutForReadMutex;
+
+    int _threadCount = 0;
+    std::mutex _threadCountMutex;
+
+    Scheduler* _scheduler = nullptr;
+    std::mutex _schedulerMutex;
+
+    // Queued work: the responses made by send(), each holding its request.
+    std::deque<HttpResponse*> _requestQueue;
+    std::mutex _requestQueueMutex;
+    std::deque<HttpResponse*> _responseQueue;
+    std::mutex _responseQueueMutex;
+
+    std::string _cookieFilename;
+    std::mutex _cookieFileMutex;
+    std::string _sslCaFilename;
+    std::mutex _sslCaFileMutex;
+
+    std::unique_ptr<HttpCookie> _cookie;
+    std::mutex _cookieMutex;  // the store itself: used by both threads
+
+    std::condition_variable _sleepCondition;
+
+    char _responseMessage[256];
+
+    HttpRequest* _requestSentinel = nullptr;
+};
+
+} // namespace network
+} // namespace gx

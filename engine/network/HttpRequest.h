@@ -1,0 +1,85 @@
+#pragma once
+// One HTTP request for the HTTP client: method, URL, header lines, body, and
+// the callback that receives the response on the main thread.
+
+#include "engine/core/Ref.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gx {
+namespace network {
+
+class HttpClient;
+class HttpResponse;
+
+typedef void (gx::Ref::*SEL_HttpResponse)(HttpClient* client, HttpResponse* response);
+#define GX_HTTPRESPONSE_SELECTOR(_SELECTOR) static_cast<gx::network::SEL_HttpResponse>(&_SELECTOR)
+
+using ccHttpRequestCallback = std::function<void(HttpClient* client, HttpResponse* response)>;
+
+class HttpRequest : public Ref {
+public:
+    enum class Type {
+        GET,
+        POST,
+        PUT,
+        DELETE,
+        NONE,  // no method set: the request goes out as a GET
+    };
+
+    // Count 1, owned by the caller, who releases it after send().
+    HttpRequest();
+    ~HttpRequest() override;
+
+    // A number for the caller; the client never reads or writes it.
+    void setRequestNumber(int number) { _requestNumber = number; }
+    int getRequestNumber() const { return _requestNumber; }
+
+    void setRequestType(Type type) { _requestType = type; }
+    Type getRequestType() const { return _requestType; }
+
+    void setUrl(const std::string& url) { _url = url; }
+    const char* getUrl() const { return _url.c_str(); }
+
+    // The body; sent for POST and PUT only.
+    void setRequestData(const char* buffer, size_t len);
+    char* getRequestData() { return _requestData.empty() ? nullptr : _requestData.data(); }
+    const std::vector<char>& getRequestDataVector() const { return _requestData; }
+    size_t getRequestDataSize() const { return _requestData.size(); }
+
+    void setTag(const std::string& tag) { _tag = tag; }
+    const char* getTag() const { return _tag.c_str(); }
+
+    void setUserData(void* userData) { _userData = userData; }
+    void* getUserData() const { return _userData; }
+
+    // A member-function callback; the request keeps a reference to the target.
+    void setResponseCallback(Ref* target, SEL_HttpResponse selector);
+    // A function callback; it wins over a target and selector.
+    void setResponseCallback(const ccHttpRequestCallback& callback) { _callback = callback; }
+    Ref* getTarget() const { return _target; }
+    SEL_HttpResponse getSelector() const { return _selector; }
+    const ccHttpRequestCallback& getCallback() const { return _callback; }
+
+    // Header lines "Name: value".
+    void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
+    const std::vector<std::string>& getHeaders() const { return _headers; }
+
+protected:
+    int _requestNumber = 0;
+    Type _requestType = Type::NONE;
+    std::string _url;
+    std::vector<char> _requestData;
+    std::string _tag;
+    Ref* _target = nullptr;
+    SEL_HttpResponse _selector = nullptr;
+    ccHttpRequestCallback _callback;
+    void* _userData = nullptr;
+    std::vector<std::string> _headers;
+};
+
+} // namespace network
+} // namespace gx

@@ -1,0 +1,395 @@
+// Batching in the renderer on real GL: consecutive quad or triangles commands of one material
+// draw in one call, material changes, user uniforms, skip-batching and the buffer limits split
+// the calls, and the pixels read back show every batched piece with its own colour. Each case
+// runs twice: streaming through vertex array objects with mapped buffers, and plain buffers.
+
+#include <deque>
+#include <memory>
+
+#include "ShaderTestSupport.h"
+#include "engine/core/Vec4.h"
+#include "engine/renderer/Configuration.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/QuadCommand.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/TrianglesCommand.h"
+
+namespace gx::test {
+namespace {
+
+constexpr BlendFunc kPremultiplied = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+
+// A quad in clip space (the fixture's projection is the identity), x and y in [-1, 1].
+V3F_C4B_T2F_Quad clipQuad(float x0, float y0, float x1, float y1, Color4B color) {
+    V3F_C4B_T2F_Quad q;
+    q.tl = {Vec3(x0, y1, 0), color, Tex2F(0, 0)};
+    q.bl = {Vec3(x0, y0, 0), color, Tex2F(0, 1)};
+    q.tr = {Vec3(x1, y1, 0), color, Tex2F(1, 0)};
+    q.br = {Vec3(x1, y0, 0), color, Tex2F(1, 1)};
+    return q;
+}
+
+// Pixel (column, row from the top) at the centre of a clip-space point on a 64x64 target.
+RGBA at(GLTestContext& gl, float x, float y) {
+    return gl.pixel(static_cast<int>((x + 1) * 32), static_cast<int>((1 - y) * 32));
+}
+
+const unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+
+class RendererBatchTest : public GLFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        GLFixture::SetUp();
+        // The renderer picks its streaming path from the configuration when it gets its view.
+        Configuration::destroyInstance();
+        if (GetParam()) Configuration::getInstance()->gatherGPUInfo();
+        renderer = std::make_unique<Renderer>();
+        renderer->initGLView();
+        ASSERT_EQ(renderer->usesVAO(), GetParam());
+        white = makeTexture(255, 255, 255, 255);
+        grey = makeTexture(128, 128, 128, 255);
+        state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+        ASSERT_NE(state, nullptr);
+        labelState = GLProgramState::getOrCreateWithGLProgramName("ShaderLabelNormal");
+        ASSERT_NE(labelState, nullptr);
+        labelState->setUniformVec4("u_textColor", Vec4(1, 1, 1, 1));
+
+    }
+
+    void TearDown() override {
+        renderer.reset();
+        glDeleteTextures(1, &white);
+        glDeleteTextures(1, &grey);
+        Configuration::destroyInstance();
+        GLFixture::TearDown();
+    }
+
+    QuadCommand* quad(float x0, float y0, float x1, float y1, Color4B color, GLuint texture = 0,
+                      GLProgramState* programState = nullptr, float globalOrder = 0) {
+        quads.push_back(clipQuad(x0, y0, x1, y1, color));
+        quadCommands.emplace_back();
+        QuadCommand* cmd = &quadCommands.back();
+        cmd->init(globalOrder, texture ? texture : white, programState ? programState : state, kPremultiplied,
+                  &quads.back(), 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(cmd);
+        return cmd;
+    }
+
+    TrianglesCommand* triangles(float x0, float y0, float x1, float y1, Color4B color, GLuint texture = 0,
+                                GLProgramState* programState = nullptr) {
+        quads.push_back(clipQuad(x0, y0, x1, y1, color));
+        triangleCommands.emplace_back();
+        TrianglesCommand* cmd = &triangleCommands.back();
+        TrianglesCommand::Triangles t;
+        t.verts = &quads.back().tl;
+        t.indices = const_cast<unsigned short*>(kQuadIndices);
+        t.vertCount = 4;
+        t.indexCount = 6;
+        cmd->init(0, texture ? texture : white, programState ? programState : state, kPremultiplied, t,
+                  Mat4::IDENTITY, 0);
+        renderer->addCommand(cmd);
+        return cmd;
+    }
+
+    void render() {
+        renderer->clearDrawStats();
+        renderer->render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    GLuint white = 0;
+    GLuint grey = 0;
+    GLProgramState* state = nullptr;
+    GLProgramState* labelState = nullptr;
+    // Deques: commands and their geometry keep their addresses while tests add more.
+    std::deque<V3F_C4B_T2F_Quad> quads;
+    std::deque<QuadCommand> quadCommands;
+    std::deque<TrianglesCommand> triangleCommands;
+};
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+TEST_P(RendererBatchTest, QuadsOfOneMaterialDrawInOneCallEachInItsColour) {
+    quad(-1, -1, -0.5f, -0.5f, kRed);
+    quad(0.5f, 0.5f, 1, 1, kGreen);
+    quad(-0.25f, -0.25f, 0.25f, 0.25f, kBlue);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18);
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.75f, 0.75f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(at(gl, 0.75f, -0.75f), (RGBA{0, 0, 0, 255}));  // untouched
+}
+
+TEST_P(RendererBatchTest, TrianglesOfOneMaterialDrawInOneCallWithRebasedIndices) {
+    triangles(-1, -1, -0.5f, -0.5f, kRed);
+    triangles(0.5f, 0.5f, 1, 1, kGreen);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 12);
+    // The second sprite's indices point at its own vertices, not the first one's.
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.75f, 0.75f), (RGBA{0, 255, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, ModelViewIsAppliedToTheCopiedVertices) {
+    TrianglesCommand* cmd = triangles(-1, -1, -0.5f, -0.5f, kRed);
+    Mat4 shift;
+    Mat4::createTranslation(1.5f, 1.5f, 0, &shift);
+    cmd->init(0, white, state, kPremultiplied, cmd->getTriangles(), shift, 0);
+    render();
+    EXPECT_EQ(at(gl, 0.75f, 0.75f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{0, 0, 0, 255}));
+    // The node's own vertices are left as they were.
+    EXPECT_FLOAT_EQ(cmd->getVertices()[0].position.x, -1.0f);
+}
+
+TEST_P(RendererBatchTest, MaterialChangesEndTheDrawCall) {
+    // white, white, grey, white: three runs.
+    quad(-1, -1, -0.5f, -0.5f, kRed);
+    quad(-0.5f, -1, 0, -0.5f, kRed);
+    quad(0, -1, 0.5f, -0.5f, kRed, grey);
+    quad(0.5f, -1, 1, -0.5f, kRed);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(renderer->getDrawnVertices(), 24);
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(gl, 0.25f, -0.75f), RGBA{128, 0, 0, 255})) << str(at(gl, 0.25f, -0.75f));
+    EXPECT_EQ(at(gl, 0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
+
+    // A different blend pair is a different material as well.
+    QuadCommand* a = quad(-1, 0, 0, 1, kGreen);
+    QuadCommand* b = quad(0, 0, 1, 1, kGreen);
+    b->init(0, white, state, BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, b->getQuads(), 1, Mat4::IDENTITY, 0);
+    EXPECT_NE(a->getMaterialID(), b->getMaterialID());
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+}
+
+TEST_P(RendererBatchTest, QuadWithUserUniformsDrawsAloneAfterThePendingBatch) {
+    quad(-1, -1, 0.5f, 0.5f, kRed);
+    QuadCommand* label = quad(-0.5f, -0.5f, 1, 1, kGreen, white, labelState);
+    quad(-1, -1, -0.5f, -0.5f, kBlue);
+    EXPECT_EQ(label->getMaterialID(), 0u);
+    EXPECT_TRUE(label->isSkipBatching());
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    // Drawn in queue order: the label over the first quad, the last quad over the label.
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, 0.75f, 0.75f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(at(gl, -0.75f, 0.25f), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, TrianglesWithUserUniformsGetTheirOwnCall) {
+    triangles(-1, -1, 0, 0, kRed);
+    TrianglesCommand* label = triangles(0, 0, 1, 1, kGreen, white, labelState);
+    triangles(-1, 0, 0, 1, kBlue);
+    EXPECT_EQ(label->getMaterialID(), 0u);
+    EXPECT_FALSE(label->isSkipBatching());
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18);
+    EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, -0.5f, 0.5f), (RGBA{0, 0, 255, 255}));
+}
+
+TEST_P(RendererBatchTest, KindChangeDrawsThePendingKindFirst) {
+    triangles(-1, -1, 1, 1, kRed);
+    quad(-0.5f, -0.5f, 0.5f, 0.5f, kGreen);  // same material id as the triangles
+    triangles(-0.25f, -0.25f, 0.25f, 0.25f, kBlue);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, -0.4f, -0.4f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 255, 255}));
+}
+
+TEST_P(RendererBatchTest, CommandsBetweenBatchesEndThemEvenWhenEmpty) {
+    quad(-1, -1, 0, 0, kRed);
+    CustomCommand nothing;
+    nothing.init(0);
+    renderer->addCommand(&nothing);
+    quad(0, 0, 1, 1, kRed);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, MaterialIsAppliedAgainAfterACustomCommandChangedGLState) {
+    // A sprite drawn on its own, then a custom command that binds another texture and program,
+    // then a sprite of the first sprite's material: it must not inherit the custom command's state.
+    TrianglesCommand* alone = triangles(-1, -1, 0, 0, kRed);
+    alone->setSkipBatching(true);
+    CustomCommand other;
+    other.init(0);
+    other.func = [this] {
+        GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture_uColor")->use();
+        GL::bindTexture2D(grey);
+        GL::blendFunc(GL_ONE, GL_ZERO);
+    };
+    renderer->addCommand(&other);
+    triangles(0, 0, 1, 1, kRed);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{255, 0, 0, 255})) << str(at(gl, 0.5f, 0.5f));
+}
+
+TEST_P(RendererBatchTest, QuadBufferLimitSplitsTheBatch) {
+    const int count = Renderer::VBO_SIZE / 4 + 1;  // 16385
+    for (int i = 0; i < count; ++i) quad(-1, -1, 1, 1, kRed);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(renderer->getDrawnVertices(), count * 6);
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
+    struct Case {
+        int vertices;
+        int indices;
+        int commands;
+        int expectedCalls;
+    };
+    const Case cases[] = {
+        {30000, 30000, 3, 2},  // 60000 vertices fit, the third command does not
+        {3, 49152, 3, 2},      // 98304 indices fill the buffer exactly, the third overflows
+        {21845, 21843, 3, 1},  // 65535 vertices: all fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vertices);
+        std::vector<V3F_C4B_T2F> verts(static_cast<size_t>(c.vertices));
+        for (int i = 0; i < c.vertices; ++i) {
+            const float corner[3][2] = {{-1, -1}, {1, -1}, {-1, 1}};
+            verts[static_cast<size_t>(i)] = {Vec3(corner[i % 3][0], corner[i % 3][1], 0), kRed, Tex2F(0, 0)};
+        }
+        std::vector<unsigned short> indices(static_cast<size_t>(c.indices));
+        for (int i = 0; i < c.indices; ++i) indices[static_cast<size_t>(i)] = static_cast<unsigned short>(i % c.vertices);
+        std::deque<TrianglesCommand> cmds(static_cast<size_t>(c.commands));
+        for (TrianglesCommand& cmd : cmds) {
+            TrianglesCommand::Triangles t{verts.data(), indices.data(), c.vertices, c.indices};
+            cmd.init(0, white, state, kPremultiplied, t, Mat4::IDENTITY, 0);
+            renderer->addCommand(&cmd);
+        }
+        render();
+        EXPECT_EQ(renderer->getDrawnBatches(), c.expectedCalls);
+        EXPECT_EQ(renderer->getDrawnVertices(), static_cast<ptrdiff_t>(c.indices) * c.commands);
+    }
+}
+
+TEST_P(RendererBatchTest, CommandLargerThanTheBufferIsRefusedNotOverrun) {
+    std::vector<V3F_C4B_T2F_Quad> many(static_cast<size_t>(Renderer::VBO_SIZE / 4 + 1),
+                                       clipQuad(-1, -1, 1, 1, kRed));
+    QuadCommand big;
+    big.init(0, white, state, kPremultiplied, many.data(), static_cast<int64_t>(many.size()), Mat4::IDENTITY, 0);
+    renderer->addCommand(&big);
+    quad(-1, -1, 0, 0, kGreen);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{0, 0, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, QueueGroupsEachDrawTheirOwnBatches) {
+    // Positive order drawn last although queued first; zero-order quads batch together.
+    quad(-1, -1, 1, 1, kBlue, 0, nullptr, 1);
+    quad(-1, -1, 0, 0, kRed);
+    quad(0, 0, 1, 1, kRed);
+    quad(-1, -1, 1, 1, kGreen, 0, nullptr, -1);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 255, 255}));
+    // Blending is on in 2-D: a half-transparent premultiplied quad mixes with what is below.
+    quad(-1, -1, 1, 1, Color4B(0, 0, 0, 128));
+    render();
+    EXPECT_TRUE(near(at(gl, 0, 0), RGBA{0, 0, 127, 255})) << str(at(gl, 0, 0));
+}
+
+TEST_P(RendererBatchTest, RenderBeforeTheViewDrawsNothingAndEmptiesTheQueues) {
+    Renderer fresh;
+    QuadCommand cmd;
+    quads.push_back(clipQuad(-1, -1, 1, 1, kRed));
+    cmd.init(0, white, state, kPremultiplied, &quads.back(), 1, Mat4::IDENTITY, 0);
+    fresh.addCommand(&cmd);
+    fresh.render();
+    EXPECT_EQ(fresh.getDrawnBatches(), 0);
+    fresh.initGLView();
+    fresh.render();
+    EXPECT_EQ(fresh.getDrawnBatches(), 0);
+    EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streaming, RendererBatchTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("VertexArrays") : std::string("PlainBuffers");
+                         });
+
+// --- the commands themselves ------------------------------------------------------------------
+
+using RendererBatchCommandTest = GLFixture;
+
+TEST_F(RendererBatchCommandTest, TrianglesCommandKeepsWholeTrianglesAndItsMaterial) {
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+    V3F_C4B_T2F verts[4];
+    unsigned short indices[8] = {0, 1, 2, 3, 2, 1, 0, 1};
+    TrianglesCommand cmd;
+    EXPECT_EQ(cmd.getType(), RenderCommand::Type::TRIANGLES_COMMAND);
+    cmd.init(0, 7, state, kPremultiplied, TrianglesCommand::Triangles{verts, indices, 4, 8}, Mat4::IDENTITY, 0);
+    EXPECT_EQ(cmd.getIndexCount(), 6);
+    const uint32_t id = cmd.getMaterialID();
+    EXPECT_EQ(id, computeMaterialID(state->getGLProgram()->getProgram(), 7, kPremultiplied));
+    EXPECT_NE(id, 0u);
+
+    TrianglesCommand twin;
+    twin.init(5, 7, state, kPremultiplied, TrianglesCommand::Triangles{verts, indices, 4, 6}, Mat4::IDENTITY, 0);
+    EXPECT_EQ(twin.getMaterialID(), id);
+
+    const BlendFunc otherBlends[] = {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_ONE, GL_ONE}};
+    for (const BlendFunc& blend : otherBlends) {
+        twin.init(0, 7, state, blend, TrianglesCommand::Triangles{verts, indices, 4, 6}, Mat4::IDENTITY, 0);
+        EXPECT_NE(twin.getMaterialID(), id);
+    }
+    twin.init(0, 8, state, kPremultiplied, TrianglesCommand::Triangles{verts, indices, 4, 6}, Mat4::IDENTITY, 0);
+    EXPECT_NE(twin.getMaterialID(), id);
+}
+
+TEST_F(RendererBatchCommandTest, QuadCommandRecomputesItsMaterialOnlyWhenItChanged) {
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    GLProgramState* label = GLProgramState::getOrCreateWithGLProgramName("ShaderLabelNormal");
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(label, nullptr);
+    V3F_C4B_T2F_Quad q[2];
+    QuadCommand cmd;
+    EXPECT_EQ(cmd.getType(), RenderCommand::Type::QUAD_COMMAND);
+    cmd.init(0, 3, state, kPremultiplied, q, 2, Mat4::IDENTITY, 0);
+    const uint32_t id = cmd.getMaterialID();
+    EXPECT_NE(id, 0u);
+    EXPECT_FALSE(cmd.isSkipBatching());
+
+    // Same texture, blend and state: the id and the skip flag stay as they were.
+    cmd.setSkipBatching(true);
+    cmd.init(1, 3, state, kPremultiplied, q, 1, Mat4::IDENTITY, 0);
+    EXPECT_EQ(cmd.getMaterialID(), id);
+    EXPECT_TRUE(cmd.isSkipBatching());
+    EXPECT_EQ(cmd.getQuadCount(), 1);
+
+    // A change of state recomputes both.
+    cmd.init(1, 3, label, kPremultiplied, q, 1, Mat4::IDENTITY, 0);
+    EXPECT_EQ(cmd.getMaterialID(), 0u);
+    EXPECT_TRUE(cmd.isSkipBatching());
+    cmd.init(1, 3, state, kPremultiplied, q, 1, Mat4::IDENTITY, 0);
+    EXPECT_EQ(cmd.getMaterialID(), id);
+    EXPECT_FALSE(cmd.isSkipBatching());
+}
+
+}  // namespace
+}  // namespace gx::test
