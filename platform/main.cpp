@@ -22,6 +22,8 @@ const char* const kUsage =
     "  --screenshot PATH   save the last frame of --frames (else the first) as PNG\n"
     "  --data-dir PATH     folder for saved data (also GX_DATA_DIR;\n"
     "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
+    "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
+    "                      default resources/ beside the program or in the checkout)\n"
     "  --help              show this text\n";
 
 class AppController : public gx::Application {

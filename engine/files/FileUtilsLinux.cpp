@@ -2,6 +2,7 @@
 
 #include "engine/files/Data.h"
 #include "engine/files/PlistReader.h"
+#include "engine/platform/Device.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -16,11 +17,8 @@
 namespace gx {
 namespace {
 
-const char kGameFolder[] = "zombiehunt";
-
 std::mutex s_pathsMutex;
 std::string s_resourceRootOverride;
-std::string s_dataDirOverride;
 std::string s_discoveredRoot; // computed once
 
 std::string withSlash(std::string path) {
@@ -83,36 +81,6 @@ std::string FileUtilsLinux::findResourceRoot(const std::string& executableDir) {
     return exeFolder + "resources/";
 }
 
-namespace {
-
-std::string homeFolder() {
-    const char* home = getenv("HOME");
-    if (home != nullptr && *home != '\0')
-        return home;
-    const struct passwd* pw = getpwuid(getuid());
-    if (pw != nullptr && pw->pw_dir != nullptr)
-        return pw->pw_dir;
-    return "/tmp";
-}
-
-bool makeFolders(const std::string& path) {
-    std::string prefix;
-    size_t start = 0;
-    while (start < path.size()) {
-        const size_t slash = path.find('/', start);
-        const size_t end = slash == std::string::npos ? path.size() : slash + 1;
-        prefix += path.substr(start, end - start);
-        start = end;
-        if (prefix == "/")
-            continue;
-        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 FileUtilsLinux::FileUtilsLinux() = default;
 FileUtilsLinux::~FileUtilsLinux() = default;
 
@@ -127,8 +95,8 @@ void FileUtilsLinux::setResourceRoot(const std::string& dir) {
 }
 
 void FileUtilsLinux::setDataDirectory(const std::string& dir) {
-    std::lock_guard<std::mutex> lock(s_pathsMutex);
-    s_dataDirOverride = dir.empty() ? std::string() : withSlash(absolute(dir));
+    // The platform layer owns the data folder; the file utilities only ask it.
+    Device::setDataDirOverride(dir);
 }
 
 std::string FileUtilsLinux::getResourceRoot() {
@@ -141,53 +109,16 @@ std::string FileUtilsLinux::getResourceRoot() {
 }
 
 std::string FileUtilsLinux::getDefaultWritablePath() {
-    {
-        std::lock_guard<std::mutex> lock(s_pathsMutex);
-        if (!s_dataDirOverride.empty())
-            return s_dataDirOverride;
-    }
-    const char* env = getenv("GX_DATA_DIR");
-    if (env != nullptr && *env != '\0')
-        return withSlash(absolute(env));
-    const char* xdg = getenv("XDG_DATA_HOME");
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (xdg != nullptr && xdg[0] == '/')
-        return withSlash(xdg) + kGameFolder + "/";
-    return withSlash(homeFolder()) + ".local/share/" + kGameFolder + "/";
-}
-
-void FileUtilsLinux::applyCommandLine(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] == nullptr)
-            continue;
-        const std::string arg = argv[i];
-        for (const char* flag : {"--resources", "--data-dir"}) {
-            const std::string name = flag;
-            std::string value;
-            bool matched = false;
-            if (arg == name && i + 1 < argc && argv[i + 1] != nullptr) {
-                value = argv[++i];
-                matched = true;
-            } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-                value = arg.substr(name.size() + 1);
-                matched = true;
-            }
-            if (!matched)
-                continue;
-            if (name == "--resources")
-                setResourceRoot(value);
-            else
-                setDataDirectory(value);
-            break;
-        }
-    }
+    return Device::resolveWritableFolder(Device::getDataDirOverride().c_str(), getenv("GX_DATA_DIR"),
+                                         getenv("XDG_DATA_HOME"), getenv("HOME"),
+                                         Device::getGameFolderName());
 }
 
 std::string FileUtilsLinux::getWritablePath() const {
     if (!_writablePath.empty())
         return _writablePath;
     const std::string path = getDefaultWritablePath();
-    makeFolders(path);
+    Device::createDirectories(path);
     return path;
 }
 

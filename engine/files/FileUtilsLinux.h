@@ -35,10 +35,6 @@ public:
     // not created by this call.
     static std::string getDefaultWritablePath();
 
-    // Picks --resources DIR / --resources=DIR and --data-dir DIR /
-    // --data-dir=DIR out of the program's arguments (argv is not changed).
-    static void applyCommandLine(int argc, const char* const* argv);
-
     std::string getWritablePath() const override;
     ValueMap getValueMapFromFile(const std::string& filename) override;
     ValueMap getValueMapFromData(const char* filedata, int filesize) override;

@@ -7,6 +7,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScriptSupport.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/GLViewImpl.h"
@@ -190,6 +191,13 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
                 fail("--data-dir wants a folder");
             else
                 options.dataDir = value;
+        } else if (name == "--resources") {
+            if (!takeValue())
+                continue;
+            if (value.empty())
+                fail("--resources wants a folder");
+            else
+                options.resources = value;
         } else if (name == "--screenshot") {
             if (!takeValue())
                 continue;
@@ -212,7 +220,9 @@ void Application::applyLaunchOptions(const LaunchOptions& options)
     if (options.headless)
         GLViewImpl::setHeadlessRequested(true);
     if (!options.dataDir.empty())
-        Device::setDataDirOverride(options.dataDir);
+        FileUtilsLinux::setDataDirectory(options.dataDir);
+    if (!options.resources.empty())
+        FileUtilsLinux::setResourceRoot(options.resources);
     if (options.frames >= 0)
         setFrameLimit(options.frames);
 }

@@ -42,6 +42,7 @@ struct LaunchOptions {
     bool headless = false;          // --headless
     long frames = -1;               // --frames N: run N frames, then quit (-1: until closed)
     std::string dataDir;            // --data-dir PATH
+    std::string resources;          // --resources PATH: the folder the game loads from
     int width = 0;                  // --size WxH (0: the view's default)
     int height = 0;
     std::string screenshot;         // --screenshot PATH: PNG of the last frame of --frames

@@ -3,6 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/scene/Image.h"
 
@@ -15,18 +17,6 @@
 #include <new>
 #include <unordered_map>
 
-// --- default program seam ------------------------------------------------------
-// Textures draw with the program cached under "ShaderPositionTexture". The
-// shader-program cache is built separately; until its header exists textures
-// carry no program, and once it does the lookup below switches on by itself.
-#if __has_include("engine/renderer/GLProgramCache.h")
-#include "engine/renderer/GLProgram.h"
-#include "engine/renderer/GLProgramCache.h"
-#define GX_TEXTURE_HAS_PROGRAM_CACHE 1
-#else
-#define GX_TEXTURE_HAS_PROGRAM_CACHE 0
-#endif
-
 namespace gx {
 
 struct NinePatchInfo {
@@ -36,13 +26,10 @@ struct NinePatchInfo {
 
 namespace {
 
+// Textures draw with the program cached under this key by default.
 GLProgram* defaultTextureProgram()
 {
-#if GX_TEXTURE_HAS_PROGRAM_CACHE
     return GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture");
-#else
-    return nullptr;
-#endif
 }
 
 constexpr unsigned kAllBits = 0xFFFFFFFFu;
@@ -377,12 +364,7 @@ std::string Texture2D::getDescription() const
 
 void Texture2D::setGLProgram(GLProgram* program)
 {
-#if GX_TEXTURE_HAS_PROGRAM_CACHE
     safeAssign(_shaderProgram, program);
-#else
-    // Without the program classes no program can exist: only null arrives.
-    _shaderProgram = program;
-#endif
 }
 
 unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format)

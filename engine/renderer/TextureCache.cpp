@@ -8,6 +8,7 @@
 #include "engine/scene/Image.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -149,7 +150,16 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             std::lock_guard<std::mutex> lock(_requestMutex);
             _needQuit = false;
         }
-        _loadingThread = new std::thread(&TextureCache::loadImage, this);
+        try {
+            _loadingThread = new std::thread(&TextureCache::loadImage, this);
+        } catch (const std::exception&) {
+            // No thread (the system refused one, or no memory): the request
+            // cannot be served, and failures travel as results.
+            _loadingThread = nullptr;
+            if (callback)
+                callback(nullptr);
+            return;
+        }
     }
     if (_asyncRefCount == 0)
         s->schedule(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, false);

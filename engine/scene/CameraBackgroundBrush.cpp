@@ -6,26 +6,16 @@
 
 #include "engine/scene/Camera.h"
 
-#if __has_include("engine/renderer/GLProgramState.h") && __has_include("engine/renderer/GLProgramCache.h")
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
-#define GX_BRUSH_HAS_PROGRAMS 1
-#endif
-#if __has_include("engine/renderer/GLStateCache.h")
 #include "engine/renderer/GLStateCache.h"
-#define GX_BRUSH_HAS_STATE_CACHE 1
-#endif
 
 namespace gx {
 
 CameraBackgroundBrush::CameraBackgroundBrush() = default;
 
-CameraBackgroundBrush::~CameraBackgroundBrush() {
-#ifdef GX_BRUSH_HAS_PROGRAMS
-    safeReleaseNull(_glProgramState);
-#endif
-}
+CameraBackgroundBrush::~CameraBackgroundBrush() { safeReleaseNull(_glProgramState); }
 
 CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush() {
     CameraBackgroundBrush* brush = new (std::nothrow) CameraBackgroundBrush();
@@ -53,13 +43,11 @@ CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth) {
 }
 
 bool CameraBackgroundDepthBrush::init() {
-#ifdef GX_BRUSH_HAS_PROGRAMS
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderCameraClear");
     if (program) {
         _glProgramState = GLProgramState::getOrCreateWithGLProgram(program);
         safeRetain(_glProgramState);
     }
-#endif
 
     // A clip-space quad covering the whole viewport.
     _quad.tl.position = Vec3(-1.f, 1.f, 0.f);
@@ -94,16 +82,11 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
 
-#ifdef GX_BRUSH_HAS_PROGRAMS
     if (_glProgramState) {
         _glProgramState->setUniformFloat("depth", _depth);
         _glProgramState->apply(Mat4::IDENTITY);
-#ifdef GX_BRUSH_HAS_STATE_CACHE
         GL::bindVAO(0);
         GL::enableVertexAttribs(7);  // position, colour, texture coordinates
-#else
-        for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-#endif
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         const GLsizei stride = sizeof(TexturedVertex);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, &_quad.tl.position);
@@ -113,7 +96,6 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
         static const GLushort indices[] = {0, 1, 2, 3, 2, 1};
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
     }
-#endif
 
     if (!oldDepthTest) glDisable(GL_DEPTH_TEST);
     glDepthFunc(static_cast<GLenum>(oldDepthFunc));

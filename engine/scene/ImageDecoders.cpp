@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -199,15 +200,18 @@ void jpegErrorExit(j_common_ptr cinfo)
 }
 
 // Warnings are not printed. Running out of data is not a warning here: a
-// truncated file would otherwise "decode" with grey rows at the bottom.
+// truncated file, or a header claiming more rows than the data holds, would
+// otherwise "decode" with grey filler where the pixels are missing.
 void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
     cinfo->err->num_warnings++;
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
         auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-        setMessage(err->result, "JPEG: premature end of data");
+        setMessage(err->result, code == JWRN_JPEG_EOF ? "JPEG: premature end of file"
+                                                      : "JPEG: image data ends before the image does");
         longjmp(err->jump, 1);
     }
 }
@@ -349,6 +353,52 @@ int tiffWarningHandler(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
+// Every strip (or tile) the image needs must lie inside the file, and an
+// uncompressed one must hold all of its pixels. libtiff tolerates offset
+// tables shorter than the image and fills the gaps itself; an image whose
+// pixels are not all in the file is refused instead.
+bool checkStriles(TIFF* tif, toff_t fileSize, DecodeResult* r)
+{
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    uint32_t height = 0, rowsPerStrip = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (count == 0) {
+        setMessage(r, "TIFF: no image data");
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        int err = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
+        const uint64_t bytes = err ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &err);
+        if (err || bytes == 0 || offset > fileSize || bytes > fileSize - offset) {
+            snprintf(r->message, kMessageSize, "TIFF: %s %u lies outside the file", tiled ? "tile" : "strip",
+                     unsigned(i));
+            return false;
+        }
+        if (compression == COMPRESSION_NONE) {
+            tmsize_t needed;
+            if (tiled) {
+                needed = TIFFTileSize(tif);
+            } else {
+                const uint32_t firstRow = rowsPerStrip ? i * rowsPerStrip : 0;
+                const uint32_t rows =
+                    rowsPerStrip && firstRow < height ? std::min(rowsPerStrip, height - firstRow) : height;
+                needed = TIFFVStripSize(tif, rows);
+            }
+            if (needed <= 0 || bytes < uint64_t(needed)) {
+                snprintf(r->message, kMessageSize, "TIFF: %s %u is shorter than its pixels", tiled ? "tile" : "strip",
+                         unsigned(i));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r)
 {
     TiffSource src = {data, toff_t(size), 0, r};
@@ -372,6 +422,10 @@ bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limi
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     if (!checkLimits(limits, width, height, 4, r)) {
+        TIFFClose(tif);
+        return false;
+    }
+    if (!checkStriles(tif, src.size, r)) {
         TIFFClose(tif);
         return false;
     }

@@ -15,17 +15,11 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/ScriptSupport.h"
 #include "engine/core/Touch.h"
-#include "engine/renderer/Renderer.h"
-
-#if __has_include("engine/renderer/GLProgramState.h")
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
-#define GX_LAYER_HAS_PROGRAMS 1
-#endif
-#if __has_include("engine/renderer/GLStateCache.h")
 #include "engine/renderer/GLStateCache.h"
-#define GX_LAYER_HAS_STATE_CACHE 1
-#endif
+#include "engine/renderer/Renderer.h"
+
 
 namespace gx {
 
@@ -300,9 +294,7 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     updateColor();
     setContentSize(Size(width, height));
 
-#ifdef GX_LAYER_HAS_PROGRAMS
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor_noMVP"));
-#endif
     return true;
 }
 
@@ -355,32 +347,17 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
 void LayerColor::onDraw(const Mat4& transform, uint32_t flags) {
     (void)flags;
-#ifdef GX_LAYER_HAS_PROGRAMS
     GLProgram* program = getGLProgram();
     if (!program) return;
     program->use();
     program->setUniformsForBuiltins(transform);
-#else
-    (void)transform;
-    // Without a shader program nothing can be drawn.
-    return;
-#endif
 
-#ifdef GX_LAYER_HAS_STATE_CACHE
     GL::enableVertexAttribs(1u << 0 | 1u << 1);  // position and colour
-#else
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-#endif
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
 
-#ifdef GX_LAYER_HAS_STATE_CACHE
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-#else
-    glBlendFunc(_blendFunc.src, _blendFunc.dst);
-#endif
 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 

@@ -14,14 +14,11 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/ScriptSupport.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
-#if __has_include("engine/renderer/GLProgramState.h")
-#include "engine/renderer/GLProgram.h"
-#include "engine/renderer/GLProgramState.h"
-#define GX_NODE_HAS_PROGRAM_STATE 1
-#endif
 
 namespace gx {
 
@@ -83,11 +80,7 @@ Node::~Node() {
     }
 
     safeReleaseNull(_userObject);
-#ifdef GX_NODE_HAS_PROGRAM_STATE
     safeReleaseNull(_glProgramState);
-#else
-    _glProgramState = nullptr;
-#endif
 
     // Children outlive their parent only as orphans: no exit or cleanup here.
     for (Node* child : _children) child->_parent = nullptr;
@@ -629,36 +622,22 @@ void Node::setUserObject(Ref* userObject) {
     _userObject = userObject;
 }
 
-GLProgram* Node::getGLProgram() const {
-#ifdef GX_NODE_HAS_PROGRAM_STATE
-    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
-#else
-    return nullptr;
-#endif
-}
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
     if (glProgramState == _glProgramState) return;
-#ifdef GX_NODE_HAS_PROGRAM_STATE
     safeRelease(_glProgramState);
     _glProgramState = glProgramState;
     safeRetain(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
-#else
-    _glProgramState = glProgramState;
-#endif
 }
 
 void Node::setGLProgram(GLProgram* glProgram) {
-#ifdef GX_NODE_HAS_PROGRAM_STATE
     if (_glProgramState && _glProgramState->getGLProgram() == glProgram) return;
     safeRelease(_glProgramState);
     _glProgramState = GLProgramState::getOrCreateWithGLProgram(glProgram);
     safeRetain(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
-#else
-    (void)glProgram;
-#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -197,16 +197,6 @@ TEST_F(FileUtilsSearchTest, ResourceRootOverrideEmptiesTheCache) {
     EXPECT_EQ(_files->getStringFromFile("a.txt"), "2");
 }
 
-TEST_F(FileUtilsSearchTest, CommandLineFlags) {
-    TempDir res, data;
-    const std::string resFlag = "--resources=" + res.path();
-    const char* argv[] = {"game", resFlag.c_str(), "--data-dir", data.path().c_str(), "--other"};
-    FileUtilsLinux::applyCommandLine(5, argv);
-    EXPECT_EQ(FileUtilsLinux::getResourceRoot(), res.path());
-    EXPECT_EQ(FileUtilsLinux::getDefaultWritablePath(), data.path());
-    FileUtilsLinux::setDataDirectory("");
-}
-
 // Restores an environment variable when the scope ends.
 class ScopedEnv {
 public:

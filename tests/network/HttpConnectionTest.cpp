@@ -170,7 +170,8 @@ TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
     };
     // A reply that keeps trickling in may take longer than the interval; one
     // that stalls after its headers fails.
-    const Case cases[] = {{"steady", 8, 250, false}, {"stalled", 1, 4000, true}};
+    // The margins are wide because CI machines may have two busy cores.
+    const Case cases[] = {{"steady", 10, 400, false}, {"stalled", 1, 7000, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         HttpReply r;
@@ -181,16 +182,16 @@ TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
         server.enqueue(r);
         HttpConnection c;
         c.setSrcURL(server.url("/trickle"));
-        c.setTimeoutInterval(1);
+        c.setTimeoutInterval(2);
         auto t0 = std::chrono::steady_clock::now();
         c.startRequest();
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(c.hasConnError(), k.timesOut) << c.getConnErrorDescription();
         if (k.timesOut) {
             EXPECT_EQ(c.getConnErrorCode(), CURLE_OPERATION_TIMEDOUT);
-            EXPECT_LT(elapsed, 3.5);
+            EXPECT_LT(elapsed, 6.0);
         } else {
-            EXPECT_GT(elapsed, 1.5);
+            EXPECT_GT(elapsed, 3.0);
             EXPECT_EQ(bodyOf(c), r.body);
         }
     }

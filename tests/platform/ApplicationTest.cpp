@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/linux/DirectorCaller.h"
 
@@ -137,6 +139,10 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
     }
     const char* args[] = {"game", "--screenshot=/tmp/shot.png"};
     EXPECT_EQ(Application::parseCommandLine(2, args).screenshot, "/tmp/shot.png");
+    const char* resources[] = {"game", "--resources", "/opt/res", "--headless"};
+    EXPECT_EQ(Application::parseCommandLine(4, resources).resources, "/opt/res");
+    const char* emptyResources[] = {"game", "--resources="};
+    EXPECT_FALSE(Application::parseCommandLine(2, emptyResources).valid);
 }
 
 TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop)
@@ -184,4 +190,18 @@ TEST_F(ApplicationLoopTest, QuitFromInsideAFrameEndsTheLoop)
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.frameTimes.size(), 4u);
     EXPECT_TRUE(app.isQuitRequested());
+}
+
+// The program's --resources and --data-dir flags move where the file utilities read and write.
+TEST(ApplicationCommandLine, FolderFlagsReachTheFileUtilities)
+{
+    const std::string oldRoot = gx::FileUtilsLinux::getResourceRoot();
+    const std::string oldData = gx::Device::getDataDirOverride();
+    const char* args[] = {"game", "--resources=/opt/zh/res", "--data-dir", "/var/tmp/zh-saves"};
+    LoopApp app;
+    app.applyLaunchOptions(Application::parseCommandLine(4, args));
+    EXPECT_EQ(gx::FileUtilsLinux::getResourceRoot(), "/opt/zh/res/");
+    EXPECT_EQ(gx::FileUtilsLinux::getDefaultWritablePath(), "/var/tmp/zh-saves/");
+    gx::FileUtilsLinux::setResourceRoot(oldRoot);
+    gx::FileUtilsLinux::setDataDirectory(oldData);
 }

@@ -285,20 +285,23 @@ Bytes truncated(const Bytes& data, size_t keep)
     return Bytes(data.begin(), data.begin() + std::min(keep, data.size()));
 }
 
-// A TIFF whose only strip offset points past the end of the file.
-Bytes tiffWithStripBeyondEnd()
+// A 4 x 4 TIFF (one strip) with the value of one tag of its first IFD
+// replaced; beyondEnd puts the value past the end of the file.
+Bytes tiffWithTag(unsigned tag, uint32_t value, bool beyondEnd = false)
 {
     Bytes tif = encodeTiff(4, 4, 4, rgbaGradient(4, 4), 4);
-    // Find the StripOffsets entry (tag 273) in the first IFD (little-endian file).
+    if (beyondEnd)
+        value = uint32_t(tif.size() + 1000);
     const uint32_t ifd = tif[4] | (tif[5] << 8) | (tif[6] << 16) | (uint32_t(tif[7]) << 24);
     const unsigned count = tif[ifd] | (tif[ifd + 1] << 8);
     for (unsigned i = 0; i < count; ++i) {
         const size_t entry = ifd + 2 + i * 12;
-        if ((tif[entry] | (tif[entry + 1] << 8)) == 273) {
-            const uint32_t beyond = uint32_t(tif.size() + 1000);
-            for (int b = 0; b < 4; ++b)
-                tif[entry + 8 + b] = uint8_t(beyond >> (8 * b));
-        }
+        if (unsigned(tif[entry] | (tif[entry + 1] << 8)) != tag)
+            continue;
+        const unsigned type = tif[entry + 2] | (tif[entry + 3] << 8);
+        const int bytes = type == 3 ? 2 : 4; // SHORT or LONG
+        for (int b = 0; b < bytes; ++b)
+            tif[entry + 8 + b] = uint8_t(value >> (8 * b));
     }
     return tif;
 }
@@ -325,12 +328,16 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels)
         {"png claiming 100000 x 100000", pngWithSize(100000, 100000)},
         {"png claiming 30000 x 30000 from a few bytes", pngWithSize(30000, 30000)},
         {"png claiming 0 x 2", pngWithSize(0, 2)},
+        {"png claiming 40 x 40 with pixels for 2 x 2", pngWithSize(40, 40)},
         {"jpeg cut in half", truncated(jpg, jpg.size() / 2)},
         {"jpeg header only", truncated(jpg, 6)},
         {"jpeg claiming 65000 x 65000", jpegWithSize(65000, 65000)},
+        {"jpeg claiming 1000 x 1000 with data for 8 x 8", jpegWithSize(1000, 1000)},
         {"tiff cut in its pixels", truncated(tif, tif.size() - 100)},
         {"tiff cut in its header", truncated(tif, 6)},
-        {"tiff strip beyond the end", tiffWithStripBeyondEnd()},
+        {"tiff strip beyond the end", tiffWithTag(273, 0, true)},
+        {"tiff claiming 400 pixels per row", tiffWithTag(256, 400)},
+        {"tiff claiming 400 rows", tiffWithTag(257, 400)},
         {"webp cut in half", truncated(webp, webp.size() / 2)},
         {"webp header only", truncated(webp, 13)},
         {"gzip stream cut in half", gzipCorrupt},
@@ -338,7 +345,7 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels)
     };
     for (const auto& c : cases) {
         Decoded d(c.data);
-        EXPECT_FALSE(d.ok) << c.label;
+        EXPECT_FALSE(d.ok) << c.label << " decoded " << d.image.getWidth() << " x " << d.image.getHeight();
         EXPECT_FALSE(d.image.getError().empty()) << c.label;
         EXPECT_EQ(d.image.getData(), nullptr) << c.label;
         EXPECT_EQ(d.image.getDataLen(), 0) << c.label;

@@ -11,6 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraBackgroundBrush.h"
 #include "engine/scene/Scene.h"
+#include "support/GLTestContext.h"
 
 using namespace gx;
 
@@ -173,10 +174,15 @@ TEST_F(CameraTest, BrushesReportTheirKind) {
 
 TEST_F(CameraTest, DepthBrushRestoresTheDepthStateItFound) {
     Camera* camera = Camera::create();
+    camera->apply();
+    glClearColor(0.f, 1.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     camera->clearBackground();
+    // Only depth is written: the colour buffer keeps what it had.
+    EXPECT_EQ(scenetest::glContext()->pixel(240, 160), (gx::test::RGBA{0, 255, 0, 255}));
     GLboolean test = GL_TRUE, mask = GL_TRUE;
     GLint func = 0;
     glGetBooleanv(GL_DEPTH_TEST, &test);

@@ -15,6 +15,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/GLTestContext.h"
 
 using namespace gx;
 
@@ -217,6 +218,26 @@ TEST_F(LayerTest, ColourLayerQueuesOneCommandWithTransformedCorners) {
     EXPECT_FLOAT_EQ(layer->getCustomCommand().getGlobalOrder(), 3.f);
     EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().func));
     director->getRenderer()->clean();  // drop the queued command
+}
+
+TEST_F(LayerTest, ColourLayerFillsItsRectangleOnScreen) {
+    Scene* scene = Scene::create();
+    LayerColor* layer = LayerColor::create(Color4B(255, 0, 0, 255), 100.f, 50.f);
+    layer->setPosition(20.f, 30.f);
+    scene->addChild(layer);
+    director->replaceScene(scene);
+    frame(0.f);
+
+    // Pixels are read top row first; the layer spans x 20..120, y 30..80 from the bottom.
+    gx::test::GLTestContext* gl = scenetest::glContext();
+    const int h = gl->height();
+    EXPECT_EQ(gl->pixel(21, h - 31), (gx::test::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(gl->pixel(119, h - 79), (gx::test::RGBA{255, 0, 0, 255}));
+    EXPECT_NE(gl->pixel(19, h - 31)[0], 255);
+    EXPECT_NE(gl->pixel(121, h - 50)[0], 255);
+    EXPECT_NE(gl->pixel(60, h - 81)[0], 255);
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
+    EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 4);
 }
 
 TEST_F(LayerTest, GradientDefaultsAndCorners) {

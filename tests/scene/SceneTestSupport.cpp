@@ -25,16 +25,16 @@ public:
     void setIMEKeyboardState(bool) override {}
 };
 
-gx::test::GLTestContext* sharedContext() {
+} // namespace
+
+gx::test::GLTestContext* glContext() {
     static gx::test::GLTestContext* context = new gx::test::GLTestContext(480, 320);
     return context;
 }
 
-} // namespace
-
 void DirectorTest::SetUp() {
-    ASSERT_TRUE(sharedContext()->ok());
-    sharedContext()->makeCurrent();
+    ASSERT_TRUE(glContext()->ok());
+    glContext()->makeCurrent();
     director = gx::Director::getInstance();
     if (director->getOpenGLView() == nullptr) {
         TestView* view = new TestView();

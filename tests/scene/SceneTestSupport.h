@@ -10,6 +10,9 @@
 namespace gx {
 class Director;
 class ManualFrameClock;
+namespace test {
+class GLTestContext;
+}
 }
 
 namespace scenetest {
@@ -17,6 +20,10 @@ namespace scenetest {
 // Window size, in design points, of the view every scene test runs with.
 constexpr float kWinWidth = 480.f;
 constexpr float kWinHeight = 320.f;
+
+// The headless GL context (480×320 pixels) all scene tests draw into; its
+// frame buffer plays the screen.
+gx::test::GLTestContext* glContext();
 
 // Gives every test a director with a headless GL view of 480×320 points,
 // no running scene, event dispatch on and an empty autorelease pool.

@@ -1,4 +1,5 @@
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/audio/linux/AudioEngineSessionHandler.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -330,11 +331,14 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
                 _minimized = true;
                 if (app)
                     app->applicationDidEnterBackground();
+                // A hidden window is this platform's audio-session interruption.
+                experimental::AudioEngineSessionHandler::applicationDidEnterBackground();
             }
             return;
         case SDL_WINDOWEVENT_RESTORED:
             if (_minimized) {
                 _minimized = false;
+                experimental::AudioEngineSessionHandler::applicationWillEnterForeground();
                 if (app)
                     app->applicationWillEnterForeground();
             }

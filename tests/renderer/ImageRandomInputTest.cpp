@@ -1,0 +1,135 @@
+// Bounded random input for the decoders: valid small files of every format,
+// mutated with a fixed seed. Every input must either fail cleanly or decode to
+// a buffer that matches its reported size; nothing may crash or read outside
+// its input (run under AddressSanitizer to check the second part).
+#include "ImageTestSupport.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using gx::Image;
+using PF = gx::Texture2D::PixelFormat;
+using namespace gx::test;
+
+namespace {
+
+constexpr int kMutationsPerSeed = 3000;
+
+Bytes pattern(int width, int height, int components)
+{
+    Bytes px(size_t(width) * height * components);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = uint8_t((i * 37) ^ (i >> 3));
+    return px;
+}
+
+int bytesPerPixel(PF format)
+{
+    switch (format) {
+    case PF::I8: return 1;
+    case PF::AI88: return 2;
+    case PF::RGB888: return 3;
+    default: return 4;
+    }
+}
+
+Bytes mutate(const Bytes& seed, std::mt19937& rng)
+{
+    Bytes data = seed;
+    std::uniform_int_distribution<int> kindOf(0, 5);
+    const int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits && !data.empty(); ++e) {
+        const size_t at = rng() % data.size();
+        switch (kindOf(rng)) {
+        case 0: data[at] ^= uint8_t(1u << (rng() % 8)); break;              // flip one bit
+        case 1: data[at] = uint8_t(rng()); break;                           // random byte
+        case 2: data[at] = (rng() & 1) ? 0xFF : 0x00; break;               // extreme byte
+        case 3: data.resize(at + 1); break;                                 // truncate
+        case 4: data.insert(data.begin() + long(at), uint8_t(rng())); break; // insert
+        default: {                                                          // overwrite a 16-bit field
+            if (at + 1 < data.size()) {
+                data[at] = uint8_t(rng());
+                data[at + 1] = uint8_t(rng());
+            }
+        }
+        }
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently)
+{
+    // Keep each decode small so thousands run in seconds, whatever a mutated
+    // header claims.
+    const int64_t savedBudget = Image::getMaxDecodedSize();
+    Image::setMaxDecodedSize(2 * 1024 * 1024);
+    // libjpeg's fatal messages go to the log: keep them out of the output.
+    const gx::LogSink savedSink = gx::setLogSink([](const std::string&) {});
+
+    PngOptions palette;
+    palette.colorType = 3;
+    palette.bitDepth = 4;
+    palette.palette = pattern(16, 1, 3);
+    palette.paletteAlpha = {0, 128, 255};
+    Bytes paletteSamples(12 * 10);
+    for (size_t i = 0; i < paletteSamples.size(); ++i)
+        paletteSamples[i] = uint8_t(i % 16);
+    PngOptions interlacedRgb;
+    interlacedRgb.colorType = 2;
+    interlacedRgb.interlaced = true;
+
+    const struct {
+        const char* label;
+        Bytes data;
+    } seeds[] = {
+        {"png rgba", encodePng(12, 10, pattern(12, 10, 4))},
+        {"png palette", encodePng(12, 10, paletteSamples, palette)},
+        {"png interlaced", encodePng(12, 10, pattern(12, 10, 3), interlacedRgb)},
+        {"jpeg baseline", encodeJpeg(24, 16, 3, pattern(24, 16, 3), 90)},
+        {"jpeg progressive", encodeJpeg(24, 16, 3, pattern(24, 16, 3), 90, true)},
+        {"jpeg grey", encodeJpeg(16, 16, 1, pattern(16, 16, 1), 90)},
+        {"tiff strips", encodeTiff(12, 10, 4, pattern(12, 10, 4), 3)},
+        {"tiff lzw", encodeTiff(12, 10, 3, pattern(12, 10, 3), 10, true)},
+        {"webp lossless", encodeWebp(12, 10, pattern(12, 10, 4), true)},
+        {"webp lossy", encodeWebp(16, 16, pattern(16, 16, 4), false)},
+        {"gzip png", gzipWrap(encodePng(8, 8, pattern(8, 8, 4)))},
+    };
+
+    std::mt19937 rng(20261213);
+    for (const auto& seed : seeds) {
+        ASSERT_FALSE(seed.data.empty()) << seed.label;
+        int decoded = 0;
+        for (int i = 0; i < kMutationsPerSeed; ++i) {
+            const Bytes input = mutate(seed.data, rng);
+            Image image;
+            if (image.initWithImageData(input.data(), ssize_t(input.size()))) {
+                ++decoded;
+                ASSERT_NE(image.getData(), nullptr) << seed.label << " #" << i;
+                ASSERT_GT(image.getWidth(), 0) << seed.label << " #" << i;
+                ASSERT_GT(image.getHeight(), 0) << seed.label << " #" << i;
+                ASSERT_EQ(image.getDataLen(),
+                          ssize_t(image.getWidth()) * image.getHeight() * bytesPerPixel(image.getRenderFormat()))
+                    << seed.label << " #" << i;
+                // Touch every byte so a short buffer shows under the sanitizer.
+                unsigned sum = 0;
+                for (ssize_t b = 0; b < image.getDataLen(); ++b)
+                    sum += image.getData()[b];
+                (void)sum;
+            } else {
+                ASSERT_EQ(image.getData(), nullptr) << seed.label << " #" << i;
+                ASSERT_FALSE(image.getError().empty()) << seed.label << " #" << i;
+            }
+        }
+        // Some mutations only touch pixel data: the seed must keep decoding.
+        EXPECT_GT(decoded, 0) << seed.label;
+    }
+
+    gx::setLogSink(savedSink);
+    Image::setMaxDecodedSize(savedBudget);
+}
