@@ -6,6 +6,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Value.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TextureProtocol.h"
 
 namespace gx {
 
@@ -46,7 +47,7 @@ struct Particle {
 // circles around the emitter. This class simulates; ParticleSystemQuad draws.
 // Random numbers come from the C library's rand(), so srand() makes a run
 // repeatable.
-class ParticleSystem : public Node {
+class ParticleSystem : public Node, public TextureProtocol {
 public:
     enum class Mode { GRAVITY = 0, RADIUS = 1 };
 
@@ -113,10 +114,10 @@ public:
     virtual void setBatchNode(ParticleBatchNode* batchNode);
     virtual int getTotalParticles() const;
     virtual void setTotalParticles(int totalParticles);
-    virtual Texture2D* getTexture() const;
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc);
-    virtual const BlendFunc& getBlendFunc() const;
+    Texture2D* getTexture() const override;
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+    const BlendFunc& getBlendFunc() const override;
     virtual bool initWithTotalParticles(int numberOfParticles);
     virtual void updateBlendFunc();
 
