@@ -1,0 +1,478 @@
+// Rendering benchmark: N moving 64×64 alpha-blended sprites of one sprite
+// sheet, each a node of the scene graph, drawn by the engine on a headless
+// view, against a raw-GL reference that draws the same quads from one
+// streamed vertex buffer with one draw call per frame. Prints milliseconds per
+// frame for both and their ratio, then the CPU cost of visiting and batching
+// many small sprites.
+//
+//     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
+//                  [--size 1136x640] [--small 20000] [--repeat R]
+//
+// Every frame (both sides) ends with glFinish, so the times include the GPU
+// (llvmpipe) work and the two sides are measured alike.
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Types.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+
+using namespace gx;
+
+namespace {
+
+constexpr int kSheetSize = 512;
+constexpr int kCell = 64;
+constexpr int kCellsPerRow = kSheetSize / kCell;
+constexpr int kFrames = kCellsPerRow * kCellsPerRow;
+
+struct Options {
+    int frames = 300;
+    int warmup = 30;
+    std::vector<int> counts{1000, 2000, 5000};
+    int width = 1136;
+    int height = 640;
+    int small = 20000;
+    int repeat = 3;
+};
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// A sheet of 8×8 cells of 64×64: soft-edged discs of different colours, with
+// premultiplied alpha as the engine's PNG loading would give.
+std::vector<unsigned char> makeSheetPixels() {
+    std::vector<unsigned char> px(static_cast<size_t>(kSheetSize) * kSheetSize * 4, 0);
+    for (int cell = 0; cell < kFrames; ++cell) {
+        const int cx = (cell % kCellsPerRow) * kCell;
+        const int cy = (cell / kCellsPerRow) * kCell;
+        const float r = 0.3f + 0.7f * ((cell * 37) % 64) / 63.f;
+        const float g = 0.3f + 0.7f * ((cell * 11) % 64) / 63.f;
+        const float b = 0.3f + 0.7f * ((cell * 23) % 64) / 63.f;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                const float dx = (x + 0.5f) / kCell - 0.5f;
+                const float dy = (y + 0.5f) / kCell - 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy) * 2;  // 0 centre, 1 at the edge
+                const float a = std::clamp(1.2f - d, 0.0f, 1.0f) * 0.8f;
+                unsigned char* p = &px[(static_cast<size_t>(cy + y) * kSheetSize + cx + x) * 4];
+                p[0] = static_cast<unsigned char>(r * a * 255);
+                p[1] = static_cast<unsigned char>(g * a * 255);
+                p[2] = static_cast<unsigned char>(b * a * 255);
+                p[3] = static_cast<unsigned char>(a * 255);
+            }
+    }
+    return px;
+}
+
+// Positions and velocities of the moving sprites, the same for both sides.
+struct Mover {
+    float x, y, vx, vy;
+    int frame;
+};
+
+std::vector<Mover> makeMovers(int n, int width, int height, int cellSize) {
+    std::vector<Mover> movers(static_cast<size_t>(n));
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0f;
+    };
+    const float half = cellSize / 2.0f;
+    for (int i = 0; i < n; ++i) {
+        Mover& m = movers[static_cast<size_t>(i)];
+        m.x = half + next() * (width - cellSize);
+        m.y = half + next() * (height - cellSize);
+        const float angle = next() * 6.2831853f;
+        const float speed = 60 + next() * 120;  // points per second
+        m.vx = std::cos(angle) * speed;
+        m.vy = std::sin(angle) * speed;
+        m.frame = i % kFrames;
+    }
+    return movers;
+}
+
+void step(std::vector<Mover>& movers, float dt, int width, int height, int cellSize) {
+    const float half = cellSize / 2.0f;
+    for (Mover& m : movers) {
+        m.x += m.vx * dt;
+        m.y += m.vy * dt;
+        if (m.x < half || m.x > width - half) {
+            m.vx = -m.vx;
+            m.x = std::clamp(m.x, half, width - half);
+        }
+        if (m.y < half || m.y > height - half) {
+            m.vy = -m.vy;
+            m.y = std::clamp(m.y, half, height - half);
+        }
+    }
+}
+
+// ---- engine side -----------------------------------------------------------
+
+struct EngineRun {
+    double msPerFrame = 0;
+    double visitMs = 0;   // scene traversal: transforms and command queueing
+    double renderMs = 0;  // batching, upload and draw submission (GL finished)
+    double threadCpuMsPerFrame = 0;
+    long long batches = 0;
+};
+
+EngineRun runEngine(Director* director, Texture2D* sheet, int n, int cellSize, const Options& opt) {
+    std::vector<SpriteFrame*> frames;
+    const float scale = cellSize / static_cast<float>(kCell);
+    for (int i = 0; i < kFrames; ++i) {
+        const Rect rect((i % kCellsPerRow) * kCell, (i / kCellsPerRow) * kCell, kCell, kCell);
+        frames.push_back(SpriteFrame::createWithTexture(sheet, rect));
+    }
+
+    Scene* scene = Scene::create();
+    std::vector<Mover> movers = makeMovers(n, opt.width, opt.height, cellSize);
+    std::vector<Sprite*> sprites;
+    sprites.reserve(static_cast<size_t>(n));
+    for (const Mover& m : movers) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frames[static_cast<size_t>(m.frame)]);
+        if (scale != 1.0f) sprite->setScale(scale);
+        sprite->setPosition(Vec2(m.x, m.y));
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+
+    const float dt = 1.0f / 60.0f;
+    auto oneFrame = [&]() {
+        step(movers, dt, opt.width, opt.height, cellSize);
+        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setPosition(movers[i].x, movers[i].y);
+        director->drawScene();
+        glFinish();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    for (int i = 0; i < opt.warmup; ++i) oneFrame();
+
+    EngineRun run;
+    const double cpu0 = threadCpuMs();
+    const double t0 = nowMs();
+    for (int i = 0; i < opt.frames; ++i) oneFrame();
+    run.msPerFrame = (nowMs() - t0) / opt.frames;
+    run.threadCpuMsPerFrame = (threadCpuMs() - cpu0) / opt.frames;
+    run.batches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+
+    // The same frame taken apart: the traversal alone, then the renderer's
+    // batching and drawing of what it queued.
+    Renderer* renderer = director->getRenderer();
+    const int parts = std::max(1, opt.frames / 4);
+    double visit = 0, render = 0;
+    for (int i = 0; i < parts; ++i) {
+        step(movers, dt, opt.width, opt.height, cellSize);
+        for (size_t k = 0; k < sprites.size(); ++k) sprites[k]->setPosition(movers[k].x, movers[k].y);
+        renderer->clear();
+        glFinish();
+        Camera* camera = scene->getDefaultCamera();
+        Camera::setVisitingCamera(camera);
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        const double a = nowMs();
+        scene->visit(renderer, scene->getNodeToParentTransform(), 0);
+        const double b = nowMs();
+        renderer->render();
+        glFinish();
+        const double c = nowMs();
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        Camera::setVisitingCamera(nullptr);
+        visit += b - a;
+        render += c - b;
+    }
+    run.visitMs = visit / parts;
+    run.renderMs = render / parts;
+
+    director->replaceScene(Scene::create());
+    director->drawScene();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    return run;
+}
+
+// ---- raw GL reference ------------------------------------------------------
+
+const char* kVertexShader = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kFragmentShader = R"(
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "render_bench: shader: %s\n", log);
+    }
+    return shader;
+}
+
+struct RawRun {
+    double msPerFrame = 0;
+};
+
+RawRun runRaw(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, const Options& opt) {
+    GLuint program = glCreateProgram();
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_texCoord");
+    glLinkProgram(program);
+
+    // 16-bit indices reach 16384 quads: enough for every count measured.
+    const int quads = std::min(n, 16384);
+    std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
+    for (int i = 0; i < quads; ++i) {
+        const uint16_t base = static_cast<uint16_t>(i * 4);
+        const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                 static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
+                                 static_cast<uint16_t>(base + 1)};
+        std::memcpy(&indices[static_cast<size_t>(i) * 6], idx, sizeof(idx));
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    std::vector<TexturedQuad> vertices(static_cast<size_t>(quads));
+    std::vector<Mover> movers = makeMovers(quads, opt.width, opt.height, kCell);
+
+    // Orthographic projection of the window in points.
+    const float w = static_cast<float>(opt.width);
+    const float h = static_cast<float>(opt.height);
+    const float mvp[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+
+    const float dt = 1.0f / 60.0f;
+    auto oneFrame = [&]() {
+        step(movers, dt, opt.width, opt.height, kCell);
+        const float half = kCell / 2.0f;
+        const Color4B white(255, 255, 255, 255);
+        for (int i = 0; i < quads; ++i) {
+            const Mover& m = movers[static_cast<size_t>(i)];
+            const float u0 = (m.frame % kCellsPerRow) * kCell / static_cast<float>(kSheetSize);
+            const float v0 = (m.frame / kCellsPerRow) * kCell / static_cast<float>(kSheetSize);
+            const float u1 = u0 + kCell / static_cast<float>(kSheetSize);
+            const float v1 = v0 + kCell / static_cast<float>(kSheetSize);
+            TexturedQuad& q = vertices[static_cast<size_t>(i)];
+            q.tl = {Vec3(m.x - half, m.y + half, 0), white, Tex2F(u0, v0)};
+            q.bl = {Vec3(m.x - half, m.y - half, 0), white, Tex2F(u0, v1)};
+            q.tr = {Vec3(m.x + half, m.y + half, 0), white, Tex2F(u1, v0)};
+            q.br = {Vec3(m.x + half, m.y - half, 0), white, Tex2F(u1, v1)};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, opt.width, opt.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_mvp"), 1, GL_FALSE, mvp);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+        glDisable(GL_DEPTH_TEST);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(TexturedQuad));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, position)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, texCoords)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        glFlush();  // what the headless view's swap does
+        glFinish();
+    };
+    for (int i = 0; i < opt.warmup; ++i) oneFrame();
+    RawRun run;
+    const double t0 = nowMs();
+    for (int i = 0; i < opt.frames; ++i) oneFrame();
+    run.msPerFrame = (nowMs() - t0) / opt.frames;
+
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return run;
+}
+
+bool parseOptions(int argc, char** argv, Options* opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--frames" && value) {
+            opt->frames = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--warmup" && value) {
+            opt->warmup = std::max(0, std::atoi(value));
+            ++i;
+        } else if (arg == "--small" && value) {
+            opt->small = std::max(0, std::atoi(value));
+            ++i;
+        } else if (arg == "--repeat" && value) {
+            opt->repeat = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--counts" && value) {
+            opt->counts.clear();
+            std::string list = value;
+            size_t start = 0;
+            while (start <= list.size()) {
+                const size_t comma = list.find(',', start);
+                const int n = std::atoi(list.substr(start, comma - start).c_str());
+                if (n > 0) opt->counts.push_back(std::min(n, 16384));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            ++i;
+        } else if (arg == "--size" && value) {
+            if (std::sscanf(value, "%dx%d", &opt->width, &opt->height) != 2 || opt->width <= 0 || opt->height <= 0)
+                return false;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return !opt->counts.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!parseOptions(argc, argv, &opt)) {
+        std::fprintf(stderr,
+                     "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+                     "[--small N] [--repeat R]\n");
+        return 2;
+    }
+
+    GLViewImpl* view =
+        GLViewImpl::createWithBackend("render_bench", opt.width, opt.height, GLViewImpl::Backend::HEADLESS);
+    if (!view) {
+        std::fprintf(stderr, "render_bench: cannot make a headless OpenGL ES view\n");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setDisplayStats(false);
+    director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+
+    const std::vector<unsigned char> pixels = makeSheetPixels();
+    auto* sheet = new Texture2D();
+    if (!sheet->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888,
+                             kSheetSize, kSheetSize, Size(kSheetSize, kSheetSize))) {
+        std::fprintf(stderr, "render_bench: cannot make the sprite sheet texture\n");
+        return 1;
+    }
+
+    // The engine's blend pair for this sheet, so the reference blends alike.
+    Sprite* probe = Sprite::createWithTexture(sheet, Rect(0, 0, kCell, kCell));
+    const BlendFunc blend = probe ? probe->getBlendFunc() : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+
+    std::printf("render_bench: %dx%d, %d frames per run (after %d warm-up), best of %d runs, GL: %s\n", opt.width,
+                opt.height, opt.frames, opt.warmup, opt.repeat, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%8s %12s %12s %8s %10s %10s %12s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio", "visit ms",
+                "render ms", "main CPU ms", "batches");
+    bool allWithin = true;
+    for (int n : opt.counts) {
+        EngineRun engine;
+        RawRun raw;
+        engine.msPerFrame = raw.msPerFrame = 1e30;
+        // Alternate the two sides and keep each one's best run: the machine's
+        // other load shifts both alike.
+        for (int r = 0; r < opt.repeat; ++r) {
+            EngineRun e = runEngine(director, sheet, n, kCell, opt);
+            GLViewImpl* glview = static_cast<GLViewImpl*>(director->getOpenGLView());
+            RawRun g = runRaw(glview->getDefaultFramebuffer(), sheet->getName(), blend, n, opt);
+            // The engine's state cache does not know what the reference bound.
+            director->setGLDefaultValues();
+            if (e.msPerFrame < engine.msPerFrame) engine = e;
+            if (g.msPerFrame < raw.msPerFrame) raw = g;
+        }
+        const double ratio = engine.msPerFrame / raw.msPerFrame;
+        allWithin = allWithin && ratio <= 1.1;
+        std::printf("%8d %12.3f %12.3f %8.3f %10.3f %10.3f %12.3f %8lld\n", n, engine.msPerFrame, raw.msPerFrame, ratio,
+                    engine.visitMs, engine.renderMs, engine.threadCpuMsPerFrame, engine.batches);
+        std::fflush(stdout);
+    }
+
+    if (opt.small > 0) {
+        // Small sprites cost almost no fill: what is left is the engine's own work.
+        EngineRun small = runEngine(director, sheet, opt.small, 4, opt);
+        std::printf("%d sprites of 4x4: %.3f ms per frame; visiting %.3f ms, batching and drawing %.3f ms, "
+                    "main-thread CPU %.3f ms per frame\n",
+                    opt.small, small.msPerFrame, small.visitMs, small.renderMs, small.threadCpuMsPerFrame);
+    }
+    std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
+
+    sheet->release();
+    std::fflush(stdout);
+    return allWithin ? 0 : 3;
+}
