@@ -2,11 +2,12 @@
 // sheet, each a node of the scene graph, drawn by the engine on a headless
 // view, against a raw-GL reference that draws the same quads from one
 // streamed vertex buffer with one draw call per frame. Prints milliseconds per
-// frame for both and their ratio, then the CPU cost of visiting and batching
-// many small sprites.
+// frame for both (medians; the two sides' frames alternate, so both meet the
+// same machine load) and their ratio, then the CPU cost of visiting and
+// batching many small sprites.
 //
 //     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
-//                  [--size 1136x640] [--small 20000] [--repeat R]
+//                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -28,6 +29,7 @@
 #include "engine/core/Types.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Camera.h"
@@ -52,6 +54,7 @@ struct Options {
     int height = 640;
     int small = 20000;
     int repeat = 3;
+    bool projection2D = false;
 };
 
 double nowMs() {
@@ -134,91 +137,92 @@ void step(std::vector<Mover>& movers, float dt, int width, int height, int cellS
     }
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
 // ---- engine side -----------------------------------------------------------
 
-struct EngineRun {
-    double msPerFrame = 0;
-    double visitMs = 0;   // scene traversal: transforms and command queueing
-    double renderMs = 0;  // batching, upload and draw submission (GL finished)
-    double threadCpuMsPerFrame = 0;
-    long long batches = 0;
-};
-
-EngineRun runEngine(Director* director, Texture2D* sheet, int n, int cellSize, const Options& opt) {
-    std::vector<SpriteFrame*> frames;
-    const float scale = cellSize / static_cast<float>(kCell);
-    for (int i = 0; i < kFrames; ++i) {
-        const Rect rect((i % kCellsPerRow) * kCell, (i / kCellsPerRow) * kCell, kCell, kCell);
-        frames.push_back(SpriteFrame::createWithTexture(sheet, rect));
+// N sprites of the sheet, each a child of the running scene, moved every frame.
+class EngineSide {
+public:
+    EngineSide(Director* director, Texture2D* sheet, int n, int cellSize, const Options& opt)
+        : _director(director), _cellSize(cellSize), _opt(opt) {
+        const float scale = cellSize / static_cast<float>(kCell);
+        std::vector<SpriteFrame*> frames;
+        for (int i = 0; i < kFrames; ++i) {
+            const Rect rect((i % kCellsPerRow) * kCell, (i / kCellsPerRow) * kCell, kCell, kCell);
+            frames.push_back(SpriteFrame::createWithTexture(sheet, rect));
+        }
+        _scene = Scene::create();
+        _movers = makeMovers(n, opt.width, opt.height, cellSize);
+        _sprites.reserve(static_cast<size_t>(n));
+        for (const Mover& m : _movers) {
+            Sprite* sprite = Sprite::createWithSpriteFrame(frames[static_cast<size_t>(m.frame)]);
+            if (scale != 1.0f) sprite->setScale(scale);
+            sprite->setPosition(Vec2(m.x, m.y));
+            _scene->addChild(sprite);
+            _sprites.push_back(sprite);
+        }
+        if (director->getRunningScene())
+            director->replaceScene(_scene);
+        else
+            director->runWithScene(_scene);
     }
 
-    Scene* scene = Scene::create();
-    std::vector<Mover> movers = makeMovers(n, opt.width, opt.height, cellSize);
-    std::vector<Sprite*> sprites;
-    sprites.reserve(static_cast<size_t>(n));
-    for (const Mover& m : movers) {
-        Sprite* sprite = Sprite::createWithSpriteFrame(frames[static_cast<size_t>(m.frame)]);
-        if (scale != 1.0f) sprite->setScale(scale);
-        sprite->setPosition(Vec2(m.x, m.y));
-        scene->addChild(sprite);
-        sprites.push_back(sprite);
+    ~EngineSide() {
+        _director->replaceScene(Scene::create());
+        _director->drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
 
-    const float dt = 1.0f / 60.0f;
-    auto oneFrame = [&]() {
-        step(movers, dt, opt.width, opt.height, cellSize);
-        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setPosition(movers[i].x, movers[i].y);
-        director->drawScene();
+    void move() {
+        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, _cellSize);
+        for (size_t i = 0; i < _sprites.size(); ++i) _sprites[i]->setPosition(_movers[i].x, _movers[i].y);
+    }
+
+    // One whole frame of the director, finished on the GPU.
+    void frame() {
+        move();
+        _director->drawScene();
         glFinish();
         PoolManager::getInstance()->getCurrentPool()->clear();
-    };
-    for (int i = 0; i < opt.warmup; ++i) oneFrame();
-
-    EngineRun run;
-    const double cpu0 = threadCpuMs();
-    const double t0 = nowMs();
-    for (int i = 0; i < opt.frames; ++i) oneFrame();
-    run.msPerFrame = (nowMs() - t0) / opt.frames;
-    run.threadCpuMsPerFrame = (threadCpuMs() - cpu0) / opt.frames;
-    run.batches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+    }
 
     // The same frame taken apart: the traversal alone, then the renderer's
-    // batching and drawing of what it queued.
-    Renderer* renderer = director->getRenderer();
-    const int parts = std::max(1, opt.frames / 4);
-    double visit = 0, render = 0;
-    for (int i = 0; i < parts; ++i) {
-        step(movers, dt, opt.width, opt.height, cellSize);
-        for (size_t k = 0; k < sprites.size(); ++k) sprites[k]->setPosition(movers[k].x, movers[k].y);
+    // batching and drawing of what it queued (finished on the GPU).
+    void frameInParts(double* visitMs, double* renderMs) {
+        move();
+        Renderer* renderer = _director->getRenderer();
         renderer->clear();
         glFinish();
-        Camera* camera = scene->getDefaultCamera();
+        Camera* camera = _scene->getDefaultCamera();
         Camera::setVisitingCamera(camera);
-        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         const double a = nowMs();
-        scene->visit(renderer, scene->getNodeToParentTransform(), 0);
+        _scene->visit(renderer, _scene->getNodeToParentTransform(), 0);
         const double b = nowMs();
         renderer->render();
         glFinish();
         const double c = nowMs();
-        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         Camera::setVisitingCamera(nullptr);
-        visit += b - a;
-        render += c - b;
+        *visitMs = b - a;
+        *renderMs = c - b;
     }
-    run.visitMs = visit / parts;
-    run.renderMs = render / parts;
 
-    director->replaceScene(Scene::create());
-    director->drawScene();
-    PoolManager::getInstance()->getCurrentPool()->clear();
-    return run;
-}
+private:
+    Director* _director;
+    int _cellSize;
+    const Options& _opt;
+    Scene* _scene = nullptr;
+    std::vector<Mover> _movers;
+    std::vector<Sprite*> _sprites;
+};
 
 // ---- raw GL reference ------------------------------------------------------
 
@@ -259,108 +263,177 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
-struct RawRun {
-    double msPerFrame = 0;
-};
+// The same sprites as quads in one array, streamed into one vertex buffer and
+// drawn with one call per frame.
+class RawSide {
+public:
+    RawSide(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, const Options& opt)
+        : _framebuffer(framebuffer), _texture(texture), _blend(blend), _opt(opt) {
+        _program = glCreateProgram();
+        _vs = compile(GL_VERTEX_SHADER, kVertexShader);
+        _fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        glAttachShader(_program, _vs);
+        glAttachShader(_program, _fs);
+        glBindAttribLocation(_program, 0, "a_position");
+        glBindAttribLocation(_program, 1, "a_color");
+        glBindAttribLocation(_program, 2, "a_texCoord");
+        glLinkProgram(_program);
+        _mvpLocation = glGetUniformLocation(_program, "u_mvp");
+        _textureLocation = glGetUniformLocation(_program, "u_texture");
 
-RawRun runRaw(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, const Options& opt) {
-    GLuint program = glCreateProgram();
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_color");
-    glBindAttribLocation(program, 2, "a_texCoord");
-    glLinkProgram(program);
-
-    // 16-bit indices reach 16384 quads: enough for every count measured.
-    const int quads = std::min(n, 16384);
-    std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
-    for (int i = 0; i < quads; ++i) {
-        const uint16_t base = static_cast<uint16_t>(i * 4);
-        const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                 static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
-                                 static_cast<uint16_t>(base + 1)};
-        std::memcpy(&indices[static_cast<size_t>(i) * 6], idx, sizeof(idx));
+        // 16-bit indices reach 16384 quads: enough for every count measured.
+        _quads = std::min(n, 16384);
+        std::vector<uint16_t> indices(static_cast<size_t>(_quads) * 6);
+        for (int i = 0; i < _quads; ++i) {
+            const uint16_t base = static_cast<uint16_t>(i * 4);
+            const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                     static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
+                                     static_cast<uint16_t>(base + 1)};
+            std::memcpy(&indices[static_cast<size_t>(i) * 6], idx, sizeof(idx));
+        }
+        glGenBuffers(2, _buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        _vertices.resize(static_cast<size_t>(_quads));
+        _movers = makeMovers(_quads, opt.width, opt.height, kCell);
     }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
 
-    std::vector<TexturedQuad> vertices(static_cast<size_t>(quads));
-    std::vector<Mover> movers = makeMovers(quads, opt.width, opt.height, kCell);
+    ~RawSide() {
+        glDeleteBuffers(2, _buffers);
+        glDeleteProgram(_program);
+        glDeleteShader(_vs);
+        glDeleteShader(_fs);
+    }
 
-    // Orthographic projection of the window in points.
-    const float w = static_cast<float>(opt.width);
-    const float h = static_cast<float>(opt.height);
-    const float mvp[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-
-    const float dt = 1.0f / 60.0f;
-    auto oneFrame = [&]() {
-        step(movers, dt, opt.width, opt.height, kCell);
+    void frame() {
+        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, kCell);
         const float half = kCell / 2.0f;
         const Color4B white(255, 255, 255, 255);
-        for (int i = 0; i < quads; ++i) {
-            const Mover& m = movers[static_cast<size_t>(i)];
-            const float u0 = (m.frame % kCellsPerRow) * kCell / static_cast<float>(kSheetSize);
-            const float v0 = (m.frame / kCellsPerRow) * kCell / static_cast<float>(kSheetSize);
-            const float u1 = u0 + kCell / static_cast<float>(kSheetSize);
-            const float v1 = v0 + kCell / static_cast<float>(kSheetSize);
-            TexturedQuad& q = vertices[static_cast<size_t>(i)];
+        const float cell = kCell / static_cast<float>(kSheetSize);
+        for (int i = 0; i < _quads; ++i) {
+            const Mover& m = _movers[static_cast<size_t>(i)];
+            const float u0 = (m.frame % kCellsPerRow) * cell;
+            const float v0 = (m.frame / kCellsPerRow) * cell;
+            TexturedQuad& q = _vertices[static_cast<size_t>(i)];
             q.tl = {Vec3(m.x - half, m.y + half, 0), white, Tex2F(u0, v0)};
-            q.bl = {Vec3(m.x - half, m.y - half, 0), white, Tex2F(u0, v1)};
-            q.tr = {Vec3(m.x + half, m.y + half, 0), white, Tex2F(u1, v0)};
-            q.br = {Vec3(m.x + half, m.y - half, 0), white, Tex2F(u1, v1)};
+            q.bl = {Vec3(m.x - half, m.y - half, 0), white, Tex2F(u0, v0 + cell)};
+            q.tr = {Vec3(m.x + half, m.y + half, 0), white, Tex2F(u0 + cell, v0)};
+            q.br = {Vec3(m.x + half, m.y - half, 0), white, Tex2F(u0 + cell, v0 + cell)};
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, opt.width, opt.height);
+        // Orthographic projection of the window in points.
+        const float w = static_cast<float>(_opt.width);
+        const float h = static_cast<float>(_opt.height);
+        const float mvp[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glViewport(0, 0, _opt.width, _opt.height);
         glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "u_mvp"), 1, GL_FALSE, mvp);
-        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(blend.src, blend.dst);
         glDisable(GL_DEPTH_TEST);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(TexturedQuad));
+        glDepthMask(GL_FALSE);
+        glUseProgram(_program);
+        glUniformMatrix4fv(_mvpLocation, 1, GL_FALSE, mvp);
+        glUniform1i(_textureLocation, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(_blend.src, _blend.dst);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(_vertices.size() * sizeof(TexturedQuad));
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _vertices.data());
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
                               reinterpret_cast<void*>(offsetof(TexturedVertex, position)));
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TexturedVertex),
                               reinterpret_cast<void*>(offsetof(TexturedVertex, color)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
                               reinterpret_cast<void*>(offsetof(TexturedVertex, texCoords)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
+        glDrawElements(GL_TRIANGLES, _quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        for (GLuint a = 0; a < 3; ++a) glDisableVertexAttribArray(a);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glFlush();  // what the headless view's swap does
         glFinish();
-    };
-    for (int i = 0; i < opt.warmup; ++i) oneFrame();
-    RawRun run;
-    const double t0 = nowMs();
-    for (int i = 0; i < opt.frames; ++i) oneFrame();
-    run.msPerFrame = (nowMs() - t0) / opt.frames;
+    }
 
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
-    glDeleteProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return run;
+private:
+    GLuint _framebuffer;
+    GLuint _texture;
+    BlendFunc _blend;
+    const Options& _opt;
+    GLuint _program = 0, _vs = 0, _fs = 0;
+    GLint _mvpLocation = -1, _textureLocation = -1;
+    GLuint _buffers[2] = {0, 0};
+    int _quads = 0;
+    std::vector<TexturedQuad> _vertices;
+    std::vector<Mover> _movers;
+};
+
+struct Result {
+    double engineMs = 0;  // median frame
+    double rawMs = 0;
+    double visitMs = 0;
+    double renderMs = 0;
+    double engineCpuMs = 0;  // main thread, mean per frame
+    double rawCpuMs = 0;
+    long long batches = 0;
+};
+
+// Engine and reference frames alternate, so both meet the same machine load.
+Result measure(Director* director, Texture2D* sheet, const BlendFunc& blend, int n, int cellSize, bool withRaw,
+               const Options& opt) {
+    Result result;
+    EngineSide engine(director, sheet, n, cellSize, opt);
+    auto* view = static_cast<GLViewImpl*>(director->getOpenGLView());
+    RawSide* raw = withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, opt) : nullptr;
+    auto rawFrame = [&]() {
+        raw->frame();
+        // The engine's state cache does not know what the reference bound.
+        GL::invalidateStateCache();
+    };
+    for (int i = 0; i < opt.warmup; ++i) {
+        engine.frame();
+        if (raw) rawFrame();
+    }
+
+    std::vector<double> engineTimes, rawTimes;
+    double engineCpu = 0, rawCpu = 0;
+    for (int i = 0; i < opt.frames; ++i) {
+        double c0 = threadCpuMs(), t0 = nowMs();
+        engine.frame();
+        engineTimes.push_back(nowMs() - t0);
+        engineCpu += threadCpuMs() - c0;
+        if (raw) {
+            c0 = threadCpuMs();
+            t0 = nowMs();
+            rawFrame();
+            rawTimes.push_back(nowMs() - t0);
+            rawCpu += threadCpuMs() - c0;
+        }
+    }
+    result.batches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+    result.engineMs = median(engineTimes);
+    result.rawMs = median(rawTimes);
+    result.engineCpuMs = engineCpu / opt.frames;
+    result.rawCpuMs = rawCpu / opt.frames;
+
+    std::vector<double> visits, renders;
+    for (int i = 0; i < std::max(1, opt.frames / 4); ++i) {
+        double v = 0, r = 0;
+        engine.frameInParts(&v, &r);
+        visits.push_back(v);
+        renders.push_back(r);
+    }
+    result.visitMs = median(visits);
+    result.renderMs = median(renders);
+    delete raw;
+    GL::invalidateStateCache();
+    return result;
 }
 
 bool parseOptions(int argc, char** argv, Options* opt) {
@@ -378,6 +451,9 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--repeat" && value) {
             opt->repeat = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--projection" && value) {
+            opt->projection2D = std::string(value) == "2d";
             ++i;
         } else if (arg == "--counts" && value) {
             opt->counts.clear();
@@ -409,7 +485,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, &opt)) {
         std::fprintf(stderr,
                      "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                     "[--small N] [--repeat R]\n");
+                     "[--small N] [--repeat R] [--projection 3d|2d]\n");
         return 2;
     }
 
@@ -422,6 +498,7 @@ int main(int argc, char** argv) {
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
     director->setDisplayStats(false);
+    if (opt.projection2D) director->setProjection(Director::Projection::_2D);
     director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
@@ -438,37 +515,34 @@ int main(int argc, char** argv) {
 
     std::printf("render_bench: %dx%d, %d frames per run (after %d warm-up), best of %d runs, GL: %s\n", opt.width,
                 opt.height, opt.frames, opt.warmup, opt.repeat, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("%8s %12s %12s %8s %10s %10s %12s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio", "visit ms",
-                "render ms", "main CPU ms", "batches");
+    std::printf("%8s %11s %11s %7s %9s %10s %11s %11s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio",
+                "visit ms", "render ms", "engine CPU", "raw CPU", "batches");
     bool allWithin = true;
     for (int n : opt.counts) {
-        EngineRun engine;
-        RawRun raw;
-        engine.msPerFrame = raw.msPerFrame = 1e30;
-        // Alternate the two sides and keep each one's best run: the machine's
-        // other load shifts both alike.
+        // Each run alternates the two sides frame by frame; the best run's
+        // ratio is kept (the machine's other load only ever slows a run).
+        Result best;
+        double bestRatio = 1e30;
         for (int r = 0; r < opt.repeat; ++r) {
-            EngineRun e = runEngine(director, sheet, n, kCell, opt);
-            GLViewImpl* glview = static_cast<GLViewImpl*>(director->getOpenGLView());
-            RawRun g = runRaw(glview->getDefaultFramebuffer(), sheet->getName(), blend, n, opt);
-            // The engine's state cache does not know what the reference bound.
-            director->setGLDefaultValues();
-            if (e.msPerFrame < engine.msPerFrame) engine = e;
-            if (g.msPerFrame < raw.msPerFrame) raw = g;
+            const Result run = measure(director, sheet, blend, n, kCell, true, opt);
+            const double ratio = run.engineMs / run.rawMs;
+            if (ratio < bestRatio) {
+                bestRatio = ratio;
+                best = run;
+            }
         }
-        const double ratio = engine.msPerFrame / raw.msPerFrame;
-        allWithin = allWithin && ratio <= 1.1;
-        std::printf("%8d %12.3f %12.3f %8.3f %10.3f %10.3f %12.3f %8lld\n", n, engine.msPerFrame, raw.msPerFrame, ratio,
-                    engine.visitMs, engine.renderMs, engine.threadCpuMsPerFrame, engine.batches);
+        allWithin = allWithin && bestRatio <= 1.1;
+        std::printf("%8d %11.3f %11.3f %7.3f %9.3f %10.3f %11.3f %11.3f %8lld\n", n, best.engineMs, best.rawMs,
+                    bestRatio, best.visitMs, best.renderMs, best.engineCpuMs, best.rawCpuMs, best.batches);
         std::fflush(stdout);
     }
 
     if (opt.small > 0) {
         // Small sprites cost almost no fill: what is left is the engine's own work.
-        EngineRun small = runEngine(director, sheet, opt.small, 4, opt);
-        std::printf("%d sprites of 4x4: %.3f ms per frame; visiting %.3f ms, batching and drawing %.3f ms, "
+        const Result small = measure(director, sheet, blend, opt.small, 4, false, opt);
+        std::printf("%d sprites of 4x4: %.3f ms per frame (median); visiting %.3f ms, batching and drawing %.3f ms; "
                     "main-thread CPU %.3f ms per frame\n",
-                    opt.small, small.msPerFrame, small.visitMs, small.renderMs, small.threadCpuMsPerFrame);
+                    opt.small, small.engineMs, small.visitMs, small.renderMs, small.engineCpuMs);
     }
     std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
 
