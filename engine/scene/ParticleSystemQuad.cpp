@@ -10,10 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
-#if __has_include("engine/renderer/QuadCommand.h")
 #include "engine/renderer/QuadCommand.h"
-#define GX_HAVE_QUAD_COMMAND 1
-#endif
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ParticleBatchNode.h"
@@ -36,9 +33,7 @@ ParticleSystemQuad::ParticleSystemQuad() = default;
 ParticleSystemQuad::~ParticleSystemQuad() {
     std::free(_quads);
     std::free(_indices);
-#ifdef GX_HAVE_QUAD_COMMAND
-    delete _quadCommand;
-#endif
+    for (QuadCommand* command : _quadCommands) delete command;
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
@@ -314,16 +309,22 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     // A system without a texture has nothing meaningful to sample; it keeps
     // simulating but draws nothing.
     if (_particleIdx <= 0 || !_texture || !_quads || !renderer) return;
-#ifdef GX_HAVE_QUAD_COMMAND
-    if (!_quadCommand) _quadCommand = new (std::nothrow) QuadCommand();
-    if (!_quadCommand) return;
-    _quadCommand->init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, _quads,
-                       static_cast<ssize_t>(_particleIdx), transform, flags);
-    renderer->addCommand(_quadCommand);
-#else
-    (void)transform;
-    (void)flags;
-#endif
+    // The renderer takes at most one batch of quads per command: a bigger
+    // system is handed over in runs that each fit.
+    constexpr int kRun = Renderer::VBO_SIZE / 4;
+    const int runs = (_particleIdx + kRun - 1) / kRun;
+    while (static_cast<int>(_quadCommands.size()) < runs) {
+        auto* command = new (std::nothrow) QuadCommand();
+        if (!command) return;
+        _quadCommands.push_back(command);
+    }
+    for (int r = 0; r < runs; ++r) {
+        const int first = r * kRun;
+        const int count = std::min(kRun, _particleIdx - first);
+        _quadCommands[static_cast<size_t>(r)]->init(_globalZOrder, _texture->getName(), getGLProgramState(),
+                                                     _blendFunc, _quads + first, count, transform, flags);
+        renderer->addCommand(_quadCommands[static_cast<size_t>(r)]);
+    }
 }
 
 } // namespace gx

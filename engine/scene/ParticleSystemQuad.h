@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/ParticleSystem.h"
 
@@ -53,7 +54,9 @@ protected:
 
     TexturedQuad* _quads = nullptr;
     uint16_t* _indices = nullptr;
-    QuadCommand* _quadCommand = nullptr;  // made on the first draw
+    // One command per run of quads that fits the renderer's quad batch; made
+    // on first use.
+    std::vector<QuadCommand*> _quadCommands;
 };
 
 } // namespace gx

@@ -206,3 +206,27 @@ TEST_F(ParticlePixelsTest, FountainWithAFixedSeedMatchesTheGoldenImage) {
         test::compareWithGolden(image, std::string(data) + "/scene/golden/particles.png", 3, outDir, "particles");
     EXPECT_TRUE(result.ok()) << result.message;
 }
+
+TEST_F(ParticlePixelsTest, SystemLargerThanOneRendererBatchDrawsEveryParticle) {
+    // 20000 one-point particles on a 200×100 grid: more quads than one
+    // renderer batch holds, so they go over in two commands.
+    constexpr int kWide = 200;
+    constexpr int kHigh = 100;
+    auto* s = stillSystem(kWide * kHigh, 1, Color4F(0, 1, 0, 1));
+    ASSERT_NE(s, nullptr);
+    s->setPositionType(ParticleSystem::PositionType::GROUPED);
+    scene->addChild(s);
+    show();
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            s->setSourcePosition(Vec2(x + 0.5f, y + 0.5f));
+            ASSERT_TRUE(s->addParticle());
+        }
+    frame(1 / 60.f);
+    ASSERT_EQ(s->getParticleIndex(), kWide * kHigh);
+    EXPECT_EQ(director->getRenderer()->getDrawnVertices(), kWide * kHigh * 6);
+    // The first and the last particle, and one on each side of the split.
+    for (auto [x, y] : {std::pair{0, 0}, {kWide - 1, kHigh - 1}, {183, 81}, {184, 81}})
+        EXPECT_EQ(screenPixel(x, y), (RGB{0, 255, 0})) << x << ", " << y;
+    EXPECT_EQ(screenPixel(kWide, 10), (RGB{0, 0, 0}));
+}
