@@ -267,8 +267,8 @@ GLuint compile(GLenum type, const char* source) {
 // drawn with one call per frame.
 class RawSide {
 public:
-    RawSide(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, const Options& opt)
-        : _framebuffer(framebuffer), _texture(texture), _blend(blend), _opt(opt) {
+    RawSide(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, int cellSize, const Options& opt)
+        : _framebuffer(framebuffer), _texture(texture), _blend(blend), _cellSize(cellSize), _opt(opt) {
         _program = glCreateProgram();
         _vs = compile(GL_VERTEX_SHADER, kVertexShader);
         _fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -281,23 +281,29 @@ public:
         _mvpLocation = glGetUniformLocation(_program, "u_mvp");
         _textureLocation = glGetUniformLocation(_program, "u_texture");
 
-        // 16-bit indices reach 16384 quads: enough for every count measured.
-        _quads = std::min(n, 16384);
-        std::vector<uint16_t> indices(static_cast<size_t>(_quads) * 6);
+        // 16-bit indices reach 16384 quads; beyond that the 32-bit indices of
+        // OES_element_index_uint keep it one draw call.
+        _quads = n;
+        _wideIndices = n > 16384;
+        std::vector<uint32_t> indices(static_cast<size_t>(_quads) * 6);
         for (int i = 0; i < _quads; ++i) {
-            const uint16_t base = static_cast<uint16_t>(i * 4);
-            const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 1)};
+            const uint32_t base = static_cast<uint32_t>(i) * 4;
+            const uint32_t idx[6] = {base, base + 1, base + 2, base + 3, base + 2, base + 1};
             std::memcpy(&indices[static_cast<size_t>(i) * 6], idx, sizeof(idx));
         }
+        std::vector<uint16_t> narrow;
+        if (!_wideIndices) narrow.assign(indices.begin(), indices.end());
         glGenBuffers(2, _buffers);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        if (_wideIndices)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        else
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)),
+                         narrow.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         _vertices.resize(static_cast<size_t>(_quads));
-        _movers = makeMovers(_quads, opt.width, opt.height, kCell);
+        _movers = makeMovers(_quads, opt.width, opt.height, cellSize);
     }
 
     ~RawSide() {
@@ -308,8 +314,8 @@ public:
     }
 
     void frame() {
-        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, kCell);
-        const float half = kCell / 2.0f;
+        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, _cellSize);
+        const float half = _cellSize / 2.0f;
         const Color4B white(255, 255, 255, 255);
         const float cell = kCell / static_cast<float>(kSheetSize);
         for (int i = 0; i < _quads; ++i) {
@@ -353,7 +359,7 @@ public:
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
                               reinterpret_cast<void*>(offsetof(TexturedVertex, texCoords)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
-        glDrawElements(GL_TRIANGLES, _quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, _quads * 6, _wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
         for (GLuint a = 0; a < 3; ++a) glDisableVertexAttribArray(a);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -365,11 +371,13 @@ private:
     GLuint _framebuffer;
     GLuint _texture;
     BlendFunc _blend;
+    int _cellSize;
     const Options& _opt;
     GLuint _program = 0, _vs = 0, _fs = 0;
     GLint _mvpLocation = -1, _textureLocation = -1;
     GLuint _buffers[2] = {0, 0};
     int _quads = 0;
+    bool _wideIndices = false;
     std::vector<TexturedQuad> _vertices;
     std::vector<Mover> _movers;
 };
@@ -390,7 +398,7 @@ Result measure(Director* director, Texture2D* sheet, const BlendFunc& blend, int
     Result result;
     EngineSide engine(director, sheet, n, cellSize, opt);
     auto* view = static_cast<GLViewImpl*>(director->getOpenGLView());
-    RawSide* raw = withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, opt) : nullptr;
+    RawSide* raw = withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, cellSize, opt) : nullptr;
     auto rawFrame = [&]() {
         raw->frame();
         // The engine's state cache does not know what the reference bound.
@@ -462,7 +470,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             while (start <= list.size()) {
                 const size_t comma = list.find(',', start);
                 const int n = std::atoi(list.substr(start, comma - start).c_str());
-                if (n > 0) opt->counts.push_back(std::min(n, 16384));
+                if (n > 0) opt->counts.push_back(n);
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
@@ -539,10 +547,11 @@ int main(int argc, char** argv) {
 
     if (opt.small > 0) {
         // Small sprites cost almost no fill: what is left is the engine's own work.
-        const Result small = measure(director, sheet, blend, opt.small, 4, false, opt);
-        std::printf("%d sprites of 4x4: %.3f ms per frame (median); visiting %.3f ms, batching and drawing %.3f ms; "
-                    "main-thread CPU %.3f ms per frame\n",
-                    opt.small, small.engineMs, small.visitMs, small.renderMs, small.engineCpuMs);
+        const Result small = measure(director, sheet, blend, opt.small, 4, true, opt);
+        std::printf("%d sprites of 4x4: engine %.3f ms per frame (median), raw GL %.3f ms; engine visiting %.3f ms, "
+                    "batching and drawing %.3f ms; main-thread CPU engine %.3f ms, raw GL %.3f ms per frame\n",
+                    opt.small, small.engineMs, small.rawMs, small.visitMs, small.renderMs, small.engineCpuMs,
+                    small.rawCpuMs);
     }
     std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
 
