@@ -5,6 +5,7 @@
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Vec2.h"
@@ -18,18 +19,20 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Image.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
-// Off-screen frame buffers come with the render-texture work; until then the
-// frame has only the view's own frame buffer to clear.
-#if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
-#define GX_HAVE_FRAMEBUFFER 1
-#endif
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <GLES2/gl2.h>
 
@@ -118,6 +121,7 @@ bool Director::init()
     _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
     _eventProjectionChanged->setUserData(this);
 
+    _textureCache = new TextureCache(_scheduler);
     initMatrixStack();
     _renderer = new Renderer();
     RenderState::initialize();
@@ -136,10 +140,9 @@ Director::~Director()
     safeReleaseNull(_eventProjectionChanged);
     delete _renderer;
     _renderer = nullptr;
+    destroyTextureCache();
     safeReleaseNull(_eventDispatcher);
-#ifdef GX_HAVE_FRAMEBUFFER
     safeReleaseNull(_defaultFBO);
-#endif
     Configuration::destroyInstance();
     if (s_sharedDirector == this)
         s_sharedDirector = nullptr;
@@ -167,6 +170,18 @@ void Director::setDefaultValues()
         _projection = Projection::CUSTOM;
     else
         _projection = Projection::_3D;  // "3d", and anything unrecognised
+
+    const std::string pngFormat =
+        conf->getValue("gx.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    else if (pngFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("gx.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +212,10 @@ void Director::setNotificationNode(Node* node)
 
 void Director::destroyTextureCache()
 {
-    // The texture cache is not built yet; nothing to wait for.
+    if (!_textureCache)
+        return;
+    _textureCache->waitForQuit();
+    _textureCache->release();
     _textureCache = nullptr;
 }
 
@@ -354,9 +372,7 @@ void Director::drawScene()
     if (_openGLView)
     {
         _renderer->clear();
-#ifdef GX_HAVE_FRAMEBUFFER
         experimental::FrameBuffer::clearAllFBOs();
-#endif
     }
 
     if (_nextScene)
@@ -443,12 +459,17 @@ void Director::reset()
     safeReleaseNull(_notificationNode);
 
     // The shared services go with the director; a new director makes new
-    // ones. (The font, animation, sprite-frame, shader and texture caches that
-    // a reset also drops are not part of the engine yet.)
+    // ones. (The font caches that a reset also drops are not part of the
+    // engine yet.)
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
     RenderState::finalize();
+    destroyTextureCache();
 }
 
 void Director::purgeDirector()
@@ -542,9 +563,7 @@ void Director::setOpenGLView(GLView* view)
     if (_eventDispatcher)
         _eventDispatcher->setEnabled(true);
 
-#ifdef GX_HAVE_FRAMEBUFFER
     safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
-#endif
 }
 
 void Director::setGLDefaultValues()
@@ -832,8 +851,17 @@ void Director::calculateMPF()
 
 void Director::purgeCachedData()
 {
-    // The font caches, unused sprite frames and unused textures that a
-    // memory warning also drops are not part of the engine yet.
+    // (The font caches that a memory warning also purges are not part of the
+    // engine yet.)
+    if (_openGLView)
+    {
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (_textureCache)
+        {
+            _textureCache->removeUnusedTextures();
+            log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+        }
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 

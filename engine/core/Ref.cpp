@@ -9,7 +9,7 @@ std::uint32_t s_lastObjectId = 0;
 Ref::ScriptHook s_scriptHook = nullptr;
 }  // namespace
 
-Ref::Ref() : _referenceCount(1), _ID(++s_lastObjectId), _luaID(0), _scriptObject(nullptr) {}
+Ref::Ref() : _referenceCount(1), _ID(++s_lastObjectId), _scriptID(0), _scriptObject(nullptr) {}
 
 Ref::Ref(const Ref&) : Ref() {}
 

@@ -23,7 +23,7 @@ public:
 
     std::uint32_t getReferenceCount() const { return _referenceCount; }
     std::uint32_t getObjectId() const { return _ID; }
-    std::int32_t getScriptId() const { return _luaID; }
+    std::int32_t getScriptId() const { return _scriptID; }
 
     static void setScriptHook(ScriptHook hook);
     // The last id handed out (0 before the first object of the process).
@@ -42,7 +42,7 @@ protected:
 
 public:
     std::uint32_t _ID;
-    std::int32_t _luaID;
+    std::int32_t _scriptID;
     void* _scriptObject;
 };
 

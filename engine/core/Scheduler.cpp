@@ -13,6 +13,7 @@ Timer::Timer() = default;
 void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay)
 {
     _elapsed = -1.0f;
+    _aborted = false;
     _interval = seconds;
     _delay = delay;
     _useDelay = delay > 0.0f;
@@ -39,6 +40,9 @@ void Timer::update(float dt)
         if (_elapsed < _delay)
             return;
         trigger(_delay);
+        // Unscheduled from its own callback: the firings owed are void.
+        if (_aborted)
+            return;
         _elapsed -= _delay;
         _timesExecuted += 1;
         _useDelay = false;
@@ -54,6 +58,8 @@ void Timer::update(float dt)
     while (_elapsed >= interval)
     {
         trigger(interval);
+        if (_aborted)
+            break;
         _elapsed -= interval;
         _timesExecuted += 1;
         if (!_runForever && _timesExecuted > _repeat)
@@ -249,7 +255,10 @@ Scheduler::TimerRecord* Scheduler::addTimerRecord(void* target, bool paused)
 void Scheduler::removeTimerRecord(TimerRecord* record)
 {
     for (auto it = record->timers.rbegin(); it != record->timers.rend(); ++it)
+    {
+        (*it)->setAborted();
         (*it)->release();
+    }
     record->timers.clear();
 
     if (record->prev)
@@ -269,6 +278,7 @@ void Scheduler::removeTimerAt(TimerRecord* record, size_t index)
 {
     Timer* timer = record->timers[index];
     record->timers.erase(record->timers.begin() + static_cast<ptrdiff_t>(index));
+    timer->setAborted();
     timer->release();
 }
 

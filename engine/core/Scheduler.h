@@ -44,6 +44,10 @@ public:
     unsigned int getRepeat() const { return _repeat; }
     float getDelay() const { return _delay; }
     bool isRunForever() const { return _runForever; }
+    // Set by the scheduler when it lets go of the timer: a firing still in
+    // progress makes no further ones.
+    void setAborted() { _aborted = true; }
+    bool isAborted() const { return _aborted; }
 
 protected:
     Timer();
@@ -56,6 +60,7 @@ protected:
     unsigned int _repeat = 0;
     float _delay = 0.0f;
     float _interval = 0.0f;
+    bool _aborted = false;
 };
 
 class TimerTargetSelector : public Timer

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/network/HttpConnection.h"
 #include "engine/network/HttpCookie.h"
 #include "engine/network/HttpRequest.h"
@@ -168,6 +169,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
         size_t dot = pin.rfind('.');
         size_t slash = pin.rfind('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) pin.erase(dot);
+        // A bare name is a certificate shipped with the resources.
+        if (pin.empty() || pin[0] != '/') pin = FileUtilsLinux::getResourceRoot() + pin;
         connection.setSslFile(pin);
     }
 

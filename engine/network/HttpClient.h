@@ -50,9 +50,10 @@ public:
     const std::string& getCookieFilename();
     HttpCookie* getCookie() const { return _cookie.get(); }
 
-    // Pins servers to the public key of this DER certificate file (the name
-    // is given with its extension, ".der"). Certificates are verified against
-    // the system's trust store in any case.
+    // Pins servers to this DER certificate file (the name is given with its
+    // extension, ".der"; a name that is not absolute lies in the resource
+    // root): it becomes the only trust anchor and the server must present its
+    // public key. Certificates are verified (chain and host name) in any case.
     void setSSLVerification(const std::string& caFile);
     const std::string& getSSLVerification();
 

@@ -1,7 +1,9 @@
 #include "engine/network/HttpConnection.h"
 
 #include <curl/curl.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
 
@@ -57,11 +59,15 @@ size_t writeCallback(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// "sha256//<base64>" of the public key of a DER certificate file, as libcurl
-// takes a pinned public key; empty when the file is missing or unreadable.
-std::string pinnedKeyOfCertificate(const std::string& path) {
+// A pinned certificate, read from its DER file: the "sha256//<base64>" of its
+// public key, as libcurl takes a pinned key, and the certificate in PEM form,
+// which becomes the only trust anchor of the connection. False when the file
+// is missing or is not a certificate.
+bool loadPinnedCertificate(const std::string& path, std::string& pinnedKey, std::string& anchorPem) {
+    pinnedKey.clear();
+    anchorPem.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::string();
+    if (!f) return false;
     std::vector<unsigned char> der;
     unsigned char buf[4096];
     size_t n;
@@ -69,8 +75,7 @@ std::string pinnedKeyOfCertificate(const std::string& path) {
     std::fclose(f);
     const unsigned char* p = der.data();
     X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
-    if (!cert) return std::string();
-    std::string result;
+    if (!cert) return false;
     EVP_PKEY* key = X509_get0_pubkey(cert);
     unsigned char* spki = nullptr;
     int len = key ? i2d_PUBKEY(key, &spki) : -1;
@@ -79,11 +84,18 @@ std::string pinnedKeyOfCertificate(const std::string& path) {
         SHA256(spki, static_cast<size_t>(len), digest);
         unsigned char b64[64];
         int b64len = EVP_EncodeBlock(b64, digest, SHA256_DIGEST_LENGTH);
-        result = "sha256//" + std::string(reinterpret_cast<char*>(b64), static_cast<size_t>(b64len));
+        pinnedKey = "sha256//" + std::string(reinterpret_cast<char*>(b64), static_cast<size_t>(b64len));
     }
     OPENSSL_free(spki);
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (bio && PEM_write_bio_X509(bio, cert) == 1) {
+        char* data = nullptr;
+        long size = BIO_get_mem_data(bio, &data);
+        if (size > 0) anchorPem.assign(data, static_cast<size_t>(size));
+    }
+    BIO_free(bio);
     X509_free(cert);
-    return result;
+    return !pinnedKey.empty() && !anchorPem.empty();
 }
 
 bool isFollowedRedirect(long code) {
@@ -180,11 +192,10 @@ void HttpConnection::onBodyData(const char* data, size_t size) {
 void HttpConnection::startRequest() {
     resetOutcome();
 
-    std::string pinnedKey;
+    std::string pinnedKey, anchorPem;
     if (!_sslFile.empty()) {
         std::string path = _sslFile + ".der";
-        pinnedKey = pinnedKeyOfCertificate(path);
-        if (pinnedKey.empty()) {
+        if (!loadPinnedCertificate(path, pinnedKey, anchorPem)) {
             // Never fall back to an unpinned connection when a pin was asked for.
             failConnection(CURLE_SSL_CACERT_BADFILE, "The pinned certificate could not be read: " + path);
             return;
@@ -225,8 +236,19 @@ void HttpConnection::startRequest() {
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!_caBundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, _caBundle.c_str());
-        if (!pinnedKey.empty()) curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, pinnedKey.c_str());
+        if (!anchorPem.empty()) {
+            // The pinned certificate is the only anchor the server's chain may
+            // lead to (neither the system's store nor a CA bundle count), and
+            // the server must present its key. The chain and the host name
+            // are still verified in full.
+            curl_blob anchor{&anchorPem[0], anchorPem.size(), CURL_BLOB_COPY};
+            curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &anchor);
+            curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, pinnedKey.c_str());
+        } else if (!_caBundle.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, _caBundle.c_str());
+        }
         if (_timeoutInterval > 0) {
             long ms = static_cast<long>(std::ceil(_timeoutInterval * 1000.0));
             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);

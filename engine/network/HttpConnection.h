@@ -5,8 +5,9 @@
 // calls startRequest, which blocks until the exchange has ended, and then
 // reads the status, the header fields and the body, or the connection error.
 // Redirects are followed (at most 10). Certificates are always verified
-// against the system's trust store; a pinned certificate, where set, must in
-// addition carry the server's public key.
+// (chain and host name), against the system's trust store or, where a
+// certificate is pinned, against that certificate alone, whose public key the
+// server must then present.
 //
 // One object per request, used on one thread only.
 
@@ -39,12 +40,13 @@ public:
     // --- the request ---
     void setSrcURL(const std::string& url) { _srcURL = url; }
     const std::string& getSrcURL() const { return _srcURL; }
-    // Base name of a DER certificate ("<name>.der") whose public key the
-    // server must present; empty for no pin.
+    // Base name of a DER certificate ("<name>.der"): the only trust anchor,
+    // whose public key the server must present; empty for no pin.
     void setSslFile(const std::string& baseName) { _sslFile = baseName; }
     const std::string& getSslFile() const { return _sslFile; }
     // A CA bundle (PEM) to trust in place of the system's store; empty for the
-    // system's store. Verification itself can not be switched off.
+    // system's store; unused while a certificate is pinned. Verification
+    // itself can not be switched off.
     void setCaBundle(const std::string& path) { _caBundle = path; }
     const std::string& getCaBundle() const { return _caBundle; }
     // "GET", "POST", "PUT", "DELETE", ...; empty means GET.

@@ -144,8 +144,11 @@ void FrameBuffer::applyDefaultFBO() {
 
 void FrameBuffer::clearAllFBOs() {
     // A copy: nothing here should change the set, but a clear must never walk a mutating one.
+    // The screen's own frame buffer is left alone: the renderer has just cleared it with the
+    // game's clear colour, and clearing it again would paint that colour over.
     const std::set<FrameBuffer*> all = liveFrameBuffers();
-    for (FrameBuffer* fb : all) fb->clearFBO();
+    for (FrameBuffer* fb : all)
+        if (!fb->isDefaultFBO()) fb->clearFBO();
 }
 
 const std::set<FrameBuffer*>& FrameBuffer::getAllFBOs() { return liveFrameBuffers(); }

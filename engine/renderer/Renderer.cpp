@@ -9,6 +9,7 @@
 #include "engine/renderer/GLStateCache.h"
 #include "engine/core/Log.h"
 #include "engine/platform/GLExtensions.h"
+#include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/PrimitiveCommand.h"
@@ -449,12 +450,16 @@ void Renderer::processRenderCommand(RenderCommand* command)
             visitRenderQueue(id);
         break;
     }
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
+        break;
     case RenderCommand::Type::PRIMITIVE_COMMAND:
         flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
     default:
-        // Sprite-batch and mesh commands have no drawing here yet; unknown types are skipped.
+        // Mesh commands have no drawing here; unknown types are skipped.
         break;
     }
 }

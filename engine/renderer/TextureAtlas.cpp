@@ -116,9 +116,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
         std::memset(_indices, 0, static_cast<size_t>(_capacity) * 6 * sizeof(unsigned short));
 
     setupIndices();
-    // Vertex array objects need both extensions' entry points.
-    _useVAO = Configuration::getInstance()->supportsShareableVAO() && GLExtensions::genVertexArraysOES &&
-              GLExtensions::bindVertexArrayOES && GLExtensions::mapBufferOES && GLExtensions::unmapBufferOES;
+    _useVAO = wantsVertexArrayObject();
     setupGLObjects();
     _dirty = true;
     return true;
@@ -127,6 +125,13 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
 void TextureAtlas::setTexture(Texture2D* texture)
 {
     safeAssign(_texture, texture);
+}
+
+bool TextureAtlas::wantsVertexArrayObject() const
+{
+    // Vertex array objects need both extensions' entry points.
+    return Configuration::getInstance()->supportsShareableVAO() && GLExtensions::genVertexArraysOES &&
+           GLExtensions::bindVertexArrayOES && GLExtensions::mapBufferOES && GLExtensions::unmapBufferOES;
 }
 
 TexturedQuad* TextureAtlas::getQuads()

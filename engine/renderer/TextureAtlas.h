@@ -59,6 +59,9 @@ public:
     bool usesVertexArrayObject() const { return _useVAO; }
 
 protected:
+    // Whether to keep the attribute set-up in a vertex array object and
+    // stream through a mapped buffer: when the GL offers both.
+    virtual bool wantsVertexArrayObject() const;
     void setupIndices();
     void setupGLObjects();
     void refillBuffers();

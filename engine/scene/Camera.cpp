@@ -11,10 +11,7 @@
 #include "engine/scene/CameraBackgroundBrush.h"
 #include "engine/scene/Scene.h"
 
-#if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
-#define GX_CAMERA_HAS_FRAMEBUFFER 1
-#endif
 
 namespace gx {
 
@@ -87,9 +84,7 @@ Camera::~Camera() {
     // A camera destroyed without exiting (its parent went while running)
     // must not stay in its scene's list.
     setScene(nullptr);
-#ifdef GX_CAMERA_HAS_FRAMEBUFFER
     safeReleaseNull(_fbo);
-#endif
     safeReleaseNull(_clearBrush);
 }
 
@@ -237,14 +232,10 @@ void Camera::setDepth(int8_t depth) {
 
 int Camera::getRenderOrder() const {
     int order = 0;
-#ifdef GX_CAMERA_HAS_FRAMEBUFFER
     if (_fbo)
         order = static_cast<int>(_fbo->getFID()) << 8;
     else
         order = 127 << 8;
-#else
-    order = 127 << 8;
-#endif
     return order + _depth;
 }
 
@@ -294,16 +285,13 @@ void Camera::apply() {
 }
 
 void Camera::applyFrameBufferObject() {
-#ifdef GX_CAMERA_HAS_FRAMEBUFFER
     if (_fbo)
         _fbo->applyFBO();
     else
         experimental::FrameBuffer::applyDefaultFBO();
-#endif
 }
 
 void Camera::applyViewport() {
-#ifdef GX_CAMERA_HAS_FRAMEBUFFER
     if (_fbo) {
         const unsigned int w = _fbo->getWidth();
         const unsigned int h = _fbo->getHeight();
@@ -311,20 +299,15 @@ void Camera::applyViewport() {
                    static_cast<GLsizei>(w * _viewport._width), static_cast<GLsizei>(h * _viewport._height));
         return;
     }
-#endif
     glViewport(static_cast<GLint>(s_defaultViewport._left), static_cast<GLint>(s_defaultViewport._bottom),
                static_cast<GLsizei>(s_defaultViewport._width), static_cast<GLsizei>(s_defaultViewport._height));
 }
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* frameBuffer) {
-#ifdef GX_CAMERA_HAS_FRAMEBUFFER
     safeRetain(frameBuffer);
     safeRelease(_fbo);
     _fbo = frameBuffer;
     if (_scene) _scene->setCameraOrderDirty();
-#else
-    (void)frameBuffer;
-#endif
 }
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {

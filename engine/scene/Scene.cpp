@@ -11,10 +11,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Camera.h"
 
-#if __has_include("engine/renderer/FrameBuffer.h")
 #include "engine/renderer/FrameBuffer.h"
-#define GX_SCENE_HAS_FRAMEBUFFER 1
-#endif
 
 namespace gx {
 
@@ -135,9 +132,7 @@ void Scene::render(Renderer* renderer) {
     }
 
     Camera::setVisitingCamera(nullptr);
-#ifdef GX_SCENE_HAS_FRAMEBUFFER
     experimental::FrameBuffer::applyDefaultFBO();
-#endif
 }
 
 } // namespace gx

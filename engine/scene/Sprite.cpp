@@ -12,6 +12,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Camera.h"
@@ -20,10 +21,6 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-#if __has_include("engine/renderer/TrianglesCommand.h")
-#include "engine/renderer/TrianglesCommand.h"
-#define GX_SPRITE_HAS_TRIANGLES_COMMAND 1
-#endif
 
 namespace gx {
 
@@ -34,7 +31,7 @@ const char* const Sprite::WHITE_TEXTURE_KEY = "/gx_2x2_white_image";
 
 unsigned short SpritePolygon::s_quadIndices[6] = {0, 1, 2, 3, 2, 1};
 
-SpritePolygon::SpritePolygon(const SpritePolygon& other) : rect(other.rect), filename(other.filename)
+SpritePolygon::SpritePolygon(const SpritePolygon& other)
 {
     *this = other;
 }
@@ -168,18 +165,14 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 
 Sprite::Sprite()
 {
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     _trianglesCommand = new (std::nothrow) TrianglesCommand();
-#endif
 }
 
 Sprite::~Sprite()
 {
     safeRelease(_spriteFrame);
     safeRelease(_texture);
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     delete _trianglesCommand;
-#endif
 }
 
 bool Sprite::init()
@@ -406,6 +399,8 @@ void Sprite::setTextureCoords(const Rect& rectInPoints)
     Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
     if (!texture)
         return;
+    _texCoordsFlippedX = _flippedX;
+    _texCoordsFlippedY = _flippedY;
     const float atlasWidth = static_cast<float>(texture->getPixelsWide());
     const float atlasHeight = static_cast<float>(texture->getPixelsHigh());
 
@@ -596,14 +591,25 @@ void Sprite::updateTransform()
             else
                 _transformToBatch = parentSprite->_transformToBatch * getNodeToParentTransform();
 
+            // The corners a stand-alone sprite would draw. A flip made after
+            // the texture coordinates were computed mirrors the corners within
+            // the content size (a trimmed frame moves to the mirrored place); a
+            // flip already in the coordinates leaves them as they are. Merely
+            // swapping the rectangle's own edges would put a trimmed, flipped
+            // frame elsewhere than when drawn alone, and flip a frame set after
+            // the flip twice.
             float x1 = _offsetPosition.x;
             float y1 = _offsetPosition.y;
             float x2 = x1 + _rect.size.width;
             float y2 = y1 + _rect.size.height;
-            if (_flippedX)
-                std::swap(x1, x2);
-            if (_flippedY)
-                std::swap(y1, y2);
+            if (_flippedX != _texCoordsFlippedX) {
+                x1 = _contentSize.width - x1;
+                x2 = _contentSize.width - x2;
+            }
+            if (_flippedY != _texCoordsFlippedY) {
+                y1 = _contentSize.height - y1;
+                y2 = _contentSize.height - y2;
+            }
 
             const float* m = _transformToBatch.m;
             const float tx = m[12];
@@ -862,7 +868,7 @@ bool Sprite::isOpacityModifyRGB() const
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_texture)
+    if (!_texture || !_trianglesCommand)
         return;
     const Camera* visiting = Camera::getVisitingCamera();
     const Camera* defaultCamera = Camera::getDefaultCamera();
@@ -873,7 +879,6 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
     if (!_insideBounds)
         return;
-#ifdef GX_SPRITE_HAS_TRIANGLES_COMMAND
     TrianglesCommand::Triangles triangles;
     triangles.verts = _polygon.triangles.verts;
     triangles.indices = _polygon.triangles.indices;
@@ -882,7 +887,6 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _trianglesCommand->init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, triangles, transform,
                             flags);
     renderer->addCommand(_trianglesCommand);
-#endif
 }
 
 std::string Sprite::getDescription() const

@@ -184,6 +184,9 @@ protected:
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
     bool _flippedY = false;
+    // The flips the texture coordinates were last computed with.
+    bool _texCoordsFlippedX = false;
+    bool _texCoordsFlippedY = false;
     bool _insideBounds = true;
 };
 

@@ -327,20 +327,9 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
         child->updatePhysicsBodyTransform(transform, flags, getScaleX(), getScaleY());
         child->updateTransform();
     }
-    _batchCommand.init(_globalZOrder, transform, flags);
-    const Mat4 modelView = transform;
-    _batchCommand.func = [this, modelView]() { onDraw(modelView); };
+    GLProgram* program = getGLProgramState() ? getGLProgramState()->getGLProgram() : nullptr;
+    _batchCommand.init(_globalZOrder, program, _blendFunc, _textureAtlas, transform, flags);
     renderer->addCommand(&_batchCommand);
-}
-
-void SpriteBatchNode::onDraw(const Mat4& transform)
-{
-    GLProgramState* state = getGLProgramState();
-    if (!state || !state->getGLProgram() || !_textureAtlas)
-        return;
-    state->apply(transform);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    _textureAtlas->drawQuads();
 }
 
 }  // namespace gx

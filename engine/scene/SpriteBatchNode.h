@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/BatchCommand.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureProtocol.h"
 
@@ -65,17 +65,16 @@ public:
     void updateAtlasIndex(Sprite* sprite, ssize_t* curIndex);
     void reorderBatch(bool reorder) { _reorderChildDirty = reorder; }
 
-    const CustomCommand& getBatchCommand() const { return _batchCommand; }
+    const BatchCommand& getBatchCommand() const { return _batchCommand; }
 
 protected:
     SpriteBatchNode();
 
     void increaseAtlasCapacity();
-    void onDraw(const Mat4& transform);
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    CustomCommand _batchCommand;
+    BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;
 };
 

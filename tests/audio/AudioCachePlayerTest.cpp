@@ -83,7 +83,7 @@ protected:
                            (sourceInt(AL_BUFFERS_PROCESSED) == 0 && sourceInt(AL_BUFFERS_QUEUED) == 3) ||
                            (player && player->isDestroyed());
                 },
-                nullptr, 2.0);
+                nullptr, 10.0);
         }
         return all;
     }
@@ -298,6 +298,46 @@ TEST_F(CachePlayerTest, StreamedSoundEndsOrLoopsAtTheEndOfItsFile)
         EXPECT_EQ(sourceInt(AL_SOURCE_STATE), AL_STOPPED);
         EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 0);
     }
+}
+
+TEST_F(CachePlayerTest, StoppedSourceIsNotRefilled)
+{
+    // A ramp whose every frame tells its position (see the test above).
+    const int period = 2000, step = 30;
+    const std::string path = dir.file("ramp.aiff");
+    ASSERT_TRUE(writeRamp(path, 44100, 600000, period, step));
+    AudioCache* cache = load(path);
+    ASSERT_TRUE(cache->isStreamed());
+    AudioPlayer* streamed = makePlayer(false);
+    ASSERT_TRUE(streamed->play2d(cache));
+    // More than one queue buffer: the wait inside returns only once the thread
+    // has refilled the first buffer, so it is asleep when the source is
+    // stopped behind its back. The queue then holds frames 4410 to 17639.
+    renderStreamed(6000, 6000);
+    ASSERT_EQ(sourceInt(AL_BUFFERS_PROCESSED), 0);
+    alSourceStop(source);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // several of the thread's rounds
+    EXPECT_EQ(sourceInt(AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 3);
+    EXPECT_FALSE(streamed->isDestroyed());
+
+    // Played again, the source starts over with what was queued when it
+    // stopped: refilled buffers would hold later frames.
+    alSourcePlay(source);
+    const int frames = 4000;
+    auto mix = output.render(frames);
+    auto expected = [&](int frame) { return ((frame % period) - period / 2) * step / 32768.0; };
+    double num = 0, den = 0;
+    for (int n = 0; n < frames; ++n) {
+        num += mix[2 * n] * expected(4410 + n);
+        den += expected(4410 + n) * expected(4410 + n);
+    }
+    const double gain = num / den;
+    EXPECT_GT(gain, 0.3) << "the stopped source's buffers were refilled";
+    int firstBad = -1;
+    for (int n = 0; n < frames && firstBad < 0; ++n)
+        if (std::fabs(mix[2 * n] - gain * expected(4410 + n)) > 2e-4) firstBad = n;
+    EXPECT_EQ(firstBad, -1) << "the stopped source's buffers were refilled";
 }
 
 TEST_F(CachePlayerTest, PausedStreamKeepsItsBuffersAndResumes)

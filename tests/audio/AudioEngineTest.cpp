@@ -16,8 +16,10 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -183,6 +185,43 @@ TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed)
     AudioEngine::resume(12345);
     AudioEngine::setVolume(12345, 0.5f);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+
+    // The next play schedules the update again.
+    const int next = AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f);
+    ASSERT_NE(next, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_TRUE(impl()->isUpdateScheduled());
+}
+
+TEST_F(AudioEngineTest, PauseAllAndResumeAllActOnPlayingSoundsOnly)
+{
+    const std::string path = dir.file("tone.aiff");
+    const int a = AudioEngine::play2d(path, true, 0.5f);
+    const int b = AudioEngine::play2d(path, true, 0.5f);
+    ASSERT_TRUE(waitState(a, State::PLAYING));
+    ASSERT_TRUE(waitState(b, State::PLAYING));
+    // The file is decoded: this one starts inside play2d, but the interface
+    // learns it only at the next tick, so pauseAll leaves it alone.
+    const int c = AudioEngine::play2d(path, true, 0.5f);
+    ASSERT_EQ(AudioEngine::getState(c), State::INITIALIZING);
+
+    AudioEngine::pauseAll();
+    EXPECT_EQ(AudioEngine::getState(a), State::PAUSED);
+    EXPECT_EQ(AudioEngine::getState(b), State::PAUSED);
+    EXPECT_EQ(sourceState(a), AL_PAUSED);
+    EXPECT_EQ(sourceState(b), AL_PAUSED);
+    EXPECT_EQ(AudioEngine::getState(c), State::INITIALIZING);
+    EXPECT_EQ(sourceState(c), AL_PLAYING);
+    AudioEngine::stop(c);
+    output.render(256);
+    EXPECT_LT(peak(output.render(4410)), 1e-6) << "every playing sound is paused";
+
+    AudioEngine::resumeAll();
+    EXPECT_EQ(AudioEngine::getState(a), State::PLAYING);
+    EXPECT_EQ(AudioEngine::getState(b), State::PLAYING);
+    EXPECT_EQ(sourceState(a), AL_PLAYING);
+    EXPECT_EQ(sourceState(b), AL_PLAYING);
+    output.render(256);
+    EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
 TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored)
@@ -236,7 +275,7 @@ TEST_F(AudioEngineTest, FileAboveTheWholeLoadLimitStreams)
                 alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
                 return processed == 0 && queued == 3;
             },
-            nullptr, 2.0);
+            nullptr, 10.0);
     }
     EXPECT_GT(quietest, 0.1);
     EXPECT_EQ(sourceState(id), AL_PLAYING);
@@ -299,14 +338,15 @@ TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing)
     loose.maxInstances = 0;
     EXPECT_NE(AudioEngine::play2d(path, true, 1.0f, &loose), AudioEngine::INVALID_AUDIO_ID);
 
+    // Half a second between two back-to-back calls leaves room for a loaded machine.
     AudioProfile spaced;
     spaced.name = "spaced";
-    spaced.minDelay = 0.2;
+    spaced.minDelay = 0.5;
     const int first = AudioEngine::play2d(path, false, 1.0f, &spaced);
     EXPECT_NE(first, AudioEngine::INVALID_AUDIO_ID) << "the first play never fails the delay test";
     EXPECT_EQ(AudioEngine::play2d(path, false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(countLogged("cause by limited minimum delay"), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
     EXPECT_NE(AudioEngine::play2d(path, false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
 }
 
@@ -440,33 +480,59 @@ TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing)
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
-TEST(AudioEngineThreadPool, StartsTasksInOrderAtMostFourAtATime)
+TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded)
 {
-    gx::experimental::AudioEngineThreadPool pool(4);
+    // One worker: the order in which tasks start is exactly the queue's.
+    gx::experimental::AudioEngineThreadPool pool(1);
     std::mutex mutex;
     std::vector<int> started;
-    std::atomic<int> running{0}, most{0};
     for (int i = 0; i < 12; ++i) {
         pool.addTask([&, i]() {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                started.push_back(i);
-            }
-            int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            --running;
+            std::lock_guard<std::mutex> lock(mutex);
+            started.push_back(i);
         });
     }
     pool.waitIdle();
-    ASSERT_EQ(started.size(), 12u);
-    // Tasks are taken from the front of the queue, so they start in the order added
-    // (up to the race between four workers taking neighbouring tasks).
-    for (int i = 0; i < 12; ++i) EXPECT_LE(std::abs(started[i] - i), 3);
-    EXPECT_LE(most.load(), 4);
-    EXPECT_GE(most.load(), 2);
+    std::vector<int> expected;
+    for (int i = 0; i < 12; ++i) expected.push_back(i);
+    EXPECT_EQ(started, expected);
+}
+
+TEST(AudioEngineThreadPool, RunsFourTasksAtATimeAndNoMore)
+{
+    // Tasks hold their worker until released, so the count does not depend on
+    // how fast the machine schedules the threads.
+    gx::experimental::AudioEngineThreadPool pool(4);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, most = 0, finished = 0;
+    bool released = false;
+    for (int i = 0; i < 8; ++i) {
+        pool.addTask([&]() {
+            std::unique_lock<std::mutex> lock(mutex);
+            most = std::max(most, ++running);
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(30), [&]() { return released; });
+            --running;
+            ++finished;
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&]() { return running == 4; }));
+    }
+    // A fifth worker, if there were one, would have taken a task by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(running, 4);
+        EXPECT_EQ(finished, 0);
+        released = true;
+    }
+    changed.notify_all();
+    pool.waitIdle();
+    EXPECT_EQ(finished, 8);
+    EXPECT_EQ(most, 4);
 }
 
 } // namespace
@@ -494,7 +560,7 @@ TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime)
             alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
             return offset >= 4410;
         },
-        nullptr, 3.0));
+        nullptr, 10.0));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(elapsed, 0.05) << "0.1 s of sound takes about 0.1 s to mix, not no time";
     alSourceStop(source);

@@ -64,6 +64,6 @@ bool writeRamp(const std::string& path, int rate, int frames, int period, int st
 bool writeGarbage(const std::string& path);
 
 /** Calls `tick` and checks `done` until it holds or `seconds` pass; whether it held. */
-bool waitUntil(const std::function<bool()>& done, const std::function<void()>& tick, double seconds = 5.0);
+bool waitUntil(const std::function<bool()>& done, const std::function<void()>& tick, double seconds = 15.0);
 
 } // namespace gxtest

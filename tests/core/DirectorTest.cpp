@@ -1,12 +1,19 @@
+#include "ActionTestSupport.h"
 #include "DirectorTestSupport.h"
 
+#include "engine/core/ActionManager.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Value.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/renderer/Configuration.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,13 +102,26 @@ TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse)
 {
     // The action manager's entry is first: a system-priority entry added
     // later runs after it, a negative one after that.
-    std::vector<std::string> order;
-    director->getScheduler()->schedulePerFrame([&](float) { order.push_back("neg"); }, &order, -100, false);
-    EXPECT_TRUE(director->getScheduler()->isScheduledPerFrame(director->getActionManager()));
+    Log order;
+    Scheduler* scheduler = director->getScheduler();
+    scheduler->schedulePerFrame([&](float) { order.push_back("neg"); }, &order, -100, false);
+    scheduler->schedulePerFrame([&](float) { order.push_back("system"); }, &log, Scheduler::PRIORITY_SYSTEM, false);
+    Node* node = Node::create();
+    node->retain();
+    director->getActionManager()->addAction(testing_actions::RecordingAction::create(10.0f, &order, "action"),
+                                            node, false);
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     frame();
-    EXPECT_EQ(order.size(), 2u);
+    // Each frame the action is stepped before any other per-frame update.
+    ASSERT_EQ(order.size(), 7u);
+    const Log expected = {"action.start", "action.update(0)", "system", "neg"};
+    EXPECT_EQ(Log(order.begin(), order.begin() + 4), expected);
+    EXPECT_EQ(order[4].rfind("action.update(", 0), 0u);
+    EXPECT_EQ(order[5], "system");
+    EXPECT_EQ(order[6], "neg");
+    director->getActionManager()->removeAllActionsFromTarget(node);
+    node->release();
 }
 
 struct DeltaStep
@@ -425,6 +445,57 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
     director->setAnimationInterval(1.0f / 30);
     EXPECT_EQ(caller->getInterval(), 2);
     DirectorCaller::destroy();
+}
+
+// The shared caches exist only once the texture, sprite and shader work is
+// in; each check runs when its cache does.
+TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector)
+{
+    EXPECT_NE(director->getTextureCache(), nullptr) << "the director owns a texture cache from the start";
+    AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
+    ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+    GLProgramCache::getInstance();
+    ASSERT_TRUE(GLProgramCache::hasInstance());
+    director->end();
+    director->mainLoop();
+    ASSERT_FALSE(Director::hasInstance());
+    EXPECT_FALSE(GLProgramCache::hasInstance()) << "the shader programs go with the director";
+    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+    AnimationCache::destroyInstance();
+    director = Director::getInstance();
+    EXPECT_NE(director->getTextureCache(), nullptr) << "a new director makes a new cache";
+}
+
+TEST(DirectorSettingsTest, PngPixelFormatIsReadAtStart)
+{
+    using Format = Texture2D::PixelFormat;
+    struct Case
+    {
+        const char* setting;  // nullptr: not set
+        Format before, after;
+    };
+    const Case cases[] = {
+        {nullptr, Format::RGBA4444, Format::RGBA8888},
+        {"rgba4444", Format::RGBA8888, Format::RGBA4444},
+        {"rgba5551", Format::RGBA8888, Format::RGB5A1},
+        {"rgba8888", Format::RGB5A1, Format::RGBA8888},
+        {"bgra", Format::RGBA4444, Format::RGBA4444},  // unrecognised: left as it was
+    };
+    ManualFrameClock clock;
+    FrameClock::setInstance(&clock);
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(Director::hasInstance());
+        Texture2D::setDefaultAlphaPixelFormat(c.before);
+        if (c.setting)
+            Configuration::getInstance()->setValue("gx.texture.pixel_format_for_png", Value(c.setting));
+        Director* director = Director::getInstance();
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.after) << (c.setting ? c.setting : "(default)");
+        director->end();
+        director->mainLoop();
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Format::RGBA8888);
+    FrameClock::setInstance(nullptr);
 }
 
 TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)

@@ -225,6 +225,39 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfSurvivesItsCallbackAndNextTimerStil
     EXPECT_EQ(order, expected);
 }
 
+TEST_F(SchedulerTest, TimerUnscheduledDuringACatchUpTickFiresNoMore)
+{
+    // A long frame owes an interval timer several firings; once the timer is
+    // unscheduled (by itself, by its target's teardown or from the delay
+    // firing) the rest of them are not made.
+    struct Case
+    {
+        const char* name;
+        float delay;
+        bool all;  // unscheduleAllForTarget instead of unschedule
+    };
+    const Case cases[] = {{"self", 0.0f, false}, {"allForTarget", 0.0f, true}, {"afterDelay", 0.2f, false}};
+    for (const Case& c : cases)
+    {
+        int calls = 0;
+        scheduler->schedule(
+            [&](float) {
+                ++calls;
+                if (c.all)
+                    scheduler->unscheduleAllForTarget(target(0));
+                else
+                    scheduler->unschedule("k", target(0));
+            },
+            target(0), 0.1f, GX_REPEAT_FOREVER, c.delay, false, "k");
+        scheduler->update(0.0f);   // clock starts
+        scheduler->update(0.55f);  // owes five or more firings
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_FALSE(scheduler->isScheduled("k", target(0))) << c.name;
+        scheduler->update(0.5f);
+        EXPECT_EQ(calls, 1) << c.name;
+    }
+}
+
 TEST_F(SchedulerTest, UnschedulingAnEarlierTimerDoesNotSkipTheOneAfter)
 {
     std::vector<std::string> order;

@@ -222,6 +222,7 @@ TEST_F(PlistTest, RoundTripThroughAWrittenFile) {
     list.push_back(Value("two"));
     list.push_back(Value(ValueMap(inner)));
     list.push_back(Value()); // no form: left out
+    list.push_back(Value(static_cast<unsigned char>(9))); // nor has a byte
     ValueMap m;
     m["string"] = Value("a <b> & \"c\" \xE4\xB8\xAD \t\r\n\x01 ");
     m["int"] = Value(-123456);
@@ -235,12 +236,14 @@ TEST_F(PlistTest, RoundTripThroughAWrittenFile) {
     m["empty map"] = Value(ValueMap());
     m["none"] = Value();
     m["intkey"] = Value(ValueMapIntKey{{1, Value(2)}});
+    m["byte"] = Value(static_cast<unsigned char>(200));
     m["key & <escaped>"] = Value(7);
 
     const std::string path = _writable.file("round.plist");
     ASSERT_TRUE(_files->writeValueMapToFile(m, path));
     const ValueMap back = _files->getValueMapFromFile(path);
-    ASSERT_EQ(back.size(), m.size() - 2); // the empty value and the int-keyed map are left out
+    ASSERT_EQ(back.size(), m.size() - 3); // the empty value, the int-keyed map and the byte are left out
+    EXPECT_EQ(back.count("byte"), 0u);
     EXPECT_EQ(back.at("string").asString(), m.at("string").asString());
     EXPECT_EQ(back.at("int").getType(), Value::Type::INTEGER);
     EXPECT_EQ(back.at("int").asInt(), -123456);

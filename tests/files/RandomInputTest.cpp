@@ -9,6 +9,7 @@
 #include "engine/files/PlistReader.h"
 #include "engine/files/PlistWriter.h"
 #include "engine/files/SAXParser.h"
+#include "engine/files/Unicode.h"
 #include "engine/files/ZipUtils.h"
 
 #include <minizip/zip.h>
@@ -195,6 +196,61 @@ TEST(RandomInputTest, SaxParserAndBase64) {
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_GT(delegate.total, 0u);
+}
+
+// Random bytes, mostly from the ranges where UTF-8's rules are subtle: the
+// converters agree with the validator, never write more units than there are
+// bytes, stop at the offending sequence, and give well-formed text back
+// unchanged through UTF-16 and UTF-32.
+TEST(RandomInputTest, UnicodeConverters) {
+    std::mt19937 rng(4242);
+    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+                                         0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    size_t legal = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Bytes input(rng() % 12);
+        for (auto& b : input)
+            b = rng() % 3 == 0 ? static_cast<unsigned char>(rng()) : interesting[rng() % sizeof(interesting)];
+        const unsigned char* begin = input.data();
+        const unsigned char* end = begin + input.size();
+
+        const unsigned char* check = begin;
+        const bool isLegal = isLegalUTF8String(&check, end);
+
+        std::vector<char16_t> utf16(input.size() + 1, 0);
+        const unsigned char* source = begin;
+        char16_t* target = utf16.data();
+        const ConversionResult r16 =
+            ConvertUTF8toUTF16(&source, end, &target, utf16.data() + utf16.size(), ConversionFlags::Strict);
+        ASSERT_EQ(r16 == ConversionResult::OK, isLegal) << i;
+        ASSERT_LE(static_cast<size_t>(target - utf16.data()), input.size());
+        if (!isLegal) {
+            // Both stop at the same offending sequence.
+            EXPECT_EQ(source, check) << i;
+            continue;
+        }
+        ++legal;
+
+        std::vector<char32_t> utf32(input.size() + 1, 0);
+        const unsigned char* source32 = begin;
+        char32_t* target32 = utf32.data();
+        ASSERT_EQ(ConvertUTF8toUTF32(&source32, end, &target32, utf32.data() + utf32.size(), ConversionFlags::Strict),
+                  ConversionResult::OK);
+
+        Bytes back(input.size() + 1);
+        const char16_t* from16 = utf16.data();
+        unsigned char* out = back.data();
+        ASSERT_EQ(ConvertUTF16toUTF8(&from16, target, &out, back.data() + back.size(), ConversionFlags::Strict),
+                  ConversionResult::OK);
+        EXPECT_EQ(Bytes(back.data(), out), input) << i;
+
+        const char32_t* from32 = utf32.data();
+        out = back.data();
+        ASSERT_EQ(ConvertUTF32toUTF8(&from32, target32, &out, back.data() + back.size(), ConversionFlags::Strict),
+                  ConversionResult::OK);
+        EXPECT_EQ(Bytes(back.data(), out), input) << i;
+    }
+    EXPECT_GT(legal, 1000u); // the well-formed path was exercised too
 }
 
 using RandomZipInputTest = FilesTest;

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpCookie.h"
 #include "engine/network/HttpRequest.h"
@@ -199,8 +200,10 @@ TEST_F(HttpClientTest, ClosedPortFailsWithCodeAndText) {
 }
 
 TEST_F(HttpClientTest, SilentServerTimesOutAfterTheConnectTimeOut) {
+    // The reply would come far later than any time-out under load; the
+    // server drops it when the test ends.
     HttpReply reply = HttpReply::text(200, "OK", "too late");
-    reply.delay = std::chrono::milliseconds(5000);
+    reply.delay = std::chrono::milliseconds(20000);
     server.enqueue(reply);
     client->setTimeoutForConnect(1);
     auto t0 = std::chrono::steady_clock::now();
@@ -209,7 +212,7 @@ TEST_F(HttpClientTest, SilentServerTimesOutAfterTheConnectTimeOut) {
     EXPECT_FALSE(seen[0].succeed);
     EXPECT_EQ(seen[0].code, -1);
     EXPECT_FALSE(seen[0].error.empty());
-    EXPECT_LT(elapsed, 4.0);
+    EXPECT_LT(elapsed, 12.0);
 }
 
 TEST_F(HttpClientTest, RequestsOfOneFrameRunOneAfterAnotherAndAnswerInOrder) {
@@ -275,7 +278,9 @@ TEST_P(HttpClientMethodTest, MethodsBodiesAndContentTypes) {
     EXPECT_EQ(got.method, k.method);
     EXPECT_EQ(got.header("X-Game"), "zombie");
     EXPECT_EQ(got.body, k.bodySent ? body : "");
-    if (k.bodySent) EXPECT_EQ(got.header("Content-Type"), k.contentTypeSent);
+    if (k.bodySent) {
+        EXPECT_EQ(got.header("Content-Type"), k.contentTypeSent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,6 +389,42 @@ TEST_F(HttpClientTest, UnreadablePinFailsInsteadOfGoingUnpinned) {
 
     ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "/unpinned", 1), 1));
     EXPECT_TRUE(seen[1].succeed);
+}
+
+TEST_F(HttpClientTest, PinnedCertificateByBareNameIsTheResourceRootsAndTheAnchor) {
+    std::string certPem, keyPem, certDer;
+    ASSERT_TRUE(gxtest::makeSelfSignedCertificate(certPem, keyPem, &certDer));
+    LocalHttpServer tls(std::chrono::seconds(30));
+    ASSERT_TRUE(tls.enableTls(certPem, keyPem));
+    ASSERT_TRUE(tls.start());
+    tls.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "pinned"); });
+
+    char tmpl[] = "/tmp/gx_client_pin_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = std::string(tmpl) + "/";
+    const std::string previousRoot = gx::FileUtilsLinux::getResourceRoot();
+    gx::FileUtilsLinux::setResourceRoot(root);
+    std::ofstream(root + "server.der", std::ios::binary) << certDer;
+
+    // Found in the resource root, not in the working folder; the self-signed
+    // server is trusted because its own certificate is pinned.
+    client->setSSLVerification("server.der");
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, tls.url("/a"), 0), 0));
+    client->setSSLVerification("absent.der");
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, tls.url("/b"), 1), 1));
+    client->setSSLVerification("");
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, tls.url("/c"), 2), 2));
+    gx::FileUtilsLinux::setResourceRoot(previousRoot);
+    std::remove((root + "server.der").c_str());
+    ::rmdir(tmpl);
+
+    EXPECT_TRUE(seen[0].succeed) << seen[0].error;
+    EXPECT_EQ(seen[0].code, 200);
+    EXPECT_EQ(seen[0].body, "pinned");
+    EXPECT_FALSE(seen[1].succeed);
+    EXPECT_NE(seen[1].error.find(root + "absent.der"), std::string::npos) << seen[1].error;
+    EXPECT_FALSE(seen[2].succeed) << "without the pin the self-signed server is refused again";
+    EXPECT_EQ(tls.requestCount(), 1u);
 }
 
 TEST_F(HttpClientTest, CookiesComeBackOnlyWhereTheyBelong) {

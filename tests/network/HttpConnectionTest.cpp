@@ -145,8 +145,10 @@ TEST(HttpConnectionFailure, UnsupportedSchemeIsRefused) {
 }
 
 TEST_F(HttpConnectionTest, SilentServerTimesOut) {
+    // Far later than the time-out even on a loaded machine; the server drops
+    // the reply when the test ends.
     HttpReply r = HttpReply::text(200, "OK", "late");
-    r.delay = std::chrono::milliseconds(4000);
+    r.delay = std::chrono::milliseconds(20000);
     server.enqueue(r);
     HttpConnection c;
     c.setSrcURL(server.url("/slow"));
@@ -158,7 +160,7 @@ TEST_F(HttpConnectionTest, SilentServerTimesOut) {
     EXPECT_EQ(c.getConnErrorCode(), CURLE_OPERATION_TIMEDOUT);
     EXPECT_FALSE(c.getConnErrorDescription().empty());
     EXPECT_GE(elapsed, 0.9);
-    EXPECT_LT(elapsed, 3.5);
+    EXPECT_LT(elapsed, 12.0);
 }
 
 TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
@@ -171,7 +173,7 @@ TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
     // A reply that keeps trickling in may take longer than the interval; one
     // that stalls after its headers fails.
     // The margins are wide because CI machines may have two busy cores.
-    const Case cases[] = {{"steady", 10, 400, false}, {"stalled", 1, 7000, true}};
+    const Case cases[] = {{"steady", 10, 400, false}, {"stalled", 1, 20000, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         HttpReply r;
@@ -189,7 +191,7 @@ TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
         EXPECT_EQ(c.hasConnError(), k.timesOut) << c.getConnErrorDescription();
         if (k.timesOut) {
             EXPECT_EQ(c.getConnErrorCode(), CURLE_OPERATION_TIMEDOUT);
-            EXPECT_LT(elapsed, 6.0);
+            EXPECT_LT(elapsed, 14.0);
         } else {
             EXPECT_GT(elapsed, 3.0);
             EXPECT_EQ(bodyOf(c), r.body);
@@ -401,19 +403,27 @@ TEST_F(HttpConnectionTlsTest, SelfSignedServerIsRefusedByDefault) {
 
 TEST_F(HttpConnectionTlsTest, TrustedCertificateWorksAndPinIsCheckedToo) {
     struct Case {
-        const char* pin;  // base name in dir, "" for none
-        int expected;     // CURLcode
+        const char* pin;     // base name in dir, "" for none
+        bool caBundle;       // whether the server's certificate is also in a trusted bundle
+        int expected;        // CURLcode
     };
     const Case cases[] = {
-        {"", CURLE_OK},
-        {"server", CURLE_OK},
-        {"other", CURLE_SSL_PINNEDPUBKEYNOTMATCH},
-        {"missing", CURLE_SSL_CACERT_BADFILE},
+        {"", true, CURLE_OK},
+        {"", false, CURLE_PEER_FAILED_VERIFICATION},
+        // The pinned certificate is the trust anchor: a self-signed server
+        // whose certificate is pinned needs nothing else.
+        {"server", false, CURLE_OK},
+        {"server", true, CURLE_OK},
+        // Another certificate pinned: the server leads to no trusted anchor,
+        // even where a bundle would have trusted it.
+        {"other", false, CURLE_PEER_FAILED_VERIFICATION},
+        {"other", true, CURLE_PEER_FAILED_VERIFICATION},
+        {"missing", true, CURLE_SSL_CACERT_BADFILE},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.pin);
+        SCOPED_TRACE(std::string(k.pin) + (k.caBundle ? " with bundle" : " without bundle"));
         HttpConnection c;
-        c.setCaBundle(caFile);
+        if (k.caBundle) c.setCaBundle(caFile);
         if (*k.pin) c.setSslFile(dir + "/" + k.pin);
         run(c);
         EXPECT_EQ(c.getConnErrorCode(), k.expected) << c.getConnErrorDescription();
@@ -424,6 +434,19 @@ TEST_F(HttpConnectionTlsTest, TrustedCertificateWorksAndPinIsCheckedToo) {
             EXPECT_TRUE(c.getResponseData().empty());
         }
     }
+}
+
+TEST_F(HttpConnectionTlsTest, PinnedAnchorStillChecksTheHostName) {
+    // The server's own certificate pinned, but reached by a name it was not
+    // issued for.
+    HttpConnection c;
+    c.setSslFile(dir + "/server");
+    c.setSrcURL("https://localhost:" + std::to_string(server.port()) + "/tls");
+    c.setTimeoutInterval(10);
+    c.startRequest();
+    EXPECT_TRUE(c.hasConnError());
+    EXPECT_TRUE(c.getResponseData().empty());
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 } // namespace

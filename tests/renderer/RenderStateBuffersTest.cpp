@@ -231,7 +231,7 @@ TEST_F(RenderStateFrameBufferTest, RenderBufferTargetAndLiveSet) {
     EXPECT_EQ(RenderTarget::create(0, 4), nullptr);
 }
 
-TEST_F(RenderStateFrameBufferTest, DefaultFrameBufferIsTheOneBoundAtStartAndIsClearedWithTheRest) {
+TEST_F(RenderStateFrameBufferTest, DefaultFrameBufferIsTheOneBoundAtStartAndKeepsTheRendererClear) {
     EXPECT_EQ(FrameBuffer::getOrCreateDefaultFBO(nullptr), nullptr);
 
     auto* view = new BareView();
@@ -248,11 +248,12 @@ TEST_F(RenderStateFrameBufferTest, DefaultFrameBufferIsTheOneBoundAtStartAndIsCl
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     FrameBuffer::clearAllFBOs();
-    // The screen was cleared with its own clear values, and is bound again afterwards.
+    // The off-screen buffers are cleared; the screen keeps what the renderer's clear put there,
+    // and is bound again afterwards.
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<unsigned>(bound), gl.framebuffer());
-    EXPECT_EQ(gl.pixel(1, 1), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(gl.pixel(1, 1), (RGBA{0, 0, 255, 255}));
     off->applyFBO();
     unsigned char texel[4] = {};
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);

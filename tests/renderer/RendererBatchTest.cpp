@@ -8,6 +8,7 @@
 
 #include "ShaderTestSupport.h"
 #include "engine/core/Vec4.h"
+#include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLProgramState.h"
@@ -220,6 +221,25 @@ TEST_P(RendererBatchTest, CommandsBetweenBatchesEndThemEvenWhenEmpty) {
     render();
     EXPECT_EQ(renderer->getDrawnBatches(), 2);
     EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_P(RendererBatchTest, BatchCommandRunsBetweenBatchesWithItsOwnProgram) {
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor");
+    quad(-1, -1, 0, 0, kRed);
+    BatchCommand batch;
+    batch.init(0, program, BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, nullptr, Mat4::IDENTITY, 0);
+    EXPECT_EQ(batch.getType(), RenderCommand::Type::BATCH_COMMAND);
+    renderer->addCommand(&batch);
+    CustomCommand probe;
+    probe.init(0);
+    unsigned programDuringProbe = 0;
+    probe.func = [&] { programDuringProbe = GL::cachedState().currentProgram; };
+    renderer->addCommand(&probe);
+    quad(0, 0, 1, 1, kRed);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(programDuringProbe, program->getProgram());
     EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{255, 0, 0, 255}));
 }
 

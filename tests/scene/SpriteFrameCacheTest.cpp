@@ -346,6 +346,31 @@ TEST_F(SheetTest, DestroyingTheCacheReleasesEveryFrame)
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(plist));
 }
 
+TEST_F(SheetTest, DictionaryOfASheetRegistersOnTheGivenTextureAndIsRemovedByIt)
+{
+    const std::string png = writeTexture("given.png", 16, 16);
+    Texture2D* texture = cache->addImage(png);
+    ASSERT_NE(texture, nullptr);
+    ValueMap frameDict{{"frame", Value("{{2,2},{4,4}}")},
+                       {"rotated", Value(true)},
+                       {"offset", Value("{1,0}")},
+                       {"sourceSize", Value("{6,6}")}};
+    ValueMap frameMap{{"given.png", Value(frameDict)}};
+    ValueMap metadata{{"format", Value(2)}};
+    const ValueMap sheet{{"frames", Value(frameMap)}, {"metadata", Value(metadata)}};
+
+    frames->addSpriteFramesWithDictionary(sheet, texture);
+    SpriteFrame* frame = frames->getSpriteFrameByName("given.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getTexture(), texture);
+    EXPECT_TRUE(frame->isRotated());
+    EXPECT_EQ(frame->getRectInPixels(), Rect(2, 2, 4, 4));
+
+    frames->removeSpriteFramesFromDictionary(ValueMap{{"frames", Value(frameMap)}});
+    EXPECT_EQ(frames->getSpriteFrameByName("given.png"), nullptr);
+    frames->removeSpriteFramesFromDictionary(ValueMap());  // nothing to remove: nothing happens
+}
+
 // A sheet's image and property list are each read once per load, whether or
 // not it has nine-patch frames; a sheet whose texture is already cached does
 // not read its image again unless a nine-patch frame needs the pixels.

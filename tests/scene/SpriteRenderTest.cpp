@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include <GLES2/gl2.h>
+
 #include <cstdlib>
 
 #include "SceneTestSupport.h"
@@ -66,7 +68,10 @@ protected:
     }
     test::RGBAImage render()
     {
+        while (glGetError() != GL_NO_ERROR) {
+        }
         frame(1.f / 60);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return readScreen(static_cast<int>(scenetest::kWinWidth), static_cast<int>(scenetest::kWinHeight));
     }
     ptrdiff_t drawCalls() const { return director->getRenderer()->getDrawnBatches(); }
@@ -301,6 +306,94 @@ TEST_F(SpriteRenderTest, FrameAnimationShowsItsFramesInTurn)
     }
 }
 
+// The lower-left width×height pixels of the screen, alpha forced to 255
+// (blending leaves it below; the picture is what counts).
+test::RGBAImage cropLowerLeft(const test::RGBAImage& screen, int width, int height)
+{
+    test::RGBAImage crop(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = screen.at(x, screen.height - height + y);
+            unsigned char* q = crop.at(x, y);
+            q[0] = p[0];
+            q[1] = p[1];
+            q[2] = p[2];
+            q[3] = 255;
+        }
+    return crop;
+}
+
+// Tolerance 3 per channel: filtering on another llvmpipe build may round
+// differently; anything misplaced differs by far more.
+void expectGolden(const test::RGBAImage& picture, const char* name)
+{
+    const char* data = std::getenv("GX_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
+    const test::CompareResult result = test::compareWithGolden(
+        picture, std::string(data) + "/scene/golden/" + name + ".png", 3, outDir, name);
+    EXPECT_TRUE(result.ok()) << result.message;
+}
+
+// A small tree of transformed sprites: a scaled, turned parent with a
+// flipped child in front and a tinted one behind, and a skewed sibling.
+void buildTree(Node* root)
+{
+    Sprite* parent = Sprite::createWithSpriteFrameName("quad.png");
+    parent->setPosition(Vec2(40, 40));
+    parent->setScale(2.f);
+    parent->setRotation(-20.f);
+    root->addChild(parent);
+    Sprite* child = Sprite::createWithSpriteFrameName("rot.png");
+    child->setPosition(Vec2(30, 0));
+    child->setFlippedX(true);
+    parent->addChild(child, 1);
+    Sprite* behind = Sprite::createWithSpriteFrameName("white.png");
+    behind->setPosition(Vec2(0, 16));
+    behind->setScale(3.f);
+    behind->setColor(Color3B(200, 60, 60));
+    parent->addChild(behind, -1);
+    Sprite* skewed = Sprite::createWithSpriteFrameName("blue.png");
+    skewed->setPosition(Vec2(150, 40));
+    skewed->setSkewY(30.f);
+    skewed->setScale(2.5f);
+    root->addChild(skewed);
+    // Flipped before its frame is set: the coordinates carry the flip.
+    Sprite* early = Sprite::createWithSpriteFrameName("white.png");
+    early->setFlippedY(true);
+    early->setFlippedX(true);
+    early->setSpriteFrame("rot.png");
+    early->setPosition(Vec2(110, 70));
+    root->addChild(early);
+}
+
+TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone)
+{
+    // The same tree at the same place on screen, first through a batch node,
+    // then as stand-alone sprites. (The perspective projection puts edges a
+    // position-dependent fraction of a pixel off, so the place must match.)
+    Texture2D* texture = SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png")->getTexture();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 0);
+    batch->setPosition(Vec2(20, 10));
+    scene->addChild(batch);
+    buildTree(batch);
+    const test::RGBAImage batched = cropLowerLeft(render(), 200, 100);
+    EXPECT_EQ(drawCalls(), 1);
+
+    scene->removeChild(batch, true);
+    Node* alone = Node::create();
+    alone->setPosition(Vec2(20, 10));
+    scene->addChild(alone);
+    buildTree(alone);
+    const test::RGBAImage standalone = cropLowerLeft(render(), 200, 100);
+    EXPECT_EQ(drawCalls(), 1);  // one run of triangles of one texture and blend
+
+    const test::CompareResult same = test::compareImages(batched, standalone, 3);
+    EXPECT_TRUE(same.ok()) << same.message;
+    expectGolden(batched, "sprite_batch");
+}
+
 TEST_F(SpriteRenderTest, CompositionMatchesTheGoldenImage)
 {
     addFrameSprite("quad.png", 40, 40);
@@ -315,26 +408,8 @@ TEST_F(SpriteRenderTest, CompositionMatchesTheGoldenImage)
     faded->setOpacity(100);
     faded->setSkewX(20.f);
 
-    const test::RGBAImage screen = render();
     // Only the lower-left 360×80 pixels hold anything: that part is compared.
-    test::RGBAImage crop(360, 80);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 360; ++x) {
-            const unsigned char* p = screen.at(x, screen.height - 80 + y);
-            unsigned char* q = crop.at(x, y);
-            q[0] = p[0];
-            q[1] = p[1];
-            q[2] = p[2];
-            q[3] = 255;  // blending leaves alpha below 255; the picture is what counts
-        }
-    const char* data = std::getenv("GX_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
-    // Tolerance 3 per channel: filtering on another llvmpipe build may round differently.
-    const test::CompareResult result =
-        test::compareWithGolden(crop, std::string(data) + "/scene/golden/sprites.png", 3, outDir, "sprites");
-    EXPECT_TRUE(result.ok()) << result.message;
+    expectGolden(cropLowerLeft(render(), 360, 80), "sprites");
 }
 
 }  // namespace

@@ -256,4 +256,65 @@ TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty)
     EXPECT_EQ(sprite->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
 }
 
+TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty)
+{
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet, 0);
+    Sprite* parent = Sprite::createWithSpriteFrameName("red.png");
+    Sprite* child = Sprite::createWithSpriteFrameName("green.png");
+    Sprite* grandchild = Sprite::createWithSpriteFrameName("blue.png");
+    batch->addChild(parent);
+    parent->addChild(child);
+    child->addChild(grandchild);
+    parent->updateTransform();  // recurses: everything clean
+    ASSERT_FALSE(child->isDirty());
+    ASSERT_FALSE(grandchild->isDirty());
+
+    parent->setRotation(90.f);
+    EXPECT_TRUE(parent->isDirty());
+    EXPECT_TRUE(child->isDirty());
+    EXPECT_TRUE(grandchild->isDirty());
+    parent->updateTransform();
+    EXPECT_FALSE(grandchild->isDirty());
+    // Each 8×8 sprite sits centred on its parent's content origin, so the
+    // grandchild's corners (0,0) and (8,8) are (-8,-8) and (0,0) in the
+    // parent's content, (-12,-12) and (-4,-4) about its anchor, and turned
+    // clockwise by 90 degrees ((x, y) -> (y, -x)): (-12, 12) and (-4, 4).
+    const TexturedQuad& q = batch->getTextureAtlas()->peekQuads()[grandchild->getAtlasIndex()];
+    EXPECT_NEAR(q.bl.position.x, -12.f, 1e-4);
+    EXPECT_NEAR(q.bl.position.y, 12.f, 1e-4);
+    EXPECT_NEAR(q.tr.position.x, -4.f, 1e-4);
+    EXPECT_NEAR(q.tr.position.y, 4.f, 1e-4);
+}
+
+TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles)
+{
+    director->setContentScaleFactor(2.f);
+    TexturedVertex verts[3] = {};
+    verts[1].position = Vec3(10, 0, 0);
+    verts[2].position = Vec3(0, 10, 0);
+    unsigned short indices[3] = {0, 1, 2};
+    SpritePolygon polygon;
+    polygon.isVertsOwner = false;  // the caller's arrays
+    polygon.triangles.verts = verts;
+    polygon.triangles.indices = indices;
+    polygon.triangles.vertCount = 3;
+    polygon.triangles.indexCount = 3;
+    polygon.rect = Rect(0, 0, 40, 20);
+    polygon.filename = dir.path() + "/colors.png";
+
+    Sprite* sprite = Sprite::create(polygon);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), sheet);
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    const SpritePolygon& own = sprite->getPolygon();
+    EXPECT_TRUE(own.isVertsOwner);
+    EXPECT_NE(own.triangles.verts, verts);
+    ASSERT_EQ(own.triangles.vertCount, 3);
+    EXPECT_EQ(own.triangles.verts[1].position, Vec3(10, 0, 0));
+    // Colour changes reach the sprite's copy, not the caller's arrays.
+    sprite->setColor(Color3B(0, 0, 0));
+    EXPECT_EQ(own.triangles.verts[0].color, Color4B(0, 0, 0, 255));
+    EXPECT_EQ(verts[0].color, Color4B(0, 0, 0, 0));
+}
+
 }  // namespace

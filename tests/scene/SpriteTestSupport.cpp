@@ -170,25 +170,13 @@ std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom)
 
 namespace {
 
-// The director keeps its texture cache in a protected member; a pointer to
-// that member, formed inside a derived class, lets the tests install one
-// while the director makes none itself.
-struct DirectorCacheSlot : gx::Director {
-    static gx::TextureCache* gx::Director::*slot() { return &DirectorCacheSlot::_textureCache; }
-};
-
 CountingFileUtils* s_counting = nullptr;
 
 }  // namespace
 
 gx::TextureCache* textureCache()
 {
-    gx::Director* director = gx::Director::getInstance();
-    if (!director->getTextureCache()) {
-        auto* cache = new (std::nothrow) gx::TextureCache();
-        director->*DirectorCacheSlot::slot() = cache;
-    }
-    return director->getTextureCache();
+    return gx::Director::getInstance()->getTextureCache();
 }
 
 CountingFileUtils* CountingFileUtils::install()

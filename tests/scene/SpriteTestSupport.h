@@ -69,8 +69,7 @@ gx::test::RGBAImage readScreen(int width, int height);
 // "r,g,b" text so failures read plainly.
 std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom);
 
-// The director's texture cache; made and installed when the director has
-// none of its own yet.
+// The director's texture cache.
 gx::TextureCache* textureCache();
 
 // File utilities that count how often each full path is read as data or as a

@@ -1,6 +1,8 @@
 #include "support/GLTestContext.h"
 
 #include "engine/platform/linux/EGLHeadlessSurface.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace gx::test {
@@ -19,7 +21,12 @@ GLTestContext::GLTestContext(int width, int height)
         GL::resetForNewContext(); // names cached for an earlier context mean nothing here
 }
 
-GLTestContext::~GLTestContext() = default;
+GLTestContext::~GLTestContext()
+{
+    // Compiled programs belong to this context: the next test's context must build its own.
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+}
 
 bool GLTestContext::ok() const
 {

@@ -22,7 +22,8 @@ namespace gx::test {
  *
  * One context per object; it is released when the object goes. The constructor loads the
  * engine's extension entry points (GLExtensions) and resets the GL state cache, which must not
- * carry names over from an earlier test's context.
+ * carry names over from an earlier test's context. The destructor drops the shader-program
+ * caches, whose programs lived in this context.
  */
 using RGBA = std::array<unsigned char, 4>;
 
