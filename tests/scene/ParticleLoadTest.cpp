@@ -20,14 +20,6 @@ using namespace particletest;
 
 namespace {
 
-// Texture lookups go through the director's texture cache; without one there
-// is nothing to check.
-#define REQUIRE_TEXTURE_CACHE()                                              \
-    do {                                                                     \
-        if (!director->getTextureCache())                                    \
-            GTEST_SKIP() << "the director makes no texture cache yet";       \
-    } while (0)
-
 class ParticleLoadTest : public scenetest::DirectorTest {
 protected:
     void SetUp() override {
@@ -238,7 +230,7 @@ class ParticleTextureNameTest : public ParticleLoadTest, public ::testing::WithP
 
 TEST_P(ParticleTextureNameTest, TextureFileIsResolvedAgainstThePlistFolder) {
     const TextureNameCase& c = GetParam();
-    REQUIRE_TEXTURE_CACHE();
+    ASSERT_NE(director->getTextureCache(), nullptr);
     ASSERT_TRUE(writeFile(dir + "effects/spark.png", solidPng(2, 2, 255, 0, 0, 255)));
     ASSERT_TRUE(writeFile(dir + "images/spark.png", solidPng(2, 2, 0, 255, 0, 255)));
     ValueMap m = gravityPlist();
@@ -293,7 +285,7 @@ class ParticleEmbeddedImageTest : public ParticleLoadTest, public ::testing::Wit
 
 TEST_P(ParticleEmbeddedImageTest, EmbeddedImageBecomesTheTexture) {
     const EmbeddedCase& c = GetParam();
-    REQUIRE_TEXTURE_CACHE();
+    ASSERT_NE(director->getTextureCache(), nullptr);
     const Bytes png = solidPng(4, 2, 0, 0, 255, 128);
     ValueMap m = gravityPlist();
     m["blendFuncSource"] = 1;
@@ -338,7 +330,7 @@ TEST_F(ParticleLoadTest, BadEmbeddedImageDataFailsTheFactory) {
 }
 
 TEST_F(ParticleLoadTest, OpaqueTextureWithPremultipliedDefaultKeepsBlendAndSwitchesOpacityModifyOn) {
-    REQUIRE_TEXTURE_CACHE();
+    ASSERT_NE(director->getTextureCache(), nullptr);
     ASSERT_TRUE(writeFile(dir + "fx/solid.png", solidPng(2, 2, 10, 20, 30, 255)));
     ValueMap m = gravityPlist();
     m["blendFuncSource"] = 1;
