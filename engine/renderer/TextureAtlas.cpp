@@ -111,7 +111,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
         return false;
     }
     if (_quads)
-        std::memset(_quads, 0, static_cast<size_t>(_capacity) * sizeof(TexturedQuad));
+        std::memset(static_cast<void*>(_quads), 0, static_cast<size_t>(_capacity) * sizeof(TexturedQuad));
     if (_indices)
         std::memset(_indices, 0, static_cast<size_t>(_capacity) * 6 * sizeof(unsigned short));
 
@@ -271,7 +271,8 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity)
         return false;
     }
     if (_capacity > oldCapacity) {
-        std::memset(&_quads[oldCapacity], 0, sizeof(TexturedQuad) * static_cast<size_t>(_capacity - oldCapacity));
+        std::memset(static_cast<void*>(&_quads[oldCapacity]), 0,
+                    sizeof(TexturedQuad) * static_cast<size_t>(_capacity - oldCapacity));
         std::memset(&_indices[oldCapacity * 6], 0,
                     sizeof(unsigned short) * 6 * static_cast<size_t>(_capacity - oldCapacity));
     }

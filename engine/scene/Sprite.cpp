@@ -208,7 +208,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         setAnchorPoint(Vec2(0.5f, 0.5f));
 
         _offsetPosition = Vec2::ZERO;
-        std::memset(&_quad, 0, sizeof(_quad));
+        _quad = TexturedQuad();  // every member starts at zero
         const Color4B white(255, 255, 255, 255);
         _quad.bl.color = white;
         _quad.br.color = white;

@@ -1,7 +1,12 @@
 // Program states: one shared state per program, uniform values applied through the program's
 // value cache (so unchanged values never reach GL again), bindings that survive a program reload.
 
+#include <utility>
+#include <vector>
+
 #include "ShaderTestSupport.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
 #include "engine/core/Vec4.h"
 #include "engine/renderer/GLProgramState.h"
 
@@ -111,6 +116,81 @@ TEST_F(GLProgramStateTest, UnknownAndBuiltInNamesChangeNothing) {
     EXPECT_EQ(state->getUniformValue("GX_PMatrix"), nullptr);
     EXPECT_EQ(*static_cast<const float*>(state->getUniformValue("u_gain")->data()), 2.0f);
     EXPECT_EQ(state->getUniformCount(), 3);
+}
+
+// Each kind of value reaches GL through the setter that fits the uniform's GL type: single
+// values by the plain setters, float arrays (float, vec2, vec3, vec4 elements) through a pointer.
+TEST_F(GLProgramStateTest, EveryUniformTypeIsSentWithItsOwnSetter) {
+    const char* vertex = R"(
+attribute vec4 a_position;
+uniform int u_int;
+uniform vec2 u_vec2;
+uniform vec3 u_vec3;
+uniform mat4 u_mat4;
+uniform float u_floats[2];
+uniform vec2 u_vec2s[2];
+uniform vec3 u_vec3s[2];
+uniform vec4 u_vec4s[2];
+varying vec4 v;
+void main() {
+    v = vec4(float(u_int), u_vec2, 0.0) + vec4(u_vec3, 0.0) + u_mat4[1]
+      + vec4(u_floats[0] + u_floats[1]) + vec4(u_vec2s[0], u_vec2s[1]) + vec4(u_vec3s[0] + u_vec3s[1], 0.0)
+      + u_vec4s[0] + u_vec4s[1];
+    gl_Position = a_position;
+}
+)";
+    GLProgram* program = GLProgram::createWithByteArrays(vertex, "varying vec4 v;\nvoid main() { gl_FragColor = v; }\n");
+    ASSERT_NE(program, nullptr);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
+    ASSERT_NE(state, nullptr);
+
+    const float floats[2] = {1.5f, -2.5f};
+    const float vec2s[4] = {1, 2, 3, 4};
+    const float vec3s[6] = {1, 2, 3, 4, 5, 6};
+    const float vec4s[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    Mat4 matrix;
+    for (int i = 0; i < 16; ++i) matrix.m[i] = static_cast<float>(i) * 0.5f;
+
+    state->setUniformInt("u_int", 7);
+    state->setUniformVec2("u_vec2", Vec2(0.25f, 0.75f));
+    state->setUniformVec3("u_vec3", Vec3(3, 4, 5));
+    state->setUniformMat4("u_mat4", matrix);
+    for (const auto& [name, pointer] : {std::pair<const char*, const float*>{"u_floats", floats},
+                                        {"u_vec2s", vec2s},
+                                        {"u_vec3s", vec3s},
+                                        {"u_vec4s", vec4s}}) {
+        UniformValue* value = state->getUniformValue(name);
+        ASSERT_NE(value, nullptr) << name;
+        value->setFloatv(2, pointer);
+    }
+    state->apply(Mat4::IDENTITY);
+
+    GLint sentInt = 0;
+    glGetUniformiv(program->getProgram(), program->getUniformLocation("u_int"), &sentInt);
+    EXPECT_EQ(sentInt, 7);
+
+    struct Expected {
+        const char* location;  // name of the element read back
+        std::vector<float> values;
+    };
+    const Expected expectations[] = {
+        {"u_vec2", {0.25f, 0.75f}},
+        {"u_vec3", {3, 4, 5}},
+        {"u_mat4", std::vector<float>(matrix.m, matrix.m + 16)},
+        {"u_floats[0]", {1.5f}},
+        {"u_floats[1]", {-2.5f}},
+        {"u_vec2s[1]", {3, 4}},
+        {"u_vec3s[1]", {4, 5, 6}},
+        {"u_vec4s[0]", {1, 2, 3, 4}},
+        {"u_vec4s[1]", {5, 6, 7, 8}},
+    };
+    for (const Expected& e : expectations) {
+        const int location = program->getUniformLocation(e.location);
+        ASSERT_GE(location, 0) << e.location;
+        float got[16] = {};
+        glGetUniformfv(program->getProgram(), location, got);
+        EXPECT_EQ(std::vector<float>(got, got + e.values.size()), e.values) << e.location;
+    }
 }
 
 TEST_F(GLProgramStateTest, SamplerUniformBindsItsTextureOnItsUnit) {

@@ -84,13 +84,17 @@ TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes)
 
 TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift)
 {
-    const Bytes px = {200, 100, 50, 128, 200, 100, 50, 255, 200, 100, 50, 0, 255, 255, 255, 1};
-    Decoded d(encodePng(4, 1, px));
+    // The last two pixels tell (c * (a + 1)) >> 8 apart from c * a / 255: truncated that gives
+    // 143 for the fifth, rounded it gives 3 for the sixth.
+    const Bytes px = {200, 100, 50, 128, 200, 100, 50, 255, 200, 100, 50, 0, 255, 255, 255, 1,
+                      192, 192, 192, 191, 3, 3, 3, 254};
+    Decoded d(encodePng(6, 1, px));
     ASSERT_TRUE(d.ok) << d.image.getError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::PNG);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_TRUE(d.image.hasPremultipliedAlpha());
-    EXPECT_EQ(d.pixels(), (Bytes{100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(d.pixels(), (Bytes{100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 1, 1, 1, 1, 144, 144, 144, 191,
+                                 2, 2, 2, 254}));
     EXPECT_EQ(d.image.getNumberOfMipmaps(), 0);
     EXPECT_FALSE(d.image.isCompressed());
     EXPECT_TRUE(d.image.getError().empty());
@@ -434,6 +438,18 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath)
     Image threadSafe;
     EXPECT_TRUE(threadSafe.initWithImageFileThreadSafe(dir + "pic.png"));
     EXPECT_EQ(threadSafe.getFilePath(), dir + "pic.png");
+
+    // The content decides, not the name: a JPEG called .png and a PNG called .jpg.
+    writeFile(dir + "photo.png", encodeJpeg(8, 8, 1, Bytes(64, 90)));
+    writeFile(dir + "drawing.jpg", encodePng(2, 2, rgbaGradient(2, 2)));
+    Image jpegNamedPng;
+    ASSERT_TRUE(jpegNamedPng.initWithImageFile("photo.png")) << jpegNamedPng.getError();
+    EXPECT_EQ(jpegNamedPng.getFileType(), Image::Format::JPG);
+    EXPECT_EQ(jpegNamedPng.getRenderFormat(), PF::I8);
+    Image pngNamedJpg;
+    ASSERT_TRUE(pngNamedJpg.initWithImageFile("drawing.jpg")) << pngNamedJpg.getError();
+    EXPECT_EQ(pngNamedJpg.getFileType(), Image::Format::PNG);
+    EXPECT_EQ(pngNamedJpg.getRenderFormat(), PF::RGBA8888);
 
     Image missing;
     EXPECT_FALSE(missing.initWithImageFile("nothing-here.png"));

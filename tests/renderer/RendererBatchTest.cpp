@@ -6,6 +6,8 @@
 #include <deque>
 #include <memory>
 
+#include <xxhash.h>
+
 #include "ShaderTestSupport.h"
 #include "engine/core/Vec4.h"
 #include "engine/renderer/BatchCommand.h"
@@ -264,12 +266,21 @@ TEST_P(RendererBatchTest, MaterialIsAppliedAgainAfterACustomCommandChangedGLStat
 }
 
 TEST_P(RendererBatchTest, QuadBufferLimitSplitsTheBatch) {
-    const int count = Renderer::VBO_SIZE / 4 + 1;  // 16385
-    for (int i = 0; i < count; ++i) quad(-1, -1, 1, 1, kRed);
-    render();
-    EXPECT_EQ(renderer->getDrawnBatches(), 2);
-    EXPECT_EQ(renderer->getDrawnVertices(), count * 6);
-    EXPECT_EQ(at(gl, 0, 0), (RGBA{255, 0, 0, 255}));
+    struct Case {
+        int quads;
+        int expectedCalls;
+    };
+    // A buffer exactly full still draws in one call; one quad more starts a second.
+    const Case cases[] = {{Renderer::VBO_SIZE / 4, 1}, {Renderer::VBO_SIZE / 4 + 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quads);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int i = 0; i < c.quads; ++i) quad(-1, -1, 1, 1, kRed);
+        render();
+        EXPECT_EQ(renderer->getDrawnBatches(), c.expectedCalls);
+        EXPECT_EQ(renderer->getDrawnVertices(), c.quads * 6);
+        EXPECT_EQ(at(gl, 0, 0), (RGBA{255, 0, 0, 255}));
+    }
 }
 
 TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
@@ -283,6 +294,8 @@ TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
         {30000, 30000, 3, 2},  // 60000 vertices fit, the third command does not
         {3, 49152, 3, 2},      // 98304 indices fill the buffer exactly, the third overflows
         {21845, 21843, 3, 1},  // 65535 vertices: all fit
+        {32768, 3, 2, 1},      // 65536 vertices fill the buffer exactly
+        {32768, 3, 3, 2},      // ... and one command more overflows it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vertices);
@@ -380,6 +393,44 @@ TEST_F(RendererBatchCommandTest, TrianglesCommandKeepsWholeTrianglesAndItsMateri
     }
     twin.init(0, 8, state, kPremultiplied, TrianglesCommand::Triangles{verts, indices, 4, 6}, Mat4::IDENTITY, 0);
     EXPECT_NE(twin.getMaterialID(), id);
+}
+
+// The material id is XXH32 (seed 0) over the four 32-bit words program, texture, blend source,
+// blend destination, in that order; quad and triangles commands agree on it.
+TEST_F(RendererBatchCommandTest, MaterialIdIsTheHashOfProgramTextureAndBlend) {
+    GLProgramState* textured = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    GLProgramState* grey = GLProgramState::getOrCreateWithGLProgramName("ShaderUIGrayScale");
+    ASSERT_NE(textured, nullptr);
+    ASSERT_NE(grey, nullptr);
+    struct Case {
+        GLProgramState* state;
+        GLuint texture;
+        BlendFunc blend;
+    };
+    const Case cases[] = {{textured, 3, kPremultiplied},
+                          {textured, 4, kPremultiplied},
+                          {grey, 3, kPremultiplied},
+                          {textured, 3, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}},
+                          {textured, 3, {GL_ONE, GL_ONE}}};
+    V3F_C4B_T2F_Quad q;
+    V3F_C4B_T2F verts[3];
+    unsigned short indices[3] = {0, 1, 2};
+    std::vector<uint32_t> seen;
+    for (const Case& c : cases) {
+        const uint32_t words[4] = {c.state->getGLProgram()->getProgram(), c.texture, c.blend.src, c.blend.dst};
+        const uint32_t expected = XXH32(words, sizeof words, 0);
+        QuadCommand quadCmd;
+        quadCmd.init(0, c.texture, c.state, c.blend, &q, 1, Mat4::IDENTITY, 0);
+        TrianglesCommand triCmd;
+        triCmd.init(0, c.texture, c.state, c.blend, TrianglesCommand::Triangles{verts, indices, 3, 3},
+                    Mat4::IDENTITY, 0);
+        EXPECT_EQ(quadCmd.getMaterialID(), expected) << "texture " << c.texture << " blend " << c.blend.src;
+        EXPECT_EQ(triCmd.getMaterialID(), expected) << "texture " << c.texture << " blend " << c.blend.src;
+        seen.push_back(expected);
+    }
+    // Each of the four words takes part: no two cases share an id.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]) << i << " and " << j;
 }
 
 TEST_F(RendererBatchCommandTest, QuadCommandRecomputesItsMaterialOnlyWhenItChanged) {

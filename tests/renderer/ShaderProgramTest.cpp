@@ -230,6 +230,7 @@ void main() { v = vec4(GX_NormalMatrix * a_normal, 1.0) + GX_MVMatrix[0] + GX_PM
     Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
     Mat4 modelView;
     Mat4::createScale(4, 2, 1, &modelView);
+    modelView.m[4] = 1;   // x also follows y: not symmetric, so the transpose shows
     modelView.m[12] = 7;  // a translation, which the normal matrix ignores
 
     program->use();
@@ -240,11 +241,13 @@ void main() { v = vec4(GX_NormalMatrix * a_normal, 1.0) + GX_MVMatrix[0] + GX_PM
     const Mat4 expected = projection * modelView;
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(mvp[i], expected.m[i]) << i;
 
-    // Inverse transpose of the scale, without the translation: diag(1/4, 1/2, 1).
+    // Inverse transpose of the upper 3x3 without the translation. Rows of the model-view:
+    // (4 1 0), (0 2 0), (0 0 1); of its inverse: (1/4 -1/8 0), (0 1/2 0), (0 0 1); the transpose
+    // of that, column by column: (1/4 -1/8 0), (0 1/2 0), (0 0 1).
     float normal[9] = {};
     glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX),
                    normal);
-    const float expectedNormal[9] = {0.25f, 0, 0, 0, 0.5f, 0, 0, 0, 1};
+    const float expectedNormal[9] = {0.25f, -0.125f, 0, 0, 0.5f, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(normal[i], expectedNormal[i], 1e-6f) << i;
 
     // The same matrices again reach GL not at all.
@@ -293,16 +296,28 @@ void main() { v = GX_Random01 + GX_Time + GX_SinTime + GX_CosTime; gl_Position =
         EXPECT_LT(random[i], 1.0f);
     }
 
+    // Time is the number of drawn frames times the frame interval: draw a few frames so that it is
+    // not 0 (where every formula would agree).
     Director* director = Director::getInstance();
+    for (int i = 0; i < 3; ++i) director->drawScene();
     const float t = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
-    float time[4] = {}, sinTime[4] = {};
-    glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_TIME), time);
-    glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_SIN_TIME), sinTime);
-    EXPECT_FLOAT_EQ(time[0], t / 10);
-    EXPECT_FLOAT_EQ(time[1], t);
-    EXPECT_FLOAT_EQ(time[2], t * 2);
-    EXPECT_FLOAT_EQ(time[3], t * 4);
-    EXPECT_FLOAT_EQ(sinTime[3], std::sin(t));
+    ASSERT_GT(t, 0.0f);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    struct Expected {
+        int uniform;
+        float values[4];
+    };
+    const Expected expectations[] = {
+        {GLProgram::UNIFORM_TIME, {t / 10, t, t * 2, t * 4}},
+        {GLProgram::UNIFORM_SIN_TIME, {t / 8, t / 4, t / 2, std::sin(t)}},
+        {GLProgram::UNIFORM_COS_TIME, {t / 8, t / 4, t / 2, std::cos(t)}},
+    };
+    for (const Expected& e : expectations) {
+        float got[4] = {};
+        glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(e.uniform), got);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], e.values[i]) << "uniform " << e.uniform << " [" << i << "]";
+    }
 }
 
 TEST_F(ShaderProgramTest, ReloadKeepsRecordAddresses) {

@@ -59,6 +59,9 @@ const ConversionCase kConversions[] = {
     {PF::RGB888, {200, 100, 50}, PF::RGBA8888, PF::RGBA8888, {200, 100, 50, 255}},
     {PF::RGB888, {200, 100, 50}, PF::RGB565, PF::RGB565, le16(25 << 11 | 25 << 5 | 6)},
     {PF::RGB888, {200, 100, 50}, PF::I8, PF::I8, {124}},
+    // The grey rounds: 587·255 = 149685, so pure green is 150, not 149.
+    {PF::RGB888, {0, 255, 0}, PF::I8, PF::I8, {150}},
+    {PF::RGBA8888, {0, 255, 0, 7}, PF::AI88, PF::AI88, {150, 7}},
     {PF::RGB888, {200, 100, 50}, PF::AI88, PF::AI88, {124, 255}},
     {PF::RGB888, {200, 100, 50}, PF::RGBA4444, PF::RGBA4444, le16(12 << 12 | 6 << 8 | 3 << 4 | 15)},
     {PF::RGB888, {200, 100, 50}, PF::RGB5A1, PF::RGB5A1, le16(25 << 11 | 12 << 6 | 6 << 1 | 1)},

@@ -183,6 +183,12 @@ TEST_F(SpriteBatchTest, QuadInsertedForASpriteIsNotADescendant)
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 1);
     // updateTransform wrote the final quad: lower-left at position minus half the size.
     EXPECT_EQ(batch->getTextureAtlas()->peekQuads()[0].bl.position, Vec3(26, -4, 0));
+    // Every corner takes the sprite's own z.
+    s->setPositionZ(5);
+    s->updateTransform();
+    const TexturedQuad& quad = batch->getTextureAtlas()->peekQuads()[0];
+    for (const TexturedVertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+        EXPECT_FLOAT_EQ(v->position.z, 5);
     s->setBatchNode(nullptr);
 }
 

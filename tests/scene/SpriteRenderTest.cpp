@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
@@ -146,6 +147,9 @@ struct FlipCase {
     const char* ur;
     const char* ll;
     const char* lr;
+    // Flip a sprite showing another frame first, then set the frame: the flip then lives in the
+    // texture coordinates (and the mirrored offset) instead of mirrored vertices, with the same picture.
+    bool flipBeforeFrame = false;
 };
 
 // Test names and failure messages show the label, not the bytes.
@@ -159,10 +163,12 @@ class SpriteFlipRenderTest : public SpriteRenderTest, public ::testing::WithPara
 TEST_P(SpriteFlipRenderTest, FlipsMirrorThePicture)
 {
     const FlipCase& c = GetParam();
-    Sprite* sprite = addFrameSprite(c.frame, 240, 160);
+    Sprite* sprite = addFrameSprite(c.flipBeforeFrame ? "red.png" : c.frame, 240, 160);
     ASSERT_NE(sprite, nullptr);
     sprite->setFlippedX(c.flipX);
     sprite->setFlippedY(c.flipY);
+    if (c.flipBeforeFrame)
+        sprite->setSpriteFrame(c.frame);
     // Probes at the centres of the four quadrants of the drawn picture.
     const bool rotated = std::string(c.frame) == "rot.png";
     const Vec2 ll = rotated ? Vec2(224 + 4, 152 + 7) : Vec2(232, 152);
@@ -190,7 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"Y", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
                       FlipCase{"XY", "quad.png", true, true, "255,255,0", "0,0,255", "0,255,0", "255,0,0"},
                       FlipCase{"RotatedX", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
-                      FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"}),
+                      FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
+                      FlipCase{"XBeforeFrame", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255",
+                               true},
+                      FlipCase{"YBeforeFrame", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0",
+                               true},
+                      FlipCase{"RotatedXBeforeFrame", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0",
+                               "0,0,255", true},
+                      FlipCase{"RotatedYBeforeFrame", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0",
+                               "0,255,0", true},
+                      FlipCase{"RotatedXYBeforeFrame", "rot.png", true, true, "255,255,0", "0,0,255", "0,255,0",
+                               "255,0,0", true}),
     [](const ::testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SpriteRenderTest, TintAndOpacityScaleTheTexture)
@@ -248,6 +264,50 @@ TEST_F(SpriteRenderTest, SpriteOutsideTheScreenIsNotQueued)
     const test::RGBAImage screen = render();
     EXPECT_TRUE(outside->isInsideBounds());
     EXPECT_EQ(rgbAt(screen, 60, 20), "0,255,0");
+}
+
+// The visible rectangle is grown by the node's transformed half extents on each side, and the
+// node counts as visible while its projected centre lies inside the grown rectangle: an 8×8 sprite stays
+// visible while it overlaps the window by any amount and is culled once it is wholly outside.
+TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize)
+{
+    struct Case {
+        const char* label;
+        float x, y;
+        float scale;
+        float rotation;
+        bool visible;
+    };
+    const float w = scenetest::kWinWidth;
+    const float h = scenetest::kWinHeight;
+    // The default camera's eye distance (height / 1.1566) is a little short of the one that maps
+    // the z = 0 plane one to one, so points there appear magnified about the window centre by
+    // 0.17 %, up to 0.4 px at the edges: the cases keep 1 px or more away from each boundary.
+    // Half extent of a 45°-turned 8×8 square: 4 × (cos 45° + sin 45°) = 5.66, where the square
+    // standing upright would reach only 4.
+    const Case cases[] = {
+        {"left, overlapping", -2, 100, 1, 0, true},     {"left, outside", -6, 100, 1, 0, false},
+        {"right, overlapping", w + 2, 100, 1, 0, true},   {"right, outside", w + 6, 100, 1, 0, false},
+        {"bottom, overlapping", 100, -2, 1, 0, true},    {"bottom, outside", 100, -6, 1, 0, false},
+        {"top, overlapping", 100, h + 2, 1, 0, true},     {"top, outside", 100, h + 6, 1, 0, false},
+        {"scaled 3, overlapping", w + 10, 100, 3, 0, true},
+        {"scaled 3, outside", w + 14, 100, 3, 0, false},
+        {"turned 45, overlapping", -5, 100, 1, 45, true},
+        {"turned 45, outside", -7, 100, 1, 45, false},
+        {"turned 45, top overlapping", 100, h + 5, 1, 45, true},
+        {"turned 45, top outside", 100, h + 7, 1, 45, false},
+    };
+    std::vector<Sprite*> sprites;
+    for (const Case& c : cases) {
+        Sprite* sprite = addFrameSprite("white.png", c.x, c.y);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        sprites.push_back(sprite);
+    }
+    render();
+    for (size_t i = 0; i < sprites.size(); ++i)
+        EXPECT_EQ(sprites[i]->isInsideBounds(), cases[i].visible) << cases[i].label;
 }
 
 TEST_F(SpriteRenderTest, BatchNodeDrawsItsSpritesInOneCall)

@@ -172,6 +172,11 @@ TEST_F(SpriteTest, OpacityModifiesColourOfPremultipliedTextures)
     EXPECT_EQ(sprite->getQuad().tr.color, Color4B(128, 0, 50, 128));
     sprite->setOpacityModifyRGB(false);
     EXPECT_EQ(sprite->getQuad().tr.color, Color4B(255, 0, 100, 128));
+    // Truncated, not rounded: 7 x 100 / 255 = 2.7 and 201 x 100 / 255 = 78.8.
+    sprite->setOpacityModifyRGB(true);
+    sprite->setOpacity(100);
+    sprite->setColor(Color3B(7, 201, 255));
+    EXPECT_EQ(sprite->getQuad().bl.color, Color4B(2, 78, 100, 100));
 }
 
 TEST_F(SpriteTest, DescriptionNamesTagAndTexture)

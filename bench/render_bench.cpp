@@ -1,0 +1,561 @@
+// Rendering benchmark: N moving 64×64 alpha-blended sprites of one sprite
+// sheet, each a node of the scene graph, drawn by the engine on a headless
+// view, against a raw-GL reference that draws the same quads from one
+// streamed vertex buffer with one draw call per frame. Prints milliseconds per
+// frame for both (medians; the two sides' frames alternate, so both meet the
+// same machine load) and their ratio, then the CPU cost of visiting and
+// batching many small sprites.
+//
+//     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
+//                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
+//
+// Every frame (both sides) ends with glFinish, so the times include the GPU
+// (llvmpipe) work and the two sides are measured alike.
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Types.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+
+using namespace gx;
+
+namespace {
+
+constexpr int kSheetSize = 512;
+constexpr int kCell = 64;
+constexpr int kCellsPerRow = kSheetSize / kCell;
+constexpr int kFrames = kCellsPerRow * kCellsPerRow;
+
+struct Options {
+    int frames = 300;
+    int warmup = 30;
+    std::vector<int> counts{1000, 2000, 5000};
+    int width = 1136;
+    int height = 640;
+    int small = 20000;
+    int repeat = 3;
+    bool projection2D = false;
+};
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// A sheet of 8×8 cells of 64×64: soft-edged discs of different colours, with
+// premultiplied alpha as the engine's PNG loading would give.
+std::vector<unsigned char> makeSheetPixels() {
+    std::vector<unsigned char> px(static_cast<size_t>(kSheetSize) * kSheetSize * 4, 0);
+    for (int cell = 0; cell < kFrames; ++cell) {
+        const int cx = (cell % kCellsPerRow) * kCell;
+        const int cy = (cell / kCellsPerRow) * kCell;
+        const float r = 0.3f + 0.7f * ((cell * 37) % 64) / 63.f;
+        const float g = 0.3f + 0.7f * ((cell * 11) % 64) / 63.f;
+        const float b = 0.3f + 0.7f * ((cell * 23) % 64) / 63.f;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                const float dx = (x + 0.5f) / kCell - 0.5f;
+                const float dy = (y + 0.5f) / kCell - 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy) * 2;  // 0 centre, 1 at the edge
+                const float a = std::clamp(1.2f - d, 0.0f, 1.0f) * 0.8f;
+                unsigned char* p = &px[(static_cast<size_t>(cy + y) * kSheetSize + cx + x) * 4];
+                p[0] = static_cast<unsigned char>(r * a * 255);
+                p[1] = static_cast<unsigned char>(g * a * 255);
+                p[2] = static_cast<unsigned char>(b * a * 255);
+                p[3] = static_cast<unsigned char>(a * 255);
+            }
+    }
+    return px;
+}
+
+// Positions and velocities of the moving sprites, the same for both sides.
+struct Mover {
+    float x, y, vx, vy;
+    int frame;
+};
+
+std::vector<Mover> makeMovers(int n, int width, int height, int cellSize) {
+    std::vector<Mover> movers(static_cast<size_t>(n));
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0f;
+    };
+    const float half = cellSize / 2.0f;
+    for (int i = 0; i < n; ++i) {
+        Mover& m = movers[static_cast<size_t>(i)];
+        m.x = half + next() * (width - cellSize);
+        m.y = half + next() * (height - cellSize);
+        const float angle = next() * 6.2831853f;
+        const float speed = 60 + next() * 120;  // points per second
+        m.vx = std::cos(angle) * speed;
+        m.vy = std::sin(angle) * speed;
+        m.frame = i % kFrames;
+    }
+    return movers;
+}
+
+void step(std::vector<Mover>& movers, float dt, int width, int height, int cellSize) {
+    const float half = cellSize / 2.0f;
+    for (Mover& m : movers) {
+        m.x += m.vx * dt;
+        m.y += m.vy * dt;
+        if (m.x < half || m.x > width - half) {
+            m.vx = -m.vx;
+            m.x = std::clamp(m.x, half, width - half);
+        }
+        if (m.y < half || m.y > height - half) {
+            m.vy = -m.vy;
+            m.y = std::clamp(m.y, half, height - half);
+        }
+    }
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+// ---- engine side -----------------------------------------------------------
+
+// N sprites of the sheet, each a child of the running scene, moved every frame.
+class EngineSide {
+public:
+    EngineSide(Director* director, Texture2D* sheet, int n, int cellSize, const Options& opt)
+        : _director(director), _cellSize(cellSize), _opt(opt) {
+        const float scale = cellSize / static_cast<float>(kCell);
+        std::vector<SpriteFrame*> frames;
+        for (int i = 0; i < kFrames; ++i) {
+            const Rect rect((i % kCellsPerRow) * kCell, (i / kCellsPerRow) * kCell, kCell, kCell);
+            frames.push_back(SpriteFrame::createWithTexture(sheet, rect));
+        }
+        _scene = Scene::create();
+        _movers = makeMovers(n, opt.width, opt.height, cellSize);
+        _sprites.reserve(static_cast<size_t>(n));
+        for (const Mover& m : _movers) {
+            Sprite* sprite = Sprite::createWithSpriteFrame(frames[static_cast<size_t>(m.frame)]);
+            if (scale != 1.0f) sprite->setScale(scale);
+            sprite->setPosition(Vec2(m.x, m.y));
+            _scene->addChild(sprite);
+            _sprites.push_back(sprite);
+        }
+        if (director->getRunningScene())
+            director->replaceScene(_scene);
+        else
+            director->runWithScene(_scene);
+    }
+
+    ~EngineSide() {
+        _director->replaceScene(Scene::create());
+        _director->drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void move() {
+        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, _cellSize);
+        for (size_t i = 0; i < _sprites.size(); ++i) _sprites[i]->setPosition(_movers[i].x, _movers[i].y);
+    }
+
+    // One whole frame of the director, finished on the GPU.
+    void frame() {
+        move();
+        _director->drawScene();
+        glFinish();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // The same frame taken apart: the traversal alone, then the renderer's
+    // batching and drawing of what it queued (finished on the GPU).
+    void frameInParts(double* visitMs, double* renderMs) {
+        move();
+        Renderer* renderer = _director->getRenderer();
+        renderer->clear();
+        glFinish();
+        Camera* camera = _scene->getDefaultCamera();
+        Camera::setVisitingCamera(camera);
+        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        const double a = nowMs();
+        _scene->visit(renderer, _scene->getNodeToParentTransform(), 0);
+        const double b = nowMs();
+        renderer->render();
+        glFinish();
+        const double c = nowMs();
+        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        Camera::setVisitingCamera(nullptr);
+        *visitMs = b - a;
+        *renderMs = c - b;
+    }
+
+private:
+    Director* _director;
+    int _cellSize;
+    const Options& _opt;
+    Scene* _scene = nullptr;
+    std::vector<Mover> _movers;
+    std::vector<Sprite*> _sprites;
+};
+
+// ---- raw GL reference ------------------------------------------------------
+
+const char* kVertexShader = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kFragmentShader = R"(
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "render_bench: shader: %s\n", log);
+    }
+    return shader;
+}
+
+// The same sprites as quads in one array, streamed into one vertex buffer and
+// drawn with one call per frame.
+class RawSide {
+public:
+    RawSide(GLuint framebuffer, GLuint texture, const BlendFunc& blend, int n, int cellSize, const Options& opt)
+        : _framebuffer(framebuffer), _texture(texture), _blend(blend), _cellSize(cellSize), _opt(opt) {
+        _program = glCreateProgram();
+        _vs = compile(GL_VERTEX_SHADER, kVertexShader);
+        _fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        glAttachShader(_program, _vs);
+        glAttachShader(_program, _fs);
+        glBindAttribLocation(_program, 0, "a_position");
+        glBindAttribLocation(_program, 1, "a_color");
+        glBindAttribLocation(_program, 2, "a_texCoord");
+        glLinkProgram(_program);
+        _mvpLocation = glGetUniformLocation(_program, "u_mvp");
+        _textureLocation = glGetUniformLocation(_program, "u_texture");
+
+        // 16-bit indices reach 16384 quads; beyond that the 32-bit indices of
+        // OES_element_index_uint keep it one draw call.
+        _quads = n;
+        _wideIndices = n > 16384;
+        std::vector<uint32_t> indices(static_cast<size_t>(_quads) * 6);
+        for (int i = 0; i < _quads; ++i) {
+            const uint32_t base = static_cast<uint32_t>(i) * 4;
+            const uint32_t idx[6] = {base, base + 1, base + 2, base + 3, base + 2, base + 1};
+            std::memcpy(&indices[static_cast<size_t>(i) * 6], idx, sizeof(idx));
+        }
+        std::vector<uint16_t> narrow;
+        if (!_wideIndices) narrow.assign(indices.begin(), indices.end());
+        glGenBuffers(2, _buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
+        if (_wideIndices)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        else
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)),
+                         narrow.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        _vertices.resize(static_cast<size_t>(_quads));
+        _movers = makeMovers(_quads, opt.width, opt.height, cellSize);
+    }
+
+    ~RawSide() {
+        glDeleteBuffers(2, _buffers);
+        glDeleteProgram(_program);
+        glDeleteShader(_vs);
+        glDeleteShader(_fs);
+    }
+
+    void frame() {
+        step(_movers, 1.0f / 60.0f, _opt.width, _opt.height, _cellSize);
+        const float half = _cellSize / 2.0f;
+        const Color4B white(255, 255, 255, 255);
+        const float cell = kCell / static_cast<float>(kSheetSize);
+        for (int i = 0; i < _quads; ++i) {
+            const Mover& m = _movers[static_cast<size_t>(i)];
+            const float u0 = (m.frame % kCellsPerRow) * cell;
+            const float v0 = (m.frame / kCellsPerRow) * cell;
+            TexturedQuad& q = _vertices[static_cast<size_t>(i)];
+            q.tl = {Vec3(m.x - half, m.y + half, 0), white, Tex2F(u0, v0)};
+            q.bl = {Vec3(m.x - half, m.y - half, 0), white, Tex2F(u0, v0 + cell)};
+            q.tr = {Vec3(m.x + half, m.y + half, 0), white, Tex2F(u0 + cell, v0)};
+            q.br = {Vec3(m.x + half, m.y - half, 0), white, Tex2F(u0 + cell, v0 + cell)};
+        }
+        // Orthographic projection of the window in points.
+        const float w = static_cast<float>(_opt.width);
+        const float h = static_cast<float>(_opt.height);
+        const float mvp[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glViewport(0, 0, _opt.width, _opt.height);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(_program);
+        glUniformMatrix4fv(_mvpLocation, 1, GL_FALSE, mvp);
+        glUniform1i(_textureLocation, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(_blend.src, _blend.dst);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(_vertices.size() * sizeof(TexturedQuad));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _vertices.data());
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, position)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
+                              reinterpret_cast<void*>(offsetof(TexturedVertex, texCoords)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
+        glDrawElements(GL_TRIANGLES, _quads * 6, _wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+        for (GLuint a = 0; a < 3; ++a) glDisableVertexAttribArray(a);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glFlush();  // what the headless view's swap does
+        glFinish();
+    }
+
+private:
+    GLuint _framebuffer;
+    GLuint _texture;
+    BlendFunc _blend;
+    int _cellSize;
+    const Options& _opt;
+    GLuint _program = 0, _vs = 0, _fs = 0;
+    GLint _mvpLocation = -1, _textureLocation = -1;
+    GLuint _buffers[2] = {0, 0};
+    int _quads = 0;
+    bool _wideIndices = false;
+    std::vector<TexturedQuad> _vertices;
+    std::vector<Mover> _movers;
+};
+
+struct Result {
+    double engineMs = 0;  // median frame
+    double rawMs = 0;
+    double visitMs = 0;
+    double renderMs = 0;
+    double engineCpuMs = 0;  // main thread, mean per frame
+    double rawCpuMs = 0;
+    long long batches = 0;
+};
+
+// Engine and reference frames alternate, so both meet the same machine load.
+Result measure(Director* director, Texture2D* sheet, const BlendFunc& blend, int n, int cellSize, bool withRaw,
+               const Options& opt) {
+    Result result;
+    EngineSide engine(director, sheet, n, cellSize, opt);
+    auto* view = static_cast<GLViewImpl*>(director->getOpenGLView());
+    RawSide* raw = withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, cellSize, opt) : nullptr;
+    auto rawFrame = [&]() {
+        raw->frame();
+        // The engine's state cache does not know what the reference bound.
+        GL::invalidateStateCache();
+    };
+    for (int i = 0; i < opt.warmup; ++i) {
+        engine.frame();
+        if (raw) rawFrame();
+    }
+
+    std::vector<double> engineTimes, rawTimes;
+    double engineCpu = 0, rawCpu = 0;
+    for (int i = 0; i < opt.frames; ++i) {
+        double c0 = threadCpuMs(), t0 = nowMs();
+        engine.frame();
+        engineTimes.push_back(nowMs() - t0);
+        engineCpu += threadCpuMs() - c0;
+        if (raw) {
+            c0 = threadCpuMs();
+            t0 = nowMs();
+            rawFrame();
+            rawTimes.push_back(nowMs() - t0);
+            rawCpu += threadCpuMs() - c0;
+        }
+    }
+    result.batches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+    result.engineMs = median(engineTimes);
+    result.rawMs = median(rawTimes);
+    result.engineCpuMs = engineCpu / opt.frames;
+    result.rawCpuMs = rawCpu / opt.frames;
+
+    std::vector<double> visits, renders;
+    for (int i = 0; i < std::max(1, opt.frames / 4); ++i) {
+        double v = 0, r = 0;
+        engine.frameInParts(&v, &r);
+        visits.push_back(v);
+        renders.push_back(r);
+    }
+    result.visitMs = median(visits);
+    result.renderMs = median(renders);
+    delete raw;
+    GL::invalidateStateCache();
+    return result;
+}
+
+bool parseOptions(int argc, char** argv, Options* opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--frames" && value) {
+            opt->frames = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--warmup" && value) {
+            opt->warmup = std::max(0, std::atoi(value));
+            ++i;
+        } else if (arg == "--small" && value) {
+            opt->small = std::max(0, std::atoi(value));
+            ++i;
+        } else if (arg == "--repeat" && value) {
+            opt->repeat = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--projection" && value) {
+            opt->projection2D = std::string(value) == "2d";
+            ++i;
+        } else if (arg == "--counts" && value) {
+            opt->counts.clear();
+            std::string list = value;
+            size_t start = 0;
+            while (start <= list.size()) {
+                const size_t comma = list.find(',', start);
+                const int n = std::atoi(list.substr(start, comma - start).c_str());
+                if (n > 0) opt->counts.push_back(n);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            ++i;
+        } else if (arg == "--size" && value) {
+            if (std::sscanf(value, "%dx%d", &opt->width, &opt->height) != 2 || opt->width <= 0 || opt->height <= 0)
+                return false;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return !opt->counts.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!parseOptions(argc, argv, &opt)) {
+        std::fprintf(stderr,
+                     "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+                     "[--small N] [--repeat R] [--projection 3d|2d]\n");
+        return 2;
+    }
+
+    GLViewImpl* view =
+        GLViewImpl::createWithBackend("render_bench", opt.width, opt.height, GLViewImpl::Backend::HEADLESS);
+    if (!view) {
+        std::fprintf(stderr, "render_bench: cannot make a headless OpenGL ES view\n");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setDisplayStats(false);
+    if (opt.projection2D) director->setProjection(Director::Projection::_2D);
+    director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+
+    const std::vector<unsigned char> pixels = makeSheetPixels();
+    auto* sheet = new Texture2D();
+    if (!sheet->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888,
+                             kSheetSize, kSheetSize, Size(kSheetSize, kSheetSize))) {
+        std::fprintf(stderr, "render_bench: cannot make the sprite sheet texture\n");
+        return 1;
+    }
+
+    // The engine's blend pair for this sheet, so the reference blends alike.
+    Sprite* probe = Sprite::createWithTexture(sheet, Rect(0, 0, kCell, kCell));
+    const BlendFunc blend = probe ? probe->getBlendFunc() : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+
+    std::printf("render_bench: %dx%d, %d frames per run (after %d warm-up), best of %d runs, GL: %s\n", opt.width,
+                opt.height, opt.frames, opt.warmup, opt.repeat, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%8s %11s %11s %7s %9s %10s %11s %11s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio",
+                "visit ms", "render ms", "engine CPU", "raw CPU", "batches");
+    bool allWithin = true;
+    for (int n : opt.counts) {
+        // Each run alternates the two sides frame by frame; the best run's
+        // ratio is kept (the machine's other load only ever slows a run).
+        Result best;
+        double bestRatio = 1e30;
+        for (int r = 0; r < opt.repeat; ++r) {
+            const Result run = measure(director, sheet, blend, n, kCell, true, opt);
+            const double ratio = run.engineMs / run.rawMs;
+            if (ratio < bestRatio) {
+                bestRatio = ratio;
+                best = run;
+            }
+        }
+        allWithin = allWithin && bestRatio <= 1.1;
+        std::printf("%8d %11.3f %11.3f %7.3f %9.3f %10.3f %11.3f %11.3f %8lld\n", n, best.engineMs, best.rawMs,
+                    bestRatio, best.visitMs, best.renderMs, best.engineCpuMs, best.rawCpuMs, best.batches);
+        std::fflush(stdout);
+    }
+
+    if (opt.small > 0) {
+        // Small sprites cost almost no fill: what is left is the engine's own work.
+        const Result small = measure(director, sheet, blend, opt.small, 4, true, opt);
+        std::printf("%d sprites of 4x4: engine %.3f ms per frame (median), raw GL %.3f ms; engine visiting %.3f ms, "
+                    "batching and drawing %.3f ms; main-thread CPU engine %.3f ms, raw GL %.3f ms per frame\n",
+                    opt.small, small.engineMs, small.rawMs, small.visitMs, small.renderMs, small.engineCpuMs,
+                    small.rawCpuMs);
+    }
+    std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
+
+    sheet->release();
+    std::fflush(stdout);
+    return allWithin ? 0 : 3;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Inputs for the particle tests, made in memory: PNG images, zlib and gzip
+// streams, Base64 text, and files in a fresh temporary folder.
+
+#include <string>
+#include <vector>
+
+namespace particletest {
+
+using Bytes = std::vector<unsigned char>;
+
+// An RGBA image (rows top to bottom, unassociated alpha) as a PNG file.
+Bytes encodePngRGBA(int width, int height, const Bytes& rgba);
+// A w×h PNG of one colour.
+Bytes solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+Bytes gzipWrap(const Bytes& data);
+Bytes zlibWrap(const Bytes& data);
+std::string base64(const Bytes& data);
+
+// A new empty folder (ending in "/") under TMPDIR or /tmp; "" on failure.
+std::string makeTempDir();
+bool writeFile(const std::string& path, const Bytes& data);
+// Removes a folder made by makeTempDir with everything in it.
+void removeTree(const std::string& dir);
+
+} // namespace particletest
