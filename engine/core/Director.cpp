@@ -301,7 +301,10 @@ void Director::replaceScene(Scene* scene)
 
 void Director::setNextScene()
 {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    // Only the scene a transition brings in was entered by it; any other scene
+    // that cuts the transition short is entered here.
+    const bool enteredByTransition = runningTransition && runningTransition->getInScene() == _nextScene;
     const bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
 
     // A transition coming in keeps the outgoing scene running until it ends.
@@ -320,8 +323,7 @@ void Director::setNextScene()
         _runningScene->retain();
     _nextScene = nullptr;
 
-    // A scene coming out of a transition was entered by the transition.
-    if (!runningIsTransition && _runningScene)
+    if (!enteredByTransition && _runningScene)
     {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();

@@ -422,10 +422,13 @@ TEST_F(FadeTest, AFadeCutShortTakesItsIncomingSceneDownWithIt) {
     colour->retain();
 
     log.clear();
-    director->replaceScene(Scene::create()); // before the fade is over
+    RecordingScene* cut = RecordingScene::create("cut", &log);
+    director->replaceScene(cut); // before the fade is over
     frame(0.1f);
     EXPECT_TRUE(fade->isAbandoned());
-    EXPECT_EQ(log, (Log{"exit out", "exitStart in", "exit in", "cleanup out", "cleanup in"}));
+    EXPECT_EQ(log, (Log{"exit out", "exitStart in", "exit in", "cleanup out", "cleanup in", "enter cut",
+                        "enterDone cut"}));
+    EXPECT_TRUE(cut->isRunning()) << "the scene that cut the fade short is entered by the director";
     EXPECT_FALSE(in->isRunning());
     EXPECT_FALSE(inner->isRunning());
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
