@@ -2,6 +2,7 @@
 
 // Shared pieces of the director, projection and headless-frame tests.
 
+#include "support/GLTestContext.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FrameClock.h"
@@ -121,6 +122,8 @@ protected:
         director->mainLoop();
     }
 
+    // A current GL context, so that frames drawn once a view is installed reach a real driver.
+    gx::test::GLTestContext gl{64, 64};
     ManualFrameClock clock{1000000};
     Director* director = nullptr;
 };
