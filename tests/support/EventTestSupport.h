@@ -1,12 +1,15 @@
 #pragma once
 
-// Puts a scene in the director's running slot without a frame loop or GL,
-// so that scene-graph listener ordering and touch delivery can be tested.
+// Puts a scene in the director's running slot without a frame loop, so that
+// scene-graph listener ordering and touch delivery can be tested. A small GL
+// context is current meanwhile: a scene's default camera builds its
+// background programs.
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "support/GLTestContext.h"
 
 namespace gx {
 namespace test {
@@ -38,6 +41,7 @@ public:
 
     EventDispatcher* dispatcher() const { return Director::getInstance()->getEventDispatcher(); }
 
+    GLTestContext gl{16, 16};
     Scene* scene = nullptr;
 
 private:
