@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include "engine/core/Accelerometer.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,16 @@ void Device::setDataDirOverride(const std::string& path)
 const std::string& Device::getDataDirOverride()
 {
     return s_dataDirOverride;
+}
+
+void Device::setAccelerometerEnabled(bool enabled)
+{
+    Accelerometer::getInstance()->setEnabled(enabled);
+}
+
+void Device::setAccelerometerInterval(float interval)
+{
+    Accelerometer::getInstance()->setInterval(interval);
 }
 
 std::string Device::resolveWritableFolder(const char* overridePath, const char* gxDataDir,

@@ -33,6 +33,13 @@ enum class LanguageType {
  */
 class Device {
 public:
+    /**
+     * Starts or stops acceleration samples. A desktop has no sensor: the shared accelerometer
+     * dispatcher only forwards samples injected through Accelerometer::onSample while enabled.
+     */
+    static void setAccelerometerEnabled(bool enabled);
+    /** The interval between samples, in seconds. */
+    static void setAccelerometerInterval(float interval);
     /** The locale that decides the language: the first non-empty of LC_ALL, LC_MESSAGES, LANG. */
     static std::string getLocaleName();
     /**

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/core/Accelerometer.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventAcceleration.h"
+#include "engine/platform/Device.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerAcceleration.h"
 #include "engine/core/EventListenerKeyboard.h"
@@ -124,7 +124,7 @@ bool Layer::isAccelerometerEnabled() const { return _accelerometerEnabled; }
 void Layer::setAccelerometerEnabled(bool enabled) {
     if (enabled == _accelerometerEnabled) return;
     _accelerometerEnabled = enabled;
-    Accelerometer::getInstance()->setEnabled(enabled);
+    Device::setAccelerometerEnabled(enabled);
 
     _eventDispatcher->removeEventListener(_accelerationListener);
     _accelerationListener = nullptr;
@@ -136,7 +136,7 @@ void Layer::setAccelerometerEnabled(bool enabled) {
 }
 
 void Layer::setAccelerometerInterval(double interval) {
-    if (_accelerometerEnabled && _running) Accelerometer::getInstance()->setInterval(static_cast<float>(interval));
+    if (_accelerometerEnabled && _running) Device::setAccelerometerInterval(static_cast<float>(interval));
 }
 
 bool Layer::isKeyboardEnabled() const { return _keyboardEnabled; }
