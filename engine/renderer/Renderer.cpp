@@ -279,25 +279,27 @@ void Renderer::setDepthTest(bool enable)
     _isDepthTestFor2D = enable;
 }
 
+void Renderer::setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend)
+{
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    if (blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    recordState([depthTest, depthWrite, blend](RenderState::StateBlock* state) {
+        state->setDepthTest(depthTest);
+        state->setDepthWrite(depthWrite);
+        state->setBlend(blend);
+    });
+}
+
 void Renderer::setup2DRenderState()
 {
-    if (_isDepthTestFor2D)
-    {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
-    else
-    {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-    }
-    glEnable(GL_BLEND);
-    const bool depth = _isDepthTestFor2D;
-    recordState([depth](RenderState::StateBlock* state) {
-        state->setDepthTest(depth);
-        state->setDepthWrite(depth);
-        state->setBlend(true);
-    });
+    setDepthAndBlendState(_isDepthTestFor2D, _isDepthTestFor2D, true);
 }
 
 void Renderer::visitRenderQueue(int renderQueueID)
@@ -331,28 +333,14 @@ void Renderer::visitRenderQueue(int renderQueueID)
     const auto& opaque = queue.getSubQueue(RenderQueue::OPAQUE_3D);
     if (!opaque.empty())
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        recordState([](RenderState::StateBlock* state) {
-            state->setDepthTest(true);
-            state->setDepthWrite(true);
-            state->setBlend(false);
-        });
+        setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ true, /*blend*/ false);
         run(opaque);
     }
 
     const auto& transparent = queue.getSubQueue(RenderQueue::TRANSPARENT_3D);
     if (!transparent.empty())
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        recordState([](RenderState::StateBlock* state) {
-            state->setDepthTest(true);
-            state->setDepthWrite(false);
-            state->setBlend(true);
-        });
+        setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ false, /*blend*/ true);
         run(transparent);
     }
 

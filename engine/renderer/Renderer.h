@@ -92,6 +92,8 @@ protected:
     void visitRenderQueue(int renderQueueID);
     void processRenderCommand(RenderCommand* command);
     void setup2DRenderState();
+    // Sets depth test, depth writes and blending in GL and records them in the default state block.
+    void setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend);
     // Draws whatever batched geometry is pending: quads, then triangles.
     void flush();
     void flush2D();
