@@ -521,20 +521,13 @@ void Renderer::drawPending(int start, int pending)
     _drawnVertices += pending;
 }
 
-void Renderer::drawBatchedTriangles()
+template <class Command, class IndexCount>
+void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount)
 {
-    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
-        return;
-
-    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
-                 GL_STATIC_DRAW);
-
     // One draw call per run of consecutive commands sharing a non-zero material.
     int start = 0;
     int pending = 0;
-    for (const TrianglesCommand* cmd : _batchedCommands)
+    for (const Command* cmd : commands)
     {
         const uint32_t materialID = cmd->getMaterialID();
         if (materialID == 0 || materialID != _lastMaterialID)
@@ -548,7 +541,7 @@ void Renderer::drawBatchedTriangles()
             cmd->useMaterial();
             _lastMaterialID = materialID;
         }
-        pending += static_cast<int>(cmd->getIndexCount());
+        pending += indexCount(cmd);
     }
     if (pending > 0)
         drawPending(start, pending);
@@ -562,6 +555,20 @@ void Renderer::drawBatchedTriangles()
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
+        return;
+
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
+                 GL_STATIC_DRAW);
+
+    drawMaterialRuns(_batchedCommands,
+                     [](const TrianglesCommand* cmd) { return static_cast<int>(cmd->getIndexCount()); });
     _batchedCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
@@ -575,36 +582,8 @@ void Renderer::drawBatchedQuads()
     uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
-    int start = 0;
-    int pending = 0;
-    for (const QuadCommand* cmd : _batchQuadCommands)
-    {
-        const uint32_t materialID = cmd->getMaterialID();
-        if (materialID == 0 || materialID != _lastMaterialID)
-        {
-            if (pending > 0)
-            {
-                drawPending(start, pending);
-                start += pending;
-                pending = 0;
-            }
-            cmd->useMaterial();
-            _lastMaterialID = materialID;
-        }
-        pending += static_cast<int>(cmd->getQuadCount()) * 6;
-    }
-    if (pending > 0)
-        drawPending(start, pending);
-
-    if (_useVAO)
-    {
-        GL::bindVAO(0);
-    }
-    else
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    drawMaterialRuns(_batchQuadCommands,
+                     [](const QuadCommand* cmd) { return static_cast<int>(cmd->getQuadCount()) * 6; });
     _batchQuadCommands.clear();
     _numberQuads = 0;
 }

@@ -109,6 +109,10 @@ protected:
     // Streams count vertices into the vertex buffer of a batch (and binds it or its VAO).
     void uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count);
     void drawPending(int start, int pending);
+    // Draws the uploaded batch of commands, one draw call per run sharing a material (indexCount
+    // gives a command's share of the index buffer), then unbinds the batch's buffers.
+    template <class Command, class IndexCount>
+    void drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount);
     // Records GL state the renderer just set in the shared default state block.
     template <class F>
     void recordState(F&& record);
