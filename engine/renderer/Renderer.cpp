@@ -123,6 +123,14 @@ void setBatchVertexPointers()
                           reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, texCoords)));
 }
 
+// Copies a command's vertices into the batch and moves their positions into world space.
+void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView)
+{
+    std::memcpy(static_cast<void*>(out), vertices, sizeof(TexturedVertex) * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        modelView.transformPoint(&out[i].position);
+}
+
 }  // namespace
 
 void Renderer::setupVBOAndVAO()
@@ -456,11 +464,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
 {
     const int vertexCount = static_cast<int>(cmd->getVertexCount());
     const int indexCount = static_cast<int>(cmd->getIndexCount());
-    TexturedVertex* out = &_verts[static_cast<size_t>(_filledVertex)];
-    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getVertices()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i)
-        modelView.transformPoint(&out[i].position);
+    copyToWorld(&_verts[static_cast<size_t>(_filledVertex)], cmd->getVertices(), vertexCount, cmd->getModelView());
 
     const unsigned short* indices = cmd->getIndices();
     uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
@@ -474,11 +478,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
 void Renderer::fillQuads(const QuadCommand* cmd)
 {
     const int vertexCount = static_cast<int>(cmd->getQuadCount()) * 4;
-    TexturedVertex* out = &_quadVerts[static_cast<size_t>(_numberQuads) * 4];
-    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getQuads()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i)
-        modelView.transformPoint(&out[i].position);
+    copyToWorld(&_quadVerts[static_cast<size_t>(_numberQuads) * 4], cmd->getQuads(), vertexCount, cmd->getModelView());
     _numberQuads += static_cast<int>(cmd->getQuadCount());
 }
 
