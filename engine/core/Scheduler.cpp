@@ -153,6 +153,30 @@ struct Scheduler::TimerRecord
 
 namespace {
 
+// Where the timer scheduled under a key, or for a selector, stands among a
+// target's timers; timers.size() when there is none.
+size_t findTimer(const std::vector<Timer*>& timers, const std::string& key)
+{
+    for (size_t i = 0; i < timers.size(); ++i)
+    {
+        auto* timer = dynamic_cast<TimerTargetCallback*>(timers[i]);
+        if (timer && timer->getKey() == key)
+            return i;
+    }
+    return timers.size();
+}
+
+size_t findTimer(const std::vector<Timer*>& timers, SEL_SCHEDULE selector)
+{
+    for (size_t i = 0; i < timers.size(); ++i)
+    {
+        auto* timer = dynamic_cast<TimerTargetSelector*>(timers[i]);
+        if (timer && timer->getSelector() == selector)
+            return i;
+    }
+    return timers.size();
+}
+
 template <class E>
 void listAppend(E*& head, E* item)
 {
@@ -303,14 +327,11 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     {
         // An existing record keeps its paused flag; a known key only changes
         // its interval and does not restart the timer.
-        for (Timer* t : record->timers)
+        const size_t known = findTimer(record->timers, key);
+        if (known < record->timers.size())
         {
-            auto* timer = dynamic_cast<TimerTargetCallback*>(t);
-            if (timer && timer->getKey() == key)
-            {
-                timer->setInterval(interval);
-                return;
-            }
+            record->timers[known]->setInterval(interval);
+            return;
         }
     }
 
@@ -337,14 +358,12 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
     }
     else
     {
-        for (Timer* t : record->timers)
+        // As above: a known selector only changes its interval.
+        const size_t known = findTimer(record->timers, selector);
+        if (known < record->timers.size())
         {
-            auto* timer = dynamic_cast<TimerTargetSelector*>(t);
-            if (timer && timer->getSelector() == selector)
-            {
-                timer->setInterval(interval);
-                return;
-            }
+            record->timers[known]->setInterval(interval);
+            return;
         }
     }
 
@@ -374,6 +393,18 @@ void salvageAndRemove(Record* record, size_t i, RemoveAt removeAt)
 
 } // namespace
 
+void Scheduler::unscheduleTimerAt(TimerRecord* record, size_t index)
+{
+    salvageAndRemove(record, index, [this](TimerRecord* r, size_t idx) { removeTimerAt(r, idx); });
+    if (record->timers.empty())
+    {
+        if (_currentTarget == record)
+            _currentTargetSalvaged = true;
+        else
+            removeTimerRecord(record);
+    }
+}
+
 void Scheduler::unschedule(const std::string& key, void* target)
 {
     if (!target || key.empty())
@@ -382,22 +413,9 @@ void Scheduler::unschedule(const std::string& key, void* target)
     if (!record)
         return;
 
-    for (size_t i = 0; i < record->timers.size(); ++i)
-    {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(record->timers[i]);
-        if (timer && timer->getKey() == key)
-        {
-            salvageAndRemove(record, i, [this](TimerRecord* r, size_t idx) { removeTimerAt(r, idx); });
-            if (record->timers.empty())
-            {
-                if (_currentTarget == record)
-                    _currentTargetSalvaged = true;
-                else
-                    removeTimerRecord(record);
-            }
-            return;
-        }
-    }
+    const size_t i = findTimer(record->timers, key);
+    if (i < record->timers.size())
+        unscheduleTimerAt(record, i);
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
@@ -408,50 +426,21 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
     if (!record)
         return;
 
-    for (size_t i = 0; i < record->timers.size(); ++i)
-    {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(record->timers[i]);
-        if (timer && timer->getSelector() == selector)
-        {
-            salvageAndRemove(record, i, [this](TimerRecord* r, size_t idx) { removeTimerAt(r, idx); });
-            if (record->timers.empty())
-            {
-                if (_currentTarget == record)
-                    _currentTargetSalvaged = true;
-                else
-                    removeTimerRecord(record);
-            }
-            return;
-        }
-    }
+    const size_t i = findTimer(record->timers, selector);
+    if (i < record->timers.size())
+        unscheduleTimerAt(record, i);
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const
 {
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-        return false;
-    for (Timer* t : record->timers)
-    {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(t);
-        if (timer && timer->getKey() == key)
-            return true;
-    }
-    return false;
+    return record && findTimer(record->timers, key) < record->timers.size();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
 {
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-        return false;
-    for (Timer* t : record->timers)
-    {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(t);
-        if (timer && timer->getSelector() == selector)
-            return true;
-    }
-    return false;
+    return record && findTimer(record->timers, selector) < record->timers.size();
 }
 
 // ---------------------------------------------------------------------------

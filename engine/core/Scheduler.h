@@ -176,6 +176,9 @@ private:
     TimerRecord* findTimerRecord(void* target) const;
     TimerRecord* addTimerRecord(void* target, bool paused);
     void removeTimerAt(TimerRecord* record, size_t index);
+    // Unschedules one timer of a record, and the record with its last timer (later, when the
+    // tick is running it).
+    void unscheduleTimerAt(TimerRecord* record, size_t index);
     void runHandedOverFunctions();
 
     float _timeScale = 1.0f;

@@ -27,8 +27,10 @@ int sequenceLength(unsigned char lead) {
 }
 
 // Decodes one sequence of well-formed UTF-8 at p. Returns OK with the code
-// point and its length, or the reason it cannot.
-ConversionResult decodeUTF8(const unsigned char* p, const unsigned char* end, char32_t& cp, int& len) {
+// point and its length, or the reason it cannot. Malformed UTF-8 is refused
+// whatever the flags: it is never replaced.
+ConversionResult decodeUTF8(const unsigned char* p, const unsigned char* end, ConversionFlags, char32_t& cp,
+                            int& len) {
     const unsigned char lead = p[0];
     len = sequenceLength(lead);
     if (len == 0)
@@ -124,7 +126,11 @@ ConversionResult decodeUTF16(const char16_t* p, const char16_t* end, ConversionF
     return ConversionResult::OK;
 }
 
-ConversionResult checkScalar(char32_t& cp, ConversionFlags flags) {
+// Takes one UTF-32 unit, which must be a Unicode scalar value (or is replaced
+// when lenient).
+ConversionResult decodeUTF32(const char32_t* p, const char32_t*, ConversionFlags flags, char32_t& cp, int& len) {
+    cp = *p;
+    len = 1;
     if (cp > kMaxCodePoint || isSurrogate(cp)) {
         if (flags == ConversionFlags::Strict)
             return ConversionResult::SourceIllegal;
@@ -158,133 +164,75 @@ bool putUTF8(char32_t cp, unsigned char** target, unsigned char* targetEnd) {
     return true;
 }
 
+bool putUTF32(char32_t cp, char32_t** target, char32_t* targetEnd) {
+    if (*target >= targetEnd)
+        return false;
+    *(*target)++ = cp;
+    return true;
+}
+
+// The loop every conversion shares: one code point at a time, stopping at the
+// first that cannot be read or does not fit, with *source left on it.
+template <class In, class Out>
+ConversionResult convertUnits(const In** source, const In* sourceEnd, Out** target, Out* targetEnd,
+                              ConversionFlags flags,
+                              ConversionResult (*decode)(const In*, const In*, ConversionFlags, char32_t&, int&),
+                              bool (*put)(char32_t, Out**, Out*)) {
+    const In* p = *source;
+    ConversionResult result = ConversionResult::OK;
+    while (p < sourceEnd) {
+        char32_t cp = 0;
+        int len = 0;
+        result = decode(p, sourceEnd, flags, cp, len);
+        if (result != ConversionResult::OK)
+            break;
+        if (!put(cp, target, targetEnd)) {
+            result = ConversionResult::TargetExhausted;
+            break;
+        }
+        p += len;
+    }
+    *source = p;
+    return result;
+}
+
 } // namespace
 
 ConversionResult ConvertUTF8toUTF16(const unsigned char** source, const unsigned char* sourceEnd,
                                     char16_t** target, char16_t* targetEnd, ConversionFlags flags) {
-    const unsigned char* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = 0;
-        int len = 0;
-        result = decodeUTF8(p, sourceEnd, cp, len);
-        if (result != ConversionResult::OK)
-            break;
-        if (!putUTF16(cp, target, targetEnd)) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        p += len;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF8, putUTF16);
 }
 
 ConversionResult ConvertUTF8toUTF32(const unsigned char** source, const unsigned char* sourceEnd,
                                     char32_t** target, char32_t* targetEnd, ConversionFlags flags) {
-    const unsigned char* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = 0;
-        int len = 0;
-        result = decodeUTF8(p, sourceEnd, cp, len);
-        if (result != ConversionResult::OK)
-            break;
-        if (*target >= targetEnd) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        *(*target)++ = cp;
-        p += len;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF8, putUTF32);
 }
 
 ConversionResult ConvertUTF16toUTF8(const char16_t** source, const char16_t* sourceEnd,
                                     unsigned char** target, unsigned char* targetEnd, ConversionFlags flags) {
-    const char16_t* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = 0;
-        int len = 0;
-        result = decodeUTF16(p, sourceEnd, flags, cp, len);
-        if (result != ConversionResult::OK)
-            break;
-        if (!putUTF8(cp, target, targetEnd)) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        p += len;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF16, putUTF8);
 }
 
 ConversionResult ConvertUTF32toUTF8(const char32_t** source, const char32_t* sourceEnd,
                                     unsigned char** target, unsigned char* targetEnd, ConversionFlags flags) {
-    const char32_t* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = *p;
-        result = checkScalar(cp, flags);
-        if (result != ConversionResult::OK)
-            break;
-        if (!putUTF8(cp, target, targetEnd)) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        ++p;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF32, putUTF8);
 }
 
 ConversionResult ConvertUTF16toUTF32(const char16_t** source, const char16_t* sourceEnd,
                                      char32_t** target, char32_t* targetEnd, ConversionFlags flags) {
-    const char16_t* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = 0;
-        int len = 0;
-        result = decodeUTF16(p, sourceEnd, flags, cp, len);
-        if (result != ConversionResult::OK)
-            break;
-        if (*target >= targetEnd) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        *(*target)++ = cp;
-        p += len;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF16, putUTF32);
 }
 
 ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* sourceEnd,
                                      char16_t** target, char16_t* targetEnd, ConversionFlags flags) {
-    const char32_t* p = *source;
-    ConversionResult result = ConversionResult::OK;
-    while (p < sourceEnd) {
-        char32_t cp = *p;
-        result = checkScalar(cp, flags);
-        if (result != ConversionResult::OK)
-            break;
-        if (!putUTF16(cp, target, targetEnd)) {
-            result = ConversionResult::TargetExhausted;
-            break;
-        }
-        ++p;
-    }
-    *source = p;
-    return result;
+    return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF32, putUTF16);
 }
 
 bool isLegalUTF8String(const unsigned char** source, const unsigned char* sourceEnd) {
     while (*source < sourceEnd) {
         char32_t cp = 0;
         int len = 0;
-        if (decodeUTF8(*source, sourceEnd, cp, len) != ConversionResult::OK)
+        if (decodeUTF8(*source, sourceEnd, ConversionFlags::Strict, cp, len) != ConversionResult::OK)
             return false;
         *source += len;
     }

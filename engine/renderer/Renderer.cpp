@@ -123,6 +123,14 @@ void setBatchVertexPointers()
                           reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, texCoords)));
 }
 
+// Copies a command's vertices into the batch and moves their positions into world space.
+void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView)
+{
+    std::memcpy(static_cast<void*>(out), vertices, sizeof(TexturedVertex) * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        modelView.transformPoint(&out[i].position);
+}
+
 }  // namespace
 
 void Renderer::setupVBOAndVAO()
@@ -279,25 +287,27 @@ void Renderer::setDepthTest(bool enable)
     _isDepthTestFor2D = enable;
 }
 
+void Renderer::setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend)
+{
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    if (blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    recordState([depthTest, depthWrite, blend](RenderState::StateBlock* state) {
+        state->setDepthTest(depthTest);
+        state->setDepthWrite(depthWrite);
+        state->setBlend(blend);
+    });
+}
+
 void Renderer::setup2DRenderState()
 {
-    if (_isDepthTestFor2D)
-    {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
-    else
-    {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-    }
-    glEnable(GL_BLEND);
-    const bool depth = _isDepthTestFor2D;
-    recordState([depth](RenderState::StateBlock* state) {
-        state->setDepthTest(depth);
-        state->setDepthWrite(depth);
-        state->setBlend(true);
-    });
+    setDepthAndBlendState(_isDepthTestFor2D, _isDepthTestFor2D, true);
 }
 
 void Renderer::visitRenderQueue(int renderQueueID)
@@ -331,28 +341,14 @@ void Renderer::visitRenderQueue(int renderQueueID)
     const auto& opaque = queue.getSubQueue(RenderQueue::OPAQUE_3D);
     if (!opaque.empty())
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        recordState([](RenderState::StateBlock* state) {
-            state->setDepthTest(true);
-            state->setDepthWrite(true);
-            state->setBlend(false);
-        });
+        setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ true, /*blend*/ false);
         run(opaque);
     }
 
     const auto& transparent = queue.getSubQueue(RenderQueue::TRANSPARENT_3D);
     if (!transparent.empty())
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        recordState([](RenderState::StateBlock* state) {
-            state->setDepthTest(true);
-            state->setDepthWrite(false);
-            state->setBlend(true);
-        });
+        setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ false, /*blend*/ true);
         run(transparent);
     }
 
@@ -468,11 +464,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
 {
     const int vertexCount = static_cast<int>(cmd->getVertexCount());
     const int indexCount = static_cast<int>(cmd->getIndexCount());
-    TexturedVertex* out = &_verts[static_cast<size_t>(_filledVertex)];
-    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getVertices()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i)
-        modelView.transformPoint(&out[i].position);
+    copyToWorld(&_verts[static_cast<size_t>(_filledVertex)], cmd->getVertices(), vertexCount, cmd->getModelView());
 
     const unsigned short* indices = cmd->getIndices();
     uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
@@ -486,11 +478,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
 void Renderer::fillQuads(const QuadCommand* cmd)
 {
     const int vertexCount = static_cast<int>(cmd->getQuadCount()) * 4;
-    TexturedVertex* out = &_quadVerts[static_cast<size_t>(_numberQuads) * 4];
-    std::memcpy(static_cast<void*>(out), static_cast<const void*>(cmd->getQuads()), sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i)
-        modelView.transformPoint(&out[i].position);
+    copyToWorld(&_quadVerts[static_cast<size_t>(_numberQuads) * 4], cmd->getQuads(), vertexCount, cmd->getModelView());
     _numberQuads += static_cast<int>(cmd->getQuadCount());
 }
 
@@ -533,20 +521,13 @@ void Renderer::drawPending(int start, int pending)
     _drawnVertices += pending;
 }
 
-void Renderer::drawBatchedTriangles()
+template <class Command, class IndexCount>
+void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount)
 {
-    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
-        return;
-
-    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
-                 GL_STATIC_DRAW);
-
     // One draw call per run of consecutive commands sharing a non-zero material.
     int start = 0;
     int pending = 0;
-    for (const TrianglesCommand* cmd : _batchedCommands)
+    for (const Command* cmd : commands)
     {
         const uint32_t materialID = cmd->getMaterialID();
         if (materialID == 0 || materialID != _lastMaterialID)
@@ -560,7 +541,7 @@ void Renderer::drawBatchedTriangles()
             cmd->useMaterial();
             _lastMaterialID = materialID;
         }
-        pending += static_cast<int>(cmd->getIndexCount());
+        pending += indexCount(cmd);
     }
     if (pending > 0)
         drawPending(start, pending);
@@ -574,6 +555,20 @@ void Renderer::drawBatchedTriangles()
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
+        return;
+
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
+                 GL_STATIC_DRAW);
+
+    drawMaterialRuns(_batchedCommands,
+                     [](const TrianglesCommand* cmd) { return static_cast<int>(cmd->getIndexCount()); });
     _batchedCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
@@ -587,36 +582,8 @@ void Renderer::drawBatchedQuads()
     uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
-    int start = 0;
-    int pending = 0;
-    for (const QuadCommand* cmd : _batchQuadCommands)
-    {
-        const uint32_t materialID = cmd->getMaterialID();
-        if (materialID == 0 || materialID != _lastMaterialID)
-        {
-            if (pending > 0)
-            {
-                drawPending(start, pending);
-                start += pending;
-                pending = 0;
-            }
-            cmd->useMaterial();
-            _lastMaterialID = materialID;
-        }
-        pending += static_cast<int>(cmd->getQuadCount()) * 6;
-    }
-    if (pending > 0)
-        drawPending(start, pending);
-
-    if (_useVAO)
-    {
-        GL::bindVAO(0);
-    }
-    else
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    drawMaterialRuns(_batchQuadCommands,
+                     [](const QuadCommand* cmd) { return static_cast<int>(cmd->getQuadCount()) * 6; });
     _batchQuadCommands.clear();
     _numberQuads = 0;
 }

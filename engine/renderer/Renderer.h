@@ -92,6 +92,8 @@ protected:
     void visitRenderQueue(int renderQueueID);
     void processRenderCommand(RenderCommand* command);
     void setup2DRenderState();
+    // Sets depth test, depth writes and blending in GL and records them in the default state block.
+    void setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend);
     // Draws whatever batched geometry is pending: quads, then triangles.
     void flush();
     void flush2D();
@@ -107,6 +109,10 @@ protected:
     // Streams count vertices into the vertex buffer of a batch (and binds it or its VAO).
     void uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count);
     void drawPending(int start, int pending);
+    // Draws the uploaded batch of commands, one draw call per run sharing a material (indexCount
+    // gives a command's share of the index buffer), then unbinds the batch's buffers.
+    template <class Command, class IndexCount>
+    void drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount);
     // Records GL state the renderer just set in the shared default state block.
     template <class F>
     void recordState(F&& record);

@@ -100,6 +100,10 @@ protected:
     // Checks a decoded size against the limits; records why when it fails.
     bool checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel);
     bool fail(const std::string& why);
+    // Takes over a library decoder's pixels and size, or frees them and records why decoding
+    // failed (the decoder's message, else fallbackMessage).
+    template <class Decoded>
+    bool adoptDecoded(bool decoded, Decoded& result, const char* fallbackMessage);
     void premultiplyAlpha();
     void releaseData();
 

@@ -472,6 +472,20 @@ static DecodeResult emptyResult()
     return r;
 }
 
+template <class Decoded>
+bool Image::adoptDecoded(bool decoded, Decoded& result, const char* fallbackMessage)
+{
+    if (!decoded) {
+        free(result.data);
+        return fail(result.message[0] ? result.message : fallbackMessage);
+    }
+    _data = result.data;
+    _dataLen = result.dataLen;
+    _width = result.width;
+    _height = result.height;
+    return true;
+}
+
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0)
@@ -480,14 +494,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
     png_bytep* rows = nullptr;
     const bool ok = decodePng(data, size_t(dataLen), currentLimits(), &r, &rows);
     free(rows);
-    if (!ok) {
-        free(r.data);
-        return fail(r.message[0] ? r.message : "PNG: cannot decode");
-    }
-    _data = r.data;
-    _dataLen = r.dataLen;
-    _width = r.width;
-    _height = r.height;
+    if (!adoptDecoded(ok, r, "PNG: cannot decode"))
+        return false;
     switch (r.channels) {
     case 1: _renderFormat = Texture2D::PixelFormat::I8; break;
     case 2: _renderFormat = Texture2D::PixelFormat::AI88; break;
@@ -504,14 +512,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
 {
     DecodeResult r = emptyResult();
-    if (!decodeJpeg(data, size_t(dataLen), currentLimits(), &r)) {
-        free(r.data);
-        return fail(r.message[0] ? r.message : "JPEG: cannot decode");
-    }
-    _data = r.data;
-    _dataLen = r.dataLen;
-    _width = r.width;
-    _height = r.height;
+    if (!adoptDecoded(decodeJpeg(data, size_t(dataLen), currentLimits(), &r), r, "JPEG: cannot decode"))
+        return false;
     _renderFormat = r.channels == 1 ? Texture2D::PixelFormat::I8 : Texture2D::PixelFormat::RGB888;
     _hasPremultipliedAlpha = false;
     return true;
@@ -520,14 +522,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
 {
     DecodeResult r = emptyResult();
-    if (!decodeTiff(data, size_t(dataLen), currentLimits(), &r)) {
-        free(r.data);
-        return fail(r.message[0] ? r.message : "TIFF: cannot decode");
-    }
-    _data = r.data;
-    _dataLen = r.dataLen;
-    _width = r.width;
-    _height = r.height;
+    if (!adoptDecoded(decodeTiff(data, size_t(dataLen), currentLimits(), &r), r, "TIFF: cannot decode"))
+        return false;
     _renderFormat = Texture2D::PixelFormat::RGBA8888;
     _hasPremultipliedAlpha = true;
     return true;

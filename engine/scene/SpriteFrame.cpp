@@ -62,14 +62,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, 
                                   const Vec2& offsetInPixels, const Size& originalSizeInPixels)
 {
     safeAssign(_texture, texture);
-    const float s = contentScale();
-    _rectInPixels = rectInPixels;
-    _rect = pixelsToPoints(rectInPixels);
-    _offsetInPixels = offsetInPixels;
-    _offset = Vec2(offsetInPixels.x / s, offsetInPixels.y / s);
-    _originalSizeInPixels = originalSizeInPixels;
-    _originalSize = Size(originalSizeInPixels.width / s, originalSizeInPixels.height / s);
-    _rotated = rotated;
+    setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     return true;
 }
 
@@ -78,15 +71,19 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 {
     safeReleaseNull(_texture);
     _textureFilename = filename;
-    const float s = contentScale();
-    _rectInPixels = rectInPixels;
-    _rect = pixelsToPoints(rectInPixels);
-    _offsetInPixels = offsetInPixels;
-    _offset = Vec2(offsetInPixels.x / s, offsetInPixels.y / s);
+    setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
+    return true;
+}
+
+void SpriteFrame::setGeometryInPixels(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
+                                      const Size& originalSizeInPixels)
+{
+    setRectInPixels(rectInPixels);
+    setOffsetInPixels(offsetInPixels);
     _originalSizeInPixels = originalSizeInPixels;
+    const float s = contentScale();
     _originalSize = Size(originalSizeInPixels.width / s, originalSizeInPixels.height / s);
     _rotated = rotated;
-    return true;
 }
 
 Texture2D* SpriteFrame::getTexture() const

@@ -57,6 +57,9 @@ public:
 
 protected:
     SpriteFrame() = default;
+    // Sets the rectangle, offset and original size given in pixels, and their values in points.
+    void setGeometryInPixels(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
+                             const Size& originalSizeInPixels);
 
     Vec2 _offset;
     Size _originalSize;

@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,18 +50,6 @@ struct Seen {
 };
 
 std::string text(const std::vector<char>& v) { return std::string(v.begin(), v.end()); }
-
-uint16_t closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -190,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpClientStatusTest,
                          [](const ::testing::TestParamInfo<ErrorStatusCase>& i) { return "Status" + std::to_string(i.param.code); });
 
 TEST_F(HttpClientTest, ClosedPortFailsWithCodeAndText) {
-    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 0), 0));
+    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/", 0), 0));
     EXPECT_FALSE(seen[0].succeed);
     EXPECT_EQ(seen[0].code, -1);
     EXPECT_NE(seen[0].error.find("connect"), std::string::npos) << seen[0].error;

@@ -6,9 +6,6 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,19 +24,6 @@ namespace {
 
 std::string bodyOf(const HttpConnection& c) {
     return std::string(c.getResponseData().begin(), c.getResponseData().end());
-}
-
-// A port on 127.0.0.1 that nothing listens on: bound, then released.
-uint16_t closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 std::string patternBody(size_t size) {
@@ -125,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpConnectionStatusTest,
 
 TEST(HttpConnectionFailure, ClosedPortIsAConnectionError) {
     HttpConnection c;
-    c.setSrcURL("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    c.setSrcURL("http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/");
     c.setTimeoutInterval(5);
     c.startRequest();
     EXPECT_TRUE(c.isFinished());

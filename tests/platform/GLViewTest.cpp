@@ -5,21 +5,14 @@
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Camera.h"
+#include "support/BareGLView.h"
 #include "support/GLTestContext.h"
 
 using gx::GLView;
 using gx::ResolutionPolicy;
+using gx::test::BareGLView;
 
 namespace {
-
-// The view logic without a surface.
-class PlainView : public GLView {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 struct PolicyCase {
     const char* name;
@@ -38,7 +31,7 @@ class GLViewPolicy : public ::testing::TestWithParam<PolicyCase> {};
 TEST_P(GLViewPolicy, ScalesViewportAndVisibleArea)
 {
     const PolicyCase& c = GetParam();
-    PlainView view;
+    BareGLView view;
     view.setFrameSize(c.frameW, c.frameH);
     view.setDesignResolutionSize(c.designW, c.designH, c.policy);
     const float eps = 1e-3f;
@@ -83,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GLView, StartsUnsetAndFrameSizeSetsBothSizes)
 {
-    PlainView view;
+    BareGLView view;
     EXPECT_EQ(view.getResolutionPolicy(), ResolutionPolicy::UNKNOWN);
     EXPECT_EQ(view.getScaleX(), 1.0f);
     EXPECT_EQ(view.getScaleY(), 1.0f);
@@ -94,7 +87,7 @@ TEST(GLView, StartsUnsetAndFrameSizeSetsBothSizes)
 
 TEST(GLView, RefusesZeroDesignAndKeepsScalesForEmptyFrame)
 {
-    PlainView view;
+    BareGLView view;
     view.setFrameSize(1000, 500);
     view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
     const gx::Rect viewport = view.getViewPortRect();
@@ -109,7 +102,7 @@ TEST(GLView, RefusesZeroDesignAndKeepsScalesForEmptyFrame)
     EXPECT_FLOAT_EQ(view.getScaleX(), 1.5625f);
     EXPECT_EQ(view.getViewPortRect(), viewport);
 
-    PlainView empty; // frame 0 x 0
+    BareGLView empty; // frame 0 x 0
     empty.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
     EXPECT_EQ(empty.getScaleX(), 1.0f);
     EXPECT_EQ(empty.getViewPortRect(), gx::Rect::ZERO);
@@ -131,7 +124,7 @@ TEST(GLView, ScissorInPointsRoundTripsThroughGL)
 {
     gx::test::GLTestContext gl(1000, 500);
     ASSERT_TRUE(gl.ok());
-    PlainView view;
+    BareGLView view;
     view.setFrameSize(1000, 500);
     view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL); // scale 1.5625, viewport x 125
 
@@ -170,7 +163,7 @@ TEST(GLView, ScissorInPointsRoundTripsThroughGL)
 
 TEST(GLView, ViewportInPointsBecomesTheCamerasDefault)
 {
-    PlainView view;
+    BareGLView view;
     view.setFrameSize(1000, 500);
     view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
     view.setViewPortInPoints(0, 0, 480, 320);
@@ -187,7 +180,7 @@ TEST(GLView, ViewportInPointsBecomesTheCamerasDefault)
 
 namespace {
 // A view that goes away when the director ends it.
-class EndingView : public PlainView {
+class EndingView : public BareGLView {
 public:
     void end() override { release(); }
 };
@@ -210,7 +203,7 @@ TEST(GLView, DesignResolutionChangesReachTheDirector)
     EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._width, 427 * 2.4f);
 
     // A view the director does not hold changes nothing there.
-    PlainView other;
+    BareGLView other;
     other.setFrameSize(100, 100);
     other.setDesignResolutionSize(50, 50, ResolutionPolicy::SHOW_ALL);
     EXPECT_EQ(director->getWinSize(), gx::Size(427, 320));

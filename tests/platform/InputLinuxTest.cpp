@@ -21,23 +21,17 @@
 #include "engine/platform/GLViewTouches.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/InputLinux.h"
+#include "support/BareGLView.h"
 
 using namespace gx;
+using gx::test::BareGLView;
 
 namespace {
-
-class BareView : public GLView {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 class InputLinuxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        view = new BareView();
+        view = new BareGLView();
         view->setFrameSize(800, 600); // drawable pixels; design = frame
         input->reset();
         input->setWindowMetrics(400, 300, 800, 600); // a 2x display
@@ -126,7 +120,7 @@ protected:
     }
 
     InputLinux* input = InputLinux::getInstance();
-    BareView* view = nullptr;
+    BareGLView* view = nullptr;
     EventDispatcher* dispatcher = nullptr;
     EventListenerTouchAllAtOnce* listener = nullptr;
     bool wasEnabled = false;

@@ -13,18 +13,12 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewTouches.h"
+#include "support/BareGLView.h"
 
 using namespace gx;
+using gx::test::BareGLView;
 
 namespace {
-
-class BareView : public GLView {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 struct Delivery {
     EventTouch::EventCode code;
@@ -35,7 +29,7 @@ struct Delivery {
 class TouchEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        view = new BareView();
+        view = new BareGLView();
         view->setFrameSize(1000, 500);
         view->setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
         dispatcher = Director::getInstance()->getEventDispatcher();
@@ -78,7 +72,7 @@ protected:
         (view->*entry)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
     }
 
-    BareView* view = nullptr;
+    BareGLView* view = nullptr;
     EventDispatcher* dispatcher = nullptr;
     EventListenerTouchAllAtOnce* listener = nullptr;
     bool wasEnabled = false;

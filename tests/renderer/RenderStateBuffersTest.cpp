@@ -12,6 +12,7 @@
 #include "engine/renderer/PrimitiveCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/VertexIndexBuffer.h"
+#include "support/BareGLView.h"
 
 namespace gx::test {
 namespace {
@@ -168,17 +169,9 @@ TEST_F(RenderStateBuffersTest, PrimitiveCommandDrawsThroughTheRendererAndCounts)
 
 // --- frame buffers ------------------------------------------------------------------------
 
-class RenderStateFrameBufferTest : public GLFixture {
-protected:
-    // A view object only: the default frame buffer reads whatever GL has bound.
-    class BareView : public GLView {
-    public:
-        void end() override {}
-        bool isOpenGLReady() override { return true; }
-        void swapBuffers() override {}
-        void setIMEKeyboardState(bool) override {}
-    };
-};
+// The default frame buffer is tried with a BareGLView: a view object only, so it reads whatever GL
+// has bound.
+class RenderStateFrameBufferTest : public GLFixture {};
 
 TEST_F(RenderStateFrameBufferTest, OffScreenFrameBufferRendersIntoItsTexture) {
     FrameBuffer* fb = FrameBuffer::create(3, 8, 8);
@@ -234,7 +227,7 @@ TEST_F(RenderStateFrameBufferTest, RenderBufferTargetAndLiveSet) {
 TEST_F(RenderStateFrameBufferTest, DefaultFrameBufferIsTheOneBoundAtStartAndKeepsTheRendererClear) {
     EXPECT_EQ(FrameBuffer::getOrCreateDefaultFBO(nullptr), nullptr);
 
-    auto* view = new BareView();
+    auto* view = new BareGLView();
     FrameBuffer* screen = FrameBuffer::getOrCreateDefaultFBO(view);
     ASSERT_NE(screen, nullptr);
     screen->retain();

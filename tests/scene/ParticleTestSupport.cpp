@@ -1,6 +1,5 @@
 #include "ParticleTestSupport.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -8,17 +7,11 @@
 #include <filesystem>
 
 #include "engine/files/Base64.h"
+#include "support/PngEncode.h"
 
 namespace particletest {
 
 namespace {
-
-void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) {}
 
 Bytes deflateWith(const Bytes& data, int windowBits) {
     z_stream stream{};
@@ -37,22 +30,7 @@ Bytes deflateWith(const Bytes& data, int windowBits) {
 } // namespace
 
 Bytes encodePngRGBA(int width, int height, const Bytes& rgba) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, appendToBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return gx::test::encodePng(width, height, rgba);  // 8-bit RGBA is the default
 }
 
 Bytes solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {

@@ -76,6 +76,18 @@ HttpReply HttpReply::redirect(int status, const std::string& location) {
     return r;
 }
 
+uint16_t closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
 bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::string* certDer) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     if (!key) return false;

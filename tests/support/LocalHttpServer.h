@@ -58,6 +58,10 @@ struct HttpReply {
 // subject-alternative name), as PEM text, and the certificate's DER bytes.
 bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::string* certDer = nullptr);
 
+// A port on 127.0.0.1 that nothing listens on: bound, then released, so a
+// connection to it is refused.
+uint16_t closedPort();
+
 class LocalHttpServer {
 public:
     using Handler = std::function<HttpReply(const RecordedRequest&)>;

@@ -23,6 +23,17 @@ ALCdevice* s_ALDevice = nullptr;
 ALCcontext* s_ALContext = nullptr;
 bool s_outputOwned = false;
 AudioEngineSessionHandler* s_sessionHandler = nullptr;
+
+// True when the last AL call on a sound's source succeeded; otherwise prints the error with the
+// calling function and the sound's id.
+bool sourceCallSucceeded(const char* function, int audioID)
+{
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR)
+        return true;
+    printf("%s: audio id = %d, error = %x\n", function, audioID, error);
+    return false;
+}
 } // namespace
 
 AudioEngineImpl::AudioEngineImpl() = default;
@@ -175,10 +186,7 @@ void AudioEngineImpl::setVolume(int audioID, float volume)
     player->setVolume(volume);
     if (player->isStarted()) {
         alSourcef(player->getSource(), AL_GAIN, volume);
-        ALenum error = alGetError();
-        if (error != AL_NO_ERROR)
-            printf("%s: audio id = %d, error = %x\n", "void gx::experimental::AudioEngineImpl::setVolume(int, float)",
-                   audioID, error);
+        sourceCallSucceeded("void gx::experimental::AudioEngineImpl::setVolume(int, float)", audioID);
     }
 }
 
@@ -187,12 +195,7 @@ bool AudioEngineImpl::pause(int audioID)
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return false;
     alSourcePause(it->second->getSource());
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        printf("%s: audio id = %d, error = %x\n", "bool gx::experimental::AudioEngineImpl::pause(int)", audioID, error);
-        return false;
-    }
-    return true;
+    return sourceCallSucceeded("bool gx::experimental::AudioEngineImpl::pause(int)", audioID);
 }
 
 bool AudioEngineImpl::resume(int audioID)
@@ -200,12 +203,7 @@ bool AudioEngineImpl::resume(int audioID)
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return false;
     alSourcePlay(it->second->getSource());
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        printf("%s: audio id = %d, error = %x\n", "bool gx::experimental::AudioEngineImpl::resume(int)", audioID, error);
-        return false;
-    }
-    return true;
+    return sourceCallSucceeded("bool gx::experimental::AudioEngineImpl::resume(int)", audioID);
 }
 
 void AudioEngineImpl::stop(int audioID)

@@ -1,6 +1,28 @@
 #include "engine/renderer/shaders/Shaders.h"
 
+#include <array>
+#include <cstddef>
+
 namespace gx::shaders {
+
+namespace {
+
+// Joins string literals into one text at compile time, so a shader built from shared pieces is still
+// a constant with no start-up cost.
+template <size_t... N>
+constexpr auto joinSources(const char (&... parts)[N])
+{
+    std::array<char, (N + ...) - sizeof...(N) + 1> text{};
+    size_t at = 0;
+    auto append = [&](const char* part, size_t size) {
+        for (size_t i = 0; i + 1 < size; ++i)
+            text[at++] = part[i];
+    };
+    (append(parts, N), ...);
+    return text;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Vertex sources
@@ -161,10 +183,12 @@ void main()
 }
 )";
 
+namespace {
+
 // Up to four joints per vertex; joint k > 1 counts only while its weight and every weight before
 // it are positive.
 
-const char* const skinPositionTexture3D_vert = R"(
+constexpr char skinningPrelude[] = R"(
 attribute vec3 a_position;
 attribute vec4 a_blendWeight;
 attribute vec4 a_blendIndex;
@@ -206,7 +230,45 @@ vec4 skin(vec4 p)
 {
     return vec4(dot(p, matrixPalette1), dot(p, matrixPalette2), dot(p, matrixPalette3), p.w);
 }
+)";
 
+// Point and spot light directions and the normal handed on to the lit fragment shaders.
+constexpr char lightingVaryings[] = R"(
+#if (MAX_POINT_LIGHT_NUM > 0)
+uniform vec3 u_PointLightSourcePosition[MAX_POINT_LIGHT_NUM];
+varying vec3 v_vertexToPointLightDirection[MAX_POINT_LIGHT_NUM];
+#endif
+#if (MAX_SPOT_LIGHT_NUM > 0)
+uniform vec3 u_SpotLightSourcePosition[MAX_SPOT_LIGHT_NUM];
+varying vec3 v_vertexToSpotLightDirection[MAX_SPOT_LIGHT_NUM];
+#endif
+#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
+varying vec3 v_normal;
+#endif
+
+attribute vec2 a_texCoord;
+attribute vec3 a_normal;
+varying vec2 TextureCoordOut;
+
+void passLighting(vec4 ePosition, vec3 normal)
+{
+#if (MAX_POINT_LIGHT_NUM > 0)
+    for (int i = 0; i < MAX_POINT_LIGHT_NUM; ++i)
+        v_vertexToPointLightDirection[i] = u_PointLightSourcePosition[i] - ePosition.xyz;
+#endif
+#if (MAX_SPOT_LIGHT_NUM > 0)
+    for (int i = 0; i < MAX_SPOT_LIGHT_NUM; ++i)
+        v_vertexToSpotLightDirection[i] = u_SpotLightSourcePosition[i] - ePosition.xyz;
+#endif
+#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
+    v_normal = GX_NormalMatrix * normal;
+#endif
+    TextureCoordOut = a_texCoord;
+    TextureCoordOut.y = 1.0 - TextureCoordOut.y;
+}
+)";
+
+constexpr auto skinPositionTexture3D = joinSources(skinningPrelude, R"(
 attribute vec2 a_texCoord;
 
 varying vec2 TextureCoordOut;
@@ -219,129 +281,20 @@ void main()
     TextureCoordOut = a_texCoord;
     TextureCoordOut.y = 1.0 - TextureCoordOut.y;
 }
-)";
+)");
 
-
-const char* const positionNormalTexture3D_vert = R"(
+constexpr auto positionNormalTexture3D = joinSources(R"(
 attribute vec4 a_position;
-
-#if (MAX_POINT_LIGHT_NUM > 0)
-uniform vec3 u_PointLightSourcePosition[MAX_POINT_LIGHT_NUM];
-varying vec3 v_vertexToPointLightDirection[MAX_POINT_LIGHT_NUM];
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-uniform vec3 u_SpotLightSourcePosition[MAX_SPOT_LIGHT_NUM];
-varying vec3 v_vertexToSpotLightDirection[MAX_SPOT_LIGHT_NUM];
-#endif
-#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
-varying vec3 v_normal;
-#endif
-
-attribute vec2 a_texCoord;
-attribute vec3 a_normal;
-varying vec2 TextureCoordOut;
-
-void passLighting(vec4 ePosition, vec3 normal)
-{
-#if (MAX_POINT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_POINT_LIGHT_NUM; ++i)
-        v_vertexToPointLightDirection[i] = u_PointLightSourcePosition[i] - ePosition.xyz;
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_SPOT_LIGHT_NUM; ++i)
-        v_vertexToSpotLightDirection[i] = u_SpotLightSourcePosition[i] - ePosition.xyz;
-#endif
-#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
-    v_normal = GX_NormalMatrix * normal;
-#endif
-    TextureCoordOut = a_texCoord;
-    TextureCoordOut.y = 1.0 - TextureCoordOut.y;
-}
-
+)", lightingVaryings, R"(
 void main()
 {
     vec4 ePosition = GX_MVMatrix * a_position;
     passLighting(ePosition, a_normal);
     gl_Position = GX_PMatrix * ePosition;
 }
-)";
+)");
 
-const char* const skinPositionNormalTexture3D_vert = R"(
-attribute vec3 a_position;
-attribute vec4 a_blendWeight;
-attribute vec4 a_blendIndex;
-
-const int SKINNING_JOINT_COUNT = 60;
-uniform vec4 u_matrixPalette[SKINNING_JOINT_COUNT * 3];
-
-vec4 matrixPalette1;
-vec4 matrixPalette2;
-vec4 matrixPalette3;
-
-void addJoint(float weight, float jointIndex)
-{
-    int row = int(jointIndex) * 3;
-    matrixPalette1 += u_matrixPalette[row] * weight;
-    matrixPalette2 += u_matrixPalette[row + 1] * weight;
-    matrixPalette3 += u_matrixPalette[row + 2] * weight;
-}
-
-void buildPalette()
-{
-    matrixPalette1 = vec4(0.0);
-    matrixPalette2 = vec4(0.0);
-    matrixPalette3 = vec4(0.0);
-    addJoint(a_blendWeight[0], a_blendIndex[0]);
-    if (a_blendWeight[1] > 0.0)
-    {
-        addJoint(a_blendWeight[1], a_blendIndex[1]);
-        if (a_blendWeight[2] > 0.0)
-        {
-            addJoint(a_blendWeight[2], a_blendIndex[2]);
-            if (a_blendWeight[3] > 0.0)
-                addJoint(a_blendWeight[3], a_blendIndex[3]);
-        }
-    }
-}
-
-vec4 skin(vec4 p)
-{
-    return vec4(dot(p, matrixPalette1), dot(p, matrixPalette2), dot(p, matrixPalette3), p.w);
-}
-
-#if (MAX_POINT_LIGHT_NUM > 0)
-uniform vec3 u_PointLightSourcePosition[MAX_POINT_LIGHT_NUM];
-varying vec3 v_vertexToPointLightDirection[MAX_POINT_LIGHT_NUM];
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-uniform vec3 u_SpotLightSourcePosition[MAX_SPOT_LIGHT_NUM];
-varying vec3 v_vertexToSpotLightDirection[MAX_SPOT_LIGHT_NUM];
-#endif
-#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
-varying vec3 v_normal;
-#endif
-
-attribute vec2 a_texCoord;
-attribute vec3 a_normal;
-varying vec2 TextureCoordOut;
-
-void passLighting(vec4 ePosition, vec3 normal)
-{
-#if (MAX_POINT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_POINT_LIGHT_NUM; ++i)
-        v_vertexToPointLightDirection[i] = u_PointLightSourcePosition[i] - ePosition.xyz;
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_SPOT_LIGHT_NUM; ++i)
-        v_vertexToSpotLightDirection[i] = u_SpotLightSourcePosition[i] - ePosition.xyz;
-#endif
-#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
-    v_normal = GX_NormalMatrix * normal;
-#endif
-    TextureCoordOut = a_texCoord;
-    TextureCoordOut.y = 1.0 - TextureCoordOut.y;
-}
-
+constexpr auto skinPositionNormalTexture3D = joinSources(skinningPrelude, lightingVaryings, R"(
 void main()
 {
     buildPalette();
@@ -351,7 +304,13 @@ void main()
     passLighting(ePosition, normal);
     gl_Position = GX_PMatrix * ePosition;
 }
-)";
+)");
+
+}  // namespace
+
+const char* const skinPositionTexture3D_vert = skinPositionTexture3D.data();
+const char* const positionNormalTexture3D_vert = positionNormalTexture3D.data();
+const char* const skinPositionNormalTexture3D_vert = skinPositionNormalTexture3D.data();
 
 const char* const particle3D_vert = R"(
 attribute vec4 a_position;
@@ -659,7 +618,11 @@ void main()
 )";
 
 
-const char* const colorNormal3D_frag = R"(
+namespace {
+
+// Ambient, directional, point and spot lighting; the two lit fragment shaders differ only in
+// whether the lit colour tints a texture.
+constexpr char litColor[] = R"(
 #if (MAX_DIRECTIONAL_LIGHT_NUM > 0)
 uniform vec3 u_DirLightSourceColor[MAX_DIRECTIONAL_LIGHT_NUM];
 uniform vec3 u_DirLightSourceDirection[MAX_DIRECTIONAL_LIGHT_NUM];
@@ -738,98 +701,27 @@ vec4 litColor()
     return u_color;
 #endif
 }
+)";
 
+constexpr auto colorNormal3D = joinSources(litColor, R"(
 void main()
 {
     gl_FragColor = litColor();
 }
-)";
+)");
 
-const char* const colorNormalTexture3D_frag = R"(
-#if (MAX_DIRECTIONAL_LIGHT_NUM > 0)
-uniform vec3 u_DirLightSourceColor[MAX_DIRECTIONAL_LIGHT_NUM];
-uniform vec3 u_DirLightSourceDirection[MAX_DIRECTIONAL_LIGHT_NUM];
-#endif
-#if (MAX_POINT_LIGHT_NUM > 0)
-uniform vec3 u_PointLightSourceColor[MAX_POINT_LIGHT_NUM];
-uniform float u_PointLightSourceRangeInverse[MAX_POINT_LIGHT_NUM];
-varying vec3 v_vertexToPointLightDirection[MAX_POINT_LIGHT_NUM];
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-uniform vec3 u_SpotLightSourceColor[MAX_SPOT_LIGHT_NUM];
-uniform vec3 u_SpotLightSourceDirection[MAX_SPOT_LIGHT_NUM];
-uniform float u_SpotLightSourceInnerAngleCos[MAX_SPOT_LIGHT_NUM];
-uniform float u_SpotLightSourceOuterAngleCos[MAX_SPOT_LIGHT_NUM];
-uniform float u_SpotLightSourceRangeInverse[MAX_SPOT_LIGHT_NUM];
-varying vec3 v_vertexToSpotLightDirection[MAX_SPOT_LIGHT_NUM];
-#endif
-uniform vec3 u_AmbientLightSourceColor;
-
-#if ((MAX_DIRECTIONAL_LIGHT_NUM > 0) || (MAX_POINT_LIGHT_NUM > 0) || (MAX_SPOT_LIGHT_NUM > 0))
-#define GX_LIT 1
-varying vec3 v_normal;
-#endif
-
-#ifdef GL_ES
-varying mediump vec2 TextureCoordOut;
-#else
-varying vec2 TextureCoordOut;
-#endif
-uniform vec4 u_color;
-
-vec3 computeLighting(vec3 normalVector, vec3 lightDirection, vec3 lightColor, float attenuation)
-{
-    float diffuse = max(dot(normalVector, lightDirection), 0.0);
-    return lightColor * diffuse * attenuation;
-}
-
-vec4 litColor()
-{
-#ifdef GX_LIT
-    vec3 normal = normalize(v_normal);
-    vec4 combinedColor = vec4(u_AmbientLightSourceColor, 1.0);
-#if (MAX_DIRECTIONAL_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_DIRECTIONAL_LIGHT_NUM; ++i)
-    {
-        vec3 lightDirection = normalize(u_DirLightSourceDirection[i] * 2.0);
-        combinedColor.xyz += computeLighting(normal, -lightDirection, u_DirLightSourceColor[i], 1.0);
-    }
-#endif
-#if (MAX_POINT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_POINT_LIGHT_NUM; ++i)
-    {
-        vec3 ldir = v_vertexToPointLightDirection[i] * u_PointLightSourceRangeInverse[i];
-        float attenuation = clamp(1.0 - dot(ldir, ldir), 0.0, 1.0);
-        combinedColor.xyz += computeLighting(normal, normalize(v_vertexToPointLightDirection[i]),
-                                             u_PointLightSourceColor[i], attenuation);
-    }
-#endif
-#if (MAX_SPOT_LIGHT_NUM > 0)
-    for (int i = 0; i < MAX_SPOT_LIGHT_NUM; ++i)
-    {
-        vec3 ldir = v_vertexToSpotLightDirection[i] * u_SpotLightSourceRangeInverse[i];
-        float attenuation = clamp(1.0 - dot(ldir, ldir), 0.0, 1.0);
-        vec3 vertexToSpotLightDirection = normalize(v_vertexToSpotLightDirection[i]);
-        vec3 spotLightDirection = normalize(u_SpotLightSourceDirection[i] * 2.0);
-        float spotCutoffCos = dot(spotLightDirection, -vertexToSpotLightDirection);
-        float intensity = smoothstep(u_SpotLightSourceOuterAngleCos[i], u_SpotLightSourceInnerAngleCos[i],
-                                     spotCutoffCos);
-        attenuation = clamp(attenuation * intensity, 0.0, 1.0);
-        combinedColor.xyz += computeLighting(normal, vertexToSpotLightDirection, u_SpotLightSourceColor[i],
-                                             attenuation);
-    }
-#endif
-    return u_color * combinedColor;
-#else
-    return u_color;
-#endif
-}
-
+constexpr auto colorNormalTexture3D = joinSources(litColor, R"(
 void main()
 {
     gl_FragColor = texture2D(GX_Texture0, TextureCoordOut) * litColor();
 }
-)";
+)");
+
+}  // namespace
+
+const char* const colorNormal3D_frag = colorNormal3D.data();
+const char* const colorNormalTexture3D_frag = colorNormalTexture3D.data();
+
 
 const char* const particleTexture3D_frag = R"(
 varying vec2 TextureCoordOut;
