@@ -20,20 +20,6 @@ using Order = std::vector<std::string>;
 
 namespace {
 
-const char* phaseName(Code code) {
-    switch (code) {
-    case Code::BEGAN:
-        return "began";
-    case Code::MOVED:
-        return "moved";
-    case Code::ENDED:
-        return "ended";
-    case Code::CANCELLED:
-        return "cancelled";
-    }
-    return "?";
-}
-
 class EventTouchDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {

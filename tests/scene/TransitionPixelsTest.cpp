@@ -131,8 +131,12 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
             EXPECT_TRUE(s.inSceneShown);
             EXPECT_NEAR(s.opacity, 255 * (1 - (s.time - duration / 2) / (duration / 2)), 1.0);
         }
-        if (std::fabs(s.time - duration / 4) < 1e-6f) EXPECT_TRUE(near(s.pixel, RGB{255, 128, 128}, 1));
-        if (std::fabs(s.time - 3 * duration / 4) < 1e-6f) EXPECT_TRUE(near(s.pixel, RGB{128, 255, 128}, 1));
+        if (std::fabs(s.time - duration / 4) < 1e-6f) {
+            EXPECT_TRUE(near(s.pixel, RGB{255, 128, 128}, 1));
+        }
+        if (std::fabs(s.time - 3 * duration / 4) < 1e-6f) {
+            EXPECT_TRUE(near(s.pixel, RGB{128, 255, 128}, 1));
+        }
     }
     EXPECT_TRUE(sawMidpoint);
 
