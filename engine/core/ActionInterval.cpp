@@ -58,6 +58,33 @@ float bezierAt(float a, float b, float c, float d, float t) {
            std::pow(t, 3) * d;
 }
 
+// The actions of a null-terminated argument list, the first one included.
+std::vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list params) {
+    std::vector<FiniteTimeAction*> actions{first};
+    while (FiniteTimeAction* next = va_arg(params, FiniteTimeAction*)) {
+        actions.push_back(next);
+    }
+    return actions;
+}
+
+// Sequences and spawns hold two members: a longer list nests from the left,
+// ((a, b), c)..., and a lone action is paired with an ExtraAction. Null when
+// the list is empty, its first action is null or any pairing fails.
+template <typename Pair>
+Pair* nestPairs(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty() || !actions[0]) {
+        return nullptr;
+    }
+    if (actions.size() == 1) {
+        return Pair::createWithTwoActions(actions[0], ExtraAction::create());
+    }
+    Pair* pair = Pair::createWithTwoActions(actions[0], actions[1]);
+    for (size_t i = 2; pair && i < actions.size(); ++i) {
+        pair = Pair::createWithTwoActions(pair, actions[i]);
+    }
+    return pair;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -104,33 +131,12 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
     }
     va_list params;
     va_start(params, action1);
-    FiniteTimeAction* now = va_arg(params, FiniteTimeAction*);
-    Sequence* pair = nullptr;
-    if (!now) {
-        pair = createWithTwoActions(action1, ExtraAction::create());
-    } else {
-        pair = createWithTwoActions(action1, now);
-        while (pair && (now = va_arg(params, FiniteTimeAction*)) != nullptr) {
-            pair = createWithTwoActions(pair, now);
-        }
-    }
+    const std::vector<FiniteTimeAction*> actions = collectActions(action1, params);
     va_end(params);
-    return pair;
+    return nestPairs<Sequence>(actions);
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& arrayOfActions) {
-    if (arrayOfActions.empty() || !arrayOfActions[0]) {
-        return nullptr;
-    }
-    if (arrayOfActions.size() == 1) {
-        return createWithTwoActions(arrayOfActions[0], ExtraAction::create());
-    }
-    Sequence* pair = createWithTwoActions(arrayOfActions[0], arrayOfActions[1]);
-    for (size_t i = 2; pair && i < arrayOfActions.size(); ++i) {
-        pair = createWithTwoActions(pair, arrayOfActions[i]);
-    }
-    return pair;
-}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& arrayOfActions) { return nestPairs<Sequence>(arrayOfActions); }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     if (!actionOne || !actionTwo) {
@@ -235,33 +241,12 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
     }
     va_list params;
     va_start(params, action1);
-    FiniteTimeAction* now = va_arg(params, FiniteTimeAction*);
-    Spawn* pair = nullptr;
-    if (!now) {
-        pair = createWithTwoActions(action1, ExtraAction::create());
-    } else {
-        pair = createWithTwoActions(action1, now);
-        while (pair && (now = va_arg(params, FiniteTimeAction*)) != nullptr) {
-            pair = createWithTwoActions(pair, now);
-        }
-    }
+    const std::vector<FiniteTimeAction*> actions = collectActions(action1, params);
     va_end(params);
-    return pair;
+    return nestPairs<Spawn>(actions);
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& arrayOfActions) {
-    if (arrayOfActions.empty() || !arrayOfActions[0]) {
-        return nullptr;
-    }
-    if (arrayOfActions.size() == 1) {
-        return createWithTwoActions(arrayOfActions[0], ExtraAction::create());
-    }
-    Spawn* pair = createWithTwoActions(arrayOfActions[0], arrayOfActions[1]);
-    for (size_t i = 2; pair && i < arrayOfActions.size(); ++i) {
-        pair = createWithTwoActions(pair, arrayOfActions[i]);
-    }
-    return pair;
-}
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& arrayOfActions) { return nestPairs<Spawn>(arrayOfActions); }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     if (!action1 || !action2) {
