@@ -111,18 +111,7 @@ bool CallFunc::initWithTarget(Ref* target) {
 
 CallFunc::~CallFunc() { setTargetCallback(nullptr); }
 
-void CallFunc::setTargetCallback(Ref* sel) {
-    if (sel == _selectorTarget) {
-        return;
-    }
-    if (sel) {
-        sel->retain();
-    }
-    if (_selectorTarget) {
-        _selectorTarget->release();
-    }
-    _selectorTarget = sel;
-}
+void CallFunc::setTargetCallback(Ref* sel) { safeAssign(_selectorTarget, sel); }
 
 void CallFunc::execute() {
     if (_callFunc) {
@@ -204,18 +193,7 @@ bool __GXCallFuncO::initWithTarget(Ref* selectorTarget, SelectorTypeO selector, 
 
 __GXCallFuncO::~__GXCallFuncO() { setObject(nullptr); }
 
-void __GXCallFuncO::setObject(Ref* obj) {
-    if (obj == _object) {
-        return;
-    }
-    if (obj) {
-        obj->retain();
-    }
-    if (_object) {
-        _object->release();
-    }
-    _object = obj;
-}
+void __GXCallFuncO::setObject(Ref* obj) { safeAssign(_object, obj); }
 
 void __GXCallFuncO::execute() {
     if (_callFuncO && _selectorTarget) {

@@ -720,18 +720,7 @@ bool FadeTo::initWithDuration(float duration, unsigned char opacity) {
 
 FadeTo::~FadeTo() { setReverseAction(nullptr); }
 
-void FadeTo::setReverseAction(FadeTo* partner) {
-    if (partner == _reverseAction) {
-        return;
-    }
-    if (partner) {
-        partner->retain();
-    }
-    if (_reverseAction) {
-        _reverseAction->release();
-    }
-    _reverseAction = partner;
-}
+void FadeTo::setReverseAction(FadeTo* partner) { safeAssign(_reverseAction, partner); }
 
 FadeTo* FadeTo::clone() const { return create(_duration, _toOpacity); }
 
