@@ -548,27 +548,24 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Indexed walk: an exit callback may touch the list (and grow it).
-    for (size_t i = 0; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
-    }
-    _children.clear();
-}
+void Node::removeAllChildrenWithCleanup(bool cleanup) { releaseAllChildren(_children, cleanup); }
 
-void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
+void Node::releaseChild(Node* child, bool cleanup) {
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (doCleanup) child->cleanup();
+    if (cleanup) child->cleanup();
     child->setParent(nullptr);
+}
+
+void Node::releaseAllChildren(Vector<Node*>& list, bool cleanup) {
+    for (size_t i = 0; i < list.size(); ++i) releaseChild(list.at(i), cleanup);
+    list.clear();
+}
+
+void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
+    releaseChild(child, doCleanup);
     // The exit callbacks may have reshuffled the list: erase the child where
     // it is now, not where it was found.
     if (static_cast<size_t>(index) < _children.size() && _children.at(index) == child) {

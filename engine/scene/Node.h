@@ -347,6 +347,13 @@ protected:
     void insertChild(Node* child, int z);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ssize_t index, bool doCleanup);
+    // Lets a child go (shared with ProtectedNode): its exit callbacks while this
+    // node runs, its cleanup when asked, then the parent link is cut. The child
+    // stays in whatever list held it.
+    void releaseChild(Node* child, bool cleanup);
+    // releaseChild for every entry of `list`, then empties it. Indexed walk: an
+    // exit callback may touch the list (and grow it).
+    void releaseAllChildren(Vector<Node*>& list, bool cleanup);
     bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& name,
                               std::function<bool(Node*)> callback) const;

@@ -64,12 +64,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
     const std::ptrdiff_t index = _protectedChildren.getIndex(child);
     if (index == -1) return;
 
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup) child->cleanup();
-    child->setParent(nullptr);
+    releaseChild(child, cleanup);
     // The exit callbacks may have moved it; erase it where it is now.
     _protectedChildren.eraseObject(child);
 }
@@ -81,16 +76,7 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
 void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
-    for (size_t i = 0; i < _protectedChildren.size(); ++i) {
-        Node* child = _protectedChildren.at(i);
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
-    }
-    _protectedChildren.clear();
+    releaseAllChildren(_protectedChildren, cleanup);
 }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
