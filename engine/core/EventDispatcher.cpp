@@ -405,43 +405,34 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
     if (!target) {
         return;
     }
-    auto it = _nodeListenersMap.find(target);
-    if (it != _nodeListenersMap.end()) {
-        for (auto* listener : *it->second) {
-            listener->setPaused(true);
-        }
-    }
-    for (auto* listener : _pendingListeners) {
-        if (listener->getAssociatedNode() == target) {
-            listener->setPaused(true);
-        }
-    }
-    if (recursive) {
-        for (auto* child : target->getChildren()) {
-            pauseEventListenersForTarget(child, true);
-        }
-    }
+    setPausedForTarget(target, true, recursive);
 }
 
+// Resumed listeners must be ordered again before they take part; marking the
+// target marks its whole subtree.
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) {
         return;
     }
+    setPausedForTarget(target, false, recursive);
+    markNodeDirty(target);
+}
+
+void EventDispatcher::setPausedForTarget(Node* target, bool paused, bool recursive) {
     auto it = _nodeListenersMap.find(target);
     if (it != _nodeListenersMap.end()) {
         for (auto* listener : *it->second) {
-            listener->setPaused(false);
+            listener->setPaused(paused);
         }
     }
     for (auto* listener : _pendingListeners) {
         if (listener->getAssociatedNode() == target) {
-            listener->setPaused(false);
+            listener->setPaused(paused);
         }
     }
-    markNodeDirty(target);
     if (recursive) {
         for (auto* child : target->getChildren()) {
-            resumeEventListenersForTarget(child, true);
+            setPausedForTarget(child, paused, true);
         }
     }
 }

@@ -100,6 +100,9 @@ protected:
     void addEventListener(EventListener* listener);
     void registerListenerNow(EventListener* listener);
     void detachListenerFromNode(Node* node, EventListener* listener);
+    // Pauses or resumes the listeners tied to `target` (registered or still
+    // pending), and to its descendants when `recursive`.
+    void setPausedForTarget(Node* target, bool paused, bool recursive);
     ListenerList* getListeners(const std::string& listenerId) const;
 
     void dispatchTouchEvent(EventTouch* event);
