@@ -38,7 +38,14 @@ void freeIndex(int index) {
     }
 }
 
-void dispatchTouches(EventTouch& event) {
+// One event carries the whole batch; an empty batch sends nothing.
+void dispatchTouches(const std::vector<Touch*>& touches, EventTouch::EventCode code) {
+    if (touches.empty()) {
+        return;
+    }
+    EventTouch event;
+    event.setTouches(touches);
+    event.setEventCode(code);
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (dispatcher) {
         dispatcher->dispatchEvent(&event);
@@ -48,7 +55,6 @@ void dispatchTouches(EventTouch& event) {
 } // namespace
 
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
-    EventTouch touchEvent;
     std::vector<Touch*> touches;
     for (int i = 0; i < num; ++i) {
         const intptr_t id = ids[i];
@@ -66,16 +72,10 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
         g_touchIdMap[id] = unusedIndex;
         touches.push_back(touch);
     }
-    if (touches.empty()) {
-        return;
-    }
-    touchEvent.setTouches(touches);
-    touchEvent.setEventCode(EventTouch::EventCode::BEGAN);
-    dispatchTouches(touchEvent);
+    dispatchTouches(touches, EventTouch::EventCode::BEGAN);
 }
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
-    EventTouch touchEvent;
     std::vector<Touch*> touches;
     for (int i = 0; i < num; ++i) {
         auto it = g_touchIdMap.find(ids[i]);
@@ -90,12 +90,7 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) 
                             (ys[i] - _viewPortRect.origin.y) / _scaleY);
         touches.push_back(touch);
     }
-    if (touches.empty()) {
-        return;
-    }
-    touchEvent.setTouches(touches);
-    touchEvent.setEventCode(EventTouch::EventCode::MOVED);
-    dispatchTouches(touchEvent);
+    dispatchTouches(touches, EventTouch::EventCode::MOVED);
 }
 
 void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
@@ -107,7 +102,6 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
 }
 
 void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], float xs[], float ys[]) {
-    EventTouch touchEvent;
     std::vector<Touch*> touches;
     for (int i = 0; i < num; ++i) {
         auto it = g_touchIdMap.find(ids[i]);
@@ -131,12 +125,7 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], 
         freeIndex(index);
         g_touchIdMap.erase(it);
     }
-    if (touches.empty()) {
-        return;
-    }
-    touchEvent.setTouches(touches);
-    touchEvent.setEventCode(static_cast<EventTouch::EventCode>(eventCode));
-    dispatchTouches(touchEvent);
+    dispatchTouches(touches, static_cast<EventTouch::EventCode>(eventCode));
     // The slots' references; a listener that keeps a touch retains it.
     for (Touch* touch : touches) {
         touch->release();
