@@ -15,26 +15,8 @@ using gx::testing_actions::RecordingAction;
 
 namespace {
 
-class ActionCompositeTest : public ::testing::Test {
+class ActionCompositeTest : public gx::testing_actions::ActionManagerFixture {
 protected:
-    void SetUp() override {
-        manager = new ActionManager();
-        node = Node::create();
-        node->retain();
-    }
-    void TearDown() override {
-        manager->release();
-        node->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    void frames(int count, float dt) {
-        for (int i = 0; i < count; ++i) {
-            manager->update(dt);
-        }
-    }
-
-    ActionManager* manager = nullptr;
-    Node* node = nullptr;
     std::vector<std::string> log;
 };
 

@@ -16,22 +16,7 @@ using gx::testing_actions::RecordingAction;
 
 namespace {
 
-class ActionManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        manager = new ActionManager();
-        node = Node::create();
-        node->retain();
-    }
-    void TearDown() override {
-        manager->release();
-        node->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    ActionManager* manager = nullptr;
-    Node* node = nullptr;
-};
+class ActionManagerTest : public gx::testing_actions::ActionManagerFixture {};
 
 TEST_F(ActionManagerTest, IntervalTimeRules) {
     struct Case {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/ActionInstant.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Node.h"
 
 namespace gx {
 namespace testing_actions {
@@ -58,6 +63,31 @@ public:
 private:
     std::vector<std::string>* _log = nullptr;
     std::string _name;
+};
+
+// A private action manager and a retained node to run actions on; the
+// autorelease pool is drained after each test.
+class ActionManagerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = new ActionManager();
+        node = Node::create();
+        node->retain();
+    }
+    void TearDown() override {
+        manager->release();
+        node->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    // Advances the manager `count` frames of `dt` seconds each.
+    void frames(int count, float dt) {
+        for (int i = 0; i < count; ++i) {
+            manager->update(dt);
+        }
+    }
+
+    ActionManager* manager = nullptr;
+    Node* node = nullptr;
 };
 
 } // namespace testing_actions
