@@ -249,8 +249,7 @@ TEST_F(AnimationTest, RunsInsideTheActionManagerUntilDone)
     EXPECT_EQ(sprite->getSpriteFrame(), f2);
     tick(0.1f);
     EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(sprite), 0u);
-    director->replaceScene(Scene::create());
-    frame(0);
+    replaceWithEmptyScene();
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ protected:
         scene = Scene::create();
     }
     void TearDown() override {
-        director->replaceScene(Scene::create());
-        frame(0);
+        replaceWithEmptyScene();
         DirectorTest::TearDown();
     }
     // Shows the scene and renders two frames (the switch happens in the first).

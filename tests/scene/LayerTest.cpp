@@ -55,8 +55,7 @@ class LayerTest : public scenetest::DirectorTest {
 protected:
     void TearDown() override {
         if (director->getRunningScene() != nullptr) {
-            director->replaceScene(Scene::create());
-            frame(0.f);
+            replaceWithEmptyScene();
         }
         scenetest::DirectorTest::TearDown();
     }

@@ -500,8 +500,7 @@ TEST_F(NodeTreeTest, PauseAndResumeSwitchTheNodesListenersOnly) {
 
     director->getEventDispatcher()->removeEventListenersForTarget(a, true);
     root->removeFromParentAndCleanup(false);
-    director->replaceScene(Scene::create());
-    frame(0.f);
+    replaceWithEmptyScene();
 }
 
 TEST_F(NodeTreeTest, RemovalWithoutCleanupKeepsTimersPaused) {

@@ -68,8 +68,7 @@ protected:
         scene = Scene::create();
     }
     void TearDown() override {
-        director->replaceScene(Scene::create());
-        frame(0);
+        replaceWithEmptyScene();
         DirectorTest::TearDown();
     }
     void show() {

@@ -551,6 +551,5 @@ TEST_F(ParticleSystemTest, AutoRemovedSystemLeavesItsParentAfterItsUpdateNotInsi
     EXPECT_TRUE(destroyed) << "the finished system should have left its parent and gone";
     EXPECT_FALSE(destroyedInsideUpdate) << "the system was destroyed while its own update ran";
     EXPECT_EQ(holder->getChildrenCount(), 0);
-    director->replaceScene(Scene::create());
-    frame(0);
+    replaceWithEmptyScene();
 }

@@ -72,8 +72,7 @@ protected:
     // still running (and would log) once the test is gone.
     void TearDown() override {
         if (director->getRunningScene() != nullptr) {
-            director->replaceScene(Scene::create());
-            frame(0.f);
+            replaceWithEmptyScene();
         }
         scenetest::DirectorTest::TearDown();
     }

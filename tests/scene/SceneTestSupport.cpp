@@ -10,6 +10,7 @@
 #include "engine/platform/GLView.h"
 #include "support/GLTestContext.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 namespace scenetest {
 
@@ -64,6 +65,11 @@ void DirectorTest::frame(float dt) {
     clock->advanceSeconds(dt);
     director->drawScene();
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void DirectorTest::replaceWithEmptyScene() {
+    director->replaceScene(gx::Scene::create());
+    frame(0);
 }
 
 void DirectorTest::drainPool() { gx::PoolManager::getInstance()->getCurrentPool()->clear(); }

@@ -36,6 +36,9 @@ protected:
     // delta time, unless the director forces 0 after a start), then the
     // scheduler tick, the scene switch and the render; the pool is emptied.
     void frame(float dt);
+    // Swaps in an empty scene and runs a frame (pool drained), so the scene
+    // before it exits and is cleaned up now, while the test still exists.
+    void replaceWithEmptyScene();
     // Ticks the scheduler alone (timers, per-frame updates and actions).
     void tick(float dt);
     // Empties the autorelease pool: objects nobody retained go now.

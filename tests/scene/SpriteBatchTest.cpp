@@ -212,8 +212,7 @@ TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getTexture(), texture);
     EXPECT_EQ(SpriteBatchNode::create(dir.path() + "/missing.png"), nullptr);
-    director->replaceScene(Scene::create());
-    frame(0);
+    replaceWithEmptyScene();
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        director->replaceScene(Scene::create());
-        frame(0);
+        replaceWithEmptyScene();
         SpriteFrameCache::destroyInstance();
         drainPool();
         cache->removeAllTextures();

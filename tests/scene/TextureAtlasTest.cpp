@@ -182,13 +182,11 @@ protected:
     void SetUp() override
     {
         TextureAtlasTest::SetUp();
-        director->replaceScene(Scene::create());
-        frame(0);  // sets the projection for the window
+        replaceWithEmptyScene();  // sets the projection for the window
     }
     void TearDown() override
     {
-        director->replaceScene(Scene::create());
-        frame(0);
+        replaceWithEmptyScene();
         TextureAtlasTest::TearDown();
     }
     void drawWith(TextureAtlas* a, ssize_t count, ssize_t start)

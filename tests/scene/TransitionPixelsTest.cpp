@@ -56,8 +56,7 @@ protected:
         director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
     }
     void TearDown() override {
-        director->replaceScene(Scene::create());
-        frame(0);
+        replaceWithEmptyScene();
         frame(0);
         DirectorTest::TearDown();
     }
