@@ -20,13 +20,7 @@ using namespace gx;
 namespace {
 
 using RGBA = std::array<int, 4>;
-
-// One pixel of the screen, x from the left and y from the bottom (GL's rows).
-RGBA screenPixel(int x, int y) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
+using scenetest::screenRGBA;
 
 ::testing::AssertionResult near(const RGBA& actual, const RGBA& expected, int tolerance, bool checkAlpha = false) {
     for (int i = 0; i < (checkAlpha ? 4 : 3); ++i) {
@@ -40,11 +34,10 @@ RGBA screenPixel(int x, int y) {
     return ::testing::AssertionSuccess();
 }
 
-class LayerPixelsTest : public scenetest::DirectorTest {
+class LayerPixelsTest : public scenetest::PixelTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
-        director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+        PixelTest::SetUp();
         scene = Scene::create();
     }
     void TearDown() override {
@@ -53,11 +46,7 @@ protected:
     }
     // Shows the scene and renders two frames (the switch happens in the first).
     void show() {
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(0);
+        showScene(scene);
         frame(1 / 60.f);
     }
 
@@ -71,7 +60,7 @@ TEST_F(LayerPixelsTest, OpaqueColourLayerFillsTheWindow) {
     show();
     const RGBA expected{200, 100, 50, 255};
     for (auto [x, y] : {std::pair{0, 0}, {479, 319}, {240, 160}, {0, 319}, {479, 0}})
-        EXPECT_TRUE(near(screenPixel(x, y), expected, 0)) << "at " << x << ", " << y;
+        EXPECT_TRUE(near(screenRGBA(x, y), expected, 0)) << "at " << x << ", " << y;
 }
 
 TEST_F(LayerPixelsTest, SizedLayerCoversOnlyItsRectangle) {
@@ -81,12 +70,12 @@ TEST_F(LayerPixelsTest, SizedLayerCoversOnlyItsRectangle) {
     show();
     const RGBA green{0, 255, 0, 255};
     const RGBA black{0, 0, 0, 255};
-    EXPECT_TRUE(near(screenPixel(10, 20), green, 0));
-    EXPECT_TRUE(near(screenPixel(109, 69), green, 0));
-    EXPECT_TRUE(near(screenPixel(9, 20), black, 0));
-    EXPECT_TRUE(near(screenPixel(10, 19), black, 0));
-    EXPECT_TRUE(near(screenPixel(110, 40), black, 0));
-    EXPECT_TRUE(near(screenPixel(50, 70), black, 0));
+    EXPECT_TRUE(near(screenRGBA(10, 20), green, 0));
+    EXPECT_TRUE(near(screenRGBA(109, 69), green, 0));
+    EXPECT_TRUE(near(screenRGBA(9, 20), black, 0));
+    EXPECT_TRUE(near(screenRGBA(10, 19), black, 0));
+    EXPECT_TRUE(near(screenRGBA(110, 40), black, 0));
+    EXPECT_TRUE(near(screenRGBA(50, 70), black, 0));
 }
 
 TEST_F(LayerPixelsTest, TranslucentLayersBlendWithSourceAlpha) {
@@ -99,7 +88,7 @@ TEST_F(LayerPixelsTest, TranslucentLayersBlendWithSourceAlpha) {
     const float a2 = 64 / 255.f;
     const float blue = 255 * a1 * (1 - a2);
     const float red = 255 * a2;
-    EXPECT_TRUE(near(screenPixel(100, 100), RGBA{static_cast<int>(red + 0.5f), 0, static_cast<int>(blue + 0.5f), 255}, 1));
+    EXPECT_TRUE(near(screenRGBA(100, 100), RGBA{static_cast<int>(red + 0.5f), 0, static_cast<int>(blue + 0.5f), 255}, 1));
 }
 
 TEST_F(LayerPixelsTest, OpacityOfTheNodeFadesTheLayer) {
@@ -107,7 +96,7 @@ TEST_F(LayerPixelsTest, OpacityOfTheNodeFadesTheLayer) {
     layer->setOpacity(51);  // 20 %
     scene->addChild(layer);
     show();
-    EXPECT_TRUE(near(screenPixel(5, 5), RGBA{51, 51, 51, 255}, 1));
+    EXPECT_TRUE(near(screenRGBA(5, 5), RGBA{51, 51, 51, 255}, 1));
 }
 
 // Rows of a vertical gradient: start colour at the top, end colour at the
@@ -118,8 +107,8 @@ TEST_F(LayerPixelsTest, DefaultGradientRunsFromStartAtTheTopToEndAtTheBottom) {
     for (int y : {0, 40, 160, 250, 319}) {
         const float t = (y + 0.5f) / 320.f;  // share of the start colour
         const RGBA expected{static_cast<int>(255 * t + 0.5f), 0, static_cast<int>(255 * (1 - t) + 0.5f), 255};
-        EXPECT_TRUE(near(screenPixel(240, y), expected, 2)) << "row " << y;
-        EXPECT_TRUE(near(screenPixel(3, y), expected, 2)) << "row " << y << " at the left edge";
+        EXPECT_TRUE(near(screenRGBA(240, y), expected, 2)) << "row " << y;
+        EXPECT_TRUE(near(screenRGBA(3, y), expected, 2)) << "row " << y << " at the left edge";
     }
 }
 
@@ -129,10 +118,10 @@ TEST_F(LayerPixelsTest, DiagonalGradientPutsPureColoursInOppositeCorners) {
     auto* gradient = LayerGradient::create(Color4B(0, 255, 0, 255), Color4B(0, 0, 0, 255), Vec2(1, 1));
     scene->addChild(gradient);
     show();
-    EXPECT_TRUE(near(screenPixel(0, 0), RGBA{0, 255, 0, 255}, 3));
-    EXPECT_TRUE(near(screenPixel(479, 319), RGBA{0, 0, 0, 255}, 3));
-    EXPECT_TRUE(near(screenPixel(479, 0), RGBA{0, 128, 0, 255}, 3));
-    EXPECT_TRUE(near(screenPixel(0, 319), RGBA{0, 128, 0, 255}, 3));
+    EXPECT_TRUE(near(screenRGBA(0, 0), RGBA{0, 255, 0, 255}, 3));
+    EXPECT_TRUE(near(screenRGBA(479, 319), RGBA{0, 0, 0, 255}, 3));
+    EXPECT_TRUE(near(screenRGBA(479, 0), RGBA{0, 128, 0, 255}, 3));
+    EXPECT_TRUE(near(screenRGBA(0, 319), RGBA{0, 128, 0, 255}, 3));
 }
 
 TEST_F(LayerPixelsTest, GradientWithoutDirectionIsSolid) {
@@ -140,7 +129,7 @@ TEST_F(LayerPixelsTest, GradientWithoutDirectionIsSolid) {
     scene->addChild(gradient);
     show();
     for (auto [x, y] : {std::pair{0, 0}, {479, 319}, {240, 160}})
-        EXPECT_TRUE(near(screenPixel(x, y), RGBA{10, 200, 30, 255}, 0));
+        EXPECT_TRUE(near(screenRGBA(x, y), RGBA{10, 200, 30, 255}, 0));
 }
 
 TEST_F(LayerPixelsTest, GradientAlphaIsScaledByTheDisplayedOpacity) {
@@ -156,6 +145,6 @@ TEST_F(LayerPixelsTest, GradientAlphaIsScaledByTheDisplayedOpacity) {
     const float o = 128 / 255.f;
     const int top = static_cast<int>(255 * o * ((319.5f / 320.f) + (128 / 255.f) * (0.5f / 320.f)) + 0.5f);
     const int bottom = static_cast<int>(255 * o * ((0.5f / 320.f) + (128 / 255.f) * (319.5f / 320.f)) + 0.5f);
-    EXPECT_TRUE(near(screenPixel(100, 319), RGBA{top, top, top, 255}, 2));
-    EXPECT_TRUE(near(screenPixel(100, 0), RGBA{bottom, bottom, bottom, 255}, 2));
+    EXPECT_TRUE(near(screenRGBA(100, 319), RGBA{top, top, top, 255}, 2));
+    EXPECT_TRUE(near(screenRGBA(100, 0), RGBA{bottom, bottom, bottom, 255}, 2));
 }

@@ -23,12 +23,7 @@ using namespace gx;
 namespace {
 
 using RGB = std::array<int, 3>;
-
-RGB screenPixel(int x, int y) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+using scenetest::screenRGB;
 
 // A texture of one opaque white; it is made each time because every test
 // program's GL context is its own.
@@ -60,24 +55,17 @@ ParticleSystemQuad* stillSystem(int total, float size, const Color4F& color) {
     return s;
 }
 
-class ParticlePixelsTest : public scenetest::DirectorTest {
+class ParticlePixelsTest : public scenetest::PixelTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
-        director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+        PixelTest::SetUp();
         scene = Scene::create();
     }
     void TearDown() override {
         replaceWithEmptyScene();
         DirectorTest::TearDown();
     }
-    void show() {
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(0);
-    }
+    void show() { showScene(scene); }
 
     Scene* scene = nullptr;
 };
@@ -95,13 +83,13 @@ TEST_F(ParticlePixelsTest, OneParticleDrawsItsSquare) {
     frame(1 / 60.f);
     ASSERT_EQ(s->getParticleIndex(), 1);
     // The square spans x and y 90..110 and 50..70.
-    EXPECT_EQ(screenPixel(100, 60), (RGB{255, 0, 0}));
-    EXPECT_EQ(screenPixel(90, 50), (RGB{255, 0, 0}));
-    EXPECT_EQ(screenPixel(109, 69), (RGB{255, 0, 0}));
-    EXPECT_EQ(screenPixel(89, 60), (RGB{0, 0, 0}));
-    EXPECT_EQ(screenPixel(110, 60), (RGB{0, 0, 0}));
-    EXPECT_EQ(screenPixel(100, 70), (RGB{0, 0, 0}));
-    EXPECT_EQ(screenPixel(100, 49), (RGB{0, 0, 0}));
+    EXPECT_EQ(screenRGB(100, 60), (RGB{255, 0, 0}));
+    EXPECT_EQ(screenRGB(90, 50), (RGB{255, 0, 0}));
+    EXPECT_EQ(screenRGB(109, 69), (RGB{255, 0, 0}));
+    EXPECT_EQ(screenRGB(89, 60), (RGB{0, 0, 0}));
+    EXPECT_EQ(screenRGB(110, 60), (RGB{0, 0, 0}));
+    EXPECT_EQ(screenRGB(100, 70), (RGB{0, 0, 0}));
+    EXPECT_EQ(screenRGB(100, 49), (RGB{0, 0, 0}));
 }
 
 TEST_F(ParticlePixelsTest, EmptySystemDrawsNothing) {
@@ -112,7 +100,7 @@ TEST_F(ParticlePixelsTest, EmptySystemDrawsNothing) {
     show();
     frame(1 / 60.f);
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 0);
-    EXPECT_EQ(screenPixel(100, 60), (RGB{0, 0, 0}));
+    EXPECT_EQ(screenRGB(100, 60), (RGB{0, 0, 0}));
 
     s->addParticle();
     frame(1 / 60.f);
@@ -141,8 +129,8 @@ TEST_F(ParticlePixelsTest, AdditiveParticlesAddUp) {
         s->setSourcePosition(Vec2(10, 0));
         s->addParticle();
         frame(1 / 60.f);
-        const RGB single = screenPixel(195, 200);  // the first particle alone
-        const RGB both = screenPixel(205, 200);
+        const RGB single = screenRGB(195, 200);  // the first particle alone
+        const RGB both = screenRGB(205, 200);
         EXPECT_NEAR(single[1], 64, 1);
         EXPECT_NEAR(single[2], 128, 1);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(both[i], c.overlap[i], 2) << "channel " << i;
@@ -226,6 +214,6 @@ TEST_F(ParticlePixelsTest, SystemLargerThanOneRendererBatchDrawsEveryParticle) {
     EXPECT_EQ(director->getRenderer()->getDrawnVertices(), kWide * kHigh * 6);
     // The first and the last particle, and one on each side of the split.
     for (auto [x, y] : {std::pair{0, 0}, {kWide - 1, kHigh - 1}, {183, 81}, {184, 81}})
-        EXPECT_EQ(screenPixel(x, y), (RGB{0, 255, 0})) << x << ", " << y;
-    EXPECT_EQ(screenPixel(kWide, 10), (RGB{0, 0, 0}));
+        EXPECT_EQ(screenRGB(x, y), (RGB{0, 255, 0})) << x << ", " << y;
+    EXPECT_EQ(screenRGB(kWide, 10), (RGB{0, 0, 0}));
 }

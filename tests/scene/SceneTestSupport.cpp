@@ -1,5 +1,7 @@
 #include "SceneTestSupport.h"
 
+#include <GLES2/gl2.h>
+
 #include <new>
 
 #include "engine/core/AutoreleasePool.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
 #include "support/GLTestContext.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -75,6 +78,30 @@ void DirectorTest::replaceWithEmptyScene() {
 void DirectorTest::drainPool() { gx::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
 void DirectorTest::tick(float dt) { director->getScheduler()->update(dt); }
+
+std::array<int, 4> screenRGBA(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::array<int, 3> screenRGB(int x, int y) {
+    const std::array<int, 4> p = screenRGBA(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+void PixelTest::SetUp() {
+    DirectorTest::SetUp();
+    director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
+}
+
+void PixelTest::showScene(gx::Scene* scene) {
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    frame(0);
+}
 
 RecordingNode* RecordingNode::create(const std::string& id, std::vector<std::string>* log) {
     RecordingNode* node = new (std::nothrow) RecordingNode();

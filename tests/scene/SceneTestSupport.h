@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace gx {
 class Director;
+class Scene;
 class ManualFrameClock;
 namespace test {
 class GLTestContext;
@@ -46,6 +48,22 @@ protected:
 
     gx::Director* director = nullptr;
     gx::ManualFrameClock* clock = nullptr;
+};
+
+// One pixel of the screen (the headless context's frame buffer), x from the
+// left and y from the bottom (GL's rows), channels 0..255.
+std::array<int, 4> screenRGBA(int x, int y);
+// The same pixel without its alpha.
+std::array<int, 3> screenRGB(int x, int y);
+
+// For tests that read the screen back: the clear colour is opaque black.
+class PixelTest : public DirectorTest {
+protected:
+    void SetUp() override;
+
+    // Makes `scene` the running scene (run or replace) and renders the frame
+    // in which the switch happens.
+    void showScene(gx::Scene* scene);
 };
 
 // Writes what happens to it into a shared log: life-cycle steps (through the

@@ -23,12 +23,7 @@ using namespace gx;
 namespace {
 
 using RGB = std::array<int, 3>;
-
-RGB screenPixel(int x, int y) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+using scenetest::screenRGB;
 
 bool near(const RGB& a, const RGB& b, int tolerance) {
     for (int i = 0; i < 3; ++i)
@@ -49,12 +44,8 @@ Scene* solidScene(const Color4B& color) {
     return scene;
 }
 
-class TransitionPixelsTest : public scenetest::DirectorTest {
+class TransitionPixelsTest : public scenetest::PixelTest {
 protected:
-    void SetUp() override {
-        DirectorTest::SetUp();
-        director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
-    }
     void TearDown() override {
         replaceWithEmptyScene();
         frame(0);
@@ -62,11 +53,7 @@ protected:
     }
 
     void show(Scene* scene) {
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(0);
+        showScene(scene);
         frame(0);
     }
 };
@@ -81,7 +68,7 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     const float dt = 0.0625f;  // exact in binary: frame times add up without drift
 
     show(solidScene(Color4B(255, 0, 0, 255)));
-    ASSERT_EQ(screenPixel(240, 160), red);
+    ASSERT_EQ(screenRGB(240, 160), red);
 
     Scene* incoming = solidScene(Color4B(0, 255, 0, 255));
     auto* fade = TransitionFade::create(duration, incoming, Color3B(255, 255, 255));
@@ -104,7 +91,7 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
         if (director->getRunningScene() != fade) break;
         Node* layer = fade->getChildByTag(TransitionFade::kSceneFade);
         ASSERT_NE(layer, nullptr);
-        samples.push_back({time, screenPixel(240, 160), layer->getOpacity(), incoming->isVisible()});
+        samples.push_back({time, screenRGB(240, 160), layer->getOpacity(), incoming->isVisible()});
         time += dt;
     }
 
@@ -143,6 +130,6 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     for (int i = 0; i < 3 && director->getRunningScene() != incoming; ++i) frame(dt);
     ASSERT_EQ(director->getRunningScene(), incoming);
     frame(dt);
-    EXPECT_EQ(screenPixel(240, 160), green);
-    EXPECT_EQ(screenPixel(0, 0), green);
+    EXPECT_EQ(screenRGB(240, 160), green);
+    EXPECT_EQ(screenRGB(0, 0), green);
 }
