@@ -67,11 +67,17 @@ protected:
 
     bool feed(const SDL_Event& event) { return input->handleEvent(event, view); }
 
-    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                                 Uint32 which = 0) {
+    // An all-zero event of `type`; the builders below fill in the rest.
+    static SDL_Event blank(Uint32 type) {
         SDL_Event e;
         std::memset(&e, 0, sizeof(e));
         e.type = type;
+        return e;
+    }
+
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                                 Uint32 which = 0) {
+        SDL_Event e = blank(type);
         e.button.which = which;
         e.button.button = button;
         e.button.x = x;
@@ -79,18 +85,14 @@ protected:
         return e;
     }
     static SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_MOUSEMOTION;
+        SDL_Event e = blank(SDL_MOUSEMOTION);
         e.motion.which = which;
         e.motion.x = x;
         e.motion.y = y;
         return e;
     }
     static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = type;
+        SDL_Event e = blank(type);
         e.tfinger.touchId = 1;
         e.tfinger.fingerId = id;
         e.tfinger.x = x;
@@ -98,23 +100,17 @@ protected:
         return e;
     }
     static SDL_Event windowEvent(Uint8 which) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_WINDOWEVENT;
+        SDL_Event e = blank(SDL_WINDOWEVENT);
         e.window.event = which;
         return e;
     }
     static SDL_Event key(SDL_Keycode sym) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_KEYDOWN;
+        SDL_Event e = blank(SDL_KEYDOWN);
         e.key.keysym.sym = sym;
         return e;
     }
     static SDL_Event text(const char* utf8) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_TEXTINPUT;
+        SDL_Event e = blank(SDL_TEXTINPUT);
         std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
         return e;
     }
@@ -237,9 +233,7 @@ TEST_F(InputLinuxTest, ControllerHotPlugReachesTheHandler) {
     ControllerConnectionHandler::getInstance()->observe(
         [&](int id) { seen.push_back("connected" + std::to_string(id)); },
         [&](int id) { seen.push_back("disconnected" + std::to_string(id)); });
-    SDL_Event e;
-    std::memset(&e, 0, sizeof(e));
-    e.type = SDL_CONTROLLERDEVICEADDED;
+    SDL_Event e = blank(SDL_CONTROLLERDEVICEADDED);
     e.cdevice.which = 3;
     EXPECT_TRUE(feed(e));
     e.type = SDL_CONTROLLERDEVICEREMOVED;
