@@ -153,37 +153,28 @@ void ProtectedNode::cleanup() {
     for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->cleanup();
 }
 
+// Node does its own part and its children; the protected children always
+// follow, cascading or not.
 void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
-    updateColor();
-    if (_cascadeOpacityEnabled) {
-        for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(_displayedOpacity);
-    }
+    Node::updateDisplayedOpacity(parentOpacity);
     for (size_t i = 0; i < _protectedChildren.size(); ++i)
         _protectedChildren.at(i)->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
-    updateColor();
-    if (_cascadeColorEnabled) {
-        for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(_displayedColor);
-    }
+    Node::updateDisplayedColor(parentColor);
     for (size_t i = 0; i < _protectedChildren.size(); ++i)
         _protectedChildren.at(i)->updateDisplayedColor(_displayedColor);
 }
 
 void ProtectedNode::disableCascadeColor() {
-    for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(Color3B::WHITE);
+    Node::disableCascadeColor();
     for (size_t i = 0; i < _protectedChildren.size(); ++i)
         _protectedChildren.at(i)->updateDisplayedColor(Color3B::WHITE);
 }
 
 void ProtectedNode::disableCascadeOpacity() {
-    _displayedOpacity = _realOpacity;
-    for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(255);
+    Node::disableCascadeOpacity();
     for (size_t i = 0; i < _protectedChildren.size(); ++i) _protectedChildren.at(i)->updateDisplayedOpacity(255);
 }
 
