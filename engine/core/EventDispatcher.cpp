@@ -30,6 +30,20 @@ bool isEligible(const EventListener* listener) {
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
+// Offers the event to the eligible listeners of `listeners` from `next` up to
+// (not including) `end`, moving `next` along; true once one of them took it.
+// The size is re-read at every step.
+bool offerRange(const std::vector<EventListener*>& listeners, size_t& next, size_t end,
+                const std::function<bool(EventListener*)>& action) {
+    for (; next < end && next < listeners.size(); ++next) {
+        EventListener* listener = listeners[next];
+        if (isEligible(listener) && action(listener)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const size_t kListenerReserve = 100;
 const size_t kPendingReserve = 50;
 
@@ -612,30 +626,18 @@ void EventDispatcher::offerToListeners(ListenerList* list, const ListenerAction&
     std::vector<EventListener*>* fixed = list->getFixedListeners();
     std::vector<EventListener*>* sceneGraph = list->getSceneGraphListeners();
 
+    // Fixed listeners below zero first, then the scene graph, then the rest.
     size_t i = 0;
-    if (fixed && !fixed->empty() && list->getNegativeCount() > 0) {
-        for (; i < static_cast<size_t>(list->getNegativeCount()) && i < fixed->size(); ++i) {
-            EventListener* listener = (*fixed)[i];
-            if (isEligible(listener) && action(listener)) {
-                return;
-            }
-        }
+    if (fixed && list->getNegativeCount() > 0 &&
+        offerRange(*fixed, i, static_cast<size_t>(list->getNegativeCount()), action)) {
+        return;
     }
-    if (sceneGraph) {
-        for (size_t j = 0; j < sceneGraph->size(); ++j) {
-            EventListener* listener = (*sceneGraph)[j];
-            if (isEligible(listener) && action(listener)) {
-                return;
-            }
-        }
+    size_t j = 0;
+    if (sceneGraph && offerRange(*sceneGraph, j, sceneGraph->size(), action)) {
+        return;
     }
     if (fixed) {
-        for (; i < fixed->size(); ++i) {
-            EventListener* listener = (*fixed)[i];
-            if (isEligible(listener) && action(listener)) {
-                return;
-            }
-        }
+        offerRange(*fixed, i, fixed->size(), action);
     }
 }
 
@@ -643,14 +645,11 @@ void EventDispatcher::offerTouchToListeners(ListenerList* list, const ListenerAc
     std::vector<EventListener*>* fixed = list->getFixedListeners();
     std::vector<EventListener*>* sceneGraph = list->getSceneGraphListeners();
 
+    // Fixed listeners below zero first, then the scene graph, then the rest.
     size_t i = 0;
-    if (fixed && !fixed->empty() && list->getNegativeCount() > 0) {
-        for (; i < static_cast<size_t>(list->getNegativeCount()) && i < fixed->size(); ++i) {
-            EventListener* listener = (*fixed)[i];
-            if (isEligible(listener) && action(listener)) {
-                return;
-            }
-        }
+    if (fixed && list->getNegativeCount() > 0 &&
+        offerRange(*fixed, i, static_cast<size_t>(list->getNegativeCount()), action)) {
+        return;
     }
 
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -684,12 +683,7 @@ void EventDispatcher::offerTouchToListeners(ListenerList* list, const ListenerAc
     }
 
     if (fixed) {
-        for (; i < fixed->size(); ++i) {
-            EventListener* listener = (*fixed)[i];
-            if (isEligible(listener) && action(listener)) {
-                return;
-            }
-        }
+        offerRange(*fixed, i, fixed->size(), action);
     }
 }
 
