@@ -407,7 +407,10 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         child->setTag(tag);
     else
         child->setName(nameCopy);
+    adoptChild(child);
+}
 
+void Node::adoptChild(Node* child) {
     child->setParent(this);
     child->setOrderOfArrival(static_cast<int>(s_globalOrderOfArrival++));
 

@@ -347,6 +347,10 @@ protected:
     void insertChild(Node* child, int z);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ssize_t index, bool doCleanup);
+    // Takes in a child already put into one of this node's lists (shared with
+    // ProtectedNode): parent link, arrival order, entry callbacks while this
+    // node runs, then this node's colour and opacity cascades.
+    void adoptChild(Node* child);
     // Lets a child go (shared with ProtectedNode): its exit callbacks while this
     // node runs, its cleanup when asked, then the parent link is cut. The child
     // stays in whatever list held it.

@@ -40,16 +40,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     _protectedChildren.pushBack(child);
     child->setLocalZOrder(localZOrder);
     child->setTag(tag);
-    child->setParent(this);
-    child->setOrderOfArrival(static_cast<int>(s_globalOrderOfArrival++));
-
-    if (_running) {
-        child->onEnter();
-        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
-    }
-
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    adoptChild(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {
