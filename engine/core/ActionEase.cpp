@@ -41,9 +41,7 @@ bool ActionEase::initWithAction(ActionInterval* action) {
 }
 
 ActionEase::~ActionEase() {
-    if (_inner) {
-        _inner->release();
-    }
+    safeRelease(_inner);
 }
 
 ActionInterval* ActionEase::getInnerAction() { return _inner; }

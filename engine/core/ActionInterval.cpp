@@ -151,12 +151,8 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
 }
 
 Sequence::~Sequence() {
-    if (_actions[0]) {
-        _actions[0]->release();
-    }
-    if (_actions[1]) {
-        _actions[1]->release();
-    }
+    safeRelease(_actions[0]);
+    safeRelease(_actions[1]);
 }
 
 Sequence* Sequence::clone() const {
@@ -273,12 +269,8 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* acti
 }
 
 Spawn::~Spawn() {
-    if (_one) {
-        _one->release();
-    }
-    if (_two) {
-        _two->release();
-    }
+    safeRelease(_one);
+    safeRelease(_two);
 }
 
 Spawn* Spawn::clone() const {
@@ -338,9 +330,7 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
 }
 
 RepeatForever::~RepeatForever() {
-    if (_innerAction) {
-        _innerAction->release();
-    }
+    safeRelease(_innerAction);
 }
 
 RepeatForever* RepeatForever::clone() const {
