@@ -58,8 +58,12 @@ float bezierAt(float a, float b, float c, float d, float t) {
            std::pow(t, 3) * d;
 }
 
-// The actions of a null-terminated argument list, the first one included.
+// The actions of a null-terminated argument list, the first one included;
+// none (and nothing read) when the first is null.
 std::vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list params) {
+    if (!first) {
+        return {};
+    }
     std::vector<FiniteTimeAction*> actions{first};
     while (FiniteTimeAction* next = va_arg(params, FiniteTimeAction*)) {
         actions.push_back(next);
@@ -126,9 +130,6 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTime
 }
 
 Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
-    if (!action1) {
-        return nullptr;
-    }
     va_list params;
     va_start(params, action1);
     const std::vector<FiniteTimeAction*> actions = collectActions(action1, params);
@@ -232,9 +233,6 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* 
 }
 
 Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
-    if (!action1) {
-        return nullptr;
-    }
     va_list params;
     va_start(params, action1);
     const std::vector<FiniteTimeAction*> actions = collectActions(action1, params);
