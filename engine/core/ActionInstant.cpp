@@ -6,23 +6,6 @@
 
 namespace gx {
 
-namespace {
-
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!action) {
-        return nullptr;
-    }
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
-} // namespace
-
 void ActionInstant::step(float) { update(1); }
 
 void ActionInstant::update(float) {}
@@ -31,7 +14,7 @@ void ActionInstant::update(float) {}
 
 Show* Show::create() {
     auto* ret = new (std::nothrow) Show();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 void Show::update(float) {
@@ -46,7 +29,7 @@ Show* Show::clone() const { return create(); }
 
 Hide* Hide::create() {
     auto* ret = new (std::nothrow) Hide();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 void Hide::update(float) {
@@ -63,7 +46,7 @@ Hide* Hide::clone() const { return create(); }
 
 RemoveSelf* RemoveSelf::create(bool isNeedCleanUp) {
     auto* ret = new (std::nothrow) RemoveSelf();
-    return autoreleased(ret, ret && ret->init(isNeedCleanUp));
+    return autoreleasedOrNull(ret, ret && ret->init(isNeedCleanUp));
 }
 
 bool RemoveSelf::init(bool isNeedCleanUp) {
@@ -85,7 +68,7 @@ RemoveSelf* RemoveSelf::reverse() const { return create(_isNeedCleanUp); }
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
     auto* ret = new (std::nothrow) CallFunc();
-    return autoreleased(ret, ret && ret->initWithFunction(func));
+    return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 CallFunc* CallFunc::create(Ref* selectorTarget, SelectorType selector) {
@@ -148,7 +131,7 @@ CallFunc* CallFunc::clone() const {
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
     auto* ret = new (std::nothrow) CallFuncN();
-    return autoreleased(ret, ret && ret->initWithFunction(func));
+    return autoreleasedOrNull(ret, ret && ret->initWithFunction(func));
 }
 
 bool CallFuncN::initWithFunction(const std::function<void(Node*)>& func) {
@@ -181,7 +164,7 @@ CallFuncN* CallFuncN::clone() const {
 
 __GXCallFuncO* __GXCallFuncO::create(Ref* selectorTarget, SelectorTypeO selector, Ref* object) {
     auto* ret = new (std::nothrow) __GXCallFuncO();
-    return autoreleased(ret, ret && ret->initWithTarget(selectorTarget, selector, object));
+    return autoreleasedOrNull(ret, ret && ret->initWithTarget(selectorTarget, selector, object));
 }
 
 bool __GXCallFuncO::initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object) {

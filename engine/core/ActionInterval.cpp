@@ -14,19 +14,6 @@ namespace gx {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!action) {
-        return nullptr;
-    }
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
 Vec3 toVec3(const float v[3]) { return Vec3(v[0], v[1], v[2]); }
 
 void fromVec3(float v[3], const Vec3& src) {
@@ -96,7 +83,7 @@ Pair* nestPairs(const std::vector<FiniteTimeAction*>& actions) {
 
 ExtraAction* ExtraAction::create() {
     auto* ret = new (std::nothrow) ExtraAction();
-    return autoreleased(ret, ret != nullptr);
+    return autoreleasedOrNull(ret, ret != nullptr);
 }
 
 ExtraAction* ExtraAction::clone() const { return create(); }
@@ -112,7 +99,7 @@ void ExtraAction::step(float) {}
 
 DelayTime* DelayTime::create(float d) {
     auto* ret = new (std::nothrow) DelayTime();
-    return autoreleased(ret, ret && ret->initWithDuration(d));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(d));
 }
 
 void DelayTime::update(float) {}
@@ -126,7 +113,7 @@ DelayTime* DelayTime::clone() const { return create(_duration); }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     auto* ret = new (std::nothrow) Sequence();
-    return autoreleased(ret, ret && ret->initWithTwoActions(actionOne, actionTwo));
+    return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(actionOne, actionTwo));
 }
 
 Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
@@ -229,7 +216,7 @@ void Sequence::update(float t) {
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     auto* ret = new (std::nothrow) Spawn();
-    return autoreleased(ret, ret && ret->initWithTwoActions(action1, action2));
+    return autoreleasedOrNull(ret, ret && ret->initWithTwoActions(action1, action2));
 }
 
 Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
@@ -315,7 +302,7 @@ void Spawn::update(float time) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* ret = new (std::nothrow) RepeatForever();
-    return autoreleased(ret, ret && ret->initWithAction(action));
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
@@ -368,7 +355,7 @@ void RepeatForever::update(float) {}
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
     auto* ret = new (std::nothrow) MoveBy();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, deltaPosition));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, deltaPosition));
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -411,7 +398,7 @@ void MoveBy::update(float t) {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* ret = new (std::nothrow) MoveTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, position));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, position));
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -454,7 +441,7 @@ void applyRotation(Node* target, const float start[2], const float change[2], fl
 
 RotateTo* RotateTo::create(float duration, float dstAngle) {
     auto* ret = new (std::nothrow) RotateTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, dstAngle, dstAngle));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, dstAngle, dstAngle));
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY) {
@@ -466,7 +453,7 @@ bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY
 
 RotateTo* RotateTo::clone() const {
     auto* ret = new (std::nothrow) RotateTo();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, _dstAngle[0], _dstAngle[1]));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _dstAngle[0], _dstAngle[1]));
 }
 
 RotateTo* RotateTo::reverse() const { return nullptr; }
@@ -494,7 +481,7 @@ void RotateTo::update(float time) {
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
     auto* ret = new (std::nothrow) RotateBy();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, deltaAngle, deltaAngle));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, deltaAngle, deltaAngle));
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngleX, float deltaAngleY) {
@@ -506,12 +493,12 @@ bool RotateBy::initWithDuration(float duration, float deltaAngleX, float deltaAn
 
 RotateBy* RotateBy::clone() const {
     auto* ret = new (std::nothrow) RotateBy();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, _deltaAngle[0], _deltaAngle[1]));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _deltaAngle[0], _deltaAngle[1]));
 }
 
 RotateBy* RotateBy::reverse() const {
     auto* ret = new (std::nothrow) RotateBy();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, -_deltaAngle[0], -_deltaAngle[1]));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, -_deltaAngle[0], -_deltaAngle[1]));
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -533,12 +520,12 @@ void RotateBy::update(float time) {
 
 ScaleTo* ScaleTo::create(float duration, float s) {
     auto* ret = new (std::nothrow) ScaleTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, s, s, s));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, s, s, s));
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     auto* ret = new (std::nothrow) ScaleTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, sx, sy, 1.0f));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, sx, sy, 1.0f));
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
@@ -551,7 +538,7 @@ bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
 
 ScaleTo* ScaleTo::clone() const {
     auto* ret = new (std::nothrow) ScaleTo();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, _end[0], _end[1], _end[2]));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _end[0], _end[1], _end[2]));
 }
 
 ScaleTo* ScaleTo::reverse() const { return nullptr; }
@@ -583,7 +570,7 @@ void ScaleTo::update(float time) {
 
 SkewTo* SkewTo::create(float t, float sx, float sy) {
     auto* ret = new (std::nothrow) SkewTo();
-    return autoreleased(ret, ret && ret->initWithDuration(t, sx, sy));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(t, sx, sy));
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
@@ -631,7 +618,7 @@ bool BezierBy::initWithDuration(float t, const BezierConfig& c) {
 
 BezierBy* BezierBy::clone() const {
     auto* ret = new (std::nothrow) BezierBy();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, _config));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _config));
 }
 
 BezierBy* BezierBy::reverse() const {
@@ -642,7 +629,7 @@ BezierBy* BezierBy::reverse() const {
     r.controlPoint_2 = Vec2(_config.controlPoint_1.x - _config.endPosition.x,
                             _config.controlPoint_1.y - _config.endPosition.y);
     auto* ret = new (std::nothrow) BezierBy();
-    return autoreleased(ret, ret && ret->initWithDuration(_duration, r));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, r));
 }
 
 void BezierBy::startWithTarget(Node* target) {
@@ -671,7 +658,7 @@ void BezierBy::update(float time) {
 
 BezierTo* BezierTo::create(float t, const BezierConfig& c) {
     auto* ret = new (std::nothrow) BezierTo();
-    return autoreleased(ret, ret && ret->initWithDuration(t, c));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(t, c));
 }
 
 bool BezierTo::initWithDuration(float t, const BezierConfig& c) {
@@ -697,7 +684,7 @@ void BezierTo::startWithTarget(Node* target) {
 
 FadeTo* FadeTo::create(float duration, unsigned char opacity) {
     auto* ret = new (std::nothrow) FadeTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, opacity));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, opacity));
 }
 
 bool FadeTo::initWithDuration(float duration, unsigned char opacity) {
@@ -729,7 +716,7 @@ void FadeTo::update(float time) {
 
 FadeIn* FadeIn::create(float d) {
     auto* ret = new (std::nothrow) FadeIn();
-    return autoreleased(ret, ret && ret->initWithDuration(d, 255));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(d, 255));
 }
 
 FadeIn* FadeIn::clone() const { return create(_duration); }
@@ -752,7 +739,7 @@ void FadeIn::startWithTarget(Node* target) {
 
 FadeOut* FadeOut::create(float d) {
     auto* ret = new (std::nothrow) FadeOut();
-    return autoreleased(ret, ret && ret->initWithDuration(d, 0));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(d, 0));
 }
 
 FadeOut* FadeOut::clone() const { return create(_duration); }
@@ -778,7 +765,7 @@ void FadeOut::startWithTarget(Node* target) {
 
 TintTo* TintTo::create(float duration, unsigned char red, unsigned char green, unsigned char blue) {
     auto* ret = new (std::nothrow) TintTo();
-    return autoreleased(ret, ret && ret->initWithDuration(duration, red, green, blue));
+    return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, red, green, blue));
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }

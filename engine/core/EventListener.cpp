@@ -13,23 +13,6 @@
 
 namespace gx {
 
-namespace {
-
-template <typename T>
-T* finishCreate(T* listener, bool ok) {
-    if (!listener) {
-        return nullptr;
-    }
-    if (!ok) {
-        delete listener;
-        return nullptr;
-    }
-    listener->autorelease();
-    return listener;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // EventListener
 
@@ -84,7 +67,7 @@ const std::string& EventListener::controllerId() {
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  const std::function<void(EventCustom*)>& callback) {
     auto* ret = new (std::nothrow) EventListenerCustom();
-    return finishCreate(ret, ret && ret->init(eventName, callback));
+    return autoreleasedOrNull(ret, ret && ret->init(eventName, callback));
 }
 
 bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
@@ -106,7 +89,7 @@ EventListenerCustom* EventListenerCustom::clone() { return create(_listenerID, o
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* ret = new (std::nothrow) EventListenerTouchOneByOne();
-    return finishCreate(ret, ret && ret->init());
+    return autoreleasedOrNull(ret, ret && ret->init());
 }
 
 bool EventListenerTouchOneByOne::init() {
@@ -133,7 +116,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
-    return finishCreate(ret, ret && ret->init());
+    return autoreleasedOrNull(ret, ret && ret->init());
 }
 
 bool EventListenerTouchAllAtOnce::init() {
@@ -160,7 +143,7 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
     auto* ret = new (std::nothrow) EventListenerKeyboard();
-    return finishCreate(ret, ret && ret->init());
+    return autoreleasedOrNull(ret, ret && ret->init());
 }
 
 bool EventListenerKeyboard::init() {
@@ -194,7 +177,7 @@ EventListenerKeyboard* EventListenerKeyboard::clone() {
 EventListenerAcceleration* EventListenerAcceleration::create(
     const std::function<void(Acceleration*, Event*)>& callback) {
     auto* ret = new (std::nothrow) EventListenerAcceleration();
-    return finishCreate(ret, ret && ret->init(callback));
+    return autoreleasedOrNull(ret, ret && ret->init(callback));
 }
 
 bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Event*)>& callback) {

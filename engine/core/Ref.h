@@ -72,4 +72,18 @@ inline void safeAssign(T*& slot, T* value) {
     if (old) old->release();
 }
 
+// The tail of a two-phase `create`: hands the new object out autoreleased when
+// it exists and its initialiser succeeded (`ok`); otherwise deletes it and
+// answers null.
+template <class T>
+inline T* autoreleasedOrNull(T* object, bool ok) {
+    if (!object) return nullptr;
+    if (!ok) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 }  // namespace gx
