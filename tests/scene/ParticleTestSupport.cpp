@@ -70,7 +70,7 @@ bool writeFile(const std::string& path, const Bytes& data) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
     return std::fclose(file) == 0 && ok;
 }
 
