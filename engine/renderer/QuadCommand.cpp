@@ -7,6 +7,19 @@
 
 namespace gx {
 
+void fillQuadIndices(uint16_t* indices, int64_t quadCount) {
+    for (int64_t i = 0; i < quadCount; ++i) {
+        const auto first = static_cast<uint16_t>(i * 4);
+        uint16_t* six = indices + i * 6;
+        six[0] = first;
+        six[1] = static_cast<uint16_t>(first + 1);
+        six[2] = static_cast<uint16_t>(first + 2);
+        six[3] = static_cast<uint16_t>(first + 3);
+        six[4] = static_cast<uint16_t>(first + 2);
+        six[5] = static_cast<uint16_t>(first + 1);
+    }
+}
+
 QuadCommand::QuadCommand() { _type = Type::QUAD_COMMAND; }
 
 QuadCommand::~QuadCommand() = default;

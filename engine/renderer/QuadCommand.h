@@ -11,6 +11,12 @@ namespace gx {
 class GLProgramState;
 
 /**
+ * Writes the index pattern that draws quads as triangles: quad i becomes (4i, 4i+1, 4i+2) and
+ * (4i+3, 4i+2, 4i+1). `indices` holds 6 * quadCount entries; 16 bits address the first 16384 quads.
+ */
+void fillQuadIndices(uint16_t* indices, int64_t quadCount);
+
+/**
  * Textured quads (labels, atlas nodes, quad particles) that the renderer copies into its quad
  * batch and merges with neighbouring commands of the same material. The quads stay owned by the
  * node and must live until the frame is rendered.

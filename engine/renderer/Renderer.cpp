@@ -74,18 +74,7 @@ Renderer::~Renderer()
 
 void Renderer::initGLView()
 {
-    // Quad i is drawn as the triangles (4i, 4i+1, 4i+2) and (4i+3, 4i+2, 4i+1).
-    for (int i = 0; i < VBO_SIZE / 4; ++i)
-    {
-        const uint16_t first = static_cast<uint16_t>(i * 4);
-        uint16_t* six = &_quadIndices[static_cast<size_t>(i) * 6];
-        six[0] = first;
-        six[1] = static_cast<uint16_t>(first + 1);
-        six[2] = static_cast<uint16_t>(first + 2);
-        six[3] = static_cast<uint16_t>(first + 3);
-        six[4] = static_cast<uint16_t>(first + 2);
-        six[5] = static_cast<uint16_t>(first + 1);
-    }
+    fillQuadIndices(_quadIndices.get(), VBO_SIZE / 4);
     setupBuffer();
     _glViewAssigned = true;
 }

@@ -13,6 +13,7 @@
 #include "engine/platform/GLExtensions.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -145,15 +146,7 @@ void TextureAtlas::setupIndices()
     if (!_indices)
         return;
     // Triangles (tl, bl, tr) and (br, tr, bl) of each quad.
-    for (ssize_t i = 0; i < _capacity; ++i) {
-        const auto base = static_cast<unsigned short>(i * 4);
-        _indices[i * 6 + 0] = base + 0;
-        _indices[i * 6 + 1] = base + 1;
-        _indices[i * 6 + 2] = base + 2;
-        _indices[i * 6 + 3] = base + 3;
-        _indices[i * 6 + 4] = base + 2;
-        _indices[i * 6 + 5] = base + 1;
-    }
+    fillQuadIndices(_indices, _capacity);
 }
 
 void TextureAtlas::setupGLObjects()

@@ -105,16 +105,7 @@ bool ParticleSystemQuad::allocMemory() {
 void ParticleSystemQuad::initIndices() {
     // Kept for the record of the quad layout; the renderer's quad command
     // builds its own indices. 16 bits address the first 16384 quads only.
-    for (int i = 0; i < _totalParticles; ++i) {
-        const uint16_t base = static_cast<uint16_t>(i * 4);
-        uint16_t* idx = _indices + i * 6;
-        idx[0] = base;
-        idx[1] = static_cast<uint16_t>(base + 1);
-        idx[2] = static_cast<uint16_t>(base + 2);
-        idx[3] = static_cast<uint16_t>(base + 3);
-        idx[4] = static_cast<uint16_t>(base + 2);
-        idx[5] = static_cast<uint16_t>(base + 1);
-    }
+    fillQuadIndices(_indices, _totalParticles);
 }
 
 bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles) {
