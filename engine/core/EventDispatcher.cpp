@@ -121,7 +121,8 @@ EventDispatcher::~EventDispatcher() {
     }
 }
 
-std::string EventDispatcher::listenerIdForEvent(Event* event) {
+const std::string& EventDispatcher::listenerIdForEvent(Event* event) {
+    static const std::string none;
     switch (event->getType()) {
     case Event::Type::KEYBOARD:
         return EventListener::keyboardId();
@@ -138,7 +139,7 @@ std::string EventDispatcher::listenerIdForEvent(Event* event) {
     case Event::Type::TOUCH:
         break;
     }
-    return std::string();
+    return none;
 }
 
 EventDispatcher::ListenerList* EventDispatcher::getListeners(const std::string& listenerId) const {
@@ -595,7 +596,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
 
-    const std::string listenerId = listenerIdForEvent(event);
+    const std::string& listenerId = listenerIdForEvent(event);
     sortListenersIfDirty(listenerId);
     if (ListenerList* list = getListeners(listenerId)) {
         auto action = [event](EventListener* listener) {

@@ -85,8 +85,9 @@ public:
         long _negativeCount = 0;
     };
 
-    // The listener id an event of this kind is delivered to.
-    static std::string listenerIdForEvent(Event* event);
+    // The listener id an event of this kind is delivered to (a reference to a
+    // fixed id or to the custom event's name: no string is built per event).
+    static const std::string& listenerIdForEvent(Event* event);
 
 protected:
     enum DirtyFlag : int {
