@@ -7,10 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <thread>
 #include <type_traits>
 #include <unistd.h>
+
+#include "support/TempFolder.h"
 
 namespace gxtest {
 
@@ -69,20 +70,12 @@ double peak(const std::vector<float>& samples)
 
 TempDir::TempDir()
 {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gx_audio_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) _path = buffer.data();
+    // Kept without the final "/": file() adds it.
+    _path = gx::test::makeTempDir("audio");
+    if (!_path.empty()) _path.pop_back();
 }
 
-TempDir::~TempDir()
-{
-    if (_path.empty()) return;
-    nftw(_path.c_str(),
-         [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 8,
-         FTW_DEPTH | FTW_PHYS);
-}
+TempDir::~TempDir() { gx::test::removeTree(_path); }
 
 namespace {
 int sndFormat(SoundFormat format)

@@ -5,21 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TempFolder.h"
+
 namespace gx {
 namespace testing_files {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gx-files-XXXXXX").string();
-    char* made = mkdtemp(&pattern[0]);
-    if (made == nullptr)
+    _path = gx::test::makeTempDir("files");
+    if (_path.empty())
         ADD_FAILURE() << "mkdtemp failed";
-    _path = pattern + "/";
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-}
+TempDir::~TempDir() { gx::test::removeTree(_path); }
 
 std::string TempDir::write(const std::string& relative, const std::string& content) const {
     const std::filesystem::path full = _path + relative;

@@ -143,17 +143,6 @@ void fixPngChunkCrc(Bytes& png, size_t chunkOffset)
     png[at + 3] = uint8_t(crc);
 }
 
-std::string makeTempDir(const std::string& tag)
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gx_" + tag + "_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        return "";
-    return std::string(buffer.data()) + "/";
-}
-
 void writeFile(const std::string& path, const Bytes& data)
 {
     FILE* f = fopen(path.c_str(), "wb");

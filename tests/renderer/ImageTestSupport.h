@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/PngEncode.h"
+#include "support/TempFolder.h"
 
 namespace gx::test {
 
@@ -29,8 +30,6 @@ Bytes gxzWrap(const Bytes& data);
 // Recomputes the CRC of the PNG chunk that starts (length field) at offset.
 void fixPngChunkCrc(Bytes& png, size_t chunkOffset);
 
-// A unique empty folder under the build's temporary area, removed by the caller.
-std::string makeTempDir(const std::string& tag);
 void writeFile(const std::string& path, const Bytes& data);
 
 } // namespace gx::test

@@ -56,15 +56,6 @@ std::string base64(const Bytes& data) {
     return result;
 }
 
-std::string makeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gx_particles_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return "";
-    return std::string(buffer.data()) + "/";
-}
-
 bool writeFile(const std::string& path, const Bytes& data) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -74,10 +65,5 @@ bool writeFile(const std::string& path, const Bytes& data) {
     return std::fclose(file) == 0 && ok;
 }
 
-void removeTree(const std::string& dir) {
-    if (dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
 
 } // namespace particletest

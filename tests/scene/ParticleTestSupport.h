@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace particletest {
 
 using Bytes = std::vector<unsigned char>;
@@ -19,9 +21,8 @@ Bytes zlibWrap(const Bytes& data);
 std::string base64(const Bytes& data);
 
 // A new empty folder (ending in "/") under TMPDIR or /tmp; "" on failure.
-std::string makeTempDir();
+inline std::string makeTempDir() { return gx::test::makeTempDir("particles"); }
 bool writeFile(const std::string& path, const Bytes& data);
-// Removes a folder made by makeTempDir with everything in it.
-void removeTree(const std::string& dir);
+using gx::test::removeTree;
 
 } // namespace particletest

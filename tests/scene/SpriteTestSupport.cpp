@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/files/Data.h"
 #include "engine/renderer/TextureCache.h"
+#include "support/TempFolder.h"
 
 #include <GLES2/gl2.h>
 
@@ -19,22 +20,15 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir()
 {
-    const char* base = std::getenv("XDG_CACHE_HOME");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string pattern = (root / "gx-sprites-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()))
-        _path = buffer.data();
+    // Kept without the final "/": callers add it.
+    _path = gx::test::makeTempDir("sprites");
+    if (!_path.empty())
+        _path.pop_back();
 }
 
 TempDir::~TempDir()
 {
-    if (!_path.empty()) {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
+    gx::test::removeTree(_path);
 }
 
 std::string TempDir::file(const std::string& name) const
