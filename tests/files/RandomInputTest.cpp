@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+#include "support/Deflate.h"
+
 namespace gx {
 namespace {
 
@@ -69,21 +71,6 @@ Bytes randomBytes(std::mt19937& rng, size_t maxLength) {
     for (auto& c : b)
         c = static_cast<unsigned char>(rng());
     return b;
-}
-
-Bytes compress(const Bytes& in, int windowBits) {
-    z_stream s;
-    memset(&s, 0, sizeof(s));
-    deflateInit2(&s, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&s, in.size()) + 32);
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = static_cast<uInt>(in.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
 }
 
 Bytes samplePlistXml() {
@@ -141,8 +128,8 @@ TEST(RandomInputTest, Inflaters) {
     Bytes content(20000);
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<unsigned char>("zombie hunt "[i % 12] + (i / 997) % 3);
-    const Bytes zlibStream = compress(content, 15);
-    const Bytes gzipStream = compress(content, 15 + 16);
+    const Bytes zlibStream = test::deflateBytes(content, 15, 6);
+    const Bytes gzipStream = test::deflateBytes(content, 15 + 16, 6);
     Bytes container = {'G', 'X', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
     for (int shift = 24; shift >= 0; shift -= 8)
         container.push_back(static_cast<unsigned char>(content.size() >> shift));

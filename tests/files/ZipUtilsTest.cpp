@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Deflate.h"
+
 namespace gx {
 namespace {
 
@@ -25,17 +27,8 @@ Bytes sampleContent(size_t size, unsigned seed = 7) {
 
 // windowBits 15: zlib wrapper; 15 + 16: gzip wrapper; -15: raw deflate.
 Bytes deflateBytes(const Bytes& in, int windowBits) {
-    z_stream s;
-    memset(&s, 0, sizeof(s));
-    EXPECT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&s, in.size()) + 32);
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = static_cast<uInt>(in.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
+    Bytes out = test::deflateBytes(in, windowBits);
+    EXPECT_FALSE(out.empty()) << "zlib could not deflate the input";
     return out;
 }
 

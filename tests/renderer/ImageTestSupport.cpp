@@ -93,31 +93,6 @@ Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless)
     return out;
 }
 
-Bytes zlibWrap(const Bytes& data)
-{
-    uLongf size = compressBound(data.size());
-    Bytes out(size);
-    compress2(out.data(), &size, data.data(), data.size(), 9);
-    out.resize(size);
-    return out;
-}
-
-Bytes gzipWrap(const Bytes& data)
-{
-    z_stream zs;
-    memset(&zs, 0, sizeof zs);
-    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, data.size()) + 32);
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = uInt(data.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
 Bytes gxzWrap(const Bytes& data)
 {
     Bytes out = {'G', 'X', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Deflate.h"
 #include "support/PngEncode.h"
 #include "support/TempFolder.h"
 
@@ -22,9 +23,7 @@ Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int
                  bool lzw = false);
 Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless);
 
-// zlib and gzip streams of the data, and the engine's GXZ container around a zlib stream.
-Bytes zlibWrap(const Bytes& data);
-Bytes gzipWrap(const Bytes& data);
+// The engine's GXZ container around a zlib stream (zlibWrap and gzipWrap come from support/Deflate.h).
 Bytes gxzWrap(const Bytes& data);
 
 // Recomputes the CRC of the PNG chunk that starts (length field) at offset.

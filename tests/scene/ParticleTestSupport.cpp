@@ -1,7 +1,5 @@
 #include "ParticleTestSupport.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,24 +8,6 @@
 #include "support/PngEncode.h"
 
 namespace particletest {
-
-namespace {
-
-Bytes deflateWith(const Bytes& data, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 64);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return rc == Z_STREAM_END ? out : Bytes{};
-}
-
-} // namespace
 
 Bytes encodePngRGBA(int width, int height, const Bytes& rgba) {
     return gx::test::encodePng(width, height, rgba);  // 8-bit RGBA is the default
@@ -44,9 +24,6 @@ Bytes solidPng(int width, int height, unsigned char r, unsigned char g, unsigned
     }
     return encodePngRGBA(width, height, rgba);
 }
-
-Bytes gzipWrap(const Bytes& data) { return deflateWith(data, 15 + 16); }
-Bytes zlibWrap(const Bytes& data) { return deflateWith(data, 15); }
 
 std::string base64(const Bytes& data) {
     char* text = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Deflate.h"
 #include "support/TempFolder.h"
 
 namespace particletest {
@@ -16,8 +17,8 @@ using Bytes = std::vector<unsigned char>;
 Bytes encodePngRGBA(int width, int height, const Bytes& rgba);
 // A w×h PNG of one colour.
 Bytes solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
-Bytes gzipWrap(const Bytes& data);
-Bytes zlibWrap(const Bytes& data);
+using gx::test::gzipWrap;
+using gx::test::zlibWrap;
 std::string base64(const Bytes& data);
 
 // A new empty folder (ending in "/") under TMPDIR or /tmp; "" on failure.
