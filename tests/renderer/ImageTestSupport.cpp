@@ -118,14 +118,4 @@ void fixPngChunkCrc(Bytes& png, size_t chunkOffset)
     png[at + 3] = uint8_t(crc);
 }
 
-void writeFile(const std::string& path, const Bytes& data)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    if (!data.empty())
-        fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
 } // namespace gx::test

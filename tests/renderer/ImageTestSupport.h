@@ -29,6 +29,5 @@ Bytes gxzWrap(const Bytes& data);
 // Recomputes the CRC of the PNG chunk that starts (length field) at offset.
 void fixPngChunkCrc(Bytes& png, size_t chunkOffset);
 
-void writeFile(const std::string& path, const Bytes& data);
 
 } // namespace gx::test

@@ -1,8 +1,6 @@
 #include "ParticleTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/files/Base64.h"
 #include "support/PngEncode.h"
@@ -32,15 +30,5 @@ std::string base64(const Bytes& data) {
     std::free(text);
     return result;
 }
-
-bool writeFile(const std::string& path, const Bytes& data) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 
 } // namespace particletest

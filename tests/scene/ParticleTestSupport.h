@@ -23,7 +23,7 @@ std::string base64(const Bytes& data);
 
 // A new empty folder (ending in "/") under TMPDIR or /tmp; "" on failure.
 inline std::string makeTempDir() { return gx::test::makeTempDir("particles"); }
-bool writeFile(const std::string& path, const Bytes& data);
+using gx::test::writeFile;
 using gx::test::removeTree;
 
 } // namespace particletest

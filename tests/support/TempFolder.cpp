@@ -1,5 +1,6 @@
 #include "support/TempFolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +23,18 @@ void removeTree(const std::string& dir)
         return;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& data)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    // An empty vector's data() may be null, which fwrite must not be handed.
+    const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace gx::test

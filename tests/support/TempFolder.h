@@ -1,8 +1,9 @@
 #pragma once
 
-// Fresh folders for tests that need real files.
+// Fresh folders and real files for tests.
 
 #include <string>
+#include <vector>
 
 namespace gx::test {
 
@@ -12,5 +13,8 @@ std::string makeTempDir(const std::string& tag);
 
 // Removes a folder with everything in it; "" or a missing folder is no error.
 void removeTree(const std::string& dir);
+
+// Writes the bytes to a new file, making its folders; false when it cannot.
+bool writeFile(const std::string& path, const std::vector<unsigned char>& data);
 
 }  // namespace gx::test
