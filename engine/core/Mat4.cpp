@@ -87,7 +87,7 @@ void Mat4::createRotationZ(float angle, Mat4* out) {
 
 void Mat4::createPerspective(float fov, float aspect, float zNear, float zFar, Mat4* out) {
     const float f = 1.0f / (zFar - zNear);
-    const double theta = static_cast<double>(fov * 0.017453292f * 0.5f);
+    const double theta = static_cast<double>(degreesToRadians(fov) * 0.5f);
     if (std::fabs(std::fmod(theta, static_cast<double>(MATH_PIOVER2))) < MATH_EPSILON) return;
     const float factor = static_cast<float>(1.0 / std::tan(theta));
 

@@ -12,6 +12,7 @@
 #include "engine/core/ComponentContainer.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/ScriptSupport.h"
 #include "engine/renderer/GLProgram.h"
@@ -25,8 +26,6 @@ namespace gx {
 namespace {
 
 // Single-precision degree/radian factors; the transform math is defined with them.
-constexpr float kDegToRad = 0.01745329252f;
-constexpr float kRadToDeg = 57.29577951f;
 
 bool nearlyEqual(const Vec2& a, const Vec2& b) {
     return std::fabs(a.x - b.x) < FLT_EPSILON && std::fabs(a.y - b.y) < FLT_EPSILON;
@@ -338,9 +337,9 @@ float Node::getRotationY() const { return getRotationSkewY(); }
 void Node::updateRotationQuat() {
     // A rotation skew is applied to the matrix directly, so the quaternion
     // then carries no rotation about Z.
-    const float halfRadX = _rotationX * kDegToRad / 2.f;
-    const float halfRadY = _rotationY * kDegToRad / 2.f;
-    const float halfRadZ = _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kDegToRad / 2.f : 0.f;
+    const float halfRadX = degreesToRadians(_rotationX) / 2.f;
+    const float halfRadY = degreesToRadians(_rotationY) / 2.f;
+    const float halfRadZ = _rotationZ_X == _rotationZ_Y ? degreesToRadians(-_rotationZ_X) / 2.f : 0.f;
     const float sinX = std::sin(halfRadX), cosX = std::cos(halfRadX);
     const float sinY = std::sin(halfRadY), cosY = std::cos(halfRadY);
     const float sinZ = std::sin(halfRadZ), cosZ = std::cos(halfRadZ);
@@ -352,14 +351,11 @@ void Node::updateRotationQuat() {
 
 void Node::updateRotation3D() {
     const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
-    _rotationX = std::atan2(2.f * (w * x + y * z), 1.f - 2.f * (x * x + y * y));
+    _rotationX = radiansToDegrees(std::atan2(2.f * (w * x + y * z), 1.f - 2.f * (x * x + y * y)));
     float sy = 2.f * (w * y - z * x);
     sy = std::max(-1.f, std::min(1.f, sy));
-    _rotationY = std::asin(sy);
-    _rotationZ_X = std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (y * y + z * z));
-    _rotationX *= kRadToDeg;
-    _rotationY *= kRadToDeg;
-    _rotationZ_X = _rotationZ_Y = -_rotationZ_X * kRadToDeg;
+    _rotationY = radiansToDegrees(std::asin(sy));
+    _rotationZ_X = _rotationZ_Y = radiansToDegrees(-std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (y * y + z * z)));
 }
 
 // ---------------------------------------------------------------------------
@@ -934,8 +930,8 @@ const Mat4& Node::getNodeToParentTransform() const {
 
     if (_rotationZ_X != _rotationZ_Y) {
         // Rotation skew: the X and Y axes turn by different angles.
-        const float radiansX = -_rotationZ_X * kDegToRad;
-        const float radiansY = -_rotationZ_Y * kDegToRad;
+        const float radiansX = degreesToRadians(-_rotationZ_X);
+        const float radiansY = degreesToRadians(-_rotationZ_Y);
         const float cx = std::cos(radiansX);
         const float sx = std::sin(radiansX);
         const float cy = std::cos(radiansY);
@@ -971,8 +967,8 @@ const Mat4& Node::getNodeToParentTransform() const {
 
     if (needsSkew) {
         Mat4 skew = Mat4::IDENTITY;
-        skew.m[1] = std::tan(_skewY * kDegToRad);
-        skew.m[4] = std::tan(_skewX * kDegToRad);
+        skew.m[1] = std::tan(degreesToRadians(_skewY));
+        skew.m[4] = std::tan(degreesToRadians(_skewX));
         _transform = _transform * skew;
         if (!_anchorPointInPoints.isZero()) {
             const float px = _anchorPointInPoints.x;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/Director.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Scheduler.h"
 #include "engine/files/Base64.h"
 #include "engine/files/FileUtils.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr uint32_t kGLOne = 1;
 constexpr uint32_t kGLSrcAlpha = 0x302;
 constexpr uint32_t kGLOneMinusSrcAlpha = 0x303;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
 
 // A random number from -1 to 1 from the C library's generator (which the game
 // seeds), computed in single precision.
@@ -289,7 +288,7 @@ void ParticleSystem::initParticle(Particle* particle) {
     else if (_positionType == PositionType::RELATIVE)
         particle->startPos = _position;
 
-    const float a = varied(_angle, _angleVar) * kDegreesToRadians;
+    const float a = degreesToRadians(varied(_angle, _angleVar));
 
     if (_emitterMode == Mode::GRAVITY) {
         const float s = varied(_modeA.speed, _modeA.speedVar);
@@ -297,7 +296,7 @@ void ParticleSystem::initParticle(Particle* particle) {
         particle->modeA.radialAccel = varied(_modeA.radialAccel, _modeA.radialAccelVar);
         particle->modeA.tangentialAccel = varied(_modeA.tangentialAccel, _modeA.tangentialAccelVar);
         if (_modeA.rotationIsDir)
-            particle->rotation = -std::atan2(particle->modeA.dir.y, particle->modeA.dir.x) * kRadiansToDegrees;
+            particle->rotation = radiansToDegrees(-std::atan2(particle->modeA.dir.y, particle->modeA.dir.x));
     } else {
         const float startRadius = varied(_modeB.startRadius, _modeB.startRadiusVar);
         const float endRadius = varied(_modeB.endRadius, _modeB.endRadiusVar);
@@ -306,7 +305,7 @@ void ParticleSystem::initParticle(Particle* particle) {
             _modeB.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.0f : (endRadius - startRadius) / ttl;
         particle->modeB.angle = a;
         particle->modeB.degreesPerSecond =
-            varied(_modeB.rotatePerSecond, _modeB.rotatePerSecondVar) * kDegreesToRadians;
+            degreesToRadians(varied(_modeB.rotatePerSecond, _modeB.rotatePerSecondVar));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/Director.h"
+#include "engine/core/MathUtil.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/QuadCommand.h"
@@ -196,7 +197,7 @@ void ParticleSystemQuad::updateQuadWithParticle(Particle* particle, const Vec2& 
     const float x = newPosition.x;
     const float y = newPosition.y;
     if (particle->rotation != 0.0f) {
-        const float a = particle->rotation * 0.017453292f;
+        const float a = degreesToRadians(particle->rotation);
         const float cr = std::cos(a);
         const float sr = std::sin(-a);
         auto place = [&](Vec3& out, float dx, float dy) {
