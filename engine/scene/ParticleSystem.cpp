@@ -20,10 +20,6 @@ namespace gx {
 
 namespace {
 
-constexpr uint32_t kGLOne = 1;
-constexpr uint32_t kGLSrcAlpha = 0x302;
-constexpr uint32_t kGLOneMinusSrcAlpha = 0x303;
-
 // A random number from -1 to 1 from the C library's generator (which the game
 // seeds), computed in single precision.
 inline float randomMinus1To1() {
@@ -93,7 +89,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     }
 
     _isActive = true;
-    _blendFunc = BlendFunc{kGLOne, kGLOneMinusSrcAlpha};
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     _positionType = PositionType::FREE;
     _emitterMode = Mode::GRAVITY;
     _isAutoRemoveOnFinish = false;
@@ -485,15 +481,15 @@ void ParticleSystem::setRotatePerSecondVar(float v) { _modeB.rotatePerSecondVar 
 
 bool ParticleSystem::isActive() const { return _isActive; }
 
-bool ParticleSystem::isBlendAdditive() const { return _blendFunc.src == kGLSrcAlpha && _blendFunc.dst == kGLOne; }
+bool ParticleSystem::isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
     if (additive) {
-        _blendFunc = BlendFunc{kGLSrcAlpha, kGLOne};
+        _blendFunc = BlendFunc::ADDITIVE;
     } else if (_texture && !_texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc{kGLSrcAlpha, kGLOneMinusSrcAlpha};
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     } else {
-        _blendFunc = BlendFunc{kGLOne, kGLOneMinusSrcAlpha};
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     }
 }
 
@@ -533,11 +529,11 @@ void ParticleSystem::updateBlendFunc() {
     if (!_texture) return;
     const bool premultiplied = _texture->hasPremultipliedAlpha();
     _opacityModifyRGB = false;
-    if (_blendFunc.src == kGLOne && _blendFunc.dst == kGLOneMinusSrcAlpha) {
+    if (_blendFunc == BlendFunc::ALPHA_PREMULTIPLIED) {
         if (premultiplied)
             _opacityModifyRGB = true;
         else
-            _blendFunc = BlendFunc{kGLSrcAlpha, kGLOneMinusSrcAlpha};
+            _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     }
 }
 

@@ -261,7 +261,7 @@ protected:
     float _emissionRate = 0.f;
     int _totalParticles = 0;
     Texture2D* _texture = nullptr;
-    BlendFunc _blendFunc{1, 0x303};
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
     int _yCoordFlipped = 1;
     PositionType _positionType = PositionType::FREE;
