@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,86 +10,34 @@
 #include <new>
 #include <vector>
 
+#include "engine/files/Unicode.h"
+
 namespace gx {
 
-namespace {
-
-// Decodes one well-formed UTF-8 sequence starting at `p` (before `end`).
-// Returns its length in bytes and the code point, or 0 when the sequence is
-// ill-formed or cut off by the end of the input.
-int decodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& codePoint) {
-    const unsigned char lead = p[0];
-    int length;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if (lead < 0xC2) {
-        return 0;  // a continuation byte or an over-long two-byte lead
-    } else if (lead < 0xE0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead < 0xF0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        if (lead == 0xE0) secondLow = 0xA0;   // over-long
-        if (lead == 0xED) secondHigh = 0x9F;  // surrogates
-    } else if (lead < 0xF5) {
-        length = 4;
-        codePoint = lead & 0x07;
-        if (lead == 0xF0) secondLow = 0x90;   // over-long
-        if (lead == 0xF4) secondHigh = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (end - p < length) return 0;
-    for (int i = 1; i < length; ++i) {
-        const unsigned char c = p[i];
-        const unsigned char low = i == 1 ? secondLow : 0x80;
-        const unsigned char high = i == 1 ? secondHigh : 0xBF;
-        if (c < low || c > high) return 0;
-        codePoint = (codePoint << 6) | (c & 0x3F);
-    }
-    return length;
-}
-
-}  // namespace
-
+// The conversions themselves are the strict ones of engine/files/Unicode.h;
+// these functions only fit them to the engine's string and buffer forms.
 bool ConvertUTF8toWide(unsigned int unitWidth, const std::string& input, void*& output, const char*& errorPosition) {
-    if (unitWidth != 1 && unitWidth != 2 && unitWidth != 4) return false;
     const auto* begin = reinterpret_cast<const unsigned char*>(input.data());
     const auto* end = begin + input.size();
-    const auto* p = begin;
-    auto* out8 = static_cast<unsigned char*>(output);
-    auto* out16 = static_cast<char16_t*>(output);
-    auto* out32 = static_cast<char32_t*>(output);
-    while (p < end) {
-        char32_t codePoint = 0;
-        const int length = decodeUtf8(p, end, codePoint);
-        if (length == 0) {
-            errorPosition = input.data() + (p - begin);
-            return false;
-        }
-        if (unitWidth == 1) {
-            for (int i = 0; i < length; ++i) *out8++ = p[i];
-        } else if (unitWidth == 2) {
-            if (codePoint > 0xFFFF) {
-                const char32_t v = codePoint - 0x10000;
-                *out16++ = static_cast<char16_t>(0xD800 + (v >> 10));
-                *out16++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-            } else {
-                *out16++ = static_cast<char16_t>(codePoint);
-            }
-        } else {
-            *out32++ = codePoint;
-        }
-        p += length;
+    const unsigned char* p = begin;
+    // No form needs more units than the input has bytes.
+    bool ok = false;
+    if (unitWidth == 1) {
+        ok = isLegalUTF8String(&p, end);
+        if (ok) output = std::copy(begin, end, static_cast<unsigned char*>(output));
+    } else if (unitWidth == 2) {
+        auto* out = static_cast<char16_t*>(output);
+        ok = ConvertUTF8toUTF16(&p, end, &out, out + input.size(), ConversionFlags::Strict) == ConversionResult::OK;
+        if (ok) output = out;
+    } else if (unitWidth == 4) {
+        auto* out = static_cast<char32_t*>(output);
+        ok = ConvertUTF8toUTF32(&p, end, &out, out + input.size(), ConversionFlags::Strict) == ConversionResult::OK;
+        if (ok) output = out;
+    } else {
+        return false;
     }
-    if (unitWidth == 1) output = out8;
-    else if (unitWidth == 2) output = out16;
-    else output = out32;
-    return true;
+    if (!ok) errorPosition = input.data() + (p - begin);
+    return ok;
 }
 
 namespace StringUtils {
@@ -116,34 +65,16 @@ bool UTF8ToUTF16(const std::string& utf8, std::u16string& out) { return convertF
 bool UTF8ToUTF32(const std::string& utf8, std::u32string& out) { return convertFromUtf8(utf8, out, 4); }
 
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& out) {
-    std::string result;
-    result.reserve(utf16.size() * 3);
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result += static_cast<char>(0xE0 | (c >> 12));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (c >> 18));
-            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.swap(result);
+    // At most three bytes per unit (a surrogate pair, two units, takes four).
+    std::string buffer(utf16.size() * 3, '\0');
+    const char16_t* source = utf16.data();
+    auto* begin = reinterpret_cast<unsigned char*>(&buffer[0]);
+    unsigned char* target = begin;
+    if (ConvertUTF16toUTF8(&source, source + utf16.size(), &target, begin + buffer.size(), ConversionFlags::Strict) !=
+        ConversionResult::OK)
+        return false;
+    buffer.resize(static_cast<std::size_t>(target - begin));
+    out.swap(buffer);
     return true;
 }
 
