@@ -1,9 +1,7 @@
 #include "engine/renderer/QuadCommand.h"
 
-#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
-#include "engine/renderer/TrianglesCommand.h"
 
 namespace gx {
 
@@ -27,29 +25,11 @@ QuadCommand::~QuadCommand() = default;
 void QuadCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState,
                        const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, int64_t quadCount, const Mat4& mv,
                        uint32_t flags) {
-    RenderCommand::init(globalOrder, mv, flags);
     _quads = quads;
     _quadsCount = quadCount;
-    _mv = mv;
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-        generateMaterialID();
-    }
-}
-
-void QuadCommand::generateMaterialID() {
-    _skipBatching = false;
-    // Uniform values of the state are not part of the id: such quads draw on their own.
-    if (!_glProgramState || _glProgramState->getUniformCount() != 0) {
-        _materialID = 0;
-        _skipBatching = true;
-        return;
-    }
-    GLProgram* program = _glProgramState->getGLProgram();
-    _materialID = computeMaterialID(program ? program->getProgram() : 0, _textureID, _blendType);
+    // Quads whose material cannot be shared draw on their own.
+    if (initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags))
+        _skipBatching = !canShareMaterial();
 }
 
 void QuadCommand::useMaterial() const {

@@ -2,20 +2,16 @@
 
 #include <cstdint>
 
-#include "engine/core/Mat4.h"
-#include "engine/core/Types.h"
-#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/MaterialCommand.h"
 
 namespace gx {
-
-class GLProgramState;
 
 /**
  * Textured triangles (a sprite's geometry) that the renderer copies into its triangle batch and
  * merges with neighbouring commands of the same material into one draw call. The vertices and
  * indices stay owned by the node and must live until the frame is rendered.
  */
-class TrianglesCommand : public RenderCommand {
+class TrianglesCommand : public MaterialCommand {
 public:
     struct Triangles {
         V3F_C4B_T2F* verts = nullptr;
@@ -37,29 +33,14 @@ public:
     /** Binds the texture, sets the blend pair and applies the program state for the transform. */
     void useMaterial() const;
 
-    uint32_t getMaterialID() const { return _materialID; }
-    unsigned getTextureID() const { return _textureID; }
     const Triangles& getTriangles() const { return _triangles; }
     int64_t getVertexCount() const { return _triangles.vertCount; }
     int64_t getIndexCount() const { return _triangles.indexCount; }
     const V3F_C4B_T2F* getVertices() const { return _triangles.verts; }
     const unsigned short* getIndices() const { return _triangles.indices; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    BlendFunc getBlendType() const { return _blendType; }
-    const Mat4& getModelView() const { return _mv; }
 
 protected:
-    void generateMaterialID();
-
-    uint32_t _materialID = 0;
-    unsigned _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;  // not retained
-    BlendFunc _blendType = {1, 0};              // (GL_ONE, GL_ZERO)
     Triangles _triangles;
-    Mat4 _mv;
 };
-
-/** The 32-bit material id of a program, texture and blend pair (XXH32, seed 0, of the four names). */
-uint32_t computeMaterialID(unsigned programName, unsigned textureID, BlendFunc blend);
 
 }  // namespace gx
