@@ -11,6 +11,7 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -384,9 +385,8 @@ TEST_F(HttpClientTest, PinnedCertificateByBareNameIsTheResourceRootsAndTheAnchor
     ASSERT_TRUE(tls.start());
     tls.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "pinned"); });
 
-    char tmpl[] = "/tmp/gx_client_pin_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = std::string(tmpl) + "/";
+    const std::string root = gx::test::makeTempDir("client_pin");
+    ASSERT_FALSE(root.empty());
     const std::string previousRoot = gx::FileUtilsLinux::getResourceRoot();
     gx::FileUtilsLinux::setResourceRoot(root);
     std::ofstream(root + "server.der", std::ios::binary) << certDer;
@@ -400,8 +400,7 @@ TEST_F(HttpClientTest, PinnedCertificateByBareNameIsTheResourceRootsAndTheAnchor
     client->setSSLVerification("");
     ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, tls.url("/c"), 2), 2));
     gx::FileUtilsLinux::setResourceRoot(previousRoot);
-    std::remove((root + "server.der").c_str());
-    ::rmdir(tmpl);
+    gx::test::removeTree(root);
 
     EXPECT_TRUE(seen[0].succeed) << seen[0].error;
     EXPECT_EQ(seen[0].code, 200);
@@ -413,10 +412,9 @@ TEST_F(HttpClientTest, PinnedCertificateByBareNameIsTheResourceRootsAndTheAnchor
 }
 
 TEST_F(HttpClientTest, CookiesComeBackOnlyWhereTheyBelong) {
-    char tmpl[] = "/tmp/gx_client_cookies_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    std::string file = dir + "/cookies.txt";
+    const std::string dir = gx::test::makeTempDir("client_cookies");
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "cookies.txt";
     client->enableCookies(file.c_str());
 
     server.setHandler([](const RecordedRequest& req) {
@@ -461,8 +459,7 @@ TEST_F(HttpClientTest, CookiesComeBackOnlyWhereTheyBelong) {
     client->enableCookies("gx_cookies_test.txt");
     EXPECT_EQ(client->getCookieFilename(), gx::FileUtils::getInstance()->getWritablePath() + "gx_cookies_test.txt");
     client->enableCookies("");
-    std::remove(file.c_str());
-    ::rmdir(dir.c_str());
+    gx::test::removeTree(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/network/HttpConnection.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -353,9 +354,9 @@ protected:
         ASSERT_TRUE(server.enableTls(certPem, keyPem));
         ASSERT_TRUE(server.start());
         server.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "secret"); });
-        char tmpl[] = "/tmp/gx_tls_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = gx::test::makeTempDir("tls");
+        ASSERT_FALSE(dir.empty());
+        dir.pop_back();  // the names below bring their own "/"
         caFile = dir + "/ca.pem";
         std::ofstream(caFile) << certPem;
         std::ofstream(dir + "/server.der", std::ios::binary) << certDer;
@@ -364,8 +365,7 @@ protected:
         std::ofstream(dir + "/other.der", std::ios::binary) << otherDer;
     }
     void TearDown() override {
-        for (const char* f : {"/ca.pem", "/server.der", "/other.der"}) std::remove((dir + f).c_str());
-        ::rmdir(dir.c_str());
+        gx::test::removeTree(dir);
     }
     void run(HttpConnection& c) {
         c.setSrcURL(server.url("/tls"));

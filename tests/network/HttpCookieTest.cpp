@@ -1,6 +1,7 @@
 // The cookie store: matching rules, Set-Cookie parsing, and the cookie file.
 
 #include "engine/network/HttpCookie.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,14 +248,12 @@ TEST(HttpCookieStore, ExpiredSetCookieDeletesTheStoredCookie) {
 class HttpCookieFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gx_cookies_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        file = dir + "/cookies.txt";
+        dir = gx::test::makeTempDir("cookies");
+        ASSERT_FALSE(dir.empty());
+        file = dir + "cookies.txt";
     }
     void TearDown() override {
-        std::remove(file.c_str());
-        ::rmdir(dir.c_str());
+        gx::test::removeTree(dir);
     }
     std::string readAll() {
         std::ifstream in(file, std::ios::binary);
@@ -333,7 +332,7 @@ TEST_F(HttpCookieFileTest, ReadingSkipsExpiredAndMalformedLines) {
 
 TEST_F(HttpCookieFileTest, UnwritableOrMissingFileIsReported) {
     HttpCookie store;
-    store.setCookieFileName(dir + "/no/such/folder/cookies.txt");
+    store.setCookieFileName(dir + "no/such/folder/cookies.txt");
     store.updateOrAddCookie(cookie("example.com", true, "/", false, "a", "1"));
     EXPECT_FALSE(store.writeFile());
     EXPECT_FALSE(store.readFile());
