@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/Types.h"
-#include "engine/platform/GLView.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Types.h"
+#include "engine/scene/GLView.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"

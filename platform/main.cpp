@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/GLView.h"
+#include "engine/scene/GLView.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"

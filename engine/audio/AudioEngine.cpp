@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioEngineThreadPool.h"
 #include "engine/audio/linux/AudioEngineImpl.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 #include <new>

@@ -2,7 +2,7 @@
 // Gradual changes of one property of an audio object: an interpolator maps a
 // fraction 0..1 onto a curve between two values, and a modifier applies the
 // value to its target each time its caller reports progress.
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace gx {
 

@@ -2,7 +2,7 @@
 
 #include "engine/files/Data.h"
 #include "engine/files/FileUtilsLinux.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/files/PlistWriter.h"
 
 #include <minizip/unzip.h>

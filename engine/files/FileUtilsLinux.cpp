@@ -2,7 +2,7 @@
 
 #include "engine/files/Data.h"
 #include "engine/files/PlistReader.h"
-#include "engine/platform/Device.h"
+#include "engine/system/Device.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

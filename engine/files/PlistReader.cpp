@@ -1,6 +1,6 @@
 #include "engine/files/PlistReader.h"
 
-#include "engine/files/Unicode.h"
+#include "engine/base/Unicode.h"
 
 #include <tinyxml2.h>
 

@@ -3,7 +3,7 @@
 #include "engine/files/Base64.h"
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/files/PlistWriter.h"
 
 #include <tinyxml2.h>

@@ -1,8 +1,7 @@
 #include "engine/network/HttpClient.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/network/HttpConnection.h"
@@ -46,7 +45,7 @@ HttpClient* HttpClient::getInstance() {
 HttpClient::HttpClient() {
     std::memset(_responseMessage, 0, sizeof(_responseMessage));
     _requestSentinel = new HttpRequest();
-    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler = Scheduler::getMainThreadScheduler();
     increaseThreadCount();
 }
 

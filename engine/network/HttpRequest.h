@@ -2,7 +2,7 @@
 // One HTTP request for the HTTP client: method, URL, header lines, body, and
 // the callback that receives the response on the main thread.
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <cstddef>
 #include <functional>

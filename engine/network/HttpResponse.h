@@ -2,7 +2,7 @@
 // The outcome of one HttpRequest: success flag, status code, header text,
 // body bytes, or the error text of a failed connection.
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <string>

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/ScriptSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ScriptSupport.h"
 #include "engine/files/FileUtilsLinux.h"
-#include "engine/platform/GLView.h"
+#include "engine/scene/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
@@ -55,6 +55,7 @@ ApplicationProtocol::~ApplicationProtocol()
 Application::Application()
 {
     s_sharedApplication = this;
+    Director::setAnimationIntervalHandler(&DirectorCaller::paceDirector);
 }
 
 Application::~Application()

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/Device.h"
+#include "engine/system/Device.h"
 
 namespace gx {
 

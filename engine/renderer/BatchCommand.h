@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Mat4.h"
-#include "engine/core/Types.h"
+#include "engine/math/Mat4.h"
+#include "engine/base/Types.h"
 #include "engine/renderer/RenderCommand.h"
 
 namespace gx {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/core/EventCustom.h"
+#include "engine/base/EventCustom.h"
 
 namespace gx {
 

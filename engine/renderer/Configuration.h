@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Value.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 namespace gx {
 

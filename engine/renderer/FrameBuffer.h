@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace gx {
 

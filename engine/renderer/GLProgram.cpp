@@ -9,9 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Mat4.h"
+#include "engine/renderer/MatrixStack.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/base/Log.h"
+#include "engine/math/Mat4.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace gx {
@@ -441,8 +442,8 @@ void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matri
 }
 
 void GLProgram::setUniformsForBuiltins() {
-    const Mat4 modelView =
-        Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    const MatrixStack* stack = RenderContext::getMatrixStack();
+    const Mat4 modelView = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) : Mat4::IDENTITY;
     setUniformsForBuiltins(modelView);
 }
 
@@ -450,10 +451,10 @@ void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV) {
     if (!(_flags.usesP || _flags.usesMV || _flags.usesMVP || _flags.usesNormal || _flags.usesTime ||
           _flags.usesRandom))
         return;
-    // The director is asked at the time of use, not kept: it may have been purged and remade
-    // since this program was built.
-    Director* director = Director::getInstance();
-    const Mat4& matrixP = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    // The stacks are looked up at the time of use, not kept: the director that owns them may
+    // have been purged and remade since this program was built.
+    const MatrixStack* stack = RenderContext::getMatrixStack();
+    const Mat4& matrixP = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
 
     if (_flags.usesP) setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], matrixP.m, 1);
     if (_flags.usesMV) setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MV_MATRIX], matrixMV.m, 1);
@@ -471,7 +472,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV) {
         setUniformLocationWithMatrix3fv(_builtInUniforms[UNIFORM_NORMAL_MATRIX], normalMat, 1);
     }
     if (_flags.usesTime) {
-        const float time = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
+        const float time = RenderContext::getTime();
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2, time * 4);
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_SIN_TIME], time / 8.0f, time / 4.0f, time / 2.0f,
                                  std::sin(time));

@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/shaders/Shaders.h"
@@ -78,28 +75,11 @@ GLProgramCache::GLProgramCache() { _programs.max_load_factor(1.0f); }
 GLProgramCache::~GLProgramCache() {
     for (auto& entry : _programs) entry.second->release();
     _programs.clear();
-    if (_configListener) {
-        // The listener captures this cache: it must not outlive it in the dispatcher.
-        if (Director::hasInstance()) {
-            EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-            if (dispatcher) dispatcher->removeEventListener(_configListener);
-        }
-        _configListener->release();
-        _configListener = nullptr;
-    }
 }
 
 bool GLProgramCache::init() {
+    // The director rebuilds the lit programs of the shared cache on "config_file_loaded".
     loadDefaultGLPrograms();
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (dispatcher) {
-        _configListener =
-            EventListenerCustom::create("config_file_loaded", [this](EventCustom*) { reloadLitPrograms(); });
-        if (_configListener) {
-            _configListener->retain();
-            dispatcher->addEventListenerWithFixedPriority(_configListener, -1);
-        }
-    }
     return true;
 }
 

@@ -3,12 +3,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace gx {
 
 class GLProgram;
-class EventListenerCustom;
 
 /**
  * The process-wide store of the engine's default shader programs, built all at once on first use
@@ -79,7 +78,6 @@ public:
 
 private:
     std::unordered_map<std::string, GLProgram*> _programs;
-    EventListenerCustom* _configListener = nullptr;
 };
 
 }  // namespace gx

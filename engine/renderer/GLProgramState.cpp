@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/Mat4.h"
-#include "engine/core/Vec2.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Vec4.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"

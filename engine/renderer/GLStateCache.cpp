@@ -4,8 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/MatrixStack.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/renderer/GLExtensions.h"
 #include "engine/renderer/Configuration.h"
 
 namespace gx {
@@ -193,8 +194,8 @@ void enableVertexAttribs(uint32_t flags)
 
 void invalidateStateCache()
 {
-    if (Director::hasInstance())
-        Director::getInstance()->resetMatrixStack();
+    if (MatrixStack* stack = RenderContext::getMatrixStack())
+        stack->reset();
     s_cache.enabledAttribs = 0;
     s_cache.currentProgram = kNone;
     for (unsigned& t : s_cache.boundTextures)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace gx {
 

@@ -1,6 +1,6 @@
 #include "engine/renderer/GroupCommand.h"
 
-#include "engine/core/Director.h"
+#include "engine/renderer/RenderContext.h"
 #include "engine/renderer/Renderer.h"
 
 namespace gx {
@@ -46,7 +46,7 @@ bool GroupCommandManager::isGroupIDInUse(int groupID) const
 }
 
 GroupCommand::GroupCommand()
-    : GroupCommand(Director::getInstance()->getRenderer())
+    : GroupCommand(RenderContext::getRenderer())
 {
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Mat4.h"
-#include "engine/core/Types.h"
+#include "engine/math/Mat4.h"
+#include "engine/base/Types.h"
 #include "engine/renderer/RenderCommand.h"
 
 namespace gx {

@@ -1,7 +1,7 @@
 #include "engine/renderer/NinePatchImageParser.h"
 
-#include "engine/core/Director.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/renderer/Image.h"
 
 namespace gx {
 
@@ -91,7 +91,7 @@ Rect NinePatchImageParser::parseCapInset() const
         insets = Rect(v.y, _imageFrame.size.height - h.y, v.y - v.x, h.y - h.x);
     else
         insets = Rect(h.x, v.x, h.y - h.x, v.y - v.x);
-    const float scale = Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+    const float scale = RenderContext::getContentScaleFactor();
     return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,
                 insets.size.height / scale);
 }

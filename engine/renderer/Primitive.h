@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace gx {
 

@@ -1,6 +1,6 @@
 #include "engine/renderer/PrimitiveCommand.h"
 
-#include "engine/core/Director.h"
+#include "engine/renderer/RenderContext.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Primitive.h"
@@ -27,7 +27,7 @@ void PrimitiveCommand::execute() const {
     GL::blendFunc(_blendType.src, _blendType.dst);
     if (_glProgramState) _glProgramState->apply(_mv);
     if (!_primitive || !_primitive->draw()) return;
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = RenderContext::getRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(_primitive->getCount());
     }

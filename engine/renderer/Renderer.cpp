@@ -1,14 +1,14 @@
 #include "engine/renderer/Renderer.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
-#include "engine/core/Mat4.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Types.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
+#include "engine/base/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLStateCache.h"
-#include "engine/core/Log.h"
-#include "engine/platform/GLExtensions.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/GLExtensions.h"
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
@@ -16,8 +16,6 @@
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/TrianglesCommand.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 
@@ -609,19 +607,20 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
     // Only the running scene's default camera culls: extra cameras, and
     // drawing outside the camera passes (render textures), see everything.
-    Director* director = Director::getInstance();
-    Scene* scene = director->getRunningScene();
-    const Camera* camera = Camera::getVisitingCamera();
-    if (!scene || !camera || camera != scene->getDefaultCamera())
+    const RenderContext::View& view = RenderContext::getVisitingView();
+    if (!view.active || !view.culls)
         return true;
 
-    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+    Rect visibleRect = view.visibleRect;
 
     const float hSizeX = size.width / 2;
     const float hSizeY = size.height / 2;
     Vec3 v3p(hSizeX, hSizeY, 0);
     transform.transformPoint(&v3p);
-    const Vec2 v2p = camera->projectGL(v3p);
+    // The centre in window points, through the camera's view and projection.
+    const Vec4 clip = view.viewProjection * Vec4(v3p.x, v3p.y, v3p.z, 1.0f);
+    const Vec2 v2p((clip.x / clip.w + 1.0f) * 0.5f * view.viewport.width,
+                   (clip.y / clip.w + 1.0f) * 0.5f * view.viewport.height);
 
     // The rectangle's half extents after the transform, per axis.
     const float wshw = std::max(std::fabs(hSizeX * transform.m[0] + hSizeY * transform.m[4]),

@@ -1,12 +1,12 @@
 #include "engine/renderer/Texture2D.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/base/Log.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -135,7 +135,7 @@ int bytesPerPixelOf(Format format)
 float contentScaleFactor()
 {
     // Asking must not create a director as a side effect.
-    return Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+    return RenderContext::getContentScaleFactor();
 }
 
 } // namespace

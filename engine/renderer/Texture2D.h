@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "engine/math/Geometry.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <map>

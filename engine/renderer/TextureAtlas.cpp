@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/renderer/GLExtensions.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/QuadCommand.h"
@@ -85,7 +85,7 @@ std::string TextureAtlas::getDescription() const
 
 bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity)
 {
-    TextureCache* cache = Director::getInstance()->getTextureCache();
+    TextureCache* cache = RenderContext::getTextureCache();
     Texture2D* texture = cache ? cache->addImage(file) : nullptr;
     return texture && initWithTexture(texture, capacity);
 }
@@ -327,12 +327,9 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
-    if (Director::hasInstance()) {
-        Renderer* renderer = Director::getInstance()->getRenderer();
-        if (renderer) {
-            renderer->addDrawnBatches(1);
-            renderer->addDrawnVertices(numberOfQuads * 6);
-        }
+    if (Renderer* renderer = RenderContext::getRenderer()) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(numberOfQuads * 6);
     }
 }
 

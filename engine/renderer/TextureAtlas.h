@@ -4,8 +4,8 @@
 #include <string>
 #include <sys/types.h>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace gx {
 

@@ -1,11 +1,11 @@
 #include "engine/renderer/TextureCache.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/NinePatchImageParser.h"
 #include "engine/renderer/Texture2D.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 
 #include <cstdio>
 #include <exception>
@@ -54,7 +54,7 @@ Scheduler* TextureCache::scheduler() const
 {
     if (_scheduler)
         return _scheduler;
-    return Director::hasInstance() ? Director::getInstance()->getScheduler() : nullptr;
+    return Scheduler::peekMainThreadScheduler();
 }
 
 std::string TextureCache::getDescription() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <condition_variable>
 #include <deque>

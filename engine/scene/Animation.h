@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Value.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "engine/scene/Clonable.h"
 
 namespace gx {

@@ -1,5 +1,7 @@
 #include "engine/scene/Camera.h"
 
+#include "engine/renderer/RenderContext.h"
+
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/CameraBackgroundBrush.h"
 #include "engine/scene/Scene.h"
 
@@ -16,6 +18,24 @@
 namespace gx {
 
 const Camera* Camera::s_visitingCamera = nullptr;
+
+void Camera::setVisitingCamera(const Camera* camera) {
+    s_visitingCamera = camera;
+    if (!camera) {
+        RenderContext::clearVisitingView();
+        return;
+    }
+    RenderContext::View view;
+    view.active = true;
+    view.viewMatrix = camera->getNodeToWorldTransform().getInversed();
+    view.viewProjection = camera->getViewProjectionMatrix();
+    Director* director = Director::getInstance();
+    view.viewport = director->getWinSize();
+    Scene* scene = director->getRunningScene();
+    view.culls = scene && camera == scene->getDefaultCamera();
+    view.visibleRect = Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    RenderContext::setVisitingView(view);
+}
 Viewport Camera::s_defaultViewport;
 
 namespace {

@@ -60,7 +60,8 @@ public:
     static Camera* getDefaultCamera();
     // The camera whose pass is being drawn, or null outside a scene's render.
     static const Camera* getVisitingCamera() { return s_visitingCamera; }
-    static void setVisitingCamera(const Camera* camera) { s_visitingCamera = camera; }
+    // Also tells the renderer the view its commands are seen through.
+    static void setVisitingCamera(const Camera* camera);
     static const Viewport& getDefaultViewport() { return s_defaultViewport; }
     static void setDefaultViewport(const Viewport& viewport) { s_defaultViewport = viewport; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Ref.h"
-#include "engine/core/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace gx {
 

@@ -1,8 +1,8 @@
 #include "engine/scene/GeometryUtils.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/StringUtils.h"
-#include "engine/platform/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/base/StringUtils.h"
+#include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 
 namespace gx {

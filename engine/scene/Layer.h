@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/EventKeyboard.h"
+#include "engine/scene/events/EventKeyboard.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/scene/Node.h"
 

@@ -7,14 +7,14 @@
 #include <new>
 #include <regex>
 
-#include "engine/core/ActionManager.h"
-#include "engine/core/Component.h"
-#include "engine/core/ComponentContainer.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/MathUtil.h"
-#include "engine/core/Scheduler.h"
-#include "engine/core/ScriptSupport.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentContainer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/math/MathUtil.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/ScriptSupport.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/scene/Camera.h"

@@ -6,15 +6,15 @@
 #include <string>
 #include <sys/types.h>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Vector.h"
-#include "engine/core/Vec2.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Geometry.h"
-#include "engine/core/Mat4.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/AffineTransform.h"
-#include "engine/core/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/base/Types.h"
 
 namespace gx {
 

@@ -1,7 +1,7 @@
 #ifndef GX_SCENE_PARTICLE_BATCH_NODE_H
 #define GX_SCENE_PARTICLE_BATCH_NODE_H
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
 namespace gx {

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/MathUtil.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/math/MathUtil.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/Base64.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/ZipUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 #include "engine/scene/ParticleBatchNode.h"
 
 namespace gx {

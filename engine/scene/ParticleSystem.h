@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/Types.h"
-#include "engine/core/Value.h"
+#include "engine/base/Types.h"
+#include "engine/base/Value.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureProtocol.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/MathUtil.h"
+#include "engine/scene/Director.h"
+#include "engine/math/MathUtil.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/QuadCommand.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 
 namespace gx {
 

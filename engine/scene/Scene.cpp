@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
+#include "engine/scene/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Camera.h"
 

@@ -15,6 +15,11 @@ class EventListenerCustom;
 // camera, in camera render order.
 class Scene : public Node {
 public:
+    // Whether this scene is a transition between two others, and the scene it
+    // brings in (null for a plain scene).
+    virtual bool isTransition() const { return false; }
+    virtual Scene* getTransitionInScene() const { return nullptr; }
+
     static Scene* create();
 
     ~Scene() override;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
@@ -16,7 +16,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureProtocol.h"
 

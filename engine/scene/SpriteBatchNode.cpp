@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"

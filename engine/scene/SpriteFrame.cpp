@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 

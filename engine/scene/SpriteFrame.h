@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "engine/math/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Clonable.h"
 
 namespace gx {

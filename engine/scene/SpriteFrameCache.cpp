@@ -4,13 +4,13 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/NinePatchImageParser.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/GeometryUtils.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace gx {

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Value.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 namespace gx {
 

@@ -4,7 +4,7 @@
 
 #include "engine/audio/linux/AudioCache.h"
 #include "engine/audio/linux/AudioPlayer.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

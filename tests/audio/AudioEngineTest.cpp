@@ -9,9 +9,9 @@
 #include "engine/audio/linux/AudioDevice.h"
 #include "engine/audio/linux/AudioEngineImpl.h"
 #include "engine/audio/linux/AudioEngineSessionHandler.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

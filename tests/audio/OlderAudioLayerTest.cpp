@@ -9,7 +9,7 @@
 #include "engine/audio/linux/SXAudioManager.h"
 #include "engine/audio/linux/SXSoundEngine.h"
 #include "engine/audio/linux/SXSoundSource.h"
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include <cfloat>
 
 #include "ActionTestSupport.h"
-#include "engine/core/ActionInstant.h"
-#include "engine/core/ActionInterval.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/AutoreleasePool.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 
 using namespace gx;

@@ -2,11 +2,11 @@
 // stacking of moves, shortest-way rotations, Bezier paths, fades and tints.
 #include <gtest/gtest.h>
 
-#include "engine/core/ActionInterval.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Types.h"
-#include "engine/core/Vec3.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Types.h"
+#include "engine/math/Vec3.h"
 #include "engine/scene/Node.h"
 
 using namespace gx;

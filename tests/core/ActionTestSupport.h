@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Action.h"
-#include "engine/core/ActionInstant.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Action.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 
 namespace gx {

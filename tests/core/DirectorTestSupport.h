@@ -3,10 +3,10 @@
 // Shared pieces of the director, projection and headless-frame tests.
 
 #include "support/GLTestContext.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FrameClock.h"
-#include "engine/platform/GLView.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/system/FrameClock.h"
+#include "engine/scene/GLView.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"

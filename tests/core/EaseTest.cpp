@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "ActionTestSupport.h"
-#include "engine/core/ActionEase.h"
-#include "engine/core/ActionInterval.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/TweenFunction.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/math/TweenFunction.h"
 #include "engine/scene/Node.h"
 
 using namespace gx;

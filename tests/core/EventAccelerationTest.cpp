@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "engine/core/Accelerometer.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventAcceleration.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerAcceleration.h"
+#include "engine/scene/events/Accelerometer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventAcceleration.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerAcceleration.h"
 
 using namespace gx;
 using Orientation = Accelerometer::Orientation;

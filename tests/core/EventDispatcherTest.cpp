@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventListenerTouch.h"
-#include "engine/core/EventTouch.h"
-#include "engine/core/Touch.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/EventTouch.h"
+#include "engine/scene/events/Touch.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
 
 using namespace gx;
 

@@ -2,17 +2,17 @@
 // clones and the generic forwarders.
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/EventAcceleration.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventKeyboard.h"
-#include "engine/core/EventListenerAcceleration.h"
-#include "engine/core/EventListenerCustom.h"
-#include "engine/core/EventListenerKeyboard.h"
-#include "engine/core/EventListenerTouch.h"
-#include "engine/core/EventTouch.h"
-#include "engine/core/Touch.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/events/EventAcceleration.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventKeyboard.h"
+#include "engine/scene/events/EventListenerAcceleration.h"
+#include "engine/scene/events/EventListenerCustom.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/EventTouch.h"
+#include "engine/scene/events/Touch.h"
 
 using namespace gx;
 

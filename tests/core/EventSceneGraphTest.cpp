@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
+#include "engine/scene/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerTouch.h"
-#include "engine/core/EventTouch.h"
-#include "engine/core/Touch.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/EventTouch.h"
+#include "engine/scene/events/Touch.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Vec2.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Vec2.h"
 
 namespace gx {
 namespace {

@@ -1,7 +1,7 @@
 #include "DirectorTestSupport.h"
 
-#include "engine/core/Mat4.h"
-#include "engine/core/Types.h"
+#include "engine/math/Mat4.h"
+#include "engine/base/Types.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "support/GLTestContext.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IMEDelegate.h"
-#include "engine/core/IMEDispatcher.h"
+#include "engine/scene/events/IMEDelegate.h"
+#include "engine/scene/events/IMEDispatcher.h"
 
 using namespace gx;
 

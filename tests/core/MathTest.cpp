@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/AffineTransform.h"
-#include "engine/core/Mat4.h"
-#include "engine/core/MathUtil.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Vec4.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
 
 namespace gx {
 namespace {

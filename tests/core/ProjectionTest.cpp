@@ -1,10 +1,10 @@
 #include "DirectorTestSupport.h"
 
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Mat4.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Vec4.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
 
 #include <cmath>
 

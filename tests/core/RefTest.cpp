@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/GxArray.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Vector.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GxArray.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
 
 namespace gx {
 namespace {

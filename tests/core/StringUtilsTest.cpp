@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/StringUtils.h"
+#include "engine/base/StringUtils.h"
 
 namespace gx {
 namespace {

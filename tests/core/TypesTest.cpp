@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 
 namespace gx {
 namespace {

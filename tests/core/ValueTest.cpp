@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/core/Value.h"
+#include "engine/base/Value.h"
 
 namespace gx {
 namespace {

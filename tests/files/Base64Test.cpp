@@ -1,5 +1,5 @@
 #include "engine/files/Base64.h"
-#include "engine/files/RandomHelper.h"
+#include "engine/base/RandomHelper.h"
 
 #include <gtest/gtest.h>
 

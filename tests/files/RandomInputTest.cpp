@@ -9,7 +9,7 @@
 #include "engine/files/PlistReader.h"
 #include "engine/files/PlistWriter.h"
 #include "engine/files/SAXParser.h"
-#include "engine/files/Unicode.h"
+#include "engine/base/Unicode.h"
 #include "engine/files/ZipUtils.h"
 
 #include <minizip/zip.h>

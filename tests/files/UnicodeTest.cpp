@@ -1,5 +1,5 @@
-#include "engine/core/StringUtils.h"
-#include "engine/files/Unicode.h"
+#include "engine/base/StringUtils.h"
+#include "engine/base/Unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FilesTestSupport.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/files/Data.h"
 #include "engine/files/UserDefault.h"
 

@@ -2,8 +2,8 @@
 // the worker against a local server, answered through the director's
 // scheduler, which the test ticks itself.
 
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/network/HttpClient.h"

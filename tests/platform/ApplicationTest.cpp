@@ -4,8 +4,8 @@
 
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Device.h"
-#include "engine/platform/FrameClock.h"
+#include "engine/system/Device.h"
+#include "engine/system/FrameClock.h"
 #include "engine/platform/linux/DirectorCaller.h"
 
 using gx::Application;

@@ -1,7 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/Configuration.h"
 #include "support/GLTestContext.h"
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/platform/Device.h"
+#include "engine/system/Device.h"
 
 using gx::Device;
 using gx::LanguageType;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/platform/FrameClock.h"
+#include "engine/system/FrameClock.h"
 #include "engine/platform/linux/DirectorCaller.h"
 
 using gx::DirectorCaller;

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/platform/GLExtensions.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/renderer/GLExtensions.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLStateCache.h"
 #include "support/GLTestContext.h"

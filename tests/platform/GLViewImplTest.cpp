@@ -7,7 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/GLViewImpl.h"

@@ -1,9 +1,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "engine/scene/Camera.h"
 #include "support/BareGLView.h"
 #include "support/GLTestContext.h"

@@ -2,7 +2,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
-#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/GLExtensions.h"
 #include "support/GLTestContext.h"
 
 using gx::test::GLTestContext;

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FrameClock.h"
+#include "engine/system/FrameClock.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Scene.h"

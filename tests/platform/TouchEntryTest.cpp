@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerTouch.h"
-#include "engine/core/EventTouch.h"
-#include "engine/core/Touch.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/GLViewTouches.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/EventTouch.h"
+#include "engine/scene/events/Touch.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/GLViewTouches.h"
 #include "support/BareGLView.h"
 
 using namespace gx;

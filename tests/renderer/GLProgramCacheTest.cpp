@@ -5,8 +5,8 @@
 #include <set>
 
 #include "ShaderTestSupport.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Vec4.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/math/Vec4.h"
 #include "engine/renderer/GLProgramState.h"
 
 namespace gx::test {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ShaderTestSupport.h"
-#include "engine/core/Vec2.h"
-#include "engine/core/Vec3.h"
-#include "engine/core/Vec4.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
 #include "engine/renderer/GLProgramState.h"
 
 namespace gx::test {

@@ -1,7 +1,7 @@
 #include "ImageTestSupport.h"
 
 #include "engine/files/FileUtils.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

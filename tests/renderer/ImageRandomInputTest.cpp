@@ -4,8 +4,8 @@
 // its input (run under AddressSanitizer to check the second part).
 #include "ImageTestSupport.h"
 
-#include "engine/core/Log.h"
-#include "engine/scene/Image.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/Image.h"
 
 #include <gtest/gtest.h>
 

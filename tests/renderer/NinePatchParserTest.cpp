@@ -1,8 +1,8 @@
 #include "ImageTestSupport.h"
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/NinePatchImageParser.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

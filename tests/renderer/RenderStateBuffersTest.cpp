@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ShaderTestSupport.h"
-#include "engine/core/Vec4.h"
-#include "engine/platform/GLView.h"
+#include "engine/math/Vec4.h"
+#include "engine/scene/GLView.h"
 #include "engine/renderer/FrameBuffer.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Primitive.h"

@@ -9,7 +9,7 @@
 #include <xxhash.h>
 
 #include "ShaderTestSupport.h"
-#include "engine/core/Vec4.h"
+#include "engine/math/Vec4.h"
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/CustomCommand.h"

@@ -1,5 +1,5 @@
-#include "engine/core/Mat4.h"
-#include "engine/core/Types.h"
+#include "engine/math/Mat4.h"
+#include "engine/base/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GroupCommand.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/Mat4.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/math/Mat4.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"

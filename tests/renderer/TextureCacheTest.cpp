@@ -1,7 +1,7 @@
 #include "ImageTestSupport.h"
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -9,7 +9,7 @@
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // by attaching it to a frame buffer object (colour-renderable formats).
 #include "ImageTestSupport.h"
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
-#include "engine/scene/Image.h"
+#include "engine/renderer/Image.h"
 #include "support/GLTestContext.h"
 
 #include <GLES2/gl2.h>

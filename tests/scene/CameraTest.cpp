@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/renderer/FrameBuffer.h"
 #include "engine/scene/CameraBackgroundBrush.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Component.h"
-#include "engine/core/Director.h"
-#include "engine/core/ComponentContainer.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ComponentContainer.h"
+#include "engine/base/Scheduler.h"
 
 using namespace gx;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Camera.h"
 
 using namespace gx;

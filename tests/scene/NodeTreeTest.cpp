@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/ActionInterval.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
-#include "engine/core/Scheduler.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
+#include "engine/base/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 using namespace gx;

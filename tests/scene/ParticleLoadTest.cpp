@@ -8,8 +8,8 @@
 
 #include "ParticleTestSupport.h"
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
-#include "engine/core/Value.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Value.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

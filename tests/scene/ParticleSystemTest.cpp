@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ParticleBatchNode.h"
 #include "engine/scene/ParticleSystemQuad.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/ProtectedNode.h"
 
 using namespace gx;

@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/ActionInterval.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
-#include "engine/core/EventListenerTouch.h"
-#include "engine/core/EventTouch.h"
-#include "engine/core/Touch.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/EventTouch.h"
+#include "engine/scene/events/Touch.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraBackgroundBrush.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
+#include "engine/actions/TransitionScene.h"
 
 using namespace gx;
 using scenetest::RecordingNode;

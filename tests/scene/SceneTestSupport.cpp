@@ -4,12 +4,12 @@
 
 #include <new>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Scheduler.h"
-#include "engine/platform/FrameClock.h"
-#include "engine/platform/GLView.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/base/Scheduler.h"
+#include "engine/system/FrameClock.h"
+#include "engine/scene/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "support/GLTestContext.h"
 #include "engine/scene/Camera.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/ScriptSupport.h"
+#include "engine/scene/ScriptSupport.h"
 #include "engine/scene/Node.h"
 
 using namespace gx;

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "engine/scene/GeometryUtils.h"
 #include "engine/scene/Node.h"
 

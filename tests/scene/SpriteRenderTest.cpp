@@ -13,8 +13,8 @@
 
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
-#include "engine/core/ActionAnimate.h"
-#include "engine/core/Director.h"
+#include "engine/actions/ActionAnimate.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

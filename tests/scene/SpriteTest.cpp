@@ -5,7 +5,7 @@
 
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"

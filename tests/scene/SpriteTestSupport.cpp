@@ -7,7 +7,7 @@
 #include <new>
 #include <sstream>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/Data.h"
 #include "engine/renderer/TextureCache.h"
 #include "support/TempFolder.h"

@@ -9,7 +9,7 @@
 
 #include "SceneTestSupport.h"
 #include "SpriteTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
+#include "engine/actions/TransitionScene.h"
 
 using namespace gx;
 

@@ -4,7 +4,7 @@
 // sizes, touch handling, the default frame buffer) for tests that draw into
 // whatever GL context is current, or need no GL at all.
 
-#include "engine/platform/GLView.h"
+#include "engine/scene/GLView.h"
 
 namespace gx::test {
 

@@ -5,9 +5,9 @@
 // context is current meanwhile: a scene's default camera builds its
 // background programs.
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "support/GLTestContext.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/linux/AudioDecoder.h"
 #include "engine/audio/linux/AudioDevice.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <cstdio>
 #include <cstdlib>

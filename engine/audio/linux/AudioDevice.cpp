@@ -1,6 +1,6 @@
 #include "engine/audio/linux/AudioDevice.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <AL/alext.h>
 

@@ -5,8 +5,7 @@
 #include "engine/audio/linux/AudioDevice.h"
 #include "engine/audio/linux/AudioEngineSessionHandler.h"
 #include "engine/audio/linux/AudioPlayer.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 
 #include <AL/alc.h>
@@ -79,7 +78,7 @@ bool AudioEngineImpl::init()
     }
     _sourcesGenerated = true;
     for (ALuint source : _alSources) _alSourceUsed[source] = false;
-    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler = Scheduler::getMainThreadScheduler();
     return true;
 }
 

@@ -2,7 +2,7 @@
 // Makes the sound for the static AudioEngine interface with OpenAL: owns the
 // device and context, 24 sources, one decoded cache per file and one player
 // per audio id, and retires finished players on a 0.05 s timer.
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <AL/al.h>
 

@@ -2,8 +2,7 @@
 
 #include "engine/audio/linux/AudioDecoder.h"
 #include "engine/audio/linux/SXSoundEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <AL/alc.h>
 
@@ -337,15 +336,14 @@ SXAudioManager::SXAudioManager(int mode)
     _backgroundMusic = _audioSourceChannels[0];
     _backgroundMusic->setDelegate(this);
     SXNotificationCenter::addObserver(kSXBadAlContext, this, [this]() { badAlContextHandler(); });
-    if (Director::hasInstance())
-        Director::getInstance()->getScheduler()->schedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this, 0.1f,
-                                                          false);
+    if (Scheduler* scheduler = Scheduler::peekMainThreadScheduler())
+        scheduler->schedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this, 0.1f, false);
 }
 
 SXAudioManager::~SXAudioManager()
 {
-    if (Director::hasInstance())
-        Director::getInstance()->getScheduler()->unschedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this);
+    if (Scheduler* scheduler = Scheduler::peekMainThreadScheduler())
+        scheduler->unschedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this);
     if (_soundEngine && _soundEngine->openALContext()) alcMakeContextCurrent(_soundEngine->openALContext());
     stopBackgroundMusic();
     SXNotificationCenter::removeObserver(this);

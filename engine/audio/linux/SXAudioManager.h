@@ -4,7 +4,7 @@
 // (the first is the background music), mutes and enables everything at once,
 // and follows the application going inactive and being interrupted.
 #include "engine/audio/SXAudioProtocols.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <AL/al.h>
 

@@ -3,7 +3,7 @@
 // integer sound ids, up to 32 OpenAL sources divided into source groups, and
 // play on a source taken in rotation from a group.
 #include "engine/audio/SXAudioProtocols.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -3,7 +3,7 @@
 // so that one sound can be controlled continuously; and a group that mutes
 // and enables many interruptible objects at once.
 #include "engine/audio/SXAudioProtocols.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <AL/al.h>
 

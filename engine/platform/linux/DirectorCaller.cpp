@@ -1,7 +1,8 @@
 #include "engine/platform/linux/DirectorCaller.h"
 
-#include "engine/core/Director.h"
-#include "engine/platform/FrameClock.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/system/FrameClock.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
 namespace gx {
@@ -17,10 +18,28 @@ int64_t readClock()
 }
 } // namespace
 
+// The director tells the frame pacer of interval changes: the application
+// when there is one, else a frame caller that already runs (tools, tests).
+void DirectorCaller::paceDirector(float interval)
+{
+    if (Application* application = Application::getInstance())
+    {
+        application->setAnimationInterval(interval);
+    }
+    else if (DirectorCaller* caller = peekInstance())
+    {
+        if (caller->isRunning())
+            caller->setAnimationInterval(interval);
+    }
+}
+
 DirectorCaller* DirectorCaller::getInstance()
 {
     if (!s_sharedCaller)
+    {
         s_sharedCaller = new DirectorCaller();
+        Director::setAnimationIntervalHandler(&DirectorCaller::paceDirector);
+    }
     return s_sharedCaller;
 }
 

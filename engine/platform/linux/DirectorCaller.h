@@ -25,6 +25,8 @@ public:
     static DirectorCaller* getInstance();
     /** The shared caller if one exists (never makes one). */
     static DirectorCaller* peekInstance();
+    // Passes the director's interval on to whatever paces the frames.
+    static void paceDirector(float interval);
     /**
      * Stops and forgets the shared caller. Called from inside a frame (the director's purge ends
      * the view, which ends the loop), the object lives on until that frame returns.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/GLExtensions.h"
 
 namespace gx {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/GLExtensions.h"
+#include "engine/renderer/GLExtensions.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/EGLHeadlessSurface.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/GLView.h"
+#include "engine/scene/GLView.h"
 
 union SDL_Event;
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "engine/core/Controller.h"
-#include "engine/core/IMEDelegate.h"
-#include "engine/core/IMEDispatcher.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/GLViewTouches.h"
+#include "engine/scene/events/Controller.h"
+#include "engine/scene/events/IMEDelegate.h"
+#include "engine/scene/events/IMEDispatcher.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/GLViewTouches.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
 namespace gx {

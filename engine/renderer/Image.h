@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/renderer/Texture2D.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace gx {
+
+// The most levels an image keeps.
+constexpr int MIPMAP_MAX = 16;
+
+// Pixels decoded from an image file (PNG, JPEG, TIFF, WebP, and the
+// compressed-texture containers), or a copy of raw RGBA pixels, ready for a
+// Texture2D. The format is recognised from the bytes, never from the name;
+// zlib, gzip and GXZ wrappers are unpacked first. An image is used by one
+// thread at a time; decoding touches nothing shared, so the texture cache's
+// loading thread may decode while the main thread runs.
+class Image : public Ref {
+public:
+    enum class Format {
+        JPG = 0,
+        PNG = 1,
+        TIFF = 2,
+        WEBP = 3,
+        PVR = 4,
+        ETC = 5,
+        S3TC = 6,
+        ATITC = 7,
+        TGA = 8,
+        UNKNOWN = 10,
+        UNRECOGNIZED = UNKNOWN,
+    };
+
+    Image();
+    ~Image() override;
+
+    // Resolves the name through the file utilities, reads and decodes it.
+    bool initWithImageFile(const std::string& path);
+    // The same for an already resolved full path (no resolution: the loading
+    // thread calls it).
+    bool initWithImageFileThreadSafe(const std::string& fullpath);
+    bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+    // Tightly packed RGBA8888 pixels; width × height × 4 bytes are copied.
+    // dataLen is checked: fewer bytes than that fail instead of over-reading.
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                         bool preMulti = false);
+
+    unsigned char* getData() const { return _data; }
+    ssize_t getDataLen() const { return _dataLen; }
+    Format getFileType() const { return _fileType; }
+    Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    int getNumberOfMipmaps() const { return _numberOfMipmaps; }
+    const MipmapInfo* getMipmaps() const { return _mipmaps; }
+    bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+    const std::string& getFilePath() const { return _filePath; }
+    // Whether the render format is a compressed one.
+    bool isCompressed() const;
+    // Why the last initialisation failed ("" after a success).
+    const std::string& getError() const { return _error; }
+
+    static Format detectFormat(const unsigned char* data, ssize_t dataLen);
+    static bool isPng(const unsigned char* data, ssize_t dataLen);
+    static bool isJpg(const unsigned char* data, ssize_t dataLen);
+    static bool isTiff(const unsigned char* data, ssize_t dataLen);
+    static bool isWebp(const unsigned char* data, ssize_t dataLen);
+    static bool isPvr(const unsigned char* data, ssize_t dataLen);
+    static bool isEtc(const unsigned char* data, ssize_t dataLen);
+    static bool isS3TC(const unsigned char* data, ssize_t dataLen);
+    static bool isATITC(const unsigned char* data, ssize_t dataLen);
+
+    // Whether PVR version-2 files carry premultiplied alpha (process-wide).
+    static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+    static bool isPVRImagesHavePremultipliedAlpha();
+
+    // Guards against headers that claim more than is sane: a side longer than
+    // MAX_DIMENSION or decoded pixels beyond the byte budget fail before any
+    // buffer is allocated. The budget (default 256 MiB) is process-wide.
+    static constexpr int MAX_DIMENSION = 32768;
+    static void setMaxDecodedSize(int64_t bytes);
+    static int64_t getMaxDecodedSize();
+
+protected:
+    bool initWithPngData(const unsigned char* data, ssize_t dataLen);
+    bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
+    bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
+    bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
+
+    // The compressed-texture containers and TGA (their own source file).
+    bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+    bool initWithETCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
+
+    // Checks a decoded size against the limits; records why when it fails.
+    bool checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel);
+    bool fail(const std::string& why);
+    // Takes over a library decoder's pixels and size, or frees them and records why decoding
+    // failed (the decoder's message, else fallbackMessage).
+    template <class Decoded>
+    bool adoptDecoded(bool decoded, Decoded& result, const char* fallbackMessage);
+    void premultiplyAlpha();
+    void releaseData();
+
+    unsigned char* _data = nullptr;
+    ssize_t _dataLen = 0;
+    int _width = 0;
+    int _height = 0;
+    bool _unpack = false;
+    Format _fileType = Format::UNRECOGNIZED;
+    Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
+    MipmapInfo _mipmaps[MIPMAP_MAX];
+    int _numberOfMipmaps = 0;
+    bool _hasPremultipliedAlpha = true;
+    std::string _filePath;
+    std::string _error;
+};
+
+} // namespace gx
