@@ -82,7 +82,7 @@ std::vector<unsigned char> makeSheetPixels() {
             for (int x = 0; x < kCell; ++x) {
                 const float dx = (x + 0.5f) / kCell - 0.5f;
                 const float dy = (y + 0.5f) / kCell - 0.5f;
-                const float d = std::sqrt(dx * dx + dy * dy) * 2;  // 0 centre, 1 at the edge
+                const float d = std::sqrt(dx * dx + dy * dy) * 2; // 0 centre, 1 at the edge
                 const float a = std::clamp(1.2f - d, 0.0f, 1.0f) * 0.8f;
                 unsigned char* p = &px[(static_cast<size_t>(cy + y) * kSheetSize + cx + x) * 4];
                 p[0] = static_cast<unsigned char>(r * a * 255);
@@ -113,7 +113,7 @@ std::vector<Mover> makeMovers(int n, int width, int height, int cellSize) {
         m.x = half + next() * (width - cellSize);
         m.y = half + next() * (height - cellSize);
         const float angle = next() * 6.2831853f;
-        const float speed = 60 + next() * 120;  // points per second
+        const float speed = 60 + next() * 120; // points per second
         m.vx = std::cos(angle) * speed;
         m.vy = std::sin(angle) * speed;
         m.frame = i % kFrames;
@@ -349,7 +349,7 @@ public:
         glBlendFunc(_blend.src, _blend.dst);
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(_vertices.size() * sizeof(TexturedQuad));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // orphan
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _vertices.data());
         for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TexturedVertex),
@@ -363,7 +363,7 @@ public:
         for (GLuint a = 0; a < 3; ++a) glDisableVertexAttribArray(a);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glFlush();  // what the headless view's swap does
+        glFlush(); // what the headless view's swap does
         glFinish();
     }
 
@@ -383,11 +383,11 @@ private:
 };
 
 struct Result {
-    double engineMs = 0;  // median frame
+    double engineMs = 0; // median frame
     double rawMs = 0;
     double visitMs = 0;
     double renderMs = 0;
-    double engineCpuMs = 0;  // main thread, mean per frame
+    double engineCpuMs = 0; // main thread, mean per frame
     double rawCpuMs = 0;
     long long batches = 0;
 };
@@ -398,7 +398,8 @@ Result measure(Director* director, Texture2D* sheet, const BlendFunc& blend, int
     Result result;
     EngineSide engine(director, sheet, n, cellSize, opt);
     auto* view = static_cast<GLViewImpl*>(director->getOpenGLView());
-    RawSide* raw = withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, cellSize, opt) : nullptr;
+    RawSide* raw =
+        withRaw ? new RawSide(view->getDefaultFramebuffer(), sheet->getName(), blend, n, cellSize, opt) : nullptr;
     auto rawFrame = [&]() {
         raw->frame();
         // The engine's state cache does not know what the reference bound.
@@ -491,9 +492,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
-        std::fprintf(stderr,
-                     "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                     "[--small N] [--repeat R] [--projection 3d|2d]\n");
+        std::fprintf(stderr, "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+                             "[--small N] [--repeat R] [--projection 3d|2d]\n");
         return 2;
     }
 
@@ -522,9 +522,10 @@ int main(int argc, char** argv) {
     const BlendFunc blend = probe ? probe->getBlendFunc() : BlendFunc::ALPHA_NON_PREMULTIPLIED;
 
     std::printf("render_bench: %dx%d, %d frames per run (after %d warm-up), best of %d runs, GL: %s\n", opt.width,
-                opt.height, opt.frames, opt.warmup, opt.repeat, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("%8s %11s %11s %7s %9s %10s %11s %11s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio",
-                "visit ms", "render ms", "engine CPU", "raw CPU", "batches");
+                opt.height, opt.frames, opt.warmup, opt.repeat,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%8s %11s %11s %7s %9s %10s %11s %11s %8s\n", "sprites", "engine ms", "raw GL ms", "ratio", "visit ms",
+                "render ms", "engine CPU", "raw CPU", "batches");
     bool allWithin = true;
     for (int n : opt.counts) {
         // Each run alternates the two sides frame by frame; the best run's

@@ -14,30 +14,27 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: game [options]\n"
-    "  --headless          render without a window (also GX_HEADLESS=1)\n"
-    "  --frames N          run N frames, then quit\n"
-    "  --size WxH          frame size in pixels (default 1136x640)\n"
-    "  --screenshot PATH   save the last frame of --frames (else the first) as PNG\n"
-    "  --data-dir PATH     folder for saved data (also GX_DATA_DIR;\n"
-    "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
-    "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
-    "                      default resources/ beside the program or in the checkout)\n"
-    "  --help              show this text\n";
+const char* const kUsage = "Usage: game [options]\n"
+                           "  --headless          render without a window (also GX_HEADLESS=1)\n"
+                           "  --frames N          run N frames, then quit\n"
+                           "  --size WxH          frame size in pixels (default 1136x640)\n"
+                           "  --screenshot PATH   save the last frame of --frames (else the first) as PNG\n"
+                           "  --data-dir PATH     folder for saved data (also GX_DATA_DIR;\n"
+                           "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
+                           "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
+                           "                      default resources/ beside the program or in the checkout)\n"
+                           "  --help              show this text\n";
 
 class AppController : public gx::Application {
 public:
     explicit AppController(const gx::LaunchOptions& options) : _options(options) {}
 
-    void initGLContextAttrs() override
-    {
+    void initGLContextAttrs() override {
         gx::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         gx::GLView::setGLContextAttrs(attrs);
     }
 
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         gx::GLViewImpl* view = _options.width > 0
                                    ? gx::GLViewImpl::createWithSize("Zombie Hunt", _options.width, _options.height)
                                    : gx::GLViewImpl::create("Zombie Hunt");
@@ -58,16 +55,12 @@ public:
         return true;
     }
 
-    void applicationDidEnterBackground() override
-    {
-        if (gx::Director::hasInstance())
-            gx::Director::getInstance()->pause();
+    void applicationDidEnterBackground() override {
+        if (gx::Director::hasInstance()) gx::Director::getInstance()->pause();
     }
 
-    void applicationWillEnterForeground() override
-    {
-        if (gx::Director::hasInstance())
-            gx::Director::getInstance()->resume();
+    void applicationWillEnterForeground() override {
+        if (gx::Director::hasInstance()) gx::Director::getInstance()->resume();
     }
 
     bool launchFailed() const { return _launchFailed; }
@@ -79,8 +72,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build and test tools
-  cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3
+  cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3 clang-format
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
   libbox2d-dev libtinyxml2-dev rapidjson-dev nlohmann-json3-dev

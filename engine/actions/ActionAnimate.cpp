@@ -15,8 +15,7 @@ namespace gx {
 
 const char* const Animate::ANIMATION_FRAME_DISPLAYED_NOTIFICATION = "GXAnimationFrameDisplayedNotification";
 
-Animate* Animate::create(Animation* animation)
-{
+Animate* Animate::create(Animation* animation) {
     auto* animate = new (std::nothrow) Animate();
     if (animate && animate->initWithAnimation(animation)) {
         animate->autorelease();
@@ -26,21 +25,17 @@ Animate* Animate::create(Animation* animation)
     return nullptr;
 }
 
-Animate::~Animate()
-{
+Animate::~Animate() {
     safeRelease(_animation);
     safeRelease(_origFrame);
     safeRelease(_frameDisplayedEvent);
 }
 
-bool Animate::initWithAnimation(Animation* animation)
-{
+bool Animate::initWithAnimation(Animation* animation) {
     // Nothing to play: refuse rather than read through a null animation.
-    if (!animation)
-        return false;
+    if (!animation) return false;
     const float singleDuration = animation->getDuration();
-    if (!ActionInterval::initWithDuration(singleDuration * animation->getLoops()))
-        return false;
+    if (!ActionInterval::initWithDuration(singleDuration * animation->getLoops())) return false;
 
     _nextFrame = 0;
     setAnimation(animation);
@@ -60,41 +55,33 @@ bool Animate::initWithAnimation(Animation* animation)
     return true;
 }
 
-void Animate::setAnimation(Animation* animation)
-{
+void Animate::setAnimation(Animation* animation) {
     safeAssign(_animation, animation);
 }
 
-Animate* Animate::clone() const
-{
+Animate* Animate::clone() const {
     return Animate::create(_animation ? _animation->clone() : nullptr);
 }
 
-Animate* Animate::reverse() const
-{
-    if (!_animation)
-        return nullptr;
+Animate* Animate::reverse() const {
+    if (!_animation) return nullptr;
     const auto& frames = _animation->getFrames();
     std::vector<AnimationFrame*> reversed;
     reversed.reserve(frames.size());
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-        if (!*it)
-            break;
+        if (!*it) break;
         AnimationFrame* copy = (*it)->clone();
-        if (!copy)
-            break;
+        if (!copy) break;
         reversed.push_back(copy);
     }
     Animation* animation =
         Animation::createWithAnimationFrames(reversed, _animation->getDelayPerUnit(), _animation->getLoops());
-    if (!animation)
-        return nullptr;
+    if (!animation) return nullptr;
     animation->setRestoreOriginalFrame(_animation->getRestoreOriginalFrame());
     return Animate::create(animation);
 }
 
-void Animate::startWithTarget(Node* target)
-{
+void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     safeReleaseNull(_origFrame);
     auto* sprite = dynamic_cast<Sprite*>(target);
@@ -106,19 +93,15 @@ void Animate::startWithTarget(Node* target)
     _executedLoops = 0;
 }
 
-void Animate::stop()
-{
+void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(_target);
-    if (_animation && _animation->getRestoreOriginalFrame() && sprite && _origFrame)
-        sprite->setSpriteFrame(_origFrame);
+    if (_animation && _animation->getRestoreOriginalFrame() && sprite && _origFrame) sprite->setSpriteFrame(_origFrame);
     ActionInterval::stop();
 }
 
-void Animate::update(float t)
-{
+void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(_target);
-    if (!_animation || !sprite)
-        return;
+    if (!_animation || !sprite) return;
 
     if (t < 1.0f) {
         t *= _animation->getLoops();
@@ -133,8 +116,7 @@ void Animate::update(float t)
     const auto& frames = _animation->getFrames();
     const int numberOfFrames = static_cast<int>(std::min(frames.size(), _splitTimes.size()));
     for (int i = _nextFrame; i < numberOfFrames; ++i) {
-        if (_splitTimes[i] > t)
-            break;
+        if (_splitTimes[i] > t) break;
         AnimationFrame* frame = frames[i];
         _currentFrameIndex = i;
         sprite->setSpriteFrame(frame->getSpriteFrame());
@@ -154,4 +136,4 @@ void Animate::update(float t)
     }
 }
 
-}  // namespace gx
+} // namespace gx

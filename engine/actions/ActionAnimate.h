@@ -56,4 +56,4 @@ protected:
     AnimationFrameDisplayedNotificationInfo _frameDisplayedEventInfo;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -46,13 +46,13 @@ protected:
     float _period = 0.3f;
 };
 
-#define GX_DECLARE_EASE_RATE(NAME)                                   \
-    class NAME : public EaseRateAction {                             \
-    public:                                                          \
-        static NAME* create(ActionInterval* action, float rate);     \
-        NAME* clone() const override;                                \
-        NAME* reverse() const override;                              \
-        void update(float time) override;                            \
+#define GX_DECLARE_EASE_RATE(NAME)                                                                                     \
+    class NAME : public EaseRateAction {                                                                               \
+    public:                                                                                                            \
+        static NAME* create(ActionInterval* action, float rate);                                                       \
+        NAME* clone() const override;                                                                                  \
+        NAME* reverse() const override;                                                                                \
+        void update(float time) override;                                                                              \
     };
 
 GX_DECLARE_EASE_RATE(EaseIn)
@@ -60,13 +60,13 @@ GX_DECLARE_EASE_RATE(EaseOut)
 GX_DECLARE_EASE_RATE(EaseInOut)
 #undef GX_DECLARE_EASE_RATE
 
-#define GX_DECLARE_EASE(NAME, REVERSE)                               \
-    class NAME : public ActionEase {                                 \
-    public:                                                          \
-        static NAME* create(ActionInterval* action);                 \
-        NAME* clone() const override;                                \
-        REVERSE* reverse() const override;                           \
-        void update(float time) override;                            \
+#define GX_DECLARE_EASE(NAME, REVERSE)                                                                                 \
+    class NAME : public ActionEase {                                                                                   \
+    public:                                                                                                            \
+        static NAME* create(ActionInterval* action);                                                                   \
+        NAME* clone() const override;                                                                                  \
+        REVERSE* reverse() const override;                                                                             \
+        void update(float time) override;                                                                              \
     };
 
 GX_DECLARE_EASE(EaseSineIn, ActionEase)

@@ -6,7 +6,9 @@
 
 namespace gx {
 
-void ActionInstant::step(float) { update(1); }
+void ActionInstant::step(float) {
+    update(1);
+}
 
 void ActionInstant::update(float) {}
 
@@ -23,9 +25,13 @@ void Show::update(float) {
     }
 }
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
 Hide* Hide::create() {
     auto* ret = new (std::nothrow) Hide();
@@ -38,9 +44,13 @@ void Hide::update(float) {
     }
 }
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -60,9 +70,13 @@ void RemoveSelf::update(float) {
     }
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(_isNeedCleanUp); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(_isNeedCleanUp);
+}
 
-RemoveSelf* RemoveSelf::reverse() const { return create(_isNeedCleanUp); }
+RemoveSelf* RemoveSelf::reverse() const {
+    return create(_isNeedCleanUp);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -92,9 +106,13 @@ bool CallFunc::initWithTarget(Ref* target) {
     return true;
 }
 
-CallFunc::~CallFunc() { setTargetCallback(nullptr); }
+CallFunc::~CallFunc() {
+    setTargetCallback(nullptr);
+}
 
-void CallFunc::setTargetCallback(Ref* sel) { safeAssign(_selectorTarget, sel); }
+void CallFunc::setTargetCallback(Ref* sel) {
+    safeAssign(_selectorTarget, sel);
+}
 
 void CallFunc::execute() {
     if (_callFunc) {
@@ -108,9 +126,13 @@ void CallFunc::execute() {
     }
 }
 
-void CallFunc::update(float) { execute(); }
+void CallFunc::update(float) {
+    execute();
+}
 
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 CallFunc* CallFunc::clone() const {
     auto* ret = new (std::nothrow) CallFunc();
@@ -174,9 +196,13 @@ bool __GXCallFuncO::initWithTarget(Ref* selectorTarget, SelectorTypeO selector, 
     return true;
 }
 
-__GXCallFuncO::~__GXCallFuncO() { setObject(nullptr); }
+__GXCallFuncO::~__GXCallFuncO() {
+    setObject(nullptr);
+}
 
-void __GXCallFuncO::setObject(Ref* obj) { safeAssign(_object, obj); }
+void __GXCallFuncO::setObject(Ref* obj) {
+    safeAssign(_object, obj);
+}
 
 void __GXCallFuncO::execute() {
     if (_callFuncO && _selectorTarget) {

@@ -14,7 +14,9 @@ namespace gx {
 
 namespace {
 
-Vec3 toVec3(const float v[3]) { return Vec3(v[0], v[1], v[2]); }
+Vec3 toVec3(const float v[3]) {
+    return Vec3(v[0], v[1], v[2]);
+}
 
 void fromVec3(float v[3], const Vec3& src) {
     v[0] = src.x;
@@ -86,9 +88,13 @@ ExtraAction* ExtraAction::create() {
     return autoreleasedOrNull(ret, ret != nullptr);
 }
 
-ExtraAction* ExtraAction::clone() const { return create(); }
+ExtraAction* ExtraAction::clone() const {
+    return create();
+}
 
-ExtraAction* ExtraAction::reverse() const { return create(); }
+ExtraAction* ExtraAction::reverse() const {
+    return create();
+}
 
 void ExtraAction::update(float) {}
 
@@ -104,9 +110,13 @@ DelayTime* DelayTime::create(float d) {
 
 void DelayTime::update(float) {}
 
-DelayTime* DelayTime::reverse() const { return create(_duration); }
+DelayTime* DelayTime::reverse() const {
+    return create(_duration);
+}
 
-DelayTime* DelayTime::clone() const { return create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(_duration);
+}
 
 // ---------------------------------------------------------------------------
 // Sequence
@@ -124,7 +134,9 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
     return nestPairs<Sequence>(actions);
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& arrayOfActions) { return nestPairs<Sequence>(arrayOfActions); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& arrayOfActions) {
+    return nestPairs<Sequence>(arrayOfActions);
+}
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     if (!actionOne || !actionTwo) {
@@ -227,7 +239,9 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
     return nestPairs<Spawn>(actions);
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& arrayOfActions) { return nestPairs<Spawn>(arrayOfActions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& arrayOfActions) {
+    return nestPairs<Spawn>(arrayOfActions);
+}
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     if (!action1 || !action2) {
@@ -366,9 +380,13 @@ bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
     return true;
 }
 
-MoveBy* MoveBy::clone() const { return create(_duration, Vec2(_delta[0], _delta[1])); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, Vec2(_delta[0], _delta[1]));
+}
 
-MoveBy* MoveBy::reverse() const { return create(_duration, Vec2(-_delta[0], -_delta[1])); }
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, Vec2(-_delta[0], -_delta[1]));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -409,9 +427,13 @@ bool MoveTo::initWithDuration(float duration, const Vec2& position) {
     return true;
 }
 
-MoveTo* MoveTo::clone() const { return create(_duration, Vec2(_endPosition[0], _endPosition[1])); }
+MoveTo* MoveTo::clone() const {
+    return create(_duration, Vec2(_endPosition[0], _endPosition[1]));
+}
 
-MoveTo* MoveTo::reverse() const { return nullptr; }
+MoveTo* MoveTo::reverse() const {
+    return nullptr;
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -456,7 +478,9 @@ RotateTo* RotateTo::clone() const {
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _dstAngle[0], _dstAngle[1]));
 }
 
-RotateTo* RotateTo::reverse() const { return nullptr; }
+RotateTo* RotateTo::reverse() const {
+    return nullptr;
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -541,7 +565,9 @@ ScaleTo* ScaleTo::clone() const {
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, _end[0], _end[1], _end[2]));
 }
 
-ScaleTo* ScaleTo::reverse() const { return nullptr; }
+ScaleTo* ScaleTo::reverse() const {
+    return nullptr;
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -580,9 +606,13 @@ bool SkewTo::initWithDuration(float t, float sx, float sy) {
     return true;
 }
 
-SkewTo* SkewTo::clone() const { return create(_duration, _endSkewX, _endSkewY); }
+SkewTo* SkewTo::clone() const {
+    return create(_duration, _endSkewX, _endSkewY);
+}
 
-SkewTo* SkewTo::reverse() const { return nullptr; }
+SkewTo* SkewTo::reverse() const {
+    return nullptr;
+}
 
 void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -624,10 +654,10 @@ BezierBy* BezierBy::clone() const {
 BezierBy* BezierBy::reverse() const {
     BezierConfig r;
     r.endPosition = Vec2(-_config.endPosition.x, -_config.endPosition.y);
-    r.controlPoint_1 = Vec2(_config.controlPoint_2.x - _config.endPosition.x,
-                            _config.controlPoint_2.y - _config.endPosition.y);
-    r.controlPoint_2 = Vec2(_config.controlPoint_1.x - _config.endPosition.x,
-                            _config.controlPoint_1.y - _config.endPosition.y);
+    r.controlPoint_1 =
+        Vec2(_config.controlPoint_2.x - _config.endPosition.x, _config.controlPoint_2.y - _config.endPosition.y);
+    r.controlPoint_2 =
+        Vec2(_config.controlPoint_1.x - _config.endPosition.x, _config.controlPoint_1.y - _config.endPosition.y);
     auto* ret = new (std::nothrow) BezierBy();
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(_duration, r));
 }
@@ -667,9 +697,13 @@ bool BezierTo::initWithDuration(float t, const BezierConfig& c) {
     return true;
 }
 
-BezierTo* BezierTo::clone() const { return create(_duration, _toConfig); }
+BezierTo* BezierTo::clone() const {
+    return create(_duration, _toConfig);
+}
 
-BezierTo* BezierTo::reverse() const { return nullptr; }
+BezierTo* BezierTo::reverse() const {
+    return nullptr;
+}
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
@@ -693,13 +727,21 @@ bool FadeTo::initWithDuration(float duration, unsigned char opacity) {
     return true;
 }
 
-FadeTo::~FadeTo() { setReverseAction(nullptr); }
+FadeTo::~FadeTo() {
+    setReverseAction(nullptr);
+}
 
-void FadeTo::setReverseAction(FadeTo* partner) { safeAssign(_reverseAction, partner); }
+void FadeTo::setReverseAction(FadeTo* partner) {
+    safeAssign(_reverseAction, partner);
+}
 
-FadeTo* FadeTo::clone() const { return create(_duration, _toOpacity); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _toOpacity);
+}
 
-FadeTo* FadeTo::reverse() const { return nullptr; }
+FadeTo* FadeTo::reverse() const {
+    return nullptr;
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -719,7 +761,9 @@ FadeIn* FadeIn::create(float d) {
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(d, 255));
 }
 
-FadeIn* FadeIn::clone() const { return create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(_duration);
+}
 
 FadeTo* FadeIn::reverse() const {
     FadeOut* action = FadeOut::create(_duration);
@@ -742,7 +786,9 @@ FadeOut* FadeOut::create(float d) {
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(d, 0));
 }
 
-FadeOut* FadeOut::clone() const { return create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
 
 FadeTo* FadeOut::reverse() const {
     FadeIn* action = FadeIn::create(_duration);
@@ -768,7 +814,9 @@ TintTo* TintTo::create(float duration, unsigned char red, unsigned char green, u
     return autoreleasedOrNull(ret, ret && ret->initWithDuration(duration, red, green, blue));
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return create(duration, color.r, color.g, color.b);
+}
 
 bool TintTo::initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue) {
     ActionInterval::initWithDuration(duration);
@@ -778,9 +826,13 @@ bool TintTo::initWithDuration(float duration, unsigned char red, unsigned char g
     return true;
 }
 
-TintTo* TintTo::clone() const { return create(_duration, _to[0], _to[1], _to[2]); }
+TintTo* TintTo::clone() const {
+    return create(_duration, _to[0], _to[1], _to[2]);
+}
 
-TintTo* TintTo::reverse() const { return nullptr; }
+TintTo* TintTo::reverse() const {
+    return nullptr;
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

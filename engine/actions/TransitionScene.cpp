@@ -49,7 +49,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
-void TransitionScene::sceneOrder() { _isInSceneOnTop = true; }
+void TransitionScene::sceneOrder() {
+    _isInSceneOnTop = true;
+}
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Scene::draw(renderer, transform, flags);
@@ -90,8 +92,7 @@ void TransitionScene::hideOutShowIn() {
 }
 
 void TransitionScene::onEnter() {
-    if (_scriptType == kScriptTypeJavascript &&
-        ScriptEngineManager::sendNodeEventToScriptExtended(this, kNodeOnEnter))
+    if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToScriptExtended(this, kNodeOnEnter))
         return;
 
     Scene::onEnter();
@@ -105,8 +106,7 @@ void TransitionScene::onEnter() {
 }
 
 void TransitionScene::onExit() {
-    if (_scriptType == kScriptTypeJavascript &&
-        ScriptEngineManager::sendNodeEventToScriptExtended(this, kNodeOnExit))
+    if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToScriptExtended(this, kNodeOnExit))
         return;
 
     Scene::onExit();
@@ -179,9 +179,9 @@ void TransitionFade::onEnter() {
     addChild(layer, 2, kSceneFade);
     Node* fade = getChildByTag(kSceneFade);
 
-    Sequence* sequence = Sequence::create(
-        FadeIn::create(_duration / 2), CallFunc::create([this]() { hideOutShowIn(); }),
-        FadeOut::create(_duration / 2), CallFunc::create([this]() { finish(); }), nullptr);
+    Sequence* sequence =
+        Sequence::create(FadeIn::create(_duration / 2), CallFunc::create([this]() { hideOutShowIn(); }),
+                         FadeOut::create(_duration / 2), CallFunc::create([this]() { finish(); }), nullptr);
     fade->runAction(sequence);
 }
 

@@ -23,16 +23,14 @@ AudioEngineThreadPool* AudioEngine::s_threadPool = nullptr;
 
 namespace {
 // Wall-clock seconds, as the profile delays are measured.
-double wallSeconds()
-{
+double wallSeconds() {
     struct timeval now;
     gettimeofday(&now, nullptr);
     return now.tv_sec + now.tv_usec / 1000000.0;
 }
 } // namespace
 
-bool AudioEngine::lazyInit()
-{
+bool AudioEngine::lazyInit() {
     if (_audioEngineImpl == nullptr) {
         _audioEngineImpl = new (std::nothrow) AudioEngineImpl();
         if (!_audioEngineImpl) return false;
@@ -42,13 +40,11 @@ bool AudioEngine::lazyInit()
             return false;
         }
     }
-    if (_audioEngineImpl && s_threadPool == nullptr)
-        s_threadPool = new (std::nothrow) AudioEngineThreadPool(4);
+    if (_audioEngineImpl && s_threadPool == nullptr) s_threadPool = new (std::nothrow) AudioEngineThreadPool(4);
     return true;
 }
 
-int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile)
-{
+int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile) {
     if (!lazyInit()) return INVALID_AUDIO_ID;
     if (!FileUtils::getInstance()->isFileExist(filePath)) return INVALID_AUDIO_ID;
 
@@ -71,7 +67,8 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
         }
         if (tracker->profile.minDelay > TIME_DELAY_PRECISION) {
             double now = wallSeconds();
-            if (tracker->lastPlayTime > TIME_DELAY_PRECISION && now - tracker->lastPlayTime <= tracker->profile.minDelay) {
+            if (tracker->lastPlayTime > TIME_DELAY_PRECISION &&
+                now - tracker->lastPlayTime <= tracker->profile.minDelay) {
                 log("Fail to play %s cause by limited minimum delay", filePath.c_str());
                 return INVALID_AUDIO_ID;
             }
@@ -102,8 +99,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     return audioID;
 }
 
-void AudioEngine::setVolume(int audioID, float volume)
-{
+void AudioEngine::setVolume(int audioID, float volume) {
     auto it = _audioIDInfoMap.find(audioID);
     if (it == _audioIDInfoMap.end()) return;
     if (volume < 0.0f)
@@ -116,8 +112,7 @@ void AudioEngine::setVolume(int audioID, float volume)
     }
 }
 
-void AudioEngine::pause(int audioID)
-{
+void AudioEngine::pause(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     if (it != _audioIDInfoMap.end() && it->second.state == AudioState::PLAYING) {
         _audioEngineImpl->pause(audioID);
@@ -125,8 +120,7 @@ void AudioEngine::pause(int audioID)
     }
 }
 
-void AudioEngine::pauseAll()
-{
+void AudioEngine::pauseAll() {
     for (auto& entry : _audioIDInfoMap) {
         if (entry.second.state == AudioState::PLAYING) {
             _audioEngineImpl->pause(entry.first);
@@ -135,8 +129,7 @@ void AudioEngine::pauseAll()
     }
 }
 
-void AudioEngine::resume(int audioID)
-{
+void AudioEngine::resume(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     if (it != _audioIDInfoMap.end() && it->second.state == AudioState::PAUSED) {
         _audioEngineImpl->resume(audioID);
@@ -144,8 +137,7 @@ void AudioEngine::resume(int audioID)
     }
 }
 
-void AudioEngine::resumeAll()
-{
+void AudioEngine::resumeAll() {
     for (auto& entry : _audioIDInfoMap) {
         if (entry.second.state == AudioState::PAUSED) {
             _audioEngineImpl->resume(entry.first);
@@ -154,8 +146,7 @@ void AudioEngine::resumeAll()
     }
 }
 
-void AudioEngine::stop(int audioID)
-{
+void AudioEngine::stop(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     if (it != _audioIDInfoMap.end()) {
         _audioEngineImpl->stop(audioID);
@@ -163,8 +154,7 @@ void AudioEngine::stop(int audioID)
     }
 }
 
-void AudioEngine::stopAll()
-{
+void AudioEngine::stopAll() {
     if (!_audioEngineImpl) return;
     _audioEngineImpl->stopAll();
     for (auto& entry : _audioIDInfoMap) {
@@ -174,8 +164,7 @@ void AudioEngine::stopAll()
     _audioIDInfoMap.clear();
 }
 
-void AudioEngine::remove(int audioID)
-{
+void AudioEngine::remove(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     if (it == _audioIDInfoMap.end()) return;
     if (it->second.profileHelper) it->second.profileHelper->audioIDs.remove(audioID);
@@ -184,34 +173,31 @@ void AudioEngine::remove(int audioID)
     _audioIDInfoMap.erase(it);
 }
 
-AudioEngine::AudioState AudioEngine::getState(int audioID)
-{
+AudioEngine::AudioState AudioEngine::getState(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     return it == _audioIDInfoMap.end() ? AudioState::ERROR : it->second.state;
 }
 
-float AudioEngine::getVolume(int audioID)
-{
+float AudioEngine::getVolume(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     return it == _audioIDInfoMap.end() ? 0.0f : it->second.volume;
 }
 
-bool AudioEngine::isLoop(int audioID)
-{
+bool AudioEngine::isLoop(int audioID) {
     auto it = _audioIDInfoMap.find(audioID);
     return it != _audioIDInfoMap.end() && it->second.loop;
 }
 
-int AudioEngine::getPlayingAudioCount() { return static_cast<int>(_audioIDInfoMap.size()); }
+int AudioEngine::getPlayingAudioCount() {
+    return static_cast<int>(_audioIDInfoMap.size());
+}
 
-void AudioEngine::addTask(const std::function<void()>& task)
-{
+void AudioEngine::addTask(const std::function<void()>& task) {
     lazyInit();
     if (_audioEngineImpl && s_threadPool) s_threadPool->addTask(task);
 }
 
-void AudioEngine::end()
-{
+void AudioEngine::end() {
     if (!_audioEngineImpl) return;
     stopAll();
     // Decoding tasks hold pointers into the implementation's caches.

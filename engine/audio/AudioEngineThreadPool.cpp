@@ -3,14 +3,11 @@
 namespace gx {
 namespace experimental {
 
-AudioEngineThreadPool::AudioEngineThreadPool(int threadCount)
-{
-    for (int index = 0; index < threadCount; ++index)
-        _workers.emplace_back(&AudioEngineThreadPool::threadFunc, this);
+AudioEngineThreadPool::AudioEngineThreadPool(int threadCount) {
+    for (int index = 0; index < threadCount; ++index) _workers.emplace_back(&AudioEngineThreadPool::threadFunc, this);
 }
 
-AudioEngineThreadPool::~AudioEngineThreadPool()
-{
+AudioEngineThreadPool::~AudioEngineThreadPool() {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _stop = true;
@@ -20,21 +17,18 @@ AudioEngineThreadPool::~AudioEngineThreadPool()
         if (worker.joinable()) worker.join();
 }
 
-void AudioEngineThreadPool::addTask(const std::function<void()>& task)
-{
+void AudioEngineThreadPool::addTask(const std::function<void()>& task) {
     std::lock_guard<std::mutex> lock(_queueMutex);
     _taskQueue.push_back(task);
     _taskCondition.notify_one();
 }
 
-void AudioEngineThreadPool::waitIdle()
-{
+void AudioEngineThreadPool::waitIdle() {
     std::unique_lock<std::mutex> lock(_queueMutex);
     _idleCondition.wait(lock, [this]() { return _taskQueue.empty() && _running == 0; });
 }
 
-void AudioEngineThreadPool::threadFunc()
-{
+void AudioEngineThreadPool::threadFunc() {
     for (;;) {
         std::function<void()> task;
         {

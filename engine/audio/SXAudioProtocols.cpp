@@ -19,21 +19,19 @@ struct Observer {
     std::function<void()> callback;
 };
 std::mutex s_observerMutex;
-std::vector<Observer>& observers()
-{
+std::vector<Observer>& observers() {
     static std::vector<Observer> list;
     return list;
 }
 } // namespace
 
-void SXNotificationCenter::addObserver(const std::string& name, const void* owner, const std::function<void()>& callback)
-{
+void SXNotificationCenter::addObserver(const std::string& name, const void* owner,
+                                       const std::function<void()>& callback) {
     std::lock_guard<std::mutex> lock(s_observerMutex);
     observers().push_back(Observer{name, owner, callback});
 }
 
-void SXNotificationCenter::removeObserver(const void* owner)
-{
+void SXNotificationCenter::removeObserver(const void* owner) {
     std::lock_guard<std::mutex> lock(s_observerMutex);
     auto& list = observers();
     for (auto it = list.begin(); it != list.end();) {
@@ -44,8 +42,7 @@ void SXNotificationCenter::removeObserver(const void* owner)
     }
 }
 
-void SXNotificationCenter::post(const std::string& name)
-{
+void SXNotificationCenter::post(const std::string& name) {
     std::vector<std::function<void()>> toCall;
     {
         std::lock_guard<std::mutex> lock(s_observerMutex);

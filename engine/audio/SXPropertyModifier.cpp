@@ -9,12 +9,9 @@
 namespace gx {
 
 SXFloatInterpolator::SXFloatInterpolator(int type, float startVal, float endVal)
-    : _start(startVal), _end(endVal), _interpolationType(type)
-{
-}
+    : _start(startVal), _end(endVal), _interpolationType(type) {}
 
-float SXFloatInterpolator::interpolate(float t) const
-{
+float SXFloatInterpolator::interpolate(float t) const {
     if (t >= 1.0f) return _end;
     switch (_interpolationType) {
     case kIT_Linear:
@@ -33,19 +30,16 @@ float SXFloatInterpolator::interpolate(float t) const
 }
 
 SXPropertyModifier::SXPropertyModifier(Ref* target, int interpolationType, float startVal, float endVal)
-    : _interpolator(interpolationType, startVal, endVal), _startValue(startVal), _endValue(endVal), _target(target)
-{
+    : _interpolator(interpolationType, startVal, endVal), _startValue(startVal), _endValue(endVal), _target(target) {
     if (_target) _target->retain();
     _stopTargetWhenComplete = false;
 }
 
-SXPropertyModifier::~SXPropertyModifier()
-{
+SXPropertyModifier::~SXPropertyModifier() {
     if (_target) _target->release();
 }
 
-void SXPropertyModifier::modify(float t)
-{
+void SXPropertyModifier::modify(float t) {
     if (!_target) return;
     if (t < 1.0f) {
         _setTargetProperty(_interpolator.interpolate(t));
@@ -55,26 +49,28 @@ void SXPropertyModifier::modify(float t)
     }
 }
 
-void SXPropertyModifier::setStartValue(float value)
-{
+void SXPropertyModifier::setStartValue(float value) {
     _startValue = value;
     _interpolator.setStart(value);
 }
 
-void SXPropertyModifier::setEndValue(float value)
-{
+void SXPropertyModifier::setEndValue(float value) {
     _endValue = value;
     _interpolator.setEnd(value);
 }
 
-#define GX_SX_MODIFIER(Class, TargetType, setter, getter, stopper)                                           \
-    Class::Class(TargetType* target, int type, float startVal, float endVal)                                   \
-        : SXPropertyModifier(target, type, startVal, endVal)                                                   \
-    {                                                                                                          \
-    }                                                                                                          \
-    void Class::_setTargetProperty(float value) { static_cast<TargetType*>(_target)->setter(value); }         \
-    float Class::_getTargetProperty() { return static_cast<TargetType*>(_target)->getter(); }                 \
-    void Class::_stopTarget() { static_cast<TargetType*>(_target)->stopper(); }
+#define GX_SX_MODIFIER(Class, TargetType, setter, getter, stopper)                                                     \
+    Class::Class(TargetType* target, int type, float startVal, float endVal)                                           \
+        : SXPropertyModifier(target, type, startVal, endVal) {}                                                        \
+    void Class::_setTargetProperty(float value) {                                                                      \
+        static_cast<TargetType*>(_target)->setter(value);                                                              \
+    }                                                                                                                  \
+    float Class::_getTargetProperty() {                                                                                \
+        return static_cast<TargetType*>(_target)->getter();                                                            \
+    }                                                                                                                  \
+    void Class::_stopTarget() {                                                                                        \
+        static_cast<TargetType*>(_target)->stopper();                                                                  \
+    }
 
 GX_SX_MODIFIER(SXSoundSourceFader, SXSoundSource, setGain, gain, stop)
 GX_SX_MODIFIER(SXSoundSourcePanner, SXSoundSource, setPan, pan, stop)

@@ -16,15 +16,13 @@ SXSoundEngine* s_soundEngine = nullptr;
 SXBufferManager* s_bufferManager = nullptr;
 } // namespace
 
-SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
-{
+SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
     std::lock_guard<std::mutex> lock(s_engineMutex);
     if (!s_sharedEngine) s_sharedEngine = new SimpleAudioEngine();
     return s_sharedEngine;
 }
 
-SimpleAudioEngine::SimpleAudioEngine()
-{
+SimpleAudioEngine::SimpleAudioEngine() {
     _mute = false;
     _enabled = true;
     s_audioManager = SXAudioManager::sharedManager();
@@ -34,8 +32,7 @@ SimpleAudioEngine::SimpleAudioEngine()
 
 SimpleAudioEngine::~SimpleAudioEngine() = default;
 
-void SimpleAudioEngine::end()
-{
+void SimpleAudioEngine::end() {
     std::lock_guard<std::mutex> lock(s_engineMutex);
     s_audioManager = nullptr;
     // The buffer manager holds the sound engine: let it go before the manager takes the engine down.
@@ -47,70 +44,98 @@ void SimpleAudioEngine::end()
     s_sharedEngine = nullptr;
 }
 
-void SimpleAudioEngine::preloadBackgroundMusic(const std::string& filePath)
-{
+void SimpleAudioEngine::preloadBackgroundMusic(const std::string& filePath) {
     s_audioManager->preloadBackgroundMusic(filePath);
 }
 
-void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath)
-{
+void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath) {
     s_audioManager->playBackgroundMusic(filePath, true);
 }
 
-void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath, bool loop)
-{
+void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath, bool loop) {
     s_audioManager->playBackgroundMusic(filePath, loop);
 }
 
-void SimpleAudioEngine::stopBackgroundMusic() { s_audioManager->stopBackgroundMusic(); }
-void SimpleAudioEngine::pauseBackgroundMusic() { s_audioManager->pauseBackgroundMusic(); }
-void SimpleAudioEngine::resumeBackgroundMusic() { s_audioManager->resumeBackgroundMusic(); }
-void SimpleAudioEngine::rewindBackgroundMusic() { s_audioManager->rewindBackgroundMusic(); }
-bool SimpleAudioEngine::isBackgroundMusicPlaying() const { return s_audioManager->isBackgroundMusicPlaying(); }
-bool SimpleAudioEngine::willPlayBackgroundMusic() const { return s_audioManager->willPlayBackgroundMusic(); }
+void SimpleAudioEngine::stopBackgroundMusic() {
+    s_audioManager->stopBackgroundMusic();
+}
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    s_audioManager->pauseBackgroundMusic();
+}
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    s_audioManager->resumeBackgroundMusic();
+}
+void SimpleAudioEngine::rewindBackgroundMusic() {
+    s_audioManager->rewindBackgroundMusic();
+}
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
+    return s_audioManager->isBackgroundMusicPlaying();
+}
+bool SimpleAudioEngine::willPlayBackgroundMusic() const {
+    return s_audioManager->willPlayBackgroundMusic();
+}
 
-int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop)
-{
+int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop) {
     return playEffect(filePath, loop, 1.0f, 0.0f, 1.0f);
 }
 
-int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain)
-{
+int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain) {
     int soundId = s_bufferManager->bufferForFile(filePath, true);
     if (soundId == -1) return kEffectNotPlayed;
     return s_soundEngine->playSound(soundId, 0, pitch, pan, gain, loop);
 }
 
-void SimpleAudioEngine::stopEffect(int effectId) { s_soundEngine->stopSound(static_cast<ALuint>(effectId)); }
-void SimpleAudioEngine::pauseEffect(int effectId) { s_soundEngine->pauseSound(static_cast<ALuint>(effectId)); }
-void SimpleAudioEngine::resumeEffect(int effectId) { s_soundEngine->resumeSound(static_cast<ALuint>(effectId)); }
-void SimpleAudioEngine::pauseAllEffects() { s_soundEngine->pauseAllSounds(); }
-void SimpleAudioEngine::resumeAllEffects() { s_soundEngine->resumeAllSounds(); }
-void SimpleAudioEngine::stopAllEffects() { s_soundEngine->stopAllSounds(); }
-void SimpleAudioEngine::preloadEffect(const std::string& filePath) { s_bufferManager->bufferForFile(filePath, true); }
-void SimpleAudioEngine::unloadEffect(const std::string& filePath) { s_bufferManager->releaseBufferForFile(filePath); }
+void SimpleAudioEngine::stopEffect(int effectId) {
+    s_soundEngine->stopSound(static_cast<ALuint>(effectId));
+}
+void SimpleAudioEngine::pauseEffect(int effectId) {
+    s_soundEngine->pauseSound(static_cast<ALuint>(effectId));
+}
+void SimpleAudioEngine::resumeEffect(int effectId) {
+    s_soundEngine->resumeSound(static_cast<ALuint>(effectId));
+}
+void SimpleAudioEngine::pauseAllEffects() {
+    s_soundEngine->pauseAllSounds();
+}
+void SimpleAudioEngine::resumeAllEffects() {
+    s_soundEngine->resumeAllSounds();
+}
+void SimpleAudioEngine::stopAllEffects() {
+    s_soundEngine->stopAllSounds();
+}
+void SimpleAudioEngine::preloadEffect(const std::string& filePath) {
+    s_bufferManager->bufferForFile(filePath, true);
+}
+void SimpleAudioEngine::unloadEffect(const std::string& filePath) {
+    s_bufferManager->releaseBufferForFile(filePath);
+}
 
-void SimpleAudioEngine::setMute(bool mute)
-{
+void SimpleAudioEngine::setMute(bool mute) {
     if (mute == _mute) return;
     _mute = mute;
     s_audioManager->setMute(mute);
 }
 
-void SimpleAudioEngine::setEnabled(bool enabled)
-{
+void SimpleAudioEngine::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
     s_audioManager->setEnabled(enabled);
 }
 
-float SimpleAudioEngine::backgroundMusicVolume() const { return s_audioManager->backgroundMusic()->volume(); }
-void SimpleAudioEngine::setBackgroundMusicVolume(float volume) { s_audioManager->backgroundMusic()->setVolume(volume); }
-float SimpleAudioEngine::effectsVolume() const { return s_soundEngine->masterGain(); }
-void SimpleAudioEngine::setEffectsVolume(float volume) { s_soundEngine->setMasterGain(volume); }
+float SimpleAudioEngine::backgroundMusicVolume() const {
+    return s_audioManager->backgroundMusic()->volume();
+}
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+    s_audioManager->backgroundMusic()->setVolume(volume);
+}
+float SimpleAudioEngine::effectsVolume() const {
+    return s_soundEngine->masterGain();
+}
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+    s_soundEngine->setMasterGain(volume);
+}
 
-SXSoundSource* SimpleAudioEngine::soundSourceForFile(const std::string& filePath)
-{
+SXSoundSource* SimpleAudioEngine::soundSourceForFile(const std::string& filePath) {
     int soundId = s_bufferManager->bufferForFile(filePath, true);
     if (soundId == -1) return nullptr;
     return s_soundEngine->soundSourceForSound(soundId, 0);

@@ -8,7 +8,7 @@ namespace gx {
 
 namespace {
 PoolManager* s_poolManager = nullptr;
-}  // namespace
+} // namespace
 
 AutoreleasePool::AutoreleasePool() : AutoreleasePool(std::string()) {}
 
@@ -24,7 +24,9 @@ AutoreleasePool::~AutoreleasePool() {
     if (s_poolManager) s_poolManager->pop(this);
 }
 
-void AutoreleasePool::addObject(Ref* object) { _managedObjects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _managedObjects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> releasing;
@@ -52,7 +54,9 @@ void PoolManager::destroyInstance() {
     s_poolManager = nullptr;
 }
 
-PoolManager::PoolManager() { _releasePoolStack.reserve(10); }
+PoolManager::PoolManager() {
+    _releasePoolStack.reserve(10);
+}
 
 PoolManager::~PoolManager() {
     // The instance stays reachable while its pools go: their destructors pop
@@ -72,7 +76,9 @@ bool PoolManager::isObjectInPools(Ref* object) const {
     return false;
 }
 
-void PoolManager::push(AutoreleasePool* pool) { _releasePoolStack.push_back(pool); }
+void PoolManager::push(AutoreleasePool* pool) {
+    _releasePoolStack.push_back(pool);
+}
 
 void PoolManager::pop(AutoreleasePool* pool) {
     // Normally the top pool; a pool deleted out of order is taken out
@@ -81,4 +87,4 @@ void PoolManager::pop(AutoreleasePool* pool) {
     if (it != _releasePoolStack.rend()) _releasePoolStack.erase(std::next(it).base());
 }
 
-}  // namespace gx
+} // namespace gx

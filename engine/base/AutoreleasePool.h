@@ -61,4 +61,4 @@ private:
     std::vector<AutoreleasePool*> _releasePoolStack;
 };
 
-}  // namespace gx
+} // namespace gx

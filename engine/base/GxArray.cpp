@@ -61,7 +61,9 @@ std::int64_t gxArrayGetIndexOfObject(gxArray* array, Ref* object) {
     return -1;
 }
 
-bool gxArrayContainsObject(gxArray* array, Ref* object) { return gxArrayGetIndexOfObject(array, object) != -1; }
+bool gxArrayContainsObject(gxArray* array, Ref* object) {
+    return gxArrayGetIndexOfObject(array, object) != -1;
+}
 
 void gxArrayRemoveObjectAtIndex(gxArray* array, std::int64_t index, bool releaseObj) {
     if (index < 0 || index >= array->num) return;
@@ -88,4 +90,4 @@ void gxArrayRemoveAllObjects(gxArray* array) {
     }
 }
 
-}  // namespace gx
+} // namespace gx

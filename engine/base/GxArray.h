@@ -10,8 +10,8 @@ class Ref;
 // lists and the action manager's per-target actions). A plain record with
 // free functions; objects appended hold one reference each.
 struct gxArray {
-    std::int64_t num;  // objects held
-    std::int64_t max;  // capacity in slots
+    std::int64_t num; // objects held
+    std::int64_t max; // capacity in slots
     Ref** arr;
 };
 
@@ -37,4 +37,4 @@ void gxArrayRemoveObject(gxArray* array, Ref* object, bool releaseObj = true);
 // Releases every object, last to first; the capacity is kept.
 void gxArrayRemoveAllObjects(gxArray* array);
 
-}  // namespace gx
+} // namespace gx

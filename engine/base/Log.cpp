@@ -60,7 +60,7 @@ std::string timeStamp() {
     return std::string(stamp, length);
 }
 
-}  // namespace
+} // namespace
 
 void log(const char* format, ...) {
     if (!format) return;
@@ -102,4 +102,4 @@ LogSink setLogForwarder(LogSink forwarder) {
     return previous;
 }
 
-}  // namespace gx
+} // namespace gx

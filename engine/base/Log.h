@@ -23,4 +23,4 @@ LogSink setLogSink(LogSink sink);
 // hooks in here). Called outside the log's lock, so it may log itself.
 LogSink setLogForwarder(LogSink forwarder);
 
-}  // namespace gx
+} // namespace gx

@@ -7,7 +7,7 @@ namespace gx {
 namespace {
 std::uint32_t s_lastObjectId = 0;
 Ref::ScriptHook s_scriptHook = nullptr;
-}  // namespace
+} // namespace
 
 Ref::Ref() : _referenceCount(1), _ID(++s_lastObjectId), _scriptID(0), _scriptObject(nullptr) {}
 
@@ -17,7 +17,9 @@ Ref::~Ref() {
     if (s_scriptHook) s_scriptHook(this);
 }
 
-void Ref::retain() { ++_referenceCount; }
+void Ref::retain() {
+    ++_referenceCount;
+}
 
 void Ref::release() {
     --_referenceCount;
@@ -29,8 +31,12 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-void Ref::setScriptHook(ScriptHook hook) { s_scriptHook = hook; }
+void Ref::setScriptHook(ScriptHook hook) {
+    s_scriptHook = hook;
+}
 
-std::uint32_t Ref::getLastObjectId() { return s_lastObjectId; }
+std::uint32_t Ref::getLastObjectId() {
+    return s_lastObjectId;
+}
 
-}  // namespace gx
+} // namespace gx

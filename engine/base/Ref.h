@@ -86,4 +86,4 @@ inline T* autoreleasedOrNull(T* object, bool ok) {
     return object;
 }
 
-}  // namespace gx
+} // namespace gx

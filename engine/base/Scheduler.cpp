@@ -7,21 +7,15 @@ namespace gx {
 
 Scheduler* Scheduler::s_mainThread = nullptr;
 
-Scheduler* Scheduler::getMainThreadScheduler()
-{
-    if (!s_mainThread)
-        s_mainThread = new Scheduler();
+Scheduler* Scheduler::getMainThreadScheduler() {
+    if (!s_mainThread) s_mainThread = new Scheduler();
     return s_mainThread;
 }
 
-void Scheduler::setMainThreadScheduler(Scheduler* scheduler)
-{
-    if (scheduler == s_mainThread)
-        return;
-    if (scheduler)
-        scheduler->retain();
-    if (s_mainThread)
-        s_mainThread->release();
+void Scheduler::setMainThreadScheduler(Scheduler* scheduler) {
+    if (scheduler == s_mainThread) return;
+    if (scheduler) scheduler->retain();
+    if (s_mainThread) s_mainThread->release();
     s_mainThread = scheduler;
 }
 
@@ -30,8 +24,7 @@ void Scheduler::setMainThreadScheduler(Scheduler* scheduler)
 
 Timer::Timer() = default;
 
-void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay)
-{
+void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay) {
     _elapsed = -1.0f;
     _aborted = false;
     _interval = seconds;
@@ -42,12 +35,10 @@ void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float del
     _timesExecuted = 0;
 }
 
-void Timer::update(float dt)
-{
+void Timer::update(float dt) {
     // The first tick after set-up only starts the clock: a timer scheduled in
     // the middle of a long frame must not be charged for that frame.
-    if (_elapsed == -1.0f)
-    {
+    if (_elapsed == -1.0f) {
         _elapsed = 0.0f;
         _timesExecuted = 0;
         return;
@@ -55,19 +46,15 @@ void Timer::update(float dt)
 
     _elapsed += dt;
 
-    if (_useDelay)
-    {
-        if (_elapsed < _delay)
-            return;
+    if (_useDelay) {
+        if (_elapsed < _delay) return;
         trigger(_delay);
         // Unscheduled from its own callback: the firings owed are void.
-        if (_aborted)
-            return;
+        if (_aborted) return;
         _elapsed -= _delay;
         _timesExecuted += 1;
         _useDelay = false;
-        if (!_runForever && _timesExecuted > _repeat)
-        {
+        if (!_runForever && _timesExecuted > _repeat) {
             cancel();
             return;
         }
@@ -75,26 +62,21 @@ void Timer::update(float dt)
 
     // An interval of 0 fires once per tick with the time since the last firing.
     const float interval = (_interval > 0.0f) ? _interval : _elapsed;
-    while (_elapsed >= interval)
-    {
+    while (_elapsed >= interval) {
         trigger(interval);
-        if (_aborted)
-            break;
+        if (_aborted) break;
         _elapsed -= interval;
         _timesExecuted += 1;
-        if (!_runForever && _timesExecuted > _repeat)
-        {
+        if (!_runForever && _timesExecuted > _repeat) {
             cancel();
             break;
         }
-        if (_elapsed <= 0.0f)
-            break;
+        if (_elapsed <= 0.0f) break;
     }
 }
 
-bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target,
-                                           float seconds, unsigned int repeat, float delay)
-{
+bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
+                                           unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
     _selector = selector;
@@ -102,21 +84,16 @@ bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE se
     return true;
 }
 
-void TimerTargetSelector::trigger(float dt)
-{
-    if (_target && _selector)
-        (_target->*_selector)(dt);
+void TimerTargetSelector::trigger(float dt) {
+    if (_target && _selector) (_target->*_selector)(dt);
 }
 
-void TimerTargetSelector::cancel()
-{
+void TimerTargetSelector::cancel() {
     _scheduler->unschedule(_selector, _target);
 }
 
-bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback,
-                                           void* target, const std::string& key, float seconds,
-                                           unsigned int repeat, float delay)
-{
+bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback, void* target,
+                                           const std::string& key, float seconds, unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
     _callback = callback;
@@ -125,14 +102,11 @@ bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const ccSchedul
     return true;
 }
 
-void TimerTargetCallback::trigger(float dt)
-{
-    if (_callback)
-        _callback(dt);
+void TimerTargetCallback::trigger(float dt) {
+    if (_callback) _callback(dt);
 }
 
-void TimerTargetCallback::cancel()
-{
+void TimerTargetCallback::cancel() {
     _scheduler->unschedule(_key, _target);
 }
 
@@ -141,8 +115,7 @@ void TimerTargetCallback::cancel()
 
 // Per-frame entry. The lists are doubly linked with head->prev pointing at the
 // tail, so appending and unlinking cost constant time.
-struct Scheduler::ListEntry
-{
+struct Scheduler::ListEntry {
     ListEntry* prev = nullptr;
     ListEntry* next = nullptr;
     ccSchedulerFunc callback;
@@ -152,22 +125,20 @@ struct Scheduler::ListEntry
     bool markedForDeletion = false;
 };
 
-struct Scheduler::HashUpdateEntry
-{
+struct Scheduler::HashUpdateEntry {
     ListEntry** list = nullptr;
     ListEntry* entry = nullptr;
     void* target = nullptr;
 };
 
-struct Scheduler::TimerRecord
-{
-    std::vector<Timer*> timers;  // retained
+struct Scheduler::TimerRecord {
+    std::vector<Timer*> timers; // retained
     void* target = nullptr;
     int timerIndex = 0;
     Timer* currentTimer = nullptr;
     bool currentTimerSalvaged = false;
     bool paused = false;
-    TimerRecord* prev = nullptr;  // insertion order
+    TimerRecord* prev = nullptr; // insertion order
     TimerRecord* next = nullptr;
 };
 
@@ -175,48 +146,37 @@ namespace {
 
 // Where the timer scheduled under a key, or for a selector, stands among a
 // target's timers; timers.size() when there is none.
-size_t findTimer(const std::vector<Timer*>& timers, const std::string& key)
-{
-    for (size_t i = 0; i < timers.size(); ++i)
-    {
+size_t findTimer(const std::vector<Timer*>& timers, const std::string& key) {
+    for (size_t i = 0; i < timers.size(); ++i) {
         auto* timer = dynamic_cast<TimerTargetCallback*>(timers[i]);
-        if (timer && timer->getKey() == key)
-            return i;
+        if (timer && timer->getKey() == key) return i;
     }
     return timers.size();
 }
 
-size_t findTimer(const std::vector<Timer*>& timers, SEL_SCHEDULE selector)
-{
-    for (size_t i = 0; i < timers.size(); ++i)
-    {
+size_t findTimer(const std::vector<Timer*>& timers, SEL_SCHEDULE selector) {
+    for (size_t i = 0; i < timers.size(); ++i) {
         auto* timer = dynamic_cast<TimerTargetSelector*>(timers[i]);
-        if (timer && timer->getSelector() == selector)
-            return i;
+        if (timer && timer->getSelector() == selector) return i;
     }
     return timers.size();
 }
 
 template <class E>
-void listAppend(E*& head, E* item)
-{
+void listAppend(E*& head, E* item) {
     item->next = nullptr;
-    if (head)
-    {
+    if (head) {
         item->prev = head->prev;
         head->prev->next = item;
         head->prev = item;
-    }
-    else
-    {
+    } else {
         head = item;
         item->prev = item;
     }
 }
 
 template <class E>
-void listInsertBefore(E*& head, E* before, E* item)
-{
+void listInsertBefore(E*& head, E* before, E* item) {
     item->prev = before->prev;
     item->next = before;
     before->prev = item;
@@ -227,19 +187,13 @@ void listInsertBefore(E*& head, E* before, E* item)
 }
 
 template <class E>
-void listDelete(E*& head, E* item)
-{
-    if (item->prev == item)
-    {
+void listDelete(E*& head, E* item) {
+    if (item->prev == item) {
         head = nullptr;
-    }
-    else if (item == head)
-    {
+    } else if (item == head) {
         item->next->prev = item->prev;
         head = item->next;
-    }
-    else
-    {
+    } else {
         item->prev->next = item->next;
         if (item->next)
             item->next->prev = item->prev;
@@ -254,13 +208,11 @@ void listDelete(E*& head, E* item)
 const int Scheduler::PRIORITY_SYSTEM = INT_MIN;
 const int Scheduler::PRIORITY_NON_SYSTEM_MIN = PRIORITY_SYSTEM + 1;
 
-Scheduler::Scheduler()
-{
+Scheduler::Scheduler() {
     _functionsToPerform.reserve(30);
 }
 
-Scheduler::~Scheduler()
-{
+Scheduler::~Scheduler() {
     unscheduleAll();
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.clear();
@@ -269,37 +221,30 @@ Scheduler::~Scheduler()
 // ---------------------------------------------------------------------------
 // Timers
 
-Scheduler::TimerRecord* Scheduler::findTimerRecord(void* target) const
-{
+Scheduler::TimerRecord* Scheduler::findTimerRecord(void* target) const {
     auto it = _hashForTimers.find(target);
     return it == _hashForTimers.end() ? nullptr : it->second;
 }
 
-Scheduler::TimerRecord* Scheduler::addTimerRecord(void* target, bool paused)
-{
+Scheduler::TimerRecord* Scheduler::addTimerRecord(void* target, bool paused) {
     auto* record = new TimerRecord();
     record->target = target;
     record->paused = paused;
     record->timers.reserve(10);
     _hashForTimers.emplace(target, record);
     // Keep insertion order: head->prev is the tail.
-    if (_timersHead)
-    {
+    if (_timersHead) {
         record->prev = _timersTail;
         _timersTail->next = record;
-    }
-    else
-    {
+    } else {
         _timersHead = record;
     }
     _timersTail = record;
     return record;
 }
 
-void Scheduler::removeTimerRecord(TimerRecord* record)
-{
-    for (auto it = record->timers.rbegin(); it != record->timers.rend(); ++it)
-    {
+void Scheduler::removeTimerRecord(TimerRecord* record) {
+    for (auto it = record->timers.rbegin(); it != record->timers.rend(); ++it) {
         (*it)->setAborted();
         (*it)->release();
     }
@@ -318,38 +263,30 @@ void Scheduler::removeTimerRecord(TimerRecord* record)
     delete record;
 }
 
-void Scheduler::removeTimerAt(TimerRecord* record, size_t index)
-{
+void Scheduler::removeTimerAt(TimerRecord* record, size_t index) {
     Timer* timer = record->timers[index];
     record->timers.erase(record->timers.begin() + static_cast<ptrdiff_t>(index));
     timer->setAborted();
     timer->release();
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval,
-                         bool paused, const std::string& key)
-{
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
+                         const std::string& key) {
     schedule(callback, target, interval, GX_REPEAT_FOREVER, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval,
-                         unsigned int repeat, float delay, bool paused, const std::string& key)
-{
-    if (!target || key.empty())
-        return;
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
+    if (!target || key.empty()) return;
 
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-    {
+    if (!record) {
         record = addTimerRecord(target, paused);
-    }
-    else
-    {
+    } else {
         // An existing record keeps its paused flag; a known key only changes
         // its interval and does not restart the timer.
         const size_t known = findTimer(record->timers, key);
-        if (known < record->timers.size())
-        {
+        if (known < record->timers.size()) {
             record->timers[known]->setInterval(interval);
             return;
         }
@@ -357,31 +294,24 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 
     auto* timer = new TimerTargetCallback();
     timer->initWithCallback(this, callback, target, key, interval, repeat, delay);
-    record->timers.push_back(timer);  // the record takes the creation reference
+    record->timers.push_back(timer); // the record takes the creation reference
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused)
-{
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
     schedule(selector, target, interval, GX_REPEAT_FOREVER, 0.0f, paused);
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
-                         float delay, bool paused)
-{
-    if (!target || !selector)
-        return;
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                         bool paused) {
+    if (!target || !selector) return;
 
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-    {
+    if (!record) {
         record = addTimerRecord(target, paused);
-    }
-    else
-    {
+    } else {
         // As above: a known selector only changes its interval.
         const size_t known = findTimer(record->timers, selector);
-        if (known < record->timers.size())
-        {
+        if (known < record->timers.size()) {
             record->timers[known]->setInterval(interval);
             return;
         }
@@ -398,26 +328,21 @@ namespace {
 // running right now is kept alive until its own update returns, and the
 // tick's index is moved back so the timer sliding into the gap is not skipped.
 template <class Record, class RemoveAt>
-void salvageAndRemove(Record* record, size_t i, RemoveAt removeAt)
-{
+void salvageAndRemove(Record* record, size_t i, RemoveAt removeAt) {
     Timer* timer = record->timers[i];
-    if (timer == record->currentTimer && !record->currentTimerSalvaged)
-    {
+    if (timer == record->currentTimer && !record->currentTimerSalvaged) {
         timer->retain();
         record->currentTimerSalvaged = true;
     }
     removeAt(record, i);
-    if (record->timerIndex >= static_cast<int>(i))
-        record->timerIndex--;
+    if (record->timerIndex >= static_cast<int>(i)) record->timerIndex--;
 }
 
 } // namespace
 
-void Scheduler::unscheduleTimerAt(TimerRecord* record, size_t index)
-{
+void Scheduler::unscheduleTimerAt(TimerRecord* record, size_t index) {
     salvageAndRemove(record, index, [this](TimerRecord* r, size_t idx) { removeTimerAt(r, idx); });
-    if (record->timers.empty())
-    {
+    if (record->timers.empty()) {
         if (_currentTarget == record)
             _currentTargetSalvaged = true;
         else
@@ -425,40 +350,30 @@ void Scheduler::unscheduleTimerAt(TimerRecord* record, size_t index)
     }
 }
 
-void Scheduler::unschedule(const std::string& key, void* target)
-{
-    if (!target || key.empty())
-        return;
+void Scheduler::unschedule(const std::string& key, void* target) {
+    if (!target || key.empty()) return;
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-        return;
+    if (!record) return;
 
     const size_t i = findTimer(record->timers, key);
-    if (i < record->timers.size())
-        unscheduleTimerAt(record, i);
+    if (i < record->timers.size()) unscheduleTimerAt(record, i);
 }
 
-void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
-{
-    if (!target || !selector)
-        return;
+void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
+    if (!target || !selector) return;
     TimerRecord* record = findTimerRecord(target);
-    if (!record)
-        return;
+    if (!record) return;
 
     const size_t i = findTimer(record->timers, selector);
-    if (i < record->timers.size())
-        unscheduleTimerAt(record, i);
+    if (i < record->timers.size()) unscheduleTimerAt(record, i);
 }
 
-bool Scheduler::isScheduled(const std::string& key, void* target) const
-{
+bool Scheduler::isScheduled(const std::string& key, void* target) const {
     TimerRecord* record = findTimerRecord(target);
     return record && findTimer(record->timers, key) < record->timers.size();
 }
 
-bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
-{
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
     TimerRecord* record = findTimerRecord(target);
     return record && findTimer(record->timers, selector) < record->timers.size();
 }
@@ -466,8 +381,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
 // ---------------------------------------------------------------------------
 // Per-frame updates
 
-void Scheduler::appendIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, bool paused)
-{
+void Scheduler::appendIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, bool paused) {
     auto* entry = new ListEntry();
     entry->callback = callback;
     entry->target = target;
@@ -481,9 +395,7 @@ void Scheduler::appendIn(ListEntry** list, const ccSchedulerFunc& callback, void
     _hashForUpdates.emplace(target, hashElement);
 }
 
-void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target,
-                           int priority, bool paused)
-{
+void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
     auto* entry = new ListEntry();
     entry->callback = callback;
     entry->target = target;
@@ -493,10 +405,8 @@ void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, vo
     // Before the first entry of greater priority, so equal priorities keep
     // the order in which they were scheduled.
     ListEntry* before = nullptr;
-    for (ListEntry* e = *list; e; e = e->next)
-    {
-        if (priority < e->priority)
-        {
+    for (ListEntry* e = *list; e; e = e->next) {
+        if (priority < e->priority) {
             before = e;
             break;
         }
@@ -513,19 +423,15 @@ void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, vo
     _hashForUpdates.emplace(target, hashElement);
 }
 
-void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused)
-{
-    if (!target)
-        return;
+void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
+    if (!target) return;
 
     auto it = _hashForUpdates.find(target);
-    if (it != _hashForUpdates.end())
-    {
+    if (it != _hashForUpdates.end()) {
         ListEntry* entry = it->second->entry;
         // Same priority as asked, or inside a tick (where lists must not be
         // re-linked): keep the entry and only revive it.
-        if (entry->priority == priority || _updateHashLocked)
-        {
+        if (entry->priority == priority || _updateHashLocked) {
             entry->markedForDeletion = false;
             entry->paused = paused;
             return;
@@ -541,11 +447,9 @@ void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, 
         priorityIn(&_updatesPosList, callback, target, priority, paused);
 }
 
-void Scheduler::removeUpdateFromHash(ListEntry* entry)
-{
+void Scheduler::removeUpdateFromHash(ListEntry* entry) {
     auto it = _hashForUpdates.find(entry->target);
-    if (it == _hashForUpdates.end())
-        return;
+    if (it == _hashForUpdates.end()) return;
     HashUpdateEntry* element = it->second;
     listDelete(*element->list, element->entry);
     _hashForUpdates.erase(it);
@@ -553,47 +457,36 @@ void Scheduler::removeUpdateFromHash(ListEntry* entry)
     delete element;
 }
 
-void Scheduler::unscheduleUpdate(void* target)
-{
-    if (!target)
-        return;
+void Scheduler::unscheduleUpdate(void* target) {
+    if (!target) return;
     auto it = _hashForUpdates.find(target);
-    if (it == _hashForUpdates.end())
-        return;
+    if (it == _hashForUpdates.end()) return;
     if (_updateHashLocked)
         it->second->entry->markedForDeletion = true;
     else
         removeUpdateFromHash(it->second->entry);
 }
 
-bool Scheduler::isScheduledPerFrame(void* target) const
-{
+bool Scheduler::isScheduledPerFrame(void* target) const {
     auto it = _hashForUpdates.find(target);
     return it != _hashForUpdates.end() && !it->second->entry->markedForDeletion;
 }
 
-void Scheduler::unscheduleAllForTarget(void* target)
-{
-    if (!target)
-        return;
+void Scheduler::unscheduleAllForTarget(void* target) {
+    if (!target) return;
 
     TimerRecord* record = findTimerRecord(target);
-    if (record)
-    {
-        if (record->currentTimer && !record->currentTimerSalvaged)
-        {
-            for (Timer* t : record->timers)
-            {
-                if (t == record->currentTimer)
-                {
+    if (record) {
+        if (record->currentTimer && !record->currentTimerSalvaged) {
+            for (Timer* t : record->timers) {
+                if (t == record->currentTimer) {
                     record->currentTimer->retain();
                     record->currentTimerSalvaged = true;
                     break;
                 }
             }
         }
-        while (!record->timers.empty())
-            removeTimerAt(record, record->timers.size() - 1);
+        while (!record->timers.empty()) removeTimerAt(record, record->timers.size() - 1);
 
         if (_currentTarget == record)
             _currentTargetSalvaged = true;
@@ -604,44 +497,34 @@ void Scheduler::unscheduleAllForTarget(void* target)
     unscheduleUpdate(target);
 }
 
-void Scheduler::unscheduleAll()
-{
+void Scheduler::unscheduleAll() {
     unscheduleAllWithMinPriority(PRIORITY_SYSTEM);
 }
 
-void Scheduler::unscheduleAllWithMinPriority(int minPriority)
-{
-    for (TimerRecord* record = _timersHead; record;)
-    {
+void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
+    for (TimerRecord* record = _timersHead; record;) {
         TimerRecord* next = record->next;
         unscheduleAllForTarget(record->target);
         record = next;
     }
 
-    if (minPriority < 0)
-    {
-        for (ListEntry* entry = _updatesNegList; entry;)
-        {
+    if (minPriority < 0) {
+        for (ListEntry* entry = _updatesNegList; entry;) {
             ListEntry* next = entry->next;
-            if (entry->priority >= minPriority)
-                unscheduleUpdate(entry->target);
+            if (entry->priority >= minPriority) unscheduleUpdate(entry->target);
             entry = next;
         }
     }
-    if (minPriority <= 0)
-    {
-        for (ListEntry* entry = _updates0List; entry;)
-        {
+    if (minPriority <= 0) {
+        for (ListEntry* entry = _updates0List; entry;) {
             ListEntry* next = entry->next;
             unscheduleUpdate(entry->target);
             entry = next;
         }
     }
-    for (ListEntry* entry = _updatesPosList; entry;)
-    {
+    for (ListEntry* entry = _updatesPosList; entry;) {
         ListEntry* next = entry->next;
-        if (entry->priority >= minPriority)
-            unscheduleUpdate(entry->target);
+        if (entry->priority >= minPriority) unscheduleUpdate(entry->target);
         entry = next;
     }
 }
@@ -649,51 +532,39 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority)
 // ---------------------------------------------------------------------------
 // Pausing
 
-void Scheduler::pauseTarget(void* target)
-{
-    if (TimerRecord* record = findTimerRecord(target))
-        record->paused = true;
+void Scheduler::pauseTarget(void* target) {
+    if (TimerRecord* record = findTimerRecord(target)) record->paused = true;
     auto it = _hashForUpdates.find(target);
-    if (it != _hashForUpdates.end())
-        it->second->entry->paused = true;
+    if (it != _hashForUpdates.end()) it->second->entry->paused = true;
 }
 
-void Scheduler::resumeTarget(void* target)
-{
-    if (TimerRecord* record = findTimerRecord(target))
-        record->paused = false;
+void Scheduler::resumeTarget(void* target) {
+    if (TimerRecord* record = findTimerRecord(target)) record->paused = false;
     auto it = _hashForUpdates.find(target);
-    if (it != _hashForUpdates.end())
-        it->second->entry->paused = false;
+    if (it != _hashForUpdates.end()) it->second->entry->paused = false;
 }
 
-bool Scheduler::isTargetPaused(void* target) const
-{
-    if (TimerRecord* record = findTimerRecord(target))
-        return record->paused;
+bool Scheduler::isTargetPaused(void* target) const {
+    if (TimerRecord* record = findTimerRecord(target)) return record->paused;
     auto it = _hashForUpdates.find(target);
-    if (it != _hashForUpdates.end())
-        return it->second->entry->paused;
+    if (it != _hashForUpdates.end()) return it->second->entry->paused;
     return false;
 }
 
 // ---------------------------------------------------------------------------
 // Hand-over from other threads
 
-void Scheduler::performFunctionInEngineThread(const std::function<void()>& function)
-{
+void Scheduler::performFunctionInEngineThread(const std::function<void()>& function) {
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(function);
 }
 
-size_t Scheduler::pendingFunctionCount() const
-{
+size_t Scheduler::pendingFunctionCount() const {
     std::lock_guard<std::mutex> lock(_performMutex);
     return _functionsToPerform.size();
 }
 
-void Scheduler::runHandedOverFunctions()
-{
+void Scheduler::runHandedOverFunctions() {
     // The list is only touched under its lock: another thread may be
     // appending to it at this very moment. It is swapped out whole and run
     // outside the lock, so a function may hand over further work (which then
@@ -701,55 +572,44 @@ void Scheduler::runHandedOverFunctions()
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(_performMutex);
-        if (_functionsToPerform.empty())
-            return;
+        if (_functionsToPerform.empty()) return;
         functions.swap(_functionsToPerform);
         _functionsToPerform.reserve(30);
     }
-    for (const auto& function : functions)
-        function();
+    for (const auto& function : functions) function();
 }
 
 // ---------------------------------------------------------------------------
 // The tick
 
-void Scheduler::update(float dt)
-{
+void Scheduler::update(float dt) {
     _updateHashLocked = true;
 
-    if (_timeScale != 1.0f)
-        dt *= _timeScale;
+    if (_timeScale != 1.0f) dt *= _timeScale;
 
     // Per-frame pass: negative, zero, positive. Removals during the pass only
     // mark entries, so the successor read before each callback stays valid.
     ListEntry** lists[3] = {&_updatesNegList, &_updates0List, &_updatesPosList};
-    for (ListEntry** head : lists)
-    {
-        for (ListEntry* entry = *head; entry;)
-        {
+    for (ListEntry** head : lists) {
+        for (ListEntry* entry = *head; entry;) {
             ListEntry* next = entry->next;
-            if (!entry->paused && !entry->markedForDeletion)
-                entry->callback(dt);
+            if (!entry->paused && !entry->markedForDeletion) entry->callback(dt);
             entry = next;
         }
     }
 
     // Timer pass, records in the order they were added.
-    for (TimerRecord* record = _timersHead; record;)
-    {
+    for (TimerRecord* record = _timersHead; record;) {
         _currentTarget = record;
         _currentTargetSalvaged = false;
 
-        if (!record->paused)
-        {
+        if (!record->paused) {
             for (record->timerIndex = 0; record->timerIndex < static_cast<int>(record->timers.size());
-                 ++record->timerIndex)
-            {
+                 ++record->timerIndex) {
                 record->currentTimer = record->timers[static_cast<size_t>(record->timerIndex)];
                 record->currentTimerSalvaged = false;
                 record->currentTimer->update(dt);
-                if (record->currentTimerSalvaged)
-                {
+                if (record->currentTimerSalvaged) {
                     // It was unscheduled during its own run and kept alive
                     // for it; let it go now.
                     record->currentTimer->release();
@@ -759,19 +619,15 @@ void Scheduler::update(float dt)
         }
 
         TimerRecord* next = record->next;
-        if (_currentTargetSalvaged && record->timers.empty())
-            removeTimerRecord(record);
+        if (_currentTargetSalvaged && record->timers.empty()) removeTimerRecord(record);
         record = next;
     }
 
     // Remove the per-frame entries marked during the tick.
-    for (ListEntry** head : lists)
-    {
-        for (ListEntry* entry = *head; entry;)
-        {
+    for (ListEntry** head : lists) {
+        for (ListEntry* entry = *head; entry;) {
             ListEntry* next = entry->next;
-            if (entry->markedForDeletion)
-                removeUpdateFromHash(entry);
+            if (entry->markedForDeletion) removeUpdateFromHash(entry);
             entry = next;
         }
     }

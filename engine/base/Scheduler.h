@@ -24,8 +24,7 @@ constexpr unsigned int GX_REPEAT_FOREVER = 0xFFFFFFFFu - 1;
 
 // One scheduled timer: counts elapsed time and fires at its interval, after an
 // optional delay, a set number of times or forever.
-class Timer : public Ref
-{
+class Timer : public Ref {
 public:
     ~Timer() override = default;
 
@@ -53,7 +52,7 @@ protected:
     Timer();
 
     Scheduler* _scheduler = nullptr;
-    float _elapsed = -1.0f;        // -1: set up, clock not started yet
+    float _elapsed = -1.0f; // -1: set up, clock not started yet
     bool _runForever = false;
     bool _useDelay = false;
     unsigned int _timesExecuted = 0;
@@ -63,12 +62,11 @@ protected:
     bool _aborted = false;
 };
 
-class TimerTargetSelector : public Timer
-{
+class TimerTargetSelector : public Timer {
 public:
     TimerTargetSelector() = default;
-    bool initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target,
-                          float seconds, unsigned int repeat, float delay);
+    bool initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds, unsigned int repeat,
+                          float delay);
 
     SEL_SCHEDULE getSelector() const { return _selector; }
 
@@ -80,12 +78,11 @@ protected:
     SEL_SCHEDULE _selector = nullptr;
 };
 
-class TimerTargetCallback : public Timer
-{
+class TimerTargetCallback : public Timer {
 public:
     TimerTargetCallback() = default;
-    bool initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback, void* target,
-                          const std::string& key, float seconds, unsigned int repeat, float delay);
+    bool initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback, void* target, const std::string& key,
+                          float seconds, unsigned int repeat, float delay);
 
     const ccSchedulerFunc& getCallback() const { return _callback; }
     const std::string& getKey() const { return _key; }
@@ -103,8 +100,7 @@ protected:
 // scheduler runs the per-frame callbacks in priority order, advances every
 // timer, then runs the functions handed over from other threads.
 // Targets are keys only: the scheduler never retains them.
-class Scheduler : public Ref
-{
+class Scheduler : public Ref {
 public:
     // Priority of the action manager's per-frame update: runs before everything else.
     static const int PRIORITY_SYSTEM;
@@ -131,20 +127,17 @@ public:
 
     // Callback timers, keyed by (target, key). Re-scheduling an existing key
     // only changes its interval.
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval,
-                  unsigned int repeat, float delay, bool paused, const std::string& key);
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval,
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
                   bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
 
     // Selector timers, keyed by (target, selector).
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
-                  float delay, bool paused);
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay, bool paused);
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
 
     // Per-frame update of the target's update(dt), at the given priority.
     template <class T>
-    void scheduleUpdate(T* target, int priority, bool paused)
-    {
+    void scheduleUpdate(T* target, int priority, bool paused) {
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
     void schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
@@ -178,8 +171,7 @@ private:
     struct TimerRecord;
 
     void appendIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, bool paused);
-    void priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target,
-                    int priority, bool paused);
+    void priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, int priority, bool paused);
     void removeUpdateFromHash(ListEntry* entry);
     void removeTimerRecord(TimerRecord* record);
     TimerRecord* findTimerRecord(void* target) const;
@@ -192,9 +184,9 @@ private:
 
     float _timeScale = 1.0f;
 
-    ListEntry* _updatesNegList = nullptr;  // priority < 0
-    ListEntry* _updates0List = nullptr;    // priority == 0
-    ListEntry* _updatesPosList = nullptr;  // priority > 0
+    ListEntry* _updatesNegList = nullptr; // priority < 0
+    ListEntry* _updates0List = nullptr;   // priority == 0
+    ListEntry* _updatesPosList = nullptr; // priority > 0
     std::unordered_map<void*, HashUpdateEntry*> _hashForUpdates;
 
     // Timer records by target, plus their insertion order (the tick walks
@@ -205,7 +197,7 @@ private:
 
     TimerRecord* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
-    bool _updateHashLocked = false;  // true while update() walks its lists
+    bool _updateHashLocked = false; // true while update() walks its lists
 
     std::vector<std::function<void()>> _functionsToPerform;
     mutable std::mutex _performMutex;

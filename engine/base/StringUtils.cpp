@@ -58,11 +58,15 @@ bool convertFromUtf8(const std::string& utf8, String& out, unsigned int width) {
     out.assign(buffer.data());
     return true;
 }
-}  // namespace
+} // namespace
 
-bool UTF8ToUTF16(const std::string& utf8, std::u16string& out) { return convertFromUtf8(utf8, out, 2); }
+bool UTF8ToUTF16(const std::string& utf8, std::u16string& out) {
+    return convertFromUtf8(utf8, out, 2);
+}
 
-bool UTF8ToUTF32(const std::string& utf8, std::u32string& out) { return convertFromUtf8(utf8, out, 4); }
+bool UTF8ToUTF32(const std::string& utf8, std::u32string& out) {
+    return convertFromUtf8(utf8, out, 4);
+}
 
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& out) {
     // At most three bytes per unit (a surrogate pair, two units, takes four).
@@ -102,16 +106,15 @@ std::string format(const char* format, ...) {
     std::string result;
     if (written >= 0) {
         // vsnprintf reports the full length; only what fit is in the buffer.
-        const std::size_t length = static_cast<std::size_t>(written) < kBufferSize
-                                       ? static_cast<std::size_t>(written)
-                                       : kBufferSize - 1;
+        const std::size_t length =
+            static_cast<std::size_t>(written) < kBufferSize ? static_cast<std::size_t>(written) : kBufferSize - 1;
         result.assign(buffer, length);
     }
     delete[] buffer;
     return result;
 }
 
-}  // namespace StringUtils
+} // namespace StringUtils
 
 namespace utils {
 
@@ -132,8 +135,10 @@ double gettime() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
 }
 
-}  // namespace utils
+} // namespace utils
 
-double currentTimeInSeconds() { return utils::gettime(); }
+double currentTimeInSeconds() {
+    return utils::gettime();
+}
 
-}  // namespace gx
+} // namespace gx

@@ -30,7 +30,7 @@ bool isUnicodeSpace(char16_t ch);
 // line breaking may split anywhere.
 bool isCJKUnicode(char16_t ch);
 
-}  // namespace StringUtils
+} // namespace StringUtils
 
 // Converts UTF-8 into units of `unitWidth` bytes: 1 validates and copies the
 // bytes, 2 gives UTF-16, 4 gives UTF-32, all strictly. `output` must have room
@@ -58,12 +58,12 @@ double gettime();
 template <class NodeT>
 Rect getCascadeBoundingBox(NodeT* node);
 
-}  // namespace utils
+} // namespace utils
 
 // The wall-clock time in seconds; the same clock as utils::gettime.
 double currentTimeInSeconds();
 
-}  // namespace gx
+} // namespace gx
 
 // The template needs the full geometry types; kept at the end so the rest of
 // this header stays light for callers that only format text.
@@ -100,5 +100,5 @@ Rect getCascadeBoundingBox(NodeT* node) {
     return box;
 }
 
-}  // namespace utils
-}  // namespace gx
+} // namespace utils
+} // namespace gx

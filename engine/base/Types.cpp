@@ -13,7 +13,7 @@ std::uint8_t toByte(float component) {
     if (scaled >= 255.0f) return 255;
     return static_cast<std::uint8_t>(scaled);
 }
-}  // namespace
+} // namespace
 
 // GL blend factors, spelled out so this header needs no GL include.
 namespace {
@@ -21,7 +21,7 @@ constexpr std::uint32_t kZero = 0;
 constexpr std::uint32_t kOne = 1;
 constexpr std::uint32_t kSrcAlpha = 0x0302;
 constexpr std::uint32_t kOneMinusSrcAlpha = 0x0303;
-}  // namespace
+} // namespace
 
 const BlendFunc BlendFunc::DISABLE = {kOne, kZero};
 const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED = {kOne, kOneMinusSrcAlpha};
@@ -73,4 +73,4 @@ bool Color4F::operator==(const Color4B& c) const {
     return r == c.r / 255.0f && g == c.g / 255.0f && b == c.b / 255.0f && a == c.a / 255.0f;
 }
 
-}  // namespace gx
+} // namespace gx

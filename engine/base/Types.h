@@ -45,7 +45,8 @@ struct Color4B {
     std::uint8_t a = 0;
 
     constexpr Color4B() = default;
-    constexpr Color4B(std::uint8_t rr, std::uint8_t gg, std::uint8_t bb, std::uint8_t aa) : r(rr), g(gg), b(bb), a(aa) {}
+    constexpr Color4B(std::uint8_t rr, std::uint8_t gg, std::uint8_t bb, std::uint8_t aa)
+        : r(rr), g(gg), b(bb), a(aa) {}
     // Alpha 255.
     explicit constexpr Color4B(const Color3B& c) : r(c.r), g(c.g), b(c.b), a(255) {}
     // Each component times 255, truncated. Components outside 0..1 (and
@@ -80,8 +81,7 @@ struct Color4F {
     constexpr Color4F(float rr, float gg, float bb, float aa) : r(rr), g(gg), b(bb), a(aa) {}
     // Bytes divided by 255; alpha 1 for a Color3B.
     explicit constexpr Color4F(const Color3B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(1.0f) {}
-    explicit constexpr Color4F(const Color4B& c)
-        : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+    explicit constexpr Color4F(const Color4B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
 
     bool operator==(const Color4F& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const Color4F& c) const { return !(*this == c); }
@@ -169,4 +169,4 @@ static_assert(sizeof(TexturedQuad) == 96, "quad layout is shared with GL");
 static_assert(sizeof(V2F_C4B_T2F) == 20, "vertex layout is shared with GL");
 static_assert(sizeof(V3F_C4F) == 28, "vertex layout is shared with GL");
 
-}  // namespace gx
+} // namespace gx

@@ -13,7 +13,9 @@ constexpr char32_t kHighSurrogateLast = 0xDBFF;
 constexpr char32_t kLowSurrogateFirst = 0xDC00;
 constexpr char32_t kLowSurrogateLast = 0xDFFF;
 
-bool isSurrogate(char32_t c) { return c >= kHighSurrogateFirst && c <= kLowSurrogateLast; }
+bool isSurrogate(char32_t c) {
+    return c >= kHighSurrogateFirst && c <= kLowSurrogateLast;
+}
 
 // Number of bytes in the sequence that starts with this lead byte, 0 for a
 // byte that cannot start a well-formed sequence.
@@ -29,12 +31,10 @@ int sequenceLength(unsigned char lead) {
 // Decodes one sequence of well-formed UTF-8 at p. Returns OK with the code
 // point and its length, or the reason it cannot. Malformed UTF-8 is refused
 // whatever the flags: it is never replaced.
-ConversionResult decodeUTF8(const unsigned char* p, const unsigned char* end, ConversionFlags, char32_t& cp,
-                            int& len) {
+ConversionResult decodeUTF8(const unsigned char* p, const unsigned char* end, ConversionFlags, char32_t& cp, int& len) {
     const unsigned char lead = p[0];
     len = sequenceLength(lead);
-    if (len == 0)
-        return ConversionResult::SourceIllegal;
+    if (len == 0) return ConversionResult::SourceIllegal;
     if (len == 1) {
         cp = lead;
         return ConversionResult::OK;
@@ -43,24 +43,34 @@ ConversionResult decodeUTF8(const unsigned char* p, const unsigned char* end, Co
     // forms, no surrogates, nothing above U+10FFFF.
     unsigned char lo = 0x80, hi = 0xBF;
     switch (lead) {
-    case 0xE0: lo = 0xA0; break;
-    case 0xED: hi = 0x9F; break;
-    case 0xF0: lo = 0x90; break;
-    case 0xF4: hi = 0x8F; break;
-    default: break;
+    case 0xE0:
+        lo = 0xA0;
+        break;
+    case 0xED:
+        hi = 0x9F;
+        break;
+    case 0xF0:
+        lo = 0x90;
+        break;
+    case 0xF4:
+        hi = 0x8F;
+        break;
+    default:
+        break;
     }
     const int available = static_cast<int>(end - p < len ? end - p : len);
-    if (available > 1 && (p[1] < lo || p[1] > hi))
-        return ConversionResult::SourceIllegal;
+    if (available > 1 && (p[1] < lo || p[1] > hi)) return ConversionResult::SourceIllegal;
     for (int i = 2; i < available; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return ConversionResult::SourceIllegal;
+        if ((p[i] & 0xC0) != 0x80) return ConversionResult::SourceIllegal;
     // What is there is a valid start, but the input stops inside it.
-    if (available < len)
-        return ConversionResult::SourceExhausted;
+    if (available < len) return ConversionResult::SourceExhausted;
     switch (len) {
-    case 2: cp = (char32_t(lead & 0x1F) << 6) | (p[1] & 0x3F); break;
-    case 3: cp = (char32_t(lead & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F); break;
+    case 2:
+        cp = (char32_t(lead & 0x1F) << 6) | (p[1] & 0x3F);
+        break;
+    case 3:
+        cp = (char32_t(lead & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        break;
     default:
         cp = (char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
              (p[3] & 0x3F);
@@ -78,7 +88,9 @@ int encodedLengthUTF8(char32_t cp) {
 
 void encodeUTF8(char32_t cp, unsigned char* out, int len) {
     switch (len) {
-    case 1: out[0] = static_cast<unsigned char>(cp); break;
+    case 1:
+        out[0] = static_cast<unsigned char>(cp);
+        break;
     case 2:
         out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
         out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
@@ -98,27 +110,23 @@ void encodeUTF8(char32_t cp, unsigned char* out, int len) {
 }
 
 // Reads one code point from UTF-16. Returns OK and the number of units used.
-ConversionResult decodeUTF16(const char16_t* p, const char16_t* end, ConversionFlags flags, char32_t& cp,
-                             int& len) {
+ConversionResult decodeUTF16(const char16_t* p, const char16_t* end, ConversionFlags flags, char32_t& cp, int& len) {
     const char32_t u = p[0];
     len = 1;
     if (u >= kHighSurrogateFirst && u <= kHighSurrogateLast) {
-        if (end - p < 2)
-            return ConversionResult::SourceExhausted;
+        if (end - p < 2) return ConversionResult::SourceExhausted;
         const char32_t v = p[1];
         if (v >= kLowSurrogateFirst && v <= kLowSurrogateLast) {
             cp = 0x10000 + ((u - kHighSurrogateFirst) << 10) + (v - kLowSurrogateFirst);
             len = 2;
             return ConversionResult::OK;
         }
-        if (flags == ConversionFlags::Strict)
-            return ConversionResult::SourceIllegal;
+        if (flags == ConversionFlags::Strict) return ConversionResult::SourceIllegal;
         cp = kReplacement;
         return ConversionResult::OK;
     }
     if (u >= kLowSurrogateFirst && u <= kLowSurrogateLast) {
-        if (flags == ConversionFlags::Strict)
-            return ConversionResult::SourceIllegal;
+        if (flags == ConversionFlags::Strict) return ConversionResult::SourceIllegal;
         cp = kReplacement;
         return ConversionResult::OK;
     }
@@ -132,8 +140,7 @@ ConversionResult decodeUTF32(const char32_t* p, const char32_t*, ConversionFlags
     cp = *p;
     len = 1;
     if (cp > kMaxCodePoint || isSurrogate(cp)) {
-        if (flags == ConversionFlags::Strict)
-            return ConversionResult::SourceIllegal;
+        if (flags == ConversionFlags::Strict) return ConversionResult::SourceIllegal;
         cp = kReplacement;
     }
     return ConversionResult::OK;
@@ -142,13 +149,11 @@ ConversionResult decodeUTF32(const char32_t* p, const char32_t*, ConversionFlags
 // Writes one code point as UTF-16; false when there is no room.
 bool putUTF16(char32_t cp, char16_t** target, char16_t* targetEnd) {
     if (cp < 0x10000) {
-        if (*target >= targetEnd)
-            return false;
+        if (*target >= targetEnd) return false;
         *(*target)++ = static_cast<char16_t>(cp);
         return true;
     }
-    if (targetEnd - *target < 2)
-        return false;
+    if (targetEnd - *target < 2) return false;
     cp -= 0x10000;
     *(*target)++ = static_cast<char16_t>(kHighSurrogateFirst + (cp >> 10));
     *(*target)++ = static_cast<char16_t>(kLowSurrogateFirst + (cp & 0x3FF));
@@ -157,16 +162,14 @@ bool putUTF16(char32_t cp, char16_t** target, char16_t* targetEnd) {
 
 bool putUTF8(char32_t cp, unsigned char** target, unsigned char* targetEnd) {
     const int len = encodedLengthUTF8(cp);
-    if (targetEnd - *target < len)
-        return false;
+    if (targetEnd - *target < len) return false;
     encodeUTF8(cp, *target, len);
     *target += len;
     return true;
 }
 
 bool putUTF32(char32_t cp, char32_t** target, char32_t* targetEnd) {
-    if (*target >= targetEnd)
-        return false;
+    if (*target >= targetEnd) return false;
     *(*target)++ = cp;
     return true;
 }
@@ -184,8 +187,7 @@ ConversionResult convertUnits(const In** source, const In* sourceEnd, Out** targ
         char32_t cp = 0;
         int len = 0;
         result = decode(p, sourceEnd, flags, cp, len);
-        if (result != ConversionResult::OK)
-            break;
+        if (result != ConversionResult::OK) break;
         if (!put(cp, target, targetEnd)) {
             result = ConversionResult::TargetExhausted;
             break;
@@ -198,33 +200,33 @@ ConversionResult convertUnits(const In** source, const In* sourceEnd, Out** targ
 
 } // namespace
 
-ConversionResult ConvertUTF8toUTF16(const unsigned char** source, const unsigned char* sourceEnd,
-                                    char16_t** target, char16_t* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF8toUTF16(const unsigned char** source, const unsigned char* sourceEnd, char16_t** target,
+                                    char16_t* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF8, putUTF16);
 }
 
-ConversionResult ConvertUTF8toUTF32(const unsigned char** source, const unsigned char* sourceEnd,
-                                    char32_t** target, char32_t* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF8toUTF32(const unsigned char** source, const unsigned char* sourceEnd, char32_t** target,
+                                    char32_t* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF8, putUTF32);
 }
 
-ConversionResult ConvertUTF16toUTF8(const char16_t** source, const char16_t* sourceEnd,
-                                    unsigned char** target, unsigned char* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF16toUTF8(const char16_t** source, const char16_t* sourceEnd, unsigned char** target,
+                                    unsigned char* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF16, putUTF8);
 }
 
-ConversionResult ConvertUTF32toUTF8(const char32_t** source, const char32_t* sourceEnd,
-                                    unsigned char** target, unsigned char* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF32toUTF8(const char32_t** source, const char32_t* sourceEnd, unsigned char** target,
+                                    unsigned char* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF32, putUTF8);
 }
 
-ConversionResult ConvertUTF16toUTF32(const char16_t** source, const char16_t* sourceEnd,
-                                     char32_t** target, char32_t* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF16toUTF32(const char16_t** source, const char16_t* sourceEnd, char32_t** target,
+                                     char32_t* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF16, putUTF32);
 }
 
-ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* sourceEnd,
-                                     char16_t** target, char16_t* targetEnd, ConversionFlags flags) {
+ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* sourceEnd, char16_t** target,
+                                     char16_t* targetEnd, ConversionFlags flags) {
     return convertUnits(source, sourceEnd, target, targetEnd, flags, decodeUTF32, putUTF16);
 }
 
@@ -232,8 +234,7 @@ bool isLegalUTF8String(const unsigned char** source, const unsigned char* source
     while (*source < sourceEnd) {
         char32_t cp = 0;
         int len = 0;
-        if (decodeUTF8(*source, sourceEnd, ConversionFlags::Strict, cp, len) != ConversionResult::OK)
-            return false;
+        if (decodeUTF8(*source, sourceEnd, ConversionFlags::Strict, cp, len) != ConversionResult::OK) return false;
         *source += len;
     }
     return true;

@@ -19,18 +19,18 @@ enum class ConversionFlags {
     Lenient, // they become U+FFFD (UTF-16 and UTF-32 input only)
 };
 
-ConversionResult ConvertUTF8toUTF16(const unsigned char** source, const unsigned char* sourceEnd,
-                                    char16_t** target, char16_t* targetEnd, ConversionFlags flags);
-ConversionResult ConvertUTF8toUTF32(const unsigned char** source, const unsigned char* sourceEnd,
-                                    char32_t** target, char32_t* targetEnd, ConversionFlags flags);
-ConversionResult ConvertUTF16toUTF8(const char16_t** source, const char16_t* sourceEnd,
-                                    unsigned char** target, unsigned char* targetEnd, ConversionFlags flags);
-ConversionResult ConvertUTF32toUTF8(const char32_t** source, const char32_t* sourceEnd,
-                                    unsigned char** target, unsigned char* targetEnd, ConversionFlags flags);
-ConversionResult ConvertUTF16toUTF32(const char16_t** source, const char16_t* sourceEnd,
-                                     char32_t** target, char32_t* targetEnd, ConversionFlags flags);
-ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* sourceEnd,
-                                     char16_t** target, char16_t* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF8toUTF16(const unsigned char** source, const unsigned char* sourceEnd, char16_t** target,
+                                    char16_t* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF8toUTF32(const unsigned char** source, const unsigned char* sourceEnd, char32_t** target,
+                                    char32_t* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF16toUTF8(const char16_t** source, const char16_t* sourceEnd, unsigned char** target,
+                                    unsigned char* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF32toUTF8(const char32_t** source, const char32_t* sourceEnd, unsigned char** target,
+                                    unsigned char* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF16toUTF32(const char16_t** source, const char16_t* sourceEnd, char32_t** target,
+                                     char32_t* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF32toUTF16(const char32_t** source, const char32_t* sourceEnd, char16_t** target,
+                                     char16_t* targetEnd, ConversionFlags flags);
 
 // Whether [*source, sourceEnd) is well-formed UTF-8; on failure *source points
 // at the first offending sequence.

@@ -29,7 +29,8 @@ int truncateToInt(double v) {
 
 unsigned int truncateToUnsigned(double v) {
     if (std::isnan(v) || v <= 0.0) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<unsigned int>::max())) return std::numeric_limits<unsigned int>::max();
+    if (v >= static_cast<double>(std::numeric_limits<unsigned int>::max()))
+        return std::numeric_limits<unsigned int>::max();
     return static_cast<unsigned int>(v);
 }
 
@@ -41,9 +42,11 @@ float narrow(double v) {
     return static_cast<float>(v);
 }
 
-void appendTabs(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
+void appendTabs(std::string& out, int depth) {
+    out.append(static_cast<std::size_t>(depth), '\t');
+}
 
-}  // namespace
+} // namespace
 
 // --- construction ----------------------------------------------------------
 
@@ -109,27 +112,33 @@ Value::Value(ValueMapIntKey&& v) : Value() {
     _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
     _type = Type::INT_KEY_MAP;
 }
-Value::Value(const Value& other) : Value() { *this = other; }
-Value::Value(Value&& other) noexcept : Value() { *this = std::move(other); }
+Value::Value(const Value& other) : Value() {
+    *this = other;
+}
+Value::Value(Value&& other) noexcept : Value() {
+    *this = std::move(other);
+}
 
-Value::~Value() { clear(); }
+Value::~Value() {
+    clear();
+}
 
 void Value::clear() {
     switch (_type) {
-        case Type::STRING:
-            delete _field.strVal;
-            break;
-        case Type::VECTOR:
-            delete _field.vectorVal;
-            break;
-        case Type::MAP:
-            delete _field.mapVal;
-            break;
-        case Type::INT_KEY_MAP:
-            delete _field.intKeyMapVal;
-            break;
-        default:
-            break;
+    case Type::STRING:
+        delete _field.strVal;
+        break;
+    case Type::VECTOR:
+        delete _field.vectorVal;
+        break;
+    case Type::MAP:
+        delete _field.mapVal;
+        break;
+    case Type::INT_KEY_MAP:
+        delete _field.intKeyMapVal;
+        break;
+    default:
+        break;
     }
     _field.raw = 0;
     _type = Type::NONE;
@@ -141,20 +150,20 @@ void Value::reset(Type type) {
     if (_type == type) return;
     clear();
     switch (type) {
-        case Type::STRING:
-            _field.strVal = new std::string();
-            break;
-        case Type::VECTOR:
-            _field.vectorVal = new ValueVector();
-            break;
-        case Type::MAP:
-            _field.mapVal = new ValueMap();
-            break;
-        case Type::INT_KEY_MAP:
-            _field.intKeyMapVal = new ValueMapIntKey();
-            break;
-        default:
-            break;
+    case Type::STRING:
+        _field.strVal = new std::string();
+        break;
+    case Type::VECTOR:
+        _field.vectorVal = new ValueVector();
+        break;
+    case Type::MAP:
+        _field.mapVal = new ValueMap();
+        break;
+    case Type::INT_KEY_MAP:
+        _field.intKeyMapVal = new ValueMapIntKey();
+        break;
+    default:
+        break;
     }
     _type = type;
 }
@@ -171,37 +180,37 @@ Value& Value::operator=(const Value& other) {
     }
     reset(other._type);
     switch (other._type) {
-        case Type::BYTE:
-            _field.byteVal = other._field.byteVal;
-            break;
-        case Type::INTEGER:
-            _field.intVal = other._field.intVal;
-            break;
-        case Type::FLOAT:
-            _field.floatVal = other._field.floatVal;
-            break;
-        case Type::DOUBLE:
-            _field.doubleVal = other._field.doubleVal;
-            break;
-        case Type::BOOLEAN:
-            _field.boolVal = other._field.boolVal;
-            break;
-        case Type::STRING:
-            *_field.strVal = *other._field.strVal;
-            break;
-        case Type::VECTOR:
-            *_field.vectorVal = *other._field.vectorVal;
-            break;
-        case Type::MAP:
-            _field.mapVal->max_load_factor(other._field.mapVal->max_load_factor());
-            *_field.mapVal = *other._field.mapVal;
-            break;
-        case Type::INT_KEY_MAP:
-            _field.intKeyMapVal->max_load_factor(other._field.intKeyMapVal->max_load_factor());
-            *_field.intKeyMapVal = *other._field.intKeyMapVal;
-            break;
-        case Type::NONE:
-            break;
+    case Type::BYTE:
+        _field.byteVal = other._field.byteVal;
+        break;
+    case Type::INTEGER:
+        _field.intVal = other._field.intVal;
+        break;
+    case Type::FLOAT:
+        _field.floatVal = other._field.floatVal;
+        break;
+    case Type::DOUBLE:
+        _field.doubleVal = other._field.doubleVal;
+        break;
+    case Type::BOOLEAN:
+        _field.boolVal = other._field.boolVal;
+        break;
+    case Type::STRING:
+        *_field.strVal = *other._field.strVal;
+        break;
+    case Type::VECTOR:
+        *_field.vectorVal = *other._field.vectorVal;
+        break;
+    case Type::MAP:
+        _field.mapVal->max_load_factor(other._field.mapVal->max_load_factor());
+        *_field.mapVal = *other._field.mapVal;
+        break;
+    case Type::INT_KEY_MAP:
+        _field.intKeyMapVal->max_load_factor(other._field.intKeyMapVal->max_load_factor());
+        *_field.intKeyMapVal = *other._field.intKeyMapVal;
+        break;
+    case Type::NONE:
+        break;
     }
     return *this;
 }
@@ -229,7 +238,9 @@ Value& Value::operator=(int v) {
     _field.intVal = v;
     return *this;
 }
-Value& Value::operator=(unsigned int v) { return *this = static_cast<int>(v); }
+Value& Value::operator=(unsigned int v) {
+    return *this = static_cast<int>(v);
+}
 Value& Value::operator=(float v) {
     reset(Type::FLOAT);
     _field.floatVal = v;
@@ -245,10 +256,12 @@ Value& Value::operator=(bool v) {
     _field.boolVal = v;
     return *this;
 }
-Value& Value::operator=(const char* v) { return *this = std::string(v ? v : ""); }
+Value& Value::operator=(const char* v) {
+    return *this = std::string(v ? v : "");
+}
 Value& Value::operator=(const std::string& v) {
     if (_type == Type::STRING && &v == _field.strVal) return *this;
-    std::string copy(v);  // `v` may live inside our own container
+    std::string copy(v); // `v` may live inside our own container
     reset(Type::STRING);
     *_field.strVal = std::move(copy);
     return *this;
@@ -259,7 +272,9 @@ Value& Value::operator=(std::string&& v) {
     *_field.strVal = std::move(taken);
     return *this;
 }
-Value& Value::operator=(const ValueVector& v) { return *this = Value(v); }
+Value& Value::operator=(const ValueVector& v) {
+    return *this = Value(v);
+}
 Value& Value::operator=(ValueVector&& v) {
     ValueVector taken(std::move(v));
     v.clear();
@@ -267,14 +282,18 @@ Value& Value::operator=(ValueVector&& v) {
     *_field.vectorVal = std::move(taken);
     return *this;
 }
-Value& Value::operator=(const ValueMap& v) { return *this = Value(v); }
+Value& Value::operator=(const ValueMap& v) {
+    return *this = Value(v);
+}
 Value& Value::operator=(ValueMap&& v) {
     ValueMap taken(std::move(v));
     reset(Type::MAP);
     *_field.mapVal = std::move(taken);
     return *this;
 }
-Value& Value::operator=(const ValueMapIntKey& v) { return *this = Value(v); }
+Value& Value::operator=(const ValueMapIntKey& v) {
+    return *this = Value(v);
+}
 Value& Value::operator=(ValueMapIntKey&& v) {
     ValueMapIntKey taken(std::move(v));
     reset(Type::INT_KEY_MAP);
@@ -286,26 +305,26 @@ bool Value::operator==(const Value& other) const {
     if (this == &other) return true;
     if (_type != other._type) return false;
     switch (_type) {
-        case Type::NONE:
-            return true;
-        case Type::BYTE:
-            return _field.byteVal == other._field.byteVal;
-        case Type::INTEGER:
-            return _field.intVal == other._field.intVal;
-        case Type::FLOAT:
-            return _field.floatVal == other._field.floatVal;
-        case Type::DOUBLE:
-            return _field.doubleVal == other._field.doubleVal;
-        case Type::BOOLEAN:
-            return _field.boolVal == other._field.boolVal;
-        case Type::STRING:
-            return *_field.strVal == *other._field.strVal;
-        case Type::VECTOR:
-            return *_field.vectorVal == *other._field.vectorVal;
-        case Type::MAP:
-            return *_field.mapVal == *other._field.mapVal;
-        case Type::INT_KEY_MAP:
-            return *_field.intKeyMapVal == *other._field.intKeyMapVal;
+    case Type::NONE:
+        return true;
+    case Type::BYTE:
+        return _field.byteVal == other._field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal == other._field.intVal;
+    case Type::FLOAT:
+        return _field.floatVal == other._field.floatVal;
+    case Type::DOUBLE:
+        return _field.doubleVal == other._field.doubleVal;
+    case Type::BOOLEAN:
+        return _field.boolVal == other._field.boolVal;
+    case Type::STRING:
+        return *_field.strVal == *other._field.strVal;
+    case Type::VECTOR:
+        return *_field.vectorVal == *other._field.vectorVal;
+    case Type::MAP:
+        return *_field.mapVal == *other._field.mapVal;
+    case Type::INT_KEY_MAP:
+        return *_field.intKeyMapVal == *other._field.intKeyMapVal;
     }
     return false;
 }
@@ -314,133 +333,133 @@ bool Value::operator==(const Value& other) const {
 
 unsigned char Value::asByte() const {
     switch (_type) {
-        case Type::BYTE:
-            return _field.byteVal;
-        case Type::INTEGER:
-            return static_cast<unsigned char>(_field.intVal);
-        case Type::FLOAT:
-        case Type::DOUBLE:
-        case Type::STRING:
-            return static_cast<unsigned char>(asInt());
-        case Type::BOOLEAN:
-            return _field.boolVal ? 1 : 0;
-        default:
-            return 0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return static_cast<unsigned char>(_field.intVal);
+    case Type::FLOAT:
+    case Type::DOUBLE:
+    case Type::STRING:
+        return static_cast<unsigned char>(asInt());
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
 int Value::asInt() const {
     switch (_type) {
-        case Type::BYTE:
-            return _field.byteVal;
-        case Type::INTEGER:
-            return _field.intVal;
-        case Type::FLOAT:
-            return truncateToInt(_field.floatVal);
-        case Type::DOUBLE:
-            return truncateToInt(_field.doubleVal);
-        case Type::BOOLEAN:
-            return _field.boolVal ? 1 : 0;
-        case Type::STRING:
-            return std::atoi(_field.strVal->c_str());
-        default:
-            return 0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal;
+    case Type::FLOAT:
+        return truncateToInt(_field.floatVal);
+    case Type::DOUBLE:
+        return truncateToInt(_field.doubleVal);
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1 : 0;
+    case Type::STRING:
+        return std::atoi(_field.strVal->c_str());
+    default:
+        return 0;
     }
 }
 
 unsigned int Value::asUnsignedInt() const {
     switch (_type) {
-        case Type::FLOAT:
-            return truncateToUnsigned(_field.floatVal);
-        case Type::DOUBLE:
-            return truncateToUnsigned(_field.doubleVal);
-        case Type::STRING:
-            return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
-        default:
-            return static_cast<unsigned int>(asInt());
+    case Type::FLOAT:
+        return truncateToUnsigned(_field.floatVal);
+    case Type::DOUBLE:
+        return truncateToUnsigned(_field.doubleVal);
+    case Type::STRING:
+        return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
+    default:
+        return static_cast<unsigned int>(asInt());
     }
 }
 
 float Value::asFloat() const {
     switch (_type) {
-        case Type::BYTE:
-            return _field.byteVal;
-        case Type::INTEGER:
-            return static_cast<float>(_field.intVal);
-        case Type::FLOAT:
-            return _field.floatVal;
-        case Type::DOUBLE:
-            return narrow(_field.doubleVal);
-        case Type::BOOLEAN:
-            return _field.boolVal ? 1.0f : 0.0f;
-        case Type::STRING:
-            return narrow(utils::atof(_field.strVal->c_str()));
-        default:
-            return 0.0f;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return static_cast<float>(_field.intVal);
+    case Type::FLOAT:
+        return _field.floatVal;
+    case Type::DOUBLE:
+        return narrow(_field.doubleVal);
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1.0f : 0.0f;
+    case Type::STRING:
+        return narrow(utils::atof(_field.strVal->c_str()));
+    default:
+        return 0.0f;
     }
 }
 
 double Value::asDouble() const {
     switch (_type) {
-        case Type::BYTE:
-            return _field.byteVal;
-        case Type::INTEGER:
-            return _field.intVal;
-        case Type::FLOAT:
-            return _field.floatVal;
-        case Type::DOUBLE:
-            return _field.doubleVal;
-        case Type::BOOLEAN:
-            return _field.boolVal ? 1.0 : 0.0;
-        case Type::STRING:
-            return utils::atof(_field.strVal->c_str());
-        default:
-            return 0.0;
+    case Type::BYTE:
+        return _field.byteVal;
+    case Type::INTEGER:
+        return _field.intVal;
+    case Type::FLOAT:
+        return _field.floatVal;
+    case Type::DOUBLE:
+        return _field.doubleVal;
+    case Type::BOOLEAN:
+        return _field.boolVal ? 1.0 : 0.0;
+    case Type::STRING:
+        return utils::atof(_field.strVal->c_str());
+    default:
+        return 0.0;
     }
 }
 
 bool Value::asBool() const {
     switch (_type) {
-        case Type::BYTE:
-            return _field.byteVal != 0;
-        case Type::INTEGER:
-            return _field.intVal != 0;
-        case Type::FLOAT:
-            return _field.floatVal != 0.0f;
-        case Type::DOUBLE:
-            return _field.doubleVal != 0.0;
-        case Type::BOOLEAN:
-            return _field.boolVal;
-        case Type::STRING:
-            return !(*_field.strVal == "0" || *_field.strVal == "false");
-        default:
-            return false;
+    case Type::BYTE:
+        return _field.byteVal != 0;
+    case Type::INTEGER:
+        return _field.intVal != 0;
+    case Type::FLOAT:
+        return _field.floatVal != 0.0f;
+    case Type::DOUBLE:
+        return _field.doubleVal != 0.0;
+    case Type::BOOLEAN:
+        return _field.boolVal;
+    case Type::STRING:
+        return !(*_field.strVal == "0" || *_field.strVal == "false");
+    default:
+        return false;
     }
 }
 
 std::string Value::asString() const {
     switch (_type) {
-        case Type::STRING:
-            return *_field.strVal;
-        case Type::BYTE:
-            return std::string(1, static_cast<char>(_field.byteVal));
-        case Type::BOOLEAN:
-            return _field.boolVal ? "true" : "false";
-        case Type::INTEGER:
-        case Type::FLOAT:
-        case Type::DOUBLE: {
-            std::ostringstream out;
-            if (_type == Type::INTEGER) {
-                out << _field.intVal;
-            } else if (_type == Type::FLOAT) {
-                out << std::fixed << std::setprecision(7) << _field.floatVal;
-            } else {
-                out << std::fixed << std::setprecision(16) << _field.doubleVal;
-            }
-            return out.str();
+    case Type::STRING:
+        return *_field.strVal;
+    case Type::BYTE:
+        return std::string(1, static_cast<char>(_field.byteVal));
+    case Type::BOOLEAN:
+        return _field.boolVal ? "true" : "false";
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE: {
+        std::ostringstream out;
+        if (_type == Type::INTEGER) {
+            out << _field.intVal;
+        } else if (_type == Type::FLOAT) {
+            out << std::fixed << std::setprecision(7) << _field.floatVal;
+        } else {
+            out << std::fixed << std::setprecision(16) << _field.doubleVal;
         }
-        default:
-            return std::string();
+        return out.str();
+    }
+    default:
+        return std::string();
     }
 }
 
@@ -466,7 +485,9 @@ ValueMap& Value::asValueMap() {
     return scratch;
 }
 
-const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? *_field.mapVal : s_emptyMap; }
+const ValueMap& Value::asValueMap() const {
+    return _type == Type::MAP ? *_field.mapVal : s_emptyMap;
+}
 
 ValueMapIntKey& Value::asIntKeyMap() {
     if (_type == Type::NONE) reset(Type::INT_KEY_MAP);
@@ -486,57 +507,57 @@ namespace {
 
 void describe(const Value& v, int depth, std::string& out) {
     switch (v.getType()) {
-        case Value::Type::VECTOR: {
-            if (depth > 0) out += '\n';
-            appendTabs(out, depth);
-            out += "[\n";
-            int i = 0;
-            for (const Value& element : v.asValueVector()) {
-                appendTabs(out, depth + 1);
-                out += std::to_string(i++);
-                out += ": ";
-                describe(element, depth + 1, out);
-            }
-            appendTabs(out, depth);
-            out += "]\n";
-            break;
+    case Value::Type::VECTOR: {
+        if (depth > 0) out += '\n';
+        appendTabs(out, depth);
+        out += "[\n";
+        int i = 0;
+        for (const Value& element : v.asValueVector()) {
+            appendTabs(out, depth + 1);
+            out += std::to_string(i++);
+            out += ": ";
+            describe(element, depth + 1, out);
         }
-        case Value::Type::MAP: {
-            if (depth > 0) out += '\n';
-            appendTabs(out, depth);
-            out += "{\n";
-            for (const auto& entry : v.asValueMap()) {
-                appendTabs(out, depth + 1);
-                out += entry.first;
-                out += ": ";
-                describe(entry.second, depth + 1, out);
-            }
-            appendTabs(out, depth);
-            out += "}\n";
-            break;
+        appendTabs(out, depth);
+        out += "]\n";
+        break;
+    }
+    case Value::Type::MAP: {
+        if (depth > 0) out += '\n';
+        appendTabs(out, depth);
+        out += "{\n";
+        for (const auto& entry : v.asValueMap()) {
+            appendTabs(out, depth + 1);
+            out += entry.first;
+            out += ": ";
+            describe(entry.second, depth + 1, out);
         }
-        case Value::Type::INT_KEY_MAP: {
-            if (depth > 0) out += '\n';
-            appendTabs(out, depth);
-            out += "{\n";
-            for (const auto& entry : v.asIntKeyMap()) {
-                appendTabs(out, depth + 1);
-                out += std::to_string(entry.first);
-                out += ": ";
-                describe(entry.second, depth + 1, out);
-            }
-            appendTabs(out, depth);
-            out += "}\n";
-            break;
+        appendTabs(out, depth);
+        out += "}\n";
+        break;
+    }
+    case Value::Type::INT_KEY_MAP: {
+        if (depth > 0) out += '\n';
+        appendTabs(out, depth);
+        out += "{\n";
+        for (const auto& entry : v.asIntKeyMap()) {
+            appendTabs(out, depth + 1);
+            out += std::to_string(entry.first);
+            out += ": ";
+            describe(entry.second, depth + 1, out);
         }
-        default:
-            out += v.asString();
-            out += '\n';
-            break;
+        appendTabs(out, depth);
+        out += "}\n";
+        break;
+    }
+    default:
+        out += v.asString();
+        out += '\n';
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string Value::getDescription() const {
     std::string out("\n");
@@ -544,4 +565,4 @@ std::string Value::getDescription() const {
     return out;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -132,4 +132,4 @@ private:
     Type _type;
 };
 
-}  // namespace gx
+} // namespace gx

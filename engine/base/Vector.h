@@ -202,4 +202,4 @@ private:
     std::vector<T> _data;
 };
 
-}  // namespace gx
+} // namespace gx

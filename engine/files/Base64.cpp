@@ -12,10 +12,8 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01
 // character before the fill.
 bool decodeInto(const unsigned char* in, unsigned int inLength, unsigned char* out, unsigned int* outLength) {
     signed char values[256];
-    for (int i = 0; i < 256; ++i)
-        values[i] = -1;
-    for (int i = 0; i < 64; ++i)
-        values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    for (int i = 0; i < 256; ++i) values[i] = -1;
+    for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
 
     unsigned int written = 0;
     unsigned int bits = 0;
@@ -28,19 +26,21 @@ bool decodeInto(const unsigned char* in, unsigned int inLength, unsigned char* o
             case 1:
                 fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
                 return false;
-            case 2: out[written++] = static_cast<unsigned char>(bits >> 4); break;
+            case 2:
+                out[written++] = static_cast<unsigned char>(bits >> 4);
+                break;
             case 3:
                 out[written++] = static_cast<unsigned char>(bits >> 10);
                 out[written++] = static_cast<unsigned char>(bits >> 2);
                 break;
-            default: break;
+            default:
+                break;
             }
             *outLength = written;
             return true;
         }
         const signed char v = values[c];
-        if (v < 0)
-            continue; // line breaks, blanks and anything else outside the alphabet
+        if (v < 0) continue; // line breaks, blanks and anything else outside the alphabet
         bits = (bits << 6) | static_cast<unsigned int>(v);
         if (++pending == 4) {
             out[written++] = static_cast<unsigned char>(bits >> 16);
@@ -61,8 +61,7 @@ int base64Encode(const unsigned char* in, unsigned int inLength, char** out) {
     const unsigned long long groups = (static_cast<unsigned long long>(inLength) + 2) / 3;
     const unsigned long long outLength = groups * 4;
     *out = static_cast<char*>(malloc(outLength + 1));
-    if (*out == nullptr)
-        return 0;
+    if (*out == nullptr) return 0;
     char* p = *out;
     unsigned int i = 0;
     for (; i + 3 <= inLength; i += 3) {
@@ -93,8 +92,7 @@ int base64Encode(const unsigned char* in, unsigned int inLength, char** out) {
 int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char** out) {
     const size_t capacity = static_cast<size_t>(static_cast<double>(inLength) * 3.0 / 4.0) + 1;
     *out = static_cast<unsigned char*>(malloc(capacity));
-    if (*out == nullptr)
-        return 0;
+    if (*out == nullptr) return 0;
     unsigned int length = 0;
     if (!decodeInto(in, inLength, *out, &length)) {
         printf("Base64Utils: error decoding");

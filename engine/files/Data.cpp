@@ -9,18 +9,21 @@ const Data Data::Null;
 
 Data::Data() = default;
 
-Data::Data(const Data& other) { copy(other._bytes, other._size); }
+Data::Data(const Data& other) {
+    copy(other._bytes, other._size);
+}
 
 Data::Data(Data&& other) noexcept : _bytes(other._bytes), _size(other._size) {
     other._bytes = nullptr;
     other._size = 0;
 }
 
-Data::~Data() { clear(); }
+Data::~Data() {
+    clear();
+}
 
 Data& Data::operator=(const Data& other) {
-    if (this != &other)
-        copy(other._bytes, other._size);
+    if (this != &other) copy(other._bytes, other._size);
     return *this;
 }
 
@@ -37,11 +40,9 @@ Data& Data::operator=(Data&& other) noexcept {
 
 void Data::copy(const unsigned char* bytes, ssize_t size) {
     clear();
-    if (size <= 0 || bytes == nullptr)
-        return;
+    if (size <= 0 || bytes == nullptr) return;
     _bytes = static_cast<unsigned char*>(malloc(static_cast<size_t>(size)));
-    if (_bytes == nullptr)
-        return;
+    if (_bytes == nullptr) return;
     memcpy(_bytes, bytes, static_cast<size_t>(size));
     _size = size;
 }
@@ -53,8 +54,7 @@ void Data::fastSet(unsigned char* bytes, ssize_t size) {
 
 unsigned char* Data::takeBuffer(ssize_t* size) {
     unsigned char* bytes = _bytes;
-    if (size)
-        *size = _size;
+    if (size) *size = _size;
     _bytes = nullptr;
     _size = 0;
     return bytes;

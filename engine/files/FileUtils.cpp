@@ -31,22 +31,18 @@ bool s_notFoundNotify = true;
 // Whole-file read shared by getDataFromFile (byte mode) and getStringFromFile
 // (text mode, with a NUL after the bytes).
 Data readWholeFile(FileUtils* files, const std::string& filename, bool textMode) {
-    if (filename.empty())
-        return Data::Null;
+    if (filename.empty()) return Data::Null;
     const std::string fullPath = files->fullPathForFilename(filename);
-    if (fullPath.empty())
-        return Data();
+    if (fullPath.empty()) return Data();
     FILE* fp = fopen(files->getSuitableFOpen(fullPath).c_str(), textMode ? "rt" : "rb");
-    if (fp == nullptr)
-        return Data();
+    if (fp == nullptr) return Data();
     struct stat info;
     if (fstat(fileno(fp), &info) != 0 || S_ISDIR(info.st_mode)) {
         fclose(fp);
         return Data();
     }
     long length = -1;
-    if (fseek(fp, 0, SEEK_END) == 0)
-        length = ftell(fp);
+    if (fseek(fp, 0, SEEK_END) == 0) length = ftell(fp);
     if (length <= 0 || fseek(fp, 0, SEEK_SET) != 0) {
         fclose(fp);
         return Data();
@@ -59,8 +55,7 @@ Data readWholeFile(FileUtils* files, const std::string& filename, bool textMode)
     }
     const size_t read = fread(buffer, 1, size, fp);
     fclose(fp);
-    if (textMode)
-        buffer[read] = '\0';
+    if (textMode) buffer[read] = '\0';
     Data result;
     if (read > 0)
         result.fastSet(buffer, static_cast<ssize_t>(read));
@@ -74,40 +69,32 @@ std::atomic<unsigned> s_tempCounter{0};
 // Writes the bytes to a fresh file beside the target, syncs it and renames it
 // over the target, so a reader sees either the old or the complete new file.
 bool writeFileAtomically(const std::string& fullPath, const unsigned char* bytes, size_t size) {
-    if (fullPath.empty() || fullPath.back() == '/')
-        return false;
+    if (fullPath.empty() || fullPath.back() == '/') return false;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = fullPath + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(s_tempCounter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
+        if (fd < 0 && errno != EEXIST) return false;
     }
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // A replaced file keeps its permissions (a private save stays private).
     struct stat old;
-    if (stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
+    if (stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
     bool ok = true;
     size_t done = 0;
     while (ok && done < size) {
         const ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ok = false;
         } else {
             done += static_cast<size_t>(n);
         }
     }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), fullPath.c_str()) != 0)
-        ok = false;
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), fullPath.c_str()) != 0) ok = false;
     if (!ok) {
         unlink(temp.c_str());
         return false;
@@ -136,8 +123,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 FileUtils* FileUtils::getInstance() {
     if (s_sharedFileUtils == nullptr) {
         FileUtils* files = new (std::nothrow) FileUtilsLinux();
-        if (files == nullptr)
-            return nullptr;
+        if (files == nullptr) return nullptr;
         s_sharedFileUtils = files;
         if (!files->init()) {
             delete files;
@@ -161,33 +147,31 @@ bool FileUtils::init() {
     return true;
 }
 
-void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
+void FileUtils::purgeCachedEntries() {
+    _fullPathCache.clear();
+}
 
 std::string FileUtils::getStringFromFile(const std::string& filename) {
     Data data = readWholeFile(this, filename, true);
-    if (data.isNull())
-        return std::string();
+    if (data.isNull()) return std::string();
     // The text ends at its first NUL (the buffer holds one after the bytes).
     return std::string(reinterpret_cast<const char*>(data.getBytes()));
 }
 
-Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(this, filename, false); }
+Data FileUtils::getDataFromFile(const std::string& filename) {
+    return readWholeFile(this, filename, false);
+}
 
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {
-    if (size)
-        *size = 0;
-    if (filename.empty() || mode == nullptr)
-        return nullptr;
+    if (size) *size = 0;
+    if (filename.empty() || mode == nullptr) return nullptr;
     const std::string fullPath = fullPathForFilename(filename);
-    if (fullPath.empty())
-        return nullptr;
+    if (fullPath.empty()) return nullptr;
     FILE* fp = fopen(getSuitableFOpen(fullPath).c_str(), mode);
-    if (fp == nullptr)
-        return nullptr;
+    if (fp == nullptr) return nullptr;
     struct stat info;
     long length = -1;
-    if (fstat(fileno(fp), &info) == 0 && !S_ISDIR(info.st_mode) && fseek(fp, 0, SEEK_END) == 0)
-        length = ftell(fp);
+    if (fstat(fileno(fp), &info) == 0 && !S_ISDIR(info.st_mode) && fseek(fp, 0, SEEK_END) == 0) length = ftell(fp);
     if (length <= 0 || fseek(fp, 0, SEEK_SET) != 0) {
         fclose(fp);
         return nullptr;
@@ -203,31 +187,24 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
         free(buffer);
         return nullptr;
     }
-    if (size)
-        *size = static_cast<ssize_t>(read);
+    if (size) *size = static_cast<ssize_t>(read);
     return buffer;
 }
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                              ssize_t* size) {
-    if (size)
-        *size = 0;
-    if (zipFilePath.empty())
-        return nullptr;
+    if (size) *size = 0;
+    if (zipFilePath.empty()) return nullptr;
     unzFile file = unzOpen(zipFilePath.c_str());
-    if (file == nullptr)
-        return nullptr;
+    if (file == nullptr) return nullptr;
     unsigned char* buffer = nullptr;
     ssize_t produced = 0;
     do {
-        if (unzLocateFile(file, filename.c_str(), 1) != UNZ_OK)
-            break;
+        if (unzLocateFile(file, filename.c_str(), 1) != UNZ_OK) break;
         unz_file_info info;
         char name[260];
-        if (unzGetCurrentFileInfo(file, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        if (unzOpenCurrentFile(file) != UNZ_OK)
-            break;
+        if (unzGetCurrentFileInfo(file, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (unzOpenCurrentFile(file) != UNZ_OK) break;
         // The declared size is only a claim: never hand out more than was read,
         // and refuse sizes no resource could have.
         const uLong declared = info.uncompressed_size;
@@ -250,14 +227,11 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
             }
             total += static_cast<uLong>(n);
         }
-        if (total != declared)
-            ok = false;
+        if (total != declared) ok = false;
         // More data than declared, or a checksum mismatch, also means the entry lies.
         unsigned char probe;
-        if (ok && unzReadCurrentFile(file, &probe, 1) != 0)
-            ok = false;
-        if (unzCloseCurrentFile(file) != UNZ_OK)
-            ok = false;
+        if (ok && unzReadCurrentFile(file, &probe, 1) != 0) ok = false;
+        if (unzCloseCurrentFile(file) != UNZ_OK) ok = false;
         if (!ok) {
             free(buffer);
             buffer = nullptr;
@@ -266,15 +240,13 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         produced = static_cast<ssize_t>(total);
     } while (false);
     unzClose(file);
-    if (buffer != nullptr && size)
-        *size = produced;
+    if (buffer != nullptr && size) *size = produced;
     return buffer;
 }
 
 std::string FileUtils::getNewFilename(const std::string& filename) const {
     auto it = _filenameLookupDict.find(filename);
-    if (it == _filenameLookupDict.end())
-        return filename;
+    if (it == _filenameLookupDict.end()) return filename;
     return it->second.asString();
 }
 
@@ -293,20 +265,16 @@ std::string FileUtils::getPathForFilename(const std::string& filename, const std
 std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& directory,
                                                           const std::string& filename) const {
     std::string path = directory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && path.back() != '/') path += '/';
     path += filename;
     return isFileExistInternal(path) ? path : std::string();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty())
-        return std::string();
-    if (isAbsolutePath(filename))
-        return filename;
+    if (filename.empty()) return std::string();
+    if (isAbsolutePath(filename)) return filename;
     auto cached = _fullPathCache.find(filename);
-    if (cached != _fullPathCache.end())
-        return cached->second;
+    if (cached != _fullPathCache.end()) return cached->second;
 
     const std::string newFilename = getNewFilename(filename);
     for (const std::string& searchPath : _searchPaths) {
@@ -324,32 +292,26 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 
 void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
     const std::string fullPath = fullPathForFilename(filename);
-    if (fullPath.empty())
-        return;
+    if (fullPath.empty()) return;
     ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(fullPath);
-    if (dict.empty())
-        return;
+    if (dict.empty()) return;
     auto metadata = dict.find("metadata");
     int version = 0;
     if (metadata != dict.end() && metadata->second.getType() == Value::Type::MAP) {
         const ValueMap& meta = metadata->second.asValueMap();
         auto v = meta.find("version");
-        if (v != meta.end())
-            version = v->second.asInt();
+        if (v != meta.end()) version = v->second.asInt();
     }
-    if (version != 1)
-        return;
+    if (version != 1) return;
     auto names = dict.find("filenames");
     ValueMap lookup;
-    if (names != dict.end() && names->second.getType() == Value::Type::MAP)
-        lookup = names->second.asValueMap();
+    if (names != dict.end() && names->second.getType() == Value::Type::MAP) lookup = names->second.asValueMap();
     setFilenameLookupDictionary(lookup);
 }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
     _fullPathCache.clear();
-    if (&filenameLookupDict != &_filenameLookupDict)
-        _filenameLookupDict = filenameLookupDict;
+    if (&filenameLookupDict != &_filenameLookupDict) _filenameLookupDict = filenameLookupDict;
 }
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) {
@@ -369,21 +331,21 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& search
             entry += '/';
         _searchResolutionsOrder.push_back(entry);
     }
-    if (!hasEmpty)
-        _searchResolutionsOrder.push_back("");
+    if (!hasEmpty) _searchResolutionsOrder.push_back("");
 }
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
     std::string entry = order;
-    if (!entry.empty() && entry.back() != '/')
-        entry += '/';
+    if (!entry.empty() && entry.back() != '/') entry += '/';
     if (front)
         _searchResolutionsOrder.insert(_searchResolutionsOrder.begin(), entry);
     else
         _searchResolutionsOrder.push_back(entry);
 }
 
-const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const { return _searchResolutionsOrder; }
+const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const {
+    return _searchResolutionsOrder;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     _fullPathCache.clear();
@@ -391,27 +353,40 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     bool hasDefaultRoot = false;
     for (const std::string& entry : searchPaths) {
         std::string path = (isAbsolutePath(entry) ? std::string() : _defaultResRootPath) + entry;
-        if (!path.empty() && path.back() != '/')
-            path += '/';
-        if (path == _defaultResRootPath)
-            hasDefaultRoot = true;
+        if (!path.empty() && path.back() != '/') path += '/';
+        if (path == _defaultResRootPath) hasDefaultRoot = true;
         _searchPaths.push_back(path);
     }
-    if (!hasDefaultRoot)
-        _searchPaths.push_back(_defaultResRootPath);
+    if (!hasDefaultRoot) _searchPaths.push_back(_defaultResRootPath);
 }
 
-const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPaths; }
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+    return _searchPaths;
+}
 
-void FileUtils::setWritablePath(const std::string& writablePath) { _writablePath = writablePath; }
+void FileUtils::setWritablePath(const std::string& writablePath) {
+    _writablePath = writablePath;
+}
 
-void FileUtils::setNotFoundNotify(bool notify) { s_notFoundNotify = notify; }
-bool FileUtils::isNotFoundNotify() const { return s_notFoundNotify; }
+void FileUtils::setNotFoundNotify(bool notify) {
+    s_notFoundNotify = notify;
+}
+bool FileUtils::isNotFoundNotify() const {
+    return s_notFoundNotify;
+}
 
-ValueMap FileUtils::getValueMapFromFile(const std::string&) { return ValueMap(); }
-ValueMap FileUtils::getValueMapFromData(const char*, int) { return ValueMap(); }
-bool FileUtils::writeToFile(const ValueMap&, const std::string&) { return false; }
-ValueVector FileUtils::getValueVectorFromFile(const std::string&) { return ValueVector(); }
+ValueMap FileUtils::getValueMapFromFile(const std::string&) {
+    return ValueMap();
+}
+ValueMap FileUtils::getValueMapFromData(const char*, int) {
+    return ValueMap();
+}
+bool FileUtils::writeToFile(const ValueMap&, const std::string&) {
+    return false;
+}
+ValueVector FileUtils::getValueVectorFromFile(const std::string&) {
+    return ValueVector();
+}
 
 bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string& fullPath) {
     return writeFileAtomically(fullPath, reinterpret_cast<const unsigned char*>(dataStr.data()), dataStr.size());
@@ -429,26 +404,27 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::st
     return writeStringToFile(plist::writeXml(vecData), fullPath);
 }
 
-std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const { return filenameUtf8; }
+std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const {
+    return filenameUtf8;
+}
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    if (isAbsolutePath(filename))
-        return isFileExistInternal(filename);
+    if (isAbsolutePath(filename)) return isFileExistInternal(filename);
     return !fullPathForFilename(filename).empty();
 }
 
 std::string FileUtils::getFileExtension(const std::string& filePath) const {
     const size_t dot = filePath.find_last_of('.');
-    if (dot == std::string::npos)
-        return std::string();
+    if (dot == std::string::npos) return std::string();
     std::string extension = filePath.substr(dot);
     for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension;
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
 
 bool FileUtils::isDirectoryExistInternal(const std::string& dirPath) const {
     struct stat info;
@@ -456,11 +432,9 @@ bool FileUtils::isDirectoryExistInternal(const std::string& dirPath) const {
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
-    if (isAbsolutePath(dirPath))
-        return isDirectoryExistInternal(dirPath);
+    if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath);
     auto cached = _fullPathCache.find(dirPath);
-    if (cached != _fullPathCache.end())
-        return isDirectoryExistInternal(cached->second);
+    if (cached != _fullPathCache.end()) return isDirectoryExistInternal(cached->second);
     for (const std::string& searchPath : _searchPaths) {
         for (const std::string& resolution : _searchResolutionsOrder) {
             const std::string candidate = searchPath + dirPath + resolution;
@@ -474,8 +448,7 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
-    if (isDirectoryExist(path))
-        return true;
+    if (isDirectoryExist(path)) return true;
     // Components up to and including each separator; text after the last one
     // is a final component.
     std::vector<std::string> components;
@@ -483,8 +456,7 @@ bool FileUtils::createDirectory(const std::string& path) {
     for (;;) {
         const size_t sep = path.find_first_of("/\\", start);
         if (sep == std::string::npos) {
-            if (start < path.size() && !components.empty())
-                components.push_back(path.substr(start));
+            if (start < path.size() && !components.empty()) components.push_back(path.substr(start));
             break;
         }
         components.push_back(path.substr(start, sep - start + 1));
@@ -498,21 +470,21 @@ bool FileUtils::createDirectory(const std::string& path) {
             closedir(dir);
             continue;
         }
-        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
     return true;
 }
 
 bool FileUtils::removeDirectory(const std::string& path) {
-    if (!path.empty() && path.back() != '/')
-        return false;
+    if (!path.empty() && path.back() != '/') return false;
     // Depth first (contents before their folder), never following symbolic
     // links: a link inside the tree is removed, not what it points at.
     return nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-bool FileUtils::removeFile(const std::string& path) { return remove(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) {
+    return remove(path.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) {
     return renameFile(path + oldname, path + name);
@@ -526,12 +498,10 @@ long FileUtils::getFileSize(const std::string& filepath) {
     std::string fullPath = filepath;
     if (!isAbsolutePath(filepath)) {
         fullPath = fullPathForFilename(filepath);
-        if (fullPath.empty())
-            return 0;
+        if (fullPath.empty()) return 0;
     }
     struct stat info;
-    if (stat(fullPath.c_str(), &info) != 0)
-        return -1;
+    if (stat(fullPath.c_str(), &info) != 0) return -1;
     return static_cast<long>(info.st_size);
 }
 

@@ -21,25 +21,25 @@ constexpr int kMaxDepth = 512;
 constexpr size_t kMaxNodes = 1000000;
 constexpr size_t kMaxTextBytes = 64u * 1024u * 1024u;
 
-int32_t low32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t low32(uint64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string trimmed(const char* text) {
-    if (text == nullptr)
-        return std::string();
+    if (text == nullptr) return std::string();
     const char* begin = text;
-    while (*begin && isBlank(*begin))
-        ++begin;
+    while (*begin && isBlank(*begin)) ++begin;
     const char* end = begin + strlen(begin);
-    while (end > begin && isBlank(end[-1]))
-        --end;
+    while (end > begin && isBlank(end[-1])) --end;
     return std::string(begin, end);
 }
 
 bool parseInteger(const std::string& text, uint64_t& out) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     size_t pos = 0;
     bool negative = false;
     if (text[0] == '-' || text[0] == '+') {
@@ -51,20 +51,17 @@ bool parseInteger(const std::string& text, uint64_t& out) {
         base = 16;
         pos += 2;
     }
-    if (pos >= text.size() || !isxdigit(static_cast<unsigned char>(text[pos])))
-        return false;
+    if (pos >= text.size() || !isxdigit(static_cast<unsigned char>(text[pos]))) return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long magnitude = strtoull(text.c_str() + pos, &end, base);
-    if (errno == ERANGE || end == nullptr || *end != '\0')
-        return false;
+    if (errno == ERANGE || end == nullptr || *end != '\0') return false;
     out = negative ? 0ull - magnitude : magnitude;
     return true;
 }
 
 bool parseReal(const std::string& text, double& out) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     out = strtod(text.c_str(), &end);
     return end != nullptr && *end == '\0' && end != text.c_str();
@@ -76,8 +73,7 @@ class XmlReader {
 public:
     // present is false for kinds without a Value form (date, data).
     bool convert(const tinyxml2::XMLElement* e, Value& out, bool& present, int depth) {
-        if (depth > kMaxDepth || ++_nodes > kMaxNodes)
-            return false;
+        if (depth > kMaxDepth || ++_nodes > kMaxNodes) return false;
         present = true;
         const char* name = e->Name();
         if (strcmp(name, "string") == 0) {
@@ -87,15 +83,13 @@ public:
         }
         if (strcmp(name, "integer") == 0) {
             uint64_t v = 0;
-            if (!parseInteger(trimmed(e->GetText()), v))
-                return false;
+            if (!parseInteger(trimmed(e->GetText()), v)) return false;
             out = Value(static_cast<int>(low32(v)));
             return true;
         }
         if (strcmp(name, "real") == 0) {
             double v = 0;
-            if (!parseReal(trimmed(e->GetText()), v))
-                return false;
+            if (!parseReal(trimmed(e->GetText()), v)) return false;
             out = Value(v);
             return true;
         }
@@ -116,10 +110,8 @@ public:
             for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
                 Value element;
                 bool has = false;
-                if (!convert(c, element, has, depth + 1))
-                    return false;
-                if (has)
-                    array.push_back(std::move(element));
+                if (!convert(c, element, has, depth + 1)) return false;
+                if (has) array.push_back(std::move(element));
             }
             out = Value(std::move(array));
             return true;
@@ -127,18 +119,14 @@ public:
         if (strcmp(name, "dict") == 0) {
             ValueMap dict;
             for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-                if (strcmp(c->Name(), "key") != 0)
-                    return false;
+                if (strcmp(c->Name(), "key") != 0) return false;
                 const char* keyText = c->GetText();
                 const tinyxml2::XMLElement* valueElement = c->NextSiblingElement();
-                if (valueElement == nullptr || strcmp(valueElement->Name(), "key") == 0)
-                    return false;
+                if (valueElement == nullptr || strcmp(valueElement->Name(), "key") == 0) return false;
                 Value value;
                 bool has = false;
-                if (!convert(valueElement, value, has, depth + 1))
-                    return false;
-                if (has)
-                    dict[keyText ? keyText : ""] = std::move(value);
+                if (!convert(valueElement, value, has, depth + 1)) return false;
+                if (has) dict[keyText ? keyText : ""] = std::move(value);
                 c = valueElement;
             }
             out = Value(std::move(dict));
@@ -153,15 +141,12 @@ private:
 
 bool readXml(const unsigned char* bytes, size_t size, Value& out) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(reinterpret_cast<const char*>(bytes), size) != tinyxml2::XML_SUCCESS)
-        return false;
+    if (document.Parse(reinterpret_cast<const char*>(bytes), size) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = document.RootElement();
-    if (root == nullptr)
-        return false;
+    if (root == nullptr) return false;
     if (strcmp(root->Name(), "plist") == 0) {
         root = root->FirstChildElement();
-        if (root == nullptr)
-            return false;
+        if (root == nullptr) return false;
     }
     XmlReader reader;
     bool present = false;
@@ -175,21 +160,17 @@ public:
     BinaryReader(const unsigned char* bytes, size_t size) : _d(bytes), _n(size) {}
 
     bool read(Value& out) {
-        if (_n < 8 + 32 || memcmp(_d, "bplist00", 8) != 0)
-            return false;
+        if (_n < 8 + 32 || memcmp(_d, "bplist00", 8) != 0) return false;
         const unsigned char* trailer = _d + _n - 32;
         _offsetSize = trailer[6];
         _refSize = trailer[7];
         const uint64_t numObjects = be(trailer + 8, 8);
         const uint64_t top = be(trailer + 16, 8);
         const uint64_t tableOffset = be(trailer + 24, 8);
-        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8)
-            return false;
+        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8) return false;
         const uint64_t objectsEnd = _n - 32;
-        if (numObjects == 0 || top >= numObjects || tableOffset < 8 || tableOffset >= objectsEnd)
-            return false;
-        if (numObjects > (objectsEnd - tableOffset) / _offsetSize)
-            return false;
+        if (numObjects == 0 || top >= numObjects || tableOffset < 8 || tableOffset >= objectsEnd) return false;
+        if (numObjects > (objectsEnd - tableOffset) / _offsetSize) return false;
         _numObjects = numObjects;
         _tableOffset = tableOffset;
         _visiting.assign(numObjects, 0);
@@ -200,8 +181,7 @@ public:
 private:
     static uint64_t be(const unsigned char* p, unsigned bytes) {
         uint64_t v = 0;
-        for (unsigned i = 0; i < bytes; ++i)
-            v = (v << 8) | p[i];
+        for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | p[i];
         return v;
     }
 
@@ -211,8 +191,7 @@ private:
     }
 
     bool objectOffset(uint64_t ref, uint64_t& offset) const {
-        if (ref >= _numObjects)
-            return false;
+        if (ref >= _numObjects) return false;
         offset = be(_d + _tableOffset + ref * _offsetSize, _offsetSize);
         return inObjects(offset, 1);
     }
@@ -225,14 +204,11 @@ private:
             count = nibble;
             return true;
         }
-        if (!inObjects(pos, 1))
-            return false;
+        if (!inObjects(pos, 1)) return false;
         const unsigned char marker = _d[pos];
-        if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3)
-            return false;
+        if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3) return false;
         const unsigned bytes = 1u << (marker & 0x0F);
-        if (!inObjects(pos + 1, bytes))
-            return false;
+        if (!inObjects(pos + 1, bytes)) return false;
         count = be(_d + pos + 1, bytes);
         pos += 1 + bytes;
         return true;
@@ -240,19 +216,16 @@ private:
 
     bool readString(uint64_t ref, std::string& out) {
         uint64_t pos = 0;
-        if (!objectOffset(ref, pos))
-            return false;
+        if (!objectOffset(ref, pos)) return false;
         const unsigned char marker = _d[pos];
         return stringAt(pos, marker, out);
     }
 
     bool stringAt(uint64_t pos, unsigned char marker, std::string& out) {
         uint64_t count = 0;
-        if (!readCount(pos, marker & 0x0F, count))
-            return false;
+        if (!readCount(pos, marker & 0x0F, count)) return false;
         if ((marker & 0xF0) == 0x50) {
-            if (!inObjects(pos, count) || !spend(count * 2))
-                return false;
+            if (!inObjects(pos, count) || !spend(count * 2)) return false;
             out.clear();
             // ASCII by definition; bytes above 0x7F are taken as Latin-1.
             for (uint64_t i = 0; i < count; ++i) {
@@ -267,8 +240,7 @@ private:
             return true;
         }
         if ((marker & 0xF0) == 0x60) {
-            if (count > _tableOffset / 2 || !inObjects(pos, count * 2) || !spend(count * 3))
-                return false;
+            if (count > _tableOffset / 2 || !inObjects(pos, count * 2) || !spend(count * 3)) return false;
             std::u16string units(static_cast<size_t>(count), u'\0');
             for (uint64_t i = 0; i < count; ++i)
                 units[i] = static_cast<char16_t>((_d[pos + 2 * i] << 8) | _d[pos + 2 * i + 1]);
@@ -288,18 +260,15 @@ private:
     }
 
     bool spend(uint64_t textBytes) {
-        if (textBytes > kMaxTextBytes - _textBytes)
-            return false;
+        if (textBytes > kMaxTextBytes - _textBytes) return false;
         _textBytes += textBytes;
         return true;
     }
 
     bool convert(uint64_t ref, Value& out, bool& present, int depth) {
-        if (depth > kMaxDepth || ++_nodes > kMaxNodes)
-            return false;
+        if (depth > kMaxDepth || ++_nodes > kMaxNodes) return false;
         uint64_t pos = 0;
-        if (!objectOffset(ref, pos))
-            return false;
+        if (!objectOffset(ref, pos)) return false;
         present = true;
         const unsigned char marker = _d[pos];
         const unsigned nibble = marker & 0x0F;
@@ -315,11 +284,9 @@ private:
             }
             return false;
         case 0x10: {
-            if (nibble > 4)
-                return false;
+            if (nibble > 4) return false;
             const unsigned bytes = 1u << nibble;
-            if (!inObjects(pos + 1, bytes))
-                return false;
+            if (!inObjects(pos + 1, bytes)) return false;
             // A 16-byte integer keeps its low 8 bytes; the Value keeps 32 bits.
             const uint64_t v = bytes == 16 ? be(_d + pos + 9, 8) : be(_d + pos + 1, bytes);
             out = Value(static_cast<int>(low32(v)));
@@ -343,42 +310,36 @@ private:
             return false;
         }
         case 0x30:
-            if (marker != 0x33 || !inObjects(pos + 1, 8))
-                return false;
+            if (marker != 0x33 || !inObjects(pos + 1, 8)) return false;
             present = false; // dates have no Value form
             return true;
         case 0x40: {
             uint64_t count = 0;
-            if (!readCount(pos, nibble, count) || !inObjects(pos, count))
-                return false;
+            if (!readCount(pos, nibble, count) || !inObjects(pos, count)) return false;
             present = false; // nor do data blocks
             return true;
         }
         case 0x50:
         case 0x60: {
             std::string text;
-            if (!stringAt(pos, marker, text))
-                return false;
+            if (!stringAt(pos, marker, text)) return false;
             out = Value(text);
             return true;
         }
         case 0x80:
-            if (!inObjects(pos + 1, nibble + 1u))
-                return false;
+            if (!inObjects(pos + 1, nibble + 1u)) return false;
             present = false; // keyed-archiver UIDs
             return true;
         case 0xA0:
         case 0xC0: {
             uint64_t count = 0;
-            if (!readCount(pos, nibble, count) || count > _tableOffset / _refSize ||
-                !inObjects(pos, count * _refSize))
+            if (!readCount(pos, nibble, count) || count > _tableOffset / _refSize || !inObjects(pos, count * _refSize))
                 return false;
             if ((marker & 0xF0) == 0xC0) {
                 present = false; // sets have no Value form
                 return true;
             }
-            if (_visiting[ref])
-                return false; // an array that contains itself
+            if (_visiting[ref]) return false; // an array that contains itself
             _visiting[ref] = 1;
             ValueVector array;
             bool ok = true;
@@ -386,12 +347,10 @@ private:
                 Value element;
                 bool has = false;
                 ok = convert(be(_d + pos + i * _refSize, _refSize), element, has, depth + 1);
-                if (ok && has)
-                    array.push_back(std::move(element));
+                if (ok && has) array.push_back(std::move(element));
             }
             _visiting[ref] = 0;
-            if (!ok)
-                return false;
+            if (!ok) return false;
             out = Value(std::move(array));
             return true;
         }
@@ -400,8 +359,7 @@ private:
             if (!readCount(pos, nibble, count) || count > _tableOffset / (2u * _refSize) ||
                 !inObjects(pos, count * 2 * _refSize))
                 return false;
-            if (_visiting[ref])
-                return false;
+            if (_visiting[ref]) return false;
             _visiting[ref] = 1;
             ValueMap dict;
             bool ok = true;
@@ -416,12 +374,10 @@ private:
                 Value value;
                 bool has = false;
                 ok = convert(valueRef, value, has, depth + 1);
-                if (ok && has)
-                    dict[key] = std::move(value);
+                if (ok && has) dict[key] = std::move(value);
             }
             _visiting[ref] = 0;
-            if (!ok)
-                return false;
+            if (!ok) return false;
             out = Value(std::move(dict));
             return true;
         }
@@ -448,27 +404,23 @@ bool isBinary(const unsigned char* bytes, size_t size) {
 }
 
 bool readValue(const unsigned char* bytes, size_t size, Value& out) {
-    if (bytes == nullptr || size == 0)
-        return false;
+    if (bytes == nullptr || size == 0) return false;
     Value result;
     const bool ok = isBinary(bytes, size) ? BinaryReader(bytes, size).read(result) : readXml(bytes, size, result);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     out = std::move(result);
     return true;
 }
 
 ValueMap readValueMap(const unsigned char* bytes, size_t size) {
     Value root;
-    if (!readValue(bytes, size, root) || root.getType() != Value::Type::MAP)
-        return ValueMap();
+    if (!readValue(bytes, size, root) || root.getType() != Value::Type::MAP) return ValueMap();
     return std::move(root.asValueMap());
 }
 
 ValueVector readValueVector(const unsigned char* bytes, size_t size) {
     Value root;
-    if (!readValue(bytes, size, root) || root.getType() != Value::Type::VECTOR)
-        return ValueVector();
+    if (!readValue(bytes, size, root) || root.getType() != Value::Type::VECTOR) return ValueVector();
     return std::move(root.asValueVector());
 }
 

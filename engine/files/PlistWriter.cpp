@@ -32,25 +32,24 @@ bool hasPlistForm(const Value& value) {
 }
 
 std::string formatReal(double value) {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value > 0 ? "+infinity" : "-infinity";
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "+infinity" : "-infinity";
     // The shortest text that reads back as exactly this double.
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
 
-void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+void indent(std::string& out, int depth) {
+    out.append(static_cast<size_t>(depth), '\t');
+}
 
 void writeValue(std::string& out, const Value& value, int depth);
 
 void writeDict(std::string& out, const ValueMap& dict, int depth) {
     std::vector<const ValueMap::value_type*> entries;
     for (const auto& entry : dict)
-        if (hasPlistForm(entry.second))
-            entries.push_back(&entry);
+        if (hasPlistForm(entry.second)) entries.push_back(&entry);
     if (entries.empty()) {
         indent(out, depth);
         out += "<dict/>\n";
@@ -72,8 +71,7 @@ void writeDict(std::string& out, const ValueMap& dict, int depth) {
 
 void writeArray(std::string& out, const ValueVector& array, int depth) {
     bool any = false;
-    for (const Value& v : array)
-        any = any || hasPlistForm(v);
+    for (const Value& v : array) any = any || hasPlistForm(v);
     if (!any) {
         indent(out, depth);
         out += "<array/>\n";
@@ -82,8 +80,7 @@ void writeArray(std::string& out, const ValueVector& array, int depth) {
     indent(out, depth);
     out += "<array>\n";
     for (const Value& v : array)
-        if (hasPlistForm(v))
-            writeValue(out, v, depth + 1);
+        if (hasPlistForm(v)) writeValue(out, v, depth + 1);
     indent(out, depth);
     out += "</array>\n";
 }
@@ -128,9 +125,15 @@ std::string escapeXmlText(const std::string& text) {
     out.reserve(text.size());
     for (unsigned char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         default:
             if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
                 char ref[16];

@@ -52,41 +52,37 @@ private:
 SAXParser::SAXParser() = default;
 SAXParser::~SAXParser() = default;
 
-void SAXParser::setDelegator(SAXDelegator* delegator) { _delegator = delegator; }
+void SAXParser::setDelegator(SAXDelegator* delegator) {
+    _delegator = delegator;
+}
 
 bool SAXParser::parse(const char* xmlData, size_t dataLength) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     // tinyxml2 takes the bytes up to the given length; an empty document just
     // yields no callbacks.
-    if (xmlData != nullptr && dataLength > 0)
-        document.Parse(xmlData, dataLength);
+    if (xmlData != nullptr && dataLength > 0) document.Parse(xmlData, dataLength);
     XmlSaxHander handler(this);
     return document.Accept(&handler);
 }
 
 bool SAXParser::parse(const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
-    if (files == nullptr)
-        return false;
+    if (files == nullptr) return false;
     Data data = files->getDataFromFile(filename);
-    if (data.isNull())
-        return false;
+    if (data.isNull()) return false;
     return parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
 }
 
 void SAXParser::startElement(const char* name, const char** atts) {
-    if (_delegator)
-        _delegator->startElement(this, name, atts);
+    if (_delegator) _delegator->startElement(this, name, atts);
 }
 
 void SAXParser::endElement(const char* name) {
-    if (_delegator)
-        _delegator->endElement(this, name);
+    if (_delegator) _delegator->endElement(this, name);
 }
 
 void SAXParser::textHandler(const char* s, int len) {
-    if (_delegator)
-        _delegator->textHandler(this, s, len);
+    if (_delegator) _delegator->textHandler(this, s, len);
 }
 
 } // namespace gx

@@ -37,8 +37,7 @@ struct Entry {
 };
 
 void initXMLFilePath() {
-    if (s_legacyPathComputed)
-        return;
+    if (s_legacyPathComputed) return;
     std::string caches;
     const char* xdg = getenv("XDG_CACHE_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
@@ -47,8 +46,7 @@ void initXMLFilePath() {
         const char* home = getenv("HOME");
         caches = std::string(home != nullptr ? home : "/tmp") + "/.cache";
     }
-    if (caches.back() == '/')
-        caches.pop_back();
+    if (caches.back() == '/') caches.pop_back();
     s_legacyPath = caches + "/zombiehunt/" + kLegacyFile;
     s_legacyPathComputed = true;
 }
@@ -58,14 +56,11 @@ void initXMLFilePath() {
 // Loads the legacy file and finds the element of the key; null when there is
 // none. A file whose root holds no element any more is deleted.
 tinyxml2::XMLElement* findLegacyNode(const char* key, std::unique_ptr<tinyxml2::XMLDocument>& doc) {
-    if (key == nullptr || s_legacyPath.empty())
-        return nullptr;
+    if (key == nullptr || s_legacyPath.empty()) return nullptr;
     FileUtils* files = FileUtils::getInstance();
-    if (files == nullptr || !files->isFileExist(s_legacyPath))
-        return nullptr;
+    if (files == nullptr || !files->isFileExist(s_legacyPath)) return nullptr;
     doc.reset(new (std::nothrow) tinyxml2::XMLDocument());
-    if (!doc)
-        return nullptr;
+    if (!doc) return nullptr;
     const std::string text = files->getStringFromFile(s_legacyPath);
     if (text.empty()) {
         gx::log("can not read xml file");
@@ -83,8 +78,7 @@ tinyxml2::XMLElement* findLegacyNode(const char* key, std::unique_ptr<tinyxml2::
         return nullptr;
     }
     for (; node != nullptr; node = node->NextSiblingElement())
-        if (strcmp(node->Value(), key) == 0)
-            return node;
+        if (strcmp(node->Value(), key) == 0) return node;
     return nullptr;
 }
 
@@ -98,8 +92,7 @@ void saveLegacy(tinyxml2::XMLDocument& doc) {
 }
 
 void removeLegacyNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node) {
-    if (doc == nullptr || node == nullptr)
-        return;
+    if (doc == nullptr || node == nullptr) return;
     node->Parent()->DeleteChild(node);
     saveLegacy(*doc);
 }
@@ -115,8 +108,7 @@ void removeLegacyKey(const char* key) {
 bool legacyText(const char* key, std::string& text) {
     std::unique_ptr<tinyxml2::XMLDocument> doc;
     tinyxml2::XMLElement* node = findLegacyNode(key, doc);
-    if (node == nullptr)
-        return false;
+    if (node == nullptr) return false;
     const tinyxml2::XMLNode* child = node->FirstChild();
     if (child == nullptr) {
         removeLegacyNode(doc.get(), node);
@@ -143,21 +135,16 @@ struct UserDefault::Store {
 
     void load() {
         FileUtils* files = FileUtils::getInstance();
-        if (files == nullptr)
-            return;
+        if (files == nullptr) return;
         const std::string text = files->getStringFromFile(path);
-        if (text.empty())
-            return;
+        if (text.empty()) return;
         tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-        if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr)
-            return;
+        if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr) return;
         const tinyxml2::XMLElement* dict = doc.RootElement()->FirstChildElement("dict");
-        if (dict == nullptr)
-            return;
+        if (dict == nullptr) return;
         for (const tinyxml2::XMLElement* k = dict->FirstChildElement(); k != nullptr; k = k->NextSiblingElement()) {
             const tinyxml2::XMLElement* v = k->NextSiblingElement();
-            if (strcmp(k->Name(), "key") != 0 || v == nullptr)
-                break;
+            if (strcmp(k->Name(), "key") != 0 || v == nullptr) break;
             const char* keyText = k->GetText();
             const char* valueText = v->GetText();
             const std::string text = valueText != nullptr ? valueText : "";
@@ -180,8 +167,7 @@ struct UserDefault::Store {
                 unsigned char* bytes = nullptr;
                 const int n = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
                                            static_cast<unsigned>(text.size()), &bytes);
-                if (bytes != nullptr)
-                    e.s.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+                if (bytes != nullptr) e.s.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
                 free(bytes);
             } else {
                 k = v;
@@ -200,11 +186,19 @@ struct UserDefault::Store {
         for (const auto& [key, e] : entries) {
             out += "\t<key>" + plist::escapeXmlText(key) + "</key>\n\t";
             switch (e.kind) {
-            case Kind::Bool: out += e.b ? "<true/>" : "<false/>"; break;
-            case Kind::Integer: out += "<integer>" + std::to_string(e.i) + "</integer>"; break;
+            case Kind::Bool:
+                out += e.b ? "<true/>" : "<false/>";
+                break;
+            case Kind::Integer:
+                out += "<integer>" + std::to_string(e.i) + "</integer>";
+                break;
             case Kind::Float:
-            case Kind::Double: out += "<real>" + formatReal(e.d) + "</real>"; break;
-            case Kind::String: out += "<string>" + plist::escapeXmlText(e.s) + "</string>"; break;
+            case Kind::Double:
+                out += "<real>" + formatReal(e.d) + "</real>";
+                break;
+            case Kind::String:
+                out += "<string>" + plist::escapeXmlText(e.s) + "</string>";
+                break;
             case Kind::Bytes: {
                 char* text = nullptr;
                 const int n = base64Encode(reinterpret_cast<const unsigned char*>(e.s.data()),
@@ -221,15 +215,13 @@ struct UserDefault::Store {
     }
 
     const Entry* find(const char* key) const {
-        if (key == nullptr)
-            return nullptr;
+        if (key == nullptr) return nullptr;
         auto it = entries.find(key);
         return it == entries.end() ? nullptr : &it->second;
     }
 
     void set(const char* key, const Entry& e) {
-        if (key == nullptr)
-            return;
+        if (key == nullptr) return;
         entries[key] = e;
         dirty = true;
     }
@@ -248,21 +240,30 @@ void UserDefault::destroyInstance() {
     s_userDefault = nullptr;
 }
 
-const std::string& UserDefault::getXMLFilePath() { return s_legacyPath; }
+const std::string& UserDefault::getXMLFilePath() {
+    return s_legacyPath;
+}
 
 UserDefault::UserDefault() : _store(new Store()) {
     FileUtils* files = FileUtils::getInstance();
-    if (files != nullptr)
-        _store->path = files->getWritablePath() + kStoreFile;
+    if (files != nullptr) _store->path = files->getWritablePath() + kStoreFile;
     _store->load();
 }
 
-UserDefault::~UserDefault() { flush(); }
+UserDefault::~UserDefault() {
+    flush();
+}
 
-const std::string& UserDefault::getStorePath() const { return _store->path; }
+const std::string& UserDefault::getStorePath() const {
+    return _store->path;
+}
 
-bool UserDefault::getBoolForKey(const char* key) { return getBoolForKey(key, false); }
-int UserDefault::getIntegerForKey(const char* key) { return getIntegerForKey(key, 0); }
+bool UserDefault::getBoolForKey(const char* key) {
+    return getBoolForKey(key, false);
+}
+int UserDefault::getIntegerForKey(const char* key) {
+    return getIntegerForKey(key, 0);
+}
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
     std::string text;
@@ -273,21 +274,23 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
         return value;
     }
     const Entry* e = _store->find(key);
-    if (e == nullptr)
-        return defaultValue;
+    if (e == nullptr) return defaultValue;
     switch (e->kind) {
-    case Kind::Bool: return e->b;
-    case Kind::Integer: return e->i != 0;
+    case Kind::Bool:
+        return e->b;
+    case Kind::Integer:
+        return e->i != 0;
     case Kind::Float:
-    case Kind::Double: return e->d != 0.0;
+    case Kind::Double:
+        return e->d != 0.0;
     case Kind::String: {
         // A text reads as true when it starts with a non-zero digit or y/Y/t/T.
         const char* p = e->s.c_str();
-        while (*p == ' ' || *p == '\t' || *p == '+' || *p == '-' || *p == '0')
-            ++p;
+        while (*p == ' ' || *p == '\t' || *p == '+' || *p == '-' || *p == '0') ++p;
         return (*p >= '1' && *p <= '9') || *p == 'y' || *p == 'Y' || *p == 't' || *p == 'T';
     }
-    case Kind::Bytes: return defaultValue;
+    case Kind::Bytes:
+        return defaultValue;
     }
     return defaultValue;
 }
@@ -301,15 +304,19 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
         return value;
     }
     const Entry* e = _store->find(key);
-    if (e == nullptr)
-        return defaultValue;
+    if (e == nullptr) return defaultValue;
     switch (e->kind) {
-    case Kind::Bool: return e->b ? 1 : 0;
-    case Kind::Integer: return static_cast<int>(e->i);
+    case Kind::Bool:
+        return e->b ? 1 : 0;
+    case Kind::Integer:
+        return static_cast<int>(e->i);
     case Kind::Float:
-    case Kind::Double: return static_cast<int>(e->d);
-    case Kind::String: return atoi(e->s.c_str());
-    case Kind::Bytes: return defaultValue;
+    case Kind::Double:
+        return static_cast<int>(e->d);
+    case Kind::String:
+        return atoi(e->s.c_str());
+    case Kind::Bytes:
+        return defaultValue;
     }
     return defaultValue;
 }
@@ -323,15 +330,19 @@ double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
         return value;
     }
     const Entry* e = _store->find(key);
-    if (e == nullptr)
-        return defaultValue;
+    if (e == nullptr) return defaultValue;
     switch (e->kind) {
-    case Kind::Bool: return e->b ? 1.0 : 0.0;
-    case Kind::Integer: return static_cast<double>(e->i);
+    case Kind::Bool:
+        return e->b ? 1.0 : 0.0;
+    case Kind::Integer:
+        return static_cast<double>(e->i);
     case Kind::Float:
-    case Kind::Double: return e->d;
-    case Kind::String: return atof(e->s.c_str());
-    case Kind::Bytes: return defaultValue;
+    case Kind::Double:
+        return e->d;
+    case Kind::String:
+        return atof(e->s.c_str());
+    case Kind::Bytes:
+        return defaultValue;
     }
     return defaultValue;
 }
@@ -344,8 +355,7 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue) {
         flush();
         return value;
     }
-    if (_store->find(key) == nullptr)
-        return defaultValue;
+    if (_store->find(key) == nullptr) return defaultValue;
     return static_cast<float>(getDoubleForKey(key, static_cast<double>(defaultValue)));
 }
 
@@ -357,15 +367,19 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
         return text;
     }
     const Entry* e = _store->find(key);
-    if (e == nullptr)
-        return defaultValue;
+    if (e == nullptr) return defaultValue;
     switch (e->kind) {
-    case Kind::String: return e->s;
-    case Kind::Bool: return e->b ? "1" : "0";
-    case Kind::Integer: return std::to_string(e->i);
+    case Kind::String:
+        return e->s;
+    case Kind::Bool:
+        return e->b ? "1" : "0";
+    case Kind::Integer:
+        return std::to_string(e->i);
     case Kind::Float:
-    case Kind::Double: return formatReal(e->d);
-    case Kind::Bytes: return defaultValue;
+    case Kind::Double:
+        return formatReal(e->d);
+    case Kind::Bytes:
+        return defaultValue;
     }
     return defaultValue;
 }
@@ -385,8 +399,7 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue) {
         }
     }
     const Entry* e = _store->find(key);
-    if (e == nullptr || e->kind != Kind::Bytes)
-        return defaultValue;
+    if (e == nullptr || e->kind != Kind::Bytes) return defaultValue;
     Data value;
     value.copy(reinterpret_cast<const unsigned char*>(e->s.data()), static_cast<ssize_t>(e->s.size()));
     return value;
@@ -442,20 +455,16 @@ void UserDefault::setDataForKey(const char* key, const Data& value) {
 }
 
 bool UserDefault::flush() {
-    if (!_store->dirty)
-        return true;
+    if (!_store->dirty) return true;
     FileUtils* files = FileUtils::getInstance();
-    if (files == nullptr || _store->path.empty())
-        return false;
-    if (!files->writeStringToFile(_store->serialize(), _store->path))
-        return false;
+    if (files == nullptr || _store->path.empty()) return false;
+    if (!files->writeStringToFile(_store->serialize(), _store->path)) return false;
     _store->dirty = false;
     return true;
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
-    if (key != nullptr && _store->entries.erase(key) > 0)
-        _store->dirty = true;
+    if (key != nullptr && _store->entries.erase(key) > 0) _store->dirty = true;
     flush();
 }
 

@@ -33,7 +33,9 @@ CipherState& cipher() {
     return state;
 }
 
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t readBE16(const unsigned char* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 uint32_t readBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -66,12 +68,9 @@ void deriveKeyStream(CipherState& state) {
 // 512 words each, then every 64th word.
 bool applyCipher(unsigned char* buffer, ssize_t length) {
     CipherState& state = cipher();
-    if (!state.hasKey())
-        return false;
-    if (!state.derived)
-        deriveKeyStream(state);
-    if (length < 12)
-        return true;
+    if (!state.hasKey()) return false;
+    if (!state.derived) deriveKeyStream(state);
+    if (length < 12) return true;
     unsigned char* region = buffer + 12;
     const ssize_t words = (length - 12) / 4;
     int k = 0;
@@ -83,10 +82,8 @@ bool applyCipher(unsigned char* buffer, ssize_t length) {
         memcpy(region + index * 4, &w, 4);
     };
     ssize_t i = 0;
-    for (; i < words && i < kFullyEncipheredWords; ++i)
-        mix(i);
-    for (; i < words; i += kSparseStride)
-        mix(i);
+    for (; i < words && i < kFullyEncipheredWords; ++i) mix(i);
+    for (; i < words; i += kSparseStride) mix(i);
     return true;
 }
 
@@ -100,14 +97,11 @@ int failGXZ(unsigned char** out) {
 ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
                                         ssize_t outLengthHint) {
     *out = nullptr;
-    if (in == nullptr || inLength <= 0)
-        return 0;
+    if (in == nullptr || inLength <= 0) return 0;
     size_t capacity = outLengthHint > 0 ? static_cast<size_t>(outLengthHint) : static_cast<size_t>(kDefaultHint);
-    if (capacity > gMaxInflatedSize)
-        capacity = gMaxInflatedSize > 0 ? gMaxInflatedSize : 1;
+    if (capacity > gMaxInflatedSize) capacity = gMaxInflatedSize > 0 ? gMaxInflatedSize : 1;
     unsigned char* buffer = static_cast<unsigned char*>(malloc(capacity));
-    if (buffer == nullptr)
-        return 0;
+    if (buffer == nullptr) return 0;
 
     z_stream stream;
     memset(&stream, 0, sizeof(stream));
@@ -145,25 +139,19 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
             ok = true;
             break;
         }
-        if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR)
-            break;
+        if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) break;
         // Z_OK or Z_BUF_ERROR. With input left to read and no output room, grow;
         // with the input used up and room to spare, the stream stops before its
         // end: a truncated stream can never finish, so it is an error.
-        if (stream.avail_in == 0 && remaining == 0 && produced < capacity)
-            break;
-        if (!progressed && produced < capacity)
-            break; // zlib can go no further with what it has
+        if (stream.avail_in == 0 && remaining == 0 && produced < capacity) break;
+        if (!progressed && produced < capacity) break; // zlib can go no further with what it has
 
         if (produced == capacity) {
-            if (capacity >= gMaxInflatedSize)
-                break; // the output would exceed the limit
+            if (capacity >= gMaxInflatedSize) break; // the output would exceed the limit
             size_t grown = capacity * 2;
-            if (grown > gMaxInflatedSize || grown < capacity)
-                grown = gMaxInflatedSize;
+            if (grown > gMaxInflatedSize || grown < capacity) grown = gMaxInflatedSize;
             unsigned char* bigger = static_cast<unsigned char*>(realloc(buffer, grown));
-            if (bigger == nullptr)
-                break;
+            if (bigger == nullptr) break;
             buffer = bigger;
             capacity = grown;
         }
@@ -182,42 +170,34 @@ ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsig
 }
 
 bool ZipUtils::isGXZBuffer(const unsigned char* buffer, ssize_t length) {
-    if (buffer == nullptr || length < static_cast<ssize_t>(kHeaderSize))
-        return false;
+    if (buffer == nullptr || length < static_cast<ssize_t>(kHeaderSize)) return false;
     return buffer[0] == 'G' && buffer[1] == 'X' && buffer[2] == 'Z' &&
            (buffer[3] == kSignaturePlain || buffer[3] == kSignatureEnciphered);
 }
 
 bool ZipUtils::isGZipBuffer(const unsigned char* buffer, ssize_t length) {
-    if (buffer == nullptr || length < 2)
-        return false;
+    if (buffer == nullptr || length < 2) return false;
     return buffer[0] == 0x1F && buffer[1] == 0x8B;
 }
 
 int ZipUtils::inflateGXZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
     *out = nullptr;
-    if (!isGXZBuffer(buffer, length))
-        return failGXZ(out);
+    if (!isGXZBuffer(buffer, length)) return failGXZ(out);
     const unsigned char* header = buffer;
     std::vector<unsigned char> deciphered;
     if (buffer[3] == kSignaturePlain) {
-        if (readBE16(header + 6) > 2 || readBE16(header + 4) != 0)
-            return failGXZ(out);
+        if (readBE16(header + 6) > 2 || readBE16(header + 4) != 0) return failGXZ(out);
     } else {
-        if (readBE16(header + 6) != 0 || readBE16(header + 4) != 0)
-            return failGXZ(out);
+        if (readBE16(header + 6) != 0 || readBE16(header + 4) != 0) return failGXZ(out);
         deciphered.assign(buffer, buffer + length);
-        if (!applyCipher(deciphered.data(), length))
-            return failGXZ(out);
+        if (!applyCipher(deciphered.data(), length)) return failGXZ(out);
         header = deciphered.data();
     }
 
     const uint32_t declared = readBE32(header + 12);
-    if (declared == 0 || declared > gMaxInflatedSize || declared > 0x7FFFFFFFu)
-        return failGXZ(out);
+    if (declared == 0 || declared > gMaxInflatedSize || declared > 0x7FFFFFFFu) return failGXZ(out);
     unsigned char* target = static_cast<unsigned char*>(malloc(declared));
-    if (target == nullptr)
-        return failGXZ(out);
+    if (target == nullptr) return failGXZ(out);
     uLongf targetLength = declared;
     const int err = uncompress(target, &targetLength, header + kHeaderSize, static_cast<uLong>(length - kHeaderSize));
     // A stream shorter than the header says would leave bytes unwritten.
@@ -237,8 +217,7 @@ void ZipUtils::setGXZEncryptionKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32
 }
 
 void ZipUtils::setGXZEncryptionKeyPart(int index, uint32_t value) {
-    if (index < 0 || index > 3)
-        return;
+    if (index < 0 || index > 3) return;
     CipherState& state = cipher();
     state.key[index] = value;
     state.keyParts[index] = true;
@@ -250,16 +229,21 @@ void ZipUtils::clearGXZEncryptionKey() {
     state = CipherState();
 }
 
-bool ZipUtils::hasGXZEncryptionKey() { return cipher().hasKey(); }
+bool ZipUtils::hasGXZEncryptionKey() {
+    return cipher().hasKey();
+}
 
 bool ZipUtils::applyGXZCipher(unsigned char* buffer, ssize_t length) {
-    if (buffer == nullptr || length < 0)
-        return false;
+    if (buffer == nullptr || length < 0) return false;
     return applyCipher(buffer, length);
 }
 
-void ZipUtils::setMaxInflatedSize(size_t bytes) { gMaxInflatedSize = bytes > 0 ? bytes : 1; }
+void ZipUtils::setMaxInflatedSize(size_t bytes) {
+    gMaxInflatedSize = bytes > 0 ? bytes : 1;
+}
 
-size_t ZipUtils::getMaxInflatedSize() { return gMaxInflatedSize; }
+size_t ZipUtils::getMaxInflatedSize() {
+    return gMaxInflatedSize;
+}
 
 } // namespace gx

@@ -13,7 +13,9 @@ AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx
     return AffineTransform{a, b, c, d, tx, ty};
 }
 
-AffineTransform AffineTransformMakeIdentity() { return AffineTransform::IDENTITY; }
+AffineTransform AffineTransformMakeIdentity() {
+    return AffineTransform::IDENTITY;
+}
 
 Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t) {
     const double x = point.x;
@@ -34,7 +36,7 @@ Rect boundingBoxOf(const Vec2 (&p)[4]) {
     const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
-}  // namespace
+} // namespace
 
 Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
     const float top = rect.getMaxY();
@@ -68,8 +70,7 @@ AffineTransform AffineTransformTranslate(const AffineTransform& t, float x, floa
 AffineTransform AffineTransformRotate(const AffineTransform& t, float angle) {
     const float s = std::sin(angle);
     const float k = std::cos(angle);
-    return AffineTransformMake(t.a * k + t.c * s, t.b * k + t.d * s, t.c * k - t.a * s, t.d * k - t.b * s, t.tx,
-                               t.ty);
+    return AffineTransformMake(t.a * k + t.c * s, t.b * k + t.d * s, t.c * k - t.a * s, t.d * k - t.b * s, t.tx, t.ty);
 }
 
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy) {
@@ -109,4 +110,4 @@ Mat4 Mat4FromAffineTransform(const AffineTransform& t) {
     return m;
 }
 
-}  // namespace gx
+} // namespace gx

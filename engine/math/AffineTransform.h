@@ -43,4 +43,4 @@ AffineTransform AffineTransformInvert(const AffineTransform& t);
 AffineTransform AffineTransformFromMat4(const Mat4& m);
 Mat4 Mat4FromAffineTransform(const AffineTransform& t);
 
-}  // namespace gx
+} // namespace gx

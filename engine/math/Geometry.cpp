@@ -14,7 +14,9 @@ bool Size::equals(const Size& other) const {
     return std::fabs(width - other.width) < MATH_FLOAT_EPSILON && std::fabs(height - other.height) < MATH_FLOAT_EPSILON;
 }
 
-bool Rect::equals(const Rect& other) const { return origin.equals(other.origin) && size.equals(other.size); }
+bool Rect::equals(const Rect& other) const {
+    return origin.equals(other.origin) && size.equals(other.size);
+}
 
 bool Rect::containsPoint(const Vec2& point) const {
     return point.x >= getMinX() && point.x <= getMaxX() && point.y >= getMinY() && point.y <= getMaxY();
@@ -41,4 +43,4 @@ void Rect::merge(const Rect& other) {
     setRect(minX, minY, maxX - minX, maxY - minY);
 }
 
-}  // namespace gx
+} // namespace gx

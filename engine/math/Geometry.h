@@ -82,4 +82,4 @@ public:
     static const Rect ZERO;
 };
 
-}  // namespace gx
+} // namespace gx

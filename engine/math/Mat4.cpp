@@ -10,18 +10,26 @@ namespace gx {
 
 namespace {
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}  // namespace
+} // namespace
 
 const Mat4 Mat4::IDENTITY;
 const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-Mat4::Mat4(const float* columnMajor) { std::memcpy(m, columnMajor, sizeof(m)); }
+Mat4::Mat4(const float* columnMajor) {
+    std::memcpy(m, columnMajor, sizeof(m));
+}
 
-void Mat4::setIdentity() { std::memcpy(m, kIdentity, sizeof(m)); }
+void Mat4::setIdentity() {
+    std::memcpy(m, kIdentity, sizeof(m));
+}
 
-bool Mat4::isIdentity() const { return std::memcmp(m, kIdentity, sizeof(m)) == 0; }
+bool Mat4::isIdentity() const {
+    return std::memcmp(m, kIdentity, sizeof(m)) == 0;
+}
 
-void Mat4::setZero() { std::memset(m, 0, sizeof(m)); }
+void Mat4::setZero() {
+    std::memset(m, 0, sizeof(m));
+}
 
 void Mat4::createTranslation(float x, float y, float z, Mat4* out) {
     out->setIdentity();
@@ -148,7 +156,9 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
     out->m[15] = 1.0f;
 }
 
-void Mat4::multiply(const Mat4& other) { multiply(*this, other, this); }
+void Mat4::multiply(const Mat4& other) {
+    multiply(*this, other, this);
+}
 
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* out) {
     float product[16];
@@ -224,23 +234,17 @@ struct Minors {
     float a0, a1, a2, a3, a4, a5;
     float b0, b1, b2, b3, b4, b5;
     explicit Minors(const float* m)
-        : a0(m[0] * m[5] - m[1] * m[4]),
-          a1(m[0] * m[6] - m[2] * m[4]),
-          a2(m[0] * m[7] - m[3] * m[4]),
-          a3(m[1] * m[6] - m[2] * m[5]),
-          a4(m[1] * m[7] - m[3] * m[5]),
-          a5(m[2] * m[7] - m[3] * m[6]),
-          b0(m[8] * m[13] - m[9] * m[12]),
-          b1(m[8] * m[14] - m[10] * m[12]),
-          b2(m[8] * m[15] - m[11] * m[12]),
-          b3(m[9] * m[14] - m[10] * m[13]),
-          b4(m[9] * m[15] - m[11] * m[13]),
-          b5(m[10] * m[15] - m[11] * m[14]) {}
+        : a0(m[0] * m[5] - m[1] * m[4]), a1(m[0] * m[6] - m[2] * m[4]), a2(m[0] * m[7] - m[3] * m[4]),
+          a3(m[1] * m[6] - m[2] * m[5]), a4(m[1] * m[7] - m[3] * m[5]), a5(m[2] * m[7] - m[3] * m[6]),
+          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]), b2(m[8] * m[15] - m[11] * m[12]),
+          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14]) {}
     float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
 };
-}  // namespace
+} // namespace
 
-float Mat4::determinant() const { return Minors(m).determinant(); }
+float Mat4::determinant() const {
+    return Minors(m).determinant();
+}
 
 bool Mat4::inverse() {
     const Minors k(m);
@@ -343,11 +347,17 @@ bool Mat4::decompose(Vec3* scale, Quaternion* rotation, Vec3* translation) const
     return true;
 }
 
-bool Mat4::getRotation(Quaternion* rotation) const { return decompose(nullptr, rotation, nullptr); }
+bool Mat4::getRotation(Quaternion* rotation) const {
+    return decompose(nullptr, rotation, nullptr);
+}
 
-void Mat4::getScale(Vec3* scale) const { decompose(scale, nullptr, nullptr); }
+void Mat4::getScale(Vec3* scale) const {
+    decompose(scale, nullptr, nullptr);
+}
 
-void Mat4::getTranslation(Vec3* translation) const { decompose(nullptr, nullptr, translation); }
+void Mat4::getTranslation(Vec3* translation) const {
+    decompose(nullptr, nullptr, translation);
+}
 
 bool Mat4::operator==(const Mat4& other) const {
     for (int i = 0; i < 16; ++i) {
@@ -356,4 +366,4 @@ bool Mat4::operator==(const Mat4& other) const {
     return true;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -97,4 +97,4 @@ public:
     static const Mat4 ZERO;
 };
 
-}  // namespace gx
+} // namespace gx

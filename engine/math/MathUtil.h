@@ -16,11 +16,15 @@ constexpr float MATH_PI = 3.14159265358979323846f;
 constexpr float MATH_PIOVER2 = 1.57079632679489661923f;
 constexpr float MATH_PIX2 = 6.28318530717958647693f;
 
-constexpr float degreesToRadians(float degrees) { return degrees * 0.01745329252f; }
-constexpr float radiansToDegrees(float radians) { return radians * 57.29577951f; }
+constexpr float degreesToRadians(float degrees) {
+    return degrees * 0.01745329252f;
+}
+constexpr float radiansToDegrees(float radians) {
+    return radians * 57.29577951f;
+}
 
 constexpr float clampf(float value, float low, float high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-}  // namespace gx
+} // namespace gx

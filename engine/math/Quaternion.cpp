@@ -9,7 +9,9 @@ namespace gx {
 
 const Quaternion Quaternion::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 
-Quaternion::Quaternion(const Vec3& axis, float angle) : Quaternion() { createFromAxisAngle(axis, angle, this); }
+Quaternion::Quaternion(const Vec3& axis, float angle) : Quaternion() {
+    createFromAxisAngle(axis, angle, this);
+}
 
 void Quaternion::createFromAxisAngle(const Vec3& axis, float angle, Quaternion* out) {
     const float half = angle * 0.5f;
@@ -45,4 +47,4 @@ void Quaternion::multiply(const Quaternion& q1, const Quaternion& q2, Quaternion
     out->set(xx, yy, zz, ww);
 }
 
-}  // namespace gx
+} // namespace gx

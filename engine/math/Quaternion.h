@@ -51,4 +51,4 @@ public:
     static const Quaternion ZERO;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -10,9 +10,13 @@ const float kPi = 3.1415927f;
 const float kHalfPi = 1.5707964f;
 } // namespace
 
-float easeIn(float time, float rate) { return std::pow(time, rate); }
+float easeIn(float time, float rate) {
+    return std::pow(time, rate);
+}
 
-float easeOut(float time, float rate) { return std::pow(time, 1 / rate); }
+float easeOut(float time, float rate) {
+    return std::pow(time, 1 / rate);
+}
 
 float easeInOut(float time, float rate) {
     time *= 2;
@@ -22,11 +26,17 @@ float easeInOut(float time, float rate) {
     return 1.0f - 0.5f * std::pow(2 - time, rate);
 }
 
-float sineEaseIn(float time) { return -1 * std::cos(time * kHalfPi) + 1; }
+float sineEaseIn(float time) {
+    return -1 * std::cos(time * kHalfPi) + 1;
+}
 
-float sineEaseOut(float time) { return std::sin(time * kHalfPi); }
+float sineEaseOut(float time) {
+    return std::sin(time * kHalfPi);
+}
 
-float sineEaseInOut(float time) { return -0.5f * (std::cos(kPi * time) - 1); }
+float sineEaseInOut(float time) {
+    return -0.5f * (std::cos(kPi * time) - 1);
+}
 
 float elasticEaseIn(float time, float period) {
     if (time == 0 || time == 1) {

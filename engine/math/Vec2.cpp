@@ -28,9 +28,13 @@ bool Vec2::fuzzyEquals(const Vec2& other, float variance) const {
     return std::fabs(x - other.x) <= variance && std::fabs(y - other.y) <= variance;
 }
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
-float Vec2::distance(const Vec2& other) const { return std::sqrt(distanceSquared(other)); }
+float Vec2::distance(const Vec2& other) const {
+    return std::sqrt(distanceSquared(other));
+}
 
 float Vec2::distanceSquared(const Vec2& other) const {
     const float dx = other.x - x;
@@ -38,7 +42,9 @@ float Vec2::distanceSquared(const Vec2& other) const {
     return dx * dx + dy * dy;
 }
 
-float Vec2::getAngle() const { return std::atan2(y, x); }
+float Vec2::getAngle() const {
+    return std::atan2(y, x);
+}
 
 float Vec2::getAngle(const Vec2& other) const {
     const Vec2 a = getNormalized();
@@ -95,4 +101,4 @@ bool Vec2::isLineIntersect(const Vec2& p1, const Vec2& p2, const Vec2& q1, const
     return true;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -57,8 +57,8 @@ public:
     // line is undefined (equal end points) or the lines are parallel; s and t
     // (each optional) then stay untouched. Otherwise the hit is p1 + s(p2-p1)
     // and q1 + t(q2-q1).
-    static bool isLineIntersect(const Vec2& p1, const Vec2& p2, const Vec2& q1, const Vec2& q2,
-                                float* s = nullptr, float* t = nullptr);
+    static bool isLineIntersect(const Vec2& p1, const Vec2& p2, const Vec2& q1, const Vec2& q2, float* s = nullptr,
+                                float* t = nullptr);
 
     Vec2 operator+(const Vec2& v) const { return Vec2(x + v.x, y + v.y); }
     Vec2 operator-(const Vec2& v) const { return Vec2(x - v.x, y - v.y); }
@@ -106,8 +106,10 @@ public:
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 using Point = Vec2;
 
-}  // namespace gx
+} // namespace gx

@@ -20,13 +20,21 @@ void Vec3::cross(const Vec3& p, const Vec3& q, Vec3* out) {
     out->set(cx, cy, cz);
 }
 
-void Vec3::add(const Vec3& p, const Vec3& q, Vec3* out) { out->set(p.x + q.x, p.y + q.y, p.z + q.z); }
+void Vec3::add(const Vec3& p, const Vec3& q, Vec3* out) {
+    out->set(p.x + q.x, p.y + q.y, p.z + q.z);
+}
 
-void Vec3::subtract(const Vec3& p, const Vec3& q, Vec3* out) { out->set(p.x - q.x, p.y - q.y, p.z - q.z); }
+void Vec3::subtract(const Vec3& p, const Vec3& q, Vec3* out) {
+    out->set(p.x - q.x, p.y - q.y, p.z - q.z);
+}
 
-float Vec3::length() const { return std::sqrt(lengthSquared()); }
+float Vec3::length() const {
+    return std::sqrt(lengthSquared());
+}
 
-float Vec3::distance(const Vec3& v) const { return std::sqrt(distanceSquared(v)); }
+float Vec3::distance(const Vec3& v) const {
+    return std::sqrt(distanceSquared(v));
+}
 
 float Vec3::distanceSquared(const Vec3& v) const {
     const float dx = v.x - x;
@@ -52,4 +60,4 @@ Vec3 Vec3::getNormalized() const {
     return v;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -9,7 +9,9 @@ namespace gx {
 const Vec4 Vec4::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 const Vec4 Vec4::ONE(1.0f, 1.0f, 1.0f, 1.0f);
 
-float Vec4::length() const { return std::sqrt(lengthSquared()); }
+float Vec4::length() const {
+    return std::sqrt(lengthSquared());
+}
 
 void Vec4::normalize() {
     float n = lengthSquared();
@@ -19,4 +21,4 @@ void Vec4::normalize() {
     scale(1.0f / n);
 }
 
-}  // namespace gx
+} // namespace gx

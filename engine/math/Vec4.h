@@ -47,4 +47,4 @@ public:
     static const Vec4 ONE;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -22,11 +22,16 @@ HttpClient* s_httpClient = nullptr;
 
 const char* methodText(HttpRequest::Type type) {
     switch (type) {
-        case HttpRequest::Type::GET: return "GET";
-        case HttpRequest::Type::POST: return "POST";
-        case HttpRequest::Type::PUT: return "PUT";
-        case HttpRequest::Type::DELETE: return "DELETE";
-        default: return "";
+    case HttpRequest::Type::GET:
+        return "GET";
+    case HttpRequest::Type::POST:
+        return "POST";
+    case HttpRequest::Type::PUT:
+        return "PUT";
+    case HttpRequest::Type::DELETE:
+        return "DELETE";
+    default:
+        return "";
     }
 }
 
@@ -129,11 +134,13 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     std::vector<std::string> headers = request->getHeaders();
     for (const auto& line : headers) {
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || !connection.setHeaderField(line.substr(0, colon), line.substr(colon + 1)))
+        if (colon == std::string::npos || colon == 0 ||
+            !connection.setHeaderField(line.substr(0, colon), line.substr(colon + 1)))
             gx::log("HttpClient: header line refused: %s", line.c_str());
     }
     if (type == HttpRequest::Type::POST || type == HttpRequest::Type::PUT) {
-        if (type == HttpRequest::Type::PUT) connection.setHeaderField("Content-Type", "application/x-www-form-urlencoded");
+        if (type == HttpRequest::Type::PUT)
+            connection.setHeaderField("Content-Type", "application/x-www-form-urlencoded");
         const std::vector<char>& body = request->getRequestDataVector();
         if (!body.empty()) connection.setBody(body.data(), body.size());
     }
@@ -184,8 +191,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     }
     if (connection.hasResponseError()) copyMessage(responseMessage, connection.getResponseErrorDescription());
 
-    std::string headerText = "HTTP/1.1 " + std::to_string(connection.getResponseCode()) + " " +
-                             connection.getStatusString() + "\n";
+    std::string headerText =
+        "HTTP/1.1 " + std::to_string(connection.getResponseCode()) + " " + connection.getStatusString() + "\n";
     for (const auto& field : connection.getResponseHeader()) headerText += field.first + ": " + field.second + "\n";
     headerText.pop_back();
     std::vector<char> headerBytes(headerText.begin(), headerText.end());
@@ -286,7 +293,9 @@ const std::string& HttpClient::getSSLVerification() {
     return _sslCaFilename;
 }
 
-size_t HttpClient::getPendingResponseCount() const { return _outstanding; }
+size_t HttpClient::getPendingResponseCount() const {
+    return _outstanding;
+}
 
 } // namespace network
 } // namespace gx

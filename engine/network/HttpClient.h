@@ -74,7 +74,7 @@ private:
     void decreaseThreadCount();
 
     bool _isInited = false;
-    size_t _outstanding = 0;  // main thread only
+    size_t _outstanding = 0; // main thread only
 
     int _timeoutForConnect = 30;
     std::mutex _timeoutForConnectMutex;
@@ -99,7 +99,7 @@ private:
     std::mutex _sslCaFileMutex;
 
     std::unique_ptr<HttpCookie> _cookie;
-    std::mutex _cookieMutex;  // the store itself: used by both threads
+    std::mutex _cookieMutex; // the store itself: used by both threads
 
     std::condition_variable _sleepCondition;
 

@@ -104,14 +104,15 @@ bool isFollowedRedirect(long code) {
 
 } // namespace
 
-HttpConnection::HttpConnection() { initCurlOnce(); }
+HttpConnection::HttpConnection() {
+    initCurlOnce();
+}
 
 HttpConnection::~HttpConnection() = default;
 
 bool HttpConnection::setHeaderField(const std::string& name, const std::string& value) {
     // A line break would let one field smuggle in others (or a second request).
-    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
-        return false;
+    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos) return false;
     for (auto& field : _requestHeaders) {
         if (equalsNoCase(field.first, name)) {
             field.second = value;
@@ -276,9 +277,9 @@ void HttpConnection::startRequest() {
             // libcurl reads "Name:" with nothing after it as "drop this field";
             // "Name;" sends it empty. A value that brings its own leading
             // space keeps it; others get the usual one.
-            std::string line = isBlank(f.second) ? f.first + ";"
+            std::string line = isBlank(f.second)                             ? f.first + ";"
                                : (f.second[0] == ' ' || f.second[0] == '\t') ? f.first + ":" + f.second
-                                                                            : f.first + ": " + f.second;
+                                                                             : f.first + ": " + f.second;
             headers = curl_slist_append(headers, line.c_str());
         }
         if (!callerSetsExpect) headers = curl_slist_append(headers, "Expect:");
@@ -331,20 +332,55 @@ void HttpConnection::startRequest() {
 }
 
 std::string HttpConnection::statusTextForCode(int64_t code) {
-    struct Entry { int code; const char* text; };
+    struct Entry {
+        int code;
+        const char* text;
+    };
     static const Entry table[] = {
-        {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
-        {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
-        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"},
-        {304, "Not Modified"}, {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"},
-        {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"},
-        {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
-        {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"},
-        {411, "Length Required"}, {412, "Precondition Failed"}, {413, "Payload Too Large"}, {414, "URI Too Long"},
-        {415, "Unsupported Media Type"}, {416, "Range Not Satisfiable"}, {417, "Expectation Failed"},
-        {422, "Unprocessable Entity"}, {426, "Upgrade Required"}, {429, "Too Many Requests"},
-        {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"},
-        {503, "Service Unavailable"}, {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"},
+        {100, "Continue"},
+        {101, "Switching Protocols"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {203, "Non-Authoritative Information"},
+        {204, "No Content"},
+        {205, "Reset Content"},
+        {206, "Partial Content"},
+        {300, "Multiple Choices"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {305, "Use Proxy"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "Length Required"},
+        {412, "Precondition Failed"},
+        {413, "Payload Too Large"},
+        {414, "URI Too Long"},
+        {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"},
+        {417, "Expectation Failed"},
+        {422, "Unprocessable Entity"},
+        {426, "Upgrade Required"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"},
     };
     for (const auto& e : table)
         if (e.code == code) return e.text;

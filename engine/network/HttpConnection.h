@@ -28,8 +28,8 @@ public:
     // Receives the Set-Cookie values of a reply from that URL.
     using CookieSink = std::function<void(const std::string& url, const std::vector<std::string>& setCookies)>;
 
-    static const char* const kResponseErrorDomain;       // "GXBackendDomain"
-    static const char* const kBadResponseDescription;    // "Bad HTTP Response Code"
+    static const char* const kResponseErrorDomain;    // "GXBackendDomain"
+    static const char* const kBadResponseDescription; // "Bad HTTP Response Code"
     static constexpr int kMaxRedirects = 10;
 
     HttpConnection();
@@ -86,7 +86,7 @@ public:
 
     // The exchange failed (no connection, time-out, TLS failure, ...).
     bool hasConnError() const { return _hasConnError; }
-    int getConnErrorCode() const { return _connErrorCode; }  // a CURLcode
+    int getConnErrorCode() const { return _connErrorCode; } // a CURLcode
     const std::string& getConnErrorDescription() const { return _connErrorDescription; }
 
     // The status text for a code: "OK" for 200, the standard reason phrase
@@ -115,7 +115,7 @@ private:
     int64_t _responseCode = 0;
     std::string _statusString;
     std::vector<HeaderField> _responseHeader;
-    std::vector<std::string> _setCookies;  // of the reply being read
+    std::vector<std::string> _setCookies; // of the reply being read
     std::vector<char> _responseData;
     int64_t _getDataTime = 0;
     std::string _effectiveURL;

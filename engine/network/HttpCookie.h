@@ -13,13 +13,13 @@ namespace gx {
 namespace network {
 
 struct CookieInfo {
-    std::string domain;      // lower case, no leading dot
-    bool tailmatch = false;  // also sent to sub-domains of `domain`
+    std::string domain;     // lower case, no leading dot
+    bool tailmatch = false; // also sent to sub-domains of `domain`
     std::string path;
-    bool secure = false;     // sent over https only
+    bool secure = false; // sent over https only
     std::string name;
     std::string value;
-    std::string expires;     // decimal seconds since 1970; "0" or "" = no expiry
+    std::string expires; // decimal seconds since 1970; "0" or "" = no expiry
 
     // The expiry in seconds since 1970, or 0 for a cookie without one.
     int64_t expiryTime() const;

@@ -10,8 +10,10 @@ HttpRequest::~HttpRequest() {
 }
 
 void HttpRequest::setRequestData(const char* buffer, size_t len) {
-    if (buffer && len) _requestData.assign(buffer, buffer + len);
-    else _requestData.clear();
+    if (buffer && len)
+        _requestData.assign(buffer, buffer + len);
+    else
+        _requestData.clear();
 }
 
 void HttpRequest::setResponseCallback(Ref* target, SEL_HttpResponse selector) {

@@ -27,7 +27,7 @@ public:
         POST,
         PUT,
         DELETE,
-        NONE,  // no method set: the request goes out as a GET
+        NONE, // no method set: the request goes out as a GET
     };
 
     // Count 1, owned by the caller, who releases it after send().

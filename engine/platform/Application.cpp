@@ -17,62 +17,48 @@ namespace gx {
 namespace {
 Application* s_sharedApplication = nullptr;
 
-bool parseLong(const std::string& text, long& out)
-{
-    if (text.empty())
-        return false;
+bool parseLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
     errno = 0;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0')
-        return false;
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
     out = value;
     return true;
 }
 
-bool parseSize(const std::string& text, int& width, int& height)
-{
+bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
-    if (x == std::string::npos)
-        return false;
+    if (x == std::string::npos) return false;
     long w = 0, h = 0;
-    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h))
-        return false;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return false;
+    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return false;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
 }
 } // namespace
 
-ApplicationProtocol::~ApplicationProtocol()
-{
+ApplicationProtocol::~ApplicationProtocol() {
     ScriptEngineManager::destroyInstance();
     PoolManager::destroyInstance();
 }
 
-Application::Application()
-{
+Application::Application() {
     s_sharedApplication = this;
     Director::setAnimationIntervalHandler(&DirectorCaller::paceDirector);
 }
 
-Application::~Application()
-{
-    if (s_sharedApplication == this)
-        s_sharedApplication = nullptr;
+Application::~Application() {
+    if (s_sharedApplication == this) s_sharedApplication = nullptr;
 }
 
-Application* Application::getInstance()
-{
+Application* Application::getInstance() {
     return s_sharedApplication;
 }
 
-int Application::run()
-{
-    if (!applicationDidFinishLaunching())
-        return 0;
+int Application::run() {
+    if (!applicationDidFinishLaunching()) return 0;
 
     // The pacer takes the director's interval (set during the launch), as the display link does.
     DirectorCaller* pacer = DirectorCaller::getInstance();
@@ -80,15 +66,12 @@ int Application::run()
         pacer->setAnimationInterval(Director::getInstance()->getAnimationInterval());
     else
         pacer->startMainLoop();
-    if (_frameLimit == 0)
-        quit();
+    if (_frameLimit == 0) quit();
     for (;;) {
         DirectorCaller* caller = DirectorCaller::peekInstance();
-        if (!caller || !caller->isRunning())
-            break;
+        if (!caller || !caller->isRunning()) break;
         if (Director::hasInstance()) {
-            if (GLView* view = Director::getInstance()->getOpenGLView())
-                view->pollEvents();
+            if (GLView* view = Director::getInstance()->getOpenGLView()) view->pollEvents();
         }
         if (_quitRequested) {
             if (_directorEnded) {
@@ -98,53 +81,43 @@ int Application::run()
             }
             _directorEnded = true;
             // The next frame purges the director, which ends the view and with it the loop.
-            if (Director::hasInstance())
-                Director::getInstance()->end();
+            if (Director::hasInstance()) Director::getInstance()->end();
         }
-        if (!caller->runNextFrame())
-            break;
+        if (!caller->runNextFrame()) break;
         ++_framesRun;
-        if (_frameLimit >= 0 && _framesRun >= _frameLimit)
-            quit();
+        if (_frameLimit >= 0 && _framesRun >= _frameLimit) quit();
     }
     return 0;
 }
 
-void Application::quit()
-{
+void Application::quit() {
     _quitRequested = true;
 }
 
-void Application::setAnimationInterval(float interval)
-{
+void Application::setAnimationInterval(float interval) {
     DirectorCaller::getInstance()->setAnimationInterval(static_cast<double>(interval));
 }
 
-LanguageType Application::getCurrentLanguage()
-{
+LanguageType Application::getCurrentLanguage() {
     return Device::getCurrentLanguage();
 }
 
-const char* Application::getCurrentLanguageCode()
-{
+const char* Application::getCurrentLanguageCode() {
     std::string code = Device::getCurrentLanguageCode();
     std::strncpy(_languageCode, code.c_str(), sizeof(_languageCode) - 1);
     _languageCode[sizeof(_languageCode) - 1] = '\0';
     return _languageCode;
 }
 
-ApplicationProtocol::Platform Application::getTargetPlatform()
-{
+ApplicationProtocol::Platform Application::getTargetPlatform() {
     return Platform::OS_LINUX;
 }
 
-bool Application::openURL(const std::string& url)
-{
+bool Application::openURL(const std::string& url) {
     return Device::openURL(url);
 }
 
-LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
-{
+LaunchOptions Application::parseCommandLine(int argc, const char* const* argv) {
     LaunchOptions options;
     auto fail = [&options](const std::string& message) {
         if (options.valid) {
@@ -153,8 +126,7 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
         }
     };
     for (int i = 1; i < argc; ++i) {
-        if (!argv[i])
-            continue;
+        if (!argv[i]) continue;
         std::string arg = argv[i];
         std::string name = arg;
         std::string value;
@@ -166,8 +138,7 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
             hasInlineValue = true;
         }
         auto takeValue = [&]() -> bool {
-            if (hasInlineValue)
-                return true;
+            if (hasInlineValue) return true;
             if (i + 1 >= argc || !argv[i + 1]) {
                 fail(name + " needs a value");
                 return false;
@@ -178,37 +149,32 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
         if (name == "--headless") {
             options.headless = true;
         } else if (name == "--frames") {
-            if (!takeValue())
-                continue;
+            if (!takeValue()) continue;
             long frames = 0;
             if (!parseLong(value, frames) || frames < 0)
                 fail("--frames wants a whole number of frames, not '" + value + "'");
             else
                 options.frames = frames;
         } else if (name == "--data-dir") {
-            if (!takeValue())
-                continue;
+            if (!takeValue()) continue;
             if (value.empty())
                 fail("--data-dir wants a folder");
             else
                 options.dataDir = value;
         } else if (name == "--resources") {
-            if (!takeValue())
-                continue;
+            if (!takeValue()) continue;
             if (value.empty())
                 fail("--resources wants a folder");
             else
                 options.resources = value;
         } else if (name == "--screenshot") {
-            if (!takeValue())
-                continue;
+            if (!takeValue()) continue;
             if (value.empty())
                 fail("--screenshot wants a file name");
             else
                 options.screenshot = value;
         } else if (name == "--size") {
-            if (!takeValue())
-                continue;
+            if (!takeValue()) continue;
             if (!parseSize(value, options.width, options.height))
                 fail("--size wants WIDTHxHEIGHT in pixels, not '" + value + "'");
         }
@@ -216,16 +182,11 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv)
     return options;
 }
 
-void Application::applyLaunchOptions(const LaunchOptions& options)
-{
-    if (options.headless)
-        GLViewImpl::setHeadlessRequested(true);
-    if (!options.dataDir.empty())
-        FileUtilsLinux::setDataDirectory(options.dataDir);
-    if (!options.resources.empty())
-        FileUtilsLinux::setResourceRoot(options.resources);
-    if (options.frames >= 0)
-        setFrameLimit(options.frames);
+void Application::applyLaunchOptions(const LaunchOptions& options) {
+    if (options.headless) GLViewImpl::setHeadlessRequested(true);
+    if (!options.dataDir.empty()) FileUtilsLinux::setDataDirectory(options.dataDir);
+    if (!options.resources.empty()) FileUtilsLinux::setResourceRoot(options.resources);
+    if (options.frames >= 0) setFrameLimit(options.frames);
 }
 
 } // namespace gx

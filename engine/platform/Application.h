@@ -39,16 +39,16 @@ public:
 
 /** Options of the command line that the platform layer understands. */
 struct LaunchOptions {
-    bool headless = false;          // --headless
-    long frames = -1;               // --frames N: run N frames, then quit (-1: until closed)
-    std::string dataDir;            // --data-dir PATH
-    std::string resources;          // --resources PATH: the folder the game loads from
-    int width = 0;                  // --size WxH (0: the view's default)
+    bool headless = false; // --headless
+    long frames = -1;      // --frames N: run N frames, then quit (-1: until closed)
+    std::string dataDir;   // --data-dir PATH
+    std::string resources; // --resources PATH: the folder the game loads from
+    int width = 0;         // --size WxH (0: the view's default)
     int height = 0;
-    std::string screenshot;         // --screenshot PATH: PNG of the last frame of --frames
-                                    // (of the first frame without --frames)
-    bool valid = true;              // false when an option was malformed
-    std::string error;              // what was wrong
+    std::string screenshot; // --screenshot PATH: PNG of the last frame of --frames
+                            // (of the first frame without --frames)
+    bool valid = true;      // false when an option was malformed
+    std::string error;      // what was wrong
 };
 
 /**

@@ -8,7 +8,9 @@
 
 namespace gx {
 
-BatchCommand::BatchCommand() { _type = Type::BATCH_COMMAND; }
+BatchCommand::BatchCommand() {
+    _type = Type::BATCH_COMMAND;
+}
 
 BatchCommand::~BatchCommand() = default;
 
@@ -33,4 +35,4 @@ void BatchCommand::execute() {
     if (_textureAtlas) _textureAtlas->drawQuads();
 }
 
-}  // namespace gx
+} // namespace gx

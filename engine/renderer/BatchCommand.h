@@ -35,4 +35,4 @@ protected:
     Mat4 _mv;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -15,8 +15,7 @@ namespace {
 constexpr const char* kEngineVersion = "gx-1.0.0";
 constexpr GLenum kMaxSamples = 0x8D57; // GL_MAX_SAMPLES (= _APPLE / _EXT / _ANGLE)
 
-const char* glString(GLenum name)
-{
+const char* glString(GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
@@ -25,33 +24,25 @@ const char* glString(GLenum name)
 
 Configuration* Configuration::s_sharedConfiguration = nullptr;
 
-Configuration::Configuration()
-    : _loadedEvent(new (std::nothrow) EventCustom("config_file_loaded"))
-{
-}
+Configuration::Configuration() : _loadedEvent(new (std::nothrow) EventCustom("config_file_loaded")) {}
 
-Configuration::~Configuration()
-{
+Configuration::~Configuration() {
     delete _loadedEvent;
 }
 
-Configuration* Configuration::getInstance()
-{
+Configuration* Configuration::getInstance() {
     if (!s_sharedConfiguration) {
         s_sharedConfiguration = new (std::nothrow) Configuration();
-        if (s_sharedConfiguration)
-            s_sharedConfiguration->init();
+        if (s_sharedConfiguration) s_sharedConfiguration->init();
     }
     return s_sharedConfiguration;
 }
 
-void Configuration::destroyInstance()
-{
+void Configuration::destroyInstance() {
     safeReleaseNull(s_sharedConfiguration);
 }
 
-bool Configuration::init()
-{
+bool Configuration::init() {
     _valueDict["gx.version"] = Value(kEngineVersion);
     _valueDict["gx.compiled_with_profiler"] = Value(false);
     _valueDict["gx.compiled_with_gl_state_cache"] = Value(true);
@@ -59,8 +50,7 @@ bool Configuration::init()
     return true;
 }
 
-void Configuration::gatherGPUInfo()
-{
+void Configuration::gatherGPUInfo() {
     _valueDict["gl.vendor"] = Value(glString(GL_VENDOR));
     _valueDict["gl.renderer"] = Value(glString(GL_RENDERER));
     _valueDict["gl.version"] = Value(glString(GL_VERSION));
@@ -85,8 +75,7 @@ void Configuration::gatherGPUInfo()
         checkForGLExtension("GL_EXT_multisampled_render_to_texture")) {
         GLint samples = 0;
         glGetIntegerv(kMaxSamples, &samples);
-        if (glGetError() == GL_NO_ERROR)
-            _maxSamplesAllowed = samples;
+        if (glGetError() == GL_NO_ERROR) _maxSamplesAllowed = samples;
     }
     _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
 
@@ -115,26 +104,21 @@ void Configuration::gatherGPUInfo()
     _valueDict["gl.supports_vertex_array_object"] = Value(_supportsShareableVAO);
 }
 
-bool Configuration::checkForGLExtension(const std::string& searchName) const
-{
-    if (!_extensionsGathered)
-        return false;
+bool Configuration::checkForGLExtension(const std::string& searchName) const {
+    if (!_extensionsGathered) return false;
     return _glExtensions.find(searchName) != std::string::npos;
 }
 
-const Value& Configuration::getValue(const std::string& key, const Value& defaultValue) const
-{
+const Value& Configuration::getValue(const std::string& key, const Value& defaultValue) const {
     auto it = _valueDict.find(key);
     return it != _valueDict.end() ? it->second : defaultValue;
 }
 
-void Configuration::setValue(const std::string& key, const Value& value)
-{
+void Configuration::setValue(const std::string& key, const Value& value) {
     _valueDict[key] = value;
 }
 
-std::string Configuration::getInfo() const
-{
+std::string Configuration::getInfo() const {
     return Value(_valueDict).getDescription();
 }
 

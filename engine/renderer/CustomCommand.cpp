@@ -2,25 +2,20 @@
 
 namespace gx {
 
-CustomCommand::CustomCommand()
-{
+CustomCommand::CustomCommand() {
     _type = Type::CUSTOM_COMMAND;
 }
 
-void CustomCommand::init(float globalZOrder)
-{
+void CustomCommand::init(float globalZOrder) {
     _globalOrder = globalZOrder;
 }
 
-void CustomCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
-{
+void CustomCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags) {
     RenderCommand::init(globalZOrder, modelViewTransform, flags);
 }
 
-void CustomCommand::execute()
-{
-    if (func)
-        func();
+void CustomCommand::execute() {
+    if (func) func();
 }
 
 } // namespace gx

@@ -8,8 +8,7 @@ namespace gx {
 
 // A render command that runs a bound function when the renderer reaches it.
 // Nodes with GL drawing of their own re-initialise one every frame.
-class CustomCommand : public RenderCommand
-{
+class CustomCommand : public RenderCommand {
 public:
     CustomCommand();
     ~CustomCommand() override = default;

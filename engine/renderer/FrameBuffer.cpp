@@ -28,7 +28,7 @@ GLuint makeRenderBuffer(GLenum format, unsigned width, unsigned height) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 // --- render targets ---------------------------------------------------------------------------
 
@@ -87,7 +87,9 @@ RenderTargetDepthStencil::~RenderTargetDepthStencil() {
 
 // --- frame buffers ----------------------------------------------------------------------------
 
-FrameBuffer::FrameBuffer() { liveFrameBuffers().insert(this); }
+FrameBuffer::FrameBuffer() {
+    liveFrameBuffers().insert(this);
+}
 
 FrameBuffer::~FrameBuffer() {
     liveFrameBuffers().erase(this);
@@ -151,7 +153,9 @@ void FrameBuffer::clearAllFBOs() {
         if (!fb->isDefaultFBO()) fb->clearFBO();
 }
 
-const std::set<FrameBuffer*>& FrameBuffer::getAllFBOs() { return liveFrameBuffers(); }
+const std::set<FrameBuffer*>& FrameBuffer::getAllFBOs() {
+    return liveFrameBuffers();
+}
 
 void FrameBuffer::applyFBO() {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -190,5 +194,5 @@ void FrameBuffer::attachDepthStencilTarget(RenderTargetDepthStencil* rt) {
     _fboBindingDirty = true;
 }
 
-}  // namespace experimental
-}  // namespace gx
+} // namespace experimental
+} // namespace gx

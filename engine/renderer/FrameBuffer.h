@@ -129,5 +129,5 @@ protected:
     uint8_t _fid = 0;
 };
 
-}  // namespace experimental
-}  // namespace gx
+} // namespace experimental
+} // namespace gx

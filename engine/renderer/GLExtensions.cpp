@@ -9,10 +9,8 @@ void* (*GLExtensions::mapBufferOES)(unsigned, unsigned) = nullptr;
 unsigned char (*GLExtensions::unmapBufferOES)(unsigned) = nullptr;
 void (*GLExtensions::discardFramebufferEXT)(unsigned, int, const unsigned*) = nullptr;
 
-void GLExtensions::load(ProcLoader loader)
-{
-    if (!loader)
-        return;
+void GLExtensions::load(ProcLoader loader) {
+    if (!loader) return;
     genVertexArraysOES = reinterpret_cast<decltype(genVertexArraysOES)>(loader("glGenVertexArraysOES"));
     bindVertexArrayOES = reinterpret_cast<decltype(bindVertexArrayOES)>(loader("glBindVertexArrayOES"));
     deleteVertexArraysOES = reinterpret_cast<decltype(deleteVertexArraysOES)>(loader("glDeleteVertexArraysOES"));
@@ -28,14 +26,12 @@ void GLExtensions::load(ProcLoader loader)
 
 namespace gx {
 
-bool checkGLError(const char* method, int line)
-{
+bool checkGLError(const char* method, int line) {
     bool any = false;
     // A lost context can report errors forever; a bounded loop keeps this from hanging.
     for (int i = 0; i < 16; ++i) {
         GLenum error = glGetError();
-        if (error == GL_NO_ERROR)
-            break;
+        if (error == GL_NO_ERROR) break;
         any = true;
         std::printf("OpenGL error 0x%04X in %s %d\n", error, method, line);
     }
@@ -48,8 +44,7 @@ bool checkGLError(const char* method, int line)
 
 namespace gx {
 
-void requestTrueES2()
-{
+void requestTrueES2() {
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 }
 

@@ -74,9 +74,8 @@ const char* GLProgram::ATTRIBUTE_NAME_BLEND_INDEX = "a_blendIndex";
 namespace {
 
 const char* const kBuiltInUniformNames[GLProgram::UNIFORM_MAX] = {
-    "GX_AmbientColor", "GX_PMatrix", "GX_MVMatrix", "GX_MVPMatrix", "GX_NormalMatrix",
-    "GX_Time",         "GX_SinTime", "GX_CosTime",  "GX_Random01",  "GX_Texture0",
-    "GX_Texture1",     "GX_Texture2", "GX_Texture3",
+    "GX_AmbientColor", "GX_PMatrix",  "GX_MVMatrix", "GX_MVPMatrix", "GX_NormalMatrix", "GX_Time",     "GX_SinTime",
+    "GX_CosTime",      "GX_Random01", "GX_Texture0", "GX_Texture1",  "GX_Texture2",     "GX_Texture3",
 };
 
 // Bound to locations 0..6 before every link, in this order.
@@ -87,20 +86,19 @@ const char* const kFixedAttributes[] = {
 const char* const kVertexPrecision = "precision highp float;\n precision highp int;\n";
 const char* const kFragmentPrecision = "precision mediump float;\n precision mediump int;\n";
 
-const char* const kUniformHeader =
-    "uniform mat4 GX_PMatrix;\n"
-    "uniform mat4 GX_MVMatrix;\n"
-    "uniform mat4 GX_MVPMatrix;\n"
-    "uniform mat3 GX_NormalMatrix;\n"
-    "uniform vec4 GX_Time;\n"
-    "uniform vec4 GX_SinTime;\n"
-    "uniform vec4 GX_CosTime;\n"
-    "uniform vec4 GX_Random01;\n"
-    "uniform sampler2D GX_Texture0;\n"
-    "uniform sampler2D GX_Texture1;\n"
-    "uniform sampler2D GX_Texture2;\n"
-    "uniform sampler2D GX_Texture3;\n"
-    "//CC INCLUDES END\n\n";
+const char* const kUniformHeader = "uniform mat4 GX_PMatrix;\n"
+                                   "uniform mat4 GX_MVMatrix;\n"
+                                   "uniform mat4 GX_MVPMatrix;\n"
+                                   "uniform mat3 GX_NormalMatrix;\n"
+                                   "uniform vec4 GX_Time;\n"
+                                   "uniform vec4 GX_SinTime;\n"
+                                   "uniform vec4 GX_CosTime;\n"
+                                   "uniform vec4 GX_Random01;\n"
+                                   "uniform sampler2D GX_Texture0;\n"
+                                   "uniform sampler2D GX_Texture1;\n"
+                                   "uniform sampler2D GX_Texture2;\n"
+                                   "uniform sampler2D GX_Texture3;\n"
+                                   "//CC INCLUDES END\n\n";
 
 // "A;B 1" -> "#define A\n#define B 1\n"
 std::string convertDefines(const std::string& defines) {
@@ -138,11 +136,15 @@ std::string shaderLog(GLuint object, bool isProgram) {
     return std::string(buffer.data());
 }
 
-}  // namespace
+} // namespace
 
-GLUniformDriver& GLProgram::uniformDriver() { return g_uniformDriver; }
+GLUniformDriver& GLProgram::uniformDriver() {
+    return g_uniformDriver;
+}
 
-const GLUniformDriver& GLProgram::realUniformDriver() { return kRealUniformDriver; }
+const GLUniformDriver& GLProgram::realUniformDriver() {
+    return kRealUniformDriver;
+}
 
 GLProgram::GLProgram() {
     for (int& location : _builtInUniforms) location = 0;
@@ -262,7 +264,7 @@ void GLProgram::parseVertexAttribs() {
         glGetActiveAttrib(_program, static_cast<GLuint>(i), maxLength, &length, &size, &type, name.data());
         name[static_cast<size_t>(maxLength)] = '\0';
         std::string key(name.data());
-        VertexAttrib& attrib = _vertexAttribs[key];  // overwritten in place: holders keep their pointers
+        VertexAttrib& attrib = _vertexAttribs[key]; // overwritten in place: holders keep their pointers
         attrib.size = size;
         attrib.type = type;
         attrib.name = key;
@@ -301,8 +303,7 @@ void GLProgram::parseUniforms() {
 }
 
 void GLProgram::updateUniforms() {
-    for (int i = 0; i < UNIFORM_MAX; ++i)
-        _builtInUniforms[i] = glGetUniformLocation(_program, kBuiltInUniformNames[i]);
+    for (int i = 0; i < UNIFORM_MAX; ++i) _builtInUniforms[i] = glGetUniformLocation(_program, kBuiltInUniformNames[i]);
 
     _flags.usesP = _builtInUniforms[UNIFORM_P_MATRIX] != -1;
     _flags.usesMV = _builtInUniforms[UNIFORM_MV_MATRIX] != -1;
@@ -335,7 +336,9 @@ void GLProgram::clearValueCache() {
     _hashForUniforms.clear();
 }
 
-void GLProgram::use() { GL::useProgram(_program); }
+void GLProgram::use() {
+    GL::useProgram(_program);
+}
 
 void GLProgram::bindAttribLocation(const std::string& attributeName, unsigned index) const {
     glBindAttribLocation(_program, index, attributeName.c_str());
@@ -369,7 +372,7 @@ bool GLProgram::updateUniformLocation(int location, const void* data, unsigned i
     auto it = _hashForUniforms.find(location);
     if (it == _hashForUniforms.end()) {
         void* copy = std::malloc(bytes ? bytes : 1);
-        if (!copy) return true;  // cannot remember it, but it must still be sent
+        if (!copy) return true; // cannot remember it, but it must still be sent
         std::memcpy(copy, data, bytes);
         _hashForUniforms.emplace(location, CachedValue{copy, bytes});
         return true;
@@ -448,8 +451,7 @@ void GLProgram::setUniformsForBuiltins() {
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV) {
-    if (!(_flags.usesP || _flags.usesMV || _flags.usesMVP || _flags.usesNormal || _flags.usesTime ||
-          _flags.usesRandom))
+    if (!(_flags.usesP || _flags.usesMV || _flags.usesMVP || _flags.usesNormal || _flags.usesTime || _flags.usesRandom))
         return;
     // The stacks are looked up at the time of use, not kept: the director that owns them may
     // have been purged and remade since this program was built.
@@ -465,7 +467,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV) {
     if (_flags.usesNormal) {
         Mat4 mvInverse = matrixMV;
         mvInverse.m[12] = mvInverse.m[13] = mvInverse.m[14] = 0.0f;
-        mvInverse.inverse();  // leaves a singular matrix unchanged
+        mvInverse.inverse(); // leaves a singular matrix unchanged
         mvInverse.transpose();
         const float normalMat[9] = {mvInverse.m[0], mvInverse.m[1], mvInverse.m[2], mvInverse.m[4], mvInverse.m[5],
                                     mvInverse.m[6], mvInverse.m[8], mvInverse.m[9], mvInverse.m[10]};
@@ -496,4 +498,4 @@ std::string GLProgram::getDescription() const {
     return buffer;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -13,8 +13,8 @@ class Mat4;
 /** An active uniform of a linked program. */
 struct Uniform {
     int32_t location = -1;
-    int32_t size = 0;   // element count as GL reports it
-    uint32_t type = 0;  // GL type enumerator
+    int32_t size = 0;  // element count as GL reports it
+    uint32_t type = 0; // GL type enumerator
     std::string name;
 };
 
@@ -248,4 +248,4 @@ protected:
     std::string _lastErrorLog;
 };
 
-}  // namespace gx
+} // namespace gx

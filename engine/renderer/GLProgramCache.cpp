@@ -17,7 +17,7 @@ struct DefaultProgram {
     const char* key;
     const char* vertex;
     const char* fragment;
-    bool lit;  // sources get the light-count #defines in front
+    bool lit; // sources get the light-count #defines in front
 };
 
 const DefaultProgram& defaultProgram(int kind) {
@@ -56,7 +56,7 @@ const DefaultProgram& defaultProgram(int kind) {
     return table[kind];
 }
 
-}  // namespace
+} // namespace
 
 GLProgramCache* GLProgramCache::getInstance() {
     if (!s_sharedGLProgramCache) {
@@ -66,11 +66,17 @@ GLProgramCache* GLProgramCache::getInstance() {
     return s_sharedGLProgramCache;
 }
 
-void GLProgramCache::destroyInstance() { safeReleaseNull(s_sharedGLProgramCache); }
+void GLProgramCache::destroyInstance() {
+    safeReleaseNull(s_sharedGLProgramCache);
+}
 
-bool GLProgramCache::hasInstance() { return s_sharedGLProgramCache != nullptr; }
+bool GLProgramCache::hasInstance() {
+    return s_sharedGLProgramCache != nullptr;
+}
 
-GLProgramCache::GLProgramCache() { _programs.max_load_factor(1.0f); }
+GLProgramCache::GLProgramCache() {
+    _programs.max_load_factor(1.0f);
+}
 
 GLProgramCache::~GLProgramCache() {
     for (auto& entry : _programs) entry.second->release();
@@ -126,8 +132,9 @@ void GLProgramCache::loadDefaultGLProgram(GLProgram* program, int kind) {
     if (kind == kPosition_uColor) program->bindAttribLocation("aVertex", GLProgram::VERTEX_ATTRIB_POSITION);
     // The draw-node program names its texture coordinate in lower case; bind it where the
     // draw node feeds it instead of wherever the linker would put it.
-    if (kind == kPositionLengthTexureColor) program->bindAttribLocation("a_texcoord", GLProgram::VERTEX_ATTRIB_TEX_COORD);
-    if (!built) return;  // kept under its key, empty; the program already logged why
+    if (kind == kPositionLengthTexureColor)
+        program->bindAttribLocation("a_texcoord", GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    if (!built) return; // kept under its key, empty; the program already logged why
     program->link();
     program->updateUniforms();
 }
@@ -153,4 +160,4 @@ std::string GLProgramCache::getLightMacros() const {
     return text;
 }
 
-}  // namespace gx
+} // namespace gx

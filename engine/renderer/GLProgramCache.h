@@ -80,4 +80,4 @@ private:
     std::unordered_map<std::string, GLProgram*> _programs;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -22,7 +22,9 @@ namespace gx {
 // UniformValue
 // ---------------------------------------------------------------------------------------------
 
-UniformValue::UniformValue() { std::memset(&_value, 0, sizeof(_value)); }
+UniformValue::UniformValue() {
+    std::memset(&_value, 0, sizeof(_value));
+}
 
 UniformValue::UniformValue(Uniform* uniform, GLProgram* glprogram) : _uniform(uniform), _glprogram(glprogram) {
     std::memset(&_value, 0, sizeof(_value));
@@ -46,7 +48,9 @@ UniformValue& UniformValue::operator=(const UniformValue& o) {
     return *this;
 }
 
-UniformValue::~UniformValue() { releaseCallback(); }
+UniformValue::~UniformValue() {
+    releaseCallback();
+}
 
 void UniformValue::releaseCallback() {
     if (_type == Type::CALLBACK_FN) {
@@ -90,7 +94,9 @@ void UniformValue::setVec3(const Vec3& value) {
     _type = Type::VALUE;
 }
 
-void UniformValue::setVec4(const Vec4& value) { setVec4(value.x, value.y, value.z, value.w); }
+void UniformValue::setVec4(const Vec4& value) {
+    setVec4(value.x, value.y, value.z, value.w);
+}
 
 void UniformValue::setVec4(float x, float y, float z, float w) {
     releaseCallback();
@@ -130,53 +136,53 @@ void UniformValue::apply() {
     if (_type == Type::POINTER) {
         const unsigned count = static_cast<unsigned>(_value.floatv.size);
         switch (_uniform->type) {
-            case GL_FLOAT:
-                _glprogram->setUniformLocationWith1fv(location, _value.floatv.pointer, count);
-                break;
-            case GL_FLOAT_VEC2:
-                _glprogram->setUniformLocationWith2fv(location, _value.floatv.pointer, count);
-                break;
-            case GL_FLOAT_VEC3:
-                _glprogram->setUniformLocationWith3fv(location, _value.floatv.pointer, count);
-                break;
-            case GL_FLOAT_VEC4:
-                _glprogram->setUniformLocationWith4fv(location, _value.floatv.pointer, count);
-                break;
-            default:
-                break;
+        case GL_FLOAT:
+            _glprogram->setUniformLocationWith1fv(location, _value.floatv.pointer, count);
+            break;
+        case GL_FLOAT_VEC2:
+            _glprogram->setUniformLocationWith2fv(location, _value.floatv.pointer, count);
+            break;
+        case GL_FLOAT_VEC3:
+            _glprogram->setUniformLocationWith3fv(location, _value.floatv.pointer, count);
+            break;
+        case GL_FLOAT_VEC4:
+            _glprogram->setUniformLocationWith4fv(location, _value.floatv.pointer, count);
+            break;
+        default:
+            break;
         }
         return;
     }
     switch (_uniform->type) {
-        case GL_INT:
-            _glprogram->setUniformLocationWith1i(location, _value.intValue);
-            break;
-        case GL_FLOAT:
-            _glprogram->setUniformLocationWith1f(location, _value.floatValue);
-            break;
-        case GL_FLOAT_VEC2:
-            _glprogram->setUniformLocationWith2f(location, _value.v2Value[0], _value.v2Value[1]);
-            break;
-        case GL_FLOAT_VEC3:
-            _glprogram->setUniformLocationWith3f(location, _value.v3Value[0], _value.v3Value[1], _value.v3Value[2]);
-            break;
-        case GL_FLOAT_VEC4:
-            _glprogram->setUniformLocationWith4f(location, _value.v4Value[0], _value.v4Value[1], _value.v4Value[2],
-                                                 _value.v4Value[3]);
-            break;
-        case GL_FLOAT_MAT4:
-            _glprogram->setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1);
-            break;
-        case GL_SAMPLER_2D:
-            _glprogram->setUniformLocationWith1i(location, static_cast<int>(_value.tex.textureUnit));
-            GL::bindTexture2DN(_value.tex.textureUnit, _value.tex.textureId);
-            break;
-        case GL_SAMPLER_CUBE:
-            _glprogram->setUniformLocationWith1i(location, static_cast<int>(_value.tex.textureUnit));
-            GL::bindTextureN(_value.tex.textureUnit, _value.tex.textureId, GL_TEXTURE_CUBE_MAP);
-            break;
-        default:
-            break;
+    case GL_INT:
+        _glprogram->setUniformLocationWith1i(location, _value.intValue);
+        break;
+    case GL_FLOAT:
+        _glprogram->setUniformLocationWith1f(location, _value.floatValue);
+        break;
+    case GL_FLOAT_VEC2:
+        _glprogram->setUniformLocationWith2f(location, _value.v2Value[0], _value.v2Value[1]);
+        break;
+    case GL_FLOAT_VEC3:
+        _glprogram->setUniformLocationWith3f(location, _value.v3Value[0], _value.v3Value[1], _value.v3Value[2]);
+        break;
+    case GL_FLOAT_VEC4:
+        _glprogram->setUniformLocationWith4f(location, _value.v4Value[0], _value.v4Value[1], _value.v4Value[2],
+                                             _value.v4Value[3]);
+        break;
+    case GL_FLOAT_MAT4:
+        _glprogram->setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1);
+        break;
+    case GL_SAMPLER_2D:
+        _glprogram->setUniformLocationWith1i(location, static_cast<int>(_value.tex.textureUnit));
+        GL::bindTexture2DN(_value.tex.textureUnit, _value.tex.textureId);
+        break;
+    case GL_SAMPLER_CUBE:
+        _glprogram->setUniformLocationWith1i(location, static_cast<int>(_value.tex.textureUnit));
+        GL::bindTextureN(_value.tex.textureUnit, _value.tex.textureId, GL_TEXTURE_CUBE_MAP);
+        break;
+    default:
+        break;
     }
 }
 
@@ -184,7 +190,9 @@ void UniformValue::apply() {
 // VertexAttribValue
 // ---------------------------------------------------------------------------------------------
 
-VertexAttribValue::VertexAttribValue() { std::memset(&_value, 0, sizeof(_value)); }
+VertexAttribValue::VertexAttribValue() {
+    std::memset(&_value, 0, sizeof(_value));
+}
 
 VertexAttribValue::VertexAttribValue(VertexAttrib* vertexAttrib) : _vertexAttrib(vertexAttrib) {
     std::memset(&_value, 0, sizeof(_value));
@@ -207,7 +215,9 @@ VertexAttribValue& VertexAttribValue::operator=(const VertexAttribValue& o) {
     return *this;
 }
 
-VertexAttribValue::~VertexAttribValue() { releaseCallback(); }
+VertexAttribValue::~VertexAttribValue() {
+    releaseCallback();
+}
 
 void VertexAttribValue::releaseCallback() {
     if (_useCallback) {
@@ -255,9 +265,11 @@ std::vector<GLProgramState::AutoBindingResolver*>& resolvers() {
     return list;
 }
 
-}  // namespace
+} // namespace
 
-GLProgramState::AutoBindingResolver::AutoBindingResolver() { resolvers().push_back(this); }
+GLProgramState::AutoBindingResolver::AutoBindingResolver() {
+    resolvers().push_back(this);
+}
 
 GLProgramState::AutoBindingResolver::~AutoBindingResolver() {
     auto& list = resolvers();
@@ -276,7 +288,9 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* glprogram) {
 
 GLProgramState::GLProgramState() = default;
 
-GLProgramState::~GLProgramState() { safeRelease(_glprogram); }
+GLProgramState::~GLProgramState() {
+    safeRelease(_glprogram);
+}
 
 bool GLProgramState::init(GLProgram* glprogram) {
     safeAssign(_glprogram, glprogram);
@@ -409,4 +423,4 @@ void GLProgramState::applyAutoBinding(const std::string& uniformName, const std:
         if (resolver->resolveAutoBinding(this, _nodeBinding, uniformName, autoBinding)) break;
 }
 
-}  // namespace gx
+} // namespace gx

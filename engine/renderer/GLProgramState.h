@@ -54,8 +54,8 @@ public:
 protected:
     void releaseCallback();
 
-    Uniform* _uniform = nullptr;  // not owned; a record of the program
-    GLProgram* _glprogram = nullptr;  // not owned
+    Uniform* _uniform = nullptr;     // not owned; a record of the program
+    GLProgram* _glprogram = nullptr; // not owned
     Type _type = Type::VALUE;
 
     union U {
@@ -99,7 +99,7 @@ public:
 protected:
     void releaseCallback();
 
-    VertexAttrib* _vertexAttrib = nullptr;  // not owned
+    VertexAttrib* _vertexAttrib = nullptr; // not owned
     bool _useCallback = false;
     bool _enabled = false;
 
@@ -164,8 +164,7 @@ public:
     void setUniformVec4(const std::string& uniformName, const Vec4& value);
     void setUniformMat4(const std::string& uniformName, const Mat4& value);
     void setUniformTexture(const std::string& uniformName, unsigned textureId, unsigned textureUnit);
-    void setUniformCallback(const std::string& uniformName,
-                            const std::function<void(GLProgram*, Uniform*)>& callback);
+    void setUniformCallback(const std::string& uniformName, const std::function<void(GLProgram*, Uniform*)>& callback);
     void setVertexAttribPointer(const std::string& name, int size, unsigned type, bool normalized, int stride,
                                 const void* pointer);
 
@@ -183,8 +182,8 @@ protected:
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
     GLProgram* _glprogram = nullptr;
-    Node* _nodeBinding = nullptr;  // not retained
+    Node* _nodeBinding = nullptr; // not retained
     std::unordered_map<std::string, std::string> _autoBindings;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -24,7 +24,9 @@ void GLProgramStateCache::destroyInstance() {
     s_sharedGLProgramStateCache = nullptr;
 }
 
-GLProgramStateCache::~GLProgramStateCache() { removeAllGLProgramState(); }
+GLProgramStateCache::~GLProgramStateCache() {
+    removeAllGLProgramState();
+}
 
 void GLProgramStateCache::removeAllGLProgramState() {
     for (auto& entry : _glProgramStates) entry.second->release();
@@ -39,8 +41,8 @@ GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program) {
     auto* state = new (std::nothrow) GLProgramState();
     if (!state) return nullptr;
     state->init(program);
-    _glProgramStates[program] = state;  // the creation reference becomes the cache's one
+    _glProgramStates[program] = state; // the creation reference becomes the cache's one
     return state;
 }
 
-}  // namespace gx
+} // namespace gx

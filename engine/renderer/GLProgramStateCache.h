@@ -29,4 +29,4 @@ private:
     std::unordered_map<GLProgram*, GLProgramState*> _glProgramStates;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -28,23 +28,18 @@ struct Cache {
     uint32_t enabledAttribs = 0;
     unsigned boundVAO = 0;
 
-    Cache()
-    {
-        for (unsigned& t : boundTextures)
-            t = kNone;
+    Cache() {
+        for (unsigned& t : boundTextures) t = kNone;
     }
 };
 
 Cache s_cache;
 
-void callBindVertexArray(unsigned array)
-{
-    if (GLExtensions::bindVertexArrayOES)
-        GLExtensions::bindVertexArrayOES(array);
+void callBindVertexArray(unsigned array) {
+    if (GLExtensions::bindVertexArrayOES) GLExtensions::bindVertexArrayOES(array);
 }
 
-void callDepthMask(unsigned char flag)
-{
+void callDepthMask(unsigned char flag) {
     glDepthMask(flag);
 }
 
@@ -70,22 +65,18 @@ Driver s_driver = kRealDriver;
 
 } // namespace
 
-Driver& driver()
-{
+Driver& driver() {
     return s_driver;
 }
 
-const Driver& realDriver()
-{
+const Driver& realDriver() {
     return kRealDriver;
 }
 
-CachedState cachedState()
-{
+CachedState cachedState() {
     CachedState state;
     state.currentProgram = s_cache.currentProgram;
-    for (int i = 0; i < kMaxTextureUnits; ++i)
-        state.boundTextures[i] = s_cache.boundTextures[i];
+    for (int i = 0; i < kMaxTextureUnits; ++i) state.boundTextures[i] = s_cache.boundTextures[i];
     state.blendSrc = s_cache.blendSrc;
     state.blendDst = s_cache.blendDst;
     state.activeTexture = s_cache.activeTexture;
@@ -94,32 +85,25 @@ CachedState cachedState()
     return state;
 }
 
-void useProgram(unsigned program)
-{
-    if (program == s_cache.currentProgram)
-        return;
+void useProgram(unsigned program) {
+    if (program == s_cache.currentProgram) return;
     s_cache.currentProgram = program;
     s_driver.useProgram(program);
 }
 
-void deleteProgram(unsigned program)
-{
-    if (program == s_cache.currentProgram)
-        s_cache.currentProgram = kNone;
+void deleteProgram(unsigned program) {
+    if (program == s_cache.currentProgram) s_cache.currentProgram = kNone;
     s_driver.deleteProgram(program);
 }
 
-void blendFunc(unsigned sfactor, unsigned dfactor)
-{
-    if (sfactor == s_cache.blendSrc && dfactor == s_cache.blendDst)
-        return;
+void blendFunc(unsigned sfactor, unsigned dfactor) {
+    if (sfactor == s_cache.blendSrc && dfactor == s_cache.blendDst) return;
     s_cache.blendSrc = sfactor;
     s_cache.blendDst = dfactor;
     RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState();
     if (sfactor == GL_ONE && dfactor == GL_ZERO) {
         s_driver.disable(GL_BLEND);
-        if (defaults)
-            defaults->setBlend(false);
+        if (defaults) defaults->setBlend(false);
     } else {
         s_driver.enable(GL_BLEND);
         s_driver.blendFunc(sfactor, dfactor);
@@ -131,22 +115,17 @@ void blendFunc(unsigned sfactor, unsigned dfactor)
     }
 }
 
-void bindTexture2D(unsigned textureId)
-{
+void bindTexture2D(unsigned textureId) {
     bindTexture2DN(0, textureId);
 }
 
-void bindTexture2DN(unsigned textureUnit, unsigned textureId)
-{
+void bindTexture2DN(unsigned textureUnit, unsigned textureId) {
     bindTextureN(textureUnit, textureId, GL_TEXTURE_2D);
 }
 
-void bindTextureN(unsigned textureUnit, unsigned textureId, unsigned textureType)
-{
-    if (textureUnit >= static_cast<unsigned>(kMaxTextureUnits))
-        return; // outside the cache; never passed by the engine
-    if (s_cache.boundTextures[textureUnit] == textureId)
-        return;
+void bindTextureN(unsigned textureUnit, unsigned textureId, unsigned textureType) {
+    if (textureUnit >= static_cast<unsigned>(kMaxTextureUnits)) return; // outside the cache; never passed by the engine
+    if (s_cache.boundTextures[textureUnit] == textureId) return;
     s_cache.boundTextures[textureUnit] = textureId;
     if (s_cache.activeTexture != GL_TEXTURE0 + textureUnit) {
         s_cache.activeTexture = GL_TEXTURE0 + textureUnit;
@@ -155,35 +134,28 @@ void bindTextureN(unsigned textureUnit, unsigned textureId, unsigned textureType
     s_driver.bindTexture(textureType, textureId);
 }
 
-void deleteTexture(unsigned textureId)
-{
+void deleteTexture(unsigned textureId) {
     for (unsigned& bound : s_cache.boundTextures) {
-        if (bound == textureId)
-            bound = kNone;
+        if (bound == textureId) bound = kNone;
     }
     s_driver.deleteTextures(1, &textureId);
 }
 
-void bindVAO(unsigned vaoId)
-{
+void bindVAO(unsigned vaoId) {
     Configuration* configuration = Configuration::getInstance();
-    if (!configuration || !configuration->supportsShareableVAO())
-        return;
-    if (s_cache.boundVAO == vaoId)
-        return;
+    if (!configuration || !configuration->supportsShareableVAO()) return;
+    if (s_cache.boundVAO == vaoId) return;
     s_cache.boundVAO = vaoId;
     s_driver.bindVertexArray(vaoId);
 }
 
-void enableVertexAttribs(uint32_t flags)
-{
+void enableVertexAttribs(uint32_t flags) {
     bindVAO(0);
     for (int i = 0; i < kMaxVertexAttribs; ++i) {
         uint32_t bit = 1u << i;
         bool wanted = (flags & bit) != 0;
         bool enabled = (s_cache.enabledAttribs & bit) != 0;
-        if (wanted == enabled)
-            continue;
+        if (wanted == enabled) continue;
         if (wanted)
             s_driver.enableVertexAttribArray(static_cast<unsigned>(i));
         else
@@ -192,28 +164,22 @@ void enableVertexAttribs(uint32_t flags)
     s_cache.enabledAttribs = flags;
 }
 
-void invalidateStateCache()
-{
-    if (MatrixStack* stack = RenderContext::getMatrixStack())
-        stack->reset();
+void invalidateStateCache() {
+    if (MatrixStack* stack = RenderContext::getMatrixStack()) stack->reset();
     s_cache.enabledAttribs = 0;
     s_cache.currentProgram = kNone;
-    for (unsigned& t : s_cache.boundTextures)
-        t = kNone;
+    for (unsigned& t : s_cache.boundTextures) t = kNone;
     s_cache.blendSrc = kNone;
     s_cache.blendDst = kNone;
     s_cache.boundVAO = 0;
     // The active unit is left as recorded: GL keeps it too.
 }
 
-void resetForNewContext()
-{
+void resetForNewContext() {
     s_cache = Cache();
 }
 
-void setProjectionMatrixDirty()
-{
-}
+void setProjectionMatrixDirty() {}
 
 } // namespace GL
 
@@ -226,30 +192,23 @@ RenderState::StateBlock::StateBlock() = default;
 
 RenderState::StateBlock::~StateBlock() = default;
 
-RenderState::StateBlock* RenderState::StateBlock::create()
-{
+RenderState::StateBlock* RenderState::StateBlock::create() {
     StateBlock* block = new (std::nothrow) StateBlock();
-    if (block)
-        block->autorelease();
+    if (block) block->autorelease();
     return block;
 }
 
-void RenderState::StateBlock::initialize()
-{
-    if (_defaultState)
-        return;
+void RenderState::StateBlock::initialize() {
+    if (_defaultState) return;
     _defaultState = create();
-    if (_defaultState)
-        _defaultState->retain();
+    if (_defaultState) _defaultState->retain();
 }
 
-void RenderState::StateBlock::finalize()
-{
+void RenderState::StateBlock::finalize() {
     safeReleaseNull(_defaultState);
 }
 
-void RenderState::StateBlock::setBlend(bool enabled)
-{
+void RenderState::StateBlock::setBlend(bool enabled) {
     _blendEnabled = enabled;
     if (enabled)
         _bits &= ~RS_BLEND;
@@ -257,28 +216,24 @@ void RenderState::StateBlock::setBlend(bool enabled)
         _bits |= RS_BLEND;
 }
 
-void RenderState::StateBlock::updateBlendFuncBit()
-{
+void RenderState::StateBlock::updateBlendFuncBit() {
     if (_blendSrc == GL_ONE && _blendDst == GL_ZERO)
         _bits &= ~RS_BLEND_FUNC;
     else
         _bits |= RS_BLEND_FUNC;
 }
 
-void RenderState::StateBlock::setBlendSrc(unsigned factor)
-{
+void RenderState::StateBlock::setBlendSrc(unsigned factor) {
     _blendSrc = factor;
     updateBlendFuncBit();
 }
 
-void RenderState::StateBlock::setBlendDst(unsigned factor)
-{
+void RenderState::StateBlock::setBlendDst(unsigned factor) {
     _blendDst = factor;
     updateBlendFuncBit();
 }
 
-void RenderState::StateBlock::setCullFace(bool enabled)
-{
+void RenderState::StateBlock::setCullFace(bool enabled) {
     _cullFaceEnabled = enabled;
     if (enabled)
         _bits |= RS_CULL_FACE;
@@ -286,8 +241,7 @@ void RenderState::StateBlock::setCullFace(bool enabled)
         _bits &= ~RS_CULL_FACE;
 }
 
-void RenderState::StateBlock::setCullFaceSide(unsigned side)
-{
+void RenderState::StateBlock::setCullFaceSide(unsigned side) {
     _cullFaceSide = side;
     if (side == GL_BACK)
         _bits &= ~RS_CULL_FACE_SIDE;
@@ -295,8 +249,7 @@ void RenderState::StateBlock::setCullFaceSide(unsigned side)
         _bits |= RS_CULL_FACE_SIDE;
 }
 
-void RenderState::StateBlock::setFrontFace(unsigned winding)
-{
+void RenderState::StateBlock::setFrontFace(unsigned winding) {
     _frontFace = winding;
     if (winding == GL_CCW)
         _bits &= ~RS_FRONT_FACE;
@@ -304,8 +257,7 @@ void RenderState::StateBlock::setFrontFace(unsigned winding)
         _bits |= RS_FRONT_FACE;
 }
 
-void RenderState::StateBlock::setDepthTest(bool enabled)
-{
+void RenderState::StateBlock::setDepthTest(bool enabled) {
     _depthTestEnabled = enabled;
     if (enabled)
         _bits &= ~RS_DEPTH_TEST;
@@ -313,8 +265,7 @@ void RenderState::StateBlock::setDepthTest(bool enabled)
         _bits |= RS_DEPTH_TEST;
 }
 
-void RenderState::StateBlock::setDepthWrite(bool enabled)
-{
+void RenderState::StateBlock::setDepthWrite(bool enabled) {
     _depthWriteEnabled = enabled;
     if (enabled)
         _bits |= RS_DEPTH_WRITE;
@@ -322,8 +273,7 @@ void RenderState::StateBlock::setDepthWrite(bool enabled)
         _bits &= ~RS_DEPTH_WRITE;
 }
 
-void RenderState::StateBlock::setDepthFunction(unsigned func)
-{
+void RenderState::StateBlock::setDepthFunction(unsigned func) {
     _depthFunction = func;
     if (func == GL_LESS)
         _bits &= ~RS_DEPTH_FUNC;
@@ -331,11 +281,9 @@ void RenderState::StateBlock::setDepthFunction(unsigned func)
         _bits |= RS_DEPTH_FUNC;
 }
 
-void RenderState::StateBlock::restoreGlobalState(uint64_t overrideBits)
-{
+void RenderState::StateBlock::restoreGlobalState(uint64_t overrideBits) {
     StateBlock* d = _defaultState;
-    if (!d || (d->_bits & ~overrideBits) == 0)
-        return;
+    if (!d || (d->_bits & ~overrideBits) == 0) return;
     const GL::Driver& gl = GL::driver();
     auto due = [d, overrideBits](uint64_t bit) { return (d->_bits & bit) && !(overrideBits & bit); };
 
@@ -384,17 +332,14 @@ void RenderState::StateBlock::restoreGlobalState(uint64_t overrideBits)
     }
 }
 
-void RenderState::StateBlock::bind()
-{
+void RenderState::StateBlock::bind() {
     restoreGlobalState(_bits);
     bindNoRestore();
 }
 
-void RenderState::StateBlock::bindNoRestore()
-{
+void RenderState::StateBlock::bindNoRestore() {
     StateBlock* d = _defaultState;
-    if (!d)
-        return;
+    if (!d) return;
     const GL::Driver& gl = GL::driver();
 
     if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) {
@@ -447,46 +392,37 @@ void RenderState::StateBlock::bindNoRestore()
 
 RenderState::RenderState() = default;
 
-RenderState::~RenderState()
-{
+RenderState::~RenderState() {
     safeReleaseNull(_state);
     safeReleaseNull(_parent);
 }
 
-void RenderState::setStateBlock(StateBlock* block)
-{
+void RenderState::setStateBlock(StateBlock* block) {
     safeAssign(_state, block);
 }
 
-void RenderState::setParent(RenderState* parent)
-{
+void RenderState::setParent(RenderState* parent) {
     // A state cannot be its own ancestor: that would make bind() walk forever.
     for (RenderState* p = parent; p; p = p->_parent) {
-        if (p == this)
-            return;
+        if (p == this) return;
     }
     safeAssign(_parent, parent);
 }
 
-void RenderState::bind()
-{
-    if (_textureName != 0)
-        GL::bindTexture2D(_textureName);
+void RenderState::bind() {
+    if (_textureName != 0) GL::bindTexture2D(_textureName);
 
     uint64_t overrideBits = 0;
     for (RenderState* rs = this; rs; rs = rs->_parent) {
-        if (rs->_state)
-            overrideBits |= rs->_state->getBits();
+        if (rs->_state) overrideBits |= rs->_state->getBits();
     }
     StateBlock::restoreGlobalState(overrideBits);
 
     // Topmost ancestor first, this state last.
     std::vector<RenderState*> chain;
-    for (RenderState* rs = this; rs; rs = rs->_parent)
-        chain.push_back(rs);
+    for (RenderState* rs = this; rs; rs = rs->_parent) chain.push_back(rs);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if ((*it)->_state)
-            (*it)->_state->bindNoRestore();
+        if ((*it)->_state) (*it)->_state->bindNoRestore();
     }
 }
 

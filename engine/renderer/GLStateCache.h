@@ -164,10 +164,10 @@ public:
         // Stencil settings are carried for materials but applied by no operation here.
         bool _stencilTestEnabled = false;
         unsigned _stencilWrite = 0xFFFFFFFFu;
-        unsigned _stencilFunction = 0x0207;     // GL_ALWAYS
+        unsigned _stencilFunction = 0x0207; // GL_ALWAYS
         int _stencilFunctionRef = 0;
         unsigned _stencilFunctionMask = 0xFFFFFFFFu;
-        unsigned _stencilOpSfail = 0x1E00;      // GL_KEEP
+        unsigned _stencilOpSfail = 0x1E00; // GL_KEEP
         unsigned _stencilOpDpfail = 0x1E00;
         unsigned _stencilOpDppass = 0x1E00;
 
@@ -179,10 +179,10 @@ public:
         bool _depthWriteEnabled = false;
         unsigned _depthFunction = 0x0201; // GL_LESS
         bool _blendEnabled = true;
-        unsigned _blendSrc = 1;           // GL_ONE
-        unsigned _blendDst = 0;           // GL_ZERO
-        unsigned _cullFaceSide = 0x0405;  // GL_BACK
-        unsigned _frontFace = 0x0901;     // GL_CCW
+        unsigned _blendSrc = 1;          // GL_ONE
+        unsigned _blendDst = 0;          // GL_ZERO
+        unsigned _cullFaceSide = 0x0405; // GL_BACK
+        unsigned _frontFace = 0x0901;    // GL_CCW
         uint64_t _bits = 0;
 
         static StateBlock* _defaultState;

@@ -5,77 +5,56 @@
 
 namespace gx {
 
-GroupCommandManager::GroupCommandManager(Renderer* renderer)
-    : _renderer(renderer)
-{
-}
+GroupCommandManager::GroupCommandManager(Renderer* renderer) : _renderer(renderer) {}
 
-int GroupCommandManager::getGroupID()
-{
+int GroupCommandManager::getGroupID() {
     int groupID;
-    if (!_unusedIDs.empty())
-    {
+    if (!_unusedIDs.empty()) {
         // Last released, first reused.
         groupID = _unusedIDs.back();
         _unusedIDs.pop_back();
-    }
-    else if (_renderer)
-    {
+    } else if (_renderer) {
         groupID = _renderer->createRenderQueue();
-    }
-    else
-    {
+    } else {
         return -1;
     }
     _groupMapping[groupID] = true;
     return groupID;
 }
 
-void GroupCommandManager::releaseGroupID(int groupID)
-{
-    if (groupID < 0)
-        return;
+void GroupCommandManager::releaseGroupID(int groupID) {
+    if (groupID < 0) return;
     _groupMapping[groupID] = false;
     _unusedIDs.push_back(groupID);
 }
 
-bool GroupCommandManager::isGroupIDInUse(int groupID) const
-{
+bool GroupCommandManager::isGroupIDInUse(int groupID) const {
     auto it = _groupMapping.find(groupID);
     return it != _groupMapping.end() && it->second;
 }
 
-GroupCommand::GroupCommand()
-    : GroupCommand(RenderContext::getRenderer())
-{
-}
+GroupCommand::GroupCommand() : GroupCommand(RenderContext::getRenderer()) {}
 
-GroupCommand::GroupCommand(Renderer* renderer)
-{
+GroupCommand::GroupCommand(Renderer* renderer) {
     _type = Type::GROUP_COMMAND;
     _manager = renderer ? renderer->getGroupCommandManager() : nullptr;
-    if (_manager)
-    {
+    if (_manager) {
         // The command may outlive the renderer in principle; keep the manager.
         _manager->retain();
         _renderQueueID = _manager->getGroupID();
     }
 }
 
-GroupCommand::~GroupCommand()
-{
-    if (_manager)
-    {
+GroupCommand::~GroupCommand() {
+    if (_manager) {
         _manager->releaseGroupID(_renderQueueID);
         _manager->release();
     }
 }
 
-void GroupCommand::init(float globalOrder)
-{
+void GroupCommand::init(float globalOrder) {
     _globalOrder = globalOrder;
-    if (_manager)
-    {
+    if (_manager) {
         _manager->releaseGroupID(_renderQueueID);
         _renderQueueID = _manager->getGroupID();
     }

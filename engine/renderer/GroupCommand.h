@@ -12,8 +12,7 @@ class Renderer;
 
 // Hands out render-queue ids for group commands. Released ids are reused last
 // in, first out; render queues are never destroyed.
-class GroupCommandManager : public Ref
-{
+class GroupCommandManager : public Ref {
 public:
     explicit GroupCommandManager(Renderer* renderer);
     ~GroupCommandManager() override = default;
@@ -34,8 +33,7 @@ private:
 // A render command that stands for a render queue of its own: commands queued
 // while its id is pushed on the renderer's group stack are executed together,
 // in the order added, at the group command's place.
-class GroupCommand : public RenderCommand
-{
+class GroupCommand : public RenderCommand {
 public:
     // Takes a render-queue id from the director's renderer.
     GroupCommand();

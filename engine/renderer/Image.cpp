@@ -17,10 +17,8 @@ std::atomic<int64_t> s_maxDecodedSize{int64_t(256) * 1024 * 1024};
 
 // A zlib stream header: deflate method, a window of at most 32 KiB and the
 // header check bits (the two bytes read big-endian are a multiple of 31).
-bool isZlibBuffer(const unsigned char* data, ssize_t dataLen)
-{
-    if (dataLen < 6)
-        return false;
+bool isZlibBuffer(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen < 6) return false;
     const unsigned cmf = data[0], flg = data[1];
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && (flg & 0x20) == 0;
 }
@@ -29,13 +27,11 @@ bool isZlibBuffer(const unsigned char* data, ssize_t dataLen)
 
 Image::Image() = default;
 
-Image::~Image()
-{
+Image::~Image() {
     releaseData();
 }
 
-void Image::releaseData()
-{
+void Image::releaseData() {
     if (_unpack) {
         for (int i = 0; i < _numberOfMipmaps && i < MIPMAP_MAX; ++i) {
             free(_mipmaps[i].address);
@@ -50,34 +46,28 @@ void Image::releaseData()
     _unpack = false;
 }
 
-bool Image::fail(const std::string& why)
-{
+bool Image::fail(const std::string& why) {
     _error = why;
     return false;
 }
 
-void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied)
-{
+void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
     s_pvrImagesHavePremultipliedAlpha = haveAlphaPremultiplied;
 }
 
-bool Image::isPVRImagesHavePremultipliedAlpha()
-{
+bool Image::isPVRImagesHavePremultipliedAlpha() {
     return s_pvrImagesHavePremultipliedAlpha;
 }
 
-void Image::setMaxDecodedSize(int64_t bytes)
-{
+void Image::setMaxDecodedSize(int64_t bytes) {
     s_maxDecodedSize = bytes > 0 ? bytes : 0;
 }
 
-int64_t Image::getMaxDecodedSize()
-{
+int64_t Image::getMaxDecodedSize() {
     return s_maxDecodedSize;
 }
 
-bool Image::checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel)
-{
+bool Image::checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel) {
     if (width <= 0 || height <= 0)
         return fail("image has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     if (width > MAX_DIMENSION || height > MAX_DIMENSION)
@@ -91,31 +81,24 @@ bool Image::checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixe
     return true;
 }
 
-bool Image::initWithImageFile(const std::string& path)
-{
+bool Image::initWithImageFile(const std::string& path) {
     _filePath = FileUtils::getInstance()->fullPathForFilename(path);
-    if (_filePath.empty())
-        return fail("file not found: " + path);
+    if (_filePath.empty()) return fail("file not found: " + path);
     Data data = FileUtils::getInstance()->getDataFromFile(_filePath);
-    if (data.isNull())
-        return fail("cannot read file: " + _filePath);
+    if (data.isNull()) return fail("cannot read file: " + _filePath);
     return initWithImageData(data.getBytes(), data.getSize());
 }
 
-bool Image::initWithImageFileThreadSafe(const std::string& fullpath)
-{
+bool Image::initWithImageFileThreadSafe(const std::string& fullpath) {
     _filePath = fullpath;
     Data data = FileUtils::getInstance()->getDataFromFile(fullpath);
-    if (data.isNull())
-        return fail("cannot read file: " + fullpath);
+    if (data.isNull()) return fail("cannot read file: " + fullpath);
     return initWithImageData(data.getBytes(), data.getSize());
 }
 
-bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     _error.clear();
-    if (!data || dataLen <= 0)
-        return fail("no image data");
+    if (!data || dataLen <= 0) return fail("no image data");
     // A second initialisation replaces whatever the first one decoded.
     releaseData();
     _numberOfMipmaps = 0;
@@ -151,24 +134,38 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
     bool ok = false;
     _fileType = detectFormat(bytes, len);
     switch (_fileType) {
-    case Format::PNG: ok = initWithPngData(bytes, len); break;
-    case Format::JPG: ok = initWithJpgData(bytes, len); break;
-    case Format::TIFF: ok = initWithTiffData(bytes, len); break;
-    case Format::WEBP: ok = initWithWebpData(bytes, len); break;
-    case Format::PVR: ok = initWithPVRData(bytes, len); break;
-    case Format::ETC: ok = initWithETCData(bytes, len); break;
-    case Format::S3TC: ok = initWithS3TCData(bytes, len); break;
-    case Format::ATITC: ok = initWithATITCData(bytes, len); break;
+    case Format::PNG:
+        ok = initWithPngData(bytes, len);
+        break;
+    case Format::JPG:
+        ok = initWithJpgData(bytes, len);
+        break;
+    case Format::TIFF:
+        ok = initWithTiffData(bytes, len);
+        break;
+    case Format::WEBP:
+        ok = initWithWebpData(bytes, len);
+        break;
+    case Format::PVR:
+        ok = initWithPVRData(bytes, len);
+        break;
+    case Format::ETC:
+        ok = initWithETCData(bytes, len);
+        break;
+    case Format::S3TC:
+        ok = initWithS3TCData(bytes, len);
+        break;
+    case Format::ATITC:
+        ok = initWithATITCData(bytes, len);
+        break;
     default:
         ok = initWithTGAData(bytes, len);
-        if (!ok && _error.empty())
-            _error = "unrecognised image format";
+        if (!ok && _error.empty()) _error = "unrecognised image format";
         break;
     }
     free(unpacked);
     if (!ok) {
-        if (_error.empty())
-            _error = "cannot decode image";
+        if (_error.empty()) _error = "cannot decode image";
         // Never leave a half-filled buffer behind a failure.
         releaseData();
         _numberOfMipmaps = 0;
@@ -176,14 +173,11 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
     return ok;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int bitsPerComponent, bool preMulti)
-{
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti) {
     _error.clear();
-    if (width <= 0 || height <= 0)
-        return fail("raw image has no pixels");
-    if (!checkDecodedSize(width, height, 4))
-        return false;
+    if (width <= 0 || height <= 0) return fail("raw image has no pixels");
+    if (!checkDecodedSize(width, height, 4)) return false;
     const int64_t needed = int64_t(width) * height * 4;
     if (!data || dataLen < needed)
         return fail("raw image data holds " + std::to_string(dataLen) + " bytes, " + std::to_string(needed) +
@@ -195,15 +189,13 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
     _hasPremultipliedAlpha = preMulti;
     _renderFormat = Texture2D::PixelFormat::RGBA8888;
     _data = static_cast<unsigned char*>(malloc(size_t(needed)));
-    if (!_data)
-        return fail("out of memory");
+    if (!_data) return fail("out of memory");
     memcpy(_data, data, size_t(needed));
     _dataLen = needed;
     return true;
 }
 
-bool Image::isCompressed() const
-{
+bool Image::isCompressed() const {
     const auto& map = Texture2D::getPixelFormatInfoMap();
     auto it = map.find(_renderFormat);
     return it != map.end() && it->second.compressed;
@@ -211,73 +203,53 @@ bool Image::isCompressed() const
 
 // --- format detection --------------------------------------------------------
 
-bool Image::isPng(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isPng(const unsigned char* data, ssize_t dataLen) {
     static const unsigned char sig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     return dataLen > 8 && memcmp(data, sig, 8) == 0;
 }
 
-bool Image::isJpg(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isJpg(const unsigned char* data, ssize_t dataLen) {
     return dataLen >= 5 && data[0] == 0xFF && data[1] == 0xD8;
 }
 
-bool Image::isTiff(const unsigned char* data, ssize_t dataLen)
-{
-    if (dataLen <= 4)
-        return false;
+bool Image::isTiff(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen <= 4) return false;
     return (data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42);
 }
 
-bool Image::isWebp(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isWebp(const unsigned char* data, ssize_t dataLen) {
     return dataLen > 12 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "WEBP", 4) == 0;
 }
 
-bool Image::isPvr(const unsigned char* data, ssize_t dataLen)
-{
-    if (dataLen < 52)
-        return false;
+bool Image::isPvr(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen < 52) return false;
     static const unsigned char v3[4] = {0x50, 0x56, 0x52, 0x03};
     return memcmp(data + 44, "PVR!", 4) == 0 || memcmp(data, v3, 4) == 0;
 }
 
-bool Image::isS3TC(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isS3TC(const unsigned char* data, ssize_t dataLen) {
     return dataLen >= 3 && memcmp(data, "DDS", 3) == 0;
 }
 
-bool Image::isATITC(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isATITC(const unsigned char* data, ssize_t dataLen) {
     return dataLen >= 4 && memcmp(data + 1, "KTX", 3) == 0;
 }
 
-Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen)
-{
-    if (!data || dataLen <= 0)
-        return Format::UNRECOGNIZED;
-    if (isPng(data, dataLen))
-        return Format::PNG;
-    if (isJpg(data, dataLen))
-        return Format::JPG;
-    if (isTiff(data, dataLen))
-        return Format::TIFF;
-    if (isWebp(data, dataLen))
-        return Format::WEBP;
-    if (isPvr(data, dataLen))
-        return Format::PVR;
-    if (isEtc(data, dataLen))
-        return Format::ETC;
-    if (isS3TC(data, dataLen))
-        return Format::S3TC;
-    if (isATITC(data, dataLen))
-        return Format::ATITC;
+Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen <= 0) return Format::UNRECOGNIZED;
+    if (isPng(data, dataLen)) return Format::PNG;
+    if (isJpg(data, dataLen)) return Format::JPG;
+    if (isTiff(data, dataLen)) return Format::TIFF;
+    if (isWebp(data, dataLen)) return Format::WEBP;
+    if (isPvr(data, dataLen)) return Format::PVR;
+    if (isEtc(data, dataLen)) return Format::ETC;
+    if (isS3TC(data, dataLen)) return Format::S3TC;
+    if (isATITC(data, dataLen)) return Format::ATITC;
     return Format::UNRECOGNIZED;
 }
 
-void Image::premultiplyAlpha()
-{
+void Image::premultiplyAlpha() {
     // (c × (a + 1)) >> 8: a = 255 keeps the colour, a = 0 clears it.
     const size_t count = size_t(_width) * size_t(_height);
     unsigned char* p = _data;

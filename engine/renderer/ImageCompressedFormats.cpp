@@ -10,8 +10,7 @@ namespace gx {
 
 namespace {
 
-unsigned readBE16(const unsigned char* p)
-{
+unsigned readBE16(const unsigned char* p) {
     return (unsigned(p[0]) << 8) | p[1];
 }
 
@@ -19,10 +18,8 @@ unsigned readBE16(const unsigned char* p)
 
 // A PKM header: "PKM 10", format 0 (ETC1 RGB, no mipmaps), and encoded sizes
 // that round the real ones up by less than one 4-pixel block.
-bool etc1PkmIsValid(const unsigned char* header)
-{
-    if (memcmp(header, "PKM 10", 6) != 0)
-        return false;
+bool etc1PkmIsValid(const unsigned char* header) {
+    if (memcmp(header, "PKM 10", 6) != 0) return false;
     const unsigned format = readBE16(header + 6);
     const unsigned encodedWidth = readBE16(header + 8);
     const unsigned encodedHeight = readBE16(header + 10);
@@ -32,33 +29,27 @@ bool etc1PkmIsValid(const unsigned char* header)
            encodedHeight - height < 4;
 }
 
-bool Image::isEtc(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::isEtc(const unsigned char* data, ssize_t dataLen) {
     return dataLen >= 16 && etc1PkmIsValid(data);
 }
 
-bool Image::initWithPVRData(const unsigned char*, ssize_t)
-{
+bool Image::initWithPVRData(const unsigned char*, ssize_t) {
     return fail("PVR images are not supported yet");
 }
 
-bool Image::initWithETCData(const unsigned char*, ssize_t)
-{
+bool Image::initWithETCData(const unsigned char*, ssize_t) {
     return fail("PKM (ETC1) images are not supported yet");
 }
 
-bool Image::initWithS3TCData(const unsigned char*, ssize_t)
-{
+bool Image::initWithS3TCData(const unsigned char*, ssize_t) {
     return fail("DDS (S3TC) images are not supported yet");
 }
 
-bool Image::initWithATITCData(const unsigned char*, ssize_t)
-{
+bool Image::initWithATITCData(const unsigned char*, ssize_t) {
     return fail("KTX (ATITC) images are not supported yet");
 }
 
-bool Image::initWithTGAData(const unsigned char*, ssize_t)
-{
+bool Image::initWithTGAData(const unsigned char*, ssize_t) {
     // Unrecognised data is offered to the TGA loader; without one it fails.
     return fail("unrecognised image format");
 }

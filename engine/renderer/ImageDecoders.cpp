@@ -38,8 +38,7 @@ struct DecodeResult {
     char message[kMessageSize];
 };
 
-void setMessage(DecodeResult* r, const char* text)
-{
+void setMessage(DecodeResult* r, const char* text) {
     snprintf(r->message, kMessageSize, "%s", text);
 }
 
@@ -52,17 +51,14 @@ struct PngSource {
     DecodeResult* result;
 };
 
-void pngReadCallback(png_structp png, png_bytep out, png_size_t length)
-{
+void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > src->size - src->offset)
-        png_error(png, "pngReaderCallback failed");
+    if (length > src->size - src->offset) png_error(png, "pngReaderCallback failed");
     memcpy(out, src->data + src->offset, length);
     src->offset += length;
 }
 
-void pngErrorCallback(png_structp png, png_const_charp message)
-{
+void pngErrorCallback(png_structp png, png_const_charp message) {
     auto* result = static_cast<DecodeResult*>(png_get_error_ptr(png));
     snprintf(result->message, kMessageSize, "PNG: %s", message);
     png_longjmp(png, 1);
@@ -77,12 +73,9 @@ struct DecodeLimits {
     int maxDimension;
 };
 
-bool checkLimits(const DecodeLimits& limits, int64_t width, int64_t height, int64_t bytesPerPixel,
-                 DecodeResult* r)
-{
+bool checkLimits(const DecodeLimits& limits, int64_t width, int64_t height, int64_t bytesPerPixel, DecodeResult* r) {
     if (width <= 0 || height <= 0) {
-        snprintf(r->message, kMessageSize, "image has no pixels (%lld x %lld)", (long long)width,
-                 (long long)height);
+        snprintf(r->message, kMessageSize, "image has no pixels (%lld x %lld)", (long long)width, (long long)height);
         return false;
     }
     if (width > limits.maxDimension || height > limits.maxDimension) {
@@ -103,8 +96,7 @@ bool checkLimits(const DecodeLimits& limits, int64_t width, int64_t height, int6
 constexpr int64_t kMaxDeflateRatio = 1100;
 
 bool decodePng(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r,
-               png_bytep** rowsOut)
-{
+               png_bytep** rowsOut) {
     PngSource src = {data, size, 0, r};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, r, pngErrorCallback, pngWarningCallback);
     if (!png) {
@@ -134,14 +126,12 @@ bool decodePng(const unsigned char* data, size_t size, const DecodeLimits& limit
     if (rawBytes > int64_t(size) * kMaxDeflateRatio + 4096)
         png_error(png, "header promises more pixels than the file can hold");
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
         png_set_expand_gray_1_2_4_to_8(png);
         bitDepth = 8;
     }
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (bitDepth == 16)
         png_set_strip_16(png);
     else if (bitDepth < 8)
@@ -152,15 +142,23 @@ bool decodePng(const unsigned char* data, size_t size, const DecodeLimits& limit
 
     int channels = 0;
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: channels = 1; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
-    case PNG_COLOR_TYPE_RGB: channels = 3; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
-    default: png_error(png, "unsupported colour type");
+    case PNG_COLOR_TYPE_GRAY:
+        channels = 1;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        channels = 4;
+        break;
+    default:
+        png_error(png, "unsupported colour type");
     }
     const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != size_t(width) * channels)
-        png_error(png, "unexpected row length");
+    if (rowBytes != size_t(width) * channels) png_error(png, "unexpected row length");
     if (!checkLimits(limits, width, height, channels, r)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -171,10 +169,8 @@ bool decodePng(const unsigned char* data, size_t size, const DecodeLimits& limit
     r->dataLen = int64_t(rowBytes) * height;
     r->data = static_cast<unsigned char*>(malloc(size_t(r->dataLen)));
     *rowsOut = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
-    if (!r->data || !*rowsOut)
-        png_error(png, "out of memory");
-    for (png_uint_32 i = 0; i < height; ++i)
-        (*rowsOut)[i] = r->data + i * rowBytes;
+    if (!r->data || !*rowsOut) png_error(png, "out of memory");
+    for (png_uint_32 i = 0; i < height; ++i) (*rowsOut)[i] = r->data + i * rowBytes;
     png_read_image(png, *rowsOut);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -189,8 +185,7 @@ struct JpegError {
     DecodeResult* result;
 };
 
-void jpegErrorExit(j_common_ptr cinfo)
-{
+void jpegErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
     char buffer[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, buffer);
@@ -202,10 +197,8 @@ void jpegErrorExit(j_common_ptr cinfo)
 // Warnings are not printed. Running out of data is not a warning here: a
 // truncated file, or a header claiming more rows than the data holds, would
 // otherwise "decode" with grey filler where the pixels are missing.
-void jpegEmitMessage(j_common_ptr cinfo, int level)
-{
-    if (level >= 0)
-        return;
+void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
     cinfo->err->num_warnings++;
     const int code = cinfo->err->msg_code;
     if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
@@ -216,8 +209,7 @@ void jpegEmitMessage(j_common_ptr cinfo, int level)
     }
 }
 
-bool decodeJpeg(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r)
-{
+bool decodeJpeg(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -232,8 +224,7 @@ bool decodeJpeg(const unsigned char* data, size_t size, const DecodeLimits& limi
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    if (!grey)
-        cinfo.out_color_space = JCS_RGB;
+    if (!grey) cinfo.out_color_space = JCS_RGB;
     // Checked before start, which already allocates per image size.
     if (!checkLimits(limits, cinfo.image_width, cinfo.image_height, grey ? 1 : 3, r)) {
         jpeg_destroy_decompress(&cinfo);
@@ -277,15 +268,12 @@ struct TiffSource {
     DecodeResult* result;
 };
 
-tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t size)
-{
+tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t size) {
     auto* src = static_cast<TiffSource*>(handle);
-    if (size < 0)
-        return 0;
+    if (size < 0) return 0;
     const toff_t count = toff_t(size);
     // Requests are taken whole or not at all.
-    if (src->offset > src->size || count > src->size - src->offset)
-        return 0;
+    if (src->offset > src->size || count > src->size - src->offset) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     toff_t done = 0;
     const toff_t chunk = toff_t(1) << 31;
@@ -298,46 +286,46 @@ tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t size)
     return size;
 }
 
-tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
-{
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
     return 0;
 }
 
-toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
-{
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
     auto* src = static_cast<TiffSource*>(handle);
     uint64_t target;
     switch (whence) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = src->offset + offset; break;
-    case SEEK_END: target = src->size + offset; break; // offset is signed in two's complement
-    default: return toff_t(-1);
-    }
-    if (target >= src->size)
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = src->offset + offset;
+        break;
+    case SEEK_END:
+        target = src->size + offset;
+        break; // offset is signed in two's complement
+    default:
         return toff_t(-1);
+    }
+    if (target >= src->size) return toff_t(-1);
     src->offset = target;
     return target;
 }
 
-int tiffClose(thandle_t)
-{
+int tiffClose(thandle_t) {
     return 0;
 }
 
-toff_t tiffSize(thandle_t handle)
-{
+toff_t tiffSize(thandle_t handle) {
     return static_cast<TiffSource*>(handle)->size;
 }
 
-int tiffMap(thandle_t, tdata_t*, toff_t*)
-{
+int tiffMap(thandle_t, tdata_t*, toff_t*) {
     return 0;
 }
 
 void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-int tiffErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
-{
+int tiffErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     auto* r = static_cast<DecodeResult*>(user);
     // Keep the first error: later ones are usually its consequences.
     if (r->message[0] == '\0') {
@@ -348,8 +336,7 @@ int tiffErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_
     return 1;
 }
 
-int tiffWarningHandler(TIFF*, void*, const char*, const char*, va_list)
-{
+int tiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
@@ -357,8 +344,7 @@ int tiffWarningHandler(TIFF*, void*, const char*, const char*, va_list)
 // uncompressed one must hold all of its pixels. libtiff tolerates offset
 // tables shorter than the image and fills the gaps itself; an image whose
 // pixels are not all in the file is refused instead.
-bool checkStriles(TIFF* tif, toff_t fileSize, DecodeResult* r)
-{
+bool checkStriles(TIFF* tif, toff_t fileSize, DecodeResult* r) {
     const bool tiled = TIFFIsTiled(tif) != 0;
     const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     uint16_t compression = COMPRESSION_NONE;
@@ -399,8 +385,7 @@ bool checkStriles(TIFF* tif, toff_t fileSize, DecodeResult* r)
     return true;
 }
 
-bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r)
-{
+bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limits, DecodeResult* r) {
     TiffSource src = {data, toff_t(size), 0, r};
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) {
@@ -410,12 +395,11 @@ bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limi
     TIFFOpenOptionsSetErrorHandlerExtR(options, tiffErrorHandler, r);
     TIFFOpenOptionsSetWarningHandlerExtR(options, tiffWarningHandler, r);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(limits.maxBytes));
-    TIFF* tif = TIFFClientOpenExt("file.tif", "r", &src, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                  tiffMap, tiffUnmap, options);
+    TIFF* tif = TIFFClientOpenExt("file.tif", "r", &src, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                  tiffUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tif) {
-        if (r->message[0] == '\0')
-            setMessage(r, "TIFF: cannot open");
+        if (r->message[0] == '\0') setMessage(r, "TIFF: cannot open");
         return false;
     }
     uint32_t width = 0, height = 0;
@@ -460,21 +444,18 @@ bool decodeTiff(const unsigned char* data, size_t size, const DecodeLimits& limi
 
 } // namespace
 
-static DecodeLimits currentLimits()
-{
+static DecodeLimits currentLimits() {
     return DecodeLimits{Image::getMaxDecodedSize(), Image::MAX_DIMENSION};
 }
 
-static DecodeResult emptyResult()
-{
+static DecodeResult emptyResult() {
     DecodeResult r;
     memset(&r, 0, sizeof r);
     return r;
 }
 
 template <class Decoded>
-bool Image::adoptDecoded(bool decoded, Decoded& result, const char* fallbackMessage)
-{
+bool Image::adoptDecoded(bool decoded, Decoded& result, const char* fallbackMessage) {
     if (!decoded) {
         free(result.data);
         return fail(result.message[0] ? result.message : fallbackMessage);
@@ -486,21 +467,26 @@ bool Image::adoptDecoded(bool decoded, Decoded& result, const char* fallbackMess
     return true;
 }
 
-bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
-{
-    if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return fail("not a PNG file");
+bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not a PNG file");
     DecodeResult r = emptyResult();
     png_bytep* rows = nullptr;
     const bool ok = decodePng(data, size_t(dataLen), currentLimits(), &r, &rows);
     free(rows);
-    if (!adoptDecoded(ok, r, "PNG: cannot decode"))
-        return false;
+    if (!adoptDecoded(ok, r, "PNG: cannot decode")) return false;
     switch (r.channels) {
-    case 1: _renderFormat = Texture2D::PixelFormat::I8; break;
-    case 2: _renderFormat = Texture2D::PixelFormat::AI88; break;
-    case 3: _renderFormat = Texture2D::PixelFormat::RGB888; break;
-    default: _renderFormat = Texture2D::PixelFormat::RGBA8888; break;
+    case 1:
+        _renderFormat = Texture2D::PixelFormat::I8;
+        break;
+    case 2:
+        _renderFormat = Texture2D::PixelFormat::AI88;
+        break;
+    case 3:
+        _renderFormat = Texture2D::PixelFormat::RGB888;
+        break;
+    default:
+        _renderFormat = Texture2D::PixelFormat::RGBA8888;
+        break;
     }
     if (r.channels == 4)
         premultiplyAlpha();
@@ -509,44 +495,34 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
     return true;
 }
 
-bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     DecodeResult r = emptyResult();
-    if (!adoptDecoded(decodeJpeg(data, size_t(dataLen), currentLimits(), &r), r, "JPEG: cannot decode"))
-        return false;
+    if (!adoptDecoded(decodeJpeg(data, size_t(dataLen), currentLimits(), &r), r, "JPEG: cannot decode")) return false;
     _renderFormat = r.channels == 1 ? Texture2D::PixelFormat::I8 : Texture2D::PixelFormat::RGB888;
     _hasPremultipliedAlpha = false;
     return true;
 }
 
-bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     DecodeResult r = emptyResult();
-    if (!adoptDecoded(decodeTiff(data, size_t(dataLen), currentLimits(), &r), r, "TIFF: cannot decode"))
-        return false;
+    if (!adoptDecoded(decodeTiff(data, size_t(dataLen), currentLimits(), &r), r, "TIFF: cannot decode")) return false;
     _renderFormat = Texture2D::PixelFormat::RGBA8888;
     _hasPremultipliedAlpha = true;
     return true;
 }
 
-bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen)
-{
+bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
-        return fail("WebP: decoder version mismatch");
-    if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK)
-        return fail("WebP: invalid header");
+    if (!WebPInitDecoderConfig(&config)) return fail("WebP: decoder version mismatch");
+    if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return fail("WebP: invalid header");
     const int width = config.input.width;
     const int height = config.input.height;
-    if (width == 0 || height == 0)
-        return fail("WebP: image has no pixels");
-    if (!checkDecodedSize(width, height, 4))
-        return false;
+    if (width == 0 || height == 0) return fail("WebP: image has no pixels");
+    if (!checkDecodedSize(width, height, 4)) return false;
     const size_t stride = size_t(width) * 4;
     const size_t size = stride * size_t(height);
     auto* buffer = static_cast<unsigned char*>(malloc(size));
-    if (!buffer)
-        return fail("WebP: out of memory");
+    if (!buffer) return fail("WebP: out of memory");
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = buffer;

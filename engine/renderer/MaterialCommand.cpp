@@ -33,4 +33,4 @@ bool MaterialCommand::canShareMaterial() const {
     return _glProgramState && _glProgramState->getUniformCount() == 0;
 }
 
-}  // namespace gx
+} // namespace gx

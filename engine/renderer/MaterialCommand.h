@@ -33,8 +33,8 @@ protected:
      * Sets the order, flags and transform. The material id is recomputed only when the texture,
      * blend pair or program state changed; returns whether it was.
      */
-    bool initMaterial(float globalOrder, unsigned textureID, GLProgramState* glProgramState,
-                      const BlendFunc& blendType, const Mat4& mv, uint32_t flags);
+    bool initMaterial(float globalOrder, unsigned textureID, GLProgramState* glProgramState, const BlendFunc& blendType,
+                      const Mat4& mv, uint32_t flags);
 
     /**
      * False without a program state or when the state has uniform values of its own: those are not
@@ -44,9 +44,9 @@ protected:
 
     uint32_t _materialID = 0;
     unsigned _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;  // not retained
-    BlendFunc _blendType = {1, 0};              // (GL_ONE, GL_ZERO)
+    GLProgramState* _glProgramState = nullptr; // not retained
+    BlendFunc _blendType = {1, 0};             // (GL_ONE, GL_ZERO)
     Mat4 _mv;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -7,8 +7,7 @@
 
 namespace gx {
 
-enum class MATRIX_STACK_TYPE
-{
+enum class MATRIX_STACK_TYPE {
     MATRIX_STACK_MODELVIEW = 0,
     MATRIX_STACK_PROJECTION = 1,
     MATRIX_STACK_TEXTURE = 2,
@@ -16,8 +15,7 @@ enum class MATRIX_STACK_TYPE
 
 // The model-view, projection and texture matrix stacks that drawing reads its
 // transforms from. Each stack always keeps its bottom matrix.
-class MatrixStack
-{
+class MatrixStack {
 public:
     MatrixStack() { reset(); }
 

@@ -86,4 +86,4 @@ bool Primitive::draw() {
     return true;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -12,10 +12,10 @@ class IndexBuffer;
 /** Where one vertex attribute sits in a vertex buffer. */
 struct VertexStreamAttribute {
     bool normalize = false;
-    int offset = 0;     // bytes from the start of a vertex
-    int semantic = 0;   // attribute location
-    unsigned type = 0;  // GL component type
-    int size = 0;       // component count
+    int offset = 0;    // bytes from the start of a vertex
+    int semantic = 0;  // attribute location
+    unsigned type = 0; // GL component type
+    int size = 0;      // component count
 };
 
 /** The attribute streams of a primitive: per attribute location, a vertex buffer and the layout in it. */
@@ -35,10 +35,10 @@ protected:
     VertexData() = default;
 
     struct Stream {
-        VertexBuffer* buffer;  // retained
+        VertexBuffer* buffer; // retained
         VertexStreamAttribute attribute;
     };
-    std::map<int, Stream> _vertexStreams;  // ascending location
+    std::map<int, Stream> _vertexStreams; // ascending location
 };
 
 /** Geometry to draw: vertex data, an optional index buffer, a range and a GL primitive type. */
@@ -62,11 +62,11 @@ public:
 protected:
     Primitive() = default;
 
-    VertexData* _verts = nullptr;     // retained
-    IndexBuffer* _indices = nullptr;  // retained, may be null
+    VertexData* _verts = nullptr;    // retained
+    IndexBuffer* _indices = nullptr; // retained, may be null
     int _start = 0;
     int _count = 0;
     unsigned _type = 0;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -8,12 +8,14 @@
 
 namespace gx {
 
-PrimitiveCommand::PrimitiveCommand() { _type = Type::PRIMITIVE_COMMAND; }
+PrimitiveCommand::PrimitiveCommand() {
+    _type = Type::PRIMITIVE_COMMAND;
+}
 
 PrimitiveCommand::~PrimitiveCommand() = default;
 
-void PrimitiveCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, Primitive* primitive, const Mat4& mv, uint32_t flags) {
+void PrimitiveCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            Primitive* primitive, const Mat4& mv, uint32_t flags) {
     RenderCommand::init(globalOrder, mv, flags);
     _textureID = textureID;
     _glProgramState = glProgramState;
@@ -33,4 +35,4 @@ void PrimitiveCommand::execute() const {
     }
 }
 
-}  // namespace gx
+} // namespace gx

@@ -29,10 +29,10 @@ public:
 
 protected:
     unsigned _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;  // not retained
+    GLProgramState* _glProgramState = nullptr; // not retained
     BlendFunc _blendType = {1, 0};
-    Primitive* _primitive = nullptr;  // not retained
+    Primitive* _primitive = nullptr; // not retained
     Mat4 _mv;
 };
 
-}  // namespace gx
+} // namespace gx

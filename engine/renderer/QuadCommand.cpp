@@ -18,7 +18,9 @@ void fillQuadIndices(uint16_t* indices, int64_t quadCount) {
     }
 }
 
-QuadCommand::QuadCommand() { _type = Type::QUAD_COMMAND; }
+QuadCommand::QuadCommand() {
+    _type = Type::QUAD_COMMAND;
+}
 
 QuadCommand::~QuadCommand() = default;
 
@@ -28,8 +30,7 @@ void QuadCommand::init(float globalOrder, unsigned textureID, GLProgramState* gl
     _quads = quads;
     _quadsCount = quadCount;
     // Quads whose material cannot be shared draw on their own.
-    if (initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags))
-        _skipBatching = !canShareMaterial();
+    if (initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags)) _skipBatching = !canShareMaterial();
 }
 
 void QuadCommand::useMaterial() const {
@@ -40,4 +41,4 @@ void QuadCommand::useMaterial() const {
     _glProgramState->applyUniforms();
 }
 
-}  // namespace gx
+} // namespace gx

@@ -37,4 +37,4 @@ protected:
     int64_t _quadsCount = 0;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -9,11 +9,9 @@ class Mat4;
 // The unit of drawing work a node hands to the renderer while the scene graph
 // is visited. Nodes own their commands and keep them alive until the frame's
 // render() has consumed them. Execution is chosen by type, not virtually.
-class RenderCommand
-{
+class RenderCommand {
 public:
-    enum class Type
-    {
+    enum class Type {
         UNKNOWN_COMMAND = 0,
         QUAD_COMMAND = 1,
         CUSTOM_COMMAND = 2,

@@ -15,8 +15,7 @@ class TextureCache;
 // a layer above this one): the renderer and texture cache in use, the matrix
 // stacks, the content scale and the camera being visited. The driver fills it
 // in; with nothing driving, the pointers are null and the scale is 1.
-class RenderContext
-{
+class RenderContext {
 public:
     static Renderer* getRenderer() { return s_renderer; }
     static TextureCache* getTextureCache() { return s_textureCache; }
@@ -33,12 +32,11 @@ public:
 
     // The camera whose view the commands being built are seen through:
     // 3-D commands take their depth in this view.
-    struct View
-    {
+    struct View {
         bool active = false;
-        Mat4 viewMatrix;       // world to camera
-        Mat4 viewProjection;   // world to clip space
-        Size viewport;         // window size the projection maps onto, in points
+        Mat4 viewMatrix;     // world to camera
+        Mat4 viewProjection; // world to clip space
+        Size viewport;       // window size the projection maps onto, in points
         // Culling applies only through the running scene's default camera;
         // other cameras and off-screen passes see everything.
         bool culls = false;

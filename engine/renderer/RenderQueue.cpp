@@ -8,8 +8,7 @@
 
 namespace gx {
 
-void RenderQueue::push_back(RenderCommand* command)
-{
+void RenderQueue::push_back(RenderCommand* command) {
     const float z = command->getGlobalOrder();
     if (z < 0)
         _commands[GLOBALZ_NEG].push_back(command);
@@ -21,16 +20,13 @@ void RenderQueue::push_back(RenderCommand* command)
         _commands[GLOBALZ_ZERO].push_back(command);
 }
 
-size_t RenderQueue::size() const
-{
+size_t RenderQueue::size() const {
     size_t total = 0;
-    for (const auto& group : _commands)
-        total += group.size();
+    for (const auto& group : _commands) total += group.size();
     return total;
 }
 
-void RenderQueue::sort()
-{
+void RenderQueue::sort() {
     // Stable, so that commands of equal order draw in the order they were
     // queued: siblings sharing a global z-order must not flicker from frame
     // to frame.
@@ -41,34 +37,26 @@ void RenderQueue::sort()
     std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byOrder);
 }
 
-RenderCommand* RenderQueue::operator[](size_t index) const
-{
-    for (const auto& group : _commands)
-    {
-        if (index < group.size())
-            return group[index];
+RenderCommand* RenderQueue::operator[](size_t index) const {
+    for (const auto& group : _commands) {
+        if (index < group.size()) return group[index];
         index -= group.size();
     }
     return nullptr;
 }
 
-void RenderQueue::clear()
-{
-    for (auto& group : _commands)
-        group.clear();
+void RenderQueue::clear() {
+    for (auto& group : _commands) group.clear();
 }
 
-void RenderQueue::realloc(size_t reserveSize)
-{
-    for (auto& group : _commands)
-    {
+void RenderQueue::realloc(size_t reserveSize) {
+    for (auto& group : _commands) {
         group.clear();
         group.reserve(reserveSize);
     }
 }
 
-void RenderQueue::saveRenderState()
-{
+void RenderQueue::saveRenderState() {
     _isDepthEnabled = glIsEnabled(GL_DEPTH_TEST) != GL_FALSE;
     _isCullEnabled = glIsEnabled(GL_CULL_FACE) != GL_FALSE;
     GLboolean depthWrite = GL_FALSE;
@@ -76,8 +64,7 @@ void RenderQueue::saveRenderState()
     _isDepthWrite = depthWrite != GL_FALSE;
 }
 
-void RenderQueue::restoreRenderState()
-{
+void RenderQueue::restoreRenderState() {
     if (_isCullEnabled)
         glEnable(GL_CULL_FACE);
     else

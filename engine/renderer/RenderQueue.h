@@ -12,11 +12,9 @@ class RenderCommand;
 //   order), 3-D transparent at order 0 (farthest first), 2-D at order 0
 //   (queue order), positive global order (sorted ascending).
 // Sorting is stable: commands with equal keys keep the order they were added.
-class RenderQueue
-{
+class RenderQueue {
 public:
-    enum QUEUE_GROUP
-    {
+    enum QUEUE_GROUP {
         GLOBALZ_NEG = 0,
         OPAQUE_3D = 1,
         TRANSPARENT_3D = 2,

@@ -29,67 +29,52 @@
 namespace gx {
 
 template <class F>
-void Renderer::recordState(F&& record)
-{
+void Renderer::recordState(F&& record) {
     // The default block mirrors GL for code that restores the defaults later.
-    if (RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState())
-        record(state);
+    if (RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState()) record(state);
 }
 
 Renderer::Renderer()
-    : _verts(new TexturedVertex[VBO_SIZE]),
-      _indices(new uint16_t[INDEX_VBO_SIZE]),
-      _quadVerts(new TexturedVertex[VBO_SIZE]),
-      _quadIndices(new uint16_t[INDEX_VBO_SIZE])
-{
+    : _verts(new TexturedVertex[VBO_SIZE]), _indices(new uint16_t[INDEX_VBO_SIZE]),
+      _quadVerts(new TexturedVertex[VBO_SIZE]), _quadIndices(new uint16_t[INDEX_VBO_SIZE]) {
     _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
     _commandGroupStack.push_back(0);
     _renderGroups.emplace_back();
     _batchedCommands.reserve(64);
 }
 
-Renderer::~Renderer()
-{
-    if (_buffersCreated)
-    {
+Renderer::~Renderer() {
+    if (_buffersCreated) {
         glDeleteBuffers(2, _buffersVBO);
         glDeleteBuffers(2, _quadbuffersVBO);
-        if (_useVAO && GLExtensions::deleteVertexArraysOES)
-        {
+        if (_useVAO && GLExtensions::deleteVertexArraysOES) {
             GLExtensions::deleteVertexArraysOES(1, &_buffersVAO);
             GLExtensions::deleteVertexArraysOES(1, &_quadVAO);
             GL::bindVAO(0);
         }
     }
     _renderGroups.clear();
-    if (_groupCommandManager)
-    {
+    if (_groupCommandManager) {
         _groupCommandManager->setRenderer(nullptr);
         _groupCommandManager->release();
         _groupCommandManager = nullptr;
     }
 }
 
-void Renderer::initGLView()
-{
+void Renderer::initGLView() {
     fillQuadIndices(_quadIndices.get(), VBO_SIZE / 4);
     setupBuffer();
     _glViewAssigned = true;
 }
 
-void Renderer::setupBuffer()
-{
-    if (_buffersCreated)
-        return;  // a second view keeps the objects made for the first
+void Renderer::setupBuffer() {
+    if (_buffersCreated) return; // a second view keeps the objects made for the first
     Configuration* configuration = Configuration::getInstance();
     _useVAO = configuration && configuration->supportsShareableVAO() && GLExtensions::genVertexArraysOES &&
               GLExtensions::bindVertexArrayOES;
-    if (_useVAO)
-    {
+    if (_useVAO) {
         setupVBOAndVAO();
-    }
-    else
-    {
+    } else {
         glGenBuffers(2, _buffersVBO);
         glGenBuffers(2, _quadbuffersVBO);
         setupVBO();
@@ -99,8 +84,7 @@ void Renderer::setupBuffer()
 
 namespace {
 
-void setBatchVertexPointers()
-{
+void setBatchVertexPointers() {
     const GLsizei stride = sizeof(TexturedVertex);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const GLvoid*>(offsetof(TexturedVertex, position)));
@@ -111,19 +95,15 @@ void setBatchVertexPointers()
 }
 
 // Copies a command's vertices into the batch and moves their positions into world space.
-void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView)
-{
+void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView) {
     std::memcpy(static_cast<void*>(out), vertices, sizeof(TexturedVertex) * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        modelView.transformPoint(&out[i].position);
+    for (int i = 0; i < count; ++i) modelView.transformPoint(&out[i].position);
 }
 
-}  // namespace
+} // namespace
 
-void Renderer::setupVBOAndVAO()
-{
-    struct Pair
-    {
+void Renderer::setupVBOAndVAO() {
+    struct Pair {
         unsigned* vao;
         unsigned* vbo;
         const TexturedVertex* vertices;
@@ -131,8 +111,7 @@ void Renderer::setupVBOAndVAO()
     };
     const Pair pairs[] = {{&_buffersVAO, _buffersVBO, _verts.get(), _indices.get()},
                           {&_quadVAO, _quadbuffersVBO, _quadVerts.get(), _quadIndices.get()}};
-    for (const Pair& pair : pairs)
-    {
+    for (const Pair& pair : pairs) {
         GLExtensions::genVertexArraysOES(1, pair.vao);
         GL::bindVAO(*pair.vao);
         glGenBuffers(2, pair.vbo);
@@ -140,8 +119,7 @@ void Renderer::setupVBOAndVAO()
         glBufferData(GL_ARRAY_BUFFER, sizeof(TexturedVertex) * VBO_SIZE, pair.vertices, GL_DYNAMIC_DRAW);
         // Enabled inside the vertex array object, which remembers them; the state cache's mask
         // describes the default vertex array and stays as it is.
-        for (GLuint i = 0; i < 3; ++i)
-            glEnableVertexAttribArray(i);
+        for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
         setBatchVertexPointers();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair.vbo[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * INDEX_VBO_SIZE, pair.indices, GL_STATIC_DRAW);
@@ -151,8 +129,7 @@ void Renderer::setupVBOAndVAO()
     }
 }
 
-void Renderer::setupVBO()
-{
+void Renderer::setupVBO() {
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, sizeof(TexturedVertex) * VBO_SIZE, _verts.get(), GL_DYNAMIC_DRAW);
@@ -166,64 +143,50 @@ void Renderer::setupVBO()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Renderer::addCommand(RenderCommand* command)
-{
+void Renderer::addCommand(RenderCommand* command) {
     addCommand(command, _commandGroupStack.back());
 }
 
-void Renderer::addCommand(RenderCommand* command, int renderQueueID)
-{
-    if (!command || renderQueueID < 0 || static_cast<size_t>(renderQueueID) >= _renderGroups.size())
-        return;
+void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
+    if (!command || renderQueueID < 0 || static_cast<size_t>(renderQueueID) >= _renderGroups.size()) return;
     _renderGroups[static_cast<size_t>(renderQueueID)].push_back(command);
 }
 
-void Renderer::pushGroup(int renderQueueID)
-{
+void Renderer::pushGroup(int renderQueueID) {
     _commandGroupStack.push_back(renderQueueID);
 }
 
-void Renderer::popGroup()
-{
+void Renderer::popGroup() {
     // The main queue stays at the bottom: an unbalanced pop must not leave
     // addCommand without a queue.
-    if (_commandGroupStack.size() > 1)
-        _commandGroupStack.pop_back();
+    if (_commandGroupStack.size() > 1) _commandGroupStack.pop_back();
 }
 
-int Renderer::getCurrentRenderQueueID() const
-{
+int Renderer::getCurrentRenderQueueID() const {
     return _commandGroupStack.back();
 }
 
-int Renderer::createRenderQueue()
-{
+int Renderer::createRenderQueue() {
     _renderGroups.emplace_back();
     return static_cast<int>(_renderGroups.size()) - 1;
 }
 
-void Renderer::render()
-{
+void Renderer::render() {
     // A render asked for from inside a command would walk the queue that is
     // being walked (and run that command again, without end). The commands
     // queued so far are drawn by the render already running, in order.
-    if (_isRendering)
-        return;
+    if (_isRendering) return;
     _isRendering = true;
-    if (_glViewAssigned)
-    {
-        for (auto& queue : _renderGroups)
-            queue.sort();
+    if (_glViewAssigned) {
+        for (auto& queue : _renderGroups) queue.sort();
         visitRenderQueue(0);
     }
     clean();
     _isRendering = false;
 }
 
-void Renderer::clean()
-{
-    for (auto& queue : _renderGroups)
-        queue.clear();
+void Renderer::clean() {
+    for (auto& queue : _renderGroups) queue.clear();
     _batchedCommands.clear();
     _batchQuadCommands.clear();
     _filledVertex = 0;
@@ -232,8 +195,7 @@ void Renderer::clean()
     _lastMaterialID = 0;
 }
 
-void Renderer::clear()
-{
+void Renderer::clear() {
     glDepthMask(GL_TRUE);
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -241,23 +203,19 @@ void Renderer::clear()
     recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
 }
 
-void Renderer::setClearColor(const Color4F& clearColor)
-{
+void Renderer::setClearColor(const Color4F& clearColor) {
     _clearColor[0] = clearColor.r;
     _clearColor[1] = clearColor.g;
     _clearColor[2] = clearColor.b;
     _clearColor[3] = clearColor.a;
 }
 
-Color4F Renderer::getClearColor() const
-{
+Color4F Renderer::getClearColor() const {
     return Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
 }
 
-void Renderer::setDepthTest(bool enable)
-{
-    if (enable)
-    {
+void Renderer::setDepthTest(bool enable) {
+    if (enable) {
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -265,17 +223,14 @@ void Renderer::setDepthTest(bool enable)
             state->setDepthTest(true);
             state->setDepthFunction(GL_LEQUAL);
         });
-    }
-    else
-    {
+    } else {
         glDisable(GL_DEPTH_TEST);
         recordState([](RenderState::StateBlock* state) { state->setDepthTest(false); });
     }
     _isDepthTestFor2D = enable;
 }
 
-void Renderer::setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend)
-{
+void Renderer::setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend) {
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
     else
@@ -292,18 +247,15 @@ void Renderer::setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend
     });
 }
 
-void Renderer::setup2DRenderState()
-{
+void Renderer::setup2DRenderState() {
     setDepthAndBlendState(_isDepthTestFor2D, _isDepthTestFor2D, true);
 }
 
-void Renderer::visitRenderQueue(int renderQueueID)
-{
+void Renderer::visitRenderQueue(int renderQueueID) {
     // A queue reached again while it is being walked (a group command queued
     // into its own group, directly or through others) would recurse forever.
     for (int id : _visitingQueues)
-        if (id == renderQueueID)
-            return;
+        if (id == renderQueueID) return;
     _visitingQueues.push_back(renderQueueID);
 
     RenderQueue& queue = _renderGroups[static_cast<size_t>(renderQueueID)];
@@ -313,42 +265,36 @@ void Renderer::visitRenderQueue(int renderQueueID)
     // commands (appended to this very list) or run a nested render() that
     // empties the queues; neither may leave this loop on a stale iterator.
     auto run = [this](const std::vector<RenderCommand*>& commands) {
-        for (size_t i = 0; i < commands.size(); ++i)
-            processRenderCommand(commands[i]);
+        for (size_t i = 0; i < commands.size(); ++i) processRenderCommand(commands[i]);
         flush();
     };
 
     const auto& negative = queue.getSubQueue(RenderQueue::GLOBALZ_NEG);
-    if (!negative.empty())
-    {
+    if (!negative.empty()) {
         setup2DRenderState();
         run(negative);
     }
 
     const auto& opaque = queue.getSubQueue(RenderQueue::OPAQUE_3D);
-    if (!opaque.empty())
-    {
+    if (!opaque.empty()) {
         setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ true, /*blend*/ false);
         run(opaque);
     }
 
     const auto& transparent = queue.getSubQueue(RenderQueue::TRANSPARENT_3D);
-    if (!transparent.empty())
-    {
+    if (!transparent.empty()) {
         setDepthAndBlendState(/*depthTest*/ true, /*depthWrite*/ false, /*blend*/ true);
         run(transparent);
     }
 
     const auto& zero = queue.getSubQueue(RenderQueue::GLOBALZ_ZERO);
-    if (!zero.empty())
-    {
+    if (!zero.empty()) {
         setup2DRenderState();
         run(zero);
     }
 
     const auto& positive = queue.getSubQueue(RenderQueue::GLOBALZ_POS);
-    if (!positive.empty())
-    {
+    if (!positive.empty()) {
         setup2DRenderState();
         run(positive);
     }
@@ -362,52 +308,40 @@ void Renderer::visitRenderQueue(int renderQueueID)
     _visitingQueues.pop_back();
 }
 
-void Renderer::processRenderCommand(RenderCommand* command)
-{
-    switch (command->getType())
-    {
-    case RenderCommand::Type::QUAD_COMMAND:
-    {
+void Renderer::processRenderCommand(RenderCommand* command) {
+    switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND: {
         flush3D();
-        if (_filledIndex > 0)
-        {
+        if (_filledIndex > 0) {
             drawBatchedTriangles();
             _lastMaterialID = 0;
         }
         auto* cmd = static_cast<QuadCommand*>(command);
         const int64_t quads = cmd->getQuadCount();
-        if (quads <= 0 || !cmd->getQuads())
-            break;
-        if (quads > VBO_SIZE / 4)
-        {
+        if (quads <= 0 || !cmd->getQuads()) break;
+        if (quads > VBO_SIZE / 4) {
             // More than the whole batch buffer holds: copying it would overrun the buffer.
             log("Renderer: quad command with %lld quads exceeds the batch of %d; not drawn",
                 static_cast<long long>(quads), VBO_SIZE / 4);
             break;
         }
-        if (cmd->isSkipBatching() || _numberQuads + quads > VBO_SIZE / 4)
-            drawBatchedQuads();
+        if (cmd->isSkipBatching() || _numberQuads + quads > VBO_SIZE / 4) drawBatchedQuads();
         _batchQuadCommands.push_back(cmd);
         fillQuads(cmd);
-        if (cmd->isSkipBatching())
-            drawBatchedQuads();
+        if (cmd->isSkipBatching()) drawBatchedQuads();
         break;
     }
-    case RenderCommand::Type::TRIANGLES_COMMAND:
-    {
+    case RenderCommand::Type::TRIANGLES_COMMAND: {
         flush3D();
-        if (_numberQuads > 0)
-        {
+        if (_numberQuads > 0) {
             drawBatchedQuads();
             _lastMaterialID = 0;
         }
         auto* cmd = static_cast<TrianglesCommand*>(command);
         const int64_t vertices = cmd->getVertexCount();
         const int64_t indices = cmd->getIndexCount();
-        if (vertices <= 0 || indices <= 0 || !cmd->getVertices() || !cmd->getIndices())
-            break;
-        if (vertices > VBO_SIZE || indices > INDEX_VBO_SIZE)
-        {
+        if (vertices <= 0 || indices <= 0 || !cmd->getVertices() || !cmd->getIndices()) break;
+        if (vertices > VBO_SIZE || indices > INDEX_VBO_SIZE) {
             log("Renderer: triangles command with %lld vertices and %lld indices exceeds the batch; not drawn",
                 static_cast<long long>(vertices), static_cast<long long>(indices));
             break;
@@ -416,21 +350,18 @@ void Renderer::processRenderCommand(RenderCommand* command)
             drawBatchedTriangles();
         _batchedCommands.push_back(cmd);
         fillVerticesAndIndices(cmd);
-        if (cmd->isSkipBatching())
-            drawBatchedTriangles();
+        if (cmd->isSkipBatching()) drawBatchedTriangles();
         break;
     }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
         break;
-    case RenderCommand::Type::GROUP_COMMAND:
-    {
+    case RenderCommand::Type::GROUP_COMMAND: {
         flush();
         const int id = static_cast<GroupCommand*>(command)->getRenderQueueID();
         // A group command that lost its queue (its renderer went away) is skipped.
-        if (id >= 0 && static_cast<size_t>(id) < _renderGroups.size())
-            visitRenderQueue(id);
+        if (id >= 0 && static_cast<size_t>(id) < _renderGroups.size()) visitRenderQueue(id);
         break;
     }
     case RenderCommand::Type::BATCH_COMMAND:
@@ -447,52 +378,42 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
-{
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
     const int vertexCount = static_cast<int>(cmd->getVertexCount());
     const int indexCount = static_cast<int>(cmd->getIndexCount());
     copyToWorld(&_verts[static_cast<size_t>(_filledVertex)], cmd->getVertices(), vertexCount, cmd->getModelView());
 
     const unsigned short* indices = cmd->getIndices();
     uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
-    for (int i = 0; i < indexCount; ++i)
-        outIndices[i] = static_cast<uint16_t>(_filledVertex + indices[i]);
+    for (int i = 0; i < indexCount; ++i) outIndices[i] = static_cast<uint16_t>(_filledVertex + indices[i]);
 
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
 }
 
-void Renderer::fillQuads(const QuadCommand* cmd)
-{
+void Renderer::fillQuads(const QuadCommand* cmd) {
     const int vertexCount = static_cast<int>(cmd->getQuadCount()) * 4;
     copyToWorld(&_quadVerts[static_cast<size_t>(_numberQuads) * 4], cmd->getQuads(), vertexCount, cmd->getModelView());
     _numberQuads += static_cast<int>(cmd->getQuadCount());
 }
 
-void Renderer::uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count)
-{
+void Renderer::uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count) {
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(TexturedVertex)) * count;
-    if (_useVAO)
-    {
+    if (_useVAO) {
         GL::bindVAO(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         // Orphan the old storage so the driver need not wait for draws still reading it.
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        void* mapped = GLExtensions::mapBufferOES ? GLExtensions::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)
-                                                  : nullptr;
-        if (mapped)
-        {
+        void* mapped =
+            GLExtensions::mapBufferOES ? GLExtensions::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+        if (mapped) {
             std::memcpy(mapped, vertices, static_cast<size_t>(bytes));
             GLExtensions::unmapBufferOES(GL_ARRAY_BUFFER);
-        }
-        else
-        {
+        } else {
             glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-    else
-    {
+    } else {
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
@@ -500,8 +421,7 @@ void Renderer::uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* 
     }
 }
 
-void Renderer::drawPending(int start, int pending)
-{
+void Renderer::drawPending(int start, int pending) {
     glDrawElements(GL_TRIANGLES, pending, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const GLvoid*>(static_cast<uintptr_t>(start) * sizeof(uint16_t)));
     _drawnBatches += 1;
@@ -509,18 +429,14 @@ void Renderer::drawPending(int start, int pending)
 }
 
 template <class Command, class IndexCount>
-void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount)
-{
+void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount) {
     // One draw call per run of consecutive commands sharing a non-zero material.
     int start = 0;
     int pending = 0;
-    for (const Command* cmd : commands)
-    {
+    for (const Command* cmd : commands) {
         const uint32_t materialID = cmd->getMaterialID();
-        if (materialID == 0 || materialID != _lastMaterialID)
-        {
-            if (pending > 0)
-            {
+        if (materialID == 0 || materialID != _lastMaterialID) {
+            if (pending > 0) {
                 drawPending(start, pending);
                 start += pending;
                 pending = 0;
@@ -530,24 +446,18 @@ void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCoun
         }
         pending += indexCount(cmd);
     }
-    if (pending > 0)
-        drawPending(start, pending);
+    if (pending > 0) drawPending(start, pending);
 
-    if (_useVAO)
-    {
+    if (_useVAO) {
         GL::bindVAO(0);
-    }
-    else
-    {
+    } else {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 }
 
-void Renderer::drawBatchedTriangles()
-{
-    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty())
-        return;
+void Renderer::drawBatchedTriangles() {
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
 
     uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
@@ -561,10 +471,8 @@ void Renderer::drawBatchedTriangles()
     _filledIndex = 0;
 }
 
-void Renderer::drawBatchedQuads()
-{
-    if (_numberQuads <= 0 || _batchQuadCommands.empty())
-        return;
+void Renderer::drawBatchedQuads() {
+    if (_numberQuads <= 0 || _batchQuadCommands.empty()) return;
 
     uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
@@ -575,8 +483,7 @@ void Renderer::drawBatchedQuads()
     _numberQuads = 0;
 }
 
-void Renderer::flush()
-{
+void Renderer::flush() {
     flush2D();
     flush3D();
     // Whatever runs next (a custom, group or primitive command) may change the program, texture
@@ -584,32 +491,26 @@ void Renderer::flush()
     _lastMaterialID = 0;
 }
 
-void Renderer::flush2D()
-{
-    if (_numberQuads > 0)
-    {
+void Renderer::flush2D() {
+    if (_numberQuads > 0) {
         drawBatchedQuads();
         _lastMaterialID = 0;
     }
-    if (_filledIndex > 0)
-    {
+    if (_filledIndex > 0) {
         drawBatchedTriangles();
         _lastMaterialID = 0;
     }
 }
 
-void Renderer::flush3D()
-{
+void Renderer::flush3D() {
     // Mesh batches are not drawn by this renderer.
 }
 
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
-{
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     // Only the running scene's default camera culls: extra cameras, and
     // drawing outside the camera passes (render textures), see everything.
     const RenderContext::View& view = RenderContext::getVisitingView();
-    if (!view.active || !view.culls)
-        return true;
+    if (!view.active || !view.culls) return true;
 
     Rect visibleRect = view.visibleRect;
 

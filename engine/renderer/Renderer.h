@@ -22,8 +22,7 @@ struct Color4F;
 // Collects the render commands nodes queue while the scene graph is visited,
 // sorts them by global order and runs them. The director owns the one
 // renderer and drives it once per frame; main thread only.
-class Renderer
-{
+class Renderer {
 public:
     // Vertices in the triangle batch and in the quad batch (16384 quads).
     static constexpr int VBO_SIZE = 65536;
@@ -79,8 +78,7 @@ public:
     ptrdiff_t getDrawnBatches() const { return _drawnBatches; }
     void addDrawnVertices(ptrdiff_t number) { _drawnVertices += number; }
     ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
-    void clearDrawStats()
-    {
+    void clearDrawStats() {
         _drawnBatches = 0;
         _drawnVertices = 0;
     }
@@ -88,6 +86,7 @@ public:
     bool isRendering() const { return _isRendering; }
     // Whether the batches stream through vertex array objects (decided by initGLView).
     bool usesVAO() const { return _useVAO; }
+
 protected:
     void visitRenderQueue(int renderQueueID);
     void processRenderCommand(RenderCommand* command);
@@ -122,7 +121,7 @@ protected:
     // A deque so that a queue created while another is being walked (a group
     // command made inside a custom command) does not move the walked one.
     std::deque<RenderQueue> _renderGroups;
-    std::vector<int> _visitingQueues;  // ids being walked, to refuse cycles
+    std::vector<int> _visitingQueues; // ids being walked, to refuse cycles
     uint32_t _lastMaterialID = 0;
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;
@@ -137,11 +136,11 @@ protected:
     std::unique_ptr<TexturedVertex[]> _verts;
     std::unique_ptr<uint16_t[]> _indices;
     unsigned _buffersVAO = 0;
-    unsigned _buffersVBO[2] = {0, 0};  // vertices, indices
+    unsigned _buffersVBO[2] = {0, 0}; // vertices, indices
     int _filledVertex = 0;
     int _filledIndex = 0;
     std::unique_ptr<TexturedVertex[]> _quadVerts;
-    std::unique_ptr<uint16_t[]> _quadIndices;  // fixed pattern, two triangles per quad
+    std::unique_ptr<uint16_t[]> _quadIndices; // fixed pattern, two triangles per quad
     unsigned _quadVAO = 0;
     unsigned _quadbuffersVBO[2] = {0, 0};
     int _numberQuads = 0;

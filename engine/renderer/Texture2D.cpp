@@ -27,8 +27,7 @@ struct NinePatchInfo {
 namespace {
 
 // Textures draw with the program cached under this key by default.
-GLProgram* defaultTextureProgram()
-{
+GLProgram* defaultTextureProgram() {
     return GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture");
 }
 
@@ -52,39 +51,32 @@ const Texture2D::PixelFormatInfoMap s_pixelFormatInfoTables = {
 
 Texture2D::PixelFormat s_defaultAlphaPixelFormat = Texture2D::PixelFormat::AUTO;
 
-inline unsigned char grey(unsigned r, unsigned g, unsigned b)
-{
+inline unsigned char grey(unsigned r, unsigned g, unsigned b) {
     return static_cast<unsigned char>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
 
-inline uint16_t pack565(unsigned r, unsigned g, unsigned b)
-{
+inline uint16_t pack565(unsigned r, unsigned g, unsigned b) {
     return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-inline uint16_t pack4444(unsigned r, unsigned g, unsigned b, unsigned a)
-{
+inline uint16_t pack4444(unsigned r, unsigned g, unsigned b, unsigned a) {
     return uint16_t(((r >> 4) << 12) | ((g >> 4) << 8) | ((b >> 4) << 4) | (a >> 4));
 }
 
-inline uint16_t pack5551(unsigned r, unsigned g, unsigned b, unsigned a)
-{
+inline uint16_t pack5551(unsigned r, unsigned g, unsigned b, unsigned a) {
     return uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a >> 7));
 }
 
 // Native-endian store without alignment assumptions.
-inline void store16(unsigned char* out, ssize_t index, uint16_t value)
-{
+inline void store16(unsigned char* out, ssize_t index, uint16_t value) {
     memcpy(out + index * 2, &value, 2);
 }
 
 // Calls f(pixel index, source pixel) for every whole pixel of the source.
 template <int SourceBytes, class F>
-void forEachPixel(const unsigned char* data, ssize_t dataLen, F f)
-{
+void forEachPixel(const unsigned char* data, ssize_t dataLen, F f) {
     const ssize_t count = dataLen / SourceBytes;
-    for (ssize_t i = 0; i < count; ++i)
-        f(i, data + i * SourceBytes);
+    for (ssize_t i = 0; i < count; ++i) f(i, data + i * SourceBytes);
 }
 
 using Converter = void (*)(const unsigned char*, ssize_t, unsigned char*);
@@ -126,14 +118,12 @@ const ConversionRow s_conversions[] = {
     {Format::RGBA8888, Format::RGB5A1, Texture2D::convertRGBA8888ToRGB5A1},
 };
 
-int bytesPerPixelOf(Format format)
-{
+int bytesPerPixelOf(Format format) {
     auto it = s_pixelFormatInfoTables.find(format);
     return it == s_pixelFormatInfoTables.end() ? 0 : it->second.bpp / 8;
 }
 
-float contentScaleFactor()
-{
+float contentScaleFactor() {
     // Asking must not create a director as a side effect.
     return RenderContext::getContentScaleFactor();
 }
@@ -142,183 +132,155 @@ float contentScaleFactor()
 
 // --- converters ----------------------------------------------------------------
 
-void Texture2D::convertI8ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
+void Texture2D::convertI8ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<1>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
 }
 
-void Texture2D::convertI8ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertI8ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<1>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[0], p[0], 255)); });
 }
 
-void Texture2D::convertI8ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertI8ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<1>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[0], p[0], 255)); });
 }
 
-void Texture2D::convertI8ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
-        out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0];
-    });
+void Texture2D::convertI8ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<1>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0]; });
 }
 
-void Texture2D::convertI8ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertI8ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = p[0];
         out[i * 4 + 3] = 255;
     });
 }
 
-void Texture2D::convertI8ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertI8ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<1>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         out[i * 2] = p[0];
         out[i * 2 + 1] = 255;
     });
 }
 
-void Texture2D::convertAI88ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
+void Texture2D::convertAI88ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<2>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[0], p[0])); });
 }
 
-void Texture2D::convertAI88ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertAI88ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<2>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[0], p[0], p[1])); });
 }
 
-void Texture2D::convertAI88ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertAI88ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<2>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[0], p[0], p[1])); });
 }
 
-void Texture2D::convertAI88ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
-        out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0];
-    });
+void Texture2D::convertAI88ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<2>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = p[0]; });
 }
 
-void Texture2D::convertAI88ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertAI88ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = p[0];
         out[i * 4 + 3] = p[1];
     });
 }
 
-void Texture2D::convertAI88ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertAI88ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[1]; });
 }
 
-void Texture2D::convertAI88ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertAI88ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<2>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[0]; });
 }
 
-void Texture2D::convertRGB888ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGB888ToRGBA8888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         memcpy(out + i * 4, p, 3);
         out[i * 4 + 3] = 255;
     });
 }
 
-void Texture2D::convertRGB888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
+void Texture2D::convertRGB888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<3>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
 }
 
-void Texture2D::convertRGB888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGB888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = grey(p[0], p[1], p[2]); });
 }
 
-void Texture2D::convertRGB888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGB888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<3>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         out[i * 2] = grey(p[0], p[1], p[2]);
         out[i * 2 + 1] = 255;
     });
 }
 
-void Texture2D::convertRGB888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGB888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<3>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[1], p[2], 255)); });
 }
 
-void Texture2D::convertRGB888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGB888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<3>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[1], p[2], 255)); });
 }
 
-void Texture2D::convertRGBA8888ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToRGB888(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { memcpy(out + i * 3, p, 3); });
 }
 
-void Texture2D::convertRGBA8888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
-    forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
+void Texture2D::convertRGBA8888ToRGB565(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
+    forEachPixel<4>(data, dataLen,
+                    [&](ssize_t i, const unsigned char* p) { store16(out, i, pack565(p[0], p[1], p[2])); });
 }
 
-void Texture2D::convertRGBA8888ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToA8(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = p[3]; });
 }
 
-void Texture2D::convertRGBA8888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToI8(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) { out[i] = grey(p[0], p[1], p[2]); });
 }
 
-void Texture2D::convertRGBA8888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToAI88(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen, [&](ssize_t i, const unsigned char* p) {
         out[i * 2] = grey(p[0], p[1], p[2]);
         out[i * 2 + 1] = p[3];
     });
 }
 
-void Texture2D::convertRGBA8888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToRGBA4444(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack4444(p[0], p[1], p[2], p[3])); });
 }
 
-void Texture2D::convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out)
-{
+void Texture2D::convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* out) {
     forEachPixel<4>(data, dataLen,
                     [&](ssize_t i, const unsigned char* p) { store16(out, i, pack5551(p[0], p[1], p[2], p[3])); });
 }
 
 Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen,
                                                       PixelFormat originFormat, PixelFormat format,
-                                                      unsigned char** outData, ssize_t* outDataLen)
-{
+                                                      unsigned char** outData, ssize_t* outDataLen) {
     *outData = const_cast<unsigned char*>(data);
     *outDataLen = dataLen;
-    if (format == originFormat || format == PixelFormat::AUTO)
-        return originFormat;
+    if (format == originFormat || format == PixelFormat::AUTO) return originFormat;
     for (const ConversionRow& row : s_conversions) {
-        if (row.from != originFormat || row.to != format)
-            continue;
+        if (row.from != originFormat || row.to != format) continue;
         const int inBytes = bytesPerPixelOf(originFormat);
         const int outBytes = bytesPerPixelOf(format);
         const ssize_t pixels = dataLen / inBytes;
         auto* out = static_cast<unsigned char*>(malloc(size_t(pixels * outBytes) + 1));
-        if (!out)
-            return originFormat; // unchanged: the caller uploads the source as it is
+        if (!out) return originFormat; // unchanged: the caller uploads the source as it is
         row.convert(data, dataLen, out);
         *outData = out;
         *outDataLen = pixels * outBytes;
@@ -329,66 +291,54 @@ Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data,
 
 // --- texture ---------------------------------------------------------------------
 
-const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
-{
+const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() {
     return s_pixelFormatInfoTables;
 }
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)
-{
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
     s_defaultAlphaPixelFormat = format;
 }
 
-Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat()
-{
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
     return s_defaultAlphaPixelFormat;
 }
 
 Texture2D::Texture2D() = default;
 
-Texture2D::~Texture2D()
-{
+Texture2D::~Texture2D() {
     setGLProgram(nullptr);
     delete _ninePatchInfo;
-    if (_name)
-        GL::deleteTexture(_name);
+    if (_name) GL::deleteTexture(_name);
 }
 
-std::string Texture2D::getDescription() const
-{
+std::string Texture2D::getDescription() const {
     char buffer[160];
     snprintf(buffer, sizeof buffer, "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>",
              _name, long(_pixelsWide), long(_pixelsHigh), _maxS, _maxT);
     return buffer;
 }
 
-void Texture2D::setGLProgram(GLProgram* program)
-{
+void Texture2D::setGLProgram(GLProgram* program) {
     safeAssign(_shaderProgram, program);
 }
 
-unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format)
-{
+unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {
     auto it = s_pixelFormatInfoTables.find(format);
     return it == s_pixelFormatInfoTables.end() ? 0u : unsigned(it->second.bpp);
 }
 
-unsigned Texture2D::bitsPerPixelForFormat() const
-{
+unsigned Texture2D::bitsPerPixelForFormat() const {
     return bitsPerPixelForFormat(_pixelFormat);
 }
 
-Size Texture2D::getContentSize() const
-{
+Size Texture2D::getContentSize() const {
     const float scale = contentScaleFactor();
     return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
-bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                             int pixelsHigh, const Size& /*contentSize*/)
-{
-    if (dataLen <= 0 || dataLen > INT32_MAX)
-        return false;
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                             const Size& /*contentSize*/) {
+    if (dataLen <= 0 || dataLen > INT32_MAX) return false;
     MipmapInfo mipmap;
     mipmap.address = static_cast<unsigned char*>(const_cast<void*>(data));
     mipmap.len = int(dataLen);
@@ -396,26 +346,21 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
 }
 
 bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
-                                int pixelsHigh)
-{
-    if (!mipmaps || mipmapsNum < 1 || pixelsWide <= 0 || pixelsHigh <= 0)
-        return false;
+                                int pixelsHigh) {
+    if (!mipmaps || mipmapsNum < 1 || pixelsWide <= 0 || pixelsHigh <= 0) return false;
     auto it = s_pixelFormatInfoTables.find(pixelFormat);
-    if (it == s_pixelFormatInfoTables.end())
-        return false;
+    if (it == s_pixelFormatInfoTables.end()) return false;
     const PixelFormatInfo& info = it->second;
     if (info.compressed) {
         Configuration* conf = Configuration::getInstance();
-        if (!conf->supportsPVRTC() && !conf->supportsATITC())
-            return false;
+        if (!conf->supportsPVRTC() && !conf->supportsATITC()) return false;
     }
     // GL reads every level in full: a level shorter than its size is refused
     // here rather than read past its end.
     if (!info.compressed) {
         int64_t w = pixelsWide, h = pixelsHigh;
         for (int i = 0; i < mipmapsNum; ++i) {
-            if (!mipmaps[i].address || int64_t(mipmaps[i].len) < w * h * info.bpp / 8)
-                return false;
+            if (!mipmaps[i].address || int64_t(mipmaps[i].len) < w * h * info.bpp / 8) return false;
             w = w > 1 ? w / 2 : 1;
             h = h > 1 ? h / 2 : 1;
         }
@@ -458,8 +403,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
             glTexImage2D(GL_TEXTURE_2D, i, GLint(info.internalFormat), width, height, 0, info.format, info.type,
                          level.address);
         err = glGetError();
-        if (err != GL_NO_ERROR)
-            return false;
+        if (err != GL_NO_ERROR) return false;
         width = width > 1 ? width >> 1 : 1;
         height = height > 1 ? height >> 1 : 1;
     }
@@ -476,63 +420,50 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     return true;
 }
 
-bool Texture2D::initWithImage(Image* image)
-{
+bool Texture2D::initWithImage(Image* image) {
     return initWithImage(image, s_defaultAlphaPixelFormat);
 }
 
-bool Texture2D::initWithImage(Image* image, PixelFormat format)
-{
-    if (!image || !image->getData())
-        return false;
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+    if (!image || !image->getData()) return false;
     const int imageWidth = image->getWidth();
     const int imageHeight = image->getHeight();
     // Zero means the capabilities were not gathered yet: GL itself refuses
     // an oversized upload then, and that failure is reported below.
     const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
-    if (maxTextureSize > 0 && (imageWidth > maxTextureSize || imageHeight > maxTextureSize))
-        return false;
+    if (maxTextureSize > 0 && (imageWidth > maxTextureSize || imageHeight > maxTextureSize)) return false;
 
     const PixelFormat renderFormat = image->getRenderFormat();
-    if (format == PixelFormat::AUTO || format == PixelFormat::NONE)
-        format = renderFormat;
+    if (format == PixelFormat::AUTO || format == PixelFormat::NONE) format = renderFormat;
 
     if (image->getNumberOfMipmaps() > 1)
-        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, imageWidth,
-                               imageHeight);
+        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, imageWidth, imageHeight);
     if (image->isCompressed())
         return initWithData(image->getData(), image->getDataLen(), renderFormat, imageWidth, imageHeight,
                             Size(float(imageWidth), float(imageHeight)));
 
     unsigned char* converted = nullptr;
     ssize_t convertedLen = 0;
-    const PixelFormat pixelFormat = convertDataToFormat(image->getData(), image->getDataLen(), renderFormat,
-                                                        format, &converted, &convertedLen);
+    const PixelFormat pixelFormat =
+        convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, format, &converted, &convertedLen);
     const bool ok = initWithData(converted, convertedLen, pixelFormat, imageWidth, imageHeight,
                                  Size(float(imageWidth), float(imageHeight)));
-    if (converted != image->getData())
-        free(converted);
-    if (ok)
-        _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    if (converted != image->getData()) free(converted);
+    if (ok) _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
     return ok;
 }
 
-bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height)
-{
-    if (!_name)
-        return false;
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    if (!_name) return false;
     auto it = s_pixelFormatInfoTables.find(_pixelFormat);
-    if (it == s_pixelFormatInfoTables.end() || it->second.compressed)
-        return false;
+    if (it == s_pixelFormatInfoTables.end() || it->second.compressed) return false;
     GL::bindTexture2D(_name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, it->second.format, it->second.type, data);
     return glGetError() == GL_NO_ERROR;
 }
 
-void Texture2D::setTexParameters(const TexParams& texParams)
-{
-    if (!_name)
-        return;
+void Texture2D::setTexParameters(const TexParams& texParams) {
+    if (!_name) return;
     GL::bindTexture2D(_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
@@ -540,10 +471,8 @@ void Texture2D::setTexParameters(const TexParams& texParams)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
 }
 
-void Texture2D::applyFilters(bool antialias)
-{
-    if (!_name)
-        return;
+void Texture2D::applyFilters(bool antialias) {
+    if (!_name) return;
     GL::bindTexture2D(_name);
     if (_hasMipmaps)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -553,30 +482,24 @@ void Texture2D::applyFilters(bool antialias)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, antialias ? GL_LINEAR : GL_NEAREST);
 }
 
-void Texture2D::setAliasTexParameters()
-{
-    if (!_antialiasEnabled)
-        return;
+void Texture2D::setAliasTexParameters() {
+    if (!_antialiasEnabled) return;
     _antialiasEnabled = false;
     applyFilters(false);
 }
 
-void Texture2D::setAntiAliasTexParameters()
-{
-    if (_antialiasEnabled)
-        return;
+void Texture2D::setAntiAliasTexParameters() {
+    if (_antialiasEnabled) return;
     _antialiasEnabled = true;
     applyFilters(true);
 }
 
 // --- nine-patch insets ---------------------------------------------------------------
 
-void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets)
-{
+void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets) {
     if (!_ninePatchInfo) {
         _ninePatchInfo = new (std::nothrow) NinePatchInfo;
-        if (!_ninePatchInfo)
-            return;
+        if (!_ninePatchInfo) return;
     }
     if (spriteFrame)
         _ninePatchInfo->capInsetMap[spriteFrame] = capInsets;
@@ -584,24 +507,19 @@ void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& cap
         _ninePatchInfo->capInsetSize = capInsets;
 }
 
-Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const
-{
+Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const {
     // Callers test isContain9PatchInfo first; without a record the answer is
     // a zero rectangle rather than a crash.
-    if (!_ninePatchInfo)
-        return Rect();
+    if (!_ninePatchInfo) return Rect();
     if (spriteFrame) {
         auto it = _ninePatchInfo->capInsetMap.find(spriteFrame);
-        if (it != _ninePatchInfo->capInsetMap.end())
-            return it->second;
+        if (it != _ninePatchInfo->capInsetMap.end()) return it->second;
     }
     return _ninePatchInfo->capInsetSize;
 }
 
-void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame)
-{
-    if (_ninePatchInfo)
-        _ninePatchInfo->capInsetMap.erase(spriteFrame);
+void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame) {
+    if (_ninePatchInfo) _ninePatchInfo->capInsetMap.erase(spriteFrame);
 }
 
 } // namespace gx

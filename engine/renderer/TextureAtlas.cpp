@@ -27,8 +27,7 @@ constexpr GLuint kAttribColor = 1;
 constexpr GLuint kAttribTexCoord = 2;
 constexpr GLsizei kStride = sizeof(TexturedVertex);
 
-void describeAttributes()
-{
+void describeAttributes() {
     glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, kStride,
                           reinterpret_cast<const void*>(offsetof(TexturedVertex, position)));
     glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
@@ -37,10 +36,9 @@ void describeAttributes()
                           reinterpret_cast<const void*>(offsetof(TexturedVertex, texCoords)));
 }
 
-}  // namespace
+} // namespace
 
-TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity)
-{
+TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
     auto* atlas = new (std::nothrow) TextureAtlas();
     if (atlas && atlas->initWithFile(file, capacity)) {
         atlas->autorelease();
@@ -50,8 +48,7 @@ TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity)
     return nullptr;
 }
 
-TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity)
-{
+TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity) {
     auto* atlas = new (std::nothrow) TextureAtlas();
     if (atlas && atlas->initWithTexture(texture, capacity)) {
         atlas->autorelease();
@@ -63,12 +60,10 @@ TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capaci
 
 TextureAtlas::TextureAtlas() = default;
 
-TextureAtlas::~TextureAtlas()
-{
+TextureAtlas::~TextureAtlas() {
     std::free(_quads);
     std::free(_indices);
-    if (_buffersVBO[0] || _buffersVBO[1])
-        glDeleteBuffers(2, _buffersVBO);
+    if (_buffersVBO[0] || _buffersVBO[1]) glDeleteBuffers(2, _buffersVBO);
     if (_useVAO && _VAOname && GLExtensions::deleteVertexArraysOES) {
         GLExtensions::deleteVertexArraysOES(1, &_VAOname);
         GL::bindVAO(0);
@@ -76,24 +71,20 @@ TextureAtlas::~TextureAtlas()
     safeRelease(_texture);
 }
 
-std::string TextureAtlas::getDescription() const
-{
+std::string TextureAtlas::getDescription() const {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "<TextureAtlas | totalQuads = %d>", static_cast<int>(_totalQuads));
     return buffer;
 }
 
-bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity)
-{
+bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity) {
     TextureCache* cache = RenderContext::getTextureCache();
     Texture2D* texture = cache ? cache->addImage(file) : nullptr;
     return texture && initWithTexture(texture, capacity);
 }
 
-bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
-{
-    if (capacity < 0)
-        return false;
+bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
+    if (capacity < 0) return false;
     _capacity = capacity;
     _totalQuads = 0;
     safeAssign(_texture, texture);
@@ -111,10 +102,8 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
         _capacity = 0;
         return false;
     }
-    if (_quads)
-        std::memset(static_cast<void*>(_quads), 0, static_cast<size_t>(_capacity) * sizeof(TexturedQuad));
-    if (_indices)
-        std::memset(_indices, 0, static_cast<size_t>(_capacity) * 6 * sizeof(unsigned short));
+    if (_quads) std::memset(static_cast<void*>(_quads), 0, static_cast<size_t>(_capacity) * sizeof(TexturedQuad));
+    if (_indices) std::memset(_indices, 0, static_cast<size_t>(_capacity) * 6 * sizeof(unsigned short));
 
     setupIndices();
     _useVAO = wantsVertexArrayObject();
@@ -123,34 +112,28 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
     return true;
 }
 
-void TextureAtlas::setTexture(Texture2D* texture)
-{
+void TextureAtlas::setTexture(Texture2D* texture) {
     safeAssign(_texture, texture);
 }
 
-bool TextureAtlas::wantsVertexArrayObject() const
-{
+bool TextureAtlas::wantsVertexArrayObject() const {
     // Vertex array objects need both extensions' entry points.
     return Configuration::getInstance()->supportsShareableVAO() && GLExtensions::genVertexArraysOES &&
            GLExtensions::bindVertexArrayOES && GLExtensions::mapBufferOES && GLExtensions::unmapBufferOES;
 }
 
-TexturedQuad* TextureAtlas::getQuads()
-{
+TexturedQuad* TextureAtlas::getQuads() {
     _dirty = true;
     return _quads;
 }
 
-void TextureAtlas::setupIndices()
-{
-    if (!_indices)
-        return;
+void TextureAtlas::setupIndices() {
+    if (!_indices) return;
     // Triangles (tl, bl, tr) and (br, tr, bl) of each quad.
     fillQuadIndices(_indices, _capacity);
 }
 
-void TextureAtlas::setupGLObjects()
-{
+void TextureAtlas::setupGLObjects() {
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(sizeof(TexturedQuad) * _capacity);
     const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(unsigned short) * _capacity * 6);
     if (_useVAO) {
@@ -175,8 +158,7 @@ void TextureAtlas::setupGLObjects()
     }
 }
 
-void TextureAtlas::refillBuffers()
-{
+void TextureAtlas::refillBuffers() {
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TexturedQuad) * _capacity), _quads, GL_DYNAMIC_DRAW);
@@ -187,19 +169,15 @@ void TextureAtlas::refillBuffers()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void TextureAtlas::updateQuad(const TexturedQuad* quad, ssize_t index)
-{
-    if (!quad || index < 0 || index >= _capacity)
-        return;
+void TextureAtlas::updateQuad(const TexturedQuad* quad, ssize_t index) {
+    if (!quad || index < 0 || index >= _capacity) return;
     _totalQuads = std::max(index + 1, _totalQuads);
     _quads[index] = *quad;
     _dirty = true;
 }
 
-void TextureAtlas::insertQuad(const TexturedQuad* quad, ssize_t index)
-{
-    if (!quad || index < 0 || index > _totalQuads || _totalQuads >= _capacity)
-        return;
+void TextureAtlas::insertQuad(const TexturedQuad* quad, ssize_t index) {
+    if (!quad || index < 0 || index > _totalQuads || _totalQuads >= _capacity) return;
     const ssize_t moving = _totalQuads - index;
     ++_totalQuads;
     if (moving > 0)
@@ -208,10 +186,8 @@ void TextureAtlas::insertQuad(const TexturedQuad* quad, ssize_t index)
     _dirty = true;
 }
 
-void TextureAtlas::removeQuadAtIndex(ssize_t index)
-{
-    if (index < 0 || index >= _totalQuads)
-        return;
+void TextureAtlas::removeQuadAtIndex(ssize_t index) {
+    if (index < 0 || index >= _totalQuads) return;
     const ssize_t moving = _totalQuads - 1 - index;
     if (moving > 0)
         std::memmove(&_quads[index], &_quads[index + 1], sizeof(TexturedQuad) * static_cast<size_t>(moving));
@@ -219,22 +195,17 @@ void TextureAtlas::removeQuadAtIndex(ssize_t index)
     _dirty = true;
 }
 
-void TextureAtlas::removeAllQuads()
-{
+void TextureAtlas::removeAllQuads() {
     _totalQuads = 0;
 }
 
-void TextureAtlas::increaseTotalQuadsWith(ssize_t amount)
-{
+void TextureAtlas::increaseTotalQuadsWith(ssize_t amount) {
     _totalQuads = std::min(_totalQuads + amount, _capacity);
 }
 
-bool TextureAtlas::resizeCapacity(ssize_t newCapacity)
-{
-    if (newCapacity < 0)
-        return false;
-    if (newCapacity == _capacity)
-        return true;
+bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
+    if (newCapacity < 0) return false;
+    if (newCapacity == _capacity) return true;
     const ssize_t oldCapacity = _capacity;
     _totalQuads = std::min(_totalQuads, newCapacity);
     _capacity = newCapacity;
@@ -242,11 +213,9 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity)
     const size_t quadBytes = sizeof(TexturedQuad) * static_cast<size_t>(_capacity);
     const size_t indexBytes = sizeof(unsigned short) * 6 * static_cast<size_t>(_capacity);
     auto* quads = static_cast<TexturedQuad*>(std::realloc(_quads, quadBytes));
-    if (quads || quadBytes == 0)
-        _quads = quads;
+    if (quads || quadBytes == 0) _quads = quads;
     auto* indices = static_cast<unsigned short*>(std::realloc(_indices, indexBytes));
-    if (indices || indexBytes == 0)
-        _indices = indices;
+    if (indices || indexBytes == 0) _indices = indices;
 
     if ((!quads || !indices) && _capacity > 0) {
         if (quads)
@@ -275,19 +244,15 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity)
     return true;
 }
 
-void TextureAtlas::drawQuads()
-{
+void TextureAtlas::drawQuads() {
     drawNumberOfQuads(_totalQuads, 0);
 }
 
-void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
-{
-    if (numberOfQuads <= 0 || start < 0)
-        return;
+void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
+    if (numberOfQuads <= 0 || start < 0) return;
     // Never index past what the buffers hold.
     numberOfQuads = std::min(numberOfQuads, _capacity - start);
-    if (numberOfQuads <= 0)
-        return;
+    if (numberOfQuads <= 0) return;
     GL::bindTexture2D(_texture ? _texture->getName() : 0);
 
     const void* firstIndex = reinterpret_cast<const void*>(start * 6 * sizeof(unsigned short));
@@ -333,4 +298,4 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
     }
 }
 
-}  // namespace gx
+} // namespace gx

@@ -78,4 +78,4 @@ protected:
     unsigned _vertexUploads = 0;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -25,65 +25,51 @@ struct TextureCache::AsyncStruct {
     bool loadSuccess = false;
 };
 
-TextureCache::TextureCache(Scheduler* scheduler) : _scheduler(scheduler)
-{
+TextureCache::TextureCache(Scheduler* scheduler) : _scheduler(scheduler) {
     safeRetain(_scheduler);
 }
 
-TextureCache::~TextureCache()
-{
+TextureCache::~TextureCache() {
     // A thread still running here would end the program when its object is
     // destroyed: stop it first, then drop whatever it never handed back.
     waitForQuit();
     if (_asyncRefCount > 0) {
-        if (Scheduler* s = scheduler())
-            s->unschedule(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+        if (Scheduler* s = scheduler()) s->unschedule(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     }
-    for (AsyncStruct* s : _asyncStructQueue)
-        delete s;
+    for (AsyncStruct* s : _asyncStructQueue) delete s;
     _asyncStructQueue.clear();
     _requestQueue.clear();
     _responseQueue.clear();
-    for (auto& entry : _textures)
-        entry.second->release();
+    for (auto& entry : _textures) entry.second->release();
     _textures.clear();
     safeRelease(_scheduler);
 }
 
-Scheduler* TextureCache::scheduler() const
-{
-    if (_scheduler)
-        return _scheduler;
+Scheduler* TextureCache::scheduler() const {
+    if (_scheduler) return _scheduler;
     return Scheduler::peekMainThreadScheduler();
 }
 
-std::string TextureCache::getDescription() const
-{
+std::string TextureCache::getDescription() const {
     char buffer[64];
     snprintf(buffer, sizeof buffer, "<TextureCache | Number of textures = %d>", int(_textures.size()));
     return buffer;
 }
 
-void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path)
-{
-    if (!NinePatchImageParser::isNinePatchImage(path))
-        return;
+void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path) {
+    if (!NinePatchImageParser::isNinePatchImage(path)) return;
     NinePatchImageParser parser(image, Rect(0, 0, float(image->getWidth()), float(image->getHeight())), false);
     texture->addSpriteFrameCapInset(nullptr, parser.parseCapInset());
 }
 
-Texture2D* TextureCache::addImage(const std::string& path)
-{
+Texture2D* TextureCache::addImage(const std::string& path) {
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
-    if (fullpath.empty())
-        return nullptr;
+    if (fullpath.empty()) return nullptr;
     auto it = _textures.find(fullpath);
-    if (it != _textures.end())
-        return it->second;
+    if (it != _textures.end()) return it->second;
 
     Image* image = new (std::nothrow) Image();
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     Texture2D* texture = nullptr;
     if (image->initWithImageFile(fullpath)) {
         texture = new (std::nothrow) Texture2D();
@@ -101,16 +87,12 @@ Texture2D* TextureCache::addImage(const std::string& path)
     return texture;
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key)
-{
-    if (!image)
-        return nullptr;
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
     auto it = _textures.find(key);
-    if (it != _textures.end())
-        return it->second;
+    if (it != _textures.end()) return it->second;
     Texture2D* texture = new (std::nothrow) Texture2D();
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     if (!texture->initWithImage(image)) {
         texture->release();
         return nullptr;
@@ -123,25 +105,21 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
     return texture;
 }
 
-void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback)
-{
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
     auto it = fullpath.empty() ? _textures.end() : _textures.find(fullpath);
     if (it != _textures.end()) {
-        if (callback)
-            callback(it->second);
+        if (callback) callback(it->second);
         return;
     }
     if (fullpath.empty() || !FileUtils::getInstance()->isFileExist(fullpath)) {
-        if (callback)
-            callback(nullptr);
+        if (callback) callback(nullptr);
         return;
     }
     Scheduler* s = scheduler();
     if (!s) {
         // Nobody would ever hand the result back.
-        if (callback)
-            callback(nullptr);
+        if (callback) callback(nullptr);
         return;
     }
 
@@ -156,13 +134,11 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             // No thread (the system refused one, or no memory): the request
             // cannot be served, and failures travel as results.
             _loadingThread = nullptr;
-            if (callback)
-                callback(nullptr);
+            if (callback) callback(nullptr);
             return;
         }
     }
-    if (_asyncRefCount == 0)
-        s->schedule(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, false);
+    if (_asyncRefCount == 0) s->schedule(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, false);
     ++_asyncRefCount;
 
     auto* request = new AsyncStruct(fullpath, callback);
@@ -174,31 +150,24 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     _sleepCondition.notify_one();
 }
 
-void TextureCache::unbindImageAsync(const std::string& filename)
-{
-    if (_asyncStructQueue.empty())
-        return;
+void TextureCache::unbindImageAsync(const std::string& filename) {
+    if (_asyncStructQueue.empty()) return;
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(filename);
     for (AsyncStruct* s : _asyncStructQueue)
-        if (s->filename == fullpath)
-            s->callback = nullptr;
+        if (s->filename == fullpath) s->callback = nullptr;
 }
 
-void TextureCache::unbindAllImageAsync()
-{
-    for (AsyncStruct* s : _asyncStructQueue)
-        s->callback = nullptr;
+void TextureCache::unbindAllImageAsync() {
+    for (AsyncStruct* s : _asyncStructQueue) s->callback = nullptr;
 }
 
-void TextureCache::loadImage()
-{
+void TextureCache::loadImage() {
     for (;;) {
         AsyncStruct* request = nullptr;
         {
             std::unique_lock<std::mutex> lock(_requestMutex);
             _sleepCondition.wait(lock, [this] { return _needQuit || !_requestQueue.empty(); });
-            if (_needQuit)
-                break;
+            if (_needQuit) break;
             request = _requestQueue.front();
             _requestQueue.pop_front();
         }
@@ -209,20 +178,17 @@ void TextureCache::loadImage()
     }
 }
 
-void TextureCache::addImageAsyncCallBack(float /*dt*/)
-{
+void TextureCache::addImageAsyncCallBack(float /*dt*/) {
     for (;;) {
         AsyncStruct* request = nullptr;
         {
             std::lock_guard<std::mutex> lock(_responseMutex);
-            if (_responseQueue.empty())
-                break;
+            if (_responseQueue.empty()) break;
             request = _responseQueue.front();
             _responseQueue.pop_front();
         }
         // The loading thread answers in request order, so this is the same record.
-        if (!_asyncStructQueue.empty())
-            _asyncStructQueue.pop_front();
+        if (!_asyncStructQueue.empty()) _asyncStructQueue.pop_front();
 
         Texture2D* texture = nullptr;
         auto it = _textures.find(request->filename);
@@ -240,8 +206,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
                 texture = nullptr;
             }
         }
-        if (request->callback)
-            request->callback(texture);
+        if (request->callback) request->callback(texture);
         delete request;
 
         --_asyncRefCount;
@@ -252,38 +217,29 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     }
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& key) const
-{
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = _textures.find(key);
-    if (it == _textures.end())
-        it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     return it == _textures.end() ? nullptr : it->second;
 }
 
-std::string TextureCache::getTextureFilePath(Texture2D* texture) const
-{
+std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
     for (const auto& entry : _textures)
-        if (entry.second == texture)
-            return entry.first;
+        if (entry.second == texture) return entry.first;
     return "";
 }
 
-void TextureCache::removeTextureForKey(const std::string& key)
-{
+void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = _textures.find(key);
-    if (it == _textures.end())
-        it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
-    if (it == _textures.end())
-        return;
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    if (it == _textures.end()) return;
     Texture2D* texture = it->second;
     _textures.erase(it);
     texture->release();
 }
 
-void TextureCache::removeTexture(Texture2D* texture)
-{
-    if (!texture)
-        return;
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second == texture) {
             _textures.erase(it);
@@ -293,8 +249,7 @@ void TextureCache::removeTexture(Texture2D* texture)
     }
 }
 
-void TextureCache::removeUnusedTextures()
-{
+void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -305,30 +260,25 @@ void TextureCache::removeUnusedTextures()
     }
 }
 
-void TextureCache::removeAllTextures()
-{
-    for (auto& entry : _textures)
-        entry.second->release();
+void TextureCache::removeAllTextures() {
+    for (auto& entry : _textures) entry.second->release();
     _textures.clear();
 }
 
-void TextureCache::waitForQuit()
-{
+void TextureCache::waitForQuit() {
     {
         std::lock_guard<std::mutex> lock(_requestMutex);
         _needQuit = true;
     }
     _sleepCondition.notify_one();
     if (_loadingThread) {
-        if (_loadingThread->joinable())
-            _loadingThread->join();
+        if (_loadingThread->joinable()) _loadingThread->join();
         delete _loadingThread;
         _loadingThread = nullptr;
     }
 }
 
-std::string TextureCache::getCachedTextureInfo() const
-{
+std::string TextureCache::getCachedTextureInfo() const {
     std::string info;
     char buffer[4096];
     unsigned long totalBytes = 0;

@@ -5,12 +5,14 @@
 
 namespace gx {
 
-TrianglesCommand::TrianglesCommand() { _type = Type::TRIANGLES_COMMAND; }
+TrianglesCommand::TrianglesCommand() {
+    _type = Type::TRIANGLES_COMMAND;
+}
 
 TrianglesCommand::~TrianglesCommand() = default;
 
-void TrianglesCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags) {
+void TrianglesCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& mv, uint32_t flags) {
     _triangles = triangles;
     if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
     initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags);
@@ -22,4 +24,4 @@ void TrianglesCommand::useMaterial() const {
     if (_glProgramState) _glProgramState->apply(_mv);
 }
 
-}  // namespace gx
+} // namespace gx

@@ -43,4 +43,4 @@ protected:
     Triangles _triangles;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -74,4 +74,4 @@ bool IndexBuffer::updateIndices(const void* indices, int count, int begin) {
     return true;
 }
 
-}  // namespace gx
+} // namespace gx

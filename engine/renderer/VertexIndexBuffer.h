@@ -50,4 +50,4 @@ protected:
     int _indexNumber = 0;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -14,18 +14,26 @@ std::string Action::description() const {
     return buffer;
 }
 
-Action* Action::clone() const { return nullptr; }
+Action* Action::clone() const {
+    return nullptr;
+}
 
-Action* Action::reverse() const { return nullptr; }
+Action* Action::reverse() const {
+    return nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::startWithTarget(Node* target) {
     _originalTarget = target;
     _target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
 void Action::step(float) {}
 
@@ -38,7 +46,9 @@ bool ActionInterval::initWithDuration(float d) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return _elapsed >= _duration; }
+bool ActionInterval::isDone() const {
+    return _elapsed >= _duration;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -13,7 +13,9 @@ const size_t kInitialActions = 4;
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::findElement(const Node* target) const {
     auto it = _index.find(target);

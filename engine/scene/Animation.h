@@ -58,8 +58,7 @@ public:
     bool init();
     bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
                               unsigned int loops = 1);
-    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
-                                 unsigned int loops);
+    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops);
 
     void addSpriteFrame(SpriteFrame* frame);
 
@@ -89,4 +88,4 @@ protected:
     unsigned int _loops = 1;
 };
 
-}  // namespace gx
+} // namespace gx

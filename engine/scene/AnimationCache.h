@@ -32,4 +32,4 @@ protected:
     static AnimationCache* s_sharedAnimationCache;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -240,8 +240,7 @@ void Camera::unproject(const Size& viewport, const Vec3* src, Vec3* dst) const {
 
 float Camera::getDepthInView(const Mat4& transform) const {
     const Mat4 view = getNodeToWorldTransform().getInversed();
-    return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] + view.m[10] * transform.m[14] +
-             view.m[14]);
+    return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] + view.m[10] * transform.m[14] + view.m[14]);
 }
 
 void Camera::setDepth(int8_t depth) {

@@ -15,7 +15,9 @@ namespace gx {
 
 CameraBackgroundBrush::CameraBackgroundBrush() = default;
 
-CameraBackgroundBrush::~CameraBackgroundBrush() { safeReleaseNull(_glProgramState); }
+CameraBackgroundBrush::~CameraBackgroundBrush() {
+    safeReleaseNull(_glProgramState);
+}
 
 CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush() {
     CameraBackgroundBrush* brush = new (std::nothrow) CameraBackgroundBrush();
@@ -86,7 +88,7 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
         _glProgramState->setUniformFloat("depth", _depth);
         _glProgramState->apply(Mat4::IDENTITY);
         GL::bindVAO(0);
-        GL::enableVertexAttribs(7);  // position, colour, texture coordinates
+        GL::enableVertexAttribs(7); // position, colour, texture coordinates
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         const GLsizei stride = sizeof(TexturedVertex);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, &_quad.tl.position);

@@ -10,4 +10,4 @@ public:
     virtual Clonable* clone() const = 0;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -20,7 +20,9 @@ Component* Component::create() {
     return nullptr;
 }
 
-bool Component::init() { return true; }
+bool Component::init() {
+    return true;
+}
 
 bool Component::sendComponentEventToScript(int action) {
     if (_scriptType != kScriptTypeJavascript) return false;
@@ -36,10 +38,18 @@ bool Component::sendComponentEventToScript(int action) {
     return true;
 }
 
-void Component::onEnter() { sendComponentEventToScript(kComponentOnEnter); }
-void Component::onExit() { sendComponentEventToScript(kComponentOnExit); }
-void Component::onAdd() { sendComponentEventToScript(kComponentOnAdd); }
-void Component::onRemove() { sendComponentEventToScript(kComponentOnRemove); }
+void Component::onEnter() {
+    sendComponentEventToScript(kComponentOnEnter);
+}
+void Component::onExit() {
+    sendComponentEventToScript(kComponentOnExit);
+}
+void Component::onAdd() {
+    sendComponentEventToScript(kComponentOnAdd);
+}
+void Component::onRemove() {
+    sendComponentEventToScript(kComponentOnRemove);
+}
 void Component::update(float delta) {
     (void)delta;
     sendComponentEventToScript(kComponentOnUpdate);
@@ -50,7 +60,11 @@ bool Component::serialize(void* r) {
     return true;
 }
 
-bool Component::isEnabled() const { return _enabled; }
-void Component::setEnabled(bool enabled) { _enabled = enabled; }
+bool Component::isEnabled() const {
+    return _enabled;
+}
+void Component::setEnabled(bool enabled) {
+    _enabled = enabled;
+}
 
 } // namespace gx

@@ -104,6 +104,8 @@ void ComponentContainer::onExit() {
     for (auto& entry : *_componentMap) entry.second->onExit();
 }
 
-bool ComponentContainer::isEmpty() const { return !_componentMap || _componentMap->empty(); }
+bool ComponentContainer::isEmpty() const {
+    return !_componentMap || _componentMap->empty();
+}
 
 } // namespace gx

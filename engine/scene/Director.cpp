@@ -54,29 +54,23 @@ namespace {
 
 constexpr float kPausedAnimationInterval = 1.0f / 4;
 
-
 } // namespace
 
-Director* Director::getInstance()
-{
-    if (!s_sharedDirector)
-    {
+Director* Director::getInstance() {
+    if (!s_sharedDirector) {
         s_sharedDirector = new (std::nothrow) DisplayLinkDirector();
-        if (s_sharedDirector)
-            s_sharedDirector->init();
+        if (s_sharedDirector) s_sharedDirector->init();
     }
     return s_sharedDirector;
 }
 
-bool Director::hasInstance()
-{
+bool Director::hasInstance() {
     return s_sharedDirector != nullptr;
 }
 
 Director::Director() = default;
 
-bool Director::init()
-{
+bool Director::init() {
     setDefaultValues();
 
     _notificationNode = nullptr;
@@ -113,8 +107,7 @@ bool Director::init()
     _eventProjectionChanged->setUserData(this);
     // A new configuration changes how many lights the lit programs take.
     if (auto* listener = EventListenerCustom::create("config_file_loaded", [](EventCustom*) {
-            if (GLProgramCache::hasInstance())
-                GLProgramCache::getInstance()->reloadLitPrograms();
+            if (GLProgramCache::hasInstance()) GLProgramCache::getInstance()->reloadLitPrograms();
         }))
         _eventDispatcher->addEventListenerWithFixedPriority(listener, -1);
 
@@ -126,8 +119,7 @@ bool Director::init()
     return true;
 }
 
-Director::~Director()
-{
+Director::~Director() {
     withdrawContext();
     safeReleaseNull(_runningScene);
     safeReleaseNull(_notificationNode);
@@ -143,19 +135,16 @@ Director::~Director()
     safeReleaseNull(_eventDispatcher);
     safeReleaseNull(_defaultFBO);
     Configuration::destroyInstance();
-    if (s_sharedDirector == this)
-        s_sharedDirector = nullptr;
+    if (s_sharedDirector == this) s_sharedDirector = nullptr;
 }
 
-void Director::setDefaultValues()
-{
+void Director::setDefaultValues() {
     // No configuration file is loaded, so the defaults normally apply: 60
     // frames per second, no statistics, the three-dimensional projection.
     Configuration* conf = Configuration::getInstance();
 
     const double fps = conf->getValue("gx.fps", Value(60)).asDouble();
-    if (fps > 0)
-    {
+    if (fps > 0) {
         _animationInterval = static_cast<float>(1.0 / fps);
         _oldAnimationInterval = _animationInterval;
     }
@@ -168,10 +157,9 @@ void Director::setDefaultValues()
     else if (projection == "custom")
         _projection = Projection::CUSTOM;
     else
-        _projection = Projection::_3D;  // "3d", and anything unrecognised
+        _projection = Projection::_3D; // "3d", and anything unrecognised
 
-    const std::string pngFormat =
-        conf->getValue("gx.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    const std::string pngFormat = conf->getValue("gx.texture.pixel_format_for_png", Value("rgba8888")).asString();
     if (pngFormat == "rgba4444")
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     else if (pngFormat == "rgba5551")
@@ -186,35 +174,25 @@ void Director::setDefaultValues()
 // ---------------------------------------------------------------------------
 // Subsystem setters (tests and tools swap them)
 
-void Director::setScheduler(Scheduler* scheduler)
-{
-    if (_scheduler != scheduler)
-        safeAssign(_scheduler, scheduler);
-    if (RenderContext::getMatrixStack() == &_matrixStack)
-        Scheduler::setMainThreadScheduler(_scheduler);
+void Director::setScheduler(Scheduler* scheduler) {
+    if (_scheduler != scheduler) safeAssign(_scheduler, scheduler);
+    if (RenderContext::getMatrixStack() == &_matrixStack) Scheduler::setMainThreadScheduler(_scheduler);
 }
 
-void Director::setActionManager(ActionManager* actionManager)
-{
-    if (_actionManager != actionManager)
-        safeAssign(_actionManager, actionManager);
+void Director::setActionManager(ActionManager* actionManager) {
+    if (_actionManager != actionManager) safeAssign(_actionManager, actionManager);
 }
 
-void Director::setEventDispatcher(EventDispatcher* dispatcher)
-{
-    if (_eventDispatcher != dispatcher)
-        safeAssign(_eventDispatcher, dispatcher);
+void Director::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (_eventDispatcher != dispatcher) safeAssign(_eventDispatcher, dispatcher);
 }
 
-void Director::setNotificationNode(Node* node)
-{
+void Director::setNotificationNode(Node* node) {
     safeAssign(_notificationNode, node);
 }
 
-void Director::destroyTextureCache()
-{
-    if (!_textureCache)
-        return;
+void Director::destroyTextureCache() {
+    if (!_textureCache) return;
     _textureCache->waitForQuit();
     _textureCache->release();
     _textureCache = nullptr;
@@ -225,76 +203,57 @@ void Director::destroyTextureCache()
 // ---------------------------------------------------------------------------
 // Scene stack
 
-void Director::runWithScene(Scene* scene)
-{
-    if (!scene || _runningScene)
-        return;
+void Director::runWithScene(Scene* scene) {
+    if (!scene || _runningScene) return;
     pushScene(scene);
     startAnimation();
 }
 
-void Director::pushScene(Scene* scene)
-{
-    if (!scene)
-        return;
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
     _sendCleanupToScene = false;
     scene->retain();
     _scenesStack.push_back(scene);
     _nextScene = scene;
 }
 
-void Director::popScene()
-{
-    if (!_runningScene || _scenesStack.empty())
-        return;
+void Director::popScene() {
+    if (!_runningScene || _scenesStack.empty()) return;
     Scene* top = _scenesStack.back();
     _scenesStack.pop_back();
-    if (top == _nextScene)
-        _nextScene = nullptr;
+    if (top == _nextScene) _nextScene = nullptr;
     top->release();
-    if (_scenesStack.empty())
-    {
+    if (_scenesStack.empty()) {
         end();
-    }
-    else
-    {
+    } else {
         _sendCleanupToScene = true;
         _nextScene = _scenesStack.back();
     }
 }
 
-void Director::replaceScene(Scene* scene)
-{
-    if (!scene)
-        return;
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
     // Nothing handed to the director yet: this is the first scene. (A scene
     // given by runWithScene that has not run yet is replaced like any other,
     // not left under the new one in the stack.)
-    if (!_runningScene && _scenesStack.empty())
-    {
+    if (!_runningScene && _scenesStack.empty()) {
         runWithScene(scene);
         return;
     }
-    if (scene == _nextScene)
-        return;
+    if (scene == _nextScene) return;
 
-    if (_nextScene)
-    {
+    if (_nextScene) {
         // A scene that was to come next but never ran is finished off here.
-        if (_nextScene->isRunning())
-            _nextScene->onExit();
+        if (_nextScene->isRunning()) _nextScene->onExit();
         _nextScene->cleanup();
         _nextScene = nullptr;
     }
 
     _sendCleanupToScene = true;
     scene->retain();
-    if (_scenesStack.empty())
-    {
+    if (_scenesStack.empty()) {
         _scenesStack.push_back(scene);
-    }
-    else
-    {
+    } else {
         Scene* old = _scenesStack.back();
         _scenesStack.back() = scene;
         old->release();
@@ -302,8 +261,7 @@ void Director::replaceScene(Scene* scene)
     _nextScene = scene;
 }
 
-void Director::setNextScene()
-{
+void Director::setNextScene() {
     Scene* runningTransitionIn = _runningScene ? _runningScene->getTransitionInScene() : nullptr;
     // Only the scene a transition brings in was entered by it; any other scene
     // that cuts the transition short is entered here.
@@ -311,23 +269,18 @@ void Director::setNextScene()
     const bool newIsTransition = _nextScene && _nextScene->isTransition();
 
     // A transition coming in keeps the outgoing scene running until it ends.
-    if (!newIsTransition && _runningScene)
-    {
+    if (!newIsTransition && _runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
-        if (_sendCleanupToScene)
-            _runningScene->cleanup();
+        if (_sendCleanupToScene) _runningScene->cleanup();
     }
 
-    if (_runningScene)
-        _runningScene->release();
+    if (_runningScene) _runningScene->release();
     _runningScene = _nextScene;
-    if (_runningScene)
-        _runningScene->retain();
+    if (_runningScene) _runningScene->retain();
     _nextScene = nullptr;
 
-    if (!enteredByTransition && _runningScene)
-    {
+    if (!enteredByTransition && _runningScene) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
@@ -336,68 +289,54 @@ void Director::setNextScene()
 // ---------------------------------------------------------------------------
 // Frame loop
 
-void Director::calculateDeltaTime()
-{
+void Director::calculateDeltaTime() {
     int64_t now = 0;
-    if (!FrameClock::getInstance()->now(now))
-    {
+    if (!FrameClock::getInstance()->now(now)) {
         _deltaTime = 0.0f;
         return;
     }
 
-    if (_nextDeltaTimeZero)
-    {
+    if (_nextDeltaTimeZero) {
         _deltaTime = 0.0f;
         _nextDeltaTimeZero = false;
-    }
-    else
-    {
+    } else {
         // No upper clamp: after a stall the whole gap goes to the scheduler.
         _deltaTime = static_cast<float>(static_cast<double>(now - _lastUpdate) / 1000000.0);
-        if (_deltaTime < 0.0f)
-            _deltaTime = 0.0f;
+        if (_deltaTime < 0.0f) _deltaTime = 0.0f;
     }
     _lastUpdate = now;
 }
 
-void Director::drawScene()
-{
+void Director::drawScene() {
     calculateDeltaTime();
 
-    if (_openGLView)
-        _openGLView->pollEvents();
+    if (_openGLView) _openGLView->pollEvents();
 
-    if (!_paused)
-    {
+    if (!_paused) {
         _scheduler->update(_deltaTime);
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
 
     // Without a view there is no GL context to clear.
-    if (_openGLView)
-    {
+    if (_openGLView) {
         _renderer->clear();
         experimental::FrameBuffer::clearAllFBOs();
     }
 
-    if (_nextScene)
-        setNextScene();
+    if (_nextScene) setNextScene();
 
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
-    if (_runningScene)
-    {
+    if (_runningScene) {
         _runningScene->updatePhysicsAndNavigation(_deltaTime);
         _renderer->clearDrawStats();
         _runningScene->render(_renderer);
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
 
-    if (_notificationNode)
-        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+    if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
 
-    if (_displayStats)
-        showStats();
+    if (_displayStats) showStats();
 
     _renderer->render();
 
@@ -407,44 +346,34 @@ void Director::drawScene()
 
     _totalFrames++;
 
-    if (_openGLView)
-        _openGLView->swapBuffers();
+    if (_openGLView) _openGLView->swapBuffers();
 
-    if (_displayStats)
-        calculateMPF();
+    if (_displayStats) calculateMPF();
 }
 
-void Director::pause()
-{
-    if (_paused)
-        return;
+void Director::pause() {
+    if (_paused) return;
     _oldAnimationInterval = _animationInterval;
     // Keep drawing, slowly, while nothing ticks.
     setAnimationInterval(kPausedAnimationInterval);
     _paused = true;
 }
 
-void Director::resume()
-{
-    if (!_paused)
-        return;
+void Director::resume() {
+    if (!_paused) return;
     setAnimationInterval(_oldAnimationInterval);
     _paused = false;
     _deltaTime = 0.0f;
     _nextDeltaTimeZero = true;
 }
 
-void Director::end()
-{
+void Director::end() {
     _purgeDirectorInNextLoop = true;
 }
 
-void Director::reset()
-{
-    if (_runningScene)
-    {
-        if (_runningScene->isRunning())
-            _runningScene->onExit();
+void Director::reset() {
+    if (_runningScene) {
+        if (_runningScene->isRunning()) _runningScene->onExit();
         _runningScene->cleanup();
         _runningScene->release();
     }
@@ -452,11 +381,9 @@ void Director::reset()
     _nextScene = nullptr;
 
     _scheduler->unscheduleAll();
-    if (_eventDispatcher)
-        _eventDispatcher->removeAllEventListeners();
+    if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();
 
-    for (Scene* scene : _scenesStack)
-        scene->release();
+    for (Scene* scene : _scenesStack) scene->release();
     _scenesStack.clear();
 
     stopAnimation();
@@ -477,12 +404,10 @@ void Director::reset()
     destroyTextureCache();
 }
 
-void Director::purgeDirector()
-{
+void Director::purgeDirector() {
     reset();
 
-    if (_openGLView)
-    {
+    if (_openGLView) {
         // The view releases itself when it ends.
         GLView* view = _openGLView;
         _openGLView = nullptr;
@@ -492,45 +417,36 @@ void Director::purgeDirector()
     release();
 }
 
-void DisplayLinkDirector::mainLoop()
-{
-    if (_purgeDirectorInNextLoop)
-    {
+void DisplayLinkDirector::mainLoop() {
+    if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();
         return;
     }
-    if (_invalid)
-        return;
+    if (_invalid) return;
 
     drawScene();
     // Objects nobody retained during the frame go now.
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void DisplayLinkDirector::startAnimation()
-{
+void DisplayLinkDirector::startAnimation() {
     int64_t now = 0;
-    if (FrameClock::getInstance()->now(now))
-        _lastUpdate = now;
+    if (FrameClock::getInstance()->now(now)) _lastUpdate = now;
     _invalid = false;
     // Whatever paces the frames (the platform's application or frame caller)
     // is told of the interval.
-    if (s_intervalHandler)
-        s_intervalHandler(_animationInterval);
+    if (s_intervalHandler) s_intervalHandler(_animationInterval);
     _nextDeltaTimeZero = true;
 }
 
-void DisplayLinkDirector::stopAnimation()
-{
+void DisplayLinkDirector::stopAnimation() {
     _invalid = true;
 }
 
-void DisplayLinkDirector::setAnimationInterval(float interval)
-{
+void DisplayLinkDirector::setAnimationInterval(float interval) {
     _animationInterval = interval;
-    if (!_invalid)
-    {
+    if (!_invalid) {
         stopAnimation();
         startAnimation();
     }
@@ -539,17 +455,13 @@ void DisplayLinkDirector::setAnimationInterval(float interval)
 // ---------------------------------------------------------------------------
 // View, projection and sizes
 
-void Director::setOpenGLView(GLView* view)
-{
-    if (view == _openGLView)
-        return;
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView) return;
 
-    if (view)
-        Configuration::getInstance()->gatherGPUInfo();
+    if (view) Configuration::getInstance()->gatherGPUInfo();
 
     safeAssign(_openGLView, view);
-    if (!_openGLView)
-        return;
+    if (!_openGLView) return;
 
     const Size& design = _openGLView->getDesignResolutionSize();
     _winSizeWidth = design.width;
@@ -558,16 +470,13 @@ void Director::setOpenGLView(GLView* view)
 
     setGLDefaultValues();
     _renderer->initGLView();
-    if (_eventDispatcher)
-        _eventDispatcher->setEnabled(true);
+    if (_eventDispatcher) _eventDispatcher->setEnabled(true);
 
     safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
 }
 
-void Director::setGLDefaultValues()
-{
-    if (_openGLView)
-    {
+void Director::setGLDefaultValues() {
+    if (_openGLView) {
         // Premultiplied alpha is the engine's default blending.
         GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         _renderer->setDepthTest(false);
@@ -575,35 +484,28 @@ void Director::setGLDefaultValues()
     setProjection(_projection);
 }
 
-void Director::onDesignResolutionChanged(const Size& designSize)
-{
+void Director::onDesignResolutionChanged(const Size& designSize) {
     _winSizeWidth = designSize.width;
     _winSizeHeight = designSize.height;
     _isStatusLabelUpdated = true;
     setGLDefaultValues();
 }
 
-void Director::setViewport()
-{
-    if (_openGLView)
-        _openGLView->setViewPortInPoints(0, 0, _winSizeWidth, _winSizeHeight);
+void Director::setViewport() {
+    if (_openGLView) _openGLView->setViewPortInPoints(0, 0, _winSizeWidth, _winSizeHeight);
 }
 
-void Director::setProjection(Projection projection)
-{
+void Director::setProjection(Projection projection) {
     const float w = _winSizeWidth;
     const float h = _winSizeHeight;
 
-    if (_openGLView)
-        setViewport();
+    if (_openGLView) setViewport();
 
     // Without a window size there is no projection to make (it would be NaN).
     const bool haveSize = w > 0.0f && h > 0.0f;
-    switch (projection)
-    {
+    switch (projection) {
     case Projection::_3D:
-        if (haveSize)
-        {
+        if (haveSize) {
             const float zeye = getZEye();
             Mat4 perspective, lookAt;
             loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
@@ -615,8 +517,7 @@ void Director::setProjection(Projection projection)
         }
         break;
     case Projection::_2D:
-        if (haveSize)
-        {
+        if (haveSize) {
             Mat4 ortho;
             loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
             Mat4::createOrthographicOffCenter(0, w, 0, h, -1024, 1024, &ortho);
@@ -630,56 +531,44 @@ void Director::setProjection(Projection projection)
 
     _projection = projection;
     GL::setProjectionMatrixDirty();
-    if (_eventDispatcher && _eventProjectionChanged)
-        _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+    if (_eventDispatcher && _eventProjectionChanged) _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 
-Size Director::getWinSize() const
-{
+Size Director::getWinSize() const {
     return Size(_winSizeWidth, _winSizeHeight);
 }
 
-Size Director::getWinSizeInPixels() const
-{
+Size Director::getWinSizeInPixels() const {
     return Size(_winSizeWidth * _contentScaleFactor, _winSizeHeight * _contentScaleFactor);
 }
 
-Size Director::getVisibleSize() const
-{
+Size Director::getVisibleSize() const {
     return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
 }
 
-Vec2 Director::getVisibleOrigin() const
-{
+Vec2 Director::getVisibleOrigin() const {
     return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
 }
 
-float Director::getZEye() const
-{
+float Director::getZEye() const {
     return _winSizeHeight / 1.1566f;
 }
 
-void Director::setContentScaleFactor(float scaleFactor)
-{
-    if (scaleFactor != _contentScaleFactor)
-    {
+void Director::setContentScaleFactor(float scaleFactor) {
+    if (scaleFactor != _contentScaleFactor) {
         _contentScaleFactor = scaleFactor;
         _isStatusLabelUpdated = true;
-        if (RenderContext::getMatrixStack() == &_matrixStack)
-            RenderContext::setContentScaleFactor(scaleFactor);
+        if (RenderContext::getMatrixStack() == &_matrixStack) RenderContext::setContentScaleFactor(scaleFactor);
     }
 }
 
-void Director::getGLToClipTransform(Mat4* transformOut) const
-{
-    if (!transformOut)
-        return;
+void Director::getGLToClipTransform(Mat4* transformOut) const {
+    if (!transformOut) return;
     Mat4::multiply(_matrixStack.get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION),
-                  _matrixStack.get(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), transformOut);
+                   _matrixStack.get(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), transformOut);
 }
 
-Vec2 Director::convertToGL(const Vec2& point)
-{
+Vec2 Director::convertToGL(const Vec2& point) {
     Mat4 glToClip;
     getGLToClipTransform(&glToClip);
     // A singular transform inverts to itself.
@@ -687,8 +576,7 @@ Vec2 Director::convertToGL(const Vec2& point)
     const float zClip = glToClip.m[14] / glToClip.m[15];
 
     const Size glSize = _openGLView ? _openGLView->getDesignResolutionSize() : getWinSize();
-    if (glSize.width <= 0.0f || glSize.height <= 0.0f)
-        return point;
+    if (glSize.width <= 0.0f || glSize.height <= 0.0f) return point;
 
     Vec4 clipCoord(2.0f * point.x / glSize.width - 1.0f, 1.0f - 2.0f * point.y / glSize.height, zClip, 1.0f);
     Vec4 glCoord;
@@ -696,8 +584,7 @@ Vec2 Director::convertToGL(const Vec2& point)
     return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
 }
 
-Vec2 Director::convertToUI(const Vec2& glPoint)
-{
+Vec2 Director::convertToUI(const Vec2& glPoint) {
     Mat4 glToClip;
     getGLToClipTransform(&glToClip);
     Vec4 clipCoord;
@@ -713,55 +600,45 @@ Vec2 Director::convertToUI(const Vec2& glPoint)
 // ---------------------------------------------------------------------------
 // Matrix stacks
 
-void Director::initMatrixStack()
-{
+void Director::initMatrixStack() {
     _matrixStack.reset();
 }
 
-void Director::resetMatrixStack()
-{
+void Director::resetMatrixStack() {
     _matrixStack.reset();
 }
 
-void Director::pushMatrix(MATRIX_STACK_TYPE type)
-{
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
     _matrixStack.push(type);
 }
 
-void Director::popMatrix(MATRIX_STACK_TYPE type)
-{
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
     _matrixStack.pop(type);
 }
 
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
-{
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
     _matrixStack.loadIdentity(type);
 }
 
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
     _matrixStack.load(type, mat);
 }
 
-void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
     _matrixStack.multiply(type, mat);
 }
 
-const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
-{
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
     return _matrixStack.get(type);
 }
 
-size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const
-{
+size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
     return _matrixStack.depth(type);
 }
 
 // The layers below the director reach the objects it owns through the
 // render context and the main-thread scheduler, not through the director.
-void Director::publishContext()
-{
+void Director::publishContext() {
     Device::setAccelerometerHandlers([](bool enabled) { Accelerometer::getInstance()->setEnabled(enabled); },
                                      [](float interval) { Accelerometer::getInstance()->setInterval(interval); });
     Scheduler::setMainThreadScheduler(_scheduler);
@@ -772,10 +649,8 @@ void Director::publishContext()
     RenderContext::setTimeSource([this] { return static_cast<float>(_totalFrames) * _animationInterval; });
 }
 
-void Director::withdrawContext()
-{
-    if (RenderContext::getMatrixStack() != &_matrixStack)
-        return;
+void Director::withdrawContext() {
+    if (RenderContext::getMatrixStack() != &_matrixStack) return;
     Scheduler::setMainThreadScheduler(nullptr);
     RenderContext::setRenderer(nullptr);
     RenderContext::setTextureCache(nullptr);
@@ -789,71 +664,56 @@ void Director::withdrawContext()
 // Statistics. The figures are kept here; drawing them needs the character-map
 // label, which does not exist yet, so nothing is drawn.
 
-void Director::createStatsLabel()
-{
+void Director::createStatsLabel() {
     // Rebuilding keeps the current texts; the first build starts from zeros.
-    if (_fpsText[0] == '\0')
-        std::snprintf(_fpsText, sizeof(_fpsText), "%s", "00.0");
-    if (_drawCallsText[0] == '\0')
-        std::snprintf(_drawCallsText, sizeof(_drawCallsText), "%s", "000");
-    if (_verticesText[0] == '\0')
-        std::snprintf(_verticesText, sizeof(_verticesText), "%s", "00000");
+    if (_fpsText[0] == '\0') std::snprintf(_fpsText, sizeof(_fpsText), "%s", "00.0");
+    if (_drawCallsText[0] == '\0') std::snprintf(_drawCallsText, sizeof(_drawCallsText), "%s", "000");
+    if (_verticesText[0] == '\0') std::snprintf(_verticesText, sizeof(_verticesText), "%s", "00000");
 }
 
-void Director::showStats()
-{
-    if (_isStatusLabelUpdated)
-    {
+void Director::showStats() {
+    if (_isStatusLabelUpdated) {
         createStatsLabel();
         _isStatusLabelUpdated = false;
     }
 
     _accumDt += _deltaTime;
-    if (!_displayStats)
-        return;
+    if (!_displayStats) return;
 
     _prevDeltaTime = _deltaTime * 0.1f + _prevDeltaTime * 0.9f;
     _frameRate = 1.0f / _prevDeltaTime;
 
-    if (_accumDt > 0.1f)
-    {
+    if (_accumDt > 0.1f) {
         std::snprintf(_fpsText, sizeof(_fpsText), "%.1f / %.3f", _frameRate, _secondsPerFrame);
         _accumDt = 0.0f;
     }
 
     const auto calls = static_cast<uint64_t>(_renderer->getDrawnBatches());
     const auto verts = static_cast<uint64_t>(_renderer->getDrawnVertices());
-    if (calls != _prevDrawCalls)
-    {
+    if (calls != _prevDrawCalls) {
         std::snprintf(_drawCallsText, sizeof(_drawCallsText), "GL calls:%6lu", static_cast<unsigned long>(calls));
         _prevDrawCalls = calls;
     }
-    if (verts != _prevDrawnVertices)
-    {
+    if (verts != _prevDrawnVertices) {
         std::snprintf(_verticesText, sizeof(_verticesText), "GL verts:%6lu", static_cast<unsigned long>(verts));
         _prevDrawnVertices = verts;
     }
 }
 
-void Director::calculateMPF()
-{
+void Director::calculateMPF() {
     int64_t now = 0;
-    if (!FrameClock::getInstance()->now(now))
-        return;
+    if (!FrameClock::getInstance()->now(now)) return;
     const float spf = static_cast<float>(static_cast<double>(now - _lastUpdate) / 1000000.0);
     _secondsPerFrame = spf * 0.1f + _prevSecondsPerFrame * 0.9f;
     _prevSecondsPerFrame = _secondsPerFrame;
 }
 
-void Director::purgeCachedData()
-{
+void Director::purgeCachedData() {
     // (The font caches that a memory warning also purges are not part of the
     // engine yet.)
-    if (_openGLView)
-    {
+    if (_openGLView) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
-        if (_textureCache)
-        {
+        if (_textureCache) {
             _textureCache->removeUnusedTextures();
             log("%s\n", _textureCache->getCachedTextureInfo().c_str());
         }

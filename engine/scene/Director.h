@@ -24,22 +24,21 @@ class Mat4;
 class Vec2;
 class Size;
 class Console;
-namespace experimental { class FrameBuffer; }
-
+namespace experimental {
+class FrameBuffer;
+}
 
 // The centre of every frame: owns the scheduler, the action manager, the
 // event dispatcher and the renderer, holds the running scene and the scene
 // stack, the GL view, the frame timing and the three matrix stacks.
-class Director : public Ref
-{
+class Director : public Ref {
 public:
-    static const char* EVENT_PROJECTION_CHANGED;  // "director_projection_changed"
-    static const char* EVENT_AFTER_UPDATE;        // "director_after_update"
-    static const char* EVENT_AFTER_VISIT;         // "director_after_visit"
-    static const char* EVENT_AFTER_DRAW;          // "director_after_draw"
+    static const char* EVENT_PROJECTION_CHANGED; // "director_projection_changed"
+    static const char* EVENT_AFTER_UPDATE;       // "director_after_update"
+    static const char* EVENT_AFTER_VISIT;        // "director_after_visit"
+    static const char* EVENT_AFTER_DRAW;         // "director_after_draw"
 
-    enum class Projection
-    {
+    enum class Projection {
         _2D = 0,
         _3D = 1,
         CUSTOM = 2,
@@ -53,8 +52,7 @@ public:
     static bool hasInstance();
     // Whatever paces the frames (the platform's application or frame caller)
     // registers here to hear of interval changes when the animation starts.
-    static void setAnimationIntervalHandler(std::function<void(float)> handler)
-    {
+    static void setAnimationIntervalHandler(std::function<void(float)> handler) {
         s_intervalHandler = std::move(handler);
     }
 
@@ -213,7 +211,7 @@ protected:
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;
-    std::vector<Scene*> _scenesStack;  // retains its scenes
+    std::vector<Scene*> _scenesStack; // retains its scenes
 
     // Frame-clock reading (microseconds, FrameClock::getInstance) at the start
     // of the previous frame: tests drive time through a manual frame clock.
@@ -238,8 +236,7 @@ protected:
 
 // The concrete director: the platform's frame clock calls mainLoop() once per
 // display refresh.
-class DisplayLinkDirector : public Director
-{
+class DisplayLinkDirector : public Director {
 public:
     DisplayLinkDirector() = default;
 

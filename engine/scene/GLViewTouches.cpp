@@ -134,7 +134,9 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], 
 
 namespace touches {
 
-int activeCount() { return static_cast<int>(g_touchIdMap.size()); }
+int activeCount() {
+    return static_cast<int>(g_touchIdMap.size());
+}
 
 void cancelAll(GLView* view) {
     if (!view || g_touchIdMap.empty()) {

@@ -7,18 +7,14 @@
 
 namespace gx {
 
-bool splitWithForm(const std::string& text, std::vector<std::string>& pieces)
-{
+bool splitWithForm(const std::string& text, std::vector<std::string>& pieces) {
     pieces.clear();
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     const size_t open = text.find('{');
     const size_t close = text.find('}');
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return false;
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
     const std::string content = text.substr(open + 1, close - open - 1);
-    if (content.empty() || content.find_first_of("{}") != std::string::npos)
-        return false;
+    if (content.empty() || content.find_first_of("{}") != std::string::npos) return false;
 
     std::vector<std::string> parts;
     size_t start = 0;
@@ -31,37 +27,29 @@ bool splitWithForm(const std::string& text, std::vector<std::string>& pieces)
         parts.push_back(content.substr(start, comma - start));
         start = comma + 1;
     }
-    if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
-        return false;
+    if (parts.size() != 2 || parts[0].empty() || parts[1].empty()) return false;
     pieces = std::move(parts);
     return true;
 }
 
-Rect RectFromString(const std::string& text)
-{
-    if (text.empty())
-        return Rect::ZERO;
+Rect RectFromString(const std::string& text) {
+    if (text.empty()) return Rect::ZERO;
     const size_t open = text.find('{');
-    if (open == std::string::npos)
-        return Rect::ZERO;
+    if (open == std::string::npos) return Rect::ZERO;
     // The third closing brace ends the rectangle.
     size_t close = std::string::npos;
     size_t from = 0;
     for (int i = 0; i < 3; ++i) {
         close = text.find('}', from);
-        if (close == std::string::npos)
-            return Rect::ZERO;
+        if (close == std::string::npos) return Rect::ZERO;
         from = close + 1;
     }
-    if (close < open)
-        return Rect::ZERO;
+    if (close < open) return Rect::ZERO;
     const std::string content = text.substr(open + 1, close - open - 1);
     const size_t firstClose = content.find('}');
-    if (firstClose == std::string::npos)
-        return Rect::ZERO;
+    if (firstClose == std::string::npos) return Rect::ZERO;
     const size_t comma = content.find(',', firstClose);
-    if (comma == std::string::npos)
-        return Rect::ZERO;
+    if (comma == std::string::npos) return Rect::ZERO;
 
     std::vector<std::string> point;
     std::vector<std::string> size;
@@ -71,30 +59,23 @@ Rect RectFromString(const std::string& text)
                 static_cast<float>(utils::atof(size[0].c_str())), static_cast<float>(utils::atof(size[1].c_str())));
 }
 
-Vec2 PointFromString(const std::string& text)
-{
+Vec2 PointFromString(const std::string& text) {
     std::vector<std::string> pieces;
-    if (!splitWithForm(text, pieces))
-        return Vec2::ZERO;
+    if (!splitWithForm(text, pieces)) return Vec2::ZERO;
     return Vec2(static_cast<float>(utils::atof(pieces[0].c_str())), static_cast<float>(utils::atof(pieces[1].c_str())));
 }
 
-Size SizeFromString(const std::string& text)
-{
+Size SizeFromString(const std::string& text) {
     std::vector<std::string> pieces;
-    if (!splitWithForm(text, pieces))
-        return Size::ZERO;
+    if (!splitWithForm(text, pieces)) return Size::ZERO;
     return Size(static_cast<float>(utils::atof(pieces[0].c_str())), static_cast<float>(utils::atof(pieces[1].c_str())));
 }
 
-Rect getNodeRectInViewFrame(Node* node)
-{
-    if (!node)
-        return Rect::ZERO;
+Rect getNodeRectInViewFrame(Node* node) {
+    if (!node) return Rect::ZERO;
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
-    if (!view)
-        return Rect::ZERO;
+    if (!view) return Rect::ZERO;
     const Size frame = view->getFrameSize();
     const Size win = director->getWinSize();
     const float sx = view->getScaleX();
@@ -110,4 +91,4 @@ Rect getNodeRectInViewFrame(Node* node)
     return Rect(left, top, width, height);
 }
 
-}  // namespace gx
+} // namespace gx

@@ -24,4 +24,4 @@ bool splitWithForm(const std::string& text, std::vector<std::string>& pieces);
 // must be placed.
 Rect getNodeRectInViewFrame(Node* node);
 
-}  // namespace gx
+} // namespace gx

@@ -20,7 +20,6 @@
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 
-
 namespace gx {
 
 namespace {
@@ -85,9 +84,7 @@ void Layer::setTouchEnabled(bool enabled) {
             listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
             listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
             listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-            listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
-                onTouchesCancelled(t, e);
-            };
+            listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
             _touchListener = listener;
         }
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
@@ -106,7 +103,9 @@ void Layer::setTouchMode(TouchMode mode) {
     }
 }
 
-Layer::TouchMode Layer::getTouchMode() const { return _touchMode; }
+Layer::TouchMode Layer::getTouchMode() const {
+    return _touchMode;
+}
 
 void Layer::setSwallowsTouches(bool swallowsTouches) {
     if (_swallowsTouches == swallowsTouches) return;
@@ -117,9 +116,13 @@ void Layer::setSwallowsTouches(bool swallowsTouches) {
     }
 }
 
-bool Layer::isSwallowsTouches() const { return _swallowsTouches; }
+bool Layer::isSwallowsTouches() const {
+    return _swallowsTouches;
+}
 
-bool Layer::isAccelerometerEnabled() const { return _accelerometerEnabled; }
+bool Layer::isAccelerometerEnabled() const {
+    return _accelerometerEnabled;
+}
 
 void Layer::setAccelerometerEnabled(bool enabled) {
     if (enabled == _accelerometerEnabled) return;
@@ -139,7 +142,9 @@ void Layer::setAccelerometerInterval(double interval) {
     if (_accelerometerEnabled && _running) Device::setAccelerometerInterval(static_cast<float>(interval));
 }
 
-bool Layer::isKeyboardEnabled() const { return _keyboardEnabled; }
+bool Layer::isKeyboardEnabled() const {
+    return _keyboardEnabled;
+}
 
 void Layer::setKeyboardEnabled(bool enabled) {
     if (enabled == _keyboardEnabled) return;
@@ -156,8 +161,12 @@ void Layer::setKeyboardEnabled(bool enabled) {
     }
 }
 
-bool Layer::isKeypadEnabled() const { return _keyboardEnabled; }
-void Layer::setKeypadEnabled(bool enabled) { setKeyboardEnabled(enabled); }
+bool Layer::isKeypadEnabled() const {
+    return _keyboardEnabled;
+}
+void Layer::setKeypadEnabled(bool enabled) {
+    setKeyboardEnabled(enabled);
+}
 
 bool Layer::onTouchBegan(Touch* touch, Event* event) {
     if (_scriptType == kScriptTypeLua) {
@@ -311,9 +320,15 @@ void LayerColor::setContentSize(const Size& size) {
     Layer::setContentSize(size);
 }
 
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, _contentSize.height)); }
-void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, _contentSize.height));
+}
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(_contentSize.width, height));
+}
 
 void LayerColor::updateColor() {
     for (Color4F& color : _squareColors) {
@@ -352,7 +367,7 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t flags) {
     program->use();
     program->setUniformsForBuiltins(transform);
 
-    GL::enableVertexAttribs(1u << 0 | 1u << 1);  // position and colour
+    GL::enableVertexAttribs(1u << 0 | 1u << 1); // position and colour
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
@@ -401,7 +416,9 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, c
     return nullptr;
 }
 
-bool LayerGradient::init() { return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255)); }
+bool LayerGradient::init() {
+    return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255));
+}
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end) {
     return initWithColor(start, end, Vec2(0.f, -1.f));
@@ -461,8 +478,12 @@ std::string LayerGradient::getDescription() const {
     return buffer;
 }
 
-void LayerGradient::setStartColor(const Color3B& color) { setColor(color); }
-const Color3B& LayerGradient::getStartColor() const { return _realColor; }
+void LayerGradient::setStartColor(const Color3B& color) {
+    setColor(color);
+}
+const Color3B& LayerGradient::getStartColor() const {
+    return _realColor;
+}
 
 void LayerGradient::setEndColor(const Color3B& color) {
     _endColor = color;

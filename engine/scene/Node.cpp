@@ -20,7 +20,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
-
 namespace gx {
 
 namespace {
@@ -37,15 +36,20 @@ bool nearlyEqual(const Size& a, const Size& b) {
 
 // The matrix applied to (x, y, z, 1), without the perspective divide.
 Vec3 applyToPoint(const Mat4& m, float x, float y, float z) {
-    return Vec3(m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12],
-                m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13],
+    return Vec3(m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12], m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13],
                 m.m[2] * x + m.m[6] * y + m.m[10] * z + m.m[14]);
 }
 
-uint64_t hashName(const std::string& name) { return static_cast<uint64_t>(std::hash<std::string>()(name)); }
+uint64_t hashName(const std::string& name) {
+    return static_cast<uint64_t>(std::hash<std::string>()(name));
+}
 
-bool isJavascriptLike(int scriptType) { return scriptType == kScriptTypeJavascript; }
-bool isLuaLike(int scriptType) { return scriptType == kScriptTypeLua; }
+bool isJavascriptLike(int scriptType) {
+    return scriptType == kScriptTypeJavascript;
+}
+bool isLuaLike(int scriptType) {
+    return scriptType == kScriptTypeLua;
+}
 
 } // namespace
 
@@ -55,12 +59,8 @@ unsigned int Node::s_globalOrderOfArrival = 1;
 // Creation and destruction
 
 Node::Node()
-    : _rotationQuat(0.f, 0.f, 0.f, 1.f),
-      _transform(Mat4::IDENTITY),
-      _inverse(Mat4::IDENTITY),
-      _additionalTransform(Mat4::IDENTITY),
-      _director(Director::getInstance()),
-      _displayedColor(Color3B::WHITE),
+    : _rotationQuat(0.f, 0.f, 0.f, 1.f), _transform(Mat4::IDENTITY), _inverse(Mat4::IDENTITY),
+      _additionalTransform(Mat4::IDENTITY), _director(Director::getInstance()), _displayedColor(Color3B::WHITE),
       _realColor(Color3B::WHITE) {
     _modelViewTransform = Mat4::IDENTITY;
     _scheduler = _director->getScheduler();
@@ -107,7 +107,9 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 std::string Node::getDescription() const {
     char buffer[64];
@@ -125,10 +127,18 @@ void Node::setLocalZOrder(int localZOrder) {
     if (_eventDispatcher) _eventDispatcher->markNodeDirty(this);
 }
 
-void Node::setZOrder(int localZOrder) { setLocalZOrder(localZOrder); }
-void Node::setLocalZOrderValue(int localZOrder) { _localZOrder = localZOrder; }
-int Node::getLocalZOrder() const { return _localZOrder; }
-int Node::getZOrder() const { return getLocalZOrder(); }
+void Node::setZOrder(int localZOrder) {
+    setLocalZOrder(localZOrder);
+}
+void Node::setLocalZOrderValue(int localZOrder) {
+    _localZOrder = localZOrder;
+}
+int Node::getLocalZOrder() const {
+    return _localZOrder;
+}
+int Node::getZOrder() const {
+    return getLocalZOrder();
+}
 
 void Node::setGlobalZOrder(float globalZOrder) {
     if (_globalZOrder == globalZOrder) return;
@@ -136,9 +146,13 @@ void Node::setGlobalZOrder(float globalZOrder) {
     if (_eventDispatcher) _eventDispatcher->markNodeDirty(this);
 }
 
-float Node::getGlobalZOrder() const { return _globalZOrder; }
+float Node::getGlobalZOrder() const {
+    return _globalZOrder;
+}
 
-void Node::setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
+void Node::setOrderOfArrival(int orderOfArrival) {
+    _orderOfArrival = orderOfArrival;
+}
 
 // ---------------------------------------------------------------------------
 // Scale
@@ -149,7 +163,9 @@ void Node::setScaleX(float scaleX) {
     markTransformDirty();
 }
 
-float Node::getScaleX() const { return _scaleX; }
+float Node::getScaleX() const {
+    return _scaleX;
+}
 
 void Node::setScaleY(float scaleY) {
     if (_scaleY == scaleY) return;
@@ -157,7 +173,9 @@ void Node::setScaleY(float scaleY) {
     markTransformDirty();
 }
 
-float Node::getScaleY() const { return _scaleY; }
+float Node::getScaleY() const {
+    return _scaleY;
+}
 
 void Node::setScaleZ(float scaleZ) {
     if (_scaleZ == scaleZ) return;
@@ -165,7 +183,9 @@ void Node::setScaleZ(float scaleZ) {
     markTransformDirty();
 }
 
-float Node::getScaleZ() const { return _scaleZ; }
+float Node::getScaleZ() const {
+    return _scaleZ;
+}
 
 void Node::setScale(float scale) {
     if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) return;
@@ -173,7 +193,9 @@ void Node::setScale(float scale) {
     markTransformDirty();
 }
 
-float Node::getScale() const { return _scaleX; }
+float Node::getScale() const {
+    return _scaleX;
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     if (_scaleX == scaleX && _scaleY == scaleY) return;
@@ -185,7 +207,9 @@ void Node::setScale(float scaleX, float scaleY) {
 // ---------------------------------------------------------------------------
 // Position
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+void Node::setPosition(const Vec2& position) {
+    setPosition(position.x, position.y);
+}
 
 void Node::setNormalizedPosition(const Vec2& position) {
     if (nearlyEqual(_normalizedPosition, position)) return;
@@ -195,8 +219,12 @@ void Node::setNormalizedPosition(const Vec2& position) {
     markTransformDirty();
 }
 
-const Vec2& Node::getPosition() const { return _position; }
-const Vec2& Node::getNormalizedPosition() const { return _normalizedPosition; }
+const Vec2& Node::getPosition() const {
+    return _position;
+}
+const Vec2& Node::getNormalizedPosition() const {
+    return _normalizedPosition;
+}
 
 void Node::setPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
@@ -211,17 +239,27 @@ void Node::getPosition(float* x, float* y) const {
     if (y) *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
-float Node::getPositionX() const { return _position.x; }
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
-float Node::getPositionY() const { return _position.y; }
+void Node::setPositionX(float x) {
+    setPosition(x, _position.y);
+}
+float Node::getPositionX() const {
+    return _position.x;
+}
+void Node::setPositionY(float y) {
+    setPosition(_position.x, y);
+}
+float Node::getPositionY() const {
+    return _position.y;
+}
 
 void Node::setPosition3D(const Vec3& position) {
     setPositionZ(position.z);
     setPosition(position.x, position.y);
 }
 
-Vec3 Node::getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+Vec3 Node::getPosition3D() const {
+    return Vec3(_position.x, _position.y, _positionZ);
+}
 
 void Node::setPositionZ(float positionZ) {
     if (_positionZ == positionZ) return;
@@ -229,9 +267,15 @@ void Node::setPositionZ(float positionZ) {
     markTransformDirty();
 }
 
-void Node::setVertexZ(float vertexZ) { setPositionZ(vertexZ); }
-float Node::getPositionZ() const { return _positionZ; }
-float Node::getVertexZ() const { return getPositionZ(); }
+void Node::setVertexZ(float vertexZ) {
+    setPositionZ(vertexZ);
+}
+float Node::getPositionZ() const {
+    return _positionZ;
+}
+float Node::getVertexZ() const {
+    return getPositionZ();
+}
 
 // ---------------------------------------------------------------------------
 // Skew, anchor, size, visibility
@@ -242,7 +286,9 @@ void Node::setSkewX(float skewX) {
     markTransformDirty();
 }
 
-float Node::getSkewX() const { return _skewX; }
+float Node::getSkewX() const {
+    return _skewX;
+}
 
 void Node::setSkewY(float skewY) {
     if (_skewY == skewY) return;
@@ -250,7 +296,9 @@ void Node::setSkewY(float skewY) {
     markTransformDirty();
 }
 
-float Node::getSkewY() const { return _skewY; }
+float Node::getSkewY() const {
+    return _skewY;
+}
 
 void Node::setAnchorPoint(const Vec2& point) {
     if (nearlyEqual(point, _anchorPoint)) return;
@@ -259,8 +307,12 @@ void Node::setAnchorPoint(const Vec2& point) {
     markTransformDirty();
 }
 
-const Vec2& Node::getAnchorPoint() const { return _anchorPoint; }
-const Vec2& Node::getAnchorPointInPoints() const { return _anchorPointInPoints; }
+const Vec2& Node::getAnchorPoint() const {
+    return _anchorPoint;
+}
+const Vec2& Node::getAnchorPointInPoints() const {
+    return _anchorPointInPoints;
+}
 
 void Node::setContentSize(const Size& size) {
     if (nearlyEqual(size, _contentSize)) return;
@@ -270,7 +322,9 @@ void Node::setContentSize(const Size& size) {
     _contentSizeDirty = true;
 }
 
-const Size& Node::getContentSize() const { return _contentSize; }
+const Size& Node::getContentSize() const {
+    return _contentSize;
+}
 
 void Node::setVisible(bool visible) {
     if (visible == _visible) return;
@@ -279,7 +333,9 @@ void Node::setVisible(bool visible) {
     if (_visible) markTransformDirty();
 }
 
-bool Node::isVisible() const { return _visible; }
+bool Node::isVisible() const {
+    return _visible;
+}
 
 // ---------------------------------------------------------------------------
 // Rotation
@@ -291,7 +347,9 @@ void Node::setRotation(float rotation) {
     updateRotationQuat();
 }
 
-float Node::getRotation() const { return _rotationZ_X; }
+float Node::getRotation() const {
+    return _rotationZ_X;
+}
 
 void Node::setRotation3D(const Vec3& rotation) {
     if (_rotationX == rotation.x && _rotationY == rotation.y && _rotationZ_X == rotation.z) return;
@@ -302,7 +360,9 @@ void Node::setRotation3D(const Vec3& rotation) {
     updateRotationQuat();
 }
 
-Vec3 Node::getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
+Vec3 Node::getRotation3D() const {
+    return Vec3(_rotationX, _rotationY, _rotationZ_X);
+}
 
 void Node::setRotationQuat(const Quaternion& quat) {
     _rotationQuat = quat;
@@ -310,7 +370,9 @@ void Node::setRotationQuat(const Quaternion& quat) {
     markTransformDirty();
 }
 
-Quaternion Node::getRotationQuat() const { return _rotationQuat; }
+Quaternion Node::getRotationQuat() const {
+    return _rotationQuat;
+}
 
 void Node::setRotationSkewX(float rotationX) {
     if (_rotationZ_X == rotationX) return;
@@ -319,9 +381,15 @@ void Node::setRotationSkewX(float rotationX) {
     updateRotationQuat();
 }
 
-void Node::setRotationX(float rotationX) { setRotationSkewX(rotationX); }
-float Node::getRotationSkewX() const { return _rotationZ_X; }
-float Node::getRotationX() const { return getRotationSkewX(); }
+void Node::setRotationX(float rotationX) {
+    setRotationSkewX(rotationX);
+}
+float Node::getRotationSkewX() const {
+    return _rotationZ_X;
+}
+float Node::getRotationX() const {
+    return getRotationSkewX();
+}
 
 void Node::setRotationSkewY(float rotationY) {
     if (_rotationZ_Y == rotationY) return;
@@ -330,9 +398,15 @@ void Node::setRotationSkewY(float rotationY) {
     updateRotationQuat();
 }
 
-void Node::setRotationY(float rotationY) { setRotationSkewY(rotationY); }
-float Node::getRotationSkewY() const { return _rotationZ_Y; }
-float Node::getRotationY() const { return getRotationSkewY(); }
+void Node::setRotationY(float rotationY) {
+    setRotationSkewY(rotationY);
+}
+float Node::getRotationSkewY() const {
+    return _rotationZ_Y;
+}
+float Node::getRotationY() const {
+    return getRotationSkewY();
+}
 
 void Node::updateRotationQuat() {
     // A rotation skew is applied to the matrix directly, so the quaternion
@@ -367,16 +441,24 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     markTransformDirty();
 }
 
-bool Node::isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+bool Node::isIgnoreAnchorPointForPosition() const {
+    return _ignoreAnchorPointForPosition;
+}
 
 // ---------------------------------------------------------------------------
 // Children
 
-void Node::childrenAlloc() { _children.reserve(4); }
+void Node::childrenAlloc() {
+    _children.reserve(4);
+}
 
-void Node::addChild(Node* child) { addChild(child, child->_localZOrder, child->_name); }
+void Node::addChild(Node* child) {
+    addChild(child, child->_localZOrder, child->_name);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->_name); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child->_name);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     addChildHelper(child, localZOrder, tag, std::string(), true);
@@ -466,8 +548,7 @@ void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)>
         doEnumerate(newName, callback);
 }
 
-bool Node::doEnumerateRecursive(const Node* node, const std::string& name,
-                                std::function<bool(Node*)> callback) const {
+bool Node::doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const {
     if (node->doEnumerate(name, callback)) return true;
     const Vector<Node*>& children = node->getChildren();
     for (size_t i = 0; i < children.size(); ++i) {
@@ -506,17 +587,27 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
     return false;
 }
 
-Vector<Node*>& Node::getChildren() { return _children; }
-const Vector<Node*>& Node::getChildren() const { return _children; }
-ssize_t Node::getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
+Vector<Node*>& Node::getChildren() {
+    return _children;
+}
+const Vector<Node*>& Node::getChildren() const {
+    return _children;
+}
+ssize_t Node::getChildrenCount() const {
+    return static_cast<ssize_t>(_children.size());
+}
 
 void Node::setParent(Node* parent) {
     _parent = parent;
     _transformUpdated = _transformDirty = _inverseDirty = true;
 }
 
-Node* Node::getParent() { return _parent; }
-const Node* Node::getParent() const { return _parent; }
+Node* Node::getParent() {
+    return _parent;
+}
+const Node* Node::getParent() const {
+    return _parent;
+}
 
 Scene* Node::getScene() const {
     if (!_parent) return nullptr;
@@ -525,7 +616,9 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(root);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
@@ -545,9 +638,13 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
-void Node::removeAllChildrenWithCleanup(bool cleanup) { releaseAllChildren(_children, cleanup); }
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    releaseAllChildren(_children, cleanup);
+}
 
 void Node::releaseChild(Node* child, bool cleanup) {
     if (_running) {
@@ -586,7 +683,9 @@ bool Node::nodeComparisonLess(Node* a, Node* b) {
            (a->getLocalZOrder() == b->getLocalZOrder() && a->_orderOfArrival < b->_orderOfArrival);
 }
 
-void Node::sortNodes(Vector<Node*>& nodes) { std::stable_sort(nodes.begin(), nodes.end(), nodeComparisonLess); }
+void Node::sortNodes(Vector<Node*>& nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(), nodeComparisonLess);
+}
 
 void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
@@ -597,20 +696,36 @@ void Node::sortAllChildren() {
 // ---------------------------------------------------------------------------
 // Identity and user slots
 
-int Node::getTag() const { return _tag; }
-void Node::setTag(int tag) { _tag = tag; }
-const std::string& Node::getName() const { return _name; }
+int Node::getTag() const {
+    return _tag;
+}
+void Node::setTag(int tag) {
+    _tag = tag;
+}
+const std::string& Node::getName() const {
+    return _name;
+}
 
 void Node::setName(const std::string& name) {
     _name = name;
     _hashOfName = hashName(_name);
 }
 
-void* Node::getUserData() { return _userData; }
-const void* Node::getUserData() const { return _userData; }
-void Node::setUserData(void* userData) { _userData = userData; }
-Ref* Node::getUserObject() { return _userObject; }
-const Ref* Node::getUserObject() const { return _userObject; }
+void* Node::getUserData() {
+    return _userData;
+}
+const void* Node::getUserData() const {
+    return _userData;
+}
+void Node::setUserData(void* userData) {
+    _userData = userData;
+}
+Ref* Node::getUserObject() {
+    return _userObject;
+}
+const Ref* Node::getUserObject() const {
+    return _userObject;
+}
 
 void Node::setUserObject(Ref* userObject) {
     safeRetain(userObject);
@@ -618,7 +733,9 @@ void Node::setUserObject(Ref* userObject) {
     _userObject = userObject;
 }
 
-GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+GLProgram* Node::getGLProgram() const {
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
     if (glProgramState == _glProgramState) return;
@@ -639,11 +756,12 @@ void Node::setGLProgram(GLProgram* glProgram) {
 // ---------------------------------------------------------------------------
 // Life cycle
 
-bool Node::isRunning() const { return _running; }
+bool Node::isRunning() const {
+    return _running;
+}
 
 void Node::onEnter() {
-    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnEnter))
-        return;
+    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnEnter)) return;
 
     if (_onEnterCallback) _onEnterCallback();
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onEnter();
@@ -667,8 +785,7 @@ void Node::onEnterTransitionDidFinish() {
     _isTransitionFinished = true;
     for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->onEnterTransitionDidFinish();
 
-    if (isLuaLike(_scriptType))
-        ScriptEngineManager::sendNodeEventToScriptAlways(this, kNodeOnEnterTransitionDidFinish);
+    if (isLuaLike(_scriptType)) ScriptEngineManager::sendNodeEventToScriptAlways(this, kNodeOnEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart() {
@@ -680,13 +797,11 @@ void Node::onExitTransitionDidStart() {
 
     for (size_t i = 0; i < _children.size(); ++i) _children.at(i)->onExitTransitionDidStart();
 
-    if (isLuaLike(_scriptType))
-        ScriptEngineManager::sendNodeEventToScriptAlways(this, kNodeOnExitTransitionDidStart);
+    if (isLuaLike(_scriptType)) ScriptEngineManager::sendNodeEventToScriptAlways(this, kNodeOnExitTransitionDidStart);
 }
 
 void Node::onExit() {
-    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnExit))
-        return;
+    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnExit)) return;
 
     if (_onExitCallback) _onExitCallback();
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
@@ -701,8 +816,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     if (isLuaLike(_scriptType)) ScriptEngineManager::sendNodeEventToScriptAlways(this, kNodeOnCleanup);
-    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnCleanup))
-        return;
+    if (isJavascriptLike(_scriptType) && ScriptEngineManager::sendNodeEventToScript(this, kNodeOnCleanup)) return;
 
     stopAllActions();
     unscheduleAllCallbacks();
@@ -719,7 +833,9 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     (void)flags;
 }
 
-void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, 1); }
+void Node::draw() {
+    draw(_director->getRenderer(), _modelViewTransform, 1);
+}
 
 void Node::visit() {
     visit(_director->getRenderer(), _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 1);
@@ -749,7 +865,9 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     return flags;
 }
 
-Mat4 Node::transformModelView(const Mat4& parentTransform) { return parentTransform * getNodeToParentTransform(); }
+Mat4 Node::transformModelView(const Mat4& parentTransform) {
+    return parentTransform * getNodeToParentTransform();
+}
 
 bool Node::isVisitableByVisitingCamera() const {
     const Camera* camera = Camera::getVisitingCamera();
@@ -791,7 +909,9 @@ Rect Node::getBoundingBox() const {
     return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
 }
 
-Rect Node::boundingBox() const { return getBoundingBox(); }
+Rect Node::boundingBox() const {
+    return getBoundingBox();
+}
 
 // ---------------------------------------------------------------------------
 // Services
@@ -804,7 +924,9 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     _eventDispatcher = dispatcher;
 }
 
-EventDispatcher* Node::getEventDispatcher() const { return _eventDispatcher; }
+EventDispatcher* Node::getEventDispatcher() const {
+    return _eventDispatcher;
+}
 
 void Node::setActionManager(ActionManager* actionManager) {
     if (actionManager == _actionManager) return;
@@ -814,17 +936,25 @@ void Node::setActionManager(ActionManager* actionManager) {
     _actionManager = actionManager;
 }
 
-ActionManager* Node::getActionManager() { return _actionManager; }
-const ActionManager* Node::getActionManager() const { return _actionManager; }
+ActionManager* Node::getActionManager() {
+    return _actionManager;
+}
+const ActionManager* Node::getActionManager() const {
+    return _actionManager;
+}
 
 Action* Node::runAction(Action* action) {
     _actionManager->addAction(action, this, !_running);
     return action;
 }
 
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    _actionManager->removeActionByTag(tag, this);
+}
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
@@ -834,12 +964,20 @@ void Node::setScheduler(Scheduler* scheduler) {
     _scheduler = scheduler;
 }
 
-Scheduler* Node::getScheduler() { return _scheduler; }
-const Scheduler* Node::getScheduler() const { return _scheduler; }
+Scheduler* Node::getScheduler() {
+    return _scheduler;
+}
+const Scheduler* Node::getScheduler() const {
+    return _scheduler;
+}
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
 void Node::unscheduleUpdate() {
     _scheduler->unscheduleUpdate(this);
@@ -871,9 +1009,13 @@ void Node::unschedule(SEL_SCHEDULE selector) {
     _scheduler->unschedule(selector, this);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    _scheduler->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
 void Node::resume() {
     _scheduler->resumeTarget(this);
@@ -998,8 +1140,7 @@ AffineTransform Node::getNodeToParentAffineTransform() const {
 
 Mat4 Node::getNodeToParentTransform(Node* ancestor) const {
     Mat4 t = getNodeToParentTransform();
-    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent())
-        t = p->getNodeToParentTransform() * t;
+    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent()) t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -1016,7 +1157,9 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
     _transformUpdated = true;
 }
 
-AffineTransform Node::nodeToParentTransform() const { return getNodeToParentAffineTransform(); }
+AffineTransform Node::nodeToParentTransform() const {
+    return getNodeToParentAffineTransform();
+}
 
 const Mat4& Node::getParentToNodeTransform() const {
     if (_inverseDirty) {
@@ -1038,21 +1181,33 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
     return t;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return getParentToNodeAffineTransform(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return getParentToNodeAffineTransform();
+}
 
-Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
+Mat4 Node::getNodeToWorldTransform() const {
+    return getNodeToParentTransform(nullptr);
+}
 
-AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    return getNodeToParentAffineTransform(nullptr);
+}
 
-AffineTransform Node::nodeToWorldTransform() const { return getNodeToWorldAffineTransform(); }
+AffineTransform Node::nodeToWorldTransform() const {
+    return getNodeToWorldAffineTransform();
+}
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().getInversed();
+}
 
 AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
 }
 
-AffineTransform Node::worldToNodeTransform() const { return getWorldToNodeAffineTransform(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return getWorldToNodeAffineTransform();
+}
 
 void Node::setAdditionalTransform(const Mat4* additionalTransform) {
     if (additionalTransform) {
@@ -1085,8 +1240,8 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + _anchorPointInPoints);
 }
 
-bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
-                         const Rect& rect, Vec3* hitPoint) {
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
+                         Vec3* hitPoint) {
     if (camera == nullptr || rect.size.width <= 0.f || rect.size.height <= 0.f) return false;
 
     Vec3 nearPoint = camera->unprojectGL(Vec3(point.x, point.y, -1.f));
@@ -1145,8 +1300,12 @@ void Node::updatePhysicsBodyTransform(const Mat4& parentTransform, uint32_t pare
 // ---------------------------------------------------------------------------
 // Opacity and colour
 
-uint8_t Node::getOpacity() const { return _realOpacity; }
-uint8_t Node::getDisplayedOpacity() const { return _displayedOpacity; }
+uint8_t Node::getOpacity() const {
+    return _realOpacity;
+}
+uint8_t Node::getDisplayedOpacity() const {
+    return _displayedOpacity;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     _displayedOpacity = _realOpacity = opacity;
@@ -1161,7 +1320,9 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     }
 }
 
-bool Node::isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+bool Node::isCascadeOpacityEnabled() const {
+    return _cascadeOpacityEnabled;
+}
 
 void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
     if (_cascadeOpacityEnabled == cascadeOpacityEnabled) return;
@@ -1172,8 +1333,12 @@ void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
         disableCascadeOpacity();
 }
 
-const Color3B& Node::getColor() const { return _realColor; }
-const Color3B& Node::getDisplayedColor() const { return _displayedColor; }
+const Color3B& Node::getColor() const {
+    return _realColor;
+}
+const Color3B& Node::getDisplayedColor() const {
+    return _displayedColor;
+}
 
 void Node::setColor(const Color3B& color) {
     _displayedColor = _realColor = color;
@@ -1190,7 +1355,9 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     }
 }
 
-bool Node::isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+bool Node::isCascadeColorEnabled() const {
+    return _cascadeColorEnabled;
+}
 
 void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
     if (_cascadeColorEnabled == cascadeColorEnabled) return;
@@ -1201,8 +1368,12 @@ void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
         disableCascadeColor();
 }
 
-void Node::setOpacityModifyRGB(bool value) { (void)value; }
-bool Node::isOpacityModifyRGB() const { return false; }
+void Node::setOpacityModifyRGB(bool value) {
+    (void)value;
+}
+bool Node::isOpacityModifyRGB() const {
+    return false;
+}
 
 void Node::updateCascadeOpacity() {
     uint8_t parentOpacity = 255;

@@ -140,8 +140,7 @@ public:
     virtual Node* getChildByName(const std::string& name) const;
     // Walks the tree with a name pattern (see the .cpp); the callback
     // returns true to stop the search.
-    virtual void enumerateChildren(const std::string& name,
-                                   std::function<bool(Node*)> callback) const;
+    virtual void enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const;
     virtual Vector<Node*>& getChildren();
     virtual const Vector<Node*>& getChildren() const;
     virtual ssize_t getChildrenCount() const;
@@ -230,8 +229,8 @@ public:
     virtual bool removeComponent(const std::string& name);
     virtual bool removeComponent(Component* component);
     virtual void removeAllComponents();
-    virtual void updatePhysicsBodyTransform(const Mat4& parentTransform, uint32_t parentFlags,
-                                            float parentScaleX, float parentScaleY);
+    virtual void updatePhysicsBodyTransform(const Mat4& parentTransform, uint32_t parentFlags, float parentScaleX,
+                                            float parentScaleY);
 
     // ---- 19. opacity and colour -----------------------------------------
     virtual uint8_t getOpacity() const;
@@ -263,9 +262,13 @@ public:
     int getOrderOfArrival() const { return _orderOfArrival; }
 
     template <typename T>
-    T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
+    T getChildByTag(int tag) const {
+        return static_cast<T>(getChildByTag(tag));
+    }
     template <typename T>
-    T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const {
+        return static_cast<T>(getChildByName(name));
+    }
 
     // Owner callbacks run by the life-cycle operations.
     void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
@@ -338,9 +341,7 @@ protected:
     Node();
 
     // Marks the node-to-parent matrix, its inverse and the traversal flag stale.
-    void markTransformDirty() {
-        _transformUpdated = _transformDirty = _inverseDirty = true;
-    }
+    void markTransformDirty() { _transformUpdated = _transformDirty = _inverseDirty = true; }
     void updateRotationQuat();
     void updateRotation3D();
     void childrenAlloc();
@@ -359,8 +360,7 @@ protected:
     // exit callback may touch the list (and grow it).
     void releaseAllChildren(Vector<Node*>& list, bool cleanup);
     bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
-    bool doEnumerateRecursive(const Node* node, const std::string& name,
-                              std::function<bool(Node*)> callback) const;
+    bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
 
     // Sorting helper shared with ProtectedNode: z-order, then arrival.
     static bool nodeComparisonLess(Node* a, Node* b);
@@ -455,8 +455,8 @@ private:
 
 // Casts a ray through the screen point via the camera and answers whether it
 // hits the rectangle, given in the space that worldToLocal maps into.
-bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
-                         const Rect& rect, Vec3* hitPoint);
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
+                         Vec3* hitPoint);
 
 } // namespace gx
 

@@ -26,9 +26,13 @@ inline float randomMinus1To1() {
     return 2.0f * (static_cast<float>(std::rand()) / 2147483648.0f) - 1.0f;
 }
 
-inline float varied(float value, float variance) { return value + variance * randomMinus1To1(); }
+inline float varied(float value, float variance) {
+    return value + variance * randomMinus1To1();
+}
 
-inline float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+inline float clamp01(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
 
 // The texture name a property list's "textureFileName" stands for, given the
 // folder (with its trailing "/") of the property list's name as passed in.
@@ -36,8 +40,7 @@ std::string resolveTextureName(const std::string& dirname, std::string textureNa
     const size_t slash = textureName.rfind('/');
     if (slash != std::string::npos) {
         const std::string textureDir = textureName.substr(0, slash + 1);
-        if (!dirname.empty() && textureDir != dirname)
-            textureName = dirname + textureName.substr(slash + 1);
+        if (!dirname.empty() && textureDir != dirname) textureName = dirname + textureName.substr(slash + 1);
     } else if (!dirname.empty() && !textureName.empty()) {
         textureName = dirname + textureName;
     }
@@ -50,8 +53,12 @@ const Value& lookup(const ValueMap& map, const char* key) {
     return it == map.end() ? kNull : it->second;
 }
 
-float readFloat(const ValueMap& map, const char* key) { return lookup(map, key).asFloat(); }
-int readInt(const ValueMap& map, const char* key) { return lookup(map, key).asInt(); }
+float readFloat(const ValueMap& map, const char* key) {
+    return lookup(map, key).asFloat();
+}
+int readInt(const ValueMap& map, const char* key) {
+    return lookup(map, key).asInt();
+}
 
 } // namespace
 
@@ -63,7 +70,9 @@ ParticleSystem::~ParticleSystem() {
     if (_texture) _texture->release();
 }
 
-bool ParticleSystem::init() { return initWithTotalParticles(150); }
+bool ParticleSystem::init() {
+    return initWithTotalParticles(150);
+}
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     // A negative size is no pool at all; refuse it rather than wrap around.
@@ -106,7 +115,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return initWithDictionary(dict, dirname);
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& dictionary) { return initWithDictionary(dictionary, ""); }
+bool ParticleSystem::initWithDictionary(const ValueMap& dictionary) {
+    return initWithDictionary(dictionary, "");
+}
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
     const int maxParticles = readInt(dict, "maxParticles");
@@ -300,8 +311,7 @@ void ParticleSystem::initParticle(Particle* particle) {
         particle->modeB.deltaRadius =
             _modeB.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.0f : (endRadius - startRadius) / ttl;
         particle->modeB.angle = a;
-        particle->modeB.degreesPerSecond =
-            degreesToRadians(varied(_modeB.rotatePerSecond, _modeB.rotatePerSecondVar));
+        particle->modeB.degreesPerSecond = degreesToRadians(varied(_modeB.rotatePerSecond, _modeB.rotatePerSecondVar));
     }
 }
 
@@ -327,7 +337,9 @@ void ParticleSystem::resetSystem() {
     for (int i = 0; i < _particleCount; ++i) _particles[i].timeToLive = 0;
 }
 
-bool ParticleSystem::isFull() const { return _particleCount == _totalParticles; }
+bool ParticleSystem::isFull() const {
+    return _particleCount == _totalParticles;
+}
 
 void ParticleSystem::update(float dt) {
     if (_isActive && _emissionRate != 0.0f) {
@@ -441,47 +453,113 @@ void ParticleSystem::scheduleDeferredRemoval() {
         run();
 }
 
-void ParticleSystem::updateWithNoTime() { update(0.0f); }
+void ParticleSystem::updateWithNoTime() {
+    update(0.0f);
+}
 
 void ParticleSystem::updateQuadWithParticle(Particle*, const Vec2&) {}
 
 void ParticleSystem::postStep() {}
 
-bool ParticleSystem::isAutoRemoveOnFinish() const { return _isAutoRemoveOnFinish; }
-void ParticleSystem::setAutoRemoveOnFinish(bool value) { _isAutoRemoveOnFinish = value; }
+bool ParticleSystem::isAutoRemoveOnFinish() const {
+    return _isAutoRemoveOnFinish;
+}
+void ParticleSystem::setAutoRemoveOnFinish(bool value) {
+    _isAutoRemoveOnFinish = value;
+}
 
-const Vec2& ParticleSystem::getGravity() { return _modeA.gravity; }
-void ParticleSystem::setGravity(const Vec2& g) { _modeA.gravity = g; }
-float ParticleSystem::getSpeed() const { return _modeA.speed; }
-void ParticleSystem::setSpeed(float speed) { _modeA.speed = speed; }
-float ParticleSystem::getSpeedVar() const { return _modeA.speedVar; }
-void ParticleSystem::setSpeedVar(float speedVar) { _modeA.speedVar = speedVar; }
-float ParticleSystem::getTangentialAccel() const { return _modeA.tangentialAccel; }
-void ParticleSystem::setTangentialAccel(float t) { _modeA.tangentialAccel = t; }
-float ParticleSystem::getTangentialAccelVar() const { return _modeA.tangentialAccelVar; }
-void ParticleSystem::setTangentialAccelVar(float t) { _modeA.tangentialAccelVar = t; }
-float ParticleSystem::getRadialAccel() const { return _modeA.radialAccel; }
-void ParticleSystem::setRadialAccel(float t) { _modeA.radialAccel = t; }
-float ParticleSystem::getRadialAccelVar() const { return _modeA.radialAccelVar; }
-void ParticleSystem::setRadialAccelVar(float t) { _modeA.radialAccelVar = t; }
-bool ParticleSystem::getRotationIsDir() const { return _modeA.rotationIsDir; }
-void ParticleSystem::setRotationIsDir(bool t) { _modeA.rotationIsDir = t; }
-float ParticleSystem::getStartRadius() const { return _modeB.startRadius; }
-void ParticleSystem::setStartRadius(float v) { _modeB.startRadius = v; }
-float ParticleSystem::getStartRadiusVar() const { return _modeB.startRadiusVar; }
-void ParticleSystem::setStartRadiusVar(float v) { _modeB.startRadiusVar = v; }
-float ParticleSystem::getEndRadius() const { return _modeB.endRadius; }
-void ParticleSystem::setEndRadius(float v) { _modeB.endRadius = v; }
-float ParticleSystem::getEndRadiusVar() const { return _modeB.endRadiusVar; }
-void ParticleSystem::setEndRadiusVar(float v) { _modeB.endRadiusVar = v; }
-float ParticleSystem::getRotatePerSecond() const { return _modeB.rotatePerSecond; }
-void ParticleSystem::setRotatePerSecond(float v) { _modeB.rotatePerSecond = v; }
-float ParticleSystem::getRotatePerSecondVar() const { return _modeB.rotatePerSecondVar; }
-void ParticleSystem::setRotatePerSecondVar(float v) { _modeB.rotatePerSecondVar = v; }
+const Vec2& ParticleSystem::getGravity() {
+    return _modeA.gravity;
+}
+void ParticleSystem::setGravity(const Vec2& g) {
+    _modeA.gravity = g;
+}
+float ParticleSystem::getSpeed() const {
+    return _modeA.speed;
+}
+void ParticleSystem::setSpeed(float speed) {
+    _modeA.speed = speed;
+}
+float ParticleSystem::getSpeedVar() const {
+    return _modeA.speedVar;
+}
+void ParticleSystem::setSpeedVar(float speedVar) {
+    _modeA.speedVar = speedVar;
+}
+float ParticleSystem::getTangentialAccel() const {
+    return _modeA.tangentialAccel;
+}
+void ParticleSystem::setTangentialAccel(float t) {
+    _modeA.tangentialAccel = t;
+}
+float ParticleSystem::getTangentialAccelVar() const {
+    return _modeA.tangentialAccelVar;
+}
+void ParticleSystem::setTangentialAccelVar(float t) {
+    _modeA.tangentialAccelVar = t;
+}
+float ParticleSystem::getRadialAccel() const {
+    return _modeA.radialAccel;
+}
+void ParticleSystem::setRadialAccel(float t) {
+    _modeA.radialAccel = t;
+}
+float ParticleSystem::getRadialAccelVar() const {
+    return _modeA.radialAccelVar;
+}
+void ParticleSystem::setRadialAccelVar(float t) {
+    _modeA.radialAccelVar = t;
+}
+bool ParticleSystem::getRotationIsDir() const {
+    return _modeA.rotationIsDir;
+}
+void ParticleSystem::setRotationIsDir(bool t) {
+    _modeA.rotationIsDir = t;
+}
+float ParticleSystem::getStartRadius() const {
+    return _modeB.startRadius;
+}
+void ParticleSystem::setStartRadius(float v) {
+    _modeB.startRadius = v;
+}
+float ParticleSystem::getStartRadiusVar() const {
+    return _modeB.startRadiusVar;
+}
+void ParticleSystem::setStartRadiusVar(float v) {
+    _modeB.startRadiusVar = v;
+}
+float ParticleSystem::getEndRadius() const {
+    return _modeB.endRadius;
+}
+void ParticleSystem::setEndRadius(float v) {
+    _modeB.endRadius = v;
+}
+float ParticleSystem::getEndRadiusVar() const {
+    return _modeB.endRadiusVar;
+}
+void ParticleSystem::setEndRadiusVar(float v) {
+    _modeB.endRadiusVar = v;
+}
+float ParticleSystem::getRotatePerSecond() const {
+    return _modeB.rotatePerSecond;
+}
+void ParticleSystem::setRotatePerSecond(float v) {
+    _modeB.rotatePerSecond = v;
+}
+float ParticleSystem::getRotatePerSecondVar() const {
+    return _modeB.rotatePerSecondVar;
+}
+void ParticleSystem::setRotatePerSecondVar(float v) {
+    _modeB.rotatePerSecondVar = v;
+}
 
-bool ParticleSystem::isActive() const { return _isActive; }
+bool ParticleSystem::isActive() const {
+    return _isActive;
+}
 
-bool ParticleSystem::isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }
+bool ParticleSystem::isBlendAdditive() const {
+    return _blendFunc == BlendFunc::ADDITIVE;
+}
 
 void ParticleSystem::setBlendAdditive(bool additive) {
     if (additive) {
@@ -493,7 +571,9 @@ void ParticleSystem::setBlendAdditive(bool additive) {
     }
 }
 
-ParticleBatchNode* ParticleSystem::getBatchNode() const { return _batchNode; }
+ParticleBatchNode* ParticleSystem::getBatchNode() const {
+    return _batchNode;
+}
 
 void ParticleSystem::setBatchNode(ParticleBatchNode* batchNode) {
     if (_batchNode == batchNode) return;
@@ -503,10 +583,16 @@ void ParticleSystem::setBatchNode(ParticleBatchNode* batchNode) {
     }
 }
 
-int ParticleSystem::getTotalParticles() const { return _totalParticles; }
-void ParticleSystem::setTotalParticles(int totalParticles) { _totalParticles = totalParticles; }
+int ParticleSystem::getTotalParticles() const {
+    return _totalParticles;
+}
+void ParticleSystem::setTotalParticles(int totalParticles) {
+    _totalParticles = totalParticles;
+}
 
-Texture2D* ParticleSystem::getTexture() const { return _texture; }
+Texture2D* ParticleSystem::getTexture() const {
+    return _texture;
+}
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (_texture == texture) return;
@@ -523,7 +609,9 @@ void ParticleSystem::setBlendFunc(const BlendFunc& blendFunc) {
     }
 }
 
-const BlendFunc& ParticleSystem::getBlendFunc() const { return _blendFunc; }
+const BlendFunc& ParticleSystem::getBlendFunc() const {
+    return _blendFunc;
+}
 
 void ParticleSystem::updateBlendFunc() {
     if (!_texture) return;
@@ -537,7 +625,11 @@ void ParticleSystem::updateBlendFunc() {
     }
 }
 
-void ParticleSystem::setOpacityModifyRGB(bool value) { _opacityModifyRGB = value; }
-bool ParticleSystem::isOpacityModifyRGB() const { return _opacityModifyRGB; }
+void ParticleSystem::setOpacityModifyRGB(bool value) {
+    _opacityModifyRGB = value;
+}
+bool ParticleSystem::isOpacityModifyRGB() const {
+    return _opacityModifyRGB;
+}
 
 } // namespace gx

@@ -15,10 +15,10 @@ class ParticleBatchNode;
 
 // One slot of a particle system's pool (104 bytes).
 struct Particle {
-    Vec2 pos;       // relative to the emitter
-    Vec2 startPos;  // emitter position at spawn, in the position type's frame
+    Vec2 pos;      // relative to the emitter
+    Vec2 startPos; // emitter position at spawn, in the position type's frame
     Color4F color;
-    Color4F deltaColor;  // per second
+    Color4F deltaColor; // per second
     float size = 0.f;
     float deltaSize = 0.f;
     float rotation = 0.f;
@@ -36,7 +36,7 @@ struct Particle {
     // Radius mode.
     struct {
         float angle;
-        float degreesPerSecond;  // radians per second, despite the name
+        float degreesPerSecond; // radians per second, despite the name
         float radius;
         float deltaRadius;
     } modeB;
@@ -53,9 +53,9 @@ public:
 
     // Which frame of reference live particles keep when the emitter moves.
     enum class PositionType {
-        FREE = 0,      // particles stay where they were emitted, in world space
-        RELATIVE = 1,  // particles follow the emitter's parent
-        GROUPED = 2,   // particles follow the emitter itself
+        FREE = 0,     // particles stay where they were emitted, in world space
+        RELATIVE = 1, // particles follow the emitter's parent
+        GROUPED = 2,  // particles follow the emitter itself
     };
 
     static constexpr float DURATION_INFINITY = -1.f;
@@ -69,7 +69,7 @@ public:
     void update(float dt) override;
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override;
-    bool init() override;  // 150 particles
+    bool init() override; // 150 particles
 
     // ---- operations added by particle systems, in slot order ------------
     virtual void updateQuadWithParticle(Particle* particle, const Vec2& newPosition);

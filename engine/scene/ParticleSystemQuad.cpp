@@ -183,8 +183,7 @@ void ParticleSystemQuad::updateQuadWithParticle(Particle* particle, const Vec2& 
     const Color4F& c = particle->color;
     Color4B color;
     if (_opacityModifyRGB) {
-        color = Color4B(toByte(c.r * c.a * 255), toByte(c.g * c.a * 255), toByte(c.b * c.a * 255),
-                        toByte(c.a * 255));
+        color = Color4B(toByte(c.r * c.a * 255), toByte(c.g * c.a * 255), toByte(c.b * c.a * 255), toByte(c.a * 255));
     } else {
         color = Color4B(toByte(c.r * 255), toByte(c.g * 255), toByte(c.b * 255), toByte(c.a * 255));
     }
@@ -278,7 +277,8 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode) {
         if (_quads) {
             const int room = std::max(0, std::min(_totalParticles, batchNode->getCapacity() - _atlasIndex));
             if (_atlasIndex >= 0 && room > 0)
-                std::memcpy(batchNode->getQuads() + _atlasIndex, _quads, static_cast<size_t>(room) * sizeof(TexturedQuad));
+                std::memcpy(batchNode->getQuads() + _atlasIndex, _quads,
+                            static_cast<size_t>(room) * sizeof(TexturedQuad));
         }
         std::free(_quads);
         std::free(_indices);
@@ -290,7 +290,8 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode) {
         if (_quads && oldBatch->getQuads()) {
             const int room = std::max(0, std::min(_totalParticles, oldBatch->getCapacity() - _atlasIndex));
             if (_atlasIndex >= 0 && room > 0)
-                std::memcpy(_quads, oldBatch->getQuads() + _atlasIndex, static_cast<size_t>(room) * sizeof(TexturedQuad));
+                std::memcpy(_quads, oldBatch->getQuads() + _atlasIndex,
+                            static_cast<size_t>(room) * sizeof(TexturedQuad));
         }
         initIndices();
         setTexture(oldBatch->getTexture());
@@ -313,8 +314,8 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     for (int r = 0; r < runs; ++r) {
         const int first = r * kRun;
         const int count = std::min(kRun, _particleIdx - first);
-        _quadCommands[static_cast<size_t>(r)]->init(_globalZOrder, _texture->getName(), getGLProgramState(),
-                                                     _blendFunc, _quads + first, count, transform, flags);
+        _quadCommands[static_cast<size_t>(r)]->init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc,
+                                                    _quads + first, count, transform, flags);
         renderer->addCommand(_quadCommands[static_cast<size_t>(r)]);
     }
 }

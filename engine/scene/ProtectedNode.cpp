@@ -64,7 +64,9 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
     if (Node* child = getProtectedChildByTag(tag)) removeProtectedChild(child, cleanup);
 }
 
-void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
+void ProtectedNode::removeAllProtectedChildren() {
+    removeAllProtectedChildrenWithCleanup(true);
+}
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     releaseAllChildren(_protectedChildren, cleanup);

@@ -23,8 +23,8 @@ Scene::Scene() {
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
 
-    _event = _eventDispatcher->addCustomEventListener(
-        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+    _event = _eventDispatcher->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
+                                                      [this](EventCustom* event) { onProjectionChanged(event); });
     safeRetain(_event);
 
     Camera::setVisitingCamera(nullptr);
@@ -103,9 +103,13 @@ const std::vector<Camera*>& Scene::getCameras() {
     return _cameras;
 }
 
-void Scene::addChildToPhysicsWorld(Node* child) { (void)child; }
+void Scene::addChildToPhysicsWorld(Node* child) {
+    (void)child;
+}
 
-void Scene::updatePhysicsAndNavigation(float delta) { (void)delta; }
+void Scene::updatePhysicsAndNavigation(float delta) {
+    (void)delta;
+}
 
 void Scene::render(Renderer* renderer) {
     const Mat4 transform = getNodeToParentTransform();

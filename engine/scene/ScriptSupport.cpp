@@ -4,7 +4,9 @@ namespace gx {
 
 ScriptEngineManager* ScriptEngineManager::s_instance = nullptr;
 
-ScriptEngineManager::~ScriptEngineManager() { removeScriptEngine(); }
+ScriptEngineManager::~ScriptEngineManager() {
+    removeScriptEngine();
+}
 
 ScriptEngineManager* ScriptEngineManager::getInstance() {
     if (!s_instance) s_instance = new ScriptEngineManager();
@@ -17,7 +19,9 @@ void ScriptEngineManager::destroyInstance() {
     s_instance = nullptr;
 }
 
-bool ScriptEngineManager::hasInstance() { return s_instance != nullptr; }
+bool ScriptEngineManager::hasInstance() {
+    return s_instance != nullptr;
+}
 
 void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
     if (engine == _scriptEngine) return;

@@ -79,17 +79,15 @@ struct TouchScriptData {
     void* nativeObject;
     void* touch;
     void* event;
-    TouchScriptData(int a, void* o, void* t, void* e)
-        : actionType(a), nativeObject(o), touch(t), event(e) {}
+    TouchScriptData(int a, void* o, void* t, void* e) : actionType(a), nativeObject(o), touch(t), event(e) {}
 };
 
 struct TouchesScriptData {
     int actionType;
     void* nativeObject;
-    const void* touches;  // const std::vector<Touch*>*
+    const void* touches; // const std::vector<Touch*>*
     void* event;
-    TouchesScriptData(int a, void* o, const void* t, void* e)
-        : actionType(a), nativeObject(o), touches(t), event(e) {}
+    TouchesScriptData(int a, void* o, const void* t, void* e) : actionType(a), nativeObject(o), touches(t), event(e) {}
 };
 
 struct KeypadScriptData {

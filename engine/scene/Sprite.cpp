@@ -21,7 +21,6 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-
 namespace gx {
 
 const char* const Sprite::WHITE_TEXTURE_KEY = "/gx_2x2_white_image";
@@ -31,15 +30,12 @@ const char* const Sprite::WHITE_TEXTURE_KEY = "/gx_2x2_white_image";
 
 unsigned short SpritePolygon::s_quadIndices[6] = {0, 1, 2, 3, 2, 1};
 
-SpritePolygon::SpritePolygon(const SpritePolygon& other)
-{
+SpritePolygon::SpritePolygon(const SpritePolygon& other) {
     *this = other;
 }
 
-SpritePolygon& SpritePolygon::operator=(const SpritePolygon& other)
-{
-    if (this == &other)
-        return *this;
+SpritePolygon& SpritePolygon::operator=(const SpritePolygon& other) {
+    if (this == &other) return *this;
     releaseArrays();
     rect = other.rect;
     filename = other.filename;
@@ -58,20 +54,16 @@ SpritePolygon& SpritePolygon::operator=(const SpritePolygon& other)
             std::memcpy(triangles.indices, other.triangles.indices,
                         sizeof(unsigned short) * other.triangles.indexCount);
     }
-    if (!triangles.verts)
-        triangles.vertCount = 0;
-    if (!triangles.indices)
-        triangles.indexCount = 0;
+    if (!triangles.verts) triangles.vertCount = 0;
+    if (!triangles.indices) triangles.indexCount = 0;
     return *this;
 }
 
-SpritePolygon::~SpritePolygon()
-{
+SpritePolygon::~SpritePolygon() {
     releaseArrays();
 }
 
-void SpritePolygon::releaseArrays()
-{
+void SpritePolygon::releaseArrays() {
     if (isVertsOwner) {
         delete[] triangles.verts;
         delete[] triangles.indices;
@@ -79,8 +71,7 @@ void SpritePolygon::releaseArrays()
     triangles = SpriteTriangles();
 }
 
-void SpritePolygon::setQuad(TexturedQuad* quad)
-{
+void SpritePolygon::setQuad(TexturedQuad* quad) {
     releaseArrays();
     isVertsOwner = false;
     triangles.verts = &quad->tl;
@@ -95,8 +86,7 @@ void SpritePolygon::setQuad(TexturedQuad* quad)
 namespace {
 
 template <class Init>
-Sprite* makeSprite(Sprite* sprite, Init&& init)
-{
+Sprite* makeSprite(Sprite* sprite, Init&& init) {
     if (sprite && init(sprite)) {
         sprite->autorelease();
         return sprite;
@@ -105,96 +95,78 @@ Sprite* makeSprite(Sprite* sprite, Init&& init)
     return nullptr;
 }
 
-TextureCache* textureCache()
-{
+TextureCache* textureCache() {
     return Director::getInstance()->getTextureCache();
 }
 
-float contentScale()
-{
+float contentScale() {
     return Director::getInstance()->getContentScaleFactor();
 }
 
-}  // namespace
+} // namespace
 
-Sprite* Sprite::create()
-{
+Sprite* Sprite::create() {
     return makeSprite(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
 }
 
-Sprite* Sprite::create(const std::string& filename)
-{
+Sprite* Sprite::create(const std::string& filename) {
     return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
 }
 
-Sprite* Sprite::create(const std::string& filename, const Rect& rect)
-{
+Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
     return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
-Sprite* Sprite::create(const SpritePolygon& polygon)
-{
+Sprite* Sprite::create(const SpritePolygon& polygon) {
     return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithPolygon(polygon); });
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture)
-{
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
-{
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     return makeSprite(new (std::nothrow) Sprite(),
                       [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
-{
-    if (!spriteFrame)
-        return nullptr;
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
+    if (!spriteFrame) return nullptr;
     return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
-{
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
 }
 
 // ---------------------------------------------------------------------------
 // Construction and initialisation
 
-Sprite::Sprite()
-{
+Sprite::Sprite() {
     _trianglesCommand = new (std::nothrow) TrianglesCommand();
 }
 
-Sprite::~Sprite()
-{
+Sprite::~Sprite() {
     safeRelease(_spriteFrame);
     safeRelease(_texture);
     delete _trianglesCommand;
 }
 
-bool Sprite::init()
-{
+bool Sprite::init() {
     return initWithTexture(nullptr, Rect::ZERO);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture)
-{
+bool Sprite::initWithTexture(Texture2D* texture) {
     Rect rect;
-    if (texture)
-        rect.size = texture->getContentSize();
+    if (texture) rect.size = texture->getContentSize();
     return initWithTexture(texture, rect);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect)
-{
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
-{
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     bool result = false;
     if (Node::init()) {
         _batchNode = nullptr;
@@ -208,7 +180,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         setAnchorPoint(Vec2(0.5f, 0.5f));
 
         _offsetPosition = Vec2::ZERO;
-        _quad = TexturedQuad();  // every member starts at zero
+        _quad = TexturedQuad(); // every member starts at zero
         const Color4B white(255, 255, 255, 255);
         _quad.bl.color = white;
         _quad.br.color = white;
@@ -229,8 +201,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     return result;
 }
 
-bool Sprite::initWithPolygon(const SpritePolygon& polygon)
-{
+bool Sprite::initWithPolygon(const SpritePolygon& polygon) {
     TextureCache* cache = textureCache();
     Texture2D* texture = cache ? cache->addImage(polygon.filename) : nullptr;
     const bool result = initWithTexture(texture);
@@ -242,57 +213,47 @@ bool Sprite::initWithPolygon(const SpritePolygon& polygon)
     return result;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
-{
+bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
     // A missing frame cannot be shown: refuse instead of reading through null.
-    if (!spriteFrame)
-        return false;
+    if (!spriteFrame) return false;
     const bool result = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect());
     setSpriteFrame(spriteFrame);
     return result;
 }
 
-bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
-{
+bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
     return initWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
 }
 
-bool Sprite::initWithFile(const std::string& filename)
-{
+bool Sprite::initWithFile(const std::string& filename) {
     TextureCache* cache = textureCache();
     Texture2D* texture = cache && !filename.empty() ? cache->addImage(filename) : nullptr;
-    if (!texture)
-        return false;
+    if (!texture) return false;
     Rect rect;
     rect.size = texture->getContentSize();
     return initWithTexture(texture, rect);
 }
 
-bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
-{
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     TextureCache* cache = textureCache();
     Texture2D* texture = cache && !filename.empty() ? cache->addImage(filename) : nullptr;
-    if (!texture)
-        return false;
+    if (!texture) return false;
     return initWithTexture(texture, rect);
 }
 
 // ---------------------------------------------------------------------------
 // Texture
 
-void Sprite::setTexture(const std::string& filename)
-{
+void Sprite::setTexture(const std::string& filename) {
     TextureCache* cache = textureCache();
     Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
     setTexture(texture);
     Rect rect;
-    if (texture)
-        rect.size = texture->getContentSize();
+    if (texture) rect.size = texture->getContentSize();
     setTextureRect(rect);
 }
 
-void Sprite::setTexture(Texture2D* texture)
-{
+void Sprite::setTexture(Texture2D* texture) {
     if (!texture) {
         TextureCache* cache = textureCache();
         if (cache) {
@@ -308,8 +269,7 @@ void Sprite::setTexture(Texture2D* texture)
         }
     }
     // A batched sprite draws the batch node's texture.
-    if (_batchNode)
-        return;
+    if (_batchNode) return;
     if (_texture != texture) {
         safeRetain(texture);
         safeRelease(_texture);
@@ -318,13 +278,11 @@ void Sprite::setTexture(Texture2D* texture)
     }
 }
 
-Texture2D* Sprite::getTexture() const
-{
+Texture2D* Sprite::getTexture() const {
     return _texture;
 }
 
-void Sprite::updateBlendFunc()
-{
+void Sprite::updateBlendFunc() {
     if (_texture && _texture->hasPremultipliedAlpha()) {
         _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
         setOpacityModifyRGB(true);
@@ -334,36 +292,30 @@ void Sprite::updateBlendFunc()
     }
 }
 
-void Sprite::setBlendFunc(const BlendFunc& blendFunc)
-{
+void Sprite::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
 }
 
-const BlendFunc& Sprite::getBlendFunc() const
-{
+const BlendFunc& Sprite::getBlendFunc() const {
     return _blendFunc;
 }
 
 // ---------------------------------------------------------------------------
 // Rectangles and texture coordinates
 
-void Sprite::setTextureRect(const Rect& rect)
-{
+void Sprite::setTextureRect(const Rect& rect) {
     setTextureRect(rect, false, rect.size);
 }
 
-void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
-{
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rectRotated = rotated;
     setContentSize(untrimmedSize);
     setVertexRect(rect);
     setTextureCoords(rect);
 
     Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
-    if (_flippedX)
-        relativeOffset.x = -relativeOffset.x;
-    if (_flippedY)
-        relativeOffset.y = -relativeOffset.y;
+    if (_flippedX) relativeOffset.x = -relativeOffset.x;
+    if (_flippedY) relativeOffset.y = -relativeOffset.y;
     _offsetPosition.x = relativeOffset.x + (_contentSize.width - _rect.size.width) / 2;
     _offsetPosition.y = relativeOffset.y + (_contentSize.height - _rect.size.height) / 2;
 
@@ -374,8 +326,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _polygon.setQuad(&_quad);
 }
 
-void Sprite::setQuadVerticesFromRect()
-{
+void Sprite::setQuadVerticesFromRect() {
     const float x1 = _offsetPosition.x;
     const float y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width;
@@ -386,19 +337,16 @@ void Sprite::setQuadVerticesFromRect()
     _quad.tr.position = Vec3(x2, y2, 0);
 }
 
-void Sprite::setVertexRect(const Rect& rect)
-{
+void Sprite::setVertexRect(const Rect& rect) {
     _rect = rect;
 }
 
-void Sprite::setTextureCoords(const Rect& rectInPoints)
-{
+void Sprite::setTextureCoords(const Rect& rectInPoints) {
     const float s = contentScale();
     const Rect rect(rectInPoints.origin.x * s, rectInPoints.origin.y * s, rectInPoints.size.width * s,
                     rectInPoints.size.height * s);
     Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
-    if (!texture)
-        return;
+    if (!texture) return;
     _texCoordsFlippedX = _flippedX;
     _texCoordsFlippedY = _flippedY;
     const float atlasWidth = static_cast<float>(texture->getPixelsWide());
@@ -410,10 +358,8 @@ void Sprite::setTextureCoords(const Rect& rectInPoints)
         right = (rect.origin.x + rect.size.height) / atlasWidth;
         top = rect.origin.y / atlasHeight;
         bottom = (rect.origin.y + rect.size.width) / atlasHeight;
-        if (_flippedX)
-            std::swap(top, bottom);
-        if (_flippedY)
-            std::swap(left, right);
+        if (_flippedX) std::swap(top, bottom);
+        if (_flippedY) std::swap(left, right);
         _quad.bl.texCoords = Tex2F(left, top);
         _quad.br.texCoords = Tex2F(left, bottom);
         _quad.tl.texCoords = Tex2F(right, top);
@@ -423,10 +369,8 @@ void Sprite::setTextureCoords(const Rect& rectInPoints)
         right = (rect.origin.x + rect.size.width) / atlasWidth;
         top = rect.origin.y / atlasHeight;
         bottom = (rect.origin.y + rect.size.height) / atlasHeight;
-        if (_flippedX)
-            std::swap(left, right);
-        if (_flippedY)
-            std::swap(top, bottom);
+        if (_flippedX) std::swap(left, right);
+        if (_flippedY) std::swap(top, bottom);
         _quad.bl.texCoords = Tex2F(left, bottom);
         _quad.br.texCoords = Tex2F(right, bottom);
         _quad.tl.texCoords = Tex2F(left, top);
@@ -437,17 +381,13 @@ void Sprite::setTextureCoords(const Rect& rectInPoints)
 // ---------------------------------------------------------------------------
 // Frames
 
-void Sprite::setSpriteFrame(const std::string& spriteFrameName)
-{
+void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
-    if (frame)
-        setSpriteFrame(frame);
+    if (frame) setSpriteFrame(frame);
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* newFrame)
-{
-    if (!newFrame)
-        return;
+void Sprite::setSpriteFrame(SpriteFrame* newFrame) {
+    if (!newFrame) return;
     if (_spriteFrame != newFrame) {
         newFrame->retain();
         safeRelease(_spriteFrame);
@@ -456,70 +396,57 @@ void Sprite::setSpriteFrame(SpriteFrame* newFrame)
     _unflippedOffsetPositionFromCenter = newFrame->getOffset();
 
     Texture2D* texture = newFrame->getTexture();
-    if (texture != _texture)
-        setTexture(texture);
+    if (texture != _texture) setTexture(texture);
 
     _rectRotated = newFrame->isRotated();
     setTextureRect(newFrame->getRect(), _rectRotated, newFrame->getOriginalSize());
 }
 
-void Sprite::setDisplayFrame(SpriteFrame* newFrame)
-{
+void Sprite::setDisplayFrame(SpriteFrame* newFrame) {
     setSpriteFrame(newFrame);
 }
 
-bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
-{
-    if (!frame)
-        return false;
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame) return false;
     Texture2D* frameTexture = frame->getTexture();
     return frame->getRect().equals(_rect) && frameTexture && _texture &&
            frameTexture->getName() == _texture->getName() &&
            frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
 }
 
-SpriteFrame* Sprite::getSpriteFrame() const
-{
-    if (_spriteFrame)
-        return _spriteFrame;
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (_spriteFrame) return _spriteFrame;
     const float s = contentScale();
     const Rect rectInPixels(_rect.origin.x * s, _rect.origin.y * s, _rect.size.width * s, _rect.size.height * s);
     return SpriteFrame::createWithTexture(_texture, rectInPixels, _rectRotated, _unflippedOffsetPositionFromCenter * s,
                                           Size(_contentSize.width * s, _contentSize.height * s));
 }
 
-SpriteFrame* Sprite::getDisplayFrame() const
-{
+SpriteFrame* Sprite::getDisplayFrame() const {
     return getSpriteFrame();
 }
 
-SpriteFrame* Sprite::displayFrame() const
-{
+SpriteFrame* Sprite::displayFrame() const {
     return getSpriteFrame();
 }
 
-void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)
-{
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex) {
     // A missing animation or an index outside it leaves the frame unchanged.
     Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
-    if (!animation || frameIndex < 0)
-        return;
+    if (!animation || frameIndex < 0) return;
     const auto& frames = animation->getFrames();
-    if (static_cast<size_t>(frameIndex) >= frames.size())
-        return;
+    if (static_cast<size_t>(frameIndex) >= frames.size()) return;
     setSpriteFrame(frames[frameIndex]->getSpriteFrame());
 }
 
 // ---------------------------------------------------------------------------
 // Batch mode
 
-SpriteBatchNode* Sprite::getBatchNode() const
-{
+SpriteBatchNode* Sprite::getBatchNode() const {
     return _batchNode;
 }
 
-void Sprite::setBatchNode(SpriteBatchNode* spriteBatchNode)
-{
+void Sprite::setBatchNode(SpriteBatchNode* spriteBatchNode) {
     _batchNode = spriteBatchNode;
     if (!_batchNode) {
         _atlasIndex = INDEX_NOT_INITIALIZED;
@@ -533,51 +460,41 @@ void Sprite::setBatchNode(SpriteBatchNode* spriteBatchNode)
     }
 }
 
-bool Sprite::isDirty() const
-{
+bool Sprite::isDirty() const {
     return _dirty;
 }
 
-void Sprite::setDirty(bool dirty)
-{
+void Sprite::setDirty(bool dirty) {
     _dirty = dirty;
 }
 
-void Sprite::setDirtyRecursively(bool value)
-{
+void Sprite::setDirtyRecursively(bool value) {
     _recursiveDirty = value;
     setDirty(value);
     for (Node* child : _children) {
-        if (auto* sprite = dynamic_cast<Sprite*>(child))
-            sprite->setDirtyRecursively(true);
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->setDirtyRecursively(true);
     }
 }
 
-void Sprite::markDirtyAfterChange()
-{
+void Sprite::markDirtyAfterChange() {
     if (!_recursiveDirty) {
         _recursiveDirty = true;
         setDirty(true);
-        if (!_children.empty())
-            setDirtyRecursively(true);
+        if (!_children.empty()) setDirtyRecursively(true);
     }
 }
 
-void Sprite::setReorderChildDirtyRecursively()
-{
-    if (_reorderChildDirty)
-        return;
+void Sprite::setReorderChildDirtyRecursively() {
+    if (_reorderChildDirty) return;
     _reorderChildDirty = true;
     Node* node = _parent;
     while (node && node != _batchNode) {
-        if (auto* sprite = dynamic_cast<Sprite*>(node))
-            sprite->setReorderChildDirtyRecursively();
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) sprite->setReorderChildDirtyRecursively();
         node = node->getParent();
     }
 }
 
-void Sprite::updateTransform()
-{
+void Sprite::updateTransform() {
     if (isDirty()) {
         auto* parentSprite = dynamic_cast<Sprite*>(_parent);
         if (!_visible ||
@@ -622,8 +539,7 @@ void Sprite::updateTransform()
             _quad.tl.position = corner(x1, y2);
             _quad.tr.position = corner(x2, y2);
         }
-        if (_textureAtlas && _atlasIndex != INDEX_NOT_INITIALIZED)
-            _textureAtlas->updateQuad(&_quad, _atlasIndex);
+        if (_textureAtlas && _atlasIndex != INDEX_NOT_INITIALIZED) _textureAtlas->updateQuad(&_quad, _atlasIndex);
         _recursiveDirty = false;
         setDirty(false);
     }
@@ -633,41 +549,31 @@ void Sprite::updateTransform()
 // ---------------------------------------------------------------------------
 // Children
 
-void Sprite::addChild(Node* child, int zOrder, int tag)
-{
-    if (!child)
-        return;
+void Sprite::addChild(Node* child, int zOrder, int tag) {
+    if (!child) return;
     if (_batchNode) {
         auto* childSprite = dynamic_cast<Sprite*>(child);
         // A batch holds sprites only; anything else cannot join it.
-        if (!childSprite)
-            return;
+        if (!childSprite) return;
         _batchNode->appendChild(childSprite);
-        if (!_reorderChildDirty)
-            setReorderChildDirtyRecursively();
+        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
     }
     Node::addChild(child, zOrder, tag);
 }
 
-void Sprite::addChild(Node* child, int zOrder, const std::string& name)
-{
-    if (!child)
-        return;
+void Sprite::addChild(Node* child, int zOrder, const std::string& name) {
+    if (!child) return;
     if (_batchNode) {
         auto* childSprite = dynamic_cast<Sprite*>(child);
-        if (!childSprite)
-            return;
+        if (!childSprite) return;
         _batchNode->appendChild(childSprite);
-        if (!_reorderChildDirty)
-            setReorderChildDirtyRecursively();
+        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
     }
     Node::addChild(child, zOrder, name);
 }
 
-void Sprite::reorderChild(Node* child, int zOrder)
-{
-    if (!child)
-        return;
+void Sprite::reorderChild(Node* child, int zOrder) {
+    if (!child) return;
     if (_batchNode && !_reorderChildDirty) {
         setReorderChildDirtyRecursively();
         _batchNode->reorderBatch(true);
@@ -675,34 +581,27 @@ void Sprite::reorderChild(Node* child, int zOrder)
     Node::reorderChild(child, zOrder);
 }
 
-void Sprite::removeChild(Node* child, bool cleanup)
-{
+void Sprite::removeChild(Node* child, bool cleanup) {
     if (_batchNode) {
-        if (auto* sprite = dynamic_cast<Sprite*>(child))
-            _batchNode->removeSpriteFromAtlas(sprite);
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
     }
     Node::removeChild(child, cleanup);
 }
 
-void Sprite::removeAllChildrenWithCleanup(bool cleanup)
-{
+void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (_batchNode) {
         for (Node* child : _children) {
-            if (auto* sprite = dynamic_cast<Sprite*>(child))
-                _batchNode->removeSpriteFromAtlas(sprite);
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
         }
     }
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
-void Sprite::sortAllChildren()
-{
-    if (!_reorderChildDirty)
-        return;
+void Sprite::sortAllChildren() {
+    if (!_reorderChildDirty) return;
     sortNodes(_children);
     if (_batchNode) {
-        for (Node* child : _children)
-            child->sortAllChildren();
+        for (Node* child : _children) child->sortAllChildren();
     }
     _reorderChildDirty = false;
 }
@@ -710,91 +609,76 @@ void Sprite::sortAllChildren()
 // ---------------------------------------------------------------------------
 // Geometry setters: mark the quad dirty
 
-void Sprite::setPosition(const Vec2& position)
-{
+void Sprite::setPosition(const Vec2& position) {
     Node::setPosition(position);
     markDirtyAfterChange();
 }
 
-void Sprite::setPosition(float x, float y)
-{
+void Sprite::setPosition(float x, float y) {
     Node::setPosition(x, y);
     markDirtyAfterChange();
 }
 
-void Sprite::setPositionZ(float positionZ)
-{
+void Sprite::setPositionZ(float positionZ) {
     Node::setPositionZ(positionZ);
     markDirtyAfterChange();
 }
 
-void Sprite::setRotation(float rotation)
-{
+void Sprite::setRotation(float rotation) {
     Node::setRotation(rotation);
     markDirtyAfterChange();
 }
 
-void Sprite::setRotationSkewX(float rotationX)
-{
+void Sprite::setRotationSkewX(float rotationX) {
     Node::setRotationSkewX(rotationX);
     markDirtyAfterChange();
 }
 
-void Sprite::setRotationSkewY(float rotationY)
-{
+void Sprite::setRotationSkewY(float rotationY) {
     Node::setRotationSkewY(rotationY);
     markDirtyAfterChange();
 }
 
-void Sprite::setSkewX(float sx)
-{
+void Sprite::setSkewX(float sx) {
     Node::setSkewX(sx);
     markDirtyAfterChange();
 }
 
-void Sprite::setSkewY(float sy)
-{
+void Sprite::setSkewY(float sy) {
     Node::setSkewY(sy);
     markDirtyAfterChange();
 }
 
-void Sprite::setScaleX(float scaleX)
-{
+void Sprite::setScaleX(float scaleX) {
     Node::setScaleX(scaleX);
     markDirtyAfterChange();
 }
 
-void Sprite::setScaleY(float scaleY)
-{
+void Sprite::setScaleY(float scaleY) {
     Node::setScaleY(scaleY);
     markDirtyAfterChange();
 }
 
-void Sprite::setScale(float scale)
-{
+void Sprite::setScale(float scale) {
     Node::setScale(scale);
     markDirtyAfterChange();
 }
 
-void Sprite::setScale(float scaleX, float scaleY)
-{
+void Sprite::setScale(float scaleX, float scaleY) {
     Node::setScale(scaleX, scaleY);
     markDirtyAfterChange();
 }
 
-void Sprite::setAnchorPoint(const Vec2& anchor)
-{
+void Sprite::setAnchorPoint(const Vec2& anchor) {
     Node::setAnchorPoint(anchor);
     markDirtyAfterChange();
 }
 
-void Sprite::setIgnoreAnchorPointForPosition(bool value)
-{
+void Sprite::setIgnoreAnchorPointForPosition(bool value) {
     Node::setIgnoreAnchorPointForPosition(value);
 }
 
-void Sprite::setVisible(bool visible)
-{
+void Sprite::setVisible(bool visible) {
     Node::setVisible(visible);
     markDirtyAfterChange();
 }
@@ -802,42 +686,34 @@ void Sprite::setVisible(bool visible)
 // ---------------------------------------------------------------------------
 // Flipping and colour
 
-void Sprite::setFlippedX(bool flippedX)
-{
-    if (_flippedX == flippedX)
-        return;
+void Sprite::setFlippedX(bool flippedX) {
+    if (_flippedX == flippedX) return;
     _flippedX = flippedX;
     for (ssize_t i = 0; i < _polygon.triangles.vertCount; ++i) {
         Vec3& p = _polygon.triangles.verts[i].position;
         p.x = _contentSize.width - p.x;
     }
-    if (_textureAtlas)
-        setDirty(true);
+    if (_textureAtlas) setDirty(true);
 }
 
-void Sprite::setFlippedY(bool flippedY)
-{
-    if (_flippedY == flippedY)
-        return;
+void Sprite::setFlippedY(bool flippedY) {
+    if (_flippedY == flippedY) return;
     _flippedY = flippedY;
     for (ssize_t i = 0; i < _polygon.triangles.vertCount; ++i) {
         Vec3& p = _polygon.triangles.verts[i].position;
         p.y = _contentSize.height - p.y;
     }
-    if (_textureAtlas)
-        setDirty(true);
+    if (_textureAtlas) setDirty(true);
 }
 
-void Sprite::updateColor()
-{
+void Sprite::updateColor() {
     Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
     if (_opacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * _displayedOpacity / 255.0f);
         color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255.0f);
         color.b = static_cast<uint8_t>(color.b * _displayedOpacity / 255.0f);
     }
-    for (ssize_t i = 0; i < _polygon.triangles.vertCount; ++i)
-        _polygon.triangles.verts[i].color = color;
+    for (ssize_t i = 0; i < _polygon.triangles.vertCount; ++i) _polygon.triangles.verts[i].color = color;
     // The polygon may not alias the quad (polygon sprites); the quad is what
     // a batch draws, so it follows too.
     _quad.bl.color = _quad.br.color = _quad.tl.color = _quad.tr.color = color;
@@ -850,26 +726,22 @@ void Sprite::updateColor()
     }
 }
 
-void Sprite::setOpacityModifyRGB(bool modify)
-{
+void Sprite::setOpacityModifyRGB(bool modify) {
     if (_opacityModifyRGB != modify) {
         _opacityModifyRGB = modify;
         updateColor();
     }
 }
 
-bool Sprite::isOpacityModifyRGB() const
-{
+bool Sprite::isOpacityModifyRGB() const {
     return _opacityModifyRGB;
 }
 
 // ---------------------------------------------------------------------------
 // Drawing
 
-void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    if (!_texture || !_trianglesCommand)
-        return;
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (!_texture || !_trianglesCommand) return;
     const Camera* visiting = Camera::getVisitingCamera();
     const Camera* defaultCamera = Camera::getDefaultCamera();
     if (visiting != defaultCamera) {
@@ -877,8 +749,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     } else if ((flags & FLAGS_TRANSFORM_DIRTY) || (visiting && visiting->isViewProjectionUpdated())) {
         _insideBounds = renderer->checkVisibility(transform, _contentSize);
     }
-    if (!_insideBounds)
-        return;
+    if (!_insideBounds) return;
     TrianglesCommand::Triangles triangles;
     triangles.verts = _polygon.triangles.verts;
     triangles.indices = _polygon.triangles.indices;
@@ -889,8 +760,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     renderer->addCommand(_trianglesCommand);
 }
 
-std::string Sprite::getDescription() const
-{
+std::string Sprite::getDescription() const {
     int textureId = 0;
     if (_batchNode && _batchNode->getTextureAtlas() && _batchNode->getTextureAtlas()->getTexture())
         textureId = static_cast<int>(_batchNode->getTextureAtlas()->getTexture()->getName());
@@ -901,4 +771,4 @@ std::string Sprite::getDescription() const
     return buffer;
 }
 
-}  // namespace gx
+} // namespace gx

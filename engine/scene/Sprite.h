@@ -190,4 +190,4 @@ protected:
     bool _insideBounds = true;
 };
 
-}  // namespace gx
+} // namespace gx

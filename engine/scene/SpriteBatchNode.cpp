@@ -17,8 +17,7 @@
 
 namespace gx {
 
-SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity)
-{
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity) {
     auto* batch = new (std::nothrow) SpriteBatchNode();
     if (batch && batch->initWithTexture(texture, capacity)) {
         batch->autorelease();
@@ -28,8 +27,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
     return nullptr;
 }
 
-SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity)
-{
+SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity) {
     auto* batch = new (std::nothrow) SpriteBatchNode();
     if (batch && batch->initWithFile(fileImage, capacity)) {
         batch->autorelease();
@@ -41,33 +39,25 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t c
 
 SpriteBatchNode::SpriteBatchNode() = default;
 
-SpriteBatchNode::~SpriteBatchNode()
-{
+SpriteBatchNode::~SpriteBatchNode() {
     // The descendants are not retained here, but they must not keep pointing
     // at an atlas that goes with this node.
-    for (Sprite* sprite : _descendants)
-        sprite->setBatchNode(nullptr);
+    for (Sprite* sprite : _descendants) sprite->setBatchNode(nullptr);
     safeRelease(_textureAtlas);
 }
 
-bool SpriteBatchNode::init()
-{
+bool SpriteBatchNode::init() {
     auto* texture = new (std::nothrow) Texture2D();
-    if (!texture)
-        return false;
+    if (!texture) return false;
     texture->autorelease();
     return initWithTexture(texture, 0);
 }
 
-bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
-{
-    if (!Node::init())
-        return false;
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
+    if (!Node::init()) return false;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    if (texture && !texture->hasPremultipliedAlpha())
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    if (capacity <= 0)
-        capacity = DEFAULT_CAPACITY;
+    if (texture && !texture->hasPremultipliedAlpha()) _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    if (capacity <= 0) capacity = DEFAULT_CAPACITY;
 
     safeReleaseNull(_textureAtlas);
     _textureAtlas = new (std::nothrow) TextureAtlas();
@@ -85,49 +75,40 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
     return true;
 }
 
-bool SpriteBatchNode::initWithFile(const std::string& fileImage, ssize_t capacity)
-{
+bool SpriteBatchNode::initWithFile(const std::string& fileImage, ssize_t capacity) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = cache ? cache->addImage(fileImage) : nullptr;
     return texture && initWithTexture(texture, capacity);
 }
 
-std::string SpriteBatchNode::getDescription() const
-{
+std::string SpriteBatchNode::getDescription() const {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "<SpriteBatchNode | tag = %d>", _tag);
     return buffer;
 }
 
-void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas)
-{
+void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
     safeAssign(_textureAtlas, atlas);
 }
 
-Texture2D* SpriteBatchNode::getTexture() const
-{
+Texture2D* SpriteBatchNode::getTexture() const {
     return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
 }
 
-void SpriteBatchNode::setTexture(Texture2D* texture)
-{
-    if (_textureAtlas)
-        _textureAtlas->setTexture(texture);
+void SpriteBatchNode::setTexture(Texture2D* texture) {
+    if (_textureAtlas) _textureAtlas->setTexture(texture);
     updateBlendFunc();
 }
 
-void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc)
-{
+void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
 }
 
-const BlendFunc& SpriteBatchNode::getBlendFunc() const
-{
+const BlendFunc& SpriteBatchNode::getBlendFunc() const {
     return _blendFunc;
 }
 
-void SpriteBatchNode::updateBlendFunc()
-{
+void SpriteBatchNode::updateBlendFunc() {
     Texture2D* texture = getTexture();
     _blendFunc = texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
                                                               : BlendFunc::ALPHA_PREMULTIPLIED;
@@ -136,66 +117,52 @@ void SpriteBatchNode::updateBlendFunc()
 // ---------------------------------------------------------------------------
 // Children
 
-void SpriteBatchNode::addChild(Node* child, int zOrder, int tag)
-{
+void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     auto* sprite = dynamic_cast<Sprite*>(child);
     // Only sprites can live in a batch: anything else would be drawn from a
     // quad it does not have.
-    if (!sprite)
-        return;
+    if (!sprite) return;
     Node::addChild(child, zOrder, tag);
     appendChild(sprite);
 }
 
-void SpriteBatchNode::addChild(Node* child, int zOrder, const std::string& name)
-{
+void SpriteBatchNode::addChild(Node* child, int zOrder, const std::string& name) {
     auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite)
-        return;
+    if (!sprite) return;
     Node::addChild(child, zOrder, name);
     appendChild(sprite);
 }
 
-void SpriteBatchNode::reorderChild(Node* child, int zOrder)
-{
-    if (!child || zOrder == child->getLocalZOrder())
-        return;
+void SpriteBatchNode::reorderChild(Node* child, int zOrder) {
+    if (!child || zOrder == child->getLocalZOrder()) return;
     Node::reorderChild(child, zOrder);
 }
 
-void SpriteBatchNode::removeChild(Node* child, bool cleanup)
-{
+void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
     auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite)
-        return;
+    if (!sprite) return;
     removeSpriteFromAtlas(sprite);
     Node::removeChild(sprite, cleanup);
 }
 
-void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
-{
-    for (Sprite* sprite : _descendants)
-        sprite->setBatchNode(nullptr);
+void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    for (Sprite* sprite : _descendants) sprite->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
     _descendants.clear();
-    if (_textureAtlas)
-        _textureAtlas->removeAllQuads();
+    if (_textureAtlas) _textureAtlas->removeAllQuads();
 }
 
-void SpriteBatchNode::increaseAtlasCapacity()
-{
+void SpriteBatchNode::increaseAtlasCapacity() {
     const ssize_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
     _textureAtlas->resizeCapacity(quantity);
 }
 
-void SpriteBatchNode::appendChild(Sprite* sprite)
-{
+void SpriteBatchNode::appendChild(Sprite* sprite) {
     _reorderChildDirty = true;
     sprite->setBatchNode(this);
     sprite->setDirty(true);
 
-    if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity())
-        increaseAtlasCapacity();
+    if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) increaseAtlasCapacity();
 
     _descendants.push_back(sprite);
     const ssize_t index = static_cast<ssize_t>(_descendants.size()) - 1;
@@ -203,13 +170,11 @@ void SpriteBatchNode::appendChild(Sprite* sprite)
     _textureAtlas->insertQuad(&sprite->getQuad(), index);
 
     for (Node* child : sprite->getChildren()) {
-        if (auto* childSprite = dynamic_cast<Sprite*>(child))
-            appendChild(childSprite);
+        if (auto* childSprite = dynamic_cast<Sprite*>(child)) appendChild(childSprite);
     }
 }
 
-void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
-{
+void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
     _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
     sprite->setBatchNode(nullptr);
 
@@ -221,15 +186,12 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
     }
 
     for (Node* child : sprite->getChildren()) {
-        if (auto* childSprite = dynamic_cast<Sprite*>(child))
-            removeSpriteFromAtlas(childSprite);
+        if (auto* childSprite = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(childSprite);
     }
 }
 
-void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
-{
-    if (!sprite || index < 0)
-        return;
+void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
+    if (!sprite || index < 0) return;
     while (index >= _textureAtlas->getCapacity() || _textureAtlas->getCapacity() == _textureAtlas->getTotalQuads())
         increaseAtlasCapacity();
     sprite->setBatchNode(this);
@@ -239,8 +201,7 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
     sprite->updateTransform();
 }
 
-void SpriteBatchNode::swapQuads(ssize_t oldIndex, ssize_t newIndex)
-{
+void SpriteBatchNode::swapQuads(ssize_t oldIndex, ssize_t newIndex) {
     TexturedQuad* quads = _textureAtlas->getQuads();
     std::swap(quads[oldIndex], quads[newIndex]);
     if (newIndex < static_cast<ssize_t>(_descendants.size()) && oldIndex < static_cast<ssize_t>(_descendants.size())) {
@@ -249,13 +210,11 @@ void SpriteBatchNode::swapQuads(ssize_t oldIndex, ssize_t newIndex)
     }
 }
 
-void SpriteBatchNode::updateAtlasIndex(Sprite* sprite, ssize_t* curIndex)
-{
+void SpriteBatchNode::updateAtlasIndex(Sprite* sprite, ssize_t* curIndex) {
     auto assign = [&]() {
         const ssize_t oldIndex = sprite->getAtlasIndex();
         sprite->setAtlasIndex(*curIndex);
-        if (oldIndex != *curIndex)
-            swapQuads(oldIndex, *curIndex);
+        if (oldIndex != *curIndex) swapQuads(oldIndex, *curIndex);
         ++(*curIndex);
     };
 
@@ -271,8 +230,7 @@ void SpriteBatchNode::updateAtlasIndex(Sprite* sprite, ssize_t* curIndex)
     }
     for (Node* child : children) {
         auto* childSprite = dynamic_cast<Sprite*>(child);
-        if (!childSprite)
-            continue;
+        if (!childSprite) continue;
         if (!assigned && childSprite->getLocalZOrder() >= 0) {
             assign();
             assigned = true;
@@ -280,22 +238,17 @@ void SpriteBatchNode::updateAtlasIndex(Sprite* sprite, ssize_t* curIndex)
         updateAtlasIndex(childSprite, curIndex);
     }
     // Every child had a negative z: the parent comes after all of them.
-    if (!assigned)
-        assign();
+    if (!assigned) assign();
 }
 
-void SpriteBatchNode::sortAllChildren()
-{
-    if (!_reorderChildDirty)
-        return;
+void SpriteBatchNode::sortAllChildren() {
+    if (!_reorderChildDirty) return;
     sortNodes(_children);
     if (!_children.empty()) {
-        for (Node* child : _children)
-            child->sortAllChildren();
+        for (Node* child : _children) child->sortAllChildren();
         ssize_t index = 0;
         for (Node* child : _children) {
-            if (auto* sprite = dynamic_cast<Sprite*>(child))
-                updateAtlasIndex(sprite, &index);
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) updateAtlasIndex(sprite, &index);
         }
     }
     _reorderChildDirty = false;
@@ -304,10 +257,8 @@ void SpriteBatchNode::sortAllChildren()
 // ---------------------------------------------------------------------------
 // Drawing
 
-void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
-{
-    if (!_visible)
-        return;
+void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
     sortAllChildren();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (isVisitableByVisitingCamera()) {
@@ -319,10 +270,8 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     }
 }
 
-void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    if (!_textureAtlas || _textureAtlas->getTotalQuads() == 0)
-        return;
+void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (!_textureAtlas || _textureAtlas->getTotalQuads() == 0) return;
     for (Node* child : _children) {
         child->updatePhysicsBodyTransform(transform, flags, getScaleX(), getScaleY());
         child->updateTransform();
@@ -332,4 +281,4 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     renderer->addCommand(&_batchCommand);
 }
 
-}  // namespace gx
+} // namespace gx

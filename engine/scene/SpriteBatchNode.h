@@ -32,8 +32,8 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using Node::visit;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
-    using Node::draw;
     using Node::addChild;
+    using Node::draw;
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup) override;
@@ -78,4 +78,4 @@ protected:
     std::vector<Sprite*> _descendants;
 };
 
-}  // namespace gx
+} // namespace gx

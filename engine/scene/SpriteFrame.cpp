@@ -10,22 +10,19 @@ namespace gx {
 
 namespace {
 
-float contentScale()
-{
+float contentScale() {
     return Director::getInstance()->getContentScaleFactor();
 }
 
-Rect pixelsToPoints(const Rect& r)
-{
+Rect pixelsToPoints(const Rect& r) {
     const float s = contentScale();
     return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s);
 }
 
-}  // namespace
+} // namespace
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                            const Vec2& offsetInPixels, const Size& originalSizeInPixels)
-{
+                                            const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (frame && frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels)) {
         frame->autorelease();
@@ -35,14 +32,12 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return nullptr;
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels)
-{
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels) {
     return createWithTexture(texture, rectInPixels, false, Vec2::ZERO, rectInPixels.size);
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFilename, const Rect& rectInPixels, bool rotated,
-                                 const Vec2& offsetInPixels, const Size& originalSizeInPixels)
-{
+                                 const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (frame &&
         frame->initWithTextureFilename(textureFilename, rectInPixels, rotated, offsetInPixels, originalSizeInPixels)) {
@@ -53,22 +48,19 @@ SpriteFrame* SpriteFrame::create(const std::string& textureFilename, const Rect&
     return nullptr;
 }
 
-SpriteFrame::~SpriteFrame()
-{
+SpriteFrame::~SpriteFrame() {
     safeRelease(_texture);
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels)
-{
+                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     safeAssign(_texture, texture);
     setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     return true;
 }
 
 bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
-                                          const Vec2& offsetInPixels, const Size& originalSizeInPixels)
-{
+                                          const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     safeReleaseNull(_texture);
     _textureFilename = filename;
     setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
@@ -76,8 +68,7 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 }
 
 void SpriteFrame::setGeometryInPixels(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
-                                      const Size& originalSizeInPixels)
-{
+                                      const Size& originalSizeInPixels) {
     setRectInPixels(rectInPixels);
     setOffsetInPixels(offsetInPixels);
     _originalSizeInPixels = originalSizeInPixels;
@@ -86,10 +77,8 @@ void SpriteFrame::setGeometryInPixels(const Rect& rectInPixels, bool rotated, co
     _rotated = rotated;
 }
 
-Texture2D* SpriteFrame::getTexture() const
-{
-    if (_texture)
-        return _texture;
+Texture2D* SpriteFrame::getTexture() const {
+    if (_texture) return _texture;
     if (!_textureFilename.empty()) {
         TextureCache* cache = Director::getInstance()->getTextureCache();
         return cache ? cache->addImage(_textureFilename) : nullptr;
@@ -97,47 +86,40 @@ Texture2D* SpriteFrame::getTexture() const
     return nullptr;
 }
 
-void SpriteFrame::setTexture(Texture2D* texture)
-{
+void SpriteFrame::setTexture(Texture2D* texture) {
     safeAssign(_texture, texture);
 }
 
-void SpriteFrame::setRectInPixels(const Rect& rectInPixels)
-{
+void SpriteFrame::setRectInPixels(const Rect& rectInPixels) {
     _rectInPixels = rectInPixels;
     _rect = pixelsToPoints(rectInPixels);
 }
 
-void SpriteFrame::setRect(const Rect& rect)
-{
+void SpriteFrame::setRect(const Rect& rect) {
     _rect = rect;
     const float s = contentScale();
     _rectInPixels = Rect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
 }
 
-void SpriteFrame::setOffset(const Vec2& offset)
-{
+void SpriteFrame::setOffset(const Vec2& offset) {
     _offset = offset;
     const float s = contentScale();
     _offsetInPixels = Vec2(offset.x * s, offset.y * s);
 }
 
-void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels)
-{
+void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels) {
     _offsetInPixels = offsetInPixels;
     const float s = contentScale();
     _offset = Vec2(offsetInPixels.x / s, offsetInPixels.y / s);
 }
 
-SpriteFrame* SpriteFrame::clone() const
-{
+SpriteFrame* SpriteFrame::clone() const {
     auto* copy = new (std::nothrow) SpriteFrame();
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     copy->initWithTextureFilename(_textureFilename, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
     copy->setTexture(_texture);
     copy->autorelease();
     return copy;
 }
 
-}  // namespace gx
+} // namespace gx

@@ -72,4 +72,4 @@ protected:
     std::string _textureFilename;
 };
 
-}  // namespace gx
+} // namespace gx

@@ -19,113 +19,92 @@ SpriteFrameCache* SpriteFrameCache::s_sharedSpriteFrameCache = nullptr;
 
 namespace {
 
-TextureCache* textureCache()
-{
+TextureCache* textureCache() {
     return Director::getInstance()->getTextureCache();
 }
 
-const Value* findKey(const ValueMap& map, const char* key)
-{
+const Value* findKey(const ValueMap& map, const char* key) {
     auto it = map.find(key);
     return it == map.end() ? nullptr : &it->second;
 }
 
-float realOf(const ValueMap& map, const char* key)
-{
+float realOf(const ValueMap& map, const char* key) {
     const Value* v = findKey(map, key);
     return v ? v->asFloat() : 0.0f;
 }
 
-std::string stringOf(const ValueMap& map, const char* key)
-{
+std::string stringOf(const ValueMap& map, const char* key) {
     const Value* v = findKey(map, key);
     return v ? v->asString() : std::string();
 }
 
-bool boolOf(const ValueMap& map, const char* key)
-{
+bool boolOf(const ValueMap& map, const char* key) {
     const Value* v = findKey(map, key);
     return v ? v->asBool() : false;
 }
 
-int formatOf(const ValueMap& dictionary)
-{
+int formatOf(const ValueMap& dictionary) {
     const Value* metadata = findKey(dictionary, "metadata");
-    if (!metadata || metadata->getType() != Value::Type::MAP)
-        return 0;
+    if (!metadata || metadata->getType() != Value::Type::MAP) return 0;
     const Value* format = findKey(metadata->asValueMap(), "format");
     return format ? format->asInt() : 0;
 }
 
 // The texture of a sheet: "textureFileName" beside the property list, or the
 // property list's own name with ".png" in place of its extension.
-std::string sheetTexturePath(const std::string& plist, const ValueMap& dictionary)
-{
+std::string sheetTexturePath(const std::string& plist, const ValueMap& dictionary) {
     const Value* metadata = findKey(dictionary, "metadata");
     if (metadata && metadata->getType() == Value::Type::MAP) {
         const std::string name = stringOf(metadata->asValueMap(), "textureFileName");
-        if (!name.empty())
-            return FileUtils::getInstance()->fullPathFromRelativeFile(name, plist);
+        if (!name.empty()) return FileUtils::getInstance()->fullPathFromRelativeFile(name, plist);
     }
     const size_t dot = plist.find_last_of('.');
     return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
 }
 
-}  // namespace
+} // namespace
 
-SpriteFrameCache* SpriteFrameCache::getInstance()
-{
+SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (!s_sharedSpriteFrameCache) {
         s_sharedSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
-        if (s_sharedSpriteFrameCache)
-            s_sharedSpriteFrameCache->init();
+        if (s_sharedSpriteFrameCache) s_sharedSpriteFrameCache->init();
     }
     return s_sharedSpriteFrameCache;
 }
 
-void SpriteFrameCache::destroyInstance()
-{
+void SpriteFrameCache::destroyInstance() {
     safeReleaseNull(s_sharedSpriteFrameCache);
 }
 
 SpriteFrameCache::SpriteFrameCache() = default;
 
-bool SpriteFrameCache::init()
-{
+bool SpriteFrameCache::init() {
     _spriteFrames.reserve(20);
     _spriteFramesAliases.reserve(20);
     _loadedFileNames.clear();
     return true;
 }
 
-SpriteFrameCache::~SpriteFrameCache()
-{
-    for (auto& entry : _spriteFrames)
-        entry.second->release();
+SpriteFrameCache::~SpriteFrameCache() {
+    for (auto& entry : _spriteFrames) entry.second->release();
     _spriteFrames.clear();
 }
 
-Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& texturePath, Image** image)
-{
+Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& texturePath, Image** image) {
     *image = nullptr;
     TextureCache* cache = textureCache();
-    if (!cache)
-        return nullptr;
+    if (!cache) return nullptr;
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(texturePath);
-    if (fullPath.empty())
-        return nullptr;
-    if (Texture2D* cached = cache->getTextureForKey(fullPath))
-        return cached;
+    if (fullPath.empty()) return nullptr;
+    if (Texture2D* cached = cache->getTextureForKey(fullPath)) return cached;
     // The cache's path form also reads a whole-texture nine-patch border; keep
     // that behaviour for a sheet whose texture is itself a ".9.png".
-    if (NinePatchImageParser::isNinePatchImage(texturePath))
-        return cache->addImage(texturePath);
+    if (NinePatchImageParser::isNinePatchImage(texturePath)) return cache->addImage(texturePath);
 
     // Decode here and hand the image to the cache under the key the cache
     // would use itself, so the same image also serves the nine-patch frames.
     Image* decoded = new (std::nothrow) Image();
-    if (!decoded)
-        return nullptr;
+    if (!decoded) return nullptr;
     if (!decoded->initWithImageFile(fullPath)) {
         decoded->release();
         return nullptr;
@@ -139,72 +118,57 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& texturePath, Im
     return texture;
 }
 
-void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictionary, Texture2D* texture, Image* image)
-{
+void SpriteFrameCache::addSheet(const std::string& plist, const ValueMap& dictionary, Texture2D* texture,
+                                Image* image) {
     addSpriteFramesWithDictionary(dictionary, texture, image);
     _loadedFileNames.insert(plist);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
-{
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plist);
-    if (fullPath.empty())
-        return;
-    if (_loadedFileNames.count(plist))
-        return;
+    if (fullPath.empty()) return;
+    if (_loadedFileNames.count(plist)) return;
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
 
     Image* image = nullptr;
     Texture2D* texture = loadSheetTexture(sheetTexturePath(plist, dictionary), &image);
-    if (texture)
-        addSheet(plist, dictionary, texture, image);
+    if (texture) addSheet(plist, dictionary, texture, image);
     safeRelease(image);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
-{
-    if (textureFileName.empty() || _loadedFileNames.count(plist))
-        return;
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+    if (textureFileName.empty() || _loadedFileNames.count(plist)) return;
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plist);
-    if (fullPath.empty())
-        return;
+    if (fullPath.empty()) return;
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
     Image* image = nullptr;
     Texture2D* texture = loadSheetTexture(textureFileName, &image);
-    if (texture)
-        addSheet(plist, dictionary, texture, image);
+    if (texture) addSheet(plist, dictionary, texture, image);
     safeRelease(image);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture)
-{
-    if (!texture || _loadedFileNames.count(plist))
-        return;
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+    if (!texture || _loadedFileNames.count(plist)) return;
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plist);
-    if (fullPath.empty())
-        return;
+    if (fullPath.empty()) return;
     addSheet(plist, files->getValueMapFromFile(fullPath), texture, nullptr);
 }
 
-void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
-{
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture) {
     addSpriteFramesWithDictionary(dictionary, texture, nullptr);
 }
 
-void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture, Image* image)
-{
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture, Image* image) {
     const Value* framesValue = findKey(dictionary, "frames");
-    if (!framesValue || framesValue->getType() != Value::Type::MAP)
-        return;
+    if (!framesValue || framesValue->getType() != Value::Type::MAP) return;
     const ValueMap& frames = framesValue->asValueMap();
     const int format = formatOf(dictionary);
     // Formats beyond 3 describe frames this reader does not understand:
     // registering guesses would show wrong pictures, so nothing is added.
-    if (format < 0 || format > 3)
-        return;
+    if (format < 0 || format > 3) return;
 
     // The sheet image is needed only for nine-patch frames; decode it at most
     // once, and only when such a frame appears and the caller had none.
@@ -214,11 +178,9 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
 
     for (const auto& entry : frames) {
         const std::string& name = entry.first;
-        if (entry.second.getType() != Value::Type::MAP)
-            continue;
+        if (entry.second.getType() != Value::Type::MAP) continue;
         const ValueMap& frameDict = entry.second.asValueMap();
-        if (_spriteFrames.count(name))
-            continue;
+        if (_spriteFrames.count(name)) continue;
 
         SpriteFrame* frame = nullptr;
         if (format == 0) {
@@ -250,15 +212,13 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             if (aliases && aliases->getType() == Value::Type::VECTOR) {
                 for (const Value& alias : aliases->asValueVector()) {
                     const std::string aliasName = alias.asString();
-                    if (!aliasName.empty())
-                        _spriteFramesAliases[aliasName] = Value(name);
+                    if (!aliasName.empty()) _spriteFramesAliases[aliasName] = Value(name);
                 }
             }
-            frame = SpriteFrame::createWithTexture(texture, Rect(textureRect.origin, spriteSize), rotated,
-                                                   spriteOffset, sourceSize);
+            frame = SpriteFrame::createWithTexture(texture, Rect(textureRect.origin, spriteSize), rotated, spriteOffset,
+                                                   sourceSize);
         }
-        if (!frame)
-            continue;
+        if (!frame) continue;
 
         if (NinePatchImageParser::isNinePatchImage(name) && texture) {
             if (!image && !decodeTried) {
@@ -267,8 +227,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
                 const std::string path = cache ? cache->getTextureFilePath(texture) : std::string();
                 if (!path.empty()) {
                     ownImage = new (std::nothrow) Image();
-                    if (ownImage && !ownImage->initWithImageFile(path))
-                        safeReleaseNull(ownImage);
+                    if (ownImage && !ownImage->initWithImageFile(path)) safeReleaseNull(ownImage);
                 }
             }
             Image* source = image ? image : ownImage;
@@ -284,10 +243,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     safeRelease(ownImage);
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName)
-{
-    if (!frame)
-        return;
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
+    if (!frame) return;
     frame->retain();
     auto it = _spriteFrames.find(frameName);
     if (it != _spriteFrames.end()) {
@@ -298,36 +255,28 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& fra
     }
 }
 
-bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const
-{
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
     return _loadedFileNames.count(plist) != 0;
 }
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
-{
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plist);
-    if (fullPath.empty())
-        return;
+    if (fullPath.empty()) return;
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
-    if (dictionary.empty())
-        return;
+    if (dictionary.empty()) return;
     removeSpriteFramesFromDictionary(dictionary);
     _loadedFileNames.erase(plist);
 }
 
-void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictionary)
-{
+void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictionary) {
     const Value* framesValue = findKey(dictionary, "frames");
-    if (!framesValue || framesValue->getType() != Value::Type::MAP)
-        return;
+    if (!framesValue || framesValue->getType() != Value::Type::MAP) return;
     std::vector<std::string> doomed;
     for (const auto& entry : framesValue->asValueMap()) {
         auto it = _spriteFrames.find(entry.first);
-        if (it == _spriteFrames.end())
-            continue;
-        if (Texture2D* texture = it->second->getTexture())
-            texture->removeSpriteFrameCapInset(it->second);
+        if (it == _spriteFrames.end()) continue;
+        if (Texture2D* texture = it->second->getTexture()) texture->removeSpriteFrameCapInset(it->second);
         doomed.push_back(entry.first);
     }
     for (const std::string& name : doomed) {
@@ -338,10 +287,8 @@ void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictiona
     }
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
-{
-    if (name.empty())
-        return;
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    if (name.empty()) return;
     std::string key = name;
     auto alias = _spriteFramesAliases.find(name);
     if (alias != _spriteFramesAliases.end()) {
@@ -358,14 +305,12 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
     _loadedFileNames.clear();
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames()
-{
+void SpriteFrameCache::removeUnusedSpriteFrames() {
     bool removed = false;
     for (auto it = _spriteFrames.begin(); it != _spriteFrames.end();) {
         SpriteFrame* frame = it->second;
         if (frame->getReferenceCount() == 1) {
-            if (Texture2D* texture = frame->getTexture())
-                texture->removeSpriteFrameCapInset(frame);
+            if (Texture2D* texture = frame->getTexture()) texture->removeSpriteFrameCapInset(frame);
             it = _spriteFrames.erase(it);
             frame->release();
             removed = true;
@@ -373,32 +318,25 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
             ++it;
         }
     }
-    if (removed)
-        _loadedFileNames.clear();
+    if (removed) _loadedFileNames.clear();
 }
 
-void SpriteFrameCache::removeSpriteFrames()
-{
-    for (auto& entry : _spriteFrames)
-        entry.second->release();
+void SpriteFrameCache::removeSpriteFrames() {
+    for (auto& entry : _spriteFrames) entry.second->release();
     _spriteFrames.clear();
     _spriteFramesAliases.clear();
     _loadedFileNames.clear();
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
-{
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = _spriteFrames.find(name);
-    if (it != _spriteFrames.end())
-        return it->second;
+    if (it != _spriteFrames.end()) return it->second;
     auto alias = _spriteFramesAliases.find(name);
-    if (alias == _spriteFramesAliases.end())
-        return nullptr;
+    if (alias == _spriteFramesAliases.end()) return nullptr;
     const std::string key = alias->second.asString();
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     it = _spriteFrames.find(key);
     return it == _spriteFrames.end() ? nullptr : it->second;
 }
 
-}  // namespace gx
+} // namespace gx

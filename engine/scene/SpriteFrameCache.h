@@ -75,4 +75,4 @@ protected:
     static SpriteFrameCache* s_sharedSpriteFrameCache;
 };
 
-}  // namespace gx
+} // namespace gx

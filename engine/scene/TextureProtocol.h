@@ -14,4 +14,4 @@ public:
     virtual void setTexture(Texture2D* texture) = 0;
 };
 
-}  // namespace gx
+} // namespace gx

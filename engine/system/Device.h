@@ -81,9 +81,8 @@ public:
      * with '/'; empty when no rule gives a folder. Pure: reads nothing but its arguments
      * (null stands for an unset variable) and the working folder.
      */
-    static std::string resolveWritableFolder(const char* overridePath, const char* gxDataDir,
-                                             const char* xdgDataHome, const char* home,
-                                             const std::string& gameFolder);
+    static std::string resolveWritableFolder(const char* overridePath, const char* gxDataDir, const char* xdgDataHome,
+                                             const char* home, const std::string& gameFolder);
     /**
      * The writable folder for this process (rules above, from the environment), created with its
      * parents on first use. Empty when it cannot be created.

@@ -21,8 +21,7 @@ namespace {
 
 class CachePlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(output.isOpen());
         ASSERT_TRUE(alcMakeContextCurrent(output.context()));
         scheduler = new gx::Scheduler();
@@ -30,8 +29,7 @@ protected:
         ASSERT_EQ(alGetError(), AL_NO_ERROR);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         player.reset();
         alSourceStop(source);
         alSourcei(source, AL_BUFFER, 0);
@@ -42,8 +40,7 @@ protected:
     }
 
     // Decodes the file on a thread of its own, as the engine's pool would.
-    AudioCache* load(const std::string& path)
-    {
+    AudioCache* load(const std::string& path) {
         caches.emplace_back(new AudioCache());
         AudioCache* cache = caches.back().get();
         cache->setFullPath(path);
@@ -53,8 +50,7 @@ protected:
         return cache;
     }
 
-    AudioPlayer* makePlayer(bool loop, float volume = 1.0f)
-    {
+    AudioPlayer* makePlayer(bool loop, float volume = 1.0f) {
         player.reset(new AudioPlayer());
         player->setSource(source);
         player->setLoop(loop);
@@ -62,16 +58,14 @@ protected:
         return player.get();
     }
 
-    ALint sourceInt(ALenum what)
-    {
+    ALint sourceInt(ALenum what) {
         ALint value = 0;
         alGetSourcei(source, what, &value);
         return value;
     }
 
     // Renders while the streaming thread keeps up: after each slice, wait until it has refilled.
-    std::vector<float> renderStreamed(int frames, int slice = 4410)
-    {
+    std::vector<float> renderStreamed(int frames, int slice = 4410) {
         std::vector<float> all;
         while (static_cast<int>(all.size() / 2) < frames) {
             int now = std::min(slice, frames - static_cast<int>(all.size() / 2));
@@ -105,8 +99,7 @@ struct SizeCase {
 
 class CacheSizeTest : public CachePlayerTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(CacheSizeTest, LoadsWholeUpToOneMebibyteAndStreamsAboveIt)
-{
+TEST_P(CacheSizeTest, LoadsWholeUpToOneMebibyteAndStreamsAboveIt) {
     const SizeCase& c = GetParam();
     const std::string path = dir.file(std::string(c.name) + ".aiff");
     ASSERT_TRUE(writeToneFrames(path, SoundFormat::AIFF, c.channels, 44100, c.frames));
@@ -135,12 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Threshold, CacheSizeTest,
                          ::testing::Values(SizeCase{"mono_exact", 1, 524288, false},
                                            SizeCase{"mono_over", 1, 524289, true},
                                            SizeCase{"stereo_exact", 2, 262144, false},
-                                           SizeCase{"stereo_over", 2, 262145, true},
-                                           SizeCase{"short", 1, 2000, false}),
+                                           SizeCase{"stereo_over", 2, 262145, true}, SizeCase{"short", 1, 2000, false}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CachePlayerTest, CallbacksFollowTheOutcomeOfLoading)
-{
+TEST_F(CachePlayerTest, CallbacksFollowTheOutcomeOfLoading) {
     ASSERT_TRUE(writeTone(dir.file("good.mp3"), SoundFormat::MP3, 1, 44100, 0.3));
     ASSERT_TRUE(writeGarbage(dir.file("bad.mp3")));
     ASSERT_TRUE(writeToneFrames(dir.file("quad.wav"), SoundFormat::WAV, 4, 44100, 1000));
@@ -184,8 +175,7 @@ TEST_F(CachePlayerTest, CallbacksFollowTheOutcomeOfLoading)
     }
 }
 
-TEST_F(CachePlayerTest, WholeFileSoundPlaysAtItsVolumeAndEnds)
-{
+TEST_F(CachePlayerTest, WholeFileSoundPlaysAtItsVolumeAndEnds) {
     const std::string path = dir.file("tone.aiff");
     ASSERT_TRUE(writeTone(path, SoundFormat::AIFF, 1, 44100, 0.25));
     AudioCache* cache = load(path);
@@ -206,8 +196,7 @@ TEST_F(CachePlayerTest, WholeFileSoundPlaysAtItsVolumeAndEnds)
     EXPECT_NEAR(quietRms / fullRms, 0.25, 0.02);
 }
 
-TEST_F(CachePlayerTest, LoopedWholeFileSoundPlaysPastItsEnd)
-{
+TEST_F(CachePlayerTest, LoopedWholeFileSoundPlaysPastItsEnd) {
     const std::string path = dir.file("short.aiff");
     ASSERT_TRUE(writeTone(path, SoundFormat::AIFF, 2, 44100, 0.1));
     AudioCache* cache = load(path);
@@ -218,8 +207,7 @@ TEST_F(CachePlayerTest, LoopedWholeFileSoundPlaysPastItsEnd)
     EXPECT_GT(rms(output.render(2000)), 0.05);
 }
 
-TEST_F(CachePlayerTest, DestroyBeforeTheStartLeavesTheSourceAlone)
-{
+TEST_F(CachePlayerTest, DestroyBeforeTheStartLeavesTheSourceAlone) {
     const std::string path = dir.file("tone.aiff");
     ASSERT_TRUE(writeTone(path, SoundFormat::AIFF, 1, 44100, 0.2));
     AudioCache* cache = load(path);
@@ -237,8 +225,7 @@ TEST_F(CachePlayerTest, DestroyBeforeTheStartLeavesTheSourceAlone)
     EXPECT_EQ(sourceInt(AL_SOURCE_STATE), AL_INITIAL);
 }
 
-TEST_F(CachePlayerTest, StreamedSoundContinuesExactlyAfterItsQueuedBuffers)
-{
+TEST_F(CachePlayerTest, StreamedSoundContinuesExactlyAfterItsQueuedBuffers) {
     // 600,000 mono frames (1.2 MB of PCM) are streamed; each frame's value tells its position.
     const int period = 2000, step = 30;
     const std::string path = dir.file("ramp.aiff");
@@ -271,8 +258,7 @@ TEST_F(CachePlayerTest, StreamedSoundContinuesExactlyAfterItsQueuedBuffers)
                             << 3 * 4410 << ")";
 }
 
-TEST_F(CachePlayerTest, StreamedSoundEndsOrLoopsAtTheEndOfItsFile)
-{
+TEST_F(CachePlayerTest, StreamedSoundEndsOrLoopsAtTheEndOfItsFile) {
     // Just over the threshold, and short to play: stereo at 192 kHz (13.7 queue buffers of 0.1 s).
     const long frames = 262144 + 4000;
     const std::string path = dir.file("stream.aiff");
@@ -300,8 +286,7 @@ TEST_F(CachePlayerTest, StreamedSoundEndsOrLoopsAtTheEndOfItsFile)
     }
 }
 
-TEST_F(CachePlayerTest, StoppedSourceIsNotRefilled)
-{
+TEST_F(CachePlayerTest, StoppedSourceIsNotRefilled) {
     // A ramp whose every frame tells its position (see the test above).
     const int period = 2000, step = 30;
     const std::string path = dir.file("ramp.aiff");
@@ -340,8 +325,7 @@ TEST_F(CachePlayerTest, StoppedSourceIsNotRefilled)
     EXPECT_EQ(firstBad, -1) << "the stopped source's buffers were refilled";
 }
 
-TEST_F(CachePlayerTest, PausedStreamKeepsItsBuffersAndResumes)
-{
+TEST_F(CachePlayerTest, PausedStreamKeepsItsBuffersAndResumes) {
     const std::string path = dir.file("long.aiff");
     ASSERT_TRUE(writeTone(path, SoundFormat::AIFF, 2, 44100, 6.5));
     AudioCache* cache = load(path);

@@ -22,8 +22,7 @@ struct DecodeCase {
 
 class AudioDecoderFormats : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(AudioDecoderFormats, DeliversSixteenBitPcmAtTheFilesOwnRate)
-{
+TEST_P(AudioDecoderFormats, DeliversSixteenBitPcmAtTheFilesOwnRate) {
     const DecodeCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.file(c.name);
@@ -51,24 +50,22 @@ TEST_P(AudioDecoderFormats, DeliversSixteenBitPcmAtTheFilesOwnRate)
     EXPECT_EQ(decoder.read(pcm.data(), 16), 0u) << "reading past the end delivers nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AudioDecoderFormats,
-    ::testing::Values(DecodeCase{"mono.aiff", SoundFormat::AIFF, 1, 44100, true},
-                      DecodeCase{"stereo.aiff", SoundFormat::AIFF, 2, 22050, true},
-                      DecodeCase{"mono.wav", SoundFormat::WAV, 1, 8000, true},
-                      DecodeCase{"ulaw.aifc", SoundFormat::AIFC_ULAW, 1, 16000, true},
-                      DecodeCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2, 44100, false},
-                      DecodeCase{"mono.mp3", SoundFormat::MP3, 1, 44100, false},
-                      DecodeCase{"stereo.mp3", SoundFormat::MP3, 2, 44100, false}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) {
-        std::string name = info.param.name;
-        for (auto& ch : name)
-            if (ch == '.') ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderFormats,
+                         ::testing::Values(DecodeCase{"mono.aiff", SoundFormat::AIFF, 1, 44100, true},
+                                           DecodeCase{"stereo.aiff", SoundFormat::AIFF, 2, 22050, true},
+                                           DecodeCase{"mono.wav", SoundFormat::WAV, 1, 8000, true},
+                                           DecodeCase{"ulaw.aifc", SoundFormat::AIFC_ULAW, 1, 16000, true},
+                                           DecodeCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2, 44100, false},
+                                           DecodeCase{"mono.mp3", SoundFormat::MP3, 1, 44100, false},
+                                           DecodeCase{"stereo.mp3", SoundFormat::MP3, 2, 44100, false}),
+                         [](const ::testing::TestParamInfo<DecodeCase>& info) {
+                             std::string name = info.param.name;
+                             for (auto& ch : name)
+                                 if (ch == '.') ch = '_';
+                             return name;
+                         });
 
-TEST(AudioDecoder, SeeksToAnExactFrame)
-{
+TEST(AudioDecoder, SeeksToAnExactFrame) {
     TempDir dir;
     const std::string path = dir.file("ramp.aiff");
     ASSERT_TRUE(writeRamp(path, 44100, 20000, 10000, 3));
@@ -81,8 +78,7 @@ TEST(AudioDecoder, SeeksToAnExactFrame)
     EXPECT_FALSE(decoder.seek(30000)) << "a frame past the end cannot be reached";
 }
 
-TEST(AudioDecoder, RefusesWhatIsNotSound)
-{
+TEST(AudioDecoder, RefusesWhatIsNotSound) {
     TempDir dir;
     ASSERT_TRUE(writeGarbage(dir.file("noise.mp3")));
     for (const std::string& path : {dir.file("missing.aiff"), dir.file("noise.mp3"), dir.path()}) {

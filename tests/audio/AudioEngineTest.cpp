@@ -35,8 +35,7 @@ namespace {
 
 class AudioEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(output.isOpen());
         AudioDevice::setInjected(output.device(), output.context());
         scheduler = gx::Director::getInstance()->getScheduler();
@@ -47,8 +46,7 @@ protected:
         ASSERT_TRUE(writeTone(dir.file("tone.aiff"), SoundFormat::AIFF, 1, 44100, 0.5));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         AudioEngine::end();
         AudioDevice::setInjected(nullptr, nullptr);
         gx::setLogSink(previousSink);
@@ -58,8 +56,7 @@ protected:
 
     void tick(float dt = 0.02f) { scheduler->update(dt); }
 
-    bool waitState(int id, State state)
-    {
+    bool waitState(int id, State state) {
         return waitUntil([&]() { return AudioEngine::getState(id) == state; }, [&]() { tick(); });
     }
 
@@ -67,21 +64,18 @@ protected:
 
     AudioEngineImpl* impl() { return AudioEngine::getImpl(); }
 
-    ALint sourceState(int id)
-    {
+    ALint sourceState(int id) {
         ALint value = 0;
         alGetSourcei(impl()->getSource(id), AL_SOURCE_STATE, &value);
         return value;
     }
 
-    std::vector<std::string> logged()
-    {
+    std::vector<std::string> logged() {
         std::lock_guard<std::mutex> lock(logMutex);
         return logLines;
     }
 
-    size_t countLogged(const std::string& text)
-    {
+    size_t countLogged(const std::string& text) {
         size_t count = 0;
         for (const auto& line : logged())
             if (line.find(text) != std::string::npos) ++count;
@@ -104,8 +98,7 @@ struct FormatCase {
 
 class AudioEngineFormats : public AudioEngineTest, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(AudioEngineFormats, PlayedEffectIsHeardAndVolumeScalesIt)
-{
+TEST_P(AudioEngineFormats, PlayedEffectIsHeardAndVolumeScalesIt) {
     const FormatCase& c = GetParam();
     const std::string path = dir.file(c.file);
     ASSERT_TRUE(writeTone(path, c.format, c.channels, 44100, 1.0));
@@ -125,22 +118,19 @@ TEST_P(AudioEngineFormats, PlayedEffectIsHeardAndVolumeScalesIt)
     EXPECT_NEAR(half / full, 0.5, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AudioEngineFormats,
-                         ::testing::Values(FormatCase{"mono.aiff", SoundFormat::AIFF, 1},
-                                           FormatCase{"stereo.aiff", SoundFormat::AIFF, 2},
-                                           FormatCase{"mono.mp3", SoundFormat::MP3, 1},
-                                           FormatCase{"stereo.mp3", SoundFormat::MP3, 2},
-                                           FormatCase{"mono.wav", SoundFormat::WAV, 1},
-                                           FormatCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2}),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) {
-                             std::string name = info.param.file;
-                             for (auto& ch : name)
-                                 if (ch == '.') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, AudioEngineFormats,
+    ::testing::Values(FormatCase{"mono.aiff", SoundFormat::AIFF, 1}, FormatCase{"stereo.aiff", SoundFormat::AIFF, 2},
+                      FormatCase{"mono.mp3", SoundFormat::MP3, 1}, FormatCase{"stereo.mp3", SoundFormat::MP3, 2},
+                      FormatCase{"mono.wav", SoundFormat::WAV, 1}, FormatCase{"ima4.aifc", SoundFormat::AIFC_IMA4, 2}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        std::string name = info.param.file;
+        for (auto& ch : name)
+            if (ch == '.') ch = '_';
+        return name;
+    });
 
-TEST_F(AudioEngineTest, VolumeIsClampedAndOnlyChangesAreApplied)
-{
+TEST_F(AudioEngineTest, VolumeIsClampedAndOnlyChangesAreApplied) {
     const int id = AudioEngine::play2d(dir.file("tone.aiff"), true, -0.5f);
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.0f);
@@ -152,8 +142,7 @@ TEST_F(AudioEngineTest, VolumeIsClampedAndOnlyChangesAreApplied)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed)
-{
+TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed) {
     const int id = AudioEngine::play2d(dir.file("tone.aiff"), true, 1.0f);
     ASSERT_TRUE(waitState(id, State::PLAYING));
     EXPECT_GT(rms(output.render(4410)), 0.1);
@@ -179,7 +168,7 @@ TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed)
     EXPECT_TRUE(waitUntil([&]() { return impl()->getPlayerCount() == 0; }, [&]() { tick(0.05f); }));
     EXPECT_FALSE(impl()->isUpdateScheduled());
 
-    AudioEngine::stop(id); // already stopped
+    AudioEngine::stop(id);    // already stopped
     AudioEngine::stop(12345); // never handed out
     AudioEngine::pause(12345);
     AudioEngine::resume(12345);
@@ -192,8 +181,7 @@ TEST_F(AudioEngineTest, PauseResumeAndStopChangeWhatIsMixed)
     EXPECT_TRUE(impl()->isUpdateScheduled());
 }
 
-TEST_F(AudioEngineTest, PauseAllAndResumeAllActOnPlayingSoundsOnly)
-{
+TEST_F(AudioEngineTest, PauseAllAndResumeAllActOnPlayingSoundsOnly) {
     const std::string path = dir.file("tone.aiff");
     const int a = AudioEngine::play2d(path, true, 0.5f);
     const int b = AudioEngine::play2d(path, true, 0.5f);
@@ -224,8 +212,7 @@ TEST_F(AudioEngineTest, PauseAllAndResumeAllActOnPlayingSoundsOnly)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored)
-{
+TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored) {
     const int id = AudioEngine::play2d(dir.file("tone.aiff"), true, 1.0f);
     AudioEngine::pause(id); // still initialising
     EXPECT_EQ(AudioEngine::getState(id), State::INITIALIZING);
@@ -233,8 +220,7 @@ TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, LoopedSoundPlaysPastItsEndAndASingleOneIsRetired)
-{
+TEST_F(AudioEngineTest, LoopedSoundPlaysPastItsEndAndASingleOneIsRetired) {
     ASSERT_TRUE(writeTone(dir.file("short.mp3"), SoundFormat::MP3, 2, 44100, 0.2));
     const int looped = AudioEngine::play2d(dir.file("short.mp3"), true, 1.0f);
     const int once = AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f);
@@ -250,8 +236,7 @@ TEST_F(AudioEngineTest, LoopedSoundPlaysPastItsEndAndASingleOneIsRetired)
     EXPECT_TRUE(impl()->isUpdateScheduled());
 }
 
-TEST_F(AudioEngineTest, FileAboveTheWholeLoadLimitStreams)
-{
+TEST_F(AudioEngineTest, FileAboveTheWholeLoadLimitStreams) {
     // 5.6 s of 48 kHz stereo: 1.07 MB of PCM.
     const std::string path = dir.file("music.mp3");
     ASSERT_TRUE(writeTone(path, SoundFormat::MP3, 2, 48000, 5.6));
@@ -281,8 +266,7 @@ TEST_F(AudioEngineTest, FileAboveTheWholeLoadLimitStreams)
     EXPECT_EQ(sourceState(id), AL_PLAYING);
 }
 
-TEST_F(AudioEngineTest, TwoPlaysOfOneFileDecodeItOnce)
-{
+TEST_F(AudioEngineTest, TwoPlaysOfOneFileDecodeItOnce) {
     const std::string path = dir.file("tone.aiff");
     const int first = AudioEngine::play2d(path, true, 1.0f);
     const int second = AudioEngine::play2d(path, true, 1.0f);
@@ -298,8 +282,7 @@ TEST_F(AudioEngineTest, TwoPlaysOfOneFileDecodeItOnce)
     EXPECT_NE(impl()->getSource(first), impl()->getSource(second));
 }
 
-TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay)
-{
+TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay) {
     const std::string path = dir.file("tone.aiff");
     std::vector<int> ids;
     for (unsigned i = 0; i < AudioEngine::MAX_INSTANCES; ++i) {
@@ -321,8 +304,7 @@ TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay)
     EXPECT_NE(AudioEngine::play2d(path, false, 1.0f), AudioEngine::INVALID_AUDIO_ID) << "the pool still runs";
 }
 
-TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing)
-{
+TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing) {
     const std::string path = dir.file("tone.aiff");
     AudioProfile capped;
     capped.name = "steps";
@@ -350,8 +332,7 @@ TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing)
     EXPECT_NE(AudioEngine::play2d(path, false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
 }
 
-TEST_F(AudioEngineTest, MissingOrUndecodableFilesBreakNothing)
-{
+TEST_F(AudioEngineTest, MissingOrUndecodableFilesBreakNothing) {
     EXPECT_EQ(AudioEngine::play2d(dir.file("missing.aiff"), false, 1.0f), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_TRUE(logged().empty()) << "a missing file is refused silently";
 
@@ -370,8 +351,7 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesBreakNothing)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, FailedPlaysGiveTheirSourcesBack)
-{
+TEST_F(AudioEngineTest, FailedPlaysGiveTheirSourcesBack) {
     // Thirty plays of files that fail to load, each a new file so that each gets an id and a source.
     for (int i = 0; i < 30; ++i) {
         const std::string path = dir.file("broken" + std::to_string(i) + ".aiff");
@@ -403,8 +383,7 @@ TEST_F(AudioEngineTest, FailedPlaysGiveTheirSourcesBack)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, FileFirstPlayedInTheBackgroundStillDecodes)
-{
+TEST_F(AudioEngineTest, FileFirstPlayedInTheBackgroundStillDecodes) {
     // Decoding runs on the engine's own context even while the current one is taken away.
     ASSERT_TRUE(AudioEngine::lazyInit());
     AudioEngineSessionHandler::applicationDidEnterBackground();
@@ -424,8 +403,7 @@ TEST_F(AudioEngineTest, FileFirstPlayedInTheBackgroundStillDecodes)
     EXPECT_GT(rms(output.render(4410)), 0.1);
 }
 
-TEST_F(AudioEngineTest, InterruptionDetachesTheContextUntilTheApplicationIsBack)
-{
+TEST_F(AudioEngineTest, InterruptionDetachesTheContextUntilTheApplicationIsBack) {
     const int id = AudioEngine::play2d(dir.file("tone.aiff"), true, 1.0f);
     ASSERT_TRUE(waitState(id, State::PLAYING));
     ASSERT_EQ(alcGetCurrentContext(), output.context());
@@ -459,8 +437,7 @@ TEST_F(AudioEngineTest, InterruptionDetachesTheContextUntilTheApplicationIsBack)
     EXPECT_EQ(alcGetCurrentContext(), output.context());
 }
 
-TEST_F(AudioEngineTest, PlaysInRealTimeOnTheDefaultOutput)
-{
+TEST_F(AudioEngineTest, PlaysInRealTimeOnTheDefaultOutput) {
     // No injected device: the null driver (or the silent output) mixes at the pace of the clock.
     AudioDevice::setInjected(nullptr, nullptr);
     ASSERT_TRUE(writeTone(dir.file("blip.aiff"), SoundFormat::AIFF, 1, 44100, 0.1));
@@ -473,15 +450,13 @@ TEST_F(AudioEngineTest, PlaysInRealTimeOnTheDefaultOutput)
     EXPECT_NE(alcGetCurrentContext(), output.context());
 }
 
-TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing)
-{
+TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing) {
     AudioEngine::stopAll();
     EXPECT_EQ(AudioEngine::getImpl(), nullptr);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
-TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded)
-{
+TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded) {
     // One worker: the order in which tasks start is exactly the queue's.
     gx::experimental::AudioEngineThreadPool pool(1);
     std::mutex mutex;
@@ -498,8 +473,7 @@ TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded)
     EXPECT_EQ(started, expected);
 }
 
-TEST(AudioEngineThreadPool, RunsFourTasksAtATimeAndNoMore)
-{
+TEST(AudioEngineThreadPool, RunsFourTasksAtATimeAndNoMore) {
     // Tasks hold their worker until released, so the count does not depend on
     // how fast the machine schedules the threads.
     gx::experimental::AudioEngineThreadPool pool(4);
@@ -539,8 +513,7 @@ TEST(AudioEngineThreadPool, RunsFourTasksAtATimeAndNoMore)
 
 namespace {
 
-TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime)
-{
+TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime) {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     ASSERT_TRUE(AudioDevice::openSilent(&device, &context));
@@ -572,8 +545,7 @@ TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime)
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
 }
 
-TEST(AudioDeviceFallback, EnginesUseTheInjectedOutputAndNeverCloseIt)
-{
+TEST(AudioDeviceFallback, EnginesUseTheInjectedOutputAndNeverCloseIt) {
     LoopbackOutput output;
     ASSERT_TRUE(output.isOpen());
     AudioDevice::setInjected(output.device(), output.context());

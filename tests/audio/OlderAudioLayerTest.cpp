@@ -24,36 +24,31 @@ namespace {
 
 class OlderLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(output.isOpen());
         experimental::AudioDevice::setInjected(output.device(), output.context());
         ASSERT_TRUE(writeTone(dir.file("tone.aiff"), SoundFormat::AIFF, 1, 44100, 0.5));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (engine) engine->release();
         experimental::AudioDevice::setInjected(nullptr, nullptr);
     }
 
-    SXSoundEngine* makeEngine()
-    {
+    SXSoundEngine* makeEngine() {
         engine = new SXSoundEngine();
         engine->init();
         return engine;
     }
 
-    ALint state(ALuint source)
-    {
+    ALint state(ALuint source) {
         ALint value = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &value);
         return value;
     }
 
     // Left and right levels of the next mix.
-    std::pair<double, double> levels(int frames = 4410)
-    {
+    std::pair<double, double> levels(int frames = 4410) {
         auto mix = output.render(frames);
         double left = 0, right = 0;
         for (size_t i = 0; i + 1 < mix.size(); i += 2) {
@@ -68,8 +63,7 @@ protected:
     SXSoundEngine* engine = nullptr;
 };
 
-TEST_F(OlderLayerTest, EngineStartsWithAllSourcesInOneGroup)
-{
+TEST_F(OlderLayerTest, EngineStartsWithAllSourcesInOneGroup) {
     makeEngine();
     EXPECT_TRUE(engine->functioning());
     EXPECT_EQ(engine->sourceTotal(), 32);
@@ -81,8 +75,7 @@ TEST_F(OlderLayerTest, EngineStartsWithAllSourcesInOneGroup)
     EXPECT_TRUE(engine->sourceGroupEnabled(0));
 }
 
-TEST_F(OlderLayerTest, BufferTableGrowsInStepsOfSixteen)
-{
+TEST_F(OlderLayerTest, BufferTableGrowsInStepsOfSixteen) {
     makeEngine();
     std::vector<short> pcm(4410, 1000);
     EXPECT_TRUE(engine->loadBufferFromData(64, pcm.data(), AL_FORMAT_MONO16, 8820, 44100));
@@ -95,8 +88,7 @@ TEST_F(OlderLayerTest, BufferTableGrowsInStepsOfSixteen)
     EXPECT_FALSE(engine->validateBufferId(500));
 }
 
-TEST_F(OlderLayerTest, BufferDurationFollowsTheFormat)
-{
+TEST_F(OlderLayerTest, BufferDurationFollowsTheFormat) {
     makeEngine();
     struct Case {
         ALenum format;
@@ -119,8 +111,7 @@ TEST_F(OlderLayerTest, BufferDurationFollowsTheFormat)
     EXPECT_EQ(engine->bufferSizeInBytes(40), -1);
 }
 
-TEST_F(OlderLayerTest, LoadsFilesThroughTheRightReader)
-{
+TEST_F(OlderLayerTest, LoadsFilesThroughTheRightReader) {
     makeEngine();
     ASSERT_TRUE(writeTone(dir.file("a.mp3"), SoundFormat::MP3, 2, 44100, 0.3));
     ASSERT_TRUE(writeTone(dir.file("b.wav"), SoundFormat::WAV, 1, 22050, 0.3));
@@ -131,7 +122,7 @@ TEST_F(OlderLayerTest, LoadsFilesThroughTheRightReader)
         bool loads;
         int rate;
     } cases[] = {{"tone.aiff", true, 44100}, {"a.mp3", true, 44100}, {"b.wav", true, 22050},
-                 {"c.wav", false, 0},        {"d.mp3", false, 0},      {"missing.aiff", false, 0}};
+                 {"c.wav", false, 0},        {"d.mp3", false, 0},    {"missing.aiff", false, 0}};
     int id = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(engine->loadBuffer(id, dir.file(c.file)), c.loads) << c.file;
@@ -144,8 +135,7 @@ TEST_F(OlderLayerTest, LoadsFilesThroughTheRightReader)
     EXPECT_NEAR(engine->bufferDurationInSeconds(0), 0.5, 1e-3);
 }
 
-TEST_F(OlderLayerTest, PlayMixesWithGainAndPan)
-{
+TEST_F(OlderLayerTest, PlayMixesWithGainAndPan) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     int source = engine->playSound(1, 0, 1.0f, 0.0f, 1.0f, true);
@@ -171,8 +161,7 @@ TEST_F(OlderLayerTest, PlayMixesWithGainAndPan)
     EXPECT_EQ(state(source), AL_STOPPED) << "resume only wakes a paused source";
 }
 
-TEST_F(OlderLayerTest, PlayIsRefusedWhenMutedDisabledOrSilenced)
-{
+TEST_F(OlderLayerTest, PlayIsRefusedWhenMutedDisabledOrSilenced) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     EXPECT_EQ(engine->playSound(7, 0, 1, 0, 1, false), SX_MUTE) << "buffer not loaded";
@@ -190,8 +179,7 @@ TEST_F(OlderLayerTest, PlayIsRefusedWhenMutedDisabledOrSilenced)
     EXPECT_EQ(engine->playSound(1, 0, 1, 0, 1, false), SX_MUTE);
 }
 
-TEST_F(OlderLayerTest, InterruptibleGroupTakesOverInRotationAndStrictGroupRefuses)
-{
+TEST_F(OlderLayerTest, InterruptibleGroupTakesOverInRotationAndStrictGroupRefuses) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     ASSERT_TRUE(engine->defineSourceGroups({30, 2}));
@@ -211,8 +199,7 @@ TEST_F(OlderLayerTest, InterruptibleGroupTakesOverInRotationAndStrictGroupRefuse
     EXPECT_FALSE(engine->defineSourceGroups({30, 3})) << "more than the sources there are";
 }
 
-TEST_F(OlderLayerTest, HeldSourceIsNeverTakenUntilReleased)
-{
+TEST_F(OlderLayerTest, HeldSourceIsNeverTakenUntilReleased) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     ASSERT_TRUE(engine->defineSourceGroups({2}));
@@ -235,8 +222,7 @@ TEST_F(OlderLayerTest, HeldSourceIsNeverTakenUntilReleased)
     EXPECT_TRUE(reused) << "a released source goes back into the rotation";
 }
 
-TEST_F(OlderLayerTest, SourceMuteKeepsTheGainSetMeanwhileAndDisablingRefusesPlay)
-{
+TEST_F(OlderLayerTest, SourceMuteKeepsTheGainSetMeanwhileAndDisablingRefusesPlay) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     SXSoundSource* source = engine->soundSourceForSound(1, 0);
@@ -269,14 +255,12 @@ TEST_F(OlderLayerTest, SourceMuteKeepsTheGainSetMeanwhileAndDisablingRefusesPlay
 class CountingTarget : public SXAudioInterruptProtocol {
 public:
     bool mute() const override { return _mute; }
-    void setMute(bool mute) override
-    {
+    void setMute(bool mute) override {
         _mute = mute;
         ++muteCalls;
     }
     bool enabled() const override { return _enabled; }
-    void setEnabled(bool enabled) override
-    {
+    void setEnabled(bool enabled) override {
         _enabled = enabled;
         ++enableCalls;
     }
@@ -288,8 +272,7 @@ private:
     bool _enabled = true;
 };
 
-TEST_F(OlderLayerTest, InterruptGroupForwardsChangesOnce)
-{
+TEST_F(OlderLayerTest, InterruptGroupForwardsChangesOnce) {
     auto* group = new SXAudioInterruptTargetGroup();
     CountingTarget first, second;
     group->addAudioInterruptTarget(&first);
@@ -306,8 +289,7 @@ TEST_F(OlderLayerTest, InterruptGroupForwardsChangesOnce)
     group->release();
 }
 
-TEST_F(OlderLayerTest, MasterGainSurvivesMute)
-{
+TEST_F(OlderLayerTest, MasterGainSurvivesMute) {
     makeEngine();
     engine->setMasterGain(0.8f);
     engine->setMute(true);
@@ -323,8 +305,7 @@ TEST_F(OlderLayerTest, MasterGainSurvivesMute)
     EXPECT_FLOAT_EQ(engine->masterGain(), 0.3f);
 }
 
-TEST_F(OlderLayerTest, BackgroundLoadingReportsProgressAndCompletion)
-{
+TEST_F(OlderLayerTest, BackgroundLoadingReportsProgressAndCompletion) {
     makeEngine();
     ASSERT_TRUE(writeTone(dir.file("b.mp3"), SoundFormat::MP3, 1, 44100, 0.3));
     int completions = 0;
@@ -341,8 +322,7 @@ TEST_F(OlderLayerTest, BackgroundLoadingReportsProgressAndCompletion)
     EXPECT_FALSE(engine->validateBufferId(3));
 }
 
-TEST_F(OlderLayerTest, BufferManagerReusesFreedIdsLatestFirst)
-{
+TEST_F(OlderLayerTest, BufferManagerReusesFreedIdsLatestFirst) {
     makeEngine();
     auto* buffers = new SXBufferManager(engine);
     std::vector<std::string> files;
@@ -370,8 +350,7 @@ struct CurveCase {
     float start, end, t, expected;
 };
 
-TEST(SXFloatInterpolator, FollowsItsCurve)
-{
+TEST(SXFloatInterpolator, FollowsItsCurve) {
     const CurveCase cases[] = {
         {SXFloatInterpolator::kIT_Linear, 0, 1, 0.25f, 0.25f},
         {SXFloatInterpolator::kIT_SCurve, 0, 1, 0.5f, 0.5f},
@@ -388,8 +367,7 @@ TEST(SXFloatInterpolator, FollowsItsCurve)
     }
 }
 
-TEST_F(OlderLayerTest, FadersDriveTheirTargetAndStopIt)
-{
+TEST_F(OlderLayerTest, FadersDriveTheirTargetAndStopIt) {
     makeEngine();
     ASSERT_TRUE(engine->loadBuffer(1, dir.file("tone.aiff")));
     SXSoundSource* source = engine->soundSourceForSound(1, 0);
@@ -426,16 +404,14 @@ TEST_F(OlderLayerTest, FadersDriveTheirTargetAndStopIt)
 
 class AudioManagerTest : public OlderLayerTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         SXAudioManager::setOtherAudioPlayingProbe(nullptr);
         SXAudioManager::end();
         OlderLayerTest::TearDown();
     }
 };
 
-TEST_F(AudioManagerTest, BackgroundMusicPlaysLoopsRestartsAndReportsItsEnd)
-{
+TEST_F(AudioManagerTest, BackgroundMusicPlaysLoopsRestartsAndReportsItsEnd) {
     SXAudioManager::configure(SXAudioManager::kAMM_FxPlusMusic);
     SXAudioManager* manager = SXAudioManager::sharedManager();
     EXPECT_EQ(SXAudioManager::sharedManagerState(), SXAudioManager::kAMStateInitialised);
@@ -474,8 +450,7 @@ TEST_F(AudioManagerTest, BackgroundMusicPlaysLoopsRestartsAndReportsItsEnd)
     EXPECT_EQ(finished, 1) << "a stop is not an end";
 }
 
-TEST_F(AudioManagerTest, MuteAndOtherAudioKeepMusicFromPlaying)
-{
+TEST_F(AudioManagerTest, MuteAndOtherAudioKeepMusicFromPlaying) {
     SXAudioManager::setOtherAudioPlayingProbe([]() { return true; });
     SXAudioManager::configure(SXAudioManager::kAMM_FxPlusMusicIfNoOtherAudio);
     SXAudioManager* manager = SXAudioManager::sharedManager();
@@ -500,8 +475,7 @@ TEST_F(AudioManagerTest, MuteAndOtherAudioKeepMusicFromPlaying)
     EXPECT_TRUE(manager->isBackgroundMusicPlaying());
 }
 
-TEST_F(AudioManagerTest, ResignAndInterruptionFollowTheApplication)
-{
+TEST_F(AudioManagerTest, ResignAndInterruptionFollowTheApplication) {
     SXAudioManager* manager = SXAudioManager::sharedManager();
     manager->setResignBehavior(SXAudioManager::kAMRBStopPlay, true);
     manager->playBackgroundMusic(dir.file("tone.aiff"), true);
@@ -532,8 +506,7 @@ TEST_F(AudioManagerTest, ResignAndInterruptionFollowTheApplication)
     EXPECT_FALSE(manager->isBackgroundMusicPlaying());
 }
 
-TEST_F(AudioManagerTest, SimpleEngineForwardsToTheLayer)
-{
+TEST_F(AudioManagerTest, SimpleEngineForwardsToTheLayer) {
     SimpleAudioEngine* simple = SimpleAudioEngine::sharedEngine();
     EXPECT_EQ(simple, SimpleAudioEngine::sharedEngine());
     const int effect = simple->playEffect(dir.file("tone.aiff"), true);
@@ -569,8 +542,7 @@ TEST_F(AudioManagerTest, SimpleEngineForwardsToTheLayer)
     SimpleAudioEngine::end();
 }
 
-TEST_F(AudioManagerTest, CreatedOnAThreadOfItsOwn)
-{
+TEST_F(AudioManagerTest, CreatedOnAThreadOfItsOwn) {
     int initialised = 0;
     SXNotificationCenter::addObserver(kSXAudioManagerInitialised, this, [&]() { ++initialised; });
     SXAudioManager::initAsynchronously(SXAudioManager::kAMM_FxOnly);

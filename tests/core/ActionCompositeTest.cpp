@@ -168,7 +168,8 @@ TEST_F(ActionCompositeTest, SpawnFactories) {
     ASSERT_NE(single, nullptr);
     EXPECT_FLOAT_EQ(single->getDuration(), 1.0f);
     EXPECT_EQ(Spawn::create(static_cast<FiniteTimeAction*>(nullptr), nullptr), nullptr);
-    auto* three = Spawn::create(std::vector<FiniteTimeAction*>{a, RecordingAction::create(3), RecordingAction::create(2)});
+    auto* three =
+        Spawn::create(std::vector<FiniteTimeAction*>{a, RecordingAction::create(3), RecordingAction::create(2)});
     ASSERT_NE(three, nullptr);
     EXPECT_FLOAT_EQ(three->getDuration(), 3.0f);
 }
@@ -191,7 +192,7 @@ TEST_F(ActionCompositeTest, RepeatForeverReducesLongOvershootModuloTheDuration) 
     auto* inner = RecordingAction::create(1);
     auto* repeat = RepeatForever::create(inner);
     repeat->startWithTarget(node);
-    repeat->step(0);    // first tick
+    repeat->step(0); // first tick
     inner->updates.clear();
     repeat->step(3.5f); // overshoot 2.5 durations
     ASSERT_EQ(inner->updates.size(), 3u);
@@ -247,9 +248,9 @@ TEST_F(ActionCompositeTest, ReversesOfTheTimingActions) {
     backwards->step(0);
     EXPECT_EQ(log, (std::vector<std::string>{"inner'.update(0)"})) << "a repeat of the inner action's reverse";
 
-    auto* sequence = Sequence::createWithTwoActions(RecordingAction::create(1, &log, "a"),
-                                                    RecordingAction::create(3, &log, "b"))
-                         ->reverse();
+    auto* sequence =
+        Sequence::createWithTwoActions(RecordingAction::create(1, &log, "a"), RecordingAction::create(3, &log, "b"))
+            ->reverse();
     ASSERT_NE(sequence, nullptr);
     sequence->startWithTarget(node);
     log.clear();

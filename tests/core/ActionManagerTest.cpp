@@ -26,9 +26,9 @@ TEST_F(ActionManagerTest, IntervalTimeRules) {
     };
     const Case cases[] = {
         {2.0f, 0.5f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
-        {0.0f, 0.5f, {0.0f, 1.0f}},          // zero duration needs two frames
+        {0.0f, 0.5f, {0.0f, 1.0f}},             // zero duration needs two frames
         {1.0f, 0.4f, {0.0f, 0.4f, 0.8f, 1.0f}}, // clamped at 1
-        {1.0f, 0.0f, {}},                     // never advances
+        {1.0f, 0.0f, {}},                       // never advances
     };
     for (const Case& c : cases) {
         if (c.expected.empty()) {

@@ -42,11 +42,11 @@ TEST_F(ActionPropertyTest, RotateToTakesTheShortestWay) {
         float expectedEnd;
     };
     const Case cases[] = {
-        {350, 10, 360, 370},   // +20, not -340
-        {-730, 0, -5, 0},      // start reduced to -10, +10
-        {0, 180, 90, 180},     // exactly 180 is not corrected
-        {10, 350, 0, -10},     // -20
-        {0, -180, -90, -180},  // exactly -180 is not corrected
+        {350, 10, 360, 370},  // +20, not -340
+        {-730, 0, -5, 0},     // start reduced to -10, +10
+        {0, 180, 90, 180},    // exactly 180 is not corrected
+        {10, 350, 0, -10},    // -20
+        {0, -180, -90, -180}, // exactly -180 is not corrected
     };
     for (const Case& c : cases) {
         node->setRotation(c.from);
@@ -176,12 +176,10 @@ TEST_F(ActionPropertyTest, FadeAndTintTruncateAndWrap) {
         uint8_t expected;
     };
     const Case cases[] = {
-        {255, 0, 0.5f, 127},   // 127.5 truncated
-        {0, 255, 0.5f, 127},
-        {0, 255, 1.0f, 255},
-        {0, 200, 1.1f, 220},   // an overshooting ease
-        {0, 250, 1.1f, 19},    // 275 wraps to its low 8 bits
-        {10, 200, -0.1f, 247}, // -9 wraps
+        {255, 0, 0.5f, 127},                                             // 127.5 truncated
+        {0, 255, 0.5f, 127},   {0, 255, 1.0f, 255}, {0, 200, 1.1f, 220}, // an overshooting ease
+        {0, 250, 1.1f, 19},                                              // 275 wraps to its low 8 bits
+        {10, 200, -0.1f, 247},                                           // -9 wraps
     };
     for (const Case& c : cases) {
         node->setOpacity(c.from);

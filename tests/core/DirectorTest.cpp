@@ -25,8 +25,7 @@ using namespace gx::test;
 namespace {
 
 // Logs its own destruction: tells when the autorelease pool was emptied.
-class PoolMarker : public Ref
-{
+class PoolMarker : public Ref {
 public:
     explicit PoolMarker(Log* log) : _log(log) {}
     ~PoolMarker() override { _log->push_back("pool"); }
@@ -35,11 +34,9 @@ private:
     Log* _log;
 };
 
-class DirectorTest : public DirectorFixture
-{
+class DirectorTest : public DirectorFixture {
 protected:
-    void listen(const char* name, const std::string& entry)
-    {
+    void listen(const char* name, const std::string& entry) {
         director->getEventDispatcher()->addCustomEventListener(name, [this, entry](EventCustom* event) {
             EXPECT_EQ(event->getUserData(), director);
             log.push_back(entry);
@@ -49,8 +46,7 @@ protected:
     Log log;
 };
 
-TEST_F(DirectorTest, EventsFlowOnceAViewIsInstalled)
-{
+TEST_F(DirectorTest, EventsFlowOnceAViewIsInstalled) {
     int draws = 0;
     director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&](EventCustom*) { ++draws; });
     director->runWithScene(LoggingScene::create("A", &log));
@@ -65,8 +61,7 @@ TEST_F(DirectorTest, EventsFlowOnceAViewIsInstalled)
     EXPECT_EQ(draws, 1);
 }
 
-TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder)
-{
+TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder) {
     auto* view = new RecordingView(&log);
     view->setFrameSize(480, 320);
     director->setOpenGLView(view);
@@ -84,22 +79,21 @@ TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder)
 
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
-    Log expected = {"update", "after_update", "enter:A", "enterDone:A", "visit:A",
-                    "after_visit", "after_draw", "swap", "pool"};
+    Log expected = {"update",      "after_update", "enter:A", "enterDone:A", "visit:A",
+                    "after_visit", "after_draw",   "swap",    "pool"};
     EXPECT_EQ(log, expected);
 
     log.clear();
     director->replaceScene(LoggingScene::create("B", &log));
     frame();
-    expected = {"update", "after_update", "exitStart:A", "exit:A", "cleanup:A", "enter:B", "enterDone:B",
-                "visit:B", "after_visit", "after_draw", "swap", "pool"};
+    expected = {"update",      "after_update", "exitStart:A", "exit:A",     "cleanup:A", "enter:B",
+                "enterDone:B", "visit:B",      "after_visit", "after_draw", "swap",      "pool"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getTotalFrames(), 2u);
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 1u);
 }
 
-TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse)
-{
+TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse) {
     // The action manager's entry is first: a system-priority entry added
     // later runs after it, a negative one after that.
     Log order;
@@ -108,8 +102,8 @@ TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse)
     scheduler->schedulePerFrame([&](float) { order.push_back("system"); }, &log, Scheduler::PRIORITY_SYSTEM, false);
     Node* node = Node::create();
     node->retain();
-    director->getActionManager()->addAction(testing_actions::RecordingAction::create(10.0f, &order, "action"),
-                                            node, false);
+    director->getActionManager()->addAction(testing_actions::RecordingAction::create(10.0f, &order, "action"), node,
+                                            false);
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     frame();
@@ -124,20 +118,16 @@ TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse)
     node->release();
 }
 
-struct DeltaStep
-{
-    const char* action;  // "frame", "pause", "resume", "interval30", "interval60", "fail", "unfail"
-    double advance;      // seconds the clock moves before the frame (may be negative)
+struct DeltaStep {
+    const char* action; // "frame", "pause", "resume", "interval30", "interval60", "fail", "unfail"
+    double advance;     // seconds the clock moves before the frame (may be negative)
     float expectedDt;
     bool expectTick;
 };
 
-class DirectorDeltaTest : public DirectorTest
-{
-};
+class DirectorDeltaTest : public DirectorTest {};
 
-TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges)
-{
+TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges) {
     // Installing a view switches event dispatch on.
     auto* view = new RecordingView();
     view->setFrameSize(64, 64);
@@ -145,78 +135,59 @@ TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges
     view->release();
     int ticks = 0, afterUpdate = 0, afterVisit = 0, afterDraw = 0;
     director->getScheduler()->schedulePerFrame([&](float) { ++ticks; }, &ticks, 0, false);
-    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_UPDATE, [&](EventCustom*) { ++afterUpdate; });
-    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_VISIT, [&](EventCustom*) { ++afterVisit; });
-    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&](EventCustom*) { ++afterDraw; });
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_UPDATE,
+                                                           [&](EventCustom*) { ++afterUpdate; });
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_VISIT,
+                                                           [&](EventCustom*) { ++afterVisit; });
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
+                                                           [&](EventCustom*) { ++afterDraw; });
     director->runWithScene(LoggingScene::create("A", &log));
 
     const DeltaStep steps[] = {
-        {"frame", 0.5, 0.0f, true},          // first frame after start
-        {"frame", 0.5, 0.5f, true},
-        {"frame", 3.0, 3.0f, true},          // a stall is handed over whole
-        {"frame", -1.0, 0.0f, true},         // a clock stepping back gives 0
-        {"frame", 0.25, 0.25f, true},
-        {"interval30", 0, 0, false},
-        {"frame", 0.125, 0.0f, true},        // first frame after an interval change
-        {"frame", 0.125, 0.125f, true},
-        {"pause", 0, 0, false},
-        {"frame", 0.25, 0.0f, false},        // paused: drawn, not ticked
-        {"frame", 0.25, 0.25f, false},
-        {"interval60", 0, 0, false},         // changed while paused...
-        {"resume", 0, 0, false},             // ...resume restores what pause saved
-        {"frame", 0.2, 0.0f, true},
-        {"frame", 0.0625, 0.0625f, true},
-        {"fail", 0, 0, false},
-        {"frame", 0.5, 0.0f, true},          // a failed clock reading gives 0
-        {"unfail", 0, 0, false},
-        {"frame", 0.5, 1.0f, true},          // measured from the last good reading
+        {"frame", 0.5, 0.0f, true},                                 // first frame after start
+        {"frame", 0.5, 0.5f, true},     {"frame", 3.0, 3.0f, true}, // a stall is handed over whole
+        {"frame", -1.0, 0.0f, true},                                // a clock stepping back gives 0
+        {"frame", 0.25, 0.25f, true},   {"interval30", 0, 0, false},
+        {"frame", 0.125, 0.0f, true}, // first frame after an interval change
+        {"frame", 0.125, 0.125f, true}, {"pause", 0, 0, false},
+        {"frame", 0.25, 0.0f, false},                                // paused: drawn, not ticked
+        {"frame", 0.25, 0.25f, false},  {"interval60", 0, 0, false}, // changed while paused...
+        {"resume", 0, 0, false},                                     // ...resume restores what pause saved
+        {"frame", 0.2, 0.0f, true},     {"frame", 0.0625, 0.0625f, true},
+        {"fail", 0, 0, false},          {"frame", 0.5, 0.0f, true}, // a failed clock reading gives 0
+        {"unfail", 0, 0, false},        {"frame", 0.5, 1.0f, true}, // measured from the last good reading
     };
 
     int expectedTicks = 0, frames = 0, unpausedFrames = 0;
-    for (const DeltaStep& step : steps)
-    {
+    for (const DeltaStep& step : steps) {
         const std::string action = step.action;
         SCOPED_TRACE(action + " +" + std::to_string(step.advance));
-        if (action == "frame")
-        {
+        if (action == "frame") {
             frame(step.advance);
             ++frames;
-            if (step.expectTick)
-            {
+            if (step.expectTick) {
                 ++expectedTicks;
                 ++unpausedFrames;
             }
             EXPECT_FLOAT_EQ(director->getDeltaTime(), step.expectedDt);
             EXPECT_EQ(ticks, expectedTicks);
-        }
-        else if (action == "pause")
-        {
+        } else if (action == "pause") {
             director->pause();
-            director->pause();  // idempotent
+            director->pause(); // idempotent
             EXPECT_TRUE(director->isPaused());
             EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.25f);
-        }
-        else if (action == "resume")
-        {
+        } else if (action == "resume") {
             director->resume();
             director->resume();
             EXPECT_FALSE(director->isPaused());
             EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
-        }
-        else if (action == "interval30")
-        {
+        } else if (action == "interval30") {
             director->setAnimationInterval(1.0f / 30);
-        }
-        else if (action == "interval60")
-        {
+        } else if (action == "interval60") {
             director->setAnimationInterval(1.0f / 60);
-        }
-        else if (action == "fail")
-        {
+        } else if (action == "fail") {
             clock.setFailing(true);
-        }
-        else if (action == "unfail")
-        {
+        } else if (action == "unfail") {
             clock.setFailing(false);
         }
     }
@@ -226,8 +197,7 @@ TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges
     EXPECT_EQ(director->getTotalFrames(), static_cast<unsigned>(frames));
 }
 
-TEST_F(DirectorTest, HandedOverFunctionsWaitWhilePaused)
-{
+TEST_F(DirectorTest, HandedOverFunctionsWaitWhilePaused) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     int ran = 0;
@@ -241,8 +211,7 @@ TEST_F(DirectorTest, HandedOverFunctionsWaitWhilePaused)
     EXPECT_EQ(ran, 1);
 }
 
-TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool)
-{
+TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     director->stopAnimation();
@@ -262,8 +231,7 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool)
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder)
-{
+TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder) {
     director->runWithScene(LoggingScene::create("A", &log));
     EXPECT_FALSE(director->isSendCleanupToScene());
     frame();
@@ -294,15 +262,14 @@ TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder)
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt)
-{
+TEST_F(DirectorTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     log.clear();
     auto* b = LoggingScene::create("B", &log);
     auto* c = LoggingScene::create("C", &log);
     director->replaceScene(b);
-    director->replaceScene(b);  // already pending: nothing
+    director->replaceScene(b); // already pending: nothing
     EXPECT_TRUE(log.empty());
     director->replaceScene(c);
     Log expected = {"cleanup:B"};
@@ -314,8 +281,7 @@ TEST_F(DirectorTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt)
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesTheFirstScene)
-{
+TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesTheFirstScene) {
     director->runWithScene(LoggingScene::create("A", &log));
     director->replaceScene(LoggingScene::create("B", &log));
     frame();
@@ -324,21 +290,19 @@ TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesTheFirstScene)
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, SceneIsReleasedWhenReplaced)
-{
+TEST_F(DirectorTest, SceneIsReleasedWhenReplaced) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     Scene* a = director->getRunningScene();
     a->retain();
-    EXPECT_EQ(a->getReferenceCount(), 3u);  // stack, running scene, us
+    EXPECT_EQ(a->getReferenceCount(), 3u); // stack, running scene, us
     director->replaceScene(LoggingScene::create("B", &log));
     frame();
     EXPECT_EQ(a->getReferenceCount(), 1u);
     a->release();
 }
 
-TEST_F(DirectorTest, TransitionKeepsTheOutgoingSceneRunning)
-{
+TEST_F(DirectorTest, TransitionKeepsTheOutgoingSceneRunning) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     log.clear();
@@ -363,22 +327,20 @@ TEST_F(DirectorTest, TransitionKeepsTheOutgoingSceneRunning)
     EXPECT_EQ(director->getRunningScene(), b);
 }
 
-TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector)
-{
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
     director->runWithScene(LoggingScene::create("A", &log));
     frame();
     director->popScene();
-    frame();  // the purge
+    frame(); // the purge
     EXPECT_FALSE(Director::hasInstance());
     Log expected = {"enter:A", "enterDone:A", "visit:A", "exit:A", "cleanup:A"};
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView)
-{
+TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView) {
     auto* view = new RecordingView();
     view->setFrameSize(100, 100);
-    view->retain();  // keep an eye on it
+    view->retain(); // keep an eye on it
     director->setOpenGLView(view);
     view->release();
     EXPECT_EQ(view->getReferenceCount(), 2u);
@@ -396,8 +358,7 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView)
     EXPECT_EQ(director->getRunningScene(), nullptr);
 }
 
-TEST_F(DirectorTest, DefaultsAfterInit)
-{
+TEST_F(DirectorTest, DefaultsAfterInit) {
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60);
     EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
     EXPECT_FALSE(director->isDisplayStats());
@@ -411,8 +372,7 @@ TEST_F(DirectorTest, DefaultsAfterInit)
     EXPECT_EQ(director->getRunningScene(), nullptr);
 }
 
-TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
-{
+TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused) {
     // The paced loop stands in for the display link: with the manual clock
     // each runNextFrame jumps to the next due frame.
     DirectorCaller* caller = DirectorCaller::getInstance();
@@ -430,8 +390,7 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
     director->pause();
     EXPECT_EQ(caller->getInterval(), 15);
     const unsigned framesBefore = director->getTotalFrames();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(caller->runNextFrame());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(caller->runNextFrame());
     EXPECT_EQ(director->getTotalFrames(), framesBefore + 3) << "still drawing";
     EXPECT_NEAR(director->getDeltaTime(), 0.25, 1e-4);
     EXPECT_EQ(ticks, 2) << "but not ticking";
@@ -449,8 +408,7 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused)
 
 // The shared caches exist only once the texture, sprite and shader work is
 // in; each check runs when its cache does.
-TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector)
-{
+TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector) {
     EXPECT_NE(director->getTextureCache(), nullptr) << "the director owns a texture cache from the start";
     AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
     ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
@@ -466,29 +424,23 @@ TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector)
     EXPECT_NE(director->getTextureCache(), nullptr) << "a new director makes a new cache";
 }
 
-TEST(DirectorSettingsTest, PngPixelFormatIsReadAtStart)
-{
+TEST(DirectorSettingsTest, PngPixelFormatIsReadAtStart) {
     using Format = Texture2D::PixelFormat;
-    struct Case
-    {
-        const char* setting;  // nullptr: not set
+    struct Case {
+        const char* setting; // nullptr: not set
         Format before, after;
     };
     const Case cases[] = {
-        {nullptr, Format::RGBA4444, Format::RGBA8888},
-        {"rgba4444", Format::RGBA8888, Format::RGBA4444},
-        {"rgba5551", Format::RGBA8888, Format::RGB5A1},
-        {"rgba8888", Format::RGB5A1, Format::RGBA8888},
-        {"bgra", Format::RGBA4444, Format::RGBA4444},  // unrecognised: left as it was
+        {nullptr, Format::RGBA4444, Format::RGBA8888},  {"rgba4444", Format::RGBA8888, Format::RGBA4444},
+        {"rgba5551", Format::RGBA8888, Format::RGB5A1}, {"rgba8888", Format::RGB5A1, Format::RGBA8888},
+        {"bgra", Format::RGBA4444, Format::RGBA4444}, // unrecognised: left as it was
     };
     ManualFrameClock clock;
     FrameClock::setInstance(&clock);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_FALSE(Director::hasInstance());
         Texture2D::setDefaultAlphaPixelFormat(c.before);
-        if (c.setting)
-            Configuration::getInstance()->setValue("gx.texture.pixel_format_for_png", Value(c.setting));
+        if (c.setting) Configuration::getInstance()->setValue("gx.texture.pixel_format_for_png", Value(c.setting));
         Director* director = Director::getInstance();
         EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.after) << (c.setting ? c.setting : "(default)");
         director->end();
@@ -498,11 +450,9 @@ TEST(DirectorSettingsTest, PngPixelFormatIsReadAtStart)
     FrameClock::setInstance(nullptr);
 }
 
-TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
-{
-    struct Case
-    {
-        const char* fps;  // nullptr: not set
+TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart) {
+    struct Case {
+        const char* fps; // nullptr: not set
         const char* projection;
         bool displayStats;
         float interval;
@@ -516,14 +466,11 @@ TEST(DirectorSettingsTest, EngineSettingsAreReadAtStart)
     };
     ManualFrameClock clock;
     FrameClock::setInstance(&clock);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_FALSE(Director::hasInstance());
         Configuration* conf = Configuration::getInstance();
-        if (c.fps)
-            conf->setValue("gx.fps", Value(std::atoi(c.fps)));
-        if (c.projection)
-            conf->setValue("gx.gl.projection", Value(c.projection));
+        if (c.fps) conf->setValue("gx.fps", Value(std::atoi(c.fps)));
+        if (c.projection) conf->setValue("gx.gl.projection", Value(c.projection));
         conf->setValue("gx.display_fps", Value(c.displayStats));
 
         Director* director = Director::getInstance();

@@ -21,17 +21,14 @@ namespace gx::test {
 using Log = std::vector<std::string>;
 
 // A view without a surface: records its swaps and ends by releasing itself.
-class RecordingView : public GLView
-{
+class RecordingView : public GLView {
 public:
     explicit RecordingView(Log* log = nullptr) : _log(log) {}
     void end() override { release(); }
     bool isOpenGLReady() override { return true; }
-    void swapBuffers() override
-    {
+    void swapBuffers() override {
         ++swaps;
-        if (_log)
-            _log->push_back("swap");
+        if (_log) _log->push_back("swap");
     }
     void setIMEKeyboardState(bool) override {}
     int swaps = 0;
@@ -41,47 +38,38 @@ private:
 };
 
 // A scene that logs its lifecycle calls and its renders.
-class LoggingScene : public Scene
-{
+class LoggingScene : public Scene {
 public:
-    static LoggingScene* create(const std::string& name, Log* log)
-    {
+    static LoggingScene* create(const std::string& name, Log* log) {
         auto* scene = new LoggingScene(name, log);
-        if (!scene->init())
-        {
+        if (!scene->init()) {
             delete scene;
             return nullptr;
         }
         scene->autorelease();
         return scene;
     }
-    void onEnter() override
-    {
+    void onEnter() override {
         _log->push_back("enter:" + _name);
         Scene::onEnter();
     }
-    void onEnterTransitionDidFinish() override
-    {
+    void onEnterTransitionDidFinish() override {
         _log->push_back("enterDone:" + _name);
         Scene::onEnterTransitionDidFinish();
     }
-    void onExitTransitionDidStart() override
-    {
+    void onExitTransitionDidStart() override {
         _log->push_back("exitStart:" + _name);
         Scene::onExitTransitionDidStart();
     }
-    void onExit() override
-    {
+    void onExit() override {
         _log->push_back("exit:" + _name);
         Scene::onExit();
     }
-    void cleanup() override
-    {
+    void cleanup() override {
         _log->push_back("cleanup:" + _name);
         Scene::cleanup();
     }
-    void render(Renderer* renderer) override
-    {
+    void render(Renderer* renderer) override {
         _log->push_back("visit:" + _name);
         Scene::render(renderer);
     }
@@ -93,21 +81,17 @@ private:
 };
 
 // Fixture: a manual frame clock and a fresh director, purged afterwards.
-class DirectorFixture : public ::testing::Test
-{
+class DirectorFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameClock::setInstance(&clock);
         director = Director::getInstance();
         ASSERT_NE(director, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Objects still waiting in the pool go while the director lives.
         PoolManager::getInstance()->getCurrentPool()->clear();
-        for (int i = 0; i < 2 && Director::hasInstance(); ++i)
-        {
+        for (int i = 0; i < 2 && Director::hasInstance(); ++i) {
             Director::getInstance()->end();
             Director::getInstance()->mainLoop();
             PoolManager::getInstance()->getCurrentPool()->clear();
@@ -116,8 +100,7 @@ protected:
     }
 
     // Advances the clock and runs one frame.
-    void frame(double seconds = 1.0 / 60)
-    {
+    void frame(double seconds = 1.0 / 60) {
         clock.advanceSeconds(seconds);
         director->mainLoop();
     }

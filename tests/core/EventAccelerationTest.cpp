@@ -53,10 +53,8 @@ TEST_F(EventAccelerationTest, AxesFollowTheInterfaceOrientation) {
         double x, y;
     };
     const Case cases[] = {
-        {Orientation::PORTRAIT, 0.1, 0.2},
-        {Orientation::PORTRAIT_UPSIDE_DOWN, -0.2, -0.1},
-        {Orientation::LANDSCAPE_RIGHT, -0.2, 0.1},
-        {Orientation::LANDSCAPE_LEFT, 0.2, -0.1},
+        {Orientation::PORTRAIT, 0.1, 0.2},         {Orientation::PORTRAIT_UPSIDE_DOWN, -0.2, -0.1},
+        {Orientation::LANDSCAPE_RIGHT, -0.2, 0.1}, {Orientation::LANDSCAPE_LEFT, 0.2, -0.1},
         {Orientation::UNKNOWN, 0.1, 0.2}, // reported, then dispatched unmapped
     };
     for (const Case& c : cases) {

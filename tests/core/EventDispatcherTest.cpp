@@ -182,8 +182,9 @@ public:
 };
 
 TEST_F(EventDispatcherTest, EachEventKindReachesTheListenersOfItsId) {
-    const std::string ids[] = {"__gx_keyboard", "__gx_acceleration", "__gx_mouse", "__gx_focus_event",
-                               "__gx_controller", "named", "__gx_touch_one_by_one", "__gx_touch_all_at_once"};
+    const std::string ids[] = {"__gx_keyboard",         "__gx_acceleration",     "__gx_mouse",
+                               "__gx_focus_event",      "__gx_controller",       "named",
+                               "__gx_touch_one_by_one", "__gx_touch_all_at_once"};
     for (const std::string& id : ids) {
         dispatcher->addEventListenerWithFixedPriority(ProbeListener::create(id, &calls), 1);
     }

@@ -16,16 +16,13 @@ TEST(Vec2Test, EqualsUsesStrictFloatEpsilon) {
     const Case cases[] = {
         // Near 1 the next float is 1 + FLT_EPSILON itself, so 1 + 1e-7 rounds
         // up to a difference that is not below the tolerance.
-        {{1, 1}, {1 + 1e-7f, 1}, false},
-        {{1, 1}, {1 + 2e-7f, 1}, false},
-        {{1, 1}, {1, 1}, true},
-        {{0, 0}, {1e-7f, 0}, true},
-        {{0, 0}, {2e-7f, 0}, false},
-        {{0, 0}, {0, 1.1920929e-7f}, false},  // exactly the tolerance is not below it
-        {{0, 0}, {0, 1.1e-7f}, true},
-        {{5, -3}, {5, -3}, true},
+        {{1, 1}, {1 + 1e-7f, 1}, false}, {{1, 1}, {1 + 2e-7f, 1}, false},
+        {{1, 1}, {1, 1}, true},          {{0, 0}, {1e-7f, 0}, true},
+        {{0, 0}, {2e-7f, 0}, false},     {{0, 0}, {0, 1.1920929e-7f}, false}, // exactly the tolerance is not below it
+        {{0, 0}, {0, 1.1e-7f}, true},    {{5, -3}, {5, -3}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.a.equals(c.b), c.equal) << c.a.x << "," << c.a.y << " vs " << c.b.x << "," << c.b.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.a.equals(c.b), c.equal) << c.a.x << "," << c.a.y << " vs " << c.b.x << "," << c.b.y;
 }
 
 TEST(Vec2Test, Normalize) {
@@ -33,11 +30,8 @@ TEST(Vec2Test, Normalize) {
         Vec2 in, out;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}},
-        {{1e-38f, 0}, {1e-38f, 0}},  // below the length tolerance: untouched
-        {{3, 4}, {0.6f, 0.8f}},
-        {{1, 0}, {1, 0}},
-        {{0, -2}, {0, -1}},
+        {{0, 0}, {0, 0}},       {{1e-38f, 0}, {1e-38f, 0}}, // below the length tolerance: untouched
+        {{3, 4}, {0.6f, 0.8f}}, {{1, 0}, {1, 0}},           {{0, -2}, {0, -1}},
     };
     for (const Case& c : cases) {
         Vec2 v = c.in;
@@ -120,7 +114,7 @@ TEST(Vec2Test, Helpers) {
     EXPECT_NEAR(Vec2(0, 3).getAngle(Vec2(1, 0)), -pi / 2, 1e-6f);
     EXPECT_EQ(Vec2(1, 0).getAngle(Vec2(5, 0)), 0.0f);
     EXPECT_EQ(Vec2(2, 3).project(Vec2(4, 0)), Vec2(2, 0));
-    EXPECT_EQ(Vec2(2, 3).project(Vec2::ZERO), Vec2::ZERO);  // no direction to project on
+    EXPECT_EQ(Vec2(2, 3).project(Vec2::ZERO), Vec2::ZERO); // no direction to project on
     EXPECT_EQ(Vec2(0, 0).lerp(Vec2(10, 20), 0.25f), Vec2(2.5f, 5));
     EXPECT_EQ(Vec2(1, 2).getMidpoint(Vec2(3, 6)), Vec2(2, 4));
     EXPECT_EQ(Vec2(1, 2).getPerp(), Vec2(-2, 1));
@@ -166,7 +160,7 @@ TEST(RectTest, ContainsPointIncludesAllEdges) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0}, true},  {{10, 10}, true}, {{10, 0}, true},  {{0, 10}, true},    {{5, 5}, true},
+        {{0, 0}, true},        {{10, 10}, true},      {{10, 0}, true},       {{0, 10}, true},       {{5, 5}, true},
         {{10.001f, 5}, false}, {{-0.001f, 5}, false}, {{5, 10.001f}, false}, {{5, -0.001f}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -181,14 +175,14 @@ TEST(RectTest, IntersectsCountsTouching) {
         bool hit;
     };
     const Case cases[] = {
-        {{10, 10, 5, 5}, true},     // shared corner
-        {{10, 0, 5, 5}, true},      // shared edge
-        {{2, 2, 2, 2}, true},       // inside
-        {{-5, -5, 30, 30}, true},   // around
-        {{10.5f, 0, 5, 5}, false},  // right of it
-        {{0, -6, 5, 5}, false},     // below
-        {{-6, 0, 5, 5}, false},     // left
-        {{0, 11, 5, 5}, false},     // above
+        {{10, 10, 5, 5}, true},    // shared corner
+        {{10, 0, 5, 5}, true},     // shared edge
+        {{2, 2, 2, 2}, true},      // inside
+        {{-5, -5, 30, 30}, true},  // around
+        {{10.5f, 0, 5, 5}, false}, // right of it
+        {{0, -6, 5, 5}, false},    // below
+        {{-6, 0, 5, 5}, false},    // left
+        {{0, 11, 5, 5}, false},    // above
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r.intersectsRect(c.other), c.hit) << c.other.origin.x << "," << c.other.origin.y;
@@ -211,5 +205,5 @@ TEST(RectTest, UnionAndMerge) {
     EXPECT_EQ(n, Rect(0, 0, 15, 15));
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

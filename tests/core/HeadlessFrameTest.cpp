@@ -14,11 +14,9 @@ namespace {
 
 // A node drawing with GL calls of its own, through a custom command queued at
 // draw time: it fills a rectangle of the frame buffer (in pixels) with a colour.
-class FillNode : public Node
-{
+class FillNode : public Node {
 public:
-    static FillNode* create(int x, int y, int w, int h, Color4F color)
-    {
+    static FillNode* create(int x, int y, int w, int h, Color4F color) {
         auto* node = new FillNode();
         node->_x = x;
         node->_y = y;
@@ -28,8 +26,7 @@ public:
         node->autorelease();
         return node;
     }
-    void draw(Renderer* renderer, const Mat4&, uint32_t) override
-    {
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
         _command.init(getGlobalZOrder());
         _command.func = [this] {
             glEnable(GL_SCISSOR_TEST);
@@ -49,11 +46,9 @@ private:
     CustomCommand _command;
 };
 
-class HeadlessFrameTest : public DirectorFixture
-{
+class HeadlessFrameTest : public DirectorFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DirectorFixture::SetUp();
         ASSERT_TRUE(gl.ok());
         view = new RecordingView();
@@ -66,8 +61,7 @@ protected:
     RecordingView* view = nullptr;
 };
 
-TEST_F(HeadlessFrameTest, FramesClearToTheClearColourAndDrawQueuedCommands)
-{
+TEST_F(HeadlessFrameTest, FramesClearToTheClearColourAndDrawQueuedCommands) {
     director->getRenderer()->setClearColor(Color4F(0.2f, 0.4f, 0.6f, 1.0f));
     auto* scene = Scene::create();
     // Bottom-left 16 x 8 pixels red; GL's rows start at the bottom.
@@ -75,8 +69,7 @@ TEST_F(HeadlessFrameTest, FramesClearToTheClearColourAndDrawQueuedCommands)
     scene->addChild(fill);
     director->runWithScene(scene);
 
-    for (int i = 0; i < 3; ++i)
-        frame();
+    for (int i = 0; i < 3; ++i) frame();
 
     EXPECT_EQ(view->swaps, 3);
     EXPECT_EQ(fill->draws, 3);
@@ -90,8 +83,7 @@ TEST_F(HeadlessFrameTest, FramesClearToTheClearColourAndDrawQueuedCommands)
     EXPECT_EQ(gl.pixel(63, 0), clear);
 }
 
-TEST_F(HeadlessFrameTest, EveryFrameClearsWhatTheLastOneDrew)
-{
+TEST_F(HeadlessFrameTest, EveryFrameClearsWhatTheLastOneDrew) {
     director->getRenderer()->setClearColor(Color4F(0, 0, 1, 1));
     auto* scene = Scene::create();
     auto* fill = FillNode::create(0, 0, 64, 32, Color4F(0, 1, 0, 1));
@@ -105,8 +97,7 @@ TEST_F(HeadlessFrameTest, EveryFrameClearsWhatTheLastOneDrew)
     EXPECT_EQ(gl.pixel(10, 10), (RGBA{0, 0, 255, 255}));
 }
 
-TEST_F(HeadlessFrameTest, NotificationNodeIsDrawnOverTheScene)
-{
+TEST_F(HeadlessFrameTest, NotificationNodeIsDrawnOverTheScene) {
     director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
     auto* scene = Scene::create();
     scene->addChild(FillNode::create(0, 0, 64, 32, Color4F(0, 1, 0, 1)));
@@ -124,28 +115,23 @@ TEST_F(HeadlessFrameTest, NotificationNodeIsDrawnOverTheScene)
 namespace {
 
 // Asks the renderer whether it can be seen, from inside its draw step.
-class VisibilityProbe : public Node
-{
+class VisibilityProbe : public Node {
 public:
-    static VisibilityProbe* create(float x, float y, float w, float h)
-    {
+    static VisibilityProbe* create(float x, float y, float w, float h) {
         auto* node = new VisibilityProbe();
         node->setPosition(Vec2(x, y));
         node->setContentSize(Size(w, h));
         node->autorelease();
         return node;
     }
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
-    {
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override {
         results.push_back(renderer->checkVisibility(transform, getContentSize()));
     }
     std::vector<bool> results;
 };
 
-TEST_F(HeadlessFrameTest, DefaultCameraCullsWhatLiesOutsideTheVisibleRectangle)
-{
-    struct Case
-    {
+TEST_F(HeadlessFrameTest, DefaultCameraCullsWhatLiesOutsideTheVisibleRectangle) {
+    struct Case {
         const char* name;
         float x, y, w, h;
         bool visible;
@@ -161,15 +147,13 @@ TEST_F(HeadlessFrameTest, DefaultCameraCullsWhatLiesOutsideTheVisibleRectangle)
     };
     auto* scene = Scene::create();
     std::vector<VisibilityProbe*> probes;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         probes.push_back(VisibilityProbe::create(c.x, c.y, c.w, c.h));
         scene->addChild(probes.back());
     }
     director->runWithScene(scene);
     frame();
-    for (size_t i = 0; i < probes.size(); ++i)
-    {
+    for (size_t i = 0; i < probes.size(); ++i) {
         ASSERT_EQ(probes[i]->results.size(), 1u) << cases[i].name;
         EXPECT_EQ(probes[i]->results[0], cases[i].visible) << cases[i].name;
     }
@@ -188,8 +172,7 @@ namespace {
 // The same frames through the engine's own headless view (EGL surfaceless,
 // frame buffer object standing in for the screen), as the game runs with
 // --headless.
-TEST(HeadlessViewFrameTest, DirectorDrawsIntoTheHeadlessView)
-{
+TEST(HeadlessViewFrameTest, DirectorDrawsIntoTheHeadlessView) {
     ManualFrameClock clock;
     FrameClock::setInstance(&clock);
     Director* director = Director::getInstance();
@@ -203,11 +186,10 @@ TEST(HeadlessViewFrameTest, DirectorDrawsIntoTheHeadlessView)
 
     director->getRenderer()->setClearColor(Color4F(1.0f, 0.0f, 1.0f, 1.0f));
     auto* scene = Scene::create();
-    auto* fill = FillNode::create(32, 16, 32, 16, Color4F(0, 1, 0, 1));  // top-right quarter
+    auto* fill = FillNode::create(32, 16, 32, 16, Color4F(0, 1, 0, 1)); // top-right quarter
     scene->addChild(fill);
     director->runWithScene(scene);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         clock.advanceSeconds(1.0 / 60);
         director->mainLoop();
     }
@@ -230,8 +212,7 @@ TEST(HeadlessViewFrameTest, DirectorDrawsIntoTheHeadlessView)
     director->mainLoop();
     EXPECT_FALSE(Director::hasInstance());
     PoolManager::getInstance()->getCurrentPool()->clear();
-    if (Director::hasInstance())
-    {
+    if (Director::hasInstance()) {
         Director::getInstance()->end();
         Director::getInstance()->mainLoop();
     }

@@ -95,8 +95,8 @@ TEST_F(IMEDispatcherTest, SwitchingAndReattaching) {
     ASSERT_TRUE(a.attachToKeyboard());
     ASSERT_TRUE(b.attachToKeyboard());
     ASSERT_TRUE(b.attachToKeyboard()); // itself: detached and attached again
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.didAttach", "a.didDetach", "b.didAttach", "b.didDetach",
-                                               "b.didAttach"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.didAttach", "a.didDetach", "b.didAttach", "b.didDetach", "b.didAttach"}));
     g_log.clear();
     EXPECT_FALSE(a.detachFromKeyboard()) << "not the attached one";
     EXPECT_TRUE(g_log.empty());

@@ -72,7 +72,7 @@ TEST_F(LogTest, ForwarderGetsEveryLineAndMayLogItself) {
         forwarded.push_back(line);
         if (!inner) {
             inner = true;
-            log("from forwarder");  // must not deadlock
+            log("from forwarder"); // must not deadlock
         }
     });
     log("hello");
@@ -119,5 +119,5 @@ TEST(LogDefaultTest, WritesToStandardOutputByDefault) {
     EXPECT_NE(out.find("] plain stdout\n"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

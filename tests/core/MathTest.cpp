@@ -43,7 +43,7 @@ TEST(Vec3Test, Products) {
     Vec3::cross(Vec3::UNIT_X, Vec3::UNIT_Y, &out);
     EXPECT_EQ(out, Vec3::UNIT_Z);
     Vec3 alias = p;
-    Vec3::cross(alias, q, &alias);  // output may alias an input
+    Vec3::cross(alias, q, &alias); // output may alias an input
     EXPECT_EQ(alias, Vec3(-3, 6, -3));
     Vec3::subtract(p, q, &out);
     EXPECT_EQ(out, Vec3(-3, -3, -3));
@@ -108,7 +108,7 @@ TEST(QuaternionTest, ProductComposesRotationsLikeMatrices) {
 }
 
 TEST(QuaternionTest, NormalizeTolerance) {
-    Quaternion tiny(1e-7f, 0, 0, 0);  // length below 1e-6: left alone
+    Quaternion tiny(1e-7f, 0, 0, 0); // length below 1e-6: left alone
     tiny.normalize();
     EXPECT_EQ(tiny, Quaternion(1e-7f, 0, 0, 0));
     Quaternion q(0, 0, 3, 4);
@@ -118,10 +118,10 @@ TEST(QuaternionTest, NormalizeTolerance) {
 }
 
 TEST(Mat4Test, LayoutIsColumnMajor) {
-    const Mat4 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);  // written row by row
-    EXPECT_EQ(m.m[1], 5);   // row 1, column 0
-    EXPECT_EQ(m.m[4], 2);   // row 0, column 1
-    EXPECT_EQ(m.m[12], 4);  // translation x
+    const Mat4 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16); // written row by row
+    EXPECT_EQ(m.m[1], 5);                                                // row 1, column 0
+    EXPECT_EQ(m.m[4], 2);                                                // row 0, column 1
+    EXPECT_EQ(m.m[12], 4);                                               // translation x
     const float raw[16] = {1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16};
     EXPECT_EQ(Mat4(raw), m);
     EXPECT_TRUE(Mat4().isIdentity());
@@ -141,7 +141,7 @@ TEST(Mat4Test, TranslationOnPointsButNotDirections) {
     EXPECT_EQ(out, Vec3(11, 2, 3));
     t.transformVector(Vec3(1, 2, 3), &out);
     EXPECT_EQ(out, Vec3(1, 2, 3));
-    t.transformVector(1, 2, 3, 2, &out);  // w = 2: the translation counts twice
+    t.transformVector(1, 2, 3, 2, &out); // w = 2: the translation counts twice
     EXPECT_EQ(out, Vec3(21, 2, 3));
     Vec4 v(1, 2, 3, 1);
     t.transformVector(&v);
@@ -154,12 +154,12 @@ TEST(Mat4Test, MultiplyAppliesTheRightMatrixFirst) {
     Mat4::createScale(2, 2, 2, &scale);
     Vec3 out;
     (translate * scale).transformPoint(Vec3(1, 1, 1), &out);
-    EXPECT_EQ(out, Vec3(7, 2, 2));  // scaled, then moved
+    EXPECT_EQ(out, Vec3(7, 2, 2)); // scaled, then moved
     (scale * translate).transformPoint(Vec3(1, 1, 1), &out);
-    EXPECT_EQ(out, Vec3(12, 2, 2));  // moved, then scaled
+    EXPECT_EQ(out, Vec3(12, 2, 2)); // moved, then scaled
 
     Mat4 m = scale;
-    m.translate(5, 0, 0);  // this = this × translation
+    m.translate(5, 0, 0); // this = this × translation
     EXPECT_EQ(m, scale * translate);
     Mat4 aliased = scale;
     Mat4::multiply(aliased, translate, &aliased);
@@ -172,7 +172,7 @@ TEST(Mat4Test, RotationFromQuaternion) {
     Mat4::createRotation(q, &r);
     Vec3 out;
     r.transformPoint(Vec3(1, 0, 0), &out);
-    expectNear(out, Vec3(0, 1, 0));  // counter-clockwise about +z
+    expectNear(out, Vec3(0, 1, 0)); // counter-clockwise about +z
     EXPECT_FLOAT_EQ(r.m[15], 1);
     EXPECT_EQ(r.m[3], 0);
     EXPECT_EQ(r.m[12], 0);
@@ -197,13 +197,13 @@ TEST(Mat4Test, DeterminantAndInverse) {
 }
 
 TEST(Mat4Test, SingularMatrixIsLeftUnchanged) {
-    Mat4 m(1, 0, 5, 0, 2, 0, 6, 0, 3, 0, 7, 0, 4, 0, 8, 1);  // column 1 is zero
+    Mat4 m(1, 0, 5, 0, 2, 0, 6, 0, 3, 0, 7, 0, 4, 0, 8, 1); // column 1 is zero
     const Mat4 before = m;
     EXPECT_FALSE(m.inverse());
     EXPECT_EQ(m, before);
     EXPECT_EQ(before.getInversed(), before);
     Mat4 tiny;
-    Mat4::createScale(1e-13f, 1e-13f, 1e-13f, &tiny);  // determinant 1e-39 is below the tolerance
+    Mat4::createScale(1e-13f, 1e-13f, 1e-13f, &tiny); // determinant 1e-39 is below the tolerance
     EXPECT_FALSE(tiny.inverse());
 }
 
@@ -252,9 +252,9 @@ TEST(Mat4Test, LookAt) {
 
     Mat4::createLookAt(Vec3(5, 0, 0), Vec3(0, 0, 0), Vec3(0, 1, 0), &m);
     Vec3 out;
-    m.transformPoint(Vec3(0, 0, 0), &out);  // the target lies straight ahead
+    m.transformPoint(Vec3(0, 0, 0), &out); // the target lies straight ahead
     expectNear(out, Vec3(0, 0, -5));
-    m.transformPoint(Vec3(5, 1, 0), &out);  // up stays up
+    m.transformPoint(Vec3(5, 1, 0), &out); // up stays up
     expectNear(out, Vec3(0, 1, 0));
 }
 
@@ -287,8 +287,8 @@ TEST(Mat4Test, DecomposeRecoversRotationsOnEveryBranch) {
     };
     // Small angles take the trace branch; half turns the three others.
     const Case cases[] = {
-        {{0, 0, 1}, kPi / 2}, {{1, 1, 0}, 0.3f}, {{1, 0, 0}, kPi}, {{0, 1, 0}, kPi}, {{0, 0, 1}, kPi},
-        {{1, 2, 3}, 2.5f},
+        {{0, 0, 1}, kPi / 2}, {{1, 1, 0}, 0.3f}, {{1, 0, 0}, kPi},
+        {{0, 1, 0}, kPi},     {{0, 0, 1}, kPi},  {{1, 2, 3}, 2.5f},
     };
     for (const Case& c : cases) {
         const Quaternion q(c.axis, c.angle);
@@ -309,7 +309,7 @@ TEST(Mat4Test, DecomposeRecoversRotationsOnEveryBranch) {
 
 TEST(Mat4Test, DecomposeFailsOnAZeroAxis) {
     Mat4 m;
-    m.m[0] = 0;  // zero first column
+    m.m[0] = 0; // zero first column
     Quaternion rotation(1, 2, 3, 4);
     Vec3 scale;
     EXPECT_FALSE(m.decompose(&scale, &rotation, nullptr));
@@ -389,5 +389,5 @@ TEST(MathUtilTest, AngleConversions) {
     EXPECT_EQ(clampf(-5, 0, 1), 0);
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

@@ -13,12 +13,10 @@ using namespace gx::test;
 
 namespace {
 
-class ProjectionTest : public DirectorFixture
-{
+class ProjectionTest : public DirectorFixture {
 protected:
     // Installs a view of the given frame size (design size = frame size).
-    RecordingView* installView(float w, float h)
-    {
+    RecordingView* installView(float w, float h) {
         auto* view = new RecordingView();
         view->setFrameSize(w, h);
         director->setOpenGLView(view);
@@ -27,8 +25,7 @@ protected:
     }
 
     // Where a world point lands in normalised device coordinates.
-    Vec3 toNDC(float x, float y, float z)
-    {
+    Vec3 toNDC(float x, float y, float z) {
         Mat4 t;
         director->getGLToClipTransform(&t);
         Vec4 clip;
@@ -37,8 +34,7 @@ protected:
     }
 };
 
-struct FixedHeightCase
-{
+struct FixedHeightCase {
     float frameW, frameH, designW, designH;
     float winW, winH, scale;
     float viewportX, viewportW;
@@ -48,10 +44,8 @@ const FixedHeightCase kFixedHeightCases[] = {
     {1024, 768, 512, 320, 427, 320, 2.4f, (1024 - 1024.8f) / 2, 1024.8f},
 };
 
-TEST_F(ProjectionTest, FixedHeightDesignResolutionBecomesTheWindowSize)
-{
-    for (const FixedHeightCase& c : kFixedHeightCases)
-    {
+TEST_F(ProjectionTest, FixedHeightDesignResolutionBecomesTheWindowSize) {
+    for (const FixedHeightCase& c : kFixedHeightCases) {
         auto* view = new RecordingView();
         view->setFrameSize(c.frameW, c.frameH);
         view->setDesignResolutionSize(c.designW, c.designH, ResolutionPolicy::FIXED_HEIGHT);
@@ -72,10 +66,8 @@ TEST_F(ProjectionTest, FixedHeightDesignResolutionBecomesTheWindowSize)
     }
 }
 
-TEST_F(ProjectionTest, DesignResolutionChangeAfterInstallReachesTheDirector)
-{
-    for (const FixedHeightCase& c : kFixedHeightCases)
-    {
+TEST_F(ProjectionTest, DesignResolutionChangeAfterInstallReachesTheDirector) {
+    for (const FixedHeightCase& c : kFixedHeightCases) {
         auto* view = installView(c.frameW, c.frameH);
         EXPECT_FLOAT_EQ(director->getWinSize().width, c.frameW);
         view->setDesignResolutionSize(c.designW, c.designH, ResolutionPolicy::FIXED_HEIGHT);
@@ -94,12 +86,10 @@ TEST_F(ProjectionTest, DesignResolutionChangeAfterInstallReachesTheDirector)
 // the edges of a 480 x 320 window.
 constexpr float kZEyeScale = 1.1566f / 1.1547005f;
 
-TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection)
-{
+TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection) {
     installView(480, 320);
     ASSERT_EQ(director->getProjection(), Director::Projection::_3D);
-    struct Case
-    {
+    struct Case {
         Vec2 screen, world;
     };
     const Case cases[] = {
@@ -108,8 +98,7 @@ TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection)
         {{480, 320}, {480, 0}},
         {{100, 50}, {100, 270}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         // Distance from the centre, shrunk by the eye-distance rounding.
         const float expectX = 240 + (c.world.x - 240) / kZEyeScale;
         const float expectY = 160 + (c.world.y - 160) / kZEyeScale;
@@ -125,13 +114,11 @@ TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection)
     }
 }
 
-TEST_F(ProjectionTest, ThreeDimensionalProjectionMapsThePlaneZeroOntoTheWindow)
-{
+TEST_F(ProjectionTest, ThreeDimensionalProjectionMapsThePlaneZeroOntoTheWindow) {
     installView(480, 320);
     EXPECT_NEAR(director->getZEye(), 276.67f, 0.01f);
     const float points[][2] = {{0, 0}, {480, 320}, {240, 160}, {120, 300}, {-50, 400}};
-    for (const auto& p : points)
-    {
+    for (const auto& p : points) {
         const Vec3 ndc = toNDC(p[0], p[1], 0);
         EXPECT_NEAR(ndc.x, (2 * p[0] / 480 - 1) * kZEyeScale, 1e-5) << p[0] << "," << p[1];
         EXPECT_NEAR(ndc.y, (2 * p[1] / 320 - 1) * kZEyeScale, 1e-5) << p[0] << "," << p[1];
@@ -146,8 +133,7 @@ TEST_F(ProjectionTest, ThreeDimensionalProjectionMapsThePlaneZeroOntoTheWindow)
     EXPECT_GT(toNDC(240, 160, 0).z, -1.0f);
 }
 
-TEST_F(ProjectionTest, TwoDimensionalProjectionIsOrthographic)
-{
+TEST_F(ProjectionTest, TwoDimensionalProjectionIsOrthographic) {
     installView(480, 320);
     int changed = 0;
     director->getEventDispatcher()->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
@@ -156,8 +142,7 @@ TEST_F(ProjectionTest, TwoDimensionalProjectionIsOrthographic)
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
     const float points[][3] = {{0, 0, 0}, {480, 320, 0}, {240, 160, 500}, {10, 20, -1000}};
-    for (const auto& p : points)
-    {
+    for (const auto& p : points) {
         const Vec3 ndc = toNDC(p[0], p[1], p[2]);
         EXPECT_NEAR(ndc.x, 2 * p[0] / 480 - 1, 1e-5);
         EXPECT_NEAR(ndc.y, 2 * p[1] / 320 - 1, 1e-5);
@@ -174,13 +159,11 @@ TEST_F(ProjectionTest, TwoDimensionalProjectionIsOrthographic)
     EXPECT_EQ(changed, 2);
 }
 
-TEST_F(ProjectionTest, MatrixStacks)
-{
+TEST_F(ProjectionTest, MatrixStacks) {
     const auto MV = MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
     const auto P = MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION;
     const auto T = MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE;
-    for (auto type : {MV, P, T})
-    {
+    for (auto type : {MV, P, T}) {
         EXPECT_EQ(director->getMatrixStackDepth(type), 1u);
         EXPECT_TRUE(director->getMatrix(type).isIdentity());
     }
@@ -197,7 +180,7 @@ TEST_F(ProjectionTest, MatrixStacks)
     EXPECT_EQ(director->getMatrix(MV), translate * scale);
     Vec3 p(1, 1, 0);
     director->getMatrix(MV).transformPoint(&p);
-    EXPECT_FLOAT_EQ(p.x, 12.0f);  // scaled first, then moved
+    EXPECT_FLOAT_EQ(p.x, 12.0f); // scaled first, then moved
     EXPECT_FLOAT_EQ(p.y, 22.0f);
     director->loadIdentityMatrix(MV);
     EXPECT_TRUE(director->getMatrix(MV).isIdentity());
@@ -223,12 +206,11 @@ TEST_F(ProjectionTest, MatrixStacks)
     EXPECT_TRUE(director->getMatrix(MV).isIdentity());
 }
 
-TEST_F(ProjectionTest, SizesWithoutAViewAndContentScale)
-{
+TEST_F(ProjectionTest, SizesWithoutAViewAndContentScale) {
     EXPECT_EQ(director->getVisibleSize(), Size::ZERO);
     EXPECT_EQ(director->getVisibleOrigin(), Vec2::ZERO);
     EXPECT_EQ(director->getWinSize(), Size::ZERO);
-    director->purgeCachedData();  // nothing to purge, must not need a view
+    director->purgeCachedData(); // nothing to purge, must not need a view
 
     installView(480, 320);
     director->setContentScaleFactor(2.0f);
@@ -236,13 +218,12 @@ TEST_F(ProjectionTest, SizesWithoutAViewAndContentScale)
     EXPECT_EQ(director->getWinSize(), Size(480, 320));
 }
 
-TEST_F(ProjectionTest, StatisticsFiguresUpdateAtTheirPace)
-{
+TEST_F(ProjectionTest, StatisticsFiguresUpdateAtTheirPace) {
     installView(480, 320);
     director->setDisplayStats(true);
     director->runWithScene(Scene::create());
     EXPECT_TRUE(director->isStatusLabelUpdateNeeded());
-    frame(0.03);  // first frame after start: dt 0
+    frame(0.03); // first frame after start: dt 0
     EXPECT_FALSE(director->isStatusLabelUpdateNeeded());
     EXPECT_STREQ(director->getFPSText(), "00.0");
     EXPECT_STREQ(director->getDrawCallsText(), "000");
@@ -268,14 +249,11 @@ TEST_F(ProjectionTest, StatisticsFiguresUpdateAtTheirPace)
     EXPECT_EQ(fps, director->getFPSText()) << "a rebuild keeps the current text";
 }
 
-TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame)
-{
+TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame) {
     // A node that reports draw calls the way self-drawing nodes do.
-    class Drawing : public Node
-    {
+    class Drawing : public Node {
     public:
-        void draw(Renderer* renderer, const Mat4&, uint32_t) override
-        {
+        void draw(Renderer* renderer, const Mat4&, uint32_t) override {
             command.init(0);
             command.func = [renderer] {
                 renderer->addDrawnBatches(3);
@@ -301,8 +279,7 @@ TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame)
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 3) << "counters are zeroed every frame";
 }
 
-TEST_F(ProjectionTest, SecondsPerFrameMeasuresTheFrameItself)
-{
+TEST_F(ProjectionTest, SecondsPerFrameMeasuresTheFrameItself) {
     installView(480, 320);
     director->setDisplayStats(true);
     director->runWithScene(Scene::create());

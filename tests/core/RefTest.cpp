@@ -57,7 +57,7 @@ TEST_F(RefTest, IdsGrowByOneAndAreNeverReused) {
     Probe* b = make("b");
     EXPECT_EQ(b->getObjectId(), firstId + 1);
     EXPECT_EQ(Ref::getLastObjectId(), b->getObjectId());
-    Probe copy(*b);  // a copy is a new object with a count of its own
+    Probe copy(*b); // a copy is a new object with a count of its own
     EXPECT_EQ(copy.getObjectId(), firstId + 2);
     EXPECT_EQ(copy.getReferenceCount(), 1u);
     EXPECT_EQ(b->getScriptId(), 0);
@@ -87,7 +87,7 @@ TEST_F(RefTest, ScriptHookSeesEveryDestruction) {
 
 class PoolTest : public RefTest {
 protected:
-    AutoreleasePool pool{"test pool"};  // current while the test runs
+    AutoreleasePool pool{"test pool"}; // current while the test runs
 };
 
 TEST_F(PoolTest, LocalPoolBecomesCurrentAndAutoreleaseReturnsTheObject) {
@@ -165,7 +165,7 @@ TEST_F(RefTest, PoolsStackAndUnstack) {
     auto* a = new AutoreleasePool("a");
     auto* b = new AutoreleasePool("b");
     EXPECT_EQ(PoolManager::getInstance()->getCurrentPool(), b);
-    make("in a")->autorelease();  // goes to b, the top
+    make("in a")->autorelease(); // goes to b, the top
     // Deleting out of order must not leave a dangling entry.
     delete a;
     EXPECT_EQ(PoolManager::getInstance()->getCurrentPool(), b);
@@ -179,7 +179,7 @@ TEST_F(RefTest, PoolsStackAndUnstack) {
 TEST_F(RefTest, DestroyingTheManagerReleasesTopPoolFirstAndARestartWorks) {
     PoolManager::getInstance()->getCurrentPool()->clear();
     make("bottom")->autorelease();
-    new AutoreleasePool("extra");  // owned by the manager from now on
+    new AutoreleasePool("extra"); // owned by the manager from now on
     make("top")->autorelease();
     PoolManager::destroyInstance();
     EXPECT_EQ(destroyed, (std::vector<std::string>{"top", "bottom"}));
@@ -215,7 +215,7 @@ TEST_F(GxArrayTest, CapacityRules) {
         for (int i = 0; i < c.filled; ++i) {
             held.push_back(make("x"));
             gxArrayAppendObject(a, held.back());
-            held.back()->release();  // the array holds the only reference
+            held.back()->release(); // the array holds the only reference
         }
         EXPECT_TRUE(gxArrayEnsureExtraCapacity(a, c.extra));
         EXPECT_EQ(a->max, c.expectedMax) << "initial " << c.initial << " filled " << c.filled << " extra " << c.extra;
@@ -327,7 +327,7 @@ TEST_F(VectorTest, InsertRetainsAndRemovalReleases) {
     v.pushBack(a);
     v.pushBack(c);
     v.insert(1, b);
-    v.pushBack(nullptr);  // ignored
+    v.pushBack(nullptr); // ignored
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v.at(0), a);
     EXPECT_EQ(v.at(1), b);
@@ -337,23 +337,23 @@ TEST_F(VectorTest, InsertRetainsAndRemovalReleases) {
     EXPECT_EQ(v.back(), c);
     for (Probe* p : {a, b, c}) EXPECT_EQ(p->getReferenceCount(), 2u);
 
-    v.erase(std::size_t(0));  // by index
+    v.erase(std::size_t(0)); // by index
     EXPECT_EQ(a->getReferenceCount(), 1u);
     EXPECT_EQ(v.at(0), b);
-    auto next = v.erase(v.find(b));  // by iterator
+    auto next = v.erase(v.find(b)); // by iterator
     EXPECT_EQ(*next, c);
     EXPECT_EQ(b->getReferenceCount(), 1u);
     v.eraseObject(c);
     EXPECT_EQ(c->getReferenceCount(), 1u);
     EXPECT_TRUE(v.empty());
-    v.erase(std::size_t(7));  // out of range: nothing
+    v.erase(std::size_t(7)); // out of range: nothing
     EXPECT_TRUE(destroyed.empty());
 }
 
 TEST_F(VectorTest, ClearAndDestructionReleaseEveryElement) {
     {
         Vector<Probe*> v{a, b};
-        v.pushBack(a);  // twice: two references
+        v.pushBack(a); // twice: two references
         EXPECT_EQ(a->getReferenceCount(), 3u);
         v.eraseObject(a, true);
         EXPECT_EQ(a->getReferenceCount(), 1u);
@@ -373,13 +373,13 @@ TEST_F(VectorTest, CopyRetainsMoveTransfers) {
     EXPECT_TRUE(copy.equals(v));
     Vector<Probe*> moved(std::move(copy));
     EXPECT_EQ(a->getReferenceCount(), 3u);
-    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from vector is empty
+    EXPECT_TRUE(copy.empty()); // NOLINT: a moved-from vector is empty
 
     // Assignment over an overlapping set keeps the shared element alive.
     Vector<Probe*> other{b, c};
     other = v;
     EXPECT_EQ(c->getReferenceCount(), 1u);
-    EXPECT_EQ(b->getReferenceCount(), 4u);  // v, moved, other, own
+    EXPECT_EQ(b->getReferenceCount(), 4u); // v, moved, other, own
     other = other;
     EXPECT_EQ(b->getReferenceCount(), 4u);
     other = std::move(moved);
@@ -413,22 +413,22 @@ TEST_F(VectorTest, LookupAndRearranging) {
 
 TEST_F(VectorTest, RangeEraseAndEnds) {
     Vector<Probe*> v{a, b, c};
-    v.insert(99, a);  // past the end: appended
+    v.insert(99, a); // past the end: appended
     EXPECT_EQ(v.back(), a);
-    auto next = v.erase(v.begin() + 1, v.begin() + 3);  // b and c
+    auto next = v.erase(v.begin() + 1, v.begin() + 3); // b and c
     EXPECT_EQ(*next, a);
     EXPECT_EQ(b->getReferenceCount(), 1u);
     EXPECT_EQ(c->getReferenceCount(), 1u);
     EXPECT_EQ(a->getReferenceCount(), 3u);
     v.popBack();
     v.popBack();
-    v.popBack();  // empty: nothing
+    v.popBack(); // empty: nothing
     EXPECT_TRUE(v.empty());
     EXPECT_EQ(a->getReferenceCount(), 1u);
     EXPECT_EQ(v.front(), nullptr);
     EXPECT_EQ(v.back(), nullptr);
     v.pushBack(b);
-    v.pushBack(v);  // appending itself doubles it
+    v.pushBack(v); // appending itself doubles it
     EXPECT_EQ(v.size(), 2u);
     EXPECT_EQ(b->getReferenceCount(), 3u);
 }
@@ -445,5 +445,5 @@ TEST_F(VectorTest, ReleasedElementSeesTheVectorWithoutItself) {
     EXPECT_FALSE(stillInside);
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

@@ -14,14 +14,12 @@ using namespace gx;
 namespace {
 
 // A tick log: what fired, with which dt.
-struct Fired
-{
+struct Fired {
     std::string what;
     float dt;
 };
 
-class SchedulerTest : public ::testing::Test
-{
+class SchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override { scheduler = new Scheduler(); }
     void TearDown() override { scheduler->release(); }
@@ -33,21 +31,17 @@ protected:
     Scheduler* scheduler = nullptr;
     std::vector<Fired> fired;
 
-    ccSchedulerFunc recorder(const std::string& name)
-    {
+    ccSchedulerFunc recorder(const std::string& name) {
         return [this, name](float dt) { fired.push_back({name, dt}); };
     }
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& f : fired)
-            out.push_back(f.what);
+        for (const auto& f : fired) out.push_back(f.what);
         return out;
     }
 };
 
-TEST_F(SchedulerTest, PerFrameOrderIsSystemThenNegativeThenZeroInScheduleOrderThenPositive)
-{
+TEST_F(SchedulerTest, PerFrameOrderIsSystemThenNegativeThenZeroInScheduleOrderThenPositive) {
     // Scheduled deliberately out of order.
     scheduler->schedulePerFrame(recorder("p5"), target(0), 5, false);
     scheduler->schedulePerFrame(recorder("zeroA"), target(1), 0, false);
@@ -61,15 +55,13 @@ TEST_F(SchedulerTest, PerFrameOrderIsSystemThenNegativeThenZeroInScheduleOrderTh
     scheduler->update(0.016f);
     std::vector<std::string> expected = {"system", "m10", "m1", "m1b", "zeroA", "zeroB", "zeroC", "p5"};
     EXPECT_EQ(names(), expected);
-    for (const auto& f : fired)
-        EXPECT_FLOAT_EQ(f.dt, 0.016f);
+    for (const auto& f : fired) EXPECT_FLOAT_EQ(f.dt, 0.016f);
 }
 
-TEST_F(SchedulerTest, PerFrameRunsBeforeTimersAndHandOverRunsLast)
-{
+TEST_F(SchedulerTest, PerFrameRunsBeforeTimersAndHandOverRunsLast) {
     scheduler->schedule(recorder("timer"), target(0), 0.0f, false, "k");
     scheduler->schedulePerFrame(recorder("frame"), target(1), 0, false);
-    scheduler->update(0.1f);  // timer's clock starts
+    scheduler->update(0.1f); // timer's clock starts
     fired.clear();
     scheduler->performFunctionInEngineThread([this] { fired.push_back({"handed", 0}); });
     scheduler->update(0.1f);
@@ -77,12 +69,10 @@ TEST_F(SchedulerTest, PerFrameRunsBeforeTimersAndHandOverRunsLast)
     EXPECT_EQ(names(), expected);
 }
 
-TEST_F(SchedulerTest, TimersRunInTheOrderTheirRecordsWereAdded)
-{
+TEST_F(SchedulerTest, TimersRunInTheOrderTheirRecordsWereAdded) {
     // Addresses chosen so that hash order is unlikely to match record order.
     int order[] = {5, 1, 7, 0, 3};
-    for (int i : order)
-        scheduler->schedule(recorder("t" + std::to_string(i)), target(i), 0.0f, false, "k");
+    for (int i : order) scheduler->schedule(recorder("t" + std::to_string(i)), target(i), 0.0f, false, "k");
     // A second key on an early target stays inside that target's record.
     scheduler->schedule(recorder("t5b"), target(5), 0.0f, false, "k2");
 
@@ -93,30 +83,25 @@ TEST_F(SchedulerTest, TimersRunInTheOrderTheirRecordsWereAdded)
     EXPECT_EQ(names(), expected);
 }
 
-struct TimerCase
-{
+struct TimerCase {
     const char* name;
     float interval;
     unsigned int repeat;
     float delay;
-    std::vector<float> ticks;                  // dt of each tick, the set-up tick first
-    std::vector<std::vector<float>> expected;  // per tick, the dts the callback received
+    std::vector<float> ticks;                 // dt of each tick, the set-up tick first
+    std::vector<std::vector<float>> expected; // per tick, the dts the callback received
     bool removedAtEnd;
 };
 
-class TimerRulesTest : public SchedulerTest, public ::testing::WithParamInterface<TimerCase>
-{
-};
+class TimerRulesTest : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
 
-TEST_P(TimerRulesTest, FiresAsExpected)
-{
+TEST_P(TimerRulesTest, FiresAsExpected) {
     const TimerCase& c = GetParam();
     std::vector<float> current;
-    scheduler->schedule([&](float dt) { current.push_back(dt); }, target(0), c.interval, c.repeat,
-                        c.delay, false, "timer");
+    scheduler->schedule([&](float dt) { current.push_back(dt); }, target(0), c.interval, c.repeat, c.delay, false,
+                        "timer");
     ASSERT_EQ(c.ticks.size(), c.expected.size());
-    for (size_t i = 0; i < c.ticks.size(); ++i)
-    {
+    for (size_t i = 0; i < c.ticks.size(); ++i) {
         current.clear();
         scheduler->update(c.ticks[i]);
         ASSERT_EQ(current.size(), c.expected[i].size()) << c.name << " tick " << i;
@@ -130,64 +115,60 @@ INSTANTIATE_TEST_SUITE_P(
     Scheduler, TimerRulesTest,
     ::testing::Values(
         // First tick starts the clock; then fires at elapsed 1.0, every second tick.
-        TimerCase{"interval1", 1.0f, GX_REPEAT_FOREVER, 0.0f,
+        TimerCase{"interval1",
+                  1.0f,
+                  GX_REPEAT_FOREVER,
+                  0.0f,
                   {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
-                  {{}, {}, {1.0f}, {}, {1.0f}, {}}, false},
+                  {{}, {}, {1.0f}, {}, {1.0f}, {}},
+                  false},
         // A long frame fires an interval timer several times, each with the interval.
-        TimerCase{"catchUp", 0.1f, GX_REPEAT_FOREVER, 0.0f, {9.0f, 0.35f, 0.06f},
-                  {{}, {0.1f, 0.1f, 0.1f}, {0.1f}}, false},
+        TimerCase{
+            "catchUp", 0.1f, GX_REPEAT_FOREVER, 0.0f, {9.0f, 0.35f, 0.06f}, {{}, {0.1f, 0.1f, 0.1f}, {0.1f}}, false},
         // Delay only: fires once with the delay, then removes itself.
-        TimerCase{"delayOnce", 0.0f, 0, 2.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
-                  {{}, {}, {}, {}, {2.0f}, {}}, true},
+        TimerCase{"delayOnce", 0.0f, 0, 2.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {{}, {}, {}, {}, {2.0f}, {}}, true},
         // Interval 0 with delay and repeat 1: twice in the tick the delay expires.
-        TimerCase{"delayThenZero", 0.0f, 1, 1.0f, {0.1f, 0.6f, 0.6f, 0.6f},
-                  {{}, {}, {1.0f, 0.2f}, {}}, true},
+        TimerCase{"delayThenZero", 0.0f, 1, 1.0f, {0.1f, 0.6f, 0.6f, 0.6f}, {{}, {}, {1.0f, 0.2f}, {}}, true},
         // Interval 0 repeat forever: once per tick with the frame's dt.
-        TimerCase{"everyFrame", 0.0f, GX_REPEAT_FOREVER, 0.0f, {0.3f, 0.25f, 0.5f},
-                  {{}, {0.25f}, {0.5f}}, false},
+        TimerCase{"everyFrame", 0.0f, GX_REPEAT_FOREVER, 0.0f, {0.3f, 0.25f, 0.5f}, {{}, {0.25f}, {0.5f}}, false},
         // repeat r fires r + 1 times in all.
-        TimerCase{"repeat2", 0.5f, 2, 0.0f, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f},
-                  {{}, {0.5f}, {0.5f}, {0.5f}, {}}, true},
+        TimerCase{"repeat2", 0.5f, 2, 0.0f, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}, {{}, {0.5f}, {0.5f}, {0.5f}, {}}, true},
         // Delay then interval: the delay firing counts as one.
-        TimerCase{"delayThenInterval", 1.0f, 1, 0.5f, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f},
-                  {{}, {0.5f}, {}, {1.0f}, {}}, true}),
+        TimerCase{
+            "delayThenInterval", 1.0f, 1, 0.5f, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}, {{}, {0.5f}, {}, {1.0f}, {}}, true}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SchedulerTest, ReschedulingAKeyChangesOnlyTheInterval)
-{
+TEST_F(SchedulerTest, ReschedulingAKeyChangesOnlyTheInterval) {
     int calls = 0;
     scheduler->schedule([&](float) { ++calls; }, target(0), 1.0f, false, "k");
-    scheduler->update(0.0f);  // clock starts
-    scheduler->update(0.6f);  // elapsed 0.6
+    scheduler->update(0.0f); // clock starts
+    scheduler->update(0.6f); // elapsed 0.6
     // Re-scheduling with another callback and interval: the original callback
     // stays, the elapsed time is kept, only the interval changes.
     int otherCalls = 0;
     scheduler->schedule([&](float) { ++otherCalls; }, target(0), 0.5f, false, "k");
-    scheduler->update(0.0f);  // elapsed 0.6 >= 0.5: fires now, no restart
+    scheduler->update(0.0f); // elapsed 0.6 >= 0.5: fires now, no restart
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(otherCalls, 0);
-    scheduler->update(0.4f);  // elapsed 0.1 + 0.4 = 0.5
+    scheduler->update(0.4f); // elapsed 0.1 + 0.4 = 0.5
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(SchedulerTest, ExistingRecordKeepsItsPausedFlag)
-{
+TEST_F(SchedulerTest, ExistingRecordKeepsItsPausedFlag) {
     int a = 0, b = 0;
-    scheduler->schedule([&](float) { ++a; }, target(0), 0.0f, true, "a");   // record paused
-    scheduler->schedule([&](float) { ++b; }, target(0), 0.0f, false, "b");  // ignored paused arg
-    for (int i = 0; i < 3; ++i)
-        scheduler->update(0.1f);
+    scheduler->schedule([&](float) { ++a; }, target(0), 0.0f, true, "a");  // record paused
+    scheduler->schedule([&](float) { ++b; }, target(0), 0.0f, false, "b"); // ignored paused arg
+    for (int i = 0; i < 3; ++i) scheduler->update(0.1f);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
     scheduler->resumeTarget(target(0));
-    scheduler->update(0.1f);  // clocks start
+    scheduler->update(0.1f); // clocks start
     scheduler->update(0.1f);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
 }
 
-TEST_F(SchedulerTest, PausedTargetStandsStillUntilResumed)
-{
+TEST_F(SchedulerTest, PausedTargetStandsStillUntilResumed) {
     std::vector<float> got;
     scheduler->schedule([&](float dt) { got.push_back(dt); }, target(0), 1.0f, false, "k");
     int frames = 0;
@@ -200,14 +181,13 @@ TEST_F(SchedulerTest, PausedTargetStandsStillUntilResumed)
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(frames, 2);
     scheduler->resumeTarget(target(0));
-    scheduler->update(0.25f);  // 0.75 + 0.25
+    scheduler->update(0.25f); // 0.75 + 0.25
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FLOAT_EQ(got[0], 1.0f);
     EXPECT_EQ(frames, 3);
 }
 
-TEST_F(SchedulerTest, TimerUnschedulingItselfSurvivesItsCallbackAndNextTimerStillRuns)
-{
+TEST_F(SchedulerTest, TimerUnschedulingItselfSurvivesItsCallbackAndNextTimerStillRuns) {
     std::vector<std::string> order;
     scheduler->schedule(
         [&](float) {
@@ -225,20 +205,17 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfSurvivesItsCallbackAndNextTimerStil
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(SchedulerTest, TimerUnscheduledDuringACatchUpTickFiresNoMore)
-{
+TEST_F(SchedulerTest, TimerUnscheduledDuringACatchUpTickFiresNoMore) {
     // A long frame owes an interval timer several firings; once the timer is
     // unscheduled (by itself, by its target's teardown or from the delay
     // firing) the rest of them are not made.
-    struct Case
-    {
+    struct Case {
         const char* name;
         float delay;
-        bool all;  // unscheduleAllForTarget instead of unschedule
+        bool all; // unscheduleAllForTarget instead of unschedule
     };
     const Case cases[] = {{"self", 0.0f, false}, {"allForTarget", 0.0f, true}, {"afterDelay", 0.2f, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         int calls = 0;
         scheduler->schedule(
             [&](float) {
@@ -249,8 +226,8 @@ TEST_F(SchedulerTest, TimerUnscheduledDuringACatchUpTickFiresNoMore)
                     scheduler->unschedule("k", target(0));
             },
             target(0), 0.1f, GX_REPEAT_FOREVER, c.delay, false, "k");
-        scheduler->update(0.0f);   // clock starts
-        scheduler->update(0.55f);  // owes five or more firings
+        scheduler->update(0.0f);  // clock starts
+        scheduler->update(0.55f); // owes five or more firings
         EXPECT_EQ(calls, 1) << c.name;
         EXPECT_FALSE(scheduler->isScheduled("k", target(0))) << c.name;
         scheduler->update(0.5f);
@@ -258,8 +235,7 @@ TEST_F(SchedulerTest, TimerUnscheduledDuringACatchUpTickFiresNoMore)
     }
 }
 
-TEST_F(SchedulerTest, UnschedulingAnEarlierTimerDoesNotSkipTheOneAfter)
-{
+TEST_F(SchedulerTest, UnschedulingAnEarlierTimerDoesNotSkipTheOneAfter) {
     std::vector<std::string> order;
     scheduler->schedule([&](float) { order.push_back("a"); }, target(0), 0.0f, false, "a");
     scheduler->schedule(
@@ -276,8 +252,7 @@ TEST_F(SchedulerTest, UnschedulingAnEarlierTimerDoesNotSkipTheOneAfter)
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(SchedulerTest, UnscheduleAllForTargetFromItsOwnTimerRemovesTheRecordAfterTheTick)
-{
+TEST_F(SchedulerTest, UnscheduleAllForTargetFromItsOwnTimerRemovesTheRecordAfterTheTick) {
     int calls = 0;
     int later = 0;
     scheduler->schedule(
@@ -301,8 +276,7 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetFromItsOwnTimerRemovesTheRecordAfter
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(SchedulerTest, PerFrameRemovalDuringTickTakesEffectAtOnce)
-{
+TEST_F(SchedulerTest, PerFrameRemovalDuringTickTakesEffectAtOnce) {
     std::vector<std::string> order;
     scheduler->schedulePerFrame(
         [&](float) {
@@ -320,8 +294,7 @@ TEST_F(SchedulerTest, PerFrameRemovalDuringTickTakesEffectAtOnce)
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(SchedulerTest, PerFrameRescheduledDuringTickAfterRemovalIsRevived)
-{
+TEST_F(SchedulerTest, PerFrameRescheduledDuringTickAfterRemovalIsRevived) {
     int calls = 0;
     scheduler->schedulePerFrame([&](float) { ++calls; }, target(1), 0, false);
     scheduler->schedulePerFrame(
@@ -335,8 +308,7 @@ TEST_F(SchedulerTest, PerFrameRescheduledDuringTickAfterRemovalIsRevived)
     EXPECT_EQ(calls, 2) << "the original entry is kept and runs each tick";
 }
 
-TEST_F(SchedulerTest, ChangingPriorityOutsideATickMovesTheEntry)
-{
+TEST_F(SchedulerTest, ChangingPriorityOutsideATickMovesTheEntry) {
     scheduler->schedulePerFrame(recorder("a"), target(0), 0, false);
     scheduler->schedulePerFrame(recorder("b"), target(1), 0, false);
     scheduler->schedulePerFrame(recorder("a"), target(0), 3, false);
@@ -356,8 +328,7 @@ TEST_F(SchedulerTest, ChangingPriorityOutsideATickMovesTheEntry)
     EXPECT_EQ(names(), expected);
 }
 
-TEST_F(SchedulerTest, UnscheduleAllWithMinPriority)
-{
+TEST_F(SchedulerTest, UnscheduleAllWithMinPriority) {
     int timers = 0;
     scheduler->schedulePerFrame(recorder("system"), target(0), Scheduler::PRIORITY_SYSTEM, false);
     scheduler->schedulePerFrame(recorder("m1"), target(1), -1, false);
@@ -389,11 +360,9 @@ TEST_F(SchedulerTest, UnscheduleAllWithMinPriority)
     EXPECT_TRUE(fired.empty());
 }
 
-class Counter : public Ref
-{
+class Counter : public Ref {
 public:
-    void tick(float dt)
-    {
+    void tick(float dt) {
         ++ticks;
         last = dt;
     }
@@ -405,8 +374,7 @@ public:
     float last = 0;
 };
 
-TEST_F(SchedulerTest, SelectorTimersAndScheduleUpdate)
-{
+TEST_F(SchedulerTest, SelectorTimersAndScheduleUpdate) {
     auto* counter = new Counter();
     scheduler->schedule(GX_SCHEDULE_SELECTOR(Counter::tick), counter, 0.25f, false);
     scheduler->schedule(GX_SCHEDULE_SELECTOR(Counter::other), counter, 0.0f, 0, 0.0f, false);
@@ -430,8 +398,7 @@ TEST_F(SchedulerTest, SelectorTimersAndScheduleUpdate)
     counter->release();
 }
 
-TEST_F(SchedulerTest, NullTargetsAndEmptyKeysAreIgnored)
-{
+TEST_F(SchedulerTest, NullTargetsAndEmptyKeysAreIgnored) {
     scheduler->unschedule("", target(0));
     scheduler->unschedule("k", nullptr);
     scheduler->unscheduleUpdate(nullptr);
@@ -442,8 +409,7 @@ TEST_F(SchedulerTest, NullTargetsAndEmptyKeysAreIgnored)
     EXPECT_FALSE(scheduler->isTargetPaused(target(3)));
 }
 
-TEST_F(SchedulerTest, TimeScaleMultipliesTheDelta)
-{
+TEST_F(SchedulerTest, TimeScaleMultipliesTheDelta) {
     std::vector<float> got;
     scheduler->schedulePerFrame([&](float dt) { got.push_back(dt); }, target(0), 0, false);
     scheduler->setTimeScale(0.5f);
@@ -452,8 +418,7 @@ TEST_F(SchedulerTest, TimeScaleMultipliesTheDelta)
     EXPECT_FLOAT_EQ(got[0], 0.1f);
 }
 
-TEST_F(SchedulerTest, HandedOverFunctionsRunOnTheNextTickInOrderAndMayHandOverMore)
-{
+TEST_F(SchedulerTest, HandedOverFunctionsRunOnTheNextTickInOrderAndMayHandOverMore) {
     std::vector<int> order;
     scheduler->performFunctionInEngineThread([&] {
         order.push_back(1);
@@ -469,25 +434,21 @@ TEST_F(SchedulerTest, HandedOverFunctionsRunOnTheNextTickInOrderAndMayHandOverMo
     EXPECT_EQ(scheduler->pendingFunctionCount(), 0u);
 }
 
-TEST_F(SchedulerTest, HandOverFromManyThreadsLosesNothingAndRunsOnTheTickingThread)
-{
+TEST_F(SchedulerTest, HandOverFromManyThreadsLosesNothingAndRunsOnTheTickingThread) {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 2000;
     const std::thread::id mainThread = std::this_thread::get_id();
-    int ran = 0;                        // touched by the ticking thread only
+    int ran = 0; // touched by the ticking thread only
     std::atomic<int> wrongThread{0};
     std::atomic<int> finished{0};
-    std::vector<std::vector<int>> seenPerThread(kThreads);  // ticking thread only
+    std::vector<std::vector<int>> seenPerThread(kThreads); // ticking thread only
 
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i)
-            {
+            for (int i = 0; i < kPerThread; ++i) {
                 scheduler->performFunctionInEngineThread([&, t, i] {
-                    if (std::this_thread::get_id() != mainThread)
-                        ++wrongThread;
+                    if (std::this_thread::get_id() != mainThread) ++wrongThread;
                     ++ran;
                     seenPerThread[t].push_back(i);
                 });
@@ -496,16 +457,13 @@ TEST_F(SchedulerTest, HandOverFromManyThreadsLosesNothingAndRunsOnTheTickingThre
         });
     }
     // Tick while the producers are running.
-    while (finished.load() < kThreads)
-        scheduler->update(0.001f);
-    for (auto& th : threads)
-        th.join();
+    while (finished.load() < kThreads) scheduler->update(0.001f);
+    for (auto& th : threads) th.join();
     scheduler->update(0.001f);
 
     EXPECT_EQ(ran, kThreads * kPerThread);
     EXPECT_EQ(wrongThread.load(), 0);
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seenPerThread[t].size(), static_cast<size_t>(kPerThread));
         for (int i = 0; i < kPerThread; ++i)
             ASSERT_EQ(seenPerThread[t][i], i) << "functions of one thread run in the order handed over";
@@ -513,8 +471,7 @@ TEST_F(SchedulerTest, HandOverFromManyThreadsLosesNothingAndRunsOnTheTickingThre
     EXPECT_EQ(scheduler->pendingFunctionCount(), 0u);
 }
 
-TEST_F(SchedulerTest, DestroyingTheSchedulerReleasesItsTimersAndEntries)
-{
+TEST_F(SchedulerTest, DestroyingTheSchedulerReleasesItsTimersAndEntries) {
     auto token = std::make_shared<int>(0);
     scheduler->schedule([token](float) {}, target(0), 1.0f, false, "k");
     scheduler->schedulePerFrame([token](float) {}, target(1), 0, false);

@@ -24,8 +24,15 @@ TEST(StringUtilsTest, Atof) {
         double expected;
     };
     const Case cases[] = {
-        {"3.14159265358", 3.1415926}, {"12", 12}, {"1e5", 100000}, {".5", 0.5}, {nullptr, 0},
-        {"abc", 0},                   {"  -2.5xyz", -2.5}, {"", 0},  {"0.12345678901", 0.1234567},
+        {"3.14159265358", 3.1415926},
+        {"12", 12},
+        {"1e5", 100000},
+        {".5", 0.5},
+        {nullptr, 0},
+        {"abc", 0},
+        {"  -2.5xyz", -2.5},
+        {"", 0},
+        {"0.12345678901", 0.1234567},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(utils::atof(c.text), c.expected) << (c.text ? c.text : "(null)");
 
@@ -41,7 +48,7 @@ TEST(StringUtilsTest, Atof) {
 TEST(StringUtilsTest, WallClock) {
     const double a = utils::gettime();
     const double b = currentTimeInSeconds();
-    EXPECT_GT(a, 1.6e9);  // after 2020
+    EXPECT_GT(a, 1.6e9); // after 2020
     EXPECT_GE(b, a);
     EXPECT_LT(b - a, 5.0);
 }
@@ -49,7 +56,7 @@ TEST(StringUtilsTest, WallClock) {
 // A minimal node with the four members the bounding-box walk reads.
 struct FakeNode {
     Size contentSize;
-    Vec2 position;  // in world space; no rotation or scale
+    Vec2 position; // in world space; no rotation or scale
     bool visible = true;
     std::vector<FakeNode*> children;
 
@@ -86,8 +93,8 @@ TEST(StringUtilsTest, CascadeBoundingBox) {
     EXPECT_EQ(utils::getCascadeBoundingBox(&empty), Rect::ZERO);
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx
 
 namespace gx {
 namespace {
@@ -124,12 +131,13 @@ TEST(UnicodeTest, Utf8ToUtf16) {
 }
 
 TEST(UnicodeTest, WideConversionReportsWhereItStopped) {
-    const std::string in = "ok\xE2\x82\xAC" "x\xED\xA0\x80tail";
+    const std::string in = "ok\xE2\x82\xAC"
+                           "x\xED\xA0\x80tail";
     std::vector<char32_t> buffer(in.size() + 1);
     void* cursor = buffer.data();
     const char* error = nullptr;
     EXPECT_FALSE(ConvertUTF8toWide(4, in, cursor, error));
-    EXPECT_EQ(error, in.data() + 6);  // the surrogate's first byte
+    EXPECT_EQ(error, in.data() + 6); // the surrogate's first byte
 
     const std::string good = "a\xE2\x82\xAC\xF0\x9F\x98\x80";
     std::vector<char32_t> wide(good.size() + 1);
@@ -176,5 +184,5 @@ TEST(UnicodeTest, Classifiers) {
         EXPECT_FALSE(StringUtils::isCJKUnicode(c)) << std::hex << static_cast<int>(c);
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

@@ -28,9 +28,16 @@ TEST(ColorTest, FloatToByteTruncatesAndClamps) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0.0f, 0}, {1.0f, 255}, {0.5f, 127}, {0.999f, 254}, {0.2f, 51},
+        {0.0f, 0},
+        {1.0f, 255},
+        {0.5f, 127},
+        {0.999f, 254},
+        {0.2f, 51},
         // Out of range: clamped, never wrapped.
-        {1.5f, 255}, {-0.5f, 0}, {nan, 0}, {1e9f, 255},
+        {1.5f, 255},
+        {-0.5f, 0},
+        {nan, 0},
+        {1e9f, 255},
     };
     for (const Case& c : cases) {
         const Color4B b(Color4F(c.in, c.in, c.in, c.in));
@@ -78,5 +85,5 @@ TEST(VertexTest, LayoutMatchesTheGlBuffers) {
     EXPECT_EQ(q.tl.position, Vec3());
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

@@ -26,11 +26,19 @@ struct ConversionCase {
 };
 
 // Test names and failure messages show the row's label, not its bytes.
-void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-ValueVector sampleVector() { return ValueVector{Value(1), Value("x")}; }
-ValueMap sampleMap() { return ValueMap{{"k", Value(2)}}; }
-ValueMapIntKey sampleIntKeyMap() { return ValueMapIntKey{{3, Value(true)}}; }
+ValueVector sampleVector() {
+    return ValueVector{Value(1), Value("x")};
+}
+ValueMap sampleMap() {
+    return ValueMap{{"k", Value(2)}};
+}
+ValueMapIntKey sampleIntKeyMap() {
+    return ValueMapIntKey{{3, Value(true)}};
+}
 
 class ValueConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -53,13 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConversionCase{"none", Value(), Type::NONE, 0, 0, 0, false, ""},
         ConversionCase{"byte A", Value(static_cast<unsigned char>(65)), Type::BYTE, 65, 65, 65, true, "A"},
-        ConversionCase{"byte 0", Value(static_cast<unsigned char>(0)), Type::BYTE, 0, 0, 0, false, std::string(1, '\0')},
+        ConversionCase{"byte 0", Value(static_cast<unsigned char>(0)), Type::BYTE, 0, 0, 0, false,
+                       std::string(1, '\0')},
         ConversionCase{"byte 255", Value(static_cast<unsigned char>(255)), Type::BYTE, 255, 255, 255, true, "\xff"},
         ConversionCase{"int 7", Value(7), Type::INTEGER, 7, 7, 7, true, "7"},
         ConversionCase{"int -12", Value(-12), Type::INTEGER, -12, -12, -12, true, "-12"},
         ConversionCase{"int 0", Value(0), Type::INTEGER, 0, 0, 0, false, "0"},
         ConversionCase{"float 1.5", Value(1.5f), Type::FLOAT, 1, 1.5f, 1.5, true, "1.5000000"},
-        ConversionCase{"float 2.99", Value(2.99f), Type::FLOAT, 2, 2.99f, static_cast<double>(2.99f), true, "2.9900000"},
+        ConversionCase{"float 2.99", Value(2.99f), Type::FLOAT, 2, 2.99f, static_cast<double>(2.99f), true,
+                       "2.9900000"},
         ConversionCase{"float -0.5", Value(-0.5f), Type::FLOAT, 0, -0.5f, -0.5, true, "-0.5000000"},
         ConversionCase{"float 0", Value(0.0f), Type::FLOAT, 0, 0, 0, false, "0.0000000"},
         ConversionCase{"double 0.1", Value(0.1), Type::DOUBLE, 0, 0.1f, 0.1, true, "0.1000000000000000"},
@@ -104,7 +114,7 @@ TEST(ValueTest, TypeNumbersAreStable) {
 }
 
 TEST(ValueTest, OutOfRangeNumbersConvertWithoutWrapping) {
-    EXPECT_TRUE(Value(kNaN).asBool());  // NaN is not 0.0
+    EXPECT_TRUE(Value(kNaN).asBool()); // NaN is not 0.0
     EXPECT_EQ(Value(kNaN).asInt(), 0);
     EXPECT_EQ(Value(1e20f).asInt(), std::numeric_limits<int>::max());
     EXPECT_EQ(Value(-1e300).asInt(), std::numeric_limits<int>::min());
@@ -127,14 +137,14 @@ TEST(ValueTest, MoveLeavesTheSourceNone) {
     Value target(5);
     target = std::move(source);
     EXPECT_EQ(target.asString(), "text");
-    EXPECT_EQ(source.getType(), Type::NONE);  // NOLINT: checking the moved-from state
+    EXPECT_EQ(source.getType(), Type::NONE); // NOLINT: checking the moved-from state
     Value constructed(std::move(target));
     EXPECT_EQ(constructed.asString(), "text");
-    EXPECT_EQ(target.getType(), Type::NONE);  // NOLINT
+    EXPECT_EQ(target.getType(), Type::NONE); // NOLINT
 
     ValueVector elements{Value(1), Value(2)};
     Value fromVector(std::move(elements));
-    EXPECT_TRUE(elements.empty());  // NOLINT
+    EXPECT_TRUE(elements.empty()); // NOLINT
     EXPECT_EQ(fromVector.asValueVector().size(), 2u);
 }
 
@@ -181,8 +191,14 @@ TEST(ValueTest, TypedAssignmentsSetTheTag) {
         {[](Value& x) { x = "def"; }, Type::STRING, "def"},
         {[](Value& x) { x = static_cast<unsigned char>('Z'); }, Type::BYTE, "Z"},
         {[](Value& x) { x = ValueVector{Value(1)}; }, Type::VECTOR, ""},
-        {[](Value& x) { x = ValueMap{{"a", Value(1)}}; }, Type::MAP, ""},
-        {[](Value& x) { x = ValueMapIntKey{{1, Value(1)}}; }, Type::INT_KEY_MAP, ""},
+        {[](Value& x) {
+             x = ValueMap{{"a", Value(1)}};
+         },
+         Type::MAP, ""},
+        {[](Value& x) {
+             x = ValueMapIntKey{{1, Value(1)}};
+         },
+         Type::INT_KEY_MAP, ""},
         {[](Value& x) { x = Value(); }, Type::NONE, ""},
     };
     for (const Step& s : steps) {
@@ -243,5 +259,5 @@ TEST(ValueTest, Description) {
     EXPECT_EQ(top.getDescription(), "\n[\n\t0: a\n\t1: \n\t{\n\t\t4: 1\n\t}\n]\n");
 }
 
-}  // namespace
-}  // namespace gx
+} // namespace
+} // namespace gx

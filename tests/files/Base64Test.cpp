@@ -12,10 +12,9 @@ namespace {
 
 std::string encode(const std::string& bytes, int* length = nullptr) {
     char* out = nullptr;
-    const int n = base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<unsigned>(bytes.size()), &out);
-    if (length)
-        *length = n;
+    const int n =
+        base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), &out);
+    if (length) *length = n;
     EXPECT_NE(out, nullptr);
     std::string text = out ? std::string(out) : std::string();
     EXPECT_EQ(text.size(), static_cast<size_t>(n));
@@ -26,12 +25,10 @@ std::string encode(const std::string& bytes, int* length = nullptr) {
 // Returns the bytes, or "<null>" when the decoder handed back no buffer.
 std::string decode(const std::string& text, int* length = nullptr) {
     unsigned char* out = nullptr;
-    const int n = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
-                               static_cast<unsigned>(text.size()), &out);
-    if (length)
-        *length = n;
-    if (out == nullptr)
-        return "<null>";
+    const int n =
+        base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()), &out);
+    if (length) *length = n;
+    if (out == nullptr) return "<null>";
     std::string bytes(reinterpret_cast<char*>(out), static_cast<size_t>(n));
     free(out);
     return bytes;
@@ -71,7 +68,7 @@ TEST(Base64Test, DecodingSkipsForeignCharactersAndStopsAtFill) {
 
 TEST(Base64Test, UnpaddedTailsAreDroppedWithoutError) {
     int n = -1;
-    EXPECT_EQ(decode("Zg", &n), "");  // one byte's two characters, no fill
+    EXPECT_EQ(decode("Zg", &n), ""); // one byte's two characters, no fill
     EXPECT_EQ(n, 0);
     EXPECT_EQ(decode("Zm9vYmE"), "foo"); // the last two bytes' three characters are lost
 }
@@ -88,10 +85,8 @@ TEST(Base64Test, LoneCharacterBeforeFillFails) {
 
 TEST(Base64Test, AllByteValuesRoundTrip) {
     std::string bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes += static_cast<char>(i);
-    for (size_t cut = 250; cut <= 256; ++cut)
-        EXPECT_EQ(decode(encode(bytes.substr(0, cut))), bytes.substr(0, cut));
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    for (size_t cut = 250; cut <= 256; ++cut) EXPECT_EQ(decode(encode(bytes.substr(0, cut))), bytes.substr(0, cut));
 }
 
 TEST(RandomHelperTest, OneSharedEngine) {

@@ -70,17 +70,14 @@ public:
     int array(const std::vector<int>& refs) {
         Bytes b;
         marker(b, 0xA0, refs.size());
-        for (int r : refs)
-            b.push_back(static_cast<unsigned char>(r));
+        for (int r : refs) b.push_back(static_cast<unsigned char>(r));
         return add(b);
     }
     int dict(const std::vector<int>& keys, const std::vector<int>& values) {
         Bytes b;
         marker(b, 0xD0, keys.size());
-        for (int r : keys)
-            b.push_back(static_cast<unsigned char>(r));
-        for (int r : values)
-            b.push_back(static_cast<unsigned char>(r));
+        for (int r : keys) b.push_back(static_cast<unsigned char>(r));
+        for (int r : values) b.push_back(static_cast<unsigned char>(r));
         return add(b);
     }
     // Replaces an object after the fact (to build cycles).
@@ -94,10 +91,8 @@ public:
             out.insert(out.end(), o.begin(), o.end());
         }
         const uint64_t tableOffset = out.size();
-        for (uint64_t off : offsets)
-            appendBE(out, off, offsetSize);
-        for (int i = 0; i < 6; ++i)
-            out.push_back(0);
+        for (uint64_t off : offsets) appendBE(out, off, offsetSize);
+        for (int i = 0; i < 6; ++i) out.push_back(0);
         out.push_back(static_cast<unsigned char>(offsetSize));
         out.push_back(1); // reference size
         appendBE(out, _objects.size(), 8);
@@ -108,8 +103,7 @@ public:
 
 private:
     static void appendBE(Bytes& b, uint64_t v, unsigned bytes) {
-        for (int i = static_cast<int>(bytes) - 1; i >= 0; --i)
-            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        for (int i = static_cast<int>(bytes) - 1; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
     }
     static void marker(Bytes& b, unsigned char type, size_t count) {
         if (count < 15) {

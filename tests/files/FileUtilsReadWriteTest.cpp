@@ -273,12 +273,10 @@ TEST_F(FileUtilsZipTest, EntryWhoseDeclaredSizeLiesIsRefused) {
 TEST_F(FileUtilsZipTest, CorruptCompressedDataIsRefused) {
     const std::string zip = _writable.file("corrupt.zip");
     std::string content;
-    for (int i = 0; i < 5000; ++i)
-        content += std::to_string(i * 7919 % 1000);
+    for (int i = 0; i < 5000; ++i) content += std::to_string(i * 7919 % 1000);
     writeZip(zip, {{"c.txt", content}});
     std::string bytes = readFile(zip);
-    for (size_t i = 60; i < 200; ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    for (size_t i = 60; i < 200; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     FILE* f = fopen(zip.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);

@@ -51,10 +51,8 @@ TEST_F(FileUtilsSearchTest, SearchOrder) {
         std::string expected; // where x.png resolves after it
     };
     const Step steps[] = {
-        {"x.png", _resources.path() + "x.png"},
-        {"B/x.png", b + "x.png"},
-        {"B/R/x.png", b + "R/x.png"},
-        {"A/x.png", a + "x.png"},
+        {"x.png", _resources.path() + "x.png"}, {"B/x.png", b + "x.png"},
+        {"B/R/x.png", b + "R/x.png"},           {"A/x.png", a + "x.png"},
         {"A/R/x.png", a + "R/x.png"},
     };
     for (const Step& step : steps) {
@@ -155,8 +153,7 @@ TEST_F(FileUtilsSearchTest, FileExtension) {
     } cases[] = {
         {"noext", ""}, {"a.PNG", ".png"}, {"dir.v2/file", ".v2/file"}, {"x.tar.GZ", ".gz"}, {".hidden", ".hidden"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(_files->getFileExtension(c.path), c.extension) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(_files->getFileExtension(c.path), c.extension) << c.path;
 }
 
 TEST_F(FileUtilsSearchTest, AbsolutePaths) {
@@ -203,8 +200,7 @@ public:
     ScopedEnv(const char* name, const std::string& value) : _name(name) {
         const char* old = getenv(name);
         _had = old != nullptr;
-        if (_had)
-            _old = old;
+        if (_had) _old = old;
         if (value.empty())
             unsetenv(name);
         else

@@ -12,11 +12,12 @@ namespace testing_files {
 
 TempDir::TempDir() {
     _path = gx::test::makeTempDir("files");
-    if (_path.empty())
-        ADD_FAILURE() << "mkdtemp failed";
+    if (_path.empty()) ADD_FAILURE() << "mkdtemp failed";
 }
 
-TempDir::~TempDir() { gx::test::removeTree(_path); }
+TempDir::~TempDir() {
+    gx::test::removeTree(_path);
+}
 
 std::string TempDir::write(const std::string& relative, const std::string& content) const {
     const std::filesystem::path full = _path + relative;
@@ -26,7 +27,9 @@ std::string TempDir::write(const std::string& relative, const std::string& conte
     return full.string();
 }
 
-void TempDir::makeDir(const std::string& relative) const { std::filesystem::create_directories(_path + relative); }
+void TempDir::makeDir(const std::string& relative) const {
+    std::filesystem::create_directories(_path + relative);
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

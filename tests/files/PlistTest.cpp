@@ -84,16 +84,15 @@ TEST_F(PlistTest, RootKindsAndVectors) {
 
 TEST_F(PlistTest, MalformedXmlReadsAsEmpty) {
     const char* bodies[] = {
-        "<dict><key>a</key></dict>",                       // key without value
-        "<dict><key>a</key><integer>x1</integer></dict>",  // not a number
-        "<dict><key>a</key><real>1.5abc</real></dict>",    // not a number
-        "<dict><string>a</string></dict>",                  // value without key
-        "<dict><key>a</key><unknown/></dict>",              // no such element
-        "<dict><key>a</key><string>open</dict>",            // broken XML
-        "",                                                 // plist without content
+        "<dict><key>a</key></dict>",                      // key without value
+        "<dict><key>a</key><integer>x1</integer></dict>", // not a number
+        "<dict><key>a</key><real>1.5abc</real></dict>",   // not a number
+        "<dict><string>a</string></dict>",                // value without key
+        "<dict><key>a</key><unknown/></dict>",            // no such element
+        "<dict><key>a</key><string>open</dict>",          // broken XML
+        "",                                               // plist without content
     };
-    for (const char* body : bodies)
-        EXPECT_TRUE(mapFromText(_files, xmlPlist(body)).empty()) << body;
+    for (const char* body : bodies) EXPECT_TRUE(mapFromText(_files, xmlPlist(body)).empty()) << body;
     EXPECT_TRUE(mapFromText(_files, "not xml at all").empty());
     EXPECT_TRUE(_files->getValueMapFromData(nullptr, 10).empty());
 }
@@ -193,8 +192,7 @@ TEST_F(PlistTest, BrokenBinaryListsReadAsEmpty) {
         const size_t at = (size_t(x[table + 4]) << 8) | x[table + 5];
         x[at + 2] = 0x40;
     });
-    for (const Case& c : cases)
-        EXPECT_TRUE(plist::readValueMap(c.bytes.data(), c.bytes.size()).empty()) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(plist::readValueMap(c.bytes.data(), c.bytes.size()).empty()) << c.name;
 }
 
 TEST_F(PlistTest, BinaryCyclesAndSharedObjectsTerminate) {
@@ -207,8 +205,7 @@ TEST_F(PlistTest, BinaryCyclesAndSharedObjectsTerminate) {
     // Each level refers to the one below 14 times: 14^8 paths if copied blindly.
     BinaryPlistBuilder dag;
     int below = dag.string("leaf");
-    for (int level = 0; level < 8; ++level)
-        below = dag.array(std::vector<int>(14, below));
+    for (int level = 0; level < 8; ++level) below = dag.array(std::vector<int>(14, below));
     const auto bomb = dag.build(below);
     EXPECT_FALSE(plist::readValue(bomb.data(), bomb.size(), out));
 }
@@ -221,7 +218,7 @@ TEST_F(PlistTest, RoundTripThroughAWrittenFile) {
     list.push_back(Value(1));
     list.push_back(Value("two"));
     list.push_back(Value(ValueMap(inner)));
-    list.push_back(Value()); // no form: left out
+    list.push_back(Value());                              // no form: left out
     list.push_back(Value(static_cast<unsigned char>(9))); // nor has a byte
     ValueMap m;
     m["string"] = Value("a <b> & \"c\" \xE4\xB8\xAD \t\r\n\x01 ");

@@ -41,14 +41,20 @@ Bytes mutate(const Bytes& seed, std::mt19937& rng) {
         }
         const size_t at = rng() % b.size();
         switch (rng() % 6) {
-        case 0: b[at] ^= static_cast<unsigned char>(1u << (rng() % 8)); break;
-        case 1: b[at] = static_cast<unsigned char>(rng()); break;
+        case 0:
+            b[at] ^= static_cast<unsigned char>(1u << (rng() % 8));
+            break;
+        case 1:
+            b[at] = static_cast<unsigned char>(rng());
+            break;
         case 2: {
             const unsigned char edge[] = {0x00, 0x01, 0x0F, 0x7F, 0x80, 0xFF};
             b[at] = edge[rng() % sizeof(edge)];
             break;
         }
-        case 3: b.resize(at); break;
+        case 3:
+            b.resize(at);
+            break;
         case 4: {
             const size_t len = std::min<size_t>(b.size() - at, 1 + rng() % 32);
             Bytes slice(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + len));
@@ -68,8 +74,7 @@ Bytes mutate(const Bytes& seed, std::mt19937& rng) {
 
 Bytes randomBytes(std::mt19937& rng, size_t maxLength) {
     Bytes b(rng() % (maxLength + 1));
-    for (auto& c : b)
-        c = static_cast<unsigned char>(rng());
+    for (auto& c : b) c = static_cast<unsigned char>(rng());
     return b;
 }
 
@@ -105,18 +110,20 @@ TEST(RandomInputTest, PlistReaders) {
     for (int i = 0; i < 3000; ++i) {
         Bytes input;
         switch (i % 3) {
-        case 0: input = mutate(seeds[0], rng); break;
-        case 1: input = mutate(seeds[1], rng); break;
+        case 0:
+            input = mutate(seeds[0], rng);
+            break;
+        case 1:
+            input = mutate(seeds[1], rng);
+            break;
         default: {
             input = randomBytes(rng, 200);
-            if (i % 2 == 0 && input.size() >= 8)
-                memcpy(input.data(), "bplist00", 8);
+            if (i % 2 == 0 && input.size() >= 8) memcpy(input.data(), "bplist00", 8);
             break;
         }
         }
         Value out;
-        if (plist::readValue(input.data(), input.size(), out))
-            ++parsed;
+        if (plist::readValue(input.data(), input.size(), out)) ++parsed;
         plist::readValueMap(input.data(), input.size());
     }
     // Some mutations keep the list readable: the readers were really exercised.
@@ -155,8 +162,7 @@ TEST(RandomInputTest, Inflaters) {
 class NullDelegate : public SAXDelegator {
 public:
     void startElement(void*, const char* name, const char** atts) override {
-        for (const char** a = atts; *a; ++a)
-            total += strlen(*a);
+        for (const char** a = atts; *a; ++a) total += strlen(*a);
         total += strlen(name);
     }
     void endElement(void*, const char* name) override { total += strlen(name); }
@@ -191,8 +197,8 @@ TEST(RandomInputTest, SaxParserAndBase64) {
 // unchanged through UTF-16 and UTF-32.
 TEST(RandomInputTest, UnicodeConverters) {
     std::mt19937 rng(4242);
-    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                         0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                                         0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
     size_t legal = 0;
     for (int i = 0; i < 20000; ++i) {
         Bytes input(rng() % 12);

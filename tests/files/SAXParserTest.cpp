@@ -17,8 +17,7 @@ public:
         contexts.push_back(ctx);
         std::string line = std::string("start ") + name;
         int count = 0;
-        for (const char** a = atts; *a != nullptr; ++a, ++count)
-            line += std::string(" ") + *a;
+        for (const char** a = atts; *a != nullptr; ++a, ++count) line += std::string(" ") + *a;
         attributeEntries.push_back(count + 1); // the null entry included
         events.push_back(line);
     }
@@ -41,10 +40,8 @@ std::vector<std::string> parse(const std::string& xml, bool* result = nullptr) {
     Recorder recorder;
     parser.setDelegator(&recorder);
     const bool ok = parser.parse(xml.data(), xml.size());
-    if (result)
-        *result = ok;
-    for (void* ctx : recorder.contexts)
-        EXPECT_EQ(ctx, &parser);
+    if (result) *result = ok;
+    for (void* ctx : recorder.contexts) EXPECT_EQ(ctx, &parser);
     return recorder.events;
 }
 
@@ -84,8 +81,8 @@ TEST(SAXParserTest, ParsesExactlyTheGivenLength) {
 }
 
 TEST(SAXParserTest, MalformedXmlIsNotReportedAndNeverCrashes) {
-    const char* inputs[] = {"", "not xml", "<a><b></a>", "<a attr=></a>", "<<<<", "<a>&bogus;</a>",
-                            "\xFF\xFE<\x00a\x00>", "<a>unterminated"};
+    const char* inputs[] = {"",     "not xml",        "<a><b></a>",          "<a attr=></a>",
+                            "<<<<", "<a>&bogus;</a>", "\xFF\xFE<\x00a\x00>", "<a>unterminated"};
     for (const char* input : inputs) {
         bool ok = false;
         parse(input, &ok);

@@ -122,7 +122,8 @@ TEST(UnicodeTest, InvalidUtf16AndUtf32) {
     src = lone;
     dst = buffer;
     EXPECT_EQ(ConvertUTF16toUTF8(&src, lone + 2, &dst, buffer + 16, ConversionFlags::Lenient), ConversionResult::OK);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(dst - buffer)), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(dst - buffer)), "\xEF\xBF\xBD"
+                                                                                               "b");
     const char32_t big[] = {0x110000};
     const char32_t* src32 = big;
     char16_t units[4];
@@ -132,14 +133,12 @@ TEST(UnicodeTest, InvalidUtf16AndUtf32) {
 }
 
 TEST(UnicodeTest, SpaceClassification) {
-    const char16_t spaces[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000,
-                               0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-    for (char16_t c : spaces)
-        EXPECT_TRUE(StringUtils::isUnicodeSpace(c)) << std::hex << int(c);
-    const char16_t others[] = {0x08, 0x0E, 0x1F, 0x21, 0x84, 0x86, 0x9F, 0xA1, 0x180E, 0x1FFF, 0x200B,
-                               0x2027, 0x202A, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF, u'a'};
-    for (char16_t c : others)
-        EXPECT_FALSE(StringUtils::isUnicodeSpace(c)) << std::hex << int(c);
+    const char16_t spaces[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,  0x1680,
+                               0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    for (char16_t c : spaces) EXPECT_TRUE(StringUtils::isUnicodeSpace(c)) << std::hex << int(c);
+    const char16_t others[] = {0x08,   0x0E,   0x1F,   0x21,   0x84,   0x86,   0x9F,   0xA1,   0x180E, 0x1FFF,
+                               0x200B, 0x2027, 0x202A, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF, u'a'};
+    for (char16_t c : others) EXPECT_FALSE(StringUtils::isUnicodeSpace(c)) << std::hex << int(c);
 }
 
 TEST(UnicodeTest, CjkClassificationAtEveryBound) {
@@ -152,9 +151,9 @@ TEST(UnicodeTest, CjkClassificationAtEveryBound) {
         EXPECT_TRUE(StringUtils::isCJKUnicode(r.first)) << std::hex << int(r.first);
         EXPECT_TRUE(StringUtils::isCJKUnicode(r.last)) << std::hex << int(r.last);
     }
-    const char16_t outside[] = {0x2E7F, 0x2FE0, 0x2FEF, 0x9FC0, 0xABFF, 0xD7B0, 0xF8FF, 0xFB00, 0xFE2F, 0xFE50, 0xFF01, u'A'};
-    for (char16_t c : outside)
-        EXPECT_FALSE(StringUtils::isCJKUnicode(c)) << std::hex << int(c);
+    const char16_t outside[] = {0x2E7F, 0x2FE0, 0x2FEF, 0x9FC0, 0xABFF, 0xD7B0,
+                                0xF8FF, 0xFB00, 0xFE2F, 0xFE50, 0xFF01, u'A'};
+    for (char16_t c : outside) EXPECT_FALSE(StringUtils::isCJKUnicode(c)) << std::hex << int(c);
     EXPECT_TRUE(StringUtils::isCJKUnicode(0x3042));
     EXPECT_TRUE(StringUtils::isCJKUnicode(0xAC00));
 }

@@ -23,7 +23,8 @@ Data bytesOf(const std::string& s) {
 }
 
 std::string stringOf(const Data& d) {
-    return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), static_cast<size_t>(d.getSize()));
+    return d.isNull() ? std::string()
+                      : std::string(reinterpret_cast<const char*>(d.getBytes()), static_cast<size_t>(d.getSize()));
 }
 
 // The legacy file's folder follows XDG_CACHE_HOME, read once per process:
@@ -61,8 +62,8 @@ protected:
     void writeLegacy(const std::string& children) {
         FILE* f = fopen(_legacy.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>" + children +
-                                 "</userDefaultRoot>\n";
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>" + children + "</userDefaultRoot>\n";
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
     }

@@ -20,8 +20,7 @@ Bytes sampleContent(size_t size, unsigned seed = 7) {
     std::mt19937 rng(seed);
     Bytes out(size);
     // Compressible but not trivial: runs of small random letters.
-    for (size_t i = 0; i < size; ++i)
-        out[i] = static_cast<unsigned char>('a' + (rng() % 4));
+    for (size_t i = 0; i < size; ++i) out[i] = static_cast<unsigned char>('a' + (rng() % 4));
     return out;
 }
 
@@ -40,8 +39,9 @@ struct Inflated {
 };
 
 void inflateInto(const Bytes& in, Inflated& out, ssize_t hint = 0) {
-    out.length = hint > 0 ? ZipUtils::inflateMemoryWithHint(in.data(), static_cast<ssize_t>(in.size()), &out.bytes, hint)
-                          : ZipUtils::inflateMemory(in.data(), static_cast<ssize_t>(in.size()), &out.bytes);
+    out.length = hint > 0
+                     ? ZipUtils::inflateMemoryWithHint(in.data(), static_cast<ssize_t>(in.size()), &out.bytes, hint)
+                     : ZipUtils::inflateMemory(in.data(), static_cast<ssize_t>(in.size()), &out.bytes);
 }
 
 TEST(ZipUtilsTest, InflatesZlibAndGzipStreams) {
@@ -138,10 +138,8 @@ Bytes makeContainer(char form, uint16_t type, uint16_t version, const Bytes& con
     };
     be16(type);
     be16(version);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(0);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(declared >> shift));
+    for (int i = 0; i < 4; ++i) out.push_back(0);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(declared >> shift));
     const Bytes z = deflateBytes(content, 15);
     out.insert(out.end(), z.begin(), z.end());
     return out;
@@ -177,8 +175,7 @@ TEST(ZipUtilsTest, PlainContainer) {
         {"declares 4 GiB", makeContainer('!', 0, 0, content, 0xFFFFFFFFu)},
         {"not a container", Bytes(32, 'x')},
     };
-    for (const Case& c : bad)
-        EXPECT_EQ(inflateContainer(c.container, result), -1) << c.name;
+    for (const Case& c : bad) EXPECT_EQ(inflateContainer(c.container, result), -1) << c.name;
     Bytes truncated = makeContainer('!', 0, 0, content, 5000);
     truncated.resize(truncated.size() - 20);
     EXPECT_EQ(inflateContainer(truncated, result), -1);
@@ -231,8 +228,7 @@ TEST_F(EncipheredContainerTest, CipherMatchesTheReferenceKeyStream) {
         memcpy(&w, buffer.data() + 12 + i * 4, 4);
         return w;
     };
-    for (size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(buffer[i], 0);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(buffer[i], 0);
     EXPECT_EQ(word(0), ks[0]);
     EXPECT_EQ(word(511), ks[511]);
     EXPECT_EQ(word(512), ks[512]);

@@ -50,7 +50,9 @@ struct Seen {
     std::string tag;
 };
 
-std::string text(const std::vector<char>& v) { return std::string(v.begin(), v.end()); }
+std::string text(const std::vector<char>& v) {
+    return std::string(v.begin(), v.end());
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -142,7 +144,8 @@ TEST_F(HttpClientTest, OkReplyIsDeliveredByteExactOnTheMainThread) {
     EXPECT_FALSE(seen[0].insideSend);
     EXPECT_TRUE(seen[0].succeed);
     EXPECT_EQ(seen[0].code, 200);
-    EXPECT_EQ(seen[0].header, "HTTP/1.1 200 OK\nContent-Type: text/plain; charset=utf-8\nX-Test: abc\nContent-Length: 6");
+    EXPECT_EQ(seen[0].header,
+              "HTTP/1.1 200 OK\nContent-Type: text/plain; charset=utf-8\nX-Test: abc\nContent-Length: 6");
     EXPECT_EQ(seen[0].body, std::string("hel\0lo", 6));
     EXPECT_EQ(seen[0].error, "");
     EXPECT_EQ(seen[0].tag, "0");
@@ -155,7 +158,9 @@ struct ErrorStatusCase {
     const char* statusLine;
 };
 
-std::ostream& operator<<(std::ostream& os, const ErrorStatusCase& k) { return os << k.code; }
+std::ostream& operator<<(std::ostream& os, const ErrorStatusCase& k) {
+    return os << k.code;
+}
 
 class HttpClientStatusTest : public HttpClientTest, public ::testing::WithParamInterface<ErrorStatusCase> {};
 
@@ -173,10 +178,13 @@ TEST_P(HttpClientStatusTest, ErrorStatusStillSucceedsWithBodyAndNoErrorText) {
 INSTANTIATE_TEST_SUITE_P(Codes, HttpClientStatusTest,
                          ::testing::Values(ErrorStatusCase{404, "HTTP/1.1 404 Not Found\n"},
                                            ErrorStatusCase{500, "HTTP/1.1 500 Internal Server Error\n"}),
-                         [](const ::testing::TestParamInfo<ErrorStatusCase>& i) { return "Status" + std::to_string(i.param.code); });
+                         [](const ::testing::TestParamInfo<ErrorStatusCase>& i) {
+                             return "Status" + std::to_string(i.param.code);
+                         });
 
 TEST_F(HttpClientTest, ClosedPortFailsWithCodeAndText) {
-    ASSERT_TRUE(runOne(makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/", 0), 0));
+    ASSERT_TRUE(runOne(
+        makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/", 0), 0));
     EXPECT_FALSE(seen[0].succeed);
     EXPECT_EQ(seen[0].code, -1);
     EXPECT_NE(seen[0].error.find("connect"), std::string::npos) << seen[0].error;
@@ -236,15 +244,22 @@ struct BodyMethodCase {
     const char* contentTypeSent;
 };
 
-std::ostream& operator<<(std::ostream& os, const BodyMethodCase& k) { return os << static_cast<int>(k.type); }
+std::ostream& operator<<(std::ostream& os, const BodyMethodCase& k) {
+    return os << static_cast<int>(k.type);
+}
 
 std::string methodName(HttpRequest::Type type) {
     switch (type) {
-        case HttpRequest::Type::GET: return "Get";
-        case HttpRequest::Type::POST: return "Post";
-        case HttpRequest::Type::PUT: return "Put";
-        case HttpRequest::Type::DELETE: return "Delete";
-        default: return "None";
+    case HttpRequest::Type::GET:
+        return "Get";
+    case HttpRequest::Type::POST:
+        return "Post";
+    case HttpRequest::Type::PUT:
+        return "Put";
+    case HttpRequest::Type::DELETE:
+        return "Delete";
+    default:
+        return "None";
     }
 }
 
@@ -274,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BodyMethodCase{HttpRequest::Type::GET, "application/json", "GET", false, ""},
                       BodyMethodCase{HttpRequest::Type::NONE, "application/json", "GET", false, ""},
                       BodyMethodCase{HttpRequest::Type::POST, "application/json", "POST", true, "application/json"},
-                      BodyMethodCase{HttpRequest::Type::PUT, "application/json", "PUT", true, "application/x-www-form-urlencoded"},
+                      BodyMethodCase{HttpRequest::Type::PUT, "application/json", "PUT", true,
+                                     "application/x-www-form-urlencoded"},
                       BodyMethodCase{HttpRequest::Type::DELETE, "application/json", "DELETE", false, ""}),
     [](const ::testing::TestParamInfo<BodyMethodCase>& i) { return methodName(i.param.type); });
 
@@ -321,7 +337,7 @@ TEST_F(HttpClientTest, CallbackWinsOverSelectorAndUnansweredRequestsAreDropped) 
     selectorOnly->setRequestType(HttpRequest::Type::GET);
     selectorOnly->setResponseCallback(receiver, GX_HTTPRESPONSE_SELECTOR(Receiver::onResponse));
     client->send(selectorOnly);
-    selectorOnly->release();  // the client keeps it alive until its callback has run
+    selectorOnly->release(); // the client keeps it alive until its callback has run
     ASSERT_TRUE(pumpUntil([&] { return receiver->calls == 1; }));
     EXPECT_EQ(receiver->code, 200);
 

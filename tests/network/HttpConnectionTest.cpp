@@ -76,7 +76,9 @@ struct StatusCase {
     bool error;
 };
 
-std::ostream& operator<<(std::ostream& os, const StatusCase& k) { return os << k.code; }
+std::ostream& operator<<(std::ostream& os, const StatusCase& k) {
+    return os << k.code;
+}
 
 class HttpConnectionStatusTest : public HttpConnectionTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -106,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpConnectionStatusTest,
                                            StatusCase{418, "Client Error", true},
                                            StatusCase{500, "Internal Server Error", true},
                                            StatusCase{503, "Service Unavailable", true}),
-                         [](const ::testing::TestParamInfo<StatusCase>& i) { return "Status" + std::to_string(i.param.code); });
+                         [](const ::testing::TestParamInfo<StatusCase>& i) {
+                             return "Status" + std::to_string(i.param.code);
+                         });
 
 TEST(HttpConnectionFailure, ClosedPortIsAConnectionError) {
     HttpConnection c;
@@ -185,13 +189,15 @@ TEST_F(HttpConnectionTest, TheTimeOutIsAnIdleLimitNotATotalOne) {
 }
 
 struct MethodCase {
-    const char* method;      // what the caller sets
-    const char* sent;        // what reaches the server
+    const char* method; // what the caller sets
+    const char* sent;   // what reaches the server
     const char* body;
     bool bodySent;
 };
 
-std::ostream& operator<<(std::ostream& os, const MethodCase& k) { return os << (*k.method ? k.method : "unset"); }
+std::ostream& operator<<(std::ostream& os, const MethodCase& k) {
+    return os << (*k.method ? k.method : "unset");
+}
 
 class HttpConnectionMethodTest : public HttpConnectionTest, public ::testing::WithParamInterface<MethodCase> {};
 
@@ -219,16 +225,14 @@ TEST_P(HttpConnectionMethodTest, MethodAndBodyReachTheServer) {
     EXPECT_EQ(bodyOf(c), "done");
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, HttpConnectionMethodTest,
-                         ::testing::Values(MethodCase{"GET", "GET", "ignored", false},
-                                           MethodCase{"", "GET", "ignored", false},
-                                           MethodCase{"POST", "POST", "{\"a\":1}", true},
-                                           MethodCase{"POST", "POST", "", true},
-                                           MethodCase{"PUT", "PUT", "k=v&w=2", true},
-                                           MethodCase{"DELETE", "DELETE", "", false}),
-                         [](const ::testing::TestParamInfo<MethodCase>& i) {
-                             return std::to_string(i.index) + "_" + (*i.param.method ? i.param.method : "Unset");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Methods, HttpConnectionMethodTest,
+    ::testing::Values(MethodCase{"GET", "GET", "ignored", false}, MethodCase{"", "GET", "ignored", false},
+                      MethodCase{"POST", "POST", "{\"a\":1}", true}, MethodCase{"POST", "POST", "", true},
+                      MethodCase{"PUT", "PUT", "k=v&w=2", true}, MethodCase{"DELETE", "DELETE", "", false}),
+    [](const ::testing::TestParamInfo<MethodCase>& i) {
+        return std::to_string(i.index) + "_" + (*i.param.method ? i.param.method : "Unset");
+    });
 
 TEST_F(HttpConnectionTest, HeaderFieldsAreSetReplacedAndGuarded) {
     server.enqueue(HttpReply::text(200, "OK", ""));
@@ -253,7 +257,9 @@ struct BodyCase {
     bool chunked;
 };
 
-std::ostream& operator<<(std::ostream& os, const BodyCase& k) { return os << k.size << (k.chunked ? " chunked" : " sized"); }
+std::ostream& operator<<(std::ostream& os, const BodyCase& k) {
+    return os << k.size << (k.chunked ? " chunked" : " sized");
+}
 
 class HttpConnectionBodyTest : public HttpConnectionTest, public ::testing::WithParamInterface<BodyCase> {};
 
@@ -331,8 +337,12 @@ TEST_F(HttpConnectionTest, CookieHandlersSeeEveryHopWithItsOwnURL) {
     std::vector<std::string> asked;
     std::vector<std::pair<std::string, std::vector<std::string>>> stored;
     HttpConnection c;
-    c.setCookieHandlers([&](const std::string& url) { asked.push_back(url); return url == server.url("/second") ? "s=2" : "f=1"; },
-                        [&](const std::string& url, const std::vector<std::string>& v) { stored.emplace_back(url, v); });
+    c.setCookieHandlers(
+        [&](const std::string& url) {
+            asked.push_back(url);
+            return url == server.url("/second") ? "s=2" : "f=1";
+        },
+        [&](const std::string& url, const std::vector<std::string>& v) { stored.emplace_back(url, v); });
     run(c, "/first");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], server.url("/first"));
@@ -356,7 +366,7 @@ protected:
         server.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "secret"); });
         dir = gx::test::makeTempDir("tls");
         ASSERT_FALSE(dir.empty());
-        dir.pop_back();  // the names below bring their own "/"
+        dir.pop_back(); // the names below bring their own "/"
         caFile = dir + "/ca.pem";
         std::ofstream(caFile) << certPem;
         std::ofstream(dir + "/server.der", std::ios::binary) << certDer;
@@ -364,9 +374,7 @@ protected:
         ASSERT_TRUE(gxtest::makeSelfSignedCertificate(otherPem, otherKey, &otherDer));
         std::ofstream(dir + "/other.der", std::ios::binary) << otherDer;
     }
-    void TearDown() override {
-        gx::test::removeTree(dir);
-    }
+    void TearDown() override { gx::test::removeTree(dir); }
     void run(HttpConnection& c) {
         c.setSrcURL(server.url("/tls"));
         c.setTimeoutInterval(10);
@@ -387,9 +395,9 @@ TEST_F(HttpConnectionTlsTest, SelfSignedServerIsRefusedByDefault) {
 
 TEST_F(HttpConnectionTlsTest, TrustedCertificateWorksAndPinIsCheckedToo) {
     struct Case {
-        const char* pin;     // base name in dir, "" for none
-        bool caBundle;       // whether the server's certificate is also in a trusted bundle
-        int expected;        // CURLcode
+        const char* pin; // base name in dir, "" for none
+        bool caBundle;   // whether the server's certificate is also in a trusted bundle
+        int expected;    // CURLcode
     };
     const Case cases[] = {
         {"", true, CURLE_OK},

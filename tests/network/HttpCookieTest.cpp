@@ -164,7 +164,7 @@ TEST(HttpCookieStore, IdentityIsNameDomainAndPath) {
     store.updateOrAddCookie(cookie("example.com", true, "/x", false, "a", "3"));
     store.updateOrAddCookie(cookie("EXAMPLE.com", true, "/", true, "a", "4"));
     ASSERT_EQ(store.getCookies().size(), 3u);
-    EXPECT_EQ(store.getCookies()[0].value, "4");  // replaced in place
+    EXPECT_EQ(store.getCookies()[0].value, "4"); // replaced in place
     EXPECT_TRUE(store.getCookies()[0].secure);
     EXPECT_EQ(store.getCookies()[1].name, "b");
     EXPECT_EQ(store.getCookies()[2].path, "/x");
@@ -184,7 +184,9 @@ struct SetCookieCase {
     int64_t expires;
 };
 
-std::ostream& operator<<(std::ostream& os, const SetCookieCase& k) { return os << ::testing::PrintToString(std::string(k.header)); }
+std::ostream& operator<<(std::ostream& os, const SetCookieCase& k) {
+    return os << ::testing::PrintToString(std::string(k.header));
+}
 
 class HttpCookieSetCookieTest : public ::testing::TestWithParam<SetCookieCase> {};
 
@@ -210,23 +212,34 @@ TEST_P(HttpCookieSetCookieTest, ParsesAttributesAndRefusesForeignDomains) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, HttpCookieSetCookieTest,
     ::testing::Values(
-        SetCookieCase{"http://www.example.com/a/b/page", "sid=abc", true, "www.example.com", false, "/a/b", false, "sid", "abc", 0},
-        SetCookieCase{"http://www.example.com/page", " sid = abc ; Path=/p", true, "www.example.com", false, "/p", false, "sid", "abc", 0},
-        SetCookieCase{"http://www.example.com/", "sid=abc; Domain=.Example.com", true, "example.com", true, "/", false, "sid", "abc", 0},
-        SetCookieCase{"http://www.example.com/", "sid=abc; Domain=other.com", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
-        SetCookieCase{"http://example.com/", "sid=abc; Domain=www.example.com", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
-        SetCookieCase{"https://example.com/", "s=1; Secure; HttpOnly", true, "example.com", false, "/", true, "s", "1", 0},
+        SetCookieCase{"http://www.example.com/a/b/page", "sid=abc", true, "www.example.com", false, "/a/b", false,
+                      "sid", "abc", 0},
+        SetCookieCase{"http://www.example.com/page", " sid = abc ; Path=/p", true, "www.example.com", false, "/p",
+                      false, "sid", "abc", 0},
+        SetCookieCase{"http://www.example.com/", "sid=abc; Domain=.Example.com", true, "example.com", true, "/", false,
+                      "sid", "abc", 0},
+        SetCookieCase{"http://www.example.com/", "sid=abc; Domain=other.com", false, nullptr, false, nullptr, false,
+                      nullptr, nullptr, 0},
+        SetCookieCase{"http://example.com/", "sid=abc; Domain=www.example.com", false, nullptr, false, nullptr, false,
+                      nullptr, nullptr, 0},
+        SetCookieCase{"https://example.com/", "s=1; Secure; HttpOnly", true, "example.com", false, "/", true, "s", "1",
+                      0},
         SetCookieCase{"http://example.com/", "s=1; Secure", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
-        SetCookieCase{"http://example.com/", "e=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT", true, "example.com", false, "/", false, "e", "1", 4116219494},
-        SetCookieCase{"http://example.com/", "m=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT; Max-Age=60", true, "example.com", false, "/", false, "m", "1", kNow + 60},
+        SetCookieCase{"http://example.com/", "e=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT", true, "example.com", false,
+                      "/", false, "e", "1", 4116219494},
+        SetCookieCase{"http://example.com/", "m=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT; Max-Age=60", true,
+                      "example.com", false, "/", false, "m", "1", kNow + 60},
         SetCookieCase{"http://example.com/", "m=1; Max-Age=abc", true, "example.com", false, "/", false, "m", "1", 0},
-        SetCookieCase{"http://example.com/", "gone=1; Max-Age=0", true, nullptr, false, nullptr, false, nullptr, nullptr, 0},
-        SetCookieCase{"http://example.com/", "gone=1; Expires=Thu, 01 Jan 1970 00:01:00 GMT", true, nullptr, false, nullptr, false, nullptr, nullptr, 0},
+        SetCookieCase{"http://example.com/", "gone=1; Max-Age=0", true, nullptr, false, nullptr, false, nullptr,
+                      nullptr, 0},
+        SetCookieCase{"http://example.com/", "gone=1; Expires=Thu, 01 Jan 1970 00:01:00 GMT", true, nullptr, false,
+                      nullptr, false, nullptr, nullptr, 0},
         SetCookieCase{"http://example.com/", "noequals", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
         SetCookieCase{"http://example.com/", "=novalue", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
         SetCookieCase{"http://example.com/", "a=b\nc", false, nullptr, false, nullptr, false, nullptr, nullptr, 0},
         SetCookieCase{"http://example.com/", "t=a\tb", true, "example.com", false, "/", false, "t", "a\tb", 0},
-        SetCookieCase{"http://10.0.0.5/", "ip=1; Domain=0.5", false, nullptr, false, nullptr, false, nullptr, nullptr, 0}),
+        SetCookieCase{"http://10.0.0.5/", "ip=1; Domain=0.5", false, nullptr, false, nullptr, false, nullptr, nullptr,
+                      0}),
     [](const ::testing::TestParamInfo<SetCookieCase>& i) { return "Case" + std::to_string(i.index); });
 
 TEST(HttpCookieStore, ExpiredSetCookieDeletesTheStoredCookie) {
@@ -252,9 +265,7 @@ protected:
         ASSERT_FALSE(dir.empty());
         file = dir + "cookies.txt";
     }
-    void TearDown() override {
-        gx::test::removeTree(dir);
-    }
+    void TearDown() override { gx::test::removeTree(dir); }
     std::string readAll() {
         std::ifstream in(file, std::ios::binary);
         std::stringstream ss;
@@ -264,12 +275,11 @@ protected:
     std::string dir, file;
 };
 
-const char kHeader[] =
-    "# Netscape HTTP Cookie File\n"
-    "# https://curl.se/docs/http-cookies.html\n"
-    "# This file was generated by the gx engine! Edit at your own risk.\n"
-    "# This is a test of the gx engine's cookie writing.\n"
-    "\n";
+const char kHeader[] = "# Netscape HTTP Cookie File\n"
+                       "# https://curl.se/docs/http-cookies.html\n"
+                       "# This file was generated by the gx engine! Edit at your own risk.\n"
+                       "# This is a test of the gx engine's cookie writing.\n"
+                       "\n";
 
 TEST_F(HttpCookieFileTest, EmptyStoreWritesOnlyTheHeader) {
     HttpCookie store;
@@ -300,7 +310,8 @@ TEST_F(HttpCookieFileTest, TabsAndLineBreaksCannotCorruptTheFile) {
     size_t lines = 0;
     for (char ch : text) lines += ch == '\n';
     EXPECT_EQ(lines, 7u);
-    EXPECT_NE(text.find("\tn\ta%09b%0Aexample.com%09TRUE%09/%09FALSE%090%09injected%09yes%0D%2541\n"), std::string::npos);
+    EXPECT_NE(text.find("\tn\ta%09b%0Aexample.com%09TRUE%09/%09FALSE%090%09injected%09yes%0D%2541\n"),
+              std::string::npos);
     EXPECT_NE(text.find("\tplain\t100%25\n"), std::string::npos);
 
     HttpCookie back;

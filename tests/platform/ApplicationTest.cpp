@@ -17,19 +17,16 @@ namespace {
 // loop runs without a director.
 class LoopApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         ++launches;
-        if (!launchResult)
-            return false;
+        if (!launchResult) return false;
         gx::DirectorCaller* caller = gx::DirectorCaller::getInstance();
         caller->setAnimationInterval(interval);
         caller->setFrameFunction([this] {
             int64_t now = 0;
             gx::FrameClock::getInstance()->now(now);
             frameTimes.push_back(now);
-            if (quitAtFrame > 0 && static_cast<int>(frameTimes.size()) == quitAtFrame)
-                quit();
+            if (quitAtFrame > 0 && static_cast<int>(frameTimes.size()) == quitAtFrame) quit();
         });
         return true;
     }
@@ -45,13 +42,11 @@ public:
 
 class ApplicationLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gx::FrameClock::setInstance(&clock);
         gx::DirectorCaller::destroy();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gx::DirectorCaller::destroy();
         gx::FrameClock::setInstance(nullptr);
     }
@@ -60,8 +55,7 @@ protected:
 
 } // namespace
 
-TEST(Application, InstanceIsTheLastConstructedAndClearedOnDestruction)
-{
+TEST(Application, InstanceIsTheLastConstructedAndClearedOnDestruction) {
     EXPECT_EQ(Application::getInstance(), nullptr);
     {
         LoopApp app;
@@ -72,8 +66,7 @@ TEST(Application, InstanceIsTheLastConstructedAndClearedOnDestruction)
     EXPECT_EQ(Application::getInstance(), nullptr);
 }
 
-TEST(Application, LanguageCodeBufferFollowsTheLocale)
-{
+TEST(Application, LanguageCodeBufferFollowsTheLocale) {
     LoopApp app;
     const char* old = std::getenv("LC_ALL");
     std::string saved = old ? old : "";
@@ -93,8 +86,7 @@ TEST(Application, LanguageCodeBufferFollowsTheLocale)
         unsetenv("LC_ALL");
 }
 
-TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
-{
+TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest) {
     struct Case {
         std::vector<const char*> args;
         bool valid;
@@ -122,8 +114,7 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const char* a : c.args)
-            joined += std::string(a) + " ";
+        for (const char* a : c.args) joined += std::string(a) + " ";
         SCOPED_TRACE(joined);
         LaunchOptions o = Application::parseCommandLine(static_cast<int>(c.args.size()), c.args.data());
         EXPECT_EQ(o.valid, c.valid) << o.error;
@@ -145,8 +136,7 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest)
     EXPECT_FALSE(Application::parseCommandLine(2, emptyResources).valid);
 }
 
-TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop)
-{
+TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop) {
     LoopApp app;
     app.launchResult = false;
     EXPECT_EQ(app.run(), 0);
@@ -155,8 +145,7 @@ TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop)
     EXPECT_EQ(gx::DirectorCaller::peekInstance(), nullptr);
 }
 
-TEST_F(ApplicationLoopTest, FrameLimitRunsThatManyFramesAtTheIntervalThenEnds)
-{
+TEST_F(ApplicationLoopTest, FrameLimitRunsThatManyFramesAtTheIntervalThenEnds) {
     struct Case {
         double interval;
         long frames;
@@ -183,8 +172,7 @@ TEST_F(ApplicationLoopTest, FrameLimitRunsThatManyFramesAtTheIntervalThenEnds)
     }
 }
 
-TEST_F(ApplicationLoopTest, QuitFromInsideAFrameEndsTheLoop)
-{
+TEST_F(ApplicationLoopTest, QuitFromInsideAFrameEndsTheLoop) {
     LoopApp app;
     app.quitAtFrame = 3;
     EXPECT_EQ(app.run(), 0);
@@ -193,8 +181,7 @@ TEST_F(ApplicationLoopTest, QuitFromInsideAFrameEndsTheLoop)
 }
 
 // The program's --resources and --data-dir flags move where the file utilities read and write.
-TEST(ApplicationCommandLine, FolderFlagsReachTheFileUtilities)
-{
+TEST(ApplicationCommandLine, FolderFlagsReachTheFileUtilities) {
     const std::string oldRoot = gx::FileUtilsLinux::getResourceRoot();
     const std::string oldData = gx::Device::getDataDirOverride();
     const char* args[] = {"game", "--resources=/opt/zh/res", "--data-dir", "/var/tmp/zh-saves"};

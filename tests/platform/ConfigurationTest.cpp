@@ -16,8 +16,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ConfigurationTest, FreshInstanceKnowsNoCapabilitiesButHasFixedEntries)
-{
+TEST_F(ConfigurationTest, FreshInstanceKnowsNoCapabilitiesButHasFixedEntries) {
     Configuration* config = Configuration::getInstance();
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(Configuration::getInstance(), config);
@@ -41,12 +40,10 @@ TEST_F(ConfigurationTest, FreshInstanceKnowsNoCapabilitiesButHasFixedEntries)
     ASSERT_NE(config->getLoadedEvent(), nullptr);
 }
 
-TEST_F(ConfigurationTest, GathersMesaCapabilitiesWithoutLeavingAGLError)
-{
+TEST_F(ConfigurationTest, GathersMesaCapabilitiesWithoutLeavingAGLError) {
     gx::test::GLTestContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     Configuration* config = Configuration::getInstance();
     config->gatherGPUInfo();
     // Querying the sample limit on plain ES 2.0 must not leave GL_INVALID_ENUM for the next
@@ -64,8 +61,7 @@ TEST_F(ConfigurationTest, GathersMesaCapabilitiesWithoutLeavingAGLError)
     EXPECT_EQ(config->getValue("gl.max_texture_units").asInt(), units);
     EXPECT_EQ(config->getValue("gl.max_samples_allowed").asInt(), config->getMaxSamplesAllowed());
 
-    EXPECT_EQ(config->getValue("gl.renderer").asString(),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    EXPECT_EQ(config->getValue("gl.renderer").asString(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_EQ(config->getValue("gl.vendor").asString(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
     EXPECT_EQ(config->getValue("gl.version").asString(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
@@ -96,8 +92,7 @@ TEST_F(ConfigurationTest, GathersMesaCapabilitiesWithoutLeavingAGLError)
     EXPECT_NE(info.find("gx.version"), std::string::npos);
 }
 
-TEST_F(ConfigurationTest, DestroyGivesAFreshInstanceUntilGatheredAgain)
-{
+TEST_F(ConfigurationTest, DestroyGivesAFreshInstanceUntilGatheredAgain) {
     gx::test::GLTestContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
     Configuration::getInstance()->gatherGPUInfo();

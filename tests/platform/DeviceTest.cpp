@@ -17,8 +17,7 @@ namespace {
 // Sets or clears an environment variable for the lifetime of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : _name(name)
-    {
+    ScopedEnv(const char* name, const char* value) : _name(name) {
         if (const char* old = std::getenv(name)) {
             _had = true;
             _old = old;
@@ -28,8 +27,7 @@ public:
         else
             unsetenv(name);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (_had)
             setenv(_name.c_str(), _old.c_str(), 1);
         else
@@ -42,23 +40,20 @@ private:
     bool _had = false;
 };
 
-std::string makeTempDir()
-{
+std::string makeTempDir() {
     char pattern[] = "/tmp/gx_device_test_XXXXXX";
     const char* dir = mkdtemp(pattern);
     return dir ? dir : "";
 }
 
-bool isDirectory(const std::string& path)
-{
+bool isDirectory(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
 
-TEST(DeviceLanguage, LocaleNamesGiveLanguageCodeAndType)
-{
+TEST(DeviceLanguage, LocaleNamesGiveLanguageCodeAndType) {
     struct Case {
         const char* locale;
         const char* code;
@@ -97,16 +92,13 @@ TEST(DeviceLanguage, LocaleNamesGiveLanguageCodeAndType)
     }
 }
 
-TEST(DeviceLanguage, EveryTableCodeMapsToItsNumber)
-{
+TEST(DeviceLanguage, EveryTableCodeMapsToItsNumber) {
     const char* codes[] = {"en", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja",
                            "hu", "pt", "ar", "nb", "pl", "tr", "uk", "ro", "bg"};
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(static_cast<int>(Device::languageTypeFromCode(codes[i])), i) << codes[i];
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(static_cast<int>(Device::languageTypeFromCode(codes[i])), i) << codes[i];
 }
 
-TEST(DeviceLanguage, LocaleVariablesFollowPosixPrecedence)
-{
+TEST(DeviceLanguage, LocaleVariablesFollowPosixPrecedence) {
     {
         ScopedEnv all("LC_ALL", "it_IT.UTF-8");
         ScopedEnv messages("LC_MESSAGES", "fr_FR.UTF-8");
@@ -134,16 +126,14 @@ TEST(DeviceLanguage, LocaleVariablesFollowPosixPrecedence)
     }
 }
 
-TEST(DeviceSystem, ReportsKernelNameAndRelease)
-{
+TEST(DeviceSystem, ReportsKernelNameAndRelease) {
     EXPECT_EQ(Device::getSystemName(), "Linux");
     std::string release = Device::getOSVersion();
     ASSERT_FALSE(release.empty());
     EXPECT_TRUE(release[0] >= '0' && release[0] <= '9') << release;
 }
 
-TEST(DeviceWritableFolder, RulesInOrder)
-{
+TEST(DeviceWritableFolder, RulesInOrder) {
     struct Case {
         const char* name;
         const char* overridePath;
@@ -164,21 +154,18 @@ TEST(DeviceWritableFolder, RulesInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Device::resolveWritableFolder(c.overridePath, c.gxDataDir, c.xdg, c.home, "game"),
-                  c.expected);
+        EXPECT_EQ(Device::resolveWritableFolder(c.overridePath, c.gxDataDir, c.xdg, c.home, "game"), c.expected);
     }
 }
 
-TEST(DeviceWritableFolder, RelativeOverrideIsMadeAbsolute)
-{
+TEST(DeviceWritableFolder, RelativeOverrideIsMadeAbsolute) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(Device::resolveWritableFolder("./saves", nullptr, nullptr, "/h", "g"), std::string(cwd) + "/saves/");
     EXPECT_EQ(Device::resolveWritableFolder(nullptr, "saves2", nullptr, "/h", "g"), std::string(cwd) + "/saves2/");
 }
 
-TEST(DeviceWritableFolder, WithoutHomeFallsBackToPasswordDatabase)
-{
+TEST(DeviceWritableFolder, WithoutHomeFallsBackToPasswordDatabase) {
     std::string folder = Device::resolveWritableFolder(nullptr, nullptr, nullptr, nullptr, "game");
     const struct passwd* entry = getpwuid(getuid());
     if (!entry || !entry->pw_dir || !entry->pw_dir[0]) {
@@ -192,8 +179,7 @@ TEST(DeviceWritableFolder, WithoutHomeFallsBackToPasswordDatabase)
     EXPECT_NE(folder.find("/.local/share/game/"), std::string::npos);
 }
 
-TEST(DeviceWritableFolder, CreatedOnFirstUseFromEnvironment)
-{
+TEST(DeviceWritableFolder, CreatedOnFirstUseFromEnvironment) {
     std::string tmp = makeTempDir();
     ASSERT_FALSE(tmp.empty());
     std::string oldName = Device::getGameFolderName();
@@ -228,8 +214,7 @@ TEST(DeviceWritableFolder, CreatedOnFirstUseFromEnvironment)
     EXPECT_EQ(system(cleanup.c_str()), 0);
 }
 
-TEST(DeviceOpenURL, OnlyWellFormedWebAndMailUrlsAreHandedOn)
-{
+TEST(DeviceOpenURL, OnlyWellFormedWebAndMailUrlsAreHandedOn) {
     struct Case {
         const char* url;
         bool ok;

@@ -14,22 +14,18 @@ namespace {
 // Installs a manual clock and a fresh shared caller whose frames record the clock reading.
 class DirectorCallerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameClock::setInstance(&clock);
         DirectorCaller::destroy();
         caller = DirectorCaller::getInstance();
         caller->setFrameFunction([this] { frameTimes.push_back(clock.get()); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DirectorCaller::destroy();
         FrameClock::setInstance(nullptr);
     }
-    void runFrames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(caller->runNextFrame());
+    void runFrames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(caller->runNextFrame());
     }
 
     ManualFrameClock clock{5000000};
@@ -47,8 +43,7 @@ class DirectorCallerPacing : public DirectorCallerTest, public ::testing::WithPa
 
 } // namespace
 
-TEST_P(DirectorCallerPacing, FramesFallOnTheRefreshGridWithoutDrift)
-{
+TEST_P(DirectorCallerPacing, FramesFallOnTheRefreshGridWithoutDrift) {
     const PacingCase& c = GetParam();
     caller->setAnimationInterval(c.seconds);
     EXPECT_EQ(caller->getInterval(), c.interval);
@@ -72,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, DirectorCallerPacing,
                                            PacingCase{1.0 / 30, 2, 30}, PacingCase{1.0f / 30, 2, 30},
                                            PacingCase{0.25, 15, 4}));
 
-TEST_F(DirectorCallerTest, NotRunningUntilStartedAndAfterStop)
-{
+TEST_F(DirectorCallerTest, NotRunningUntilStartedAndAfterStop) {
     EXPECT_FALSE(caller->isRunning());
     EXPECT_FALSE(caller->runNextFrame());
     EXPECT_EQ(clock.get(), 5000000); // no waiting when nothing runs
@@ -84,10 +78,9 @@ TEST_F(DirectorCallerTest, NotRunningUntilStartedAndAfterStop)
     EXPECT_EQ(frameTimes.size(), 1u);
 }
 
-TEST_F(DirectorCallerTest, IntervalChangeRestartsFromNow)
-{
+TEST_F(DirectorCallerTest, IntervalChangeRestartsFromNow) {
     caller->startMainLoop();
-    runFrames(2); // 5.016666, 5.033333
+    runFrames(2);        // 5.016666, 5.033333
     clock.advance(1000); // some time passes inside the frame
     caller->setAnimationInterval(0.25);
     runFrames(1);
@@ -95,21 +88,18 @@ TEST_F(DirectorCallerTest, IntervalChangeRestartsFromNow)
     EXPECT_EQ(frameTimes[2], 5033333 + 1000 + 250000);
 }
 
-TEST_F(DirectorCallerTest, TooShortOrBrokenIntervalsRunEveryRefresh)
-{
+TEST_F(DirectorCallerTest, TooShortOrBrokenIntervalsRunEveryRefresh) {
     for (double seconds : {0.0, 0.001, -1.0, 1e300}) {
         caller->setAnimationInterval(seconds);
         EXPECT_EQ(caller->getInterval(), 1) << seconds;
     }
 }
 
-TEST_F(DirectorCallerTest, StallSkipsMissedRefreshes)
-{
+TEST_F(DirectorCallerTest, StallSkipsMissedRefreshes) {
     caller->setAnimationInterval(1.0 / 60);
     caller->setFrameFunction([this] {
         frameTimes.push_back(clock.get());
-        if (frameTimes.size() == 1)
-            clock.advance(100000); // the first frame takes 100 ms
+        if (frameTimes.size() == 1) clock.advance(100000); // the first frame takes 100 ms
     });
     runFrames(4);
     ASSERT_EQ(frameTimes.size(), 4u);
@@ -123,8 +113,7 @@ TEST_F(DirectorCallerTest, StallSkipsMissedRefreshes)
     EXPECT_LE(frameTimes[3] - frameTimes[2], 16667);
 }
 
-TEST_F(DirectorCallerTest, DestroyInsideAFrameEndsTheLoopSafely)
-{
+TEST_F(DirectorCallerTest, DestroyInsideAFrameEndsTheLoopSafely) {
     caller->startMainLoop();
     caller->setFrameFunction([this] {
         frameTimes.push_back(clock.get());
@@ -135,8 +124,7 @@ TEST_F(DirectorCallerTest, DestroyInsideAFrameEndsTheLoopSafely)
     EXPECT_EQ(frameTimes.size(), 1u);
 }
 
-TEST(FrameClocks, SteadyClockWaitsUntilTheTimeAndManualClockJumpsForwardOnly)
-{
+TEST(FrameClocks, SteadyClockWaitsUntilTheTimeAndManualClockJumpsForwardOnly) {
     gx::SteadyFrameClock steady;
     int64_t start = 0, after = 0;
     ASSERT_TRUE(steady.now(start));

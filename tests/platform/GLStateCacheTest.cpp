@@ -18,32 +18,44 @@ namespace {
 // Counts every call the cache lets through to the driver, then forwards it to real GL.
 struct DriverCalls {
     std::map<std::string, int> count;
-    std::vector<unsigned> enabledAttribs;  // indices passed to glEnableVertexAttribArray
+    std::vector<unsigned> enabledAttribs; // indices passed to glEnableVertexAttribArray
     std::vector<unsigned> disabledAttribs;
-    std::vector<unsigned> enabledCaps;     // capabilities passed to glEnable
+    std::vector<unsigned> enabledCaps; // capabilities passed to glEnable
     std::vector<unsigned> disabledCaps;
-    int total() const
-    {
+    int total() const {
         int n = 0;
-        for (const auto& entry : count)
-            n += entry.second;
+        for (const auto& entry : count) n += entry.second;
         return n;
     }
 };
 DriverCalls g_calls;
 
-GL::Driver countingDriver()
-{
+GL::Driver countingDriver() {
     GL::Driver d;
-    d.useProgram = [](unsigned p) { ++g_calls.count["useProgram"]; GL::realDriver().useProgram(p); };
-    d.deleteProgram = [](unsigned p) { ++g_calls.count["deleteProgram"]; GL::realDriver().deleteProgram(p); };
-    d.activeTexture = [](unsigned u) { ++g_calls.count["activeTexture"]; GL::realDriver().activeTexture(u); };
-    d.bindTexture = [](unsigned t, unsigned n) { ++g_calls.count["bindTexture"]; GL::realDriver().bindTexture(t, n); };
+    d.useProgram = [](unsigned p) {
+        ++g_calls.count["useProgram"];
+        GL::realDriver().useProgram(p);
+    };
+    d.deleteProgram = [](unsigned p) {
+        ++g_calls.count["deleteProgram"];
+        GL::realDriver().deleteProgram(p);
+    };
+    d.activeTexture = [](unsigned u) {
+        ++g_calls.count["activeTexture"];
+        GL::realDriver().activeTexture(u);
+    };
+    d.bindTexture = [](unsigned t, unsigned n) {
+        ++g_calls.count["bindTexture"];
+        GL::realDriver().bindTexture(t, n);
+    };
     d.deleteTextures = [](int n, const unsigned* t) {
         ++g_calls.count["deleteTextures"];
         GL::realDriver().deleteTextures(n, t);
     };
-    d.blendFunc = [](unsigned s, unsigned t) { ++g_calls.count["blendFunc"]; GL::realDriver().blendFunc(s, t); };
+    d.blendFunc = [](unsigned s, unsigned t) {
+        ++g_calls.count["blendFunc"];
+        GL::realDriver().blendFunc(s, t);
+    };
     d.enable = [](unsigned c) {
         ++g_calls.count["enable"];
         g_calls.enabledCaps.push_back(c);
@@ -64,24 +76,37 @@ GL::Driver countingDriver()
         g_calls.disabledAttribs.push_back(i);
         GL::realDriver().disableVertexAttribArray(i);
     };
-    d.bindVertexArray = [](unsigned a) { ++g_calls.count["bindVertexArray"]; GL::realDriver().bindVertexArray(a); };
-    d.cullFace = [](unsigned m) { ++g_calls.count["cullFace"]; GL::realDriver().cullFace(m); };
-    d.frontFace = [](unsigned m) { ++g_calls.count["frontFace"]; GL::realDriver().frontFace(m); };
-    d.depthMask = [](unsigned char f) { ++g_calls.count["depthMask"]; GL::realDriver().depthMask(f); };
-    d.depthFunc = [](unsigned f) { ++g_calls.count["depthFunc"]; GL::realDriver().depthFunc(f); };
+    d.bindVertexArray = [](unsigned a) {
+        ++g_calls.count["bindVertexArray"];
+        GL::realDriver().bindVertexArray(a);
+    };
+    d.cullFace = [](unsigned m) {
+        ++g_calls.count["cullFace"];
+        GL::realDriver().cullFace(m);
+    };
+    d.frontFace = [](unsigned m) {
+        ++g_calls.count["frontFace"];
+        GL::realDriver().frontFace(m);
+    };
+    d.depthMask = [](unsigned char f) {
+        ++g_calls.count["depthMask"];
+        GL::realDriver().depthMask(f);
+    };
+    d.depthFunc = [](unsigned f) {
+        ++g_calls.count["depthFunc"];
+        GL::realDriver().depthFunc(f);
+    };
     return d;
 }
 
-GLuint compileShader(GLenum type, const char* source)
-{
+GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     return shader;
 }
 
-GLuint makeProgram()
-{
+GLuint makeProgram() {
     GLuint vs = compileShader(GL_VERTEX_SHADER, "attribute vec4 a_position; void main() { gl_Position = a_position; }");
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, "precision mediump float; void main() { gl_FragColor = vec4(1.0); }");
     GLuint program = glCreateProgram();
@@ -100,8 +125,7 @@ GLuint makeProgram()
 // the gathered capabilities.
 class GLStateCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(gl.ok());
         gx::Configuration::getInstance()->gatherGPUInfo();
         gx::RenderState::finalize();
@@ -112,8 +136,7 @@ protected:
         saved = GL::driver();
         GL::driver() = countingDriver();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GL::driver() = saved;
         GL::invalidateStateCache();
         gx::RenderState::finalize();
@@ -126,15 +149,13 @@ protected:
     GL::Driver saved{};
 };
 
-GLint glInt(GLenum name)
-{
+GLint glInt(GLenum name) {
     GLint v = 0;
     glGetIntegerv(name, &v);
     return v;
 }
 
-bool attribEnabled(GLuint index)
-{
+bool attribEnabled(GLuint index) {
     GLint v = 0;
     glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &v);
     return v != 0;
@@ -142,8 +163,7 @@ bool attribEnabled(GLuint index)
 
 } // namespace
 
-TEST_F(GLStateCacheTest, UseProgramSkipsTheSameProgramAndForgetsDeletedOnes)
-{
+TEST_F(GLStateCacheTest, UseProgramSkipsTheSameProgramAndForgetsDeletedOnes) {
     GLuint a = makeProgram();
     GLuint b = makeProgram();
     ASSERT_NE(a, 0u);
@@ -173,8 +193,7 @@ TEST_F(GLStateCacheTest, UseProgramSkipsTheSameProgramAndForgetsDeletedOnes)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GLStateCacheTest, BlendOneZeroDisablesBlendingInsteadOfSettingThePair)
-{
+TEST_F(GLStateCacheTest, BlendOneZeroDisablesBlendingInsteadOfSettingThePair) {
     GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(calls("blendFunc"), 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -196,8 +215,7 @@ TEST_F(GLStateCacheTest, BlendOneZeroDisablesBlendingInsteadOfSettingThePair)
     EXPECT_EQ(defaults->getBits() & StateBlock::RS_BLEND, StateBlock::RS_BLEND);
 }
 
-TEST_F(GLStateCacheTest, TextureBindsSwitchUnitsOnlyWhenNeeded)
-{
+TEST_F(GLStateCacheTest, TextureBindsSwitchUnitsOnlyWhenNeeded) {
     GLuint tex[2];
     glGenTextures(2, tex);
 
@@ -233,8 +251,7 @@ TEST_F(GLStateCacheTest, TextureBindsSwitchUnitsOnlyWhenNeeded)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GLStateCacheTest, VertexAttribsSendOnlyChanges)
-{
+TEST_F(GLStateCacheTest, VertexAttribsSendOnlyChanges) {
     GL::enableVertexAttribs(3);
     EXPECT_EQ(g_calls.enabledAttribs, (std::vector<unsigned>{0, 1}));
     g_calls.enabledAttribs.clear();
@@ -257,8 +274,7 @@ TEST_F(GLStateCacheTest, VertexAttribsSendOnlyChanges)
     EXPECT_EQ(g_calls.enabledAttribs, (std::vector<unsigned>{0}));
 }
 
-TEST_F(GLStateCacheTest, InvalidateForgetsProgramTexturesBlendButNotActiveUnit)
-{
+TEST_F(GLStateCacheTest, InvalidateForgetsProgramTexturesBlendButNotActiveUnit) {
     GLuint program = makeProgram();
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -281,8 +297,7 @@ TEST_F(GLStateCacheTest, InvalidateForgetsProgramTexturesBlendButNotActiveUnit)
     GL::deleteTexture(tex);
 }
 
-TEST_F(GLStateCacheTest, VertexArrayObjectsBindOnceWhenSupported)
-{
+TEST_F(GLStateCacheTest, VertexArrayObjectsBindOnceWhenSupported) {
     ASSERT_TRUE(gx::Configuration::getInstance()->supportsShareableVAO());
     ASSERT_NE(gx::GLExtensions::genVertexArraysOES, nullptr);
     GLuint vao = 0;
@@ -301,8 +316,7 @@ TEST_F(GLStateCacheTest, VertexArrayObjectsBindOnceWhenSupported)
     gx::GLExtensions::deleteVertexArraysOES(1, &vao);
 }
 
-TEST_F(GLStateCacheTest, VertexArrayObjectsIgnoredBeforeCapabilitiesAreKnown)
-{
+TEST_F(GLStateCacheTest, VertexArrayObjectsIgnoredBeforeCapabilitiesAreKnown) {
     gx::Configuration::destroyInstance(); // a fresh configuration knows no capabilities
     GL::bindVAO(5);
     EXPECT_EQ(calls("bindVertexArray"), 0);
@@ -312,8 +326,7 @@ TEST_F(GLStateCacheTest, VertexArrayObjectsIgnoredBeforeCapabilitiesAreKnown)
 // ---------------------------------------------------------------------------------------------
 // Render-state blocks
 
-TEST(StateBlock, BitsMarkWhatDiffersFromTheDefaults)
-{
+TEST(StateBlock, BitsMarkWhatDiffersFromTheDefaults) {
     StateBlock block;
     EXPECT_EQ(block.getBits(), 0u);
     block.setDepthTest(true);
@@ -331,14 +344,24 @@ TEST(StateBlock, BitsMarkWhatDiffersFromTheDefaults)
         {"blend off", [](StateBlock& b) { b.setBlend(false); }, StateBlock::RS_BLEND},
         {"blend on", [](StateBlock& b) { b.setBlend(true); }, 0},
         {"blend src", [](StateBlock& b) { b.setBlendSrc(GL_SRC_ALPHA); }, StateBlock::RS_BLEND_FUNC},
-        {"blend back to one/zero", [](StateBlock& b) { b.setBlendSrc(GL_SRC_ALPHA); b.setBlendSrc(GL_ONE); }, 0},
+        {"blend back to one/zero",
+         [](StateBlock& b) {
+             b.setBlendSrc(GL_SRC_ALPHA);
+             b.setBlendSrc(GL_ONE);
+         },
+         0},
         {"blend dst", [](StateBlock& b) { b.setBlendDst(GL_ONE); }, StateBlock::RS_BLEND_FUNC},
         {"cull on", [](StateBlock& b) { b.setCullFace(true); }, StateBlock::RS_CULL_FACE},
         {"cull side", [](StateBlock& b) { b.setCullFaceSide(GL_FRONT); }, StateBlock::RS_CULL_FACE_SIDE},
         {"front face", [](StateBlock& b) { b.setFrontFace(GL_CW); }, StateBlock::RS_FRONT_FACE},
         {"depth write", [](StateBlock& b) { b.setDepthWrite(true); }, StateBlock::RS_DEPTH_WRITE},
         {"depth func", [](StateBlock& b) { b.setDepthFunction(GL_LEQUAL); }, StateBlock::RS_DEPTH_FUNC},
-        {"depth func back", [](StateBlock& b) { b.setDepthFunction(GL_LEQUAL); b.setDepthFunction(GL_LESS); }, 0},
+        {"depth func back",
+         [](StateBlock& b) {
+             b.setDepthFunction(GL_LEQUAL);
+             b.setDepthFunction(GL_LESS);
+         },
+         0},
     };
     for (const Case& c : cases) {
         StateBlock fresh;
@@ -347,8 +370,7 @@ TEST(StateBlock, BitsMarkWhatDiffersFromTheDefaults)
     }
 }
 
-TEST_F(GLStateCacheTest, RestoreAfterAPassThatCulledAndWroteDepth)
-{
+TEST_F(GLStateCacheTest, RestoreAfterAPassThatCulledAndWroteDepth) {
     StateBlock* pass = StateBlock::create();
     pass->setCullFace(true);
     pass->setDepthWrite(true);
@@ -378,8 +400,7 @@ TEST_F(GLStateCacheTest, RestoreAfterAPassThatCulledAndWroteDepth)
     EXPECT_EQ(g_calls.total(), before);
 }
 
-TEST_F(GLStateCacheTest, RestoreBlendFunctionGoesThroughTheCache)
-{
+TEST_F(GLStateCacheTest, RestoreBlendFunctionGoesThroughTheCache) {
     GL::blendFunc(GL_SRC_ALPHA, GL_ONE); // GL and the default block: blending on, additive
     StateBlock* defaults = StateBlock::getDefaultState();
     ASSERT_EQ(defaults->getBits(), static_cast<uint64_t>(StateBlock::RS_BLEND_FUNC));
@@ -396,8 +417,7 @@ TEST_F(GLStateCacheTest, RestoreBlendFunctionGoesThroughTheCache)
     EXPECT_EQ(defaults->getBits(), 0u);
 }
 
-TEST_F(GLStateCacheTest, BindSkipsSettingsGLAlreadyHas)
-{
+TEST_F(GLStateCacheTest, BindSkipsSettingsGLAlreadyHas) {
     StateBlock* a = StateBlock::create();
     a->setDepthFunction(GL_LEQUAL);
     a->bind();
@@ -410,8 +430,7 @@ TEST_F(GLStateCacheTest, BindSkipsSettingsGLAlreadyHas)
     EXPECT_EQ(calls("depthFunc"), 1); // same function as the default block records
 }
 
-TEST_F(GLStateCacheTest, RenderStateAppliesAncestorsFirstAndRestoresTheRest)
-{
+TEST_F(GLStateCacheTest, RenderStateAppliesAncestorsFirstAndRestoresTheRest) {
     // A stray state from earlier drawing that no block of the hierarchy sets.
     StateBlock* stray = StateBlock::create();
     stray->setFrontFace(GL_CW);
@@ -454,8 +473,7 @@ TEST_F(GLStateCacheTest, RenderStateAppliesAncestorsFirstAndRestoresTheRest)
     GL::deleteTexture(tex);
 }
 
-TEST(RenderStateLifetime, InitializeKeepsTheBlockFinalizeDropsIt)
-{
+TEST(RenderStateLifetime, InitializeKeepsTheBlockFinalizeDropsIt) {
     gx::RenderState::finalize();
     gx::RenderState::initialize();
     StateBlock* first = StateBlock::getDefaultState();
@@ -476,8 +494,7 @@ TEST(RenderStateLifetime, InitializeKeepsTheBlockFinalizeDropsIt)
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(GLStateCacheContexts, ANewContextStartsWithAnEmptyCache)
-{
+TEST(GLStateCacheContexts, ANewContextStartsWithAnEmptyCache) {
     GLuint tex = 0;
     {
         gx::test::GLTestContext first(4, 4);

@@ -28,21 +28,18 @@ public:
 // Keeps the process-wide context attributes and the headless flag as the test found them.
 class GLViewImplTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         savedAttrs = gx::GLView::getGLContextAttrs();
         gx::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
         gx::GLView::setGLContextAttrs(attrs);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gx::GLView::setGLContextAttrs(savedAttrs);
         GLViewImpl::setHeadlessRequested(false);
         gx::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     // Takes ownership of an autoreleased view so that end() can release the last reference.
-    static GLViewImpl* keep(GLViewImpl* view)
-    {
+    static GLViewImpl* keep(GLViewImpl* view) {
         if (view) {
             view->retain();
             gx::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -52,8 +49,7 @@ protected:
     gx::GLContextAttrs savedAttrs{};
 };
 
-void clearAndCheck(GLViewImpl* view, float r, float g, float b, int width, int height)
-{
+void clearAndCheck(GLViewImpl* view, float r, float g, float b, int width, int height) {
     ASSERT_TRUE(view->makeCurrent());
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -63,15 +59,13 @@ void clearAndCheck(GLViewImpl* view, float r, float g, float b, int width, int h
     const unsigned char expected[4] = {static_cast<unsigned char>(r * 255), static_cast<unsigned char>(g * 255),
                                        static_cast<unsigned char>(b * 255), 255};
     for (size_t i : {size_t(0), pixels.size() - 4}) {
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(pixels[i + c], expected[c]) << "byte " << i + c;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(pixels[i + c], expected[c]) << "byte " << i + c;
     }
 }
 
 } // namespace
 
-TEST_F(GLViewImplTest, ConvertAttrsPicksSurfaceFormats)
-{
+TEST_F(GLViewImplTest, ConvertAttrsPicksSurfaceFormats) {
     struct Case {
         gx::GLContextAttrs attrs;
         unsigned colour;
@@ -95,8 +89,7 @@ TEST_F(GLViewImplTest, ConvertAttrsPicksSurfaceFormats)
     }
 }
 
-TEST_F(GLViewImplTest, HeadlessChoiceFromFlagOrEnvironment)
-{
+TEST_F(GLViewImplTest, HeadlessChoiceFromFlagOrEnvironment) {
     const char* old = std::getenv("GX_HEADLESS");
     std::string saved = old ? old : "";
     struct Case {
@@ -104,8 +97,8 @@ TEST_F(GLViewImplTest, HeadlessChoiceFromFlagOrEnvironment)
         bool flag;
         bool headless;
     };
-    const Case cases[] = {{nullptr, false, false}, {"1", false, true}, {"0", false, false},
-                          {"true", false, true}, {"", false, false}, {nullptr, true, true}, {"0", true, true}};
+    const Case cases[] = {{nullptr, false, false}, {"1", false, true},    {"0", false, false}, {"true", false, true},
+                          {"", false, false},      {nullptr, true, true}, {"0", true, true}};
     for (const Case& c : cases) {
         if (c.env)
             setenv("GX_HEADLESS", c.env, 1);
@@ -120,8 +113,7 @@ TEST_F(GLViewImplTest, HeadlessChoiceFromFlagOrEnvironment)
         unsetenv("GX_HEADLESS");
 }
 
-TEST_F(GLViewImplTest, HeadlessViewDrawsIntoItsOwnFramebuffer)
-{
+TEST_F(GLViewImplTest, HeadlessViewDrawsIntoItsOwnFramebuffer) {
     GLViewImpl* view = keep(GLViewImpl::createWithBackend("test", 64, 32, GLViewImpl::Backend::HEADLESS));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isHeadless());
@@ -168,8 +160,7 @@ TEST_F(GLViewImplTest, HeadlessViewDrawsIntoItsOwnFramebuffer)
     EXPECT_EQ(gx::DirectorCaller::peekInstance(), nullptr);
 }
 
-TEST_F(GLViewImplTest, HeadlessViewHonoursSmallFormats)
-{
+TEST_F(GLViewImplTest, HeadlessViewHonoursSmallFormats) {
     gx::GLContextAttrs attrs{5, 6, 5, 0, 0, 0};
     gx::GLView::setGLContextAttrs(attrs);
     GLViewImpl* view = keep(GLViewImpl::createWithBackend("small", 8, 8, GLViewImpl::Backend::HEADLESS));
@@ -185,14 +176,12 @@ TEST_F(GLViewImplTest, HeadlessViewHonoursSmallFormats)
     view->end();
 }
 
-TEST_F(GLViewImplTest, RefusesEmptySize)
-{
+TEST_F(GLViewImplTest, RefusesEmptySize) {
     EXPECT_EQ(GLViewImpl::createWithBackend("bad", 0, 10, GLViewImpl::Backend::HEADLESS), nullptr);
     EXPECT_EQ(GLViewImpl::createWithBackend("bad", 10, -1, GLViewImpl::Backend::WINDOW), nullptr);
 }
 
-TEST_F(GLViewImplTest, CreateFollowsTheHeadlessRequest)
-{
+TEST_F(GLViewImplTest, CreateFollowsTheHeadlessRequest) {
     GLViewImpl::setHeadlessRequested(true);
     GLViewImpl* view = keep(GLViewImpl::create("default"));
     ASSERT_NE(view, nullptr);
@@ -204,16 +193,14 @@ TEST_F(GLViewImplTest, CreateFollowsTheHeadlessRequest)
 // The SDL window back end, on SDL's offscreen video driver (no display server needed).
 class GLViewImplWindowTest : public GLViewImplTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GLViewImplTest::SetUp();
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         savedDriver = driver ? driver : "";
         hadDriver = driver != nullptr;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (hadDriver)
             setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
         else
@@ -224,8 +211,7 @@ protected:
     bool hadDriver = false;
 };
 
-TEST_F(GLViewImplWindowTest, WindowViewRendersAndPresents)
-{
+TEST_F(GLViewImplWindowTest, WindowViewRendersAndPresents) {
     GLViewImpl* view = keep(GLViewImpl::createWithBackend("window", 96, 48, GLViewImpl::Backend::WINDOW));
     ASSERT_NE(view, nullptr) << SDL_GetError();
     EXPECT_FALSE(view->isHeadless());
@@ -249,8 +235,7 @@ TEST_F(GLViewImplWindowTest, WindowViewRendersAndPresents)
     view->end();
 }
 
-TEST_F(GLViewImplWindowTest, WindowEventsReachTheApplicationAndTheHook)
-{
+TEST_F(GLViewImplWindowTest, WindowEventsReachTheApplicationAndTheHook) {
     RecordingApp app;
     GLViewImpl* view = keep(GLViewImpl::createWithBackend("events", 32, 32, GLViewImpl::Backend::WINDOW));
     ASSERT_NE(view, nullptr) << SDL_GetError();
@@ -295,8 +280,7 @@ TEST_F(GLViewImplWindowTest, WindowEventsReachTheApplicationAndTheHook)
     view->end();
 }
 
-TEST_F(GLViewImplTest, ScreenshotOfTheRequestedFrameIsAnOpaquePNG)
-{
+TEST_F(GLViewImplTest, ScreenshotOfTheRequestedFrameIsAnOpaquePNG) {
     GLViewImpl* view = keep(GLViewImpl::createWithBackend("shot", 6, 4, GLViewImpl::Backend::HEADLESS));
     ASSERT_NE(view, nullptr);
     char dir[] = "/tmp/gx_shot_XXXXXX";

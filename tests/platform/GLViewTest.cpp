@@ -28,8 +28,7 @@ class GLViewPolicy : public ::testing::TestWithParam<PolicyCase> {};
 
 } // namespace
 
-TEST_P(GLViewPolicy, ScalesViewportAndVisibleArea)
-{
+TEST_P(GLViewPolicy, ScalesViewportAndVisibleArea) {
     const PolicyCase& c = GetParam();
     BareGLView view;
     view.setFrameSize(c.frameW, c.frameH);
@@ -56,26 +55,25 @@ TEST_P(GLViewPolicy, ScalesViewportAndVisibleArea)
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, GLViewPolicy,
-    ::testing::Values(
-        PolicyCase{"FixedHeightExact", 1136, 640, 568, 320, ResolutionPolicy::FIXED_HEIGHT, 2, 2, 568, 320,
-                   0, 0, 1136, 640, 568, 320, 0, 0},
-        PolicyCase{"FixedHeightRefitsWidth", 1024, 768, 512, 320, ResolutionPolicy::FIXED_HEIGHT, 2.4f, 2.4f,
-                   427, 320, (1024 - 1024.8f) / 2, 0, 1024.8f, 768, 427, 320, 0, 0},
-        PolicyCase{"FixedWidthRefitsHeight", 1024, 768, 480, 320, ResolutionPolicy::FIXED_WIDTH,
-                   1024.f / 480, 1024.f / 480, 480, 360, 0, (768 - 360 * (1024.f / 480)) / 2, 1024,
-                   360 * (1024.f / 480), 480, 360, 0, 0},
-        PolicyCase{"ShowAll", 1000, 500, 480, 320, ResolutionPolicy::SHOW_ALL, 1.5625f, 1.5625f, 480, 320,
-                   125, 0, 750, 500, 480, 320, 0, 0},
-        PolicyCase{"NoBorder", 1000, 500, 480, 320, ResolutionPolicy::NO_BORDER, 1000.f / 480, 1000.f / 480,
-                   480, 320, 0, (500 - 320 * (1000.f / 480)) / 2, 1000, 320 * (1000.f / 480), 480, 240, 0, 40},
-        PolicyCase{"ExactFit", 1000, 500, 480, 320, ResolutionPolicy::EXACT_FIT, 1000.f / 480, 1.5625f, 480,
-                   320, 0, 0, 1000, 500, 480, 320, 0, 0},
-        PolicyCase{"Unknown", 960, 640, 480, 320, ResolutionPolicy::UNKNOWN, 2, 2, 480, 320, 0, 0, 960, 640,
-                   480, 320, 0, 0}),
+    ::testing::Values(PolicyCase{"FixedHeightExact", 1136, 640, 568, 320, ResolutionPolicy::FIXED_HEIGHT, 2, 2, 568,
+                                 320, 0, 0, 1136, 640, 568, 320, 0, 0},
+                      PolicyCase{"FixedHeightRefitsWidth", 1024, 768, 512, 320, ResolutionPolicy::FIXED_HEIGHT, 2.4f,
+                                 2.4f, 427, 320, (1024 - 1024.8f) / 2, 0, 1024.8f, 768, 427, 320, 0, 0},
+                      PolicyCase{"FixedWidthRefitsHeight", 1024, 768, 480, 320, ResolutionPolicy::FIXED_WIDTH,
+                                 1024.f / 480, 1024.f / 480, 480, 360, 0, (768 - 360 * (1024.f / 480)) / 2, 1024,
+                                 360 * (1024.f / 480), 480, 360, 0, 0},
+                      PolicyCase{"ShowAll", 1000, 500, 480, 320, ResolutionPolicy::SHOW_ALL, 1.5625f, 1.5625f, 480, 320,
+                                 125, 0, 750, 500, 480, 320, 0, 0},
+                      PolicyCase{"NoBorder", 1000, 500, 480, 320, ResolutionPolicy::NO_BORDER, 1000.f / 480,
+                                 1000.f / 480, 480, 320, 0, (500 - 320 * (1000.f / 480)) / 2, 1000,
+                                 320 * (1000.f / 480), 480, 240, 0, 40},
+                      PolicyCase{"ExactFit", 1000, 500, 480, 320, ResolutionPolicy::EXACT_FIT, 1000.f / 480, 1.5625f,
+                                 480, 320, 0, 0, 1000, 500, 480, 320, 0, 0},
+                      PolicyCase{"Unknown", 960, 640, 480, 320, ResolutionPolicy::UNKNOWN, 2, 2, 480, 320, 0, 0, 960,
+                                 640, 480, 320, 0, 0}),
     [](const ::testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
 
-TEST(GLView, StartsUnsetAndFrameSizeSetsBothSizes)
-{
+TEST(GLView, StartsUnsetAndFrameSizeSetsBothSizes) {
     BareGLView view;
     EXPECT_EQ(view.getResolutionPolicy(), ResolutionPolicy::UNKNOWN);
     EXPECT_EQ(view.getScaleX(), 1.0f);
@@ -85,8 +83,7 @@ TEST(GLView, StartsUnsetAndFrameSizeSetsBothSizes)
     EXPECT_EQ(view.getDesignResolutionSize(), gx::Size(800, 600));
 }
 
-TEST(GLView, RefusesZeroDesignAndKeepsScalesForEmptyFrame)
-{
+TEST(GLView, RefusesZeroDesignAndKeepsScalesForEmptyFrame) {
     BareGLView view;
     view.setFrameSize(1000, 500);
     view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
@@ -108,8 +105,7 @@ TEST(GLView, RefusesZeroDesignAndKeepsScalesForEmptyFrame)
     EXPECT_EQ(empty.getViewPortRect(), gx::Rect::ZERO);
 }
 
-TEST(GLView, ContextAttributesAreProcessWide)
-{
+TEST(GLView, ContextAttributesAreProcessWide) {
     gx::GLContextAttrs saved = GLView::getGLContextAttrs();
     gx::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
     GLView::setGLContextAttrs(attrs);
@@ -120,8 +116,7 @@ TEST(GLView, ContextAttributesAreProcessWide)
     GLView::setGLContextAttrs(saved);
 }
 
-TEST(GLView, ScissorInPointsRoundTripsThroughGL)
-{
+TEST(GLView, ScissorInPointsRoundTripsThroughGL) {
     gx::test::GLTestContext gl(1000, 500);
     ASSERT_TRUE(gl.ok());
     BareGLView view;
@@ -161,8 +156,7 @@ TEST(GLView, ScissorInPointsRoundTripsThroughGL)
     EXPECT_EQ(gl.pixel(140 + 156, 499 - 31), (gx::test::RGBA{0, 0, 0, 255}));
 }
 
-TEST(GLView, ViewportInPointsBecomesTheCamerasDefault)
-{
+TEST(GLView, ViewportInPointsBecomesTheCamerasDefault) {
     BareGLView view;
     view.setFrameSize(1000, 500);
     view.setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
@@ -186,8 +180,7 @@ public:
 };
 } // namespace
 
-TEST(GLView, DesignResolutionChangesReachTheDirector)
-{
+TEST(GLView, DesignResolutionChangesReachTheDirector) {
     gx::test::GLTestContext gl(64, 64);
     ASSERT_TRUE(gl.ok());
     gx::Director* director = gx::Director::getInstance();
@@ -214,9 +207,7 @@ TEST(GLView, DesignResolutionChangesReachTheDirector)
     EXPECT_FALSE(gx::Director::hasInstance());
 }
 
-TEST(GLView, NextPowerOfTwo)
-{
+TEST(GLView, NextPowerOfTwo) {
     const int cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {1000, 1024}, {1 << 20, 1 << 20}};
-    for (const auto& c : cases)
-        EXPECT_EQ(gx::gxNextPOT(c[0]), c[1]) << c[0];
+    for (const auto& c : cases) EXPECT_EQ(gx::gxNextPOT(c[0]), c[1]) << c[0];
 }

@@ -8,8 +8,7 @@
 using gx::test::GLTestContext;
 using gx::test::RGBA;
 
-TEST(HeadlessSurface, ClearsToColourAndReadsBackTopRowFirst)
-{
+TEST(HeadlessSurface, ClearsToColourAndReadsBackTopRowFirst) {
     GLTestContext gl(8, 4);
     ASSERT_TRUE(gl.ok());
     GLint bound = 0;
@@ -35,8 +34,7 @@ TEST(HeadlessSurface, ClearsToColourAndReadsBackTopRowFirst)
     EXPECT_EQ(gl.pixel(8, 0), (RGBA{0, 0, 0, 0})); // out of range
 }
 
-TEST(HeadlessSurface, HasDepthAndStencilAttachedAndTrueES2)
-{
+TEST(HeadlessSurface, HasDepthAndStencilAttachedAndTrueES2) {
     GLTestContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
@@ -51,8 +49,7 @@ TEST(HeadlessSurface, HasDepthAndStencilAttachedAndTrueES2)
     EXPECT_NE(gx::GLExtensions::bindVertexArrayOES, nullptr);
 }
 
-TEST(HeadlessSurface, TwoContextsKeepTheirOwnPixels)
-{
+TEST(HeadlessSurface, TwoContextsKeepTheirOwnPixels) {
     GLTestContext a(2, 2);
     GLTestContext b(2, 2);
     ASSERT_TRUE(a.ok());
@@ -67,8 +64,7 @@ TEST(HeadlessSurface, TwoContextsKeepTheirOwnPixels)
     EXPECT_EQ(b.pixel(1, 1), (RGBA{255, 255, 0, 255}));
 }
 
-TEST(HeadlessSurface, RefusesEmptySize)
-{
+TEST(HeadlessSurface, RefusesEmptySize) {
     GLTestContext gl(0, 10);
     EXPECT_FALSE(gl.ok());
     EXPECT_TRUE(gl.readPixels().empty());

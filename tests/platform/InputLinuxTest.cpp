@@ -75,8 +75,7 @@ protected:
         return e;
     }
 
-    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                                 Uint32 which = 0) {
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
         SDL_Event e = blank(type);
         e.button.which = which;
         e.button.button = button;
@@ -147,8 +146,8 @@ TEST_F(InputLinuxTest, FingersKeepTheirSlotsForTheirLife) {
     feed(finger(SDL_FINGERUP, 501, 0.5f, 0.5f));
     feed(finger(SDL_FINGERDOWN, 503, 0, 0));
     feed(finger(SDL_FINGERMOTION, 502, 1, 1));
-    EXPECT_EQ(calls, (Calls{"began0(400,300)", "began1(200,150)", "moved1(400,150)", "ended0(400,300)",
-                            "began0(0,0)", "moved1(800,600)"}));
+    EXPECT_EQ(calls, (Calls{"began0(400,300)", "began1(200,150)", "moved1(400,150)", "ended0(400,300)", "began0(0,0)",
+                            "moved1(800,600)"}));
 }
 
 TEST_F(InputLinuxTest, SixteenthFingerIsDropped) {

@@ -20,11 +20,9 @@ namespace {
 // run() then drives real director frames on a manual clock.
 class SceneApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         GLViewImpl* view = GLViewImpl::createWithBackend("run-loop", 48, 24, GLViewImpl::Backend::HEADLESS);
-        if (!view)
-            return false;
+        if (!view) return false;
         Director* director = Director::getInstance();
         director->setOpenGLView(view);
         director->setAnimationInterval(interval);
@@ -35,15 +33,12 @@ public:
                 int64_t now = 0;
                 FrameClock::getInstance()->now(now);
                 frameTimes.push_back(now);
-                if (frameTimes.size() == 3)
-                    Director::getInstance()->pause();
-                if (frameTimes.size() == 6)
-                    Director::getInstance()->resume();
+                if (frameTimes.size() == 3) Director::getInstance()->pause();
+                if (frameTimes.size() == 6) Director::getInstance()->resume();
                 DirectorCaller::runDirectorFrame();
                 if (Director::hasInstance()) {
                     auto* glView = static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
-                    if (glView && glView->readPixels(lastFrame))
-                        swaps = glView->getSwapCount();
+                    if (glView && glView->readPixels(lastFrame)) swaps = glView->getSwapCount();
                 }
             });
         }
@@ -62,13 +57,11 @@ public:
 
 class RunLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameClock::setInstance(&clock);
         DirectorCaller::destroy();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DirectorCaller::destroy();
         FrameClock::setInstance(nullptr);
         PoolManager::getInstance()->getCurrentPool()->clear();
@@ -78,8 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(RunLoopTest, FrameLimitRunsDirectorFramesThenPurgesEverything)
-{
+TEST_F(RunLoopTest, FrameLimitRunsDirectorFramesThenPurgesEverything) {
     for (float interval : {1.0f / 60, 1.0f / 30}) {
         SCOPED_TRACE(interval);
         DirectorCaller::destroy();
@@ -91,8 +83,7 @@ TEST_F(RunLoopTest, FrameLimitRunsDirectorFramesThenPurgesEverything)
         // Five drawn frames; the first after the start has delta time 0, the rest one interval.
         ASSERT_EQ(app.deltas.size(), 5u);
         EXPECT_EQ(app.deltas[0], 0.0f);
-        for (size_t i = 1; i < app.deltas.size(); ++i)
-            EXPECT_NEAR(app.deltas[i], interval, 1e-5f);
+        for (size_t i = 1; i < app.deltas.size(); ++i) EXPECT_NEAR(app.deltas[i], interval, 1e-5f);
         // Then the purge: director, view and pacer are gone.
         EXPECT_FALSE(Director::hasInstance());
         EXPECT_EQ(DirectorCaller::peekInstance(), nullptr);
@@ -102,8 +93,7 @@ TEST_F(RunLoopTest, FrameLimitRunsDirectorFramesThenPurgesEverything)
     }
 }
 
-TEST_F(RunLoopTest, EmptySceneIsClearedToBlackAndPauseSlowsTheLoop)
-{
+TEST_F(RunLoopTest, EmptySceneIsClearedToBlackAndPauseSlowsTheLoop) {
     SceneApp app;
     app.wrapFrames = true;
     app.setFrameLimit(8);

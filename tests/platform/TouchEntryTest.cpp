@@ -61,7 +61,9 @@ protected:
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    void begin(std::vector<intptr_t> ids, float x = 500, float y = 250) { call(&GLView::handleTouchesBegin, ids, x, y); }
+    void begin(std::vector<intptr_t> ids, float x = 500, float y = 250) {
+        call(&GLView::handleTouchesBegin, ids, x, y);
+    }
     void move(std::vector<intptr_t> ids, float x = 500, float y = 250) { call(&GLView::handleTouchesMove, ids, x, y); }
     void end(std::vector<intptr_t> ids, float x = 500, float y = 250) { call(&GLView::handleTouchesEnd, ids, x, y); }
     void cancel(std::vector<intptr_t> ids) { call(&GLView::handleTouchesCancel, ids, 500, 250); }

@@ -57,7 +57,7 @@ TEST_F(GLProgramCacheTest, EveryDefaultProgramLinksUnderItsKey) {
         EXPECT_TRUE(linked(program));
         names.insert(program->getProgram());
         // Whatever fixed attribute a program uses sits at its fixed location.
-        const char* fixed[] = {"a_position", "a_color", "a_texCoord", "a_texCoord1",
+        const char* fixed[] = {"a_position",  "a_color",     "a_texCoord", "a_texCoord1",
                                "a_texCoord2", "a_texCoord3", "a_normal"};
         for (unsigned i = 0; i < 7; ++i) {
             if (VertexAttrib* attrib = program->getVertexAttrib(fixed[i])) {
@@ -66,7 +66,7 @@ TEST_F(GLProgramCacheTest, EveryDefaultProgramLinksUnderItsKey) {
         }
         EXPECT_NE(program->getVertexAttrib("a_position"), nullptr);
     }
-    EXPECT_EQ(names.size(), 28u);  // 28 distinct GL programs
+    EXPECT_EQ(names.size(), 28u); // 28 distinct GL programs
     EXPECT_EQ(cache->getGLProgram("NoSuchShader"), nullptr);
     EXPECT_EQ(cache->getGLProgram(""), nullptr);
 }
@@ -117,11 +117,11 @@ struct PixelCase {
     const char* key;
     unsigned char texture[4];
     unsigned char vertexColor[4];
-    const char* uniform;  // a vec4 user uniform to set, or null
+    const char* uniform; // a vec4 user uniform to set, or null
     float uniformValue[4];
     const char* uniform2;
     float uniform2Value[4];
-    bool discarded;  // the fragment is dropped: the clear colour stays
+    bool discarded; // the fragment is dropped: the clear colour stays
     unsigned char expected[4];
 };
 
@@ -135,12 +135,12 @@ TEST_P(GLProgramPixelTest, DrawsTheComputedColour) {
     ASSERT_NE(state, nullptr);
     if (c.uniform) {
         ASSERT_NE(state->getUniformValue(c.uniform), nullptr) << c.uniform;
-        state->setUniformVec4(c.uniform, Vec4(c.uniformValue[0], c.uniformValue[1], c.uniformValue[2],
-                                              c.uniformValue[3]));
+        state->setUniformVec4(c.uniform,
+                              Vec4(c.uniformValue[0], c.uniformValue[1], c.uniformValue[2], c.uniformValue[3]));
     }
     if (c.uniform2)
-        state->setUniformVec4(c.uniform2, Vec4(c.uniform2Value[0], c.uniform2Value[1], c.uniform2Value[2],
-                                               c.uniform2Value[3]));
+        state->setUniformVec4(c.uniform2,
+                              Vec4(c.uniform2Value[0], c.uniform2Value[1], c.uniform2Value[2], c.uniform2Value[3]));
     const GLuint texture = makeTexture(c.texture[0], c.texture[1], c.texture[2], c.texture[3]);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -151,8 +151,8 @@ TEST_P(GLProgramPixelTest, DrawsTheComputedColour) {
     drawFullQuad(c.vertexColor);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const RGBA expected = c.discarded ? RGBA{0, 0, 255, 255}
-                                      : RGBA{c.expected[0], c.expected[1], c.expected[2], c.expected[3]};
+    const RGBA expected =
+        c.discarded ? RGBA{0, 0, 255, 255} : RGBA{c.expected[0], c.expected[1], c.expected[2], c.expected[3]};
     const RGBA got = gl.pixel(32, 32);
     EXPECT_TRUE(near(got, expected)) << c.key << ": got " << str(got) << ", expected " << str(expected);
     glDeleteTextures(1, &texture);
@@ -160,44 +160,170 @@ TEST_P(GLProgramPixelTest, DrawsTheComputedColour) {
 
 const PixelCase kPixelCases[] = {
     // key, texture, vertex colour, uniform, value, uniform2, value2, discarded, expected
-    {"ShaderPositionColor_noMVP", {9, 9, 9, 9}, {200, 100, 50, 255}, nullptr, {}, nullptr, {}, false,
+    {"ShaderPositionColor_noMVP",
+     {9, 9, 9, 9},
+     {200, 100, 50, 255},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     false,
      {200, 100, 50, 255}},
-    {"ShaderPositionTextureColor", {255, 128, 0, 255}, {255, 255, 255, 128}, nullptr, {}, nullptr, {}, false,
+    {"ShaderPositionTextureColor",
+     {255, 128, 0, 255},
+     {255, 255, 255, 128},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     false,
      {255, 128, 0, 128}},
-    {"ShaderPositionTextureColor_noMVP", {200, 200, 200, 255}, {255, 0, 128, 255}, nullptr, {}, nullptr, {}, false,
+    {"ShaderPositionTextureColor_noMVP",
+     {200, 200, 200, 255},
+     {255, 0, 128, 255},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     false,
      {200, 0, 100, 255}},
     {"ShaderPositionTexture", {10, 20, 30, 40}, {0, 0, 0, 0}, nullptr, {}, nullptr, {}, false, {10, 20, 30, 40}},
-    {"ShaderPositionTexture_uColor", {255, 255, 255, 255}, {0, 0, 0, 0}, "u_color", {0.5f, 0.25f, 1, 1}, nullptr,
-     {}, false, {128, 64, 255, 255}},
-    {"ShaderPositionTextureA8Color", {0, 0, 0, 128}, {40, 80, 160, 255}, nullptr, {}, nullptr, {}, false,
+    {"ShaderPositionTexture_uColor",
+     {255, 255, 255, 255},
+     {0, 0, 0, 0},
+     "u_color",
+     {0.5f, 0.25f, 1, 1},
+     nullptr,
+     {},
+     false,
+     {128, 64, 255, 255}},
+    {"ShaderPositionTextureA8Color",
+     {0, 0, 0, 128},
+     {40, 80, 160, 255},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     false,
      {40, 80, 160, 128}},
-    {"ShaderPositionTextureColorAlphaTest", {255, 0, 0, 255}, {255, 255, 255, 255}, nullptr, {}, nullptr, {}, false,
+    {"ShaderPositionTextureColorAlphaTest",
+     {255, 0, 0, 255},
+     {255, 255, 255, 255},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     false,
      {255, 0, 0, 255}},
-    {"ShaderPositionTextureColorAlphaTest_NoMV", {255, 0, 0, 100}, {255, 255, 255, 255}, nullptr, {}, nullptr, {},
-     true, {}},
-    {"ShaderPosition_uColor", {0, 0, 0, 0}, {0, 0, 0, 0}, "u_color", {0, 1, 0, 1}, nullptr, {}, false,
+    {"ShaderPositionTextureColorAlphaTest_NoMV",
+     {255, 0, 0, 100},
+     {255, 255, 255, 255},
+     nullptr,
+     {},
+     nullptr,
+     {},
+     true,
+     {}},
+    {"ShaderPosition_uColor",
+     {0, 0, 0, 0},
+     {0, 0, 0, 0},
+     "u_color",
+     {0, 1, 0, 1},
+     nullptr,
+     {},
+     false,
      {0, 255, 0, 255}},
     {"ShaderUIGrayScale", {255, 0, 0, 200}, {10, 10, 10, 10}, nullptr, {}, nullptr, {}, false, {54, 54, 54, 200}},
-    {"ShaderLabelNormal", {0, 0, 0, 255}, {255, 255, 255, 255}, "u_textColor", {1, 0, 0, 1}, nullptr, {}, false,
+    {"ShaderLabelNormal",
+     {0, 0, 0, 255},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {1, 0, 0, 1},
+     nullptr,
+     {},
+     false,
      {255, 0, 0, 255}},
-    {"ShaderLabelNormal", {0, 0, 0, 0}, {255, 255, 255, 255}, "u_textColor", {1, 0, 0, 1}, nullptr, {}, false,
+    {"ShaderLabelNormal",
+     {0, 0, 0, 0},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {1, 0, 0, 1},
+     nullptr,
+     {},
+     false,
      {255, 0, 0, 0}},
-    {"ShaderLabelOutline", {255, 0, 0, 0}, {255, 255, 255, 255}, "u_textColor", {1, 1, 1, 1}, "u_effectColor",
-     {0, 0, 1, 1}, false, {0, 0, 255, 255}},
-    {"ShaderLabelOutline", {0, 0, 0, 0}, {255, 255, 255, 255}, "u_textColor", {1, 1, 1, 1}, "u_effectColor",
-     {0, 0, 1, 1}, true, {}},
-    {"ShaderLabelDFNormal", {0, 0, 0, 255}, {255, 255, 255, 255}, "u_textColor", {0, 1, 0, 1}, nullptr, {}, false,
+    {"ShaderLabelOutline",
+     {255, 0, 0, 0},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {1, 1, 1, 1},
+     "u_effectColor",
+     {0, 0, 1, 1},
+     false,
+     {0, 0, 255, 255}},
+    {"ShaderLabelOutline",
+     {0, 0, 0, 0},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {1, 1, 1, 1},
+     "u_effectColor",
+     {0, 0, 1, 1},
+     true,
+     {}},
+    {"ShaderLabelDFNormal",
+     {0, 0, 0, 255},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {0, 1, 0, 1},
+     nullptr,
+     {},
+     false,
      {0, 255, 0, 255}},
-    {"ShaderLabelDFNormal", {0, 0, 0, 0}, {255, 255, 255, 255}, "u_textColor", {0, 1, 0, 1}, nullptr, {}, false,
+    {"ShaderLabelDFNormal",
+     {0, 0, 0, 0},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {0, 1, 0, 1},
+     nullptr,
+     {},
+     false,
      {0, 255, 0, 0}},
-    {"ShaderLabelDFGlow", {0, 0, 0, 0}, {255, 255, 255, 255}, "u_textColor", {1, 1, 1, 1}, "u_effectColor",
-     {1, 0, 0, 1}, false, {255, 0, 0, 0}},
-    {"Shader3DPosition", {0, 0, 0, 0}, {0, 0, 0, 0}, "u_color", {0.2f, 0.4f, 0.6f, 1}, nullptr, {}, false,
+    {"ShaderLabelDFGlow",
+     {0, 0, 0, 0},
+     {255, 255, 255, 255},
+     "u_textColor",
+     {1, 1, 1, 1},
+     "u_effectColor",
+     {1, 0, 0, 1},
+     false,
+     {255, 0, 0, 0}},
+    {"Shader3DPosition",
+     {0, 0, 0, 0},
+     {0, 0, 0, 0},
+     "u_color",
+     {0.2f, 0.4f, 0.6f, 1},
+     nullptr,
+     {},
+     false,
      {51, 102, 153, 255}},
-    {"Shader3DParticleColor", {0, 0, 0, 0}, {255, 128, 255, 255}, "u_color", {1, 1, 0, 1}, nullptr, {}, false,
+    {"Shader3DParticleColor",
+     {0, 0, 0, 0},
+     {255, 128, 255, 255},
+     "u_color",
+     {1, 1, 0, 1},
+     nullptr,
+     {},
+     false,
      {255, 128, 0, 255}},
-    {"Shader3DParticleTexture", {128, 255, 255, 255}, {255, 255, 255, 255}, "u_color", {1, 1, 1, 1}, nullptr, {},
-     false, {128, 255, 255, 255}},
+    {"Shader3DParticleTexture",
+     {128, 255, 255, 255},
+     {255, 255, 255, 255},
+     "u_color",
+     {1, 1, 1, 1},
+     nullptr,
+     {},
+     false,
+     {128, 255, 255, 255}},
     {"ShaderCameraClear", {0, 0, 0, 0}, {30, 60, 90, 7}, nullptr, {}, nullptr, {}, false, {30, 60, 90, 255}},
 };
 
@@ -227,7 +353,7 @@ TEST_F(GLProgramCacheTest, ConfigLoadedRebuildsLitProgramsInPlace) {
 
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(lit[i]);
-        EXPECT_EQ(cache->getGLProgram(lit[i]), before[i]);  // the same object
+        EXPECT_EQ(cache->getGLProgram(lit[i]), before[i]); // the same object
         EXPECT_TRUE(linked(before[i]));
         const int location = before[i]->getUniformLocation("u_color");
         float value[4] = {9, 9, 9, 9};
@@ -260,5 +386,5 @@ TEST_F(GLProgramCacheTest, DestroyedCacheStopsListeningAndIsRebuilt) {
     EXPECT_TRUE(linked(second->getGLProgram("ShaderPositionColor")));
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

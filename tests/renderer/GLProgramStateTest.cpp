@@ -84,7 +84,7 @@ TEST_F(GLProgramStateTest, ApplySendsEachUniformOnceUntilItChanges) {
         }
     }
     EXPECT_EQ(counter.countAt(gain), 1u);
-    EXPECT_EQ(counter.countAt(extra), 1u);  // sampler: unit 0
+    EXPECT_EQ(counter.countAt(extra), 1u); // sampler: unit 0
 
     counter.clear();
     state->apply(Mat4::IDENTITY);
@@ -139,7 +139,8 @@ void main() {
     gl_Position = a_position;
 }
 )";
-    GLProgram* program = GLProgram::createWithByteArrays(vertex, "varying vec4 v;\nvoid main() { gl_FragColor = v; }\n");
+    GLProgram* program =
+        GLProgram::createWithByteArrays(vertex, "varying vec4 v;\nvoid main() { gl_FragColor = v; }\n");
     ASSERT_NE(program, nullptr);
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
     ASSERT_NE(state, nullptr);
@@ -170,7 +171,7 @@ void main() {
     EXPECT_EQ(sentInt, 7);
 
     struct Expected {
-        const char* location;  // name of the element read back
+        const char* location; // name of the element read back
         std::vector<float> values;
     };
     const Expected expectations[] = {
@@ -254,7 +255,7 @@ TEST_F(GLProgramStateTest, DestroyedCacheHandsOutNewStates) {
     ASSERT_NE(program, nullptr);
     program->retain();
     GLProgramState* first = GLProgramState::getOrCreateWithGLProgram(program);
-    first->retain();  // a holder keeps it alive
+    first->retain(); // a holder keeps it alive
     GLProgramStateCache::destroyInstance();
     GLProgramState* second = GLProgramState::getOrCreateWithGLProgram(program);
     EXPECT_NE(second, first);
@@ -298,7 +299,8 @@ void main() { gl_FragColor = u_pad0 + u_pad1 + tintColor * u_gain + texture2D(u_
 TEST_F(GLProgramStateTest, NodeBindingIsStoredAndResolversAreAsked) {
     struct Resolver : GLProgramState::AutoBindingResolver {
         int asked = 0;
-        bool resolveAutoBinding(GLProgramState*, Node*, const std::string& uniform, const std::string& binding) override {
+        bool resolveAutoBinding(GLProgramState*, Node*, const std::string& uniform,
+                                const std::string& binding) override {
             ++asked;
             return uniform == "u_gain" && binding == "NODE_GAIN";
         }
@@ -306,18 +308,18 @@ TEST_F(GLProgramStateTest, NodeBindingIsStoredAndResolversAreAsked) {
     GLProgram* program = makeTintProgram();
     ASSERT_NE(program, nullptr);
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
-    Node* fakeNode = reinterpret_cast<Node*>(0x10);  // only stored, never used
+    Node* fakeNode = reinterpret_cast<Node*>(0x10); // only stored, never used
     state->setNodeBinding(fakeNode);
     EXPECT_EQ(state->getNodeBinding(), fakeNode);
     {
         Resolver first, second;
         state->setParameterAutoBinding("u_gain", "NODE_GAIN");
         EXPECT_EQ(first.asked, 1);
-        EXPECT_EQ(second.asked, 0);  // the first one answered
+        EXPECT_EQ(second.asked, 0); // the first one answered
     }
-    state->setNodeBinding(nullptr);  // resolvers are gone: nothing to ask
+    state->setNodeBinding(nullptr); // resolvers are gone: nothing to ask
     EXPECT_EQ(state->getNodeBinding(), nullptr);
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

@@ -12,16 +12,14 @@
 namespace gx::test {
 namespace {
 
-RGBAImage sample()
-{
+RGBAImage sample() {
     RGBAImage image(4, 3);
     image.fill(0, 0, 4, 3, 100, 150, 200, 255);
     image.fill(1, 1, 2, 1, 10, 20, 30, 255);
     return image;
 }
 
-TEST(GoldenImageCompare, ToleranceBoundsEveryChannel)
-{
+TEST(GoldenImageCompare, ToleranceBoundsEveryChannel) {
     const RGBAImage expected = sample();
     struct Case {
         const char* label;
@@ -31,9 +29,9 @@ TEST(GoldenImageCompare, ToleranceBoundsEveryChannel)
         bool ok;
     };
     const Case cases[] = {
-        {"identical", 0, 0, 0, true},       {"red at the tolerance", 0, 3, 3, true},
-        {"red past it", 0, 4, 3, false},    {"alpha past it", 3, -4, 3, false},
-        {"blue past it", 2, -9, 8, false},  {"green within a wide one", 1, 9, 10, true},
+        {"identical", 0, 0, 0, true},      {"red at the tolerance", 0, 3, 3, true},
+        {"red past it", 0, 4, 3, false},   {"alpha past it", 3, -4, 3, false},
+        {"blue past it", 2, -9, 8, false}, {"green within a wide one", 1, 9, 10, true},
     };
     for (const Case& c : cases) {
         RGBAImage actual = expected;
@@ -50,8 +48,7 @@ TEST(GoldenImageCompare, ToleranceBoundsEveryChannel)
     EXPECT_FALSE(otherSize.sizeMatches);
 }
 
-TEST(GoldenImageCompare, FailureWritesTheActualAndADifferencePicture)
-{
+TEST(GoldenImageCompare, FailureWritesTheActualAndADifferencePicture) {
     const std::string dir = makeTempDir("golden");
     ASSERT_FALSE(dir.empty());
     const std::string golden = dir + "picture.png";
@@ -88,8 +85,7 @@ TEST(GoldenImageCompare, FailureWritesTheActualAndADifferencePicture)
     EXPECT_FALSE(readPng(out + "/absent.actual.png").empty());
 }
 
-TEST(GoldenImageCompare, UpdateSwitchRewritesTheGoldenPicture)
-{
+TEST(GoldenImageCompare, UpdateSwitchRewritesTheGoldenPicture) {
     const std::string dir = makeTempDir("golden-update");
     ASSERT_FALSE(dir.empty());
     const std::string golden = dir + "new.png";
@@ -102,5 +98,5 @@ TEST(GoldenImageCompare, UpdateSwitchRewritesTheGoldenPicture)
     EXPECT_TRUE(compareWithGolden(actual, golden, 0, dir + "out", "new").ok());
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

@@ -23,8 +23,7 @@ struct Decoded {
     Bytes pixels() const { return Bytes(image.getData(), image.getData() + image.getDataLen()); }
 };
 
-Bytes rgbaGradient(int width, int height)
-{
+Bytes rgbaGradient(int width, int height) {
     Bytes px(size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -47,8 +46,7 @@ struct DetectCase {
     Image::Format expected;
 };
 
-TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes)
-{
+TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes) {
     Bytes pvr2(52, 0);
     memcpy(&pvr2[44], "PVR!", 4);
     Bytes pvr3(52, 0);
@@ -58,7 +56,8 @@ TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes)
     pkmTooWide[13] = 4; // encoded 8 is 4 more than 4: not a PKM
     const DetectCase cases[] = {
         {"png signature plus one byte", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}, Image::Format::PNG},
-        {"png signature alone is too short", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
+        {"png signature alone is too short",
+         {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
          Image::Format::UNRECOGNIZED},
         {"jpeg of five bytes", {0xFF, 0xD8, 0, 0, 0}, Image::Format::JPG},
         {"jpeg start in four bytes", {0xFF, 0xD8, 0, 0}, Image::Format::UNRECOGNIZED},
@@ -66,8 +65,7 @@ TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes)
         {"tiff big-endian", {'M', 'M', 0, 42, 0}, Image::Format::TIFF},
         {"tiff with wrong magic", {'I', 'I', 0, 42, 0}, Image::Format::UNRECOGNIZED},
         {"webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 0}, Image::Format::WEBP},
-        {"riff that is not webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0},
-         Image::Format::UNRECOGNIZED},
+        {"riff that is not webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0}, Image::Format::UNRECOGNIZED},
         {"pvr version 2", pvr2, Image::Format::PVR},
         {"pvr version 3", pvr3, Image::Format::PVR},
         {"pkm", pkm, Image::Format::ETC},
@@ -82,19 +80,18 @@ TEST(ImageDetectFormat, RecognisesEachContainerByItsFirstBytes)
 
 // --- PNG ---------------------------------------------------------------------------------
 
-TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift)
-{
+TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift) {
     // The last two pixels tell (c * (a + 1)) >> 8 apart from c * a / 255: truncated that gives
     // 143 for the fifth, rounded it gives 3 for the sixth.
-    const Bytes px = {200, 100, 50, 128, 200, 100, 50, 255, 200, 100, 50, 0, 255, 255, 255, 1,
-                      192, 192, 192, 191, 3, 3, 3, 254};
+    const Bytes px = {200, 100, 50,  128, 200, 100, 50,  255, 200, 100, 50, 0,
+                      255, 255, 255, 1,   192, 192, 192, 191, 3,   3,   3,  254};
     Decoded d(encodePng(6, 1, px));
     ASSERT_TRUE(d.ok) << d.image.getError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::PNG);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_TRUE(d.image.hasPremultipliedAlpha());
-    EXPECT_EQ(d.pixels(), (Bytes{100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 1, 1, 1, 1, 144, 144, 144, 191,
-                                 2, 2, 2, 254}));
+    EXPECT_EQ(d.pixels(),
+              (Bytes{100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 1, 1, 1, 1, 144, 144, 144, 191, 2, 2, 2, 254}));
     EXPECT_EQ(d.image.getNumberOfMipmaps(), 0);
     EXPECT_FALSE(d.image.isCompressed());
     EXPECT_TRUE(d.image.getError().empty());
@@ -110,8 +107,7 @@ struct PngCase {
     Bytes expected;
 };
 
-TEST(ImagePng, ColourTypesBecomeTheirRenderFormats)
-{
+TEST(ImagePng, ColourTypesBecomeTheirRenderFormats) {
     PngOptions rgb;
     rgb.colorType = PNG_COLOR_TYPE_RGB;
     PngOptions grey16;
@@ -140,10 +136,14 @@ TEST(ImagePng, ColourTypesBecomeTheirRenderFormats)
         {"grey and alpha", 2, 1, {10, 20, 30, 40}, greyAlpha, PF::AI88, false, {10, 20, 30, 40}},
         {"palette with tRNS", 2, 1, {0, 1}, palette, PF::RGBA8888, true, {100, 50, 25, 128, 10, 20, 30, 255}},
         {"palette without tRNS", 2, 1, {1, 0}, paletteOpaque, PF::RGB888, false, {10, 20, 30, 200, 100, 50}},
-        {"interlaced rgb", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                  22, 23, 24, 25, 26, 27},
-         interlaced, PF::RGB888, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                          21, 22, 23, 24, 25, 26, 27}},
+        {"interlaced rgb",
+         3,
+         3,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
+         interlaced,
+         PF::RGB888,
+         false,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}},
     };
     for (const auto& c : cases) {
         Decoded d(encodePng(c.width, c.height, c.samples, c.options));
@@ -156,8 +156,7 @@ TEST(ImagePng, ColourTypesBecomeTheirRenderFormats)
     }
 }
 
-TEST(ImagePng, WrappedDataDecodesLikeThePlainFile)
-{
+TEST(ImagePng, WrappedDataDecodesLikeThePlainFile) {
     const Bytes png = encodePng(5, 4, rgbaGradient(5, 4));
     Decoded plain(png);
     ASSERT_TRUE(plain.ok);
@@ -175,8 +174,7 @@ TEST(ImagePng, WrappedDataDecodesLikeThePlainFile)
 
 // --- JPEG, TIFF, WebP ------------------------------------------------------------------------
 
-TEST(ImageJpeg, ColourAndGreyscale)
-{
+TEST(ImageJpeg, ColourAndGreyscale) {
     // Flat 8x8 blocks survive quality 100 within a few levels.
     Bytes rgb(16 * 8 * 3);
     for (int y = 0; y < 8; ++y)
@@ -193,25 +191,21 @@ TEST(ImageJpeg, ColourAndGreyscale)
     EXPECT_FALSE(colour.image.hasPremultipliedAlpha());
     ASSERT_EQ(colour.image.getDataLen(), 16 * 8 * 3);
     const Bytes got = colour.pixels();
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], rgb[i], 4) << "byte " << i;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], rgb[i], 4) << "byte " << i;
 
     Bytes grey(8 * 8, 77);
     Decoded mono(encodeJpeg(8, 8, 1, grey));
     ASSERT_TRUE(mono.ok) << mono.image.getError();
     EXPECT_EQ(mono.image.getRenderFormat(), PF::I8);
     ASSERT_EQ(mono.image.getDataLen(), 64);
-    for (unsigned char v : mono.pixels())
-        EXPECT_NEAR(v, 77, 1);
+    for (unsigned char v : mono.pixels()) EXPECT_NEAR(v, 77, 1);
 }
 
-TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba)
-{
+TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba) {
     const Bytes px = rgbaGradient(5, 3);
     Bytes premultiplied = px;
     for (size_t i = 0; i < px.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            premultiplied[i + c] = uint8_t((px[i + c] * px[i + 3] + 127) / 255);
+        for (int c = 0; c < 3; ++c) premultiplied[i + c] = uint8_t((px[i + c] * px[i + 3] + 127) / 255);
     const struct {
         const char* label;
         Bytes data;
@@ -225,8 +219,7 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba)
         EXPECT_TRUE(d.image.hasPremultipliedAlpha());
         ASSERT_EQ(d.image.getDataLen(), 5 * 3 * 4);
         const Bytes got = d.pixels();
-        for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], premultiplied[i], 1) << c.label << " byte " << i;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], premultiplied[i], 1) << c.label << " byte " << i;
     }
 
     Bytes rgb = {10, 20, 30, 40, 50, 60};
@@ -235,8 +228,7 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba)
     EXPECT_EQ(opaque.pixels(), (Bytes{10, 20, 30, 255, 40, 50, 60, 255}));
 }
 
-TEST(ImageWebp, LosslessIsExactAndNotPremultiplied)
-{
+TEST(ImageWebp, LosslessIsExactAndNotPremultiplied) {
     const Bytes px = rgbaGradient(6, 5);
     Decoded d(encodeWebp(6, 5, px, true));
     ASSERT_TRUE(d.ok) << d.image.getError();
@@ -246,13 +238,11 @@ TEST(ImageWebp, LosslessIsExactAndNotPremultiplied)
     EXPECT_EQ(d.pixels(), px);
 
     Bytes flat(16 * 16 * 4);
-    for (size_t i = 0; i < flat.size(); i += 4)
-        flat[i] = 40, flat[i + 1] = 160, flat[i + 2] = 220, flat[i + 3] = 255;
+    for (size_t i = 0; i < flat.size(); i += 4) flat[i] = 40, flat[i + 1] = 160, flat[i + 2] = 220, flat[i + 3] = 255;
     Decoded lossy(encodeWebp(16, 16, flat, false));
     ASSERT_TRUE(lossy.ok) << lossy.image.getError();
     const Bytes got = lossy.pixels();
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], flat[i], 6) << "byte " << i;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], flat[i], 6) << "byte " << i;
 }
 
 // --- failures ---------------------------------------------------------------------------------------
@@ -260,8 +250,7 @@ TEST(ImageWebp, LosslessIsExactAndNotPremultiplied)
 namespace {
 
 // Overwrites the width and height of a PNG's IHDR and fixes its CRC.
-Bytes pngWithSize(uint32_t width, uint32_t height)
-{
+Bytes pngWithSize(uint32_t width, uint32_t height) {
     Bytes png = encodePng(2, 2, rgbaGradient(2, 2));
     for (int i = 0; i < 4; ++i) {
         png[16 + i] = uint8_t(width >> (24 - 8 * i));
@@ -272,8 +261,7 @@ Bytes pngWithSize(uint32_t width, uint32_t height)
 }
 
 // Overwrites the frame size in a JPEG's SOF0 marker.
-Bytes jpegWithSize(uint16_t width, uint16_t height)
-{
+Bytes jpegWithSize(uint16_t width, uint16_t height) {
     Bytes jpg = encodeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 100));
     for (size_t i = 2; i + 9 < jpg.size(); ++i)
         if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
@@ -284,36 +272,30 @@ Bytes jpegWithSize(uint16_t width, uint16_t height)
     return jpg;
 }
 
-Bytes truncated(const Bytes& data, size_t keep)
-{
+Bytes truncated(const Bytes& data, size_t keep) {
     return Bytes(data.begin(), data.begin() + std::min(keep, data.size()));
 }
 
 // A 4 x 4 TIFF (one strip) with the value of one tag of its first IFD
 // replaced; beyondEnd puts the value past the end of the file.
-Bytes tiffWithTag(unsigned tag, uint32_t value, bool beyondEnd = false)
-{
+Bytes tiffWithTag(unsigned tag, uint32_t value, bool beyondEnd = false) {
     Bytes tif = encodeTiff(4, 4, 4, rgbaGradient(4, 4), 4);
-    if (beyondEnd)
-        value = uint32_t(tif.size() + 1000);
+    if (beyondEnd) value = uint32_t(tif.size() + 1000);
     const uint32_t ifd = tif[4] | (tif[5] << 8) | (tif[6] << 16) | (uint32_t(tif[7]) << 24);
     const unsigned count = tif[ifd] | (tif[ifd + 1] << 8);
     for (unsigned i = 0; i < count; ++i) {
         const size_t entry = ifd + 2 + i * 12;
-        if (unsigned(tif[entry] | (tif[entry + 1] << 8)) != tag)
-            continue;
+        if (unsigned(tif[entry] | (tif[entry + 1] << 8)) != tag) continue;
         const unsigned type = tif[entry + 2] | (tif[entry + 3] << 8);
         const int bytes = type == 3 ? 2 : 4; // SHORT or LONG
-        for (int b = 0; b < bytes; ++b)
-            tif[entry + 8 + b] = uint8_t(value >> (8 * b));
+        for (int b = 0; b < bytes; ++b) tif[entry + 8 + b] = uint8_t(value >> (8 * b));
     }
     return tif;
 }
 
 } // namespace
 
-TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels)
-{
+TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels) {
     const Bytes png = encodePng(16, 16, rgbaGradient(16, 16));
     const Bytes jpg = encodeJpeg(16, 16, 3, Bytes(16 * 16 * 3, 90));
     const Bytes tif = encodeTiff(8, 8, 4, rgbaGradient(8, 8), 8);
@@ -361,16 +343,14 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels)
     EXPECT_FALSE(image.initWithImageData(png.data(), -1));
 }
 
-TEST(ImageFailures, UnrecognisedDataReportsTheType)
-{
+TEST(ImageFailures, UnrecognisedDataReportsTheType) {
     const Bytes text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     Decoded d(text);
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(d.image.getFileType(), Image::Format::UNRECOGNIZED);
 }
 
-TEST(ImageFailures, DecodedSizeBudgetIsEnforced)
-{
+TEST(ImageFailures, DecodedSizeBudgetIsEnforced) {
     const int64_t saved = Image::getMaxDecodedSize();
     Image::setMaxDecodedSize(16 * 16 * 4 - 1);
     Decoded tooBig(encodePng(16, 16, rgbaGradient(16, 16)));
@@ -381,8 +361,7 @@ TEST(ImageFailures, DecodedSizeBudgetIsEnforced)
     EXPECT_TRUE(fits.ok) << fits.image.getError();
 }
 
-TEST(ImageFailures, ASecondDecodeReplacesTheFirst)
-{
+TEST(ImageFailures, ASecondDecodeReplacesTheFirst) {
     Image image;
     const Bytes a = encodePng(4, 4, rgbaGradient(4, 4));
     ASSERT_TRUE(image.initWithImageData(a.data(), ssize_t(a.size())));
@@ -399,8 +378,7 @@ TEST(ImageFailures, ASecondDecodeReplacesTheFirst)
 
 // --- raw data and files -----------------------------------------------------------------------------
 
-TEST(ImageRaw, CopiesTightRgbaAndRefusesShortOrEmptyInput)
-{
+TEST(ImageRaw, CopiesTightRgbaAndRefusesShortOrEmptyInput) {
     const Bytes px = rgbaGradient(3, 2);
     Image image;
     ASSERT_TRUE(image.initWithRawData(px.data(), ssize_t(px.size()), 3, 2, 8, true));
@@ -420,8 +398,7 @@ TEST(ImageRaw, CopiesTightRgbaAndRefusesShortOrEmptyInput)
     EXPECT_FALSE(bad.initWithRawData(nullptr, 24, 3, 2, 8));
 }
 
-TEST(ImageFile, ResolvesReadsAndRemembersThePath)
-{
+TEST(ImageFile, ResolvesReadsAndRemembersThePath) {
     const std::string dir = makeTempDir("imagefile");
     ASSERT_FALSE(dir.empty());
     writeFile(dir + "pic.png", encodePng(2, 2, rgbaGradient(2, 2)));
@@ -461,8 +438,7 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath)
     std::filesystem::remove_all(dir);
 }
 
-TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist)
-{
+TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist) {
     Bytes dds(128, 0);
     memcpy(dds.data(), "DDS ", 4);
     Decoded d(dds);

@@ -19,38 +19,48 @@ namespace {
 
 constexpr int kMutationsPerSeed = 3000;
 
-Bytes pattern(int width, int height, int components)
-{
+Bytes pattern(int width, int height, int components) {
     Bytes px(size_t(width) * height * components);
-    for (size_t i = 0; i < px.size(); ++i)
-        px[i] = uint8_t((i * 37) ^ (i >> 3));
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 37) ^ (i >> 3));
     return px;
 }
 
-int bytesPerPixel(PF format)
-{
+int bytesPerPixel(PF format) {
     switch (format) {
-    case PF::I8: return 1;
-    case PF::AI88: return 2;
-    case PF::RGB888: return 3;
-    default: return 4;
+    case PF::I8:
+        return 1;
+    case PF::AI88:
+        return 2;
+    case PF::RGB888:
+        return 3;
+    default:
+        return 4;
     }
 }
 
-Bytes mutate(const Bytes& seed, std::mt19937& rng)
-{
+Bytes mutate(const Bytes& seed, std::mt19937& rng) {
     Bytes data = seed;
     std::uniform_int_distribution<int> kindOf(0, 5);
     const int edits = 1 + int(rng() % 4);
     for (int e = 0; e < edits && !data.empty(); ++e) {
         const size_t at = rng() % data.size();
         switch (kindOf(rng)) {
-        case 0: data[at] ^= uint8_t(1u << (rng() % 8)); break;              // flip one bit
-        case 1: data[at] = uint8_t(rng()); break;                           // random byte
-        case 2: data[at] = (rng() & 1) ? 0xFF : 0x00; break;               // extreme byte
-        case 3: data.resize(at + 1); break;                                 // truncate
-        case 4: data.insert(data.begin() + long(at), uint8_t(rng())); break; // insert
-        default: {                                                          // overwrite a 16-bit field
+        case 0:
+            data[at] ^= uint8_t(1u << (rng() % 8));
+            break; // flip one bit
+        case 1:
+            data[at] = uint8_t(rng());
+            break; // random byte
+        case 2:
+            data[at] = (rng() & 1) ? 0xFF : 0x00;
+            break; // extreme byte
+        case 3:
+            data.resize(at + 1);
+            break; // truncate
+        case 4:
+            data.insert(data.begin() + long(at), uint8_t(rng()));
+            break; // insert
+        default: { // overwrite a 16-bit field
             if (at + 1 < data.size()) {
                 data[at] = uint8_t(rng());
                 data[at + 1] = uint8_t(rng());
@@ -63,8 +73,7 @@ Bytes mutate(const Bytes& seed, std::mt19937& rng)
 
 } // namespace
 
-TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently)
-{
+TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently) {
     // Keep each decode small so thousands run in seconds, whatever a mutated
     // header claims.
     const int64_t savedBudget = Image::getMaxDecodedSize();
@@ -78,8 +87,7 @@ TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently)
     palette.palette = pattern(16, 1, 3);
     palette.paletteAlpha = {0, 128, 255};
     Bytes paletteSamples(12 * 10);
-    for (size_t i = 0; i < paletteSamples.size(); ++i)
-        paletteSamples[i] = uint8_t(i % 16);
+    for (size_t i = 0; i < paletteSamples.size(); ++i) paletteSamples[i] = uint8_t(i % 16);
     PngOptions interlacedRgb;
     interlacedRgb.colorType = 2;
     interlacedRgb.interlaced = true;
@@ -118,8 +126,7 @@ TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently)
                     << seed.label << " #" << i;
                 // Touch every byte so a short buffer shows under the sanitizer.
                 unsigned sum = 0;
-                for (ssize_t b = 0; b < image.getDataLen(); ++b)
-                    sum += image.getData()[b];
+                for (ssize_t b = 0; b < image.getDataLen(); ++b) sum += image.getData()[b];
                 (void)sum;
             } else {
                 ASSERT_EQ(image.getData(), nullptr) << seed.label << " #" << i;

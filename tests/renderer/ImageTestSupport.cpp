@@ -13,8 +13,7 @@
 
 namespace gx::test {
 
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality, bool progressive)
-{
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality, bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -31,8 +30,7 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int
     // No chroma subsampling: flat blocks then decode within a level or two.
     cinfo.comp_info[0].h_samp_factor = 1;
     cinfo.comp_info[0].v_samp_factor = 1;
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
@@ -45,16 +43,13 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int
     return out;
 }
 
-Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int rowsPerStrip, bool lzw)
-{
+Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int rowsPerStrip, bool lzw) {
     char path[] = "/tmp/gx_tiff_XXXXXX";
     const int fd = mkstemp(path);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     close(fd);
     TIFF* tif = TIFFOpen(path, "w");
-    if (!tif)
-        return {};
+    if (!tif) return {};
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(components));
@@ -75,16 +70,14 @@ Bytes encodeTiff(int width, int height, int components, const Bytes& pixels, int
     if (FILE* f = fopen(path, "rb")) {
         unsigned char chunk[4096];
         size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-            out.insert(out.end(), chunk, chunk + n);
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
         fclose(f);
     }
     unlink(path);
     return out;
 }
 
-Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless)
-{
+Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless) {
     uint8_t* output = nullptr;
     size_t size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
                            : WebPEncodeRGBA(rgba.data(), width, height, width * 4, 100.0f, &output);
@@ -93,8 +86,7 @@ Bytes encodeWebp(int width, int height, const Bytes& rgba, bool lossless)
     return out;
 }
 
-Bytes gxzWrap(const Bytes& data)
-{
+Bytes gxzWrap(const Bytes& data) {
     Bytes out = {'G', 'X', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0};
     const uint32_t n = uint32_t(data.size());
     out.push_back(uint8_t(n >> 24));
@@ -106,8 +98,7 @@ Bytes gxzWrap(const Bytes& data)
     return out;
 }
 
-void fixPngChunkCrc(Bytes& png, size_t chunkOffset)
-{
+void fixPngChunkCrc(Bytes& png, size_t chunkOffset) {
     const uint32_t length = (uint32_t(png[chunkOffset]) << 24) | (uint32_t(png[chunkOffset + 1]) << 16) |
                             (uint32_t(png[chunkOffset + 2]) << 8) | png[chunkOffset + 3];
     const uLong crc = crc32(0, png.data() + chunkOffset + 4, uInt(length + 4));

@@ -21,41 +21,43 @@ enum class Layout { RGBA, RGB, Grey, GreyAlpha };
 struct Canvas {
     int width, height;
     std::vector<std::pair<int, int>> marked;
-    bool isMarked(int x, int y) const
-    {
+    bool isMarked(int x, int y) const {
         for (auto& m : marked)
-            if (m.first == x && m.second == y)
-                return true;
+            if (m.first == x && m.second == y) return true;
         return false;
     }
 };
 
-Canvas border(int width, int height, int topFrom, int topTo, int leftFrom, int leftTo, int column = 0)
-{
+Canvas border(int width, int height, int topFrom, int topTo, int leftFrom, int leftTo, int column = 0) {
     Canvas c{width, height, {}};
-    for (int x = topFrom; x < topTo; ++x)
-        c.marked.push_back({x, 0});
-    for (int y = leftFrom; y < leftTo; ++y)
-        c.marked.push_back({column, y});
+    for (int x = topFrom; x < topTo; ++x) c.marked.push_back({x, 0});
+    for (int y = leftFrom; y < leftTo; ++y) c.marked.push_back({column, y});
     return c;
 }
 
-Image* makeImage(const Canvas& canvas, Layout layout)
-{
+Image* makeImage(const Canvas& canvas, Layout layout) {
     Bytes samples;
     gx::test::PngOptions options;
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x) {
             const bool m = canvas.isMarked(x, y);
             switch (layout) {
-            case Layout::RGBA: samples.insert(samples.end(), {0, 0, 0, uint8_t(m ? 255 : 0)}); break;
-            case Layout::RGB: samples.insert(samples.end(), 3, uint8_t(m ? 0 : 255)); break;
-            case Layout::Grey: samples.push_back(m ? 0 : 255); break;
-            case Layout::GreyAlpha: samples.insert(samples.end(), {0, uint8_t(m ? 255 : 0)}); break;
+            case Layout::RGBA:
+                samples.insert(samples.end(), {0, 0, 0, uint8_t(m ? 255 : 0)});
+                break;
+            case Layout::RGB:
+                samples.insert(samples.end(), 3, uint8_t(m ? 0 : 255));
+                break;
+            case Layout::Grey:
+                samples.push_back(m ? 0 : 255);
+                break;
+            case Layout::GreyAlpha:
+                samples.insert(samples.end(), {0, uint8_t(m ? 255 : 0)});
+                break;
             }
         }
-    options.colorType = layout == Layout::RGBA  ? PNG_COLOR_TYPE_RGBA
-                        : layout == Layout::RGB ? PNG_COLOR_TYPE_RGB
+    options.colorType = layout == Layout::RGBA   ? PNG_COLOR_TYPE_RGBA
+                        : layout == Layout::RGB  ? PNG_COLOR_TYPE_RGB
                         : layout == Layout::Grey ? PNG_COLOR_TYPE_GRAY
                                                  : PNG_COLOR_TYPE_GRAY_ALPHA;
     const Bytes png = gx::test::encodePng(canvas.width, canvas.height, samples, options);
@@ -64,18 +66,20 @@ Image* makeImage(const Canvas& canvas, Layout layout)
     return image;
 }
 
-const char* layoutName(Layout l)
-{
+const char* layoutName(Layout l) {
     switch (l) {
-    case Layout::RGBA: return "RGBA";
-    case Layout::RGB: return "RGB";
-    case Layout::Grey: return "grey";
-    default: return "grey+alpha";
+    case Layout::RGBA:
+        return "RGBA";
+    case Layout::RGB:
+        return "RGB";
+    case Layout::Grey:
+        return "grey";
+    default:
+        return "grey+alpha";
     }
 }
 
-::testing::AssertionResult sameRect(const Rect& a, const Rect& b)
-{
+::testing::AssertionResult sameRect(const Rect& a, const Rect& b) {
     if (a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
         a.size.height == b.size.height)
         return ::testing::AssertionSuccess();
@@ -86,19 +90,16 @@ const char* layoutName(Layout l)
 
 } // namespace
 
-TEST(NinePatchName, OnlyNamesEndingInDot9DotPngWithAStem)
-{
+TEST(NinePatchName, OnlyNamesEndingInDot9DotPngWithAStem) {
     const struct {
         const char* name;
         bool expected;
-    } cases[] = {{"button.9.png", true}, {"a.9.png", true},      {".9.png", false},
+    } cases[] = {{"button.9.png", true}, {"a.9.png", true},       {".9.png", false},
                  {"button.png", false},  {"button.9.jpg", false}, {"ui/panel.9.png", true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(NinePatchImageParser::isNinePatchImage(c.name), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(NinePatchImageParser::isNinePatchImage(c.name), c.expected) << c.name;
 }
 
-TEST(NinePatchParser, BordersAreReadInEveryPixelLayout)
-{
+TEST(NinePatchParser, BordersAreReadInEveryPixelLayout) {
     // Top row marked at 3..6, left column at rows 2..5: insets (3, 2, 4, 4).
     const Canvas canvas = border(10, 10, 3, 7, 2, 6);
     for (Layout layout : {Layout::RGBA, Layout::RGB, Layout::Grey, Layout::GreyAlpha}) {
@@ -109,8 +110,7 @@ TEST(NinePatchParser, BordersAreReadInEveryPixelLayout)
     }
 }
 
-TEST(NinePatchParser, EdgeCasesOfTheScan)
-{
+TEST(NinePatchParser, EdgeCasesOfTheScan) {
     const struct {
         const char* label;
         Canvas canvas;
@@ -121,12 +121,11 @@ TEST(NinePatchParser, EdgeCasesOfTheScan)
         {"marked to the last pixel gives a negative width", border(8, 8, 3, 8, 1, 4), Rect(0, 0, 8, 8), false,
          Rect(3, 1, -3, 3)},
         {"nothing marked", border(6, 6, 0, 0, 0, 0), Rect(0, 0, 6, 6), false, Rect(0, 0, 0, 0)},
-        {"frame inside a sheet", [] {
+        {"frame inside a sheet",
+         [] {
              Canvas c{12, 12, {}};
-             for (int x = 6; x < 8; ++x)
-                 c.marked.push_back({x, 4});
-             for (int y = 6; y < 9; ++y)
-                 c.marked.push_back({4, y});
+             for (int x = 6; x < 8; ++x) c.marked.push_back({x, 4});
+             for (int y = 6; y < 9; ++y) c.marked.push_back({4, y});
              return c;
          }(),
          Rect(4, 4, 6, 6), false, Rect(2, 2, 2, 3)},
@@ -149,8 +148,7 @@ TEST(NinePatchParser, EdgeCasesOfTheScan)
     EXPECT_TRUE(sameRect(empty.parseCapInset(), Rect()));
 }
 
-TEST(NinePatchParser, InsetsAreInPoints)
-{
+TEST(NinePatchParser, InsetsAreInPoints) {
     Image* image = makeImage(border(20, 20, 4, 14, 4, 14), Layout::RGBA);
     auto* director = gx::Director::getInstance();
     const float saved = director->getContentScaleFactor();

@@ -51,9 +51,7 @@ protected:
         return data;
     }
 
-    GLProgramState* colorState() {
-        return GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor_noMVP");
-    }
+    GLProgramState* colorState() { return GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor_noMVP"); }
 };
 
 // Two quads side by side (left red, right green) as 8 vertices.
@@ -67,7 +65,7 @@ TEST_F(RenderStateBuffersTest, BuffersReportTheirLayoutAndRefuseOutOfRangeWrites
     ASSERT_NE(vb, nullptr);
     EXPECT_NE(vb->getVBO(), 0u);
     EXPECT_EQ(vb->getSizePerVertex(), 24);
-    EXPECT_FALSE(vb->updateVertices(kEight, 8, 3));  // 3 + 8 > 10
+    EXPECT_FALSE(vb->updateVertices(kEight, 8, 3)); // 3 + 8 > 10
     EXPECT_FALSE(vb->updateVertices(nullptr, 1, 0));
     EXPECT_TRUE(vb->updateVertices(kEight, 8, 2));
     EXPECT_EQ(VertexBuffer::create(0, 10), nullptr);
@@ -263,5 +261,5 @@ TEST_F(RenderStateFrameBufferTest, DefaultFrameBufferIsTheOneBoundAtStartAndKeep
     view->release();
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

@@ -57,7 +57,6 @@ protected:
         labelState = GLProgramState::getOrCreateWithGLProgramName("ShaderLabelNormal");
         ASSERT_NE(labelState, nullptr);
         labelState->setUniformVec4("u_textColor", Vec4(1, 1, 1, 1));
-
     }
 
     void TearDown() override {
@@ -89,8 +88,8 @@ protected:
         t.indices = const_cast<unsigned short*>(kQuadIndices);
         t.vertCount = 4;
         t.indexCount = 6;
-        cmd->init(0, texture ? texture : white, programState ? programState : state, kPremultiplied, t,
-                  Mat4::IDENTITY, 0);
+        cmd->init(0, texture ? texture : white, programState ? programState : state, kPremultiplied, t, Mat4::IDENTITY,
+                  0);
         renderer->addCommand(cmd);
         return cmd;
     }
@@ -126,7 +125,7 @@ TEST_P(RendererBatchTest, QuadsOfOneMaterialDrawInOneCallEachInItsColour) {
     EXPECT_EQ(at(gl, -0.75f, -0.75f), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(at(gl, 0.75f, 0.75f), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 255, 255}));
-    EXPECT_EQ(at(gl, 0.75f, -0.75f), (RGBA{0, 0, 0, 255}));  // untouched
+    EXPECT_EQ(at(gl, 0.75f, -0.75f), (RGBA{0, 0, 0, 255})); // untouched
 }
 
 TEST_P(RendererBatchTest, TrianglesOfOneMaterialDrawInOneCallWithRebasedIndices) {
@@ -205,7 +204,7 @@ TEST_P(RendererBatchTest, TrianglesWithUserUniformsGetTheirOwnCall) {
 
 TEST_P(RendererBatchTest, KindChangeDrawsThePendingKindFirst) {
     triangles(-1, -1, 1, 1, kRed);
-    quad(-0.5f, -0.5f, 0.5f, 0.5f, kGreen);  // same material id as the triangles
+    quad(-0.5f, -0.5f, 0.5f, 0.5f, kGreen); // same material id as the triangles
     triangles(-0.25f, -0.25f, 0.25f, 0.25f, kBlue);
     render();
     EXPECT_EQ(renderer->getDrawnBatches(), 3);
@@ -291,11 +290,11 @@ TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
         int expectedCalls;
     };
     const Case cases[] = {
-        {30000, 30000, 3, 2},  // 60000 vertices fit, the third command does not
-        {3, 49152, 3, 2},      // 98304 indices fill the buffer exactly, the third overflows
-        {21845, 21843, 3, 1},  // 65535 vertices: all fit
-        {32768, 3, 2, 1},      // 65536 vertices fill the buffer exactly
-        {32768, 3, 3, 2},      // ... and one command more overflows it
+        {30000, 30000, 3, 2}, // 60000 vertices fit, the third command does not
+        {3, 49152, 3, 2},     // 98304 indices fill the buffer exactly, the third overflows
+        {21845, 21843, 3, 1}, // 65535 vertices: all fit
+        {32768, 3, 2, 1},     // 65536 vertices fill the buffer exactly
+        {32768, 3, 3, 2},     // ... and one command more overflows it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vertices);
@@ -305,7 +304,8 @@ TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
             verts[static_cast<size_t>(i)] = {Vec3(corner[i % 3][0], corner[i % 3][1], 0), kRed, Tex2F(0, 0)};
         }
         std::vector<unsigned short> indices(static_cast<size_t>(c.indices));
-        for (int i = 0; i < c.indices; ++i) indices[static_cast<size_t>(i)] = static_cast<unsigned short>(i % c.vertices);
+        for (int i = 0; i < c.indices; ++i)
+            indices[static_cast<size_t>(i)] = static_cast<unsigned short>(i % c.vertices);
         std::deque<TrianglesCommand> cmds(static_cast<size_t>(c.commands));
         for (TrianglesCommand& cmd : cmds) {
             TrianglesCommand::Triangles t{verts.data(), indices.data(), c.vertices, c.indices};
@@ -319,8 +319,7 @@ TEST_P(RendererBatchTest, TriangleVertexAndIndexLimitsSplitTheBatch) {
 }
 
 TEST_P(RendererBatchTest, CommandLargerThanTheBufferIsRefusedNotOverrun) {
-    std::vector<V3F_C4B_T2F_Quad> many(static_cast<size_t>(Renderer::VBO_SIZE / 4 + 1),
-                                       clipQuad(-1, -1, 1, 1, kRed));
+    std::vector<V3F_C4B_T2F_Quad> many(static_cast<size_t>(Renderer::VBO_SIZE / 4 + 1), clipQuad(-1, -1, 1, 1, kRed));
     QuadCommand big;
     big.init(0, white, state, kPremultiplied, many.data(), static_cast<int64_t>(many.size()), Mat4::IDENTITY, 0);
     renderer->addCommand(&big);
@@ -422,8 +421,8 @@ TEST_F(RendererBatchCommandTest, MaterialIdIsTheHashOfProgramTextureAndBlend) {
         QuadCommand quadCmd;
         quadCmd.init(0, c.texture, c.state, c.blend, &q, 1, Mat4::IDENTITY, 0);
         TrianglesCommand triCmd;
-        triCmd.init(0, c.texture, c.state, c.blend, TrianglesCommand::Triangles{verts, indices, 3, 3},
-                    Mat4::IDENTITY, 0);
+        triCmd.init(0, c.texture, c.state, c.blend, TrianglesCommand::Triangles{verts, indices, 3, 3}, Mat4::IDENTITY,
+                    0);
         EXPECT_EQ(quadCmd.getMaterialID(), expected) << "texture " << c.texture << " blend " << c.blend.src;
         EXPECT_EQ(triCmd.getMaterialID(), expected) << "texture " << c.texture << " blend " << c.blend.src;
         seen.push_back(expected);
@@ -462,5 +461,5 @@ TEST_F(RendererBatchCommandTest, QuadCommandRecomputesItsMaterialOnlyWhenItChang
     EXPECT_FALSE(cmd.isSkipBatching());
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

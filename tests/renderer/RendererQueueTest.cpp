@@ -18,27 +18,23 @@ using namespace gx;
 
 namespace {
 
-class RendererQueueTest : public ::testing::Test
-{
+class RendererQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(gl.ok());
         renderer.initGLView();
     }
 
     // A custom command that logs its name when the renderer runs it. Commands
     // live in a deque so their addresses stay put while the test adds more.
-    CustomCommand* command(const std::string& name, float globalZ)
-    {
+    CustomCommand* command(const std::string& name, float globalZ) {
         commands.emplace_back();
         CustomCommand* c = &commands.back();
         c->init(globalZ);
         c->func = [this, name] { order.push_back(name); };
         return c;
     }
-    CustomCommand* command3D(const std::string& name, bool transparent, float depth)
-    {
+    CustomCommand* command3D(const std::string& name, bool transparent, float depth) {
         CustomCommand* c = command(name, 0.0f);
         c->init(0.0f, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
         c->setTransparent(transparent);
@@ -52,8 +48,7 @@ protected:
     std::vector<std::string> order;
 };
 
-TEST_F(RendererQueueTest, QueueGroupsRunInSortOrderAndEqualKeysKeepQueueOrder)
-{
+TEST_F(RendererQueueTest, QueueGroupsRunInSortOrderAndEqualKeysKeepQueueOrder) {
     renderer.addCommand(command("pos2", 2));
     renderer.addCommand(command("zero-a", 0));
     renderer.addCommand(command3D("transparent-near", true, 1.0f));
@@ -74,36 +69,42 @@ TEST_F(RendererQueueTest, QueueGroupsRunInSortOrderAndEqualKeysKeepQueueOrder)
     renderer.render();
 
     std::vector<std::string> expected = {
-        "neg5", "neg1-a", "neg1-b", "neg1-c",                               // negative, ascending, stable
-        "opaque-a", "opaque-b",                                             // 3-D opaque, queue order
-        "transparent-far", "transparent-near", "transparent-near-2",        // 3-D transparent, far first
-        "zero-a", "zero-b", "zero-c",                                       // zero, queue order
-        "pos1-a", "pos1-b", "pos1-c", "pos2",                               // positive, ascending, stable
+        "neg5",
+        "neg1-a",
+        "neg1-b",
+        "neg1-c", // negative, ascending, stable
+        "opaque-a",
+        "opaque-b", // 3-D opaque, queue order
+        "transparent-far",
+        "transparent-near",
+        "transparent-near-2", // 3-D transparent, far first
+        "zero-a",
+        "zero-b",
+        "zero-c", // zero, queue order
+        "pos1-a",
+        "pos1-b",
+        "pos1-c",
+        "pos2", // positive, ascending, stable
     };
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(RendererQueueTest, ManyEqualOrdersStayStable)
-{
+TEST_F(RendererQueueTest, ManyEqualOrdersStayStable) {
     // Large enough that an unstable sort would shuffle equal keys.
     std::vector<std::string> expected;
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < 200; ++i) {
         const float z = static_cast<float>(i % 3 + 1);
         renderer.addCommand(command(std::to_string(i), z));
     }
     for (int z = 1; z <= 3; ++z)
         for (int i = 0; i < 200; ++i)
-            if (i % 3 + 1 == z)
-                expected.push_back(std::to_string(i));
+            if (i % 3 + 1 == z) expected.push_back(std::to_string(i));
     renderer.render();
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(RendererQueueTest, PushBackSortsCommandsIntoTheirGroups)
-{
-    struct Case
-    {
+TEST_F(RendererQueueTest, PushBackSortsCommandsIntoTheirGroups) {
+    struct Case {
         float z;
         bool is3D;
         bool transparent;
@@ -111,15 +112,14 @@ TEST_F(RendererQueueTest, PushBackSortsCommandsIntoTheirGroups)
     };
     const Case cases[] = {
         {-0.5f, false, true, RenderQueue::GLOBALZ_NEG},
-        {-1.0f, true, false, RenderQueue::GLOBALZ_NEG},   // 3-D only matters at order 0
+        {-1.0f, true, false, RenderQueue::GLOBALZ_NEG}, // 3-D only matters at order 0
         {0.0f, false, true, RenderQueue::GLOBALZ_ZERO},
         {-0.0f, false, true, RenderQueue::GLOBALZ_ZERO},
         {0.0f, true, false, RenderQueue::OPAQUE_3D},
         {0.0f, true, true, RenderQueue::TRANSPARENT_3D},
         {1e-6f, true, true, RenderQueue::GLOBALZ_POS},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         RenderQueue queue;
         CustomCommand cmd;
         cmd.init(c.z, Mat4::IDENTITY, c.is3D ? RenderCommand::FLAGS_RENDER_AS_3D : 0);
@@ -131,8 +131,7 @@ TEST_F(RendererQueueTest, PushBackSortsCommandsIntoTheirGroups)
     }
 }
 
-TEST_F(RendererQueueTest, GroupCommandsRunTheirQueueAtTheirPlace)
-{
+TEST_F(RendererQueueTest, GroupCommandsRunTheirQueueAtTheirPlace) {
     GroupCommand group(&renderer);
     GroupCommand inner(&renderer);
     EXPECT_NE(group.getRenderQueueID(), 0);
@@ -159,13 +158,12 @@ TEST_F(RendererQueueTest, GroupCommandsRunTheirQueueAtTheirPlace)
     renderer.addCommand(command("top-neg", -1));
 
     renderer.render();
-    std::vector<std::string> expected = {"top-neg", "before", "g-neg", "g-zero", "inner-neg", "inner-a",
-                                         "g-pos", "after"};
+    std::vector<std::string> expected = {"top-neg",   "before",  "g-neg", "g-zero",
+                                         "inner-neg", "inner-a", "g-pos", "after"};
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(RendererQueueTest, GroupQueueIsOnlyDrawnThroughItsCommand)
-{
+TEST_F(RendererQueueTest, GroupQueueIsOnlyDrawnThroughItsCommand) {
     GroupCommand group(&renderer);
     renderer.pushGroup(group.getRenderQueueID());
     renderer.addCommand(command("orphan", 0));
@@ -182,21 +180,19 @@ TEST_F(RendererQueueTest, GroupQueueIsOnlyDrawnThroughItsCommand)
     EXPECT_TRUE(order.empty());
 }
 
-TEST_F(RendererQueueTest, GroupCommandQueuedIntoItsOwnGroupDoesNotRecurse)
-{
+TEST_F(RendererQueueTest, GroupCommandQueuedIntoItsOwnGroupDoesNotRecurse) {
     GroupCommand group(&renderer);
     group.init(0);
     renderer.addCommand(&group);
     renderer.pushGroup(group.getRenderQueueID());
     renderer.addCommand(command("inside", 0));
-    renderer.addCommand(&group);  // a mistake: the group names itself
+    renderer.addCommand(&group); // a mistake: the group names itself
     renderer.popGroup();
     renderer.render();
     EXPECT_EQ(order, std::vector<std::string>{"inside"});
 }
 
-TEST_F(RendererQueueTest, GroupIdsAreReusedLastInFirstOut)
-{
+TEST_F(RendererQueueTest, GroupIdsAreReusedLastInFirstOut) {
     const size_t queuesBefore = renderer.getRenderQueueCount();
     int idA, idB;
     {
@@ -208,7 +204,7 @@ TEST_F(RendererQueueTest, GroupIdsAreReusedLastInFirstOut)
         a.init(1);
         EXPECT_EQ(a.getRenderQueueID(), idA);
         EXPECT_TRUE(renderer.getGroupCommandManager()->isGroupIDInUse(idA));
-    }  // b released, then a
+    } // b released, then a
     EXPECT_FALSE(renderer.getGroupCommandManager()->isGroupIDInUse(idA));
     GroupCommand c(&renderer);
     EXPECT_EQ(c.getRenderQueueID(), idA);
@@ -219,8 +215,7 @@ TEST_F(RendererQueueTest, GroupIdsAreReusedLastInFirstOut)
     EXPECT_EQ(e.getRenderQueueID(), static_cast<int>(queuesBefore + 2));
 }
 
-TEST_F(RendererQueueTest, RenderEmptiesTheQueuesAndDrawsNothingBeforeTheViewIsReady)
-{
+TEST_F(RendererQueueTest, RenderEmptiesTheQueuesAndDrawsNothingBeforeTheViewIsReady) {
     renderer.addCommand(command("once", 0));
     renderer.render();
     renderer.render();
@@ -234,8 +229,7 @@ TEST_F(RendererQueueTest, RenderEmptiesTheQueuesAndDrawsNothingBeforeTheViewIsRe
     EXPECT_EQ(order, std::vector<std::string>{"once"});
 }
 
-TEST_F(RendererQueueTest, EmptyCustomCommandIsHarmlessAndUnbalancedPopKeepsTheMainQueue)
-{
+TEST_F(RendererQueueTest, EmptyCustomCommandIsHarmlessAndUnbalancedPopKeepsTheMainQueue) {
     CustomCommand empty;
     empty.init(0);
     renderer.addCommand(&empty);
@@ -247,10 +241,8 @@ TEST_F(RendererQueueTest, EmptyCustomCommandIsHarmlessAndUnbalancedPopKeepsTheMa
     EXPECT_EQ(order, std::vector<std::string>{"still-drawn"});
 }
 
-TEST_F(RendererQueueTest, GroupsSetTheirGLStateAndTheQueueRestoresIt)
-{
-    struct Seen
-    {
+TEST_F(RendererQueueTest, GroupsSetTheirGLStateAndTheQueueRestoresIt) {
+    struct Seen {
         bool depthTest;
         bool blend;
         GLboolean depthWrite;
@@ -301,8 +293,7 @@ TEST_F(RendererQueueTest, GroupsSetTheirGLStateAndTheQueueRestoresIt)
     glDisable(GL_CULL_FACE);
 }
 
-TEST_F(RendererQueueTest, ClearUsesTheClearColourAndLeavesDepthWritesOff)
-{
+TEST_F(RendererQueueTest, ClearUsesTheClearColourAndLeavesDepthWritesOff) {
     renderer.setClearColor(Color4F(0.0f, 1.0f, 0.0f, 1.0f));
     renderer.clear();
     EXPECT_EQ(gl.pixel(0, 0), (test::RGBA{0, 255, 0, 255}));
@@ -313,8 +304,7 @@ TEST_F(RendererQueueTest, ClearUsesTheClearColourAndLeavesDepthWritesOff)
     EXPECT_EQ(renderer.getClearColor().g, 1.0f);
 }
 
-TEST_F(RendererQueueTest, DepthTestSwitch)
-{
+TEST_F(RendererQueueTest, DepthTestSwitch) {
     renderer.setDepthTest(true);
     GLint func = 0;
     glGetIntegerv(GL_DEPTH_FUNC, &func);
@@ -326,8 +316,7 @@ TEST_F(RendererQueueTest, DepthTestSwitch)
     EXPECT_FALSE(renderer.getDepthTest());
 }
 
-TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock)
-{
+TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock) {
     RenderState::initialize();
     RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState();
     ASSERT_NE(state, nullptr);
@@ -358,8 +347,7 @@ TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock)
     RenderState::finalize();
 }
 
-TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)
-{
+TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared) {
     renderer.addDrawnBatches(2);
     renderer.addDrawnVertices(12);
     renderer.addDrawnBatches(1);
@@ -370,8 +358,7 @@ TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared)
     EXPECT_EQ(renderer.getDrawnVertices(), 0);
 }
 
-TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe)
-{
+TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe) {
     // A callback that queues one more command of the same group: it runs in
     // this render, after the others.
     CustomCommand* late = command("late", 0);
@@ -401,8 +388,7 @@ TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe)
     EXPECT_EQ(order.size(), 2u);
 }
 
-TEST_F(RendererQueueTest, RenderingFlagIsSetOnlyDuringRender)
-{
+TEST_F(RendererQueueTest, RenderingFlagIsSetOnlyDuringRender) {
     bool during = false;
     CustomCommand* c = command("probe", 0);
     c->func = [&] { during = renderer.isRendering(); };

@@ -112,7 +112,7 @@ TEST_F(ShaderProgramTest, CompileFailureGivesNoProgram) {
 
     GLProgram program;
     EXPECT_FALSE(program.initWithByteArrays("this is not glsl", kPlainFragment));
-    EXPECT_NE(program.getProgram(), 0u);  // the GL program object stays recorded
+    EXPECT_NE(program.getProgram(), 0u); // the GL program object stays recorded
     EXPECT_FALSE(program.getLastErrorLog().empty());
 }
 
@@ -230,8 +230,8 @@ void main() { v = vec4(GX_NormalMatrix * a_normal, 1.0) + GX_MVMatrix[0] + GX_PM
     Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
     Mat4 modelView;
     Mat4::createScale(4, 2, 1, &modelView);
-    modelView.m[4] = 1;   // x also follows y: not symmetric, so the transpose shows
-    modelView.m[12] = 7;  // a translation, which the normal matrix ignores
+    modelView.m[4] = 1;  // x also follows y: not symmetric, so the transpose shows
+    modelView.m[12] = 7; // a translation, which the normal matrix ignores
 
     program->use();
     program->setUniformsForBuiltins(modelView);
@@ -245,8 +245,7 @@ void main() { v = vec4(GX_NormalMatrix * a_normal, 1.0) + GX_MVMatrix[0] + GX_PM
     // (4 1 0), (0 2 0), (0 0 1); of its inverse: (1/4 -1/8 0), (0 1/2 0), (0 0 1); the transpose
     // of that, column by column: (1/4 -1/8 0), (0 1/2 0), (0 0 1).
     float normal[9] = {};
-    glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX),
-                   normal);
+    glGetUniformfv(program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX), normal);
     const float expectedNormal[9] = {0.25f, -0.125f, 0, 0, 0.5f, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(normal[i], expectedNormal[i], 1e-6f) << i;
 
@@ -268,7 +267,7 @@ TEST_F(ShaderProgramTest, NoBuiltInsMeansNoCallsAndNoRandomNumbers) {
     program->setUniformsForBuiltins(Mat4::IDENTITY);
     const int next = std::rand();
     std::srand(1234);
-    EXPECT_EQ(next, std::rand());  // the sequence was not advanced
+    EXPECT_EQ(next, std::rand()); // the sequence was not advanced
     EXPECT_EQ(counter.count(), 0u);
 }
 
@@ -354,11 +353,11 @@ TEST_F(ShaderProgramTest, DescriptionNamesTheGLObjects) {
     ASSERT_NE(program, nullptr);
     const std::string text = program->getDescription();
     EXPECT_EQ(text.rfind("<GLProgram = ", 0), 0u) << text;
-    EXPECT_NE(text.find("| Program = " + std::to_string(program->getProgram()) +
-                        ", VertexShader = 0, FragmentShader = 0>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("| Program = " + std::to_string(program->getProgram()) + ", VertexShader = 0, FragmentShader = 0>"),
+        std::string::npos)
         << text;
 }
 
-}  // namespace
-}  // namespace gx::test
+} // namespace
+} // namespace gx::test

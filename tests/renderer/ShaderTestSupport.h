@@ -27,7 +27,7 @@ namespace gx::test {
 struct UniformCall {
     std::string function;
     int location;
-    std::vector<float> values;  // ints converted to float
+    std::vector<float> values; // ints converted to float
 };
 
 inline std::vector<UniformCall> g_uniformCalls;
@@ -151,7 +151,7 @@ protected:
         V quad[4];
         const float corners[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
         for (int i = 0; i < 4; ++i) {
-            quad[i] = V{corners[i][0], corners[i][1], 0, {color[0], color[1], color[2], color[3]},
+            quad[i] = V{corners[i][0],           corners[i][1],          0, {color[0], color[1], color[2], color[3]},
                         (corners[i][0] + 1) / 2, (corners[i][1] + 1) / 2};
         }
         GL::bindVAO(0);
@@ -185,4 +185,4 @@ inline std::string str(const RGBA& p) {
            std::to_string(p[3]) + ")";
 }
 
-}  // namespace gx::test
+} // namespace gx::test

@@ -24,8 +24,7 @@ using gx::test::Bytes;
 
 namespace {
 
-Bytes rgba(int width, int height, uint8_t value)
-{
+Bytes rgba(int width, int height, uint8_t value) {
     return Bytes(size_t(width) * height * 4, value);
 }
 
@@ -33,8 +32,7 @@ Bytes rgba(int width, int height, uint8_t value)
 // test ticks, a pool the test empties, and the cache under test.
 class TextureCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(gl.ok());
         gx::GL::invalidateStateCache();
         gx::Configuration::getInstance()->gatherGPUInfo();
@@ -53,8 +51,7 @@ protected:
         cache = new TextureCache(scheduler);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (cache) {
             cache->waitForQuit();
             cache->release();
@@ -63,20 +60,17 @@ protected:
         // Programs belong to this test's GL context, which ends with the test.
         gx::GLProgramStateCache::destroyInstance();
         gx::GLProgramCache::destroyInstance();
-        if (scheduler)
-            scheduler->release();
+        if (scheduler) scheduler->release();
         if (files) {
             files->setSearchPaths(savedPaths);
             files->purgeCachedEntries();
         }
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
     // Ticks the scheduler (one frame each time) until done() or a time limit.
     template <class F>
-    bool tickUntil(F done)
-    {
+    bool tickUntil(F done) {
         for (int i = 0; i < 2000 && !done(); ++i) {
             scheduler->update(1.0f / 60);
             pool.clear();
@@ -85,7 +79,9 @@ protected:
         return done();
     }
 
-    bool callbackScheduled() { return scheduler->isScheduled(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), cache); }
+    bool callbackScheduled() {
+        return scheduler->isScheduled(GX_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), cache);
+    }
 
     gx::test::GLTestContext gl{4, 4};
     gx::AutoreleasePool pool;
@@ -98,8 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextureCacheTest, OneTexturePerFullPath)
-{
+TEST_F(TextureCacheTest, OneTexturePerFullPath) {
     EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 0>");
     Texture2D* byName = cache->addImage("a.png");
     ASSERT_NE(byName, nullptr);
@@ -118,8 +113,7 @@ TEST_F(TextureCacheTest, OneTexturePerFullPath)
     EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 2>");
 }
 
-TEST_F(TextureCacheTest, MissingOrUndecodableFilesAreNotCached)
-{
+TEST_F(TextureCacheTest, MissingOrUndecodableFilesAreNotCached) {
     EXPECT_EQ(cache->addImage("nothing.png"), nullptr);
     EXPECT_EQ(cache->addImage(""), nullptr);
     EXPECT_EQ(cache->addImage("broken.png"), nullptr);
@@ -128,8 +122,7 @@ TEST_F(TextureCacheTest, MissingOrUndecodableFilesAreNotCached)
     EXPECT_EQ(cache->getTextureFilePath(nullptr), "");
 }
 
-TEST_F(TextureCacheTest, Removal)
-{
+TEST_F(TextureCacheTest, Removal) {
     Texture2D* a = cache->addImage("a.png");
     Texture2D* b = cache->addImage("b.png");
     Texture2D* c = cache->addImage("sub/c.png");
@@ -163,8 +156,7 @@ TEST_F(TextureCacheTest, Removal)
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
-TEST_F(TextureCacheTest, ImagesInMemoryAreKeyedByTheCallersKey)
-{
+TEST_F(TextureCacheTest, ImagesInMemoryAreKeyedByTheCallersKey) {
     gx::Image* image = new gx::Image();
     const Bytes px = rgba(2, 2, 255);
     ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 2, 2, 8, true));
@@ -179,15 +171,12 @@ TEST_F(TextureCacheTest, ImagesInMemoryAreKeyedByTheCallersKey)
     image->release();
 }
 
-TEST_F(TextureCacheTest, NinePatchFilesGetTheirInsets)
-{
+TEST_F(TextureCacheTest, NinePatchFilesGetTheirInsets) {
     // Top row marked at 2..4, left column at rows 1..2.
     const int w = 8, h = 6;
     Bytes px(size_t(w) * h * 4, 0);
-    for (int x = 2; x < 5; ++x)
-        px[size_t(x) * 4 + 3] = 255;
-    for (int y = 1; y < 3; ++y)
-        px[size_t(y) * w * 4 + 3] = 255;
+    for (int x = 2; x < 5; ++x) px[size_t(x) * 4 + 3] = 255;
+    for (int y = 1; y < 3; ++y) px[size_t(y) * w * 4 + 3] = 255;
     gx::test::writeFile(dir + "panel.9.png", gx::test::encodePng(w, h, px));
     gx::test::writeFile(dir + "panel.png", gx::test::encodePng(w, h, px));
 
@@ -205,8 +194,7 @@ TEST_F(TextureCacheTest, NinePatchFilesGetTheirInsets)
     EXPECT_FALSE(plain->isContain9PatchInfo());
 }
 
-TEST_F(TextureCacheTest, AsynchronousLoadsAreHandedBackOnTheTick)
-{
+TEST_F(TextureCacheTest, AsynchronousLoadsAreHandedBackOnTheTick) {
     std::vector<std::string> order;
     Texture2D* gotA = nullptr;
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -244,8 +232,7 @@ TEST_F(TextureCacheTest, AsynchronousLoadsAreHandedBackOnTheTick)
     EXPECT_EQ(cache->getPendingAsyncCount(), 0);
 }
 
-TEST_F(TextureCacheTest, AsynchronousEdgeCases)
-{
+TEST_F(TextureCacheTest, AsynchronousEdgeCases) {
     // Two requests for one file decode twice; the second finds the first's texture.
     Texture2D* first = nullptr;
     Texture2D* second = nullptr;
@@ -281,8 +268,7 @@ TEST_F(TextureCacheTest, AsynchronousEdgeCases)
     EXPECT_NE(cache->getTextureForKey("a.png"), nullptr);
 }
 
-TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightIsSafe)
-{
+TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightIsSafe) {
     for (int i = 0; i < 5; ++i)
         cache->addImageAsync(i % 2 ? "a.png" : "b.png", [](Texture2D*) { FAIL() << "no hand-over after destruction"; });
     EXPECT_TRUE(callbackScheduled());
@@ -294,8 +280,7 @@ TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightIsSafe)
     scheduler->update(1.0f / 60);
 }
 
-TEST_F(TextureCacheTest, CachedTextureInfoListsEachTexture)
-{
+TEST_F(TextureCacheTest, CachedTextureInfoListsEachTexture) {
     Texture2D* a = cache->addImage("a.png");
     ASSERT_NE(a, nullptr);
     const std::string info = cache->getCachedTextureInfo();

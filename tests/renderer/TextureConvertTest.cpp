@@ -12,25 +12,34 @@ using Bytes = std::vector<unsigned char>;
 namespace {
 
 // A 16-bit value in native (little-endian) byte order.
-Bytes le16(uint16_t v)
-{
+Bytes le16(uint16_t v) {
     return {uint8_t(v & 0xFF), uint8_t(v >> 8)};
 }
 
-const char* name(PF f)
-{
+const char* name(PF f) {
     switch (f) {
-    case PF::RGBA8888: return "RGBA8888";
-    case PF::RGB888: return "RGB888";
-    case PF::RGB565: return "RGB565";
-    case PF::A8: return "A8";
-    case PF::I8: return "I8";
-    case PF::AI88: return "AI88";
-    case PF::RGBA4444: return "RGBA4444";
-    case PF::RGB5A1: return "RGB5A1";
-    case PF::BGRA8888: return "BGRA8888";
-    case PF::AUTO: return "AUTO";
-    default: return "other";
+    case PF::RGBA8888:
+        return "RGBA8888";
+    case PF::RGB888:
+        return "RGB888";
+    case PF::RGB565:
+        return "RGB565";
+    case PF::A8:
+        return "A8";
+    case PF::I8:
+        return "I8";
+    case PF::AI88:
+        return "AI88";
+    case PF::RGBA4444:
+        return "RGBA4444";
+    case PF::RGB5A1:
+        return "RGB5A1";
+    case PF::BGRA8888:
+        return "BGRA8888";
+    case PF::AUTO:
+        return "AUTO";
+    default:
+        return "other";
     }
 }
 
@@ -90,13 +99,11 @@ const ConversionCase kConversions[] = {
 
 } // namespace
 
-TEST(TextureConvert, EachPairConvertsByItsFormulaOrIsLeftAlone)
-{
+TEST(TextureConvert, EachPairConvertsByItsFormulaOrIsLeftAlone) {
     for (const auto& c : kConversions) {
         // Three copies of the pixel: every pixel of the buffer is converted.
         Bytes input;
-        for (int i = 0; i < 3; ++i)
-            input.insert(input.end(), c.pixel.begin(), c.pixel.end());
+        for (int i = 0; i < 3; ++i) input.insert(input.end(), c.pixel.begin(), c.pixel.end());
         unsigned char* out = nullptr;
         ssize_t outLen = 0;
         const PF result =
@@ -114,21 +121,18 @@ TEST(TextureConvert, EachPairConvertsByItsFormulaOrIsLeftAlone)
     }
 }
 
-TEST(TextureConvert, OnlyWholeSourcePixelsAreConverted)
-{
+TEST(TextureConvert, OnlyWholeSourcePixelsAreConverted) {
     // Seven bytes of RGB888 are two pixels; the stray byte is ignored.
     const Bytes input = {10, 20, 30, 40, 50, 60, 70};
     unsigned char* out = nullptr;
     ssize_t outLen = 0;
-    ASSERT_EQ(Texture2D::convertDataToFormat(input.data(), 7, PF::RGB888, PF::RGBA8888, &out, &outLen),
-              PF::RGBA8888);
+    ASSERT_EQ(Texture2D::convertDataToFormat(input.data(), 7, PF::RGB888, PF::RGBA8888, &out, &outLen), PF::RGBA8888);
     EXPECT_EQ(outLen, 8);
     EXPECT_EQ(Bytes(out, out + outLen), (Bytes{10, 20, 30, 255, 40, 50, 60, 255}));
     free(out);
 }
 
-TEST(TextureFormats, TableRowsAndBitsPerPixel)
-{
+TEST(TextureFormats, TableRowsAndBitsPerPixel) {
     const auto& table = Texture2D::getPixelFormatInfoMap();
     EXPECT_EQ(table.size(), 13u);
     const struct {
@@ -136,10 +140,10 @@ TEST(TextureFormats, TableRowsAndBitsPerPixel)
         unsigned bpp;
         bool present;
     } rows[] = {
-        {PF::RGBA8888, 32, true}, {PF::BGRA8888, 32, true}, {PF::RGB888, 24, true}, {PF::RGB565, 16, true},
-        {PF::RGBA4444, 16, true}, {PF::RGB5A1, 16, true},   {PF::AI88, 16, true},   {PF::A8, 8, true},
-        {PF::I8, 8, true},        {PF::PVRTC4, 4, true},    {PF::PVRTC2A, 2, true}, {PF::ETC, 0, false},
-        {PF::S3TC_DXT1, 0, false}, {PF::ATC_RGB, 0, false}, {PF::AUTO, 0, false},   {PF::NONE, 0, false},
+        {PF::RGBA8888, 32, true},  {PF::BGRA8888, 32, true}, {PF::RGB888, 24, true}, {PF::RGB565, 16, true},
+        {PF::RGBA4444, 16, true},  {PF::RGB5A1, 16, true},   {PF::AI88, 16, true},   {PF::A8, 8, true},
+        {PF::I8, 8, true},         {PF::PVRTC4, 4, true},    {PF::PVRTC2A, 2, true}, {PF::ETC, 0, false},
+        {PF::S3TC_DXT1, 0, false}, {PF::ATC_RGB, 0, false},  {PF::AUTO, 0, false},   {PF::NONE, 0, false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(Texture2D::bitsPerPixelForFormat(r.format), r.bpp) << int(r.format);
@@ -151,8 +155,7 @@ TEST(TextureFormats, TableRowsAndBitsPerPixel)
     EXPECT_FALSE(table.at(PF::RGB565).alpha);
 }
 
-TEST(TextureNinePatchInsets, FrameInsetsFallBackToTheTextureWideOnes)
-{
+TEST(TextureNinePatchInsets, FrameInsetsFallBackToTheTextureWideOnes) {
     Texture2D texture;
     EXPECT_FALSE(texture.isContain9PatchInfo());
     EXPECT_TRUE(texture.getSpriteFrameCapInset(nullptr).equals(gx::Rect()));
@@ -168,8 +171,7 @@ TEST(TextureNinePatchInsets, FrameInsetsFallBackToTheTextureWideOnes)
     EXPECT_TRUE(texture.getSpriteFrameCapInset(frame).equals(gx::Rect(1, 2, 3, 4)));
 }
 
-TEST(TextureDefaults, EmptyTextureAndDefaultFormatSetting)
-{
+TEST(TextureDefaults, EmptyTextureAndDefaultFormatSetting) {
     Texture2D texture;
     EXPECT_EQ(texture.getName(), 0u);
     EXPECT_EQ(texture.getPixelFormat(), PF::AUTO);

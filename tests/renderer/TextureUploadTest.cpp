@@ -28,8 +28,7 @@ namespace {
 
 // A program that copies texels one to one: texture row 0 lands on the top
 // row of the frame buffer as GLTestContext reports it.
-GLuint samplingProgram()
-{
+GLuint samplingProgram() {
     static const char* vs = "attribute vec2 a_pos;\n"
                             "varying vec2 v_uv;\n"
                             "void main() {\n"
@@ -55,8 +54,7 @@ GLuint samplingProgram()
 }
 
 // Draws the texture over the whole frame buffer with nearest sampling.
-std::vector<RGBA> sampleTexture(GLTestContext& gl, Texture2D& texture)
-{
+std::vector<RGBA> sampleTexture(GLTestContext& gl, Texture2D& texture) {
     texture.setAliasTexParameters();
     GLuint program = samplingProgram();
     gx::GL::useProgram(program);
@@ -79,8 +77,7 @@ std::vector<RGBA> sampleTexture(GLTestContext& gl, Texture2D& texture)
 }
 
 // Reads an RGBA8888 texture straight through a frame buffer object it is attached to.
-Bytes readThroughFramebuffer(Texture2D& texture)
-{
+Bytes readThroughFramebuffer(Texture2D& texture) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0;
@@ -91,23 +88,20 @@ Bytes readThroughFramebuffer(Texture2D& texture)
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         out.resize(size_t(texture.getPixelsWide()) * texture.getPixelsHigh() * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, texture.getPixelsWide(), texture.getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE,
-                     out.data());
+        glReadPixels(0, 0, texture.getPixelsWide(), texture.getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glDeleteFramebuffers(1, &fbo);
     return out;
 }
 
-GLint currentInt(GLenum what)
-{
+GLint currentInt(GLenum what) {
     GLint v = -1;
     glGetIntegerv(what, &v);
     return v;
 }
 
-GLint texParameter(Texture2D& texture, GLenum what)
-{
+GLint texParameter(Texture2D& texture, GLenum what) {
     gx::GL::bindTexture2D(texture.getName());
     GLint v = -1;
     glGetTexParameteriv(GL_TEXTURE_2D, what, &v);
@@ -116,15 +110,13 @@ GLint texParameter(Texture2D& texture, GLenum what)
 
 class TextureUpload : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(gl.ok());
         gx::GL::invalidateStateCache();
         gx::Configuration::getInstance()->gatherGPUInfo();
         savedFormat = Texture2D::getDefaultAlphaPixelFormat();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Texture2D::setDefaultAlphaPixelFormat(savedFormat);
         // Programs belong to this test's GL context, which ends with the test.
         gx::GLProgramStateCache::destroyInstance();
@@ -135,8 +127,7 @@ protected:
     PF savedFormat = PF::AUTO;
 };
 
-Bytes le16s(std::initializer_list<uint16_t> values)
-{
+Bytes le16s(std::initializer_list<uint16_t> values) {
     Bytes out;
     for (uint16_t v : values) {
         out.push_back(uint8_t(v & 0xFF));
@@ -147,30 +138,45 @@ Bytes le16s(std::initializer_list<uint16_t> values)
 
 } // namespace
 
-TEST_F(TextureUpload, EveryUncompressedFormatSamplesAsGLDefinesIt)
-{
+TEST_F(TextureUpload, EveryUncompressedFormatSamplesAsGLDefinesIt) {
     const struct {
         const char* label;
         PF format;
         Bytes data; // 2 x 2 texels
         RGBA expected[4];
     } cases[] = {
-        {"RGBA8888", PF::RGBA8888, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 64, 10, 20, 30, 0},
+        {"RGBA8888",
+         PF::RGBA8888,
+         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 64, 10, 20, 30, 0},
          {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 64}, {10, 20, 30, 0}}},
-        {"BGRA8888", PF::BGRA8888, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 64, 30, 20, 10, 7},
+        {"BGRA8888",
+         PF::BGRA8888,
+         {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 64, 30, 20, 10, 7},
          {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 64}, {10, 20, 30, 7}}},
-        {"RGB888", PF::RGB888, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
+        {"RGB888",
+         PF::RGB888,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {10, 20, 30, 255}}},
-        {"RGB565", PF::RGB565, le16s({0xF800, 0x07E0, 0x001F, 0xFFFF}),
+        {"RGB565",
+         PF::RGB565,
+         le16s({0xF800, 0x07E0, 0x001F, 0xFFFF}),
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
-        {"RGBA4444", PF::RGBA4444, le16s({0xF00F, 0x0F0F, 0x00FF, 0xFFF0}),
+        {"RGBA4444",
+         PF::RGBA4444,
+         le16s({0xF00F, 0x0F0F, 0x00FF, 0xFFF0}),
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}}},
-        {"RGB5A1", PF::RGB5A1, le16s({0xF801, 0x07C1, 0x003F, 0xFFFE}),
+        {"RGB5A1",
+         PF::RGB5A1,
+         le16s({0xF801, 0x07C1, 0x003F, 0xFFFE}),
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}}},
         {"A8", PF::A8, {0, 100, 200, 255}, {{0, 0, 0, 0}, {0, 0, 0, 100}, {0, 0, 0, 200}, {0, 0, 0, 255}}},
-        {"I8", PF::I8, {0, 100, 200, 255},
+        {"I8",
+         PF::I8,
+         {0, 100, 200, 255},
          {{0, 0, 0, 255}, {100, 100, 100, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}}},
-        {"AI88", PF::AI88, {0, 10, 100, 110, 200, 210, 255, 0},
+        {"AI88",
+         PF::AI88,
+         {0, 10, 100, 110, 200, 210, 255, 0},
          {{0, 0, 0, 10}, {100, 100, 100, 110}, {200, 200, 200, 210}, {255, 255, 255, 0}}},
     };
     for (const auto& c : cases) {
@@ -181,16 +187,13 @@ TEST_F(TextureUpload, EveryUncompressedFormatSamplesAsGLDefinesIt)
         EXPECT_NE(texture.getName(), 0u) << c.label;
         const auto texels = sampleTexture(gl, texture);
         ASSERT_EQ(texels.size(), 4u) << c.label;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(texels[i], c.expected[i]) << c.label << " texel " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(texels[i], c.expected[i]) << c.label << " texel " << i;
     }
 }
 
-TEST_F(TextureUpload, UpdateReplacesARectangleReadThroughAFramebuffer)
-{
+TEST_F(TextureUpload, UpdateReplacesARectangleReadThroughAFramebuffer) {
     Bytes base(4 * 4 * 4, 0);
-    for (size_t i = 3; i < base.size(); i += 4)
-        base[i] = 255;
+    for (size_t i = 3; i < base.size(); i += 4) base[i] = 255;
     Texture2D texture;
     ASSERT_TRUE(texture.initWithData(base.data(), ssize_t(base.size()), PF::RGBA8888, 4, 4, gx::Size(4, 4)));
     const Bytes patch = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -200,13 +203,11 @@ TEST_F(TextureUpload, UpdateReplacesARectangleReadThroughAFramebuffer)
     Bytes expected = base;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col)
-            for (int c = 0; c < 4; ++c)
-                expected[((2 + row) * 4 + 1 + col) * 4 + c] = patch[(row * 2 + col) * 4 + c];
+            for (int c = 0; c < 4; ++c) expected[((2 + row) * 4 + 1 + col) * 4 + c] = patch[(row * 2 + col) * 4 + c];
     EXPECT_EQ(read, expected);
 }
 
-TEST_F(TextureUpload, StateAfterCreationAndTheStateCacheBinding)
-{
+TEST_F(TextureUpload, StateAfterCreationAndTheStateCacheBinding) {
     const Bytes px(8 * 4 * 4, 200);
     Texture2D texture;
     ASSERT_TRUE(texture.initWithData(px.data(), ssize_t(px.size()), PF::RGBA8888, 8, 4, gx::Size(99, 99)));
@@ -242,14 +243,13 @@ TEST_F(TextureUpload, StateAfterCreationAndTheStateCacheBinding)
     EXPECT_FALSE(glIsTexture(first) && first != texture.getName());
 }
 
-TEST_F(TextureUpload, UnpackAlignmentFollowsTheRowLength)
-{
+TEST_F(TextureUpload, UnpackAlignmentFollowsTheRowLength) {
     const struct {
         PF format;
         int width;
         GLint alignment;
-    } cases[] = {{PF::RGB888, 3, 1}, {PF::RGBA8888, 2, 8}, {PF::RGBA8888, 1, 4}, {PF::RGB565, 1, 2},
-                 {PF::I8, 6, 2},     {PF::I8, 12, 4}};
+    } cases[] = {{PF::RGB888, 3, 1}, {PF::RGBA8888, 2, 8}, {PF::RGBA8888, 1, 4},
+                 {PF::RGB565, 1, 2}, {PF::I8, 6, 2},       {PF::I8, 12, 4}};
     for (const auto& c : cases) {
         const Bytes px(size_t(c.width) * 4 * 2, 7);
         Texture2D texture;
@@ -258,8 +258,7 @@ TEST_F(TextureUpload, UnpackAlignmentFollowsTheRowLength)
     }
 }
 
-TEST_F(TextureUpload, FilteringSwitchesChangeGLOnlyOnAChange)
-{
+TEST_F(TextureUpload, FilteringSwitchesChangeGLOnlyOnAChange) {
     const Bytes px(16, 9);
     Texture2D texture;
     ASSERT_TRUE(texture.initWithData(px.data(), 16, PF::RGBA8888, 2, 2, gx::Size()));
@@ -285,8 +284,7 @@ TEST_F(TextureUpload, FilteringSwitchesChangeGLOnlyOnAChange)
     EXPECT_EQ(texParameter(aliased, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
 }
 
-TEST_F(TextureUpload, MipmapLevelsAndTheirFilters)
-{
+TEST_F(TextureUpload, MipmapLevelsAndTheirFilters) {
     const Bytes level0(4 * 4 * 4, 10), level1(2 * 2 * 4, 20), level2(4, 30);
     const gx::MipmapInfo levels[] = {{const_cast<unsigned char*>(level0.data()), int(level0.size())},
                                      {const_cast<unsigned char*>(level1.data()), int(level1.size())},
@@ -300,8 +298,7 @@ TEST_F(TextureUpload, MipmapLevelsAndTheirFilters)
     EXPECT_EQ(texParameter(texture, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_NEAREST);
 }
 
-TEST_F(TextureUpload, RefusedInputs)
-{
+TEST_F(TextureUpload, RefusedInputs) {
     const Bytes px(64, 1);
     const struct {
         const char* label;
@@ -329,8 +326,7 @@ TEST_F(TextureUpload, RefusedInputs)
     EXPECT_FALSE(texture.initWithMipmaps(&level, 0, PF::RGBA8888, 1, 1));
 }
 
-TEST_F(TextureUpload, ImagesConvertToTheRequestedFormat)
-{
+TEST_F(TextureUpload, ImagesConvertToTheRequestedFormat) {
     gx::test::PngOptions rgbOptions;
     rgbOptions.colorType = PNG_COLOR_TYPE_RGB;
     const Bytes png = gx::test::encodePng(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}, rgbOptions);
@@ -367,8 +363,7 @@ TEST_F(TextureUpload, ImagesConvertToTheRequestedFormat)
     EXPECT_EQ(readThroughFramebuffer(fromRgba), (Bytes{100, 50, 25, 128}));
 }
 
-TEST_F(TextureUpload, GreyImageAsRgba4444PutsTheGreyInEveryColourNibble)
-{
+TEST_F(TextureUpload, GreyImageAsRgba4444PutsTheGreyInEveryColourNibble) {
     const Bytes grey = {0xA7, 0x3C};
     gx::Image image;
     gx::test::PngOptions greyOptions;
@@ -384,8 +379,7 @@ TEST_F(TextureUpload, GreyImageAsRgba4444PutsTheGreyInEveryColourNibble)
     EXPECT_EQ(texels[1], (RGBA{51, 51, 51, 255}));
 }
 
-TEST_F(TextureUpload, ImagesBeyondTheMaximumSizeAreRefused)
-{
+TEST_F(TextureUpload, ImagesBeyondTheMaximumSizeAreRefused) {
     const int max = gx::Configuration::getInstance()->getMaxTextureSize();
     ASSERT_GT(max, 0);
     const Bytes px(size_t(max + 1) * 4, 255);
@@ -397,8 +391,7 @@ TEST_F(TextureUpload, ImagesBeyondTheMaximumSizeAreRefused)
     EXPECT_FALSE(texture.initWithImage(nullptr));
 }
 
-TEST_F(TextureUpload, AFailedUploadIsReportedAsAFailure)
-{
+TEST_F(TextureUpload, AFailedUploadIsReportedAsAFailure) {
     // Without gathered capabilities there is no size limit to test against:
     // GL itself refuses the oversized upload, and that must not count as success.
     gx::Configuration::destroyInstance();
@@ -412,8 +405,7 @@ TEST_F(TextureUpload, AFailedUploadIsReportedAsAFailure)
     gx::Configuration::getInstance()->gatherGPUInfo();
 }
 
-TEST_F(TextureUpload, ContentSizeIsInPoints)
-{
+TEST_F(TextureUpload, ContentSizeIsInPoints) {
     const Bytes px(128 * 64 * 4, 0);
     Texture2D texture;
     ASSERT_TRUE(texture.initWithData(px.data(), ssize_t(px.size()), PF::RGBA8888, 128, 64, gx::Size()));

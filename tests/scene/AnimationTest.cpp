@@ -29,8 +29,7 @@ namespace {
 
 class AnimationTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
@@ -43,8 +42,7 @@ protected:
         sprite = Sprite::createWithSpriteFrame(start);
         sprite->retain();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         sprite->release();
         SpriteFrameCache::destroyInstance();
         AnimationCache::destroyInstance();
@@ -55,8 +53,7 @@ protected:
     SpriteFrame* frameNamed(const char* name) { return SpriteFrameCache::getInstance()->getSpriteFrameByName(name); }
 
     // F1, F2, F3 with delay units 1, 2, 1.
-    Animation* unevenAnimation(float delay, unsigned loops)
-    {
+    Animation* unevenAnimation(float delay, unsigned loops) {
         std::vector<AnimationFrame*> list{AnimationFrame::create(f1, 1, ValueMap()),
                                           AnimationFrame::create(f2, 2, ValueMap()),
                                           AnimationFrame::create(f3, 1, ValueMap())};
@@ -72,8 +69,7 @@ protected:
     Sprite* sprite = nullptr;
 };
 
-TEST_F(AnimationTest, DurationIsUnitsTimesDelay)
-{
+TEST_F(AnimationTest, DurationIsUnitsTimesDelay) {
     Animation* three = Animation::createWithSpriteFrames({f1, f2, f3}, 0.1f);
     EXPECT_FLOAT_EQ(three->getTotalDelayUnits(), 3.f);
     EXPECT_NEAR(three->getDuration(), 0.3f, 1e-6);
@@ -88,8 +84,7 @@ TEST_F(AnimationTest, DurationIsUnitsTimesDelay)
     EXPECT_FLOAT_EQ(unevenAnimation(0.1f, 1)->getTotalDelayUnits(), 4.f);
 }
 
-TEST_F(AnimationTest, ClonesShareOrCopyAsTheyShould)
-{
+TEST_F(AnimationTest, ClonesShareOrCopyAsTheyShould) {
     Animation* original = unevenAnimation(0.1f, 3);
     original->setRestoreOriginalFrame(true);
     Animation* copy = original->clone();
@@ -98,20 +93,19 @@ TEST_F(AnimationTest, ClonesShareOrCopyAsTheyShould)
     EXPECT_EQ(copy->getLoops(), 3u);
     EXPECT_FLOAT_EQ(copy->getTotalDelayUnits(), 4.f);
     ASSERT_EQ(copy->getFrames().size(), 3u);
-    EXPECT_EQ(copy->getFrames()[1], original->getFrames()[1]);  // the same frame objects
+    EXPECT_EQ(copy->getFrames()[1], original->getFrames()[1]); // the same frame objects
 
     ValueMap info{{"hit", Value(true)}};
     AnimationFrame* entry = AnimationFrame::create(f2, 2.5f, info);
     AnimationFrame* entryCopy = entry->clone();
-    EXPECT_NE(entryCopy->getSpriteFrame(), f2);  // a distinct sprite frame ...
-    EXPECT_EQ(entryCopy->getSpriteFrame()->getRect(), f2->getRect());  // ... with equal values
+    EXPECT_NE(entryCopy->getSpriteFrame(), f2);                       // a distinct sprite frame ...
+    EXPECT_EQ(entryCopy->getSpriteFrame()->getRect(), f2->getRect()); // ... with equal values
     EXPECT_EQ(entryCopy->getSpriteFrame()->getTexture(), f2->getTexture());
     EXPECT_FLOAT_EQ(entryCopy->getDelayUnits(), 2.5f);
     EXPECT_TRUE(entryCopy->getUserInfo().at("hit").asBool());
 }
 
-TEST_F(AnimationTest, CacheStartsEmptyAndForgetsOnDestroy)
-{
+TEST_F(AnimationTest, CacheStartsEmptyAndForgetsOnDestroy) {
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("anything"), nullptr);
     Animation* animation = Animation::create();
     AnimationCache::getInstance()->addAnimation(animation, "a");
@@ -120,8 +114,7 @@ TEST_F(AnimationTest, CacheStartsEmptyAndForgetsOnDestroy)
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("a"), nullptr);
 }
 
-TEST_F(AnimationTest, SplitTimesFollowTheDelayUnits)
-{
+TEST_F(AnimationTest, SplitTimesFollowTheDelayUnits) {
     Animate* animate = Animate::create(unevenAnimation(0.1f, 1));
     ASSERT_NE(animate, nullptr);
     EXPECT_NEAR(animate->getDuration(), 0.4f, 1e-6);
@@ -133,8 +126,7 @@ TEST_F(AnimationTest, SplitTimesFollowTheDelayUnits)
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 
-TEST_F(AnimationTest, FramesAppearWhenTheirTimeHasComeAndTheStartFrameReturns)
-{
+TEST_F(AnimationTest, FramesAppearWhenTheirTimeHasComeAndTheStartFrameReturns) {
     Animation* animation = unevenAnimation(0.1f, 1);
     animation->setRestoreOriginalFrame(true);
     Animate* animate = Animate::create(animation);
@@ -153,8 +145,7 @@ TEST_F(AnimationTest, FramesAppearWhenTheirTimeHasComeAndTheStartFrameReturns)
     EXPECT_EQ(sprite->getSpriteFrame(), start);
 }
 
-TEST_F(AnimationTest, SecondLoopShowsTheFirstFrameAgain)
-{
+TEST_F(AnimationTest, SecondLoopShowsTheFirstFrameAgain) {
     Animate* animate = Animate::create(Animation::createWithSpriteFrames({f1, f2, f3}, 0.1f, 2));
     animate->startWithTarget(sprite);
     // Within a loop the split times are 0, 1/3 and 2/3; t runs over both loops.
@@ -165,11 +156,10 @@ TEST_F(AnimationTest, SecondLoopShowsTheFirstFrameAgain)
         EXPECT_EQ(sprite->getSpriteFrame(), shown[i]) << "t = " << times[i];
     }
     animate->stop();
-    EXPECT_EQ(sprite->getSpriteFrame(), f3);  // no restore flag: the last frame stays
+    EXPECT_EQ(sprite->getSpriteFrame(), f3); // no restore flag: the last frame stays
 }
 
-TEST_F(AnimationTest, ZeroLoopsLastsEpsilonAndShowsEverythingByTheSecondUpdate)
-{
+TEST_F(AnimationTest, ZeroLoopsLastsEpsilonAndShowsEverythingByTheSecondUpdate) {
     Animate* animate = Animate::create(Animation::createWithSpriteFrames({f1, f2, f3}, 0.1f, 0));
     EXPECT_FLOAT_EQ(animate->getDuration(), FLT_EPSILON);
     animate->startWithTarget(sprite);
@@ -180,8 +170,7 @@ TEST_F(AnimationTest, ZeroLoopsLastsEpsilonAndShowsEverythingByTheSecondUpdate)
     EXPECT_TRUE(animate->isDone());
 }
 
-TEST_F(AnimationTest, FramesWithUserInfoAnnounceThemselves)
-{
+TEST_F(AnimationTest, FramesWithUserInfoAnnounceThemselves) {
     struct Seen {
         Node* target;
         std::string tag;
@@ -199,7 +188,7 @@ TEST_F(AnimationTest, FramesWithUserInfoAnnounceThemselves)
     Animate* animate = Animate::create(Animation::createWithAnimationFrames(list, 0.1f, 2));
     animate->startWithTarget(sprite);
     animate->update(0.f);
-    animate->update(1.f);  // the last update shows every remaining frame
+    animate->update(1.f); // the last update shows every remaining frame
     director->getEventDispatcher()->removeEventListener(listener);
 
     ASSERT_EQ(seen.size(), 2u);
@@ -208,8 +197,7 @@ TEST_F(AnimationTest, FramesWithUserInfoAnnounceThemselves)
     EXPECT_EQ(seen[1].tag, "three");
 }
 
-TEST_F(AnimationTest, ReversePlaysTheLongFrameFirst)
-{
+TEST_F(AnimationTest, ReversePlaysTheLongFrameFirst) {
     std::vector<AnimationFrame*> list{AnimationFrame::create(f1, 1, ValueMap()),
                                       AnimationFrame::create(f2, 3, ValueMap())};
     Animation* animation = Animation::createWithAnimationFrames(list, 0.1f, 1);
@@ -234,8 +222,7 @@ TEST_F(AnimationTest, ReversePlaysTheLongFrameFirst)
     EXPECT_EQ(copy->getAnimation()->getFrames()[0], back->getFrames()[0]);
 }
 
-TEST_F(AnimationTest, RunsInsideTheActionManagerUntilDone)
-{
+TEST_F(AnimationTest, RunsInsideTheActionManagerUntilDone) {
     Animate* animate = Animate::create(Animation::createWithSpriteFrames({f1, f2}, 0.1f));
     sprite->runAction(animate);
     // The node is not running: its actions are paused until it enters a scene.
@@ -252,4 +239,4 @@ TEST_F(AnimationTest, RunsInsideTheActionManagerUntilDone)
     replaceWithEmptyScene();
 }
 
-}  // namespace
+} // namespace

@@ -142,7 +142,7 @@ TEST_F(CameraTest, CameraOutlivingItsSceneForgetsIt) {
     scene->addChild(camera);
     scene->onEnter();
     ASSERT_EQ(camera->getOwnerScene(), scene);
-    drainPool();  // the scene goes while still running
+    drainPool(); // the scene goes while still running
     EXPECT_EQ(camera->getOwnerScene(), nullptr);
     camera->release();
 }
@@ -238,7 +238,8 @@ TEST_F(CameraTest, CameraDrawingIntoAFrameBufferGoesFirstAndFillsOnlyThatBuffer)
     scene->addChild(red);
     scene->onEnter();
     ASSERT_EQ(scene->getCameras().size(), 2u);
-    EXPECT_EQ(scene->getCameras()[0], offscreen) << "a frame buffer below 127 sorts before the screen, whatever the depth";
+    EXPECT_EQ(scene->getCameras()[0], offscreen)
+        << "a frame buffer below 127 sorts before the screen, whatever the depth";
 
     gx::test::GLTestContext* gl = scenetest::glContext();
     glClearColor(0, 1, 0, 1);

@@ -91,7 +91,7 @@ TEST_F(ComponentTest, RemovalByPointerAnswersTrueEvenWhenAbsent) {
     Node* node = Node::create();
     ProbeComponent* attached = ProbeComponent::create("a", &log);
     ProbeComponent* stranger = ProbeComponent::create("s", &log);
-    EXPECT_FALSE(node->removeComponent(stranger));  // no container yet
+    EXPECT_FALSE(node->removeComponent(stranger)); // no container yet
     node->addComponent(attached);
     EXPECT_TRUE(node->removeComponent(stranger));
     EXPECT_EQ(node->getComponent("a"), attached);
@@ -116,7 +116,7 @@ TEST_F(ComponentTest, NodeForwardsEnterExitAndUpdate) {
     node->scheduleUpdate();
     tick(0.1f);
     node->onExit();
-    tick(0.1f);  // paused with the node
+    tick(0.1f); // paused with the node
     EXPECT_EQ(log, (Log{"enter c", "update c", "exit c"}));
 }
 
@@ -147,11 +147,11 @@ TEST_F(ComponentTest, OwnerSurvivesBeingRemovedByItsComponent) {
     ProbeComponent* c = ProbeComponent::create("c", &log);
     bool ownerAliveAfter = false;
     c->onUpdate = [&]() {
-        owner->removeFromParent();  // drops the last outside reference
+        owner->removeFromParent(); // drops the last outside reference
         ownerAliveAfter = owner->getReferenceCount() > 0 && owner->getComponent("c") == c;
     };
     owner->addComponent(c);
-    drainPool();  // empties the pool: only the parent holds the owner now
+    drainPool(); // empties the pool: only the parent holds the owner now
     owner->update(0.1f);
     EXPECT_TRUE(ownerAliveAfter);
     EXPECT_EQ(parent->getChildrenCount(), 0);
@@ -170,10 +170,8 @@ TEST_F(ComponentTest, AComponentRemovingAnotherDuringUpdateIsSafe) {
     log.clear();
     node->update(0.1f);
     // Whichever ran first removed the other, which then did not run.
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; }),
-              1);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("remove", 0) == 0; }),
-              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("remove", 0) == 0; }), 1);
 }
 
 } // namespace

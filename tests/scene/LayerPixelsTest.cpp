@@ -65,7 +65,7 @@ TEST_F(LayerPixelsTest, OpaqueColourLayerFillsTheWindow) {
 
 TEST_F(LayerPixelsTest, SizedLayerCoversOnlyItsRectangle) {
     auto* layer = LayerColor::create(Color4B(0, 255, 0, 255), 100, 50);
-    layer->setPosition(Vec2(10, 20));  // a layer's anchor is ignored for its position
+    layer->setPosition(Vec2(10, 20)); // a layer's anchor is ignored for its position
     scene->addChild(layer);
     show();
     const RGBA green{0, 255, 0, 255};
@@ -88,12 +88,13 @@ TEST_F(LayerPixelsTest, TranslucentLayersBlendWithSourceAlpha) {
     const float a2 = 64 / 255.f;
     const float blue = 255 * a1 * (1 - a2);
     const float red = 255 * a2;
-    EXPECT_TRUE(near(screenRGBA(100, 100), RGBA{static_cast<int>(red + 0.5f), 0, static_cast<int>(blue + 0.5f), 255}, 1));
+    EXPECT_TRUE(
+        near(screenRGBA(100, 100), RGBA{static_cast<int>(red + 0.5f), 0, static_cast<int>(blue + 0.5f), 255}, 1));
 }
 
 TEST_F(LayerPixelsTest, OpacityOfTheNodeFadesTheLayer) {
     auto* layer = LayerColor::create(Color4B(255, 255, 255, 255));
-    layer->setOpacity(51);  // 20 %
+    layer->setOpacity(51); // 20 %
     scene->addChild(layer);
     show();
     EXPECT_TRUE(near(screenRGBA(5, 5), RGBA{51, 51, 51, 255}, 1));
@@ -105,7 +106,7 @@ TEST_F(LayerPixelsTest, DefaultGradientRunsFromStartAtTheTopToEndAtTheBottom) {
     scene->addChild(LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255)));
     show();
     for (int y : {0, 40, 160, 250, 319}) {
-        const float t = (y + 0.5f) / 320.f;  // share of the start colour
+        const float t = (y + 0.5f) / 320.f; // share of the start colour
         const RGBA expected{static_cast<int>(255 * t + 0.5f), 0, static_cast<int>(255 * (1 - t) + 0.5f), 255};
         EXPECT_TRUE(near(screenRGBA(240, y), expected, 2)) << "row " << y;
         EXPECT_TRUE(near(screenRGBA(3, y), expected, 2)) << "row " << y << " at the left edge";

@@ -44,7 +44,9 @@ public:
         ++single;
         return true;
     }
-    void onTouchesBegan(const std::vector<Touch*>& touches, Event*) override { all += static_cast<int>(touches.size()); }
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event*) override {
+        all += static_cast<int>(touches.size());
+    }
     void onKeyPressed(EventKeyboard::KeyCode, Event*) override { ++keys; }
     int single = 0;
     int all = 0;
@@ -94,10 +96,10 @@ TEST_F(LayerTest, TouchListenerFollowsModeAndSwitches) {
     EventListener* first = layer->getTouchListener();
     ASSERT_NE(first, nullptr);
     EXPECT_NE(dynamic_cast<EventListenerTouchAllAtOnce*>(first), nullptr);
-    layer->setTouchEnabled(true);  // no second listener
+    layer->setTouchEnabled(true); // no second listener
     EXPECT_EQ(layer->getTouchListener(), first);
 
-    layer->setTouchMode(Layer::TouchMode::ALL_AT_ONCE);  // unchanged: kept
+    layer->setTouchMode(Layer::TouchMode::ALL_AT_ONCE); // unchanged: kept
     EXPECT_EQ(layer->getTouchListener(), first);
     layer->setTouchMode(Layer::TouchMode::ONE_BY_ONE);
     auto* single = dynamic_cast<EventListenerTouchOneByOne*>(layer->getTouchListener());
@@ -234,7 +236,7 @@ TEST_F(LayerTest, ColourLayerQueuesOneCommandWithTransformedCorners) {
     EXPECT_EQ(t[3], Vec3(155.f, 30.f, 0.f));
     EXPECT_FLOAT_EQ(layer->getCustomCommand().getGlobalOrder(), 3.f);
     EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().func));
-    director->getRenderer()->clean();  // drop the queued command
+    director->getRenderer()->clean(); // drop the queued command
 }
 
 TEST_F(LayerTest, ColourLayerFillsItsRectangleOnScreen) {

@@ -22,11 +22,11 @@ Vec2 apply(const Mat4& m, const Vec2& p) {
     return Vec2(m.m[0] * p.x + m.m[4] * p.y + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[13]);
 }
 
-#define EXPECT_VEC2_NEAR(actual, ex, ey)              \
-    do {                                              \
-        const Vec2 _v = (actual);                     \
-        EXPECT_NEAR(_v.x, (ex), kTol) << "x of " #actual; \
-        EXPECT_NEAR(_v.y, (ey), kTol) << "y of " #actual; \
+#define EXPECT_VEC2_NEAR(actual, ex, ey)                                                                               \
+    do {                                                                                                               \
+        const Vec2 _v = (actual);                                                                                      \
+        EXPECT_NEAR(_v.x, (ex), kTol) << "x of " #actual;                                                              \
+        EXPECT_NEAR(_v.y, (ey), kTol) << "y of " #actual;                                                              \
     } while (0)
 
 class NodeTransformTest : public scenetest::DirectorTest {
@@ -40,8 +40,8 @@ protected:
 
 struct SetterCase {
     const char* name;
-    std::function<void(Node*)> setSame;   // the value the node already has
-    std::function<void(Node*)> setOther;  // a different value
+    std::function<void(Node*)> setSame;  // the value the node already has
+    std::function<void(Node*)> setOther; // a different value
 };
 
 class NodeSetterDirtiness : public NodeTransformTest, public ::testing::WithParamInterface<SetterCase> {};
@@ -56,7 +56,7 @@ TEST_P(NodeSetterDirtiness, OnlyARealChangeMarksTheTransformStale) {
     node->setRotation(6.f);
     node->setScale(2.f);
     node->setPositionZ(1.f);
-    visit(node);  // consumes the traversal flag
+    visit(node); // consumes the traversal flag
     node->getNodeToParentTransform();
     node->getParentToNodeTransform();
     ASSERT_FALSE(node->transformDirtyFlag());
@@ -81,11 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"scale", [](Node* n) { n->setScale(2.f); }, [](Node* n) { n->setScaleY(3.f); }},
         SetterCase{"skew", [](Node* n) { n->setSkewX(5.f); }, [](Node* n) { n->setSkewY(1.f); }},
         SetterCase{"rotation", [](Node* n) { n->setRotation(6.f); }, [](Node* n) { n->setRotation(7.f); }},
-        SetterCase{"anchorWithinEpsilon",
-                   [](Node* n) { n->setAnchorPoint(Vec2(0.5f + 5e-8f, 0.5f)); },
+        SetterCase{"anchorWithinEpsilon", [](Node* n) { n->setAnchorPoint(Vec2(0.5f + 5e-8f, 0.5f)); },
                    [](Node* n) { n->setAnchorPoint(Vec2(0.f, 0.f)); }},
-        SetterCase{"contentSize",
-                   [](Node* n) { n->setContentSize(Size(10.f, 10.f)); },
+        SetterCase{"contentSize", [](Node* n) { n->setContentSize(Size(10.f, 10.f)); },
                    [](Node* n) { n->setContentSize(Size(20.f, 10.f)); }},
         // Hiding needs no matrix; showing again must refresh what was skipped.
         SetterCase{"visibility", [](Node* n) { n->setVisible(false); }, [](Node* n) { n->setVisible(true); }}),
@@ -231,8 +229,7 @@ TEST_F(NodeTransformTest, ConversionsBetweenNodeAndWorld) {
         EXPECT_VEC2_NEAR(node->convertToNodeSpaceAR(worldAR), p.x, p.y);
     }
     // The anchor point of a node sits at its position in the parent.
-    EXPECT_VEC2_NEAR(node->convertToWorldSpaceAR(Vec2(0.f, 0.f)),
-                     root->convertToWorldSpace(Vec2(100.f, 200.f)).x,
+    EXPECT_VEC2_NEAR(node->convertToWorldSpaceAR(Vec2(0.f, 0.f)), root->convertToWorldSpace(Vec2(100.f, 200.f)).x,
                      root->convertToWorldSpace(Vec2(100.f, 200.f)).y);
 
     // Transforms up to an ancestor.
@@ -402,7 +399,7 @@ TEST_F(NodeTransformTest, ColourCascadesPerChannelWithTruncation) {
     EXPECT_EQ(child->getColor(), Color3B(255, 100, 77));
     EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 100, 0));
     child->setColor(Color3B(3, 3, 3));
-    EXPECT_EQ(child->getDisplayedColor(), Color3B(1, 3, 0));  // 3 × 128 / 255 = 1.5 → 1
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(1, 3, 0)); // 3 × 128 / 255 = 1.5 → 1
 
     parent->setCascadeColorEnabled(false);
     EXPECT_EQ(child->getDisplayedColor(), Color3B(3, 3, 3));
@@ -420,7 +417,7 @@ TEST_F(NodeTransformTest, DisablingCascadeOpacityResetsTheNodeItself) {
     grand->setCascadeOpacityEnabled(true);
     grand->setOpacity(100);
     parent->setOpacity(200);
-    EXPECT_EQ(parent->getDisplayedOpacity(), 78);  // 200 × 100 / 255
+    EXPECT_EQ(parent->getDisplayedOpacity(), 78); // 200 × 100 / 255
     parent->disableCascadeOpacity();
     EXPECT_EQ(parent->getDisplayedOpacity(), 200);
 }
@@ -429,7 +426,7 @@ TEST_F(NodeTransformTest, DisablingCascadeOpacityResetsTheNodeItself) {
 // Screen-point hit test
 
 TEST_F(NodeTransformTest, ScreenPointHitTestFollowsTheCameraRay) {
-    Camera* camera = Camera::create();  // fitted to the window
+    Camera* camera = Camera::create(); // fitted to the window
     Rect rect(100.f, 100.f, 50.f, 50.f);
     Vec3 hit;
     EXPECT_TRUE(isScreenPointInRect(Vec2(120.f, 130.f), camera, Mat4::IDENTITY, rect, &hit));
@@ -447,7 +444,7 @@ TEST_F(NodeTransformTest, ScreenPointHitTestFollowsTheCameraRay) {
     const Vec2 centre(scenetest::kWinWidth / 2.f, scenetest::kWinHeight / 2.f);
     const Rect aroundCentre(200.f, 100.f, 100.f, 100.f);
     EXPECT_TRUE(isScreenPointInRect(centre, camera, Mat4::IDENTITY, aroundCentre, nullptr));
-    Mat4 edgeOn = Mat4::IDENTITY;  // exactly a quarter turn about y: z → x, x → −z
+    Mat4 edgeOn = Mat4::IDENTITY; // exactly a quarter turn about y: z → x, x → −z
     edgeOn.m[0] = 0.f;
     edgeOn.m[2] = -1.f;
     edgeOn.m[8] = 1.f;

@@ -57,7 +57,7 @@ protected:
 struct LifecycleCase {
     const char* name;
     const char* prefix;
-    bool enterFirst;  // run on a tree that is already running
+    bool enterFirst; // run on a tree that is already running
     std::function<void(Node*)> run;
 };
 
@@ -168,7 +168,7 @@ TEST_F(NodeTreeTest, DestroyingANodeOrphansChildrenWithoutExitOrCleanup) {
     parent->onEnter();
     log.clear();
     parent->release();
-    drainPool();  // the last reference goes
+    drainPool(); // the last reference goes
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(child->getReferenceCount(), 1u);
@@ -261,7 +261,7 @@ struct EnumerateCase {
     const char* label;
     const char* pattern;
     bool stopAtFirst;
-    std::vector<std::string> found;  // ids, in callback order
+    std::vector<std::string> found; // ids, in callback order
 };
 
 class NodeEnumerate : public scenetest::DirectorTest, public ::testing::WithParamInterface<EnumerateCase> {};
@@ -299,19 +299,20 @@ TEST_P(NodeEnumerate, FindsNodesByPattern) {
     EXPECT_EQ(found, c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, NodeEnumerate,
-    ::testing::Values(EnumerateCase{"DirectChildren", "x", false, {"root.x"}},
-                      EnumerateCase{"Recursive", "//x", false, {"root.x", "a.x", "b.x"}},
-                      EnumerateCase{"RecursiveStopsAtFirst", "//x", true, {"root.x"}},
-                      EnumerateCase{"Path", "a/x", false, {"a.x"}},
-                      EnumerateCase{"PathWithClass", "[ab]/x", false, {"a.x", "b.x"}},
-                      EnumerateCase{"PathWithWildcard", "a/.*", false, {"a.x", "a.y"}},
-                      EnumerateCase{"ParentSuffix", "x/..", false, {"a.x", "b.x"}},
-                      EnumerateCase{"TwoSlashesAreNotRecursive", "//", false, {}},
-                      EnumerateCase{"MalformedPattern", "[", false, {}},
-                      EnumerateCase{"NoMatch", "z", false, {}}),
-    [](const ::testing::TestParamInfo<EnumerateCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Patterns, NodeEnumerate,
+                         ::testing::Values(EnumerateCase{"DirectChildren", "x", false, {"root.x"}},
+                                           EnumerateCase{"Recursive", "//x", false, {"root.x", "a.x", "b.x"}},
+                                           EnumerateCase{"RecursiveStopsAtFirst", "//x", true, {"root.x"}},
+                                           EnumerateCase{"Path", "a/x", false, {"a.x"}},
+                                           EnumerateCase{"PathWithClass", "[ab]/x", false, {"a.x", "b.x"}},
+                                           EnumerateCase{"PathWithWildcard", "a/.*", false, {"a.x", "a.y"}},
+                                           EnumerateCase{"ParentSuffix", "x/..", false, {"a.x", "b.x"}},
+                                           EnumerateCase{"TwoSlashesAreNotRecursive", "//", false, {}},
+                                           EnumerateCase{"MalformedPattern", "[", false, {}},
+                                           EnumerateCase{"NoMatch", "z", false, {}}),
+                         [](const ::testing::TestParamInfo<EnumerateCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST_F(NodeTreeTest, EnumerateWithoutCallbackDoesNothing) {
     root->enumerateChildren("//a", std::function<bool(Node*)>());
@@ -409,7 +410,7 @@ TEST_F(NodeTreeTest, WorkRegisteredWhileNotRunningStartsPaused) {
     EXPECT_FLOAT_EQ(a->getPositionX(), 0.f);
 
     root->onEnter();
-    tick(0.25f);  // a timer's first tick only starts its clock
+    tick(0.25f); // a timer's first tick only starts its clock
     tick(0.25f);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(a->updates(), 2);
@@ -437,7 +438,7 @@ TEST_F(NodeTreeTest, ScheduleOnceFiresOnceAfterTheDelay) {
     root->onEnter();
     int fired = 0;
     a->scheduleOnce([&](float) { ++fired; }, 0.25f, "once");
-    tick(0.f);  // starts the timer's clock
+    tick(0.f); // starts the timer's clock
     tick(0.2f);
     EXPECT_EQ(fired, 0);
     tick(0.1f);
@@ -452,7 +453,7 @@ TEST_F(NodeTreeTest, PauseAndResumeTouchOnlyTheNodeItself) {
     int parentFired = 0, childFired = 0;
     a->schedule([&](float) { ++parentFired; }, 0.f, "p");
     a1->schedule([&](float) { ++childFired; }, 0.f, "c");
-    tick(0.f);  // starts both clocks
+    tick(0.f); // starts both clocks
     a->pause();
     tick(0.1f);
     EXPECT_EQ(parentFired, 0);
@@ -551,7 +552,7 @@ TEST_F(NodeTreeTest, ReplacingTheSchedulerDropsTimersFromTheOldOne) {
     a->setScheduler(other);
     EXPECT_FALSE(scheduler->isScheduled("t", a));
     EXPECT_EQ(a->getScheduler(), other);
-    other->release();  // the node keeps its own reference
+    other->release(); // the node keeps its own reference
     a->setScheduler(scheduler);
 }
 

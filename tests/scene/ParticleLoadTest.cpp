@@ -38,7 +38,7 @@ protected:
     // Writes the map as a property list under the temp folder; returns its path.
     std::string writePlist(const std::string& relative, const ValueMap& map) {
         const std::string path = dir + relative;
-        writeFile(path, {});  // makes the folders
+        writeFile(path, {}); // makes the folders
         EXPECT_TRUE(FileUtils::getInstance()->writeValueMapToFile(map, path));
         return path;
     }
@@ -111,7 +111,7 @@ TEST_F(ParticleLoadTest, GravityListSetsEveryParameter) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getTotalParticles(), 50);
     EXPECT_EQ(s->getAllocatedParticles(), 50);
-    EXPECT_FLOAT_EQ(s->getEmissionRate(), 25.0f);  // 50 particles / 2 s of life
+    EXPECT_FLOAT_EQ(s->getEmissionRate(), 25.0f); // 50 particles / 2 s of life
     EXPECT_FLOAT_EQ(s->getAngle(), 90.0f);
     EXPECT_FLOAT_EQ(s->getAngleVar(), 10.0f);
     EXPECT_FLOAT_EQ(s->getDuration(), 2.5f);
@@ -186,10 +186,10 @@ TEST_P(ParticleRadiusLoadTest, RadiusKeysReadAsNumbersOfTheEditorsKind) {
     EXPECT_FLOAT_EQ(s->getStartRadius(), c.expectedStartRadius);
     EXPECT_FLOAT_EQ(s->getStartRadiusVar(), 5.5f);
     EXPECT_FLOAT_EQ(s->getEndRadius(), c.expectedEndRadius);
-    EXPECT_FLOAT_EQ(s->getEndRadiusVar(), 0.0f);  // "minRadiusVariance" absent
+    EXPECT_FLOAT_EQ(s->getEndRadiusVar(), 0.0f); // "minRadiusVariance" absent
     EXPECT_FLOAT_EQ(s->getRotatePerSecond(), c.expectedRotatePerSecond);
     EXPECT_FLOAT_EQ(s->getRotatePerSecondVar(), 2.5f);
-    EXPECT_EQ(s->getYCoordFlipped(), 1);  // "yCoordFlipped" absent
+    EXPECT_EQ(s->getYCoordFlipped(), 1); // "yCoordFlipped" absent
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, ParticleRadiusLoadTest,
@@ -221,9 +221,9 @@ TEST_F(ParticleLoadTest, MissingFileGivesAnEmptySystemThatNeverShowsAParticle) {
 // Where "textureFileName" is looked for, relative to the property list's name.
 struct TextureNameCase {
     const char* name;
-    const char* plist;       // relative to the temp folder, or a bare name found by search path
+    const char* plist; // relative to the temp folder, or a bare name found by search path
     const char* textureFileName;
-    const char* expected;    // the texture's file, relative to the temp folder
+    const char* expected; // the texture's file, relative to the temp folder
 };
 
 class ParticleTextureNameTest : public ParticleLoadTest, public ::testing::WithParamInterface<TextureNameCase> {};
@@ -278,7 +278,7 @@ TEST_F(ParticleLoadTest, MissingTextureFileWithoutImageDataLeavesNoTexture) {
 struct EmbeddedCase {
     const char* name;
     bool gzip;
-    bool withMissingFile;  // a texture file name that cannot be loaded comes first
+    bool withMissingFile; // a texture file name that cannot be loaded comes first
 };
 
 class ParticleEmbeddedImageTest : public ParticleLoadTest, public ::testing::WithParamInterface<EmbeddedCase> {};

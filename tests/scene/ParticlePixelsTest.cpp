@@ -30,8 +30,8 @@ using scenetest::screenRGB;
 Texture2D* whiteTexture() {
     std::vector<unsigned char> pixels(8 * 8 * 4, 255);
     auto* texture = new Texture2D();
-    if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888,
-                               8, 8, Size(8, 8))) {
+    if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, 8,
+                               8, Size(8, 8))) {
         texture->release();
         return nullptr;
     }
@@ -105,7 +105,7 @@ TEST_F(ParticlePixelsTest, EmptySystemDrawsNothing) {
     s->addParticle();
     frame(1 / 60.f);
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
-    EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 6);  // one quad, two triangles
+    EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 6); // one quad, two triangles
 }
 
 TEST_F(ParticlePixelsTest, AdditiveParticlesAddUp) {
@@ -129,7 +129,7 @@ TEST_F(ParticlePixelsTest, AdditiveParticlesAddUp) {
         s->setSourcePosition(Vec2(10, 0));
         s->addParticle();
         frame(1 / 60.f);
-        const RGB single = screenRGB(195, 200);  // the first particle alone
+        const RGB single = screenRGB(195, 200); // the first particle alone
         const RGB both = screenRGB(205, 200);
         EXPECT_NEAR(single[1], 64, 1);
         EXPECT_NEAR(single[2], 128, 1);
@@ -166,13 +166,13 @@ TEST_F(ParticlePixelsTest, FountainWithAFixedSeedMatchesTheGoldenImage) {
     s->setPosition(Vec2(240, 40));
     scene->addChild(s);
     show();
-    for (int i = 0; i < 90; ++i) frame(1 / 30.f);  // three seconds
+    for (int i = 0; i < 90; ++i) frame(1 / 30.f); // three seconds
     ASSERT_GT(s->getParticleIndex(), 40);
 
     std::vector<unsigned char> rows(480 * 320 * 4);
     glReadPixels(0, 0, 480, 320, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     test::RGBAImage image = test::fromBottomUpRows(480, 320, rows.data());
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;  // the picture is what counts
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255; // the picture is what counts
 
     // Probes that hold whatever the golden file says: the emitter's base is
     // lit, the far corners are not.

@@ -47,7 +47,7 @@ TEST_F(ParticleSystemTest, EmitsAtItsRate) {
     auto* s = makeSystem(20, 100);
     ASSERT_NE(s, nullptr);
     s->setEmissionRate(10);
-    for (int i = 0; i < 18; ++i) s->update(0.03f);  // 0.54 s
+    for (int i = 0; i < 18; ++i) s->update(0.03f); // 0.54 s
     EXPECT_EQ(s->getParticleCount(), 5);
     EXPECT_EQ(s->getParticleIndex(), 5);
 }
@@ -58,9 +58,9 @@ TEST_F(ParticleSystemTest, FullPoolStopsTheEmitCounterSoNoBurstFollows) {
     s->setEmissionRate(10);
     s->update(0.15f);
     ASSERT_EQ(s->getParticleCount(), 1);
-    s->update(3.0f);  // full all along: the counter must not grow
+    s->update(3.0f); // full all along: the counter must not grow
     s->resetSystem();
-    s->update(0.01f);  // the particle dies
+    s->update(0.01f); // the particle dies
     EXPECT_EQ(s->getParticleCount(), 0);
     s->update(0.01f);
     EXPECT_EQ(s->getParticleCount(), 0) << "a backlog of emission was kept while the pool was full";
@@ -108,11 +108,11 @@ TEST_F(ParticleSystemTest, AddParticleRefusesWhenFull) {
 TEST_F(ParticleSystemTest, DeadParticleIsReplacedByTheLastLiveOne) {
     auto* s = makeSystem(3, 1);
     ASSERT_NE(s, nullptr);
-    s->addParticle();  // lives 1 s
+    s->addParticle(); // lives 1 s
     s->setLife(3);
-    s->addParticle();  // 3 s
+    s->addParticle(); // 3 s
     s->setLife(2);
-    s->addParticle();  // 2 s
+    s->addParticle(); // 2 s
     s->update(1.5f);
     ASSERT_EQ(s->getParticleCount(), 2);
     EXPECT_EQ(s->getParticleIndex(), 2);
@@ -160,7 +160,7 @@ TEST_F(ParticleSystemTest, ColourSizeAndSpinMoveFromStartToEndOverTheLife) {
 TEST_F(ParticleSystemTest, EndSizeMinusOneKeepsTheStartSize) {
     auto* s = makeSystem(1, 2);
     ASSERT_NE(s, nullptr);
-    s->setStartSizeVar(4);  // varied once at spawn, then kept
+    s->setStartSizeVar(4); // varied once at spawn, then kept
     s->addParticle();
     const float start = s->getParticles()[0].size;
     for (int i = 0; i < 10; ++i) s->update(0.1f);
@@ -197,7 +197,7 @@ TEST_P(ParticleMotionTest, OneStepMovesTheParticle) {
     s->setEmitterMode(c.mode);
     s->setAngle(45);
     if (c.mode == Mode::GRAVITY) {
-        s->setSpeed(10 * std::sqrt(2.0f));  // direction (10, 10)
+        s->setSpeed(10 * std::sqrt(2.0f)); // direction (10, 10)
     } else {
         s->setStartRadius(10);
         s->setEndRadius(ParticleSystem::START_RADIUS_EQUAL_TO_END_RADIUS);
@@ -210,15 +210,14 @@ TEST_P(ParticleMotionTest, OneStepMovesTheParticle) {
     EXPECT_NEAR(p.pos.y, c.expectedY, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ParticleMotionTest,
-    ::testing::Values(MotionCase{"GravityUpright", Mode::GRAVITY, 1, 1.0f, 1.0f},
-                      // Mirrored movement flips both axes in gravity mode...
-                      MotionCase{"GravityFlipped", Mode::GRAVITY, -1, -1.0f, -1.0f},
-                      // ...and only y on the circle of radius mode.
-                      MotionCase{"RadiusUpright", Mode::RADIUS, 1, -7.0710678f, -7.0710678f},
-                      MotionCase{"RadiusFlipped", Mode::RADIUS, -1, -7.0710678f, 7.0710678f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ParticleMotionTest,
+                         ::testing::Values(MotionCase{"GravityUpright", Mode::GRAVITY, 1, 1.0f, 1.0f},
+                                           // Mirrored movement flips both axes in gravity mode...
+                                           MotionCase{"GravityFlipped", Mode::GRAVITY, -1, -1.0f, -1.0f},
+                                           // ...and only y on the circle of radius mode.
+                                           MotionCase{"RadiusUpright", Mode::RADIUS, 1, -7.0710678f, -7.0710678f},
+                                           MotionCase{"RadiusFlipped", Mode::RADIUS, -1, -7.0710678f, 7.0710678f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParticleSystemTest, GravityAndAccelerationsBendTheDirection) {
     auto* s = makeSystem(1, 10);
@@ -228,13 +227,13 @@ TEST_F(ParticleSystemTest, GravityAndAccelerationsBendTheDirection) {
     s->setGravity(Vec2(0, -10));
     s->setRadialAccel(2);
     s->setTangentialAccel(3);
-    s->setSpeed(10);  // along x
+    s->setSpeed(10); // along x
     s->addParticle();
-    s->update(0.5f);  // at the origin: no radial or tangential part yet
+    s->update(0.5f); // at the origin: no radial or tangential part yet
     const Particle& p0 = s->getParticles()[0];
     EXPECT_NEAR(p0.modeA.dir.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p0.modeA.dir.y, -5.0f, 1e-5f);
-    const Vec2 pos = p0.pos;  // (5, -2.5)
+    const Vec2 pos = p0.pos; // (5, -2.5)
     s->update(0.5f);
     const Particle& p1 = s->getParticles()[0];
     const float len = std::sqrt(pos.x * pos.x + pos.y * pos.y);
@@ -253,8 +252,7 @@ struct PositionTypeCase {
     float expectedX;
 };
 
-class ParticlePositionTypeTest : public ParticleSystemTest,
-                                 public ::testing::WithParamInterface<PositionTypeCase> {};
+class ParticlePositionTypeTest : public ParticleSystemTest, public ::testing::WithParamInterface<PositionTypeCase> {};
 
 TEST_P(ParticlePositionTypeTest, MovingTheEmitterOrItsParent) {
     const PositionTypeCase& c = GetParam();
@@ -280,19 +278,18 @@ TEST_P(ParticlePositionTypeTest, MovingTheEmitterOrItsParent) {
     EXPECT_NEAR((q.bl.position.y + q.tl.position.y) / 2, 0.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ParticlePositionTypeTest,
-    ::testing::Values(
-        // Free particles stay put in the world.
-        PositionTypeCase{"FreeEmitterMoves", PositionType::FREE, false, -30.0f},
-        PositionTypeCase{"FreeParentMoves", PositionType::FREE, true, -30.0f},
-        // Relative particles stay put in the parent's space.
-        PositionTypeCase{"RelativeEmitterMoves", PositionType::RELATIVE, false, -30.0f},
-        PositionTypeCase{"RelativeParentMoves", PositionType::RELATIVE, true, 0.0f},
-        // Grouped particles go with the emitter.
-        PositionTypeCase{"GroupedEmitterMoves", PositionType::GROUPED, false, 0.0f},
-        PositionTypeCase{"GroupedParentMoves", PositionType::GROUPED, true, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, ParticlePositionTypeTest,
+                         ::testing::Values(
+                             // Free particles stay put in the world.
+                             PositionTypeCase{"FreeEmitterMoves", PositionType::FREE, false, -30.0f},
+                             PositionTypeCase{"FreeParentMoves", PositionType::FREE, true, -30.0f},
+                             // Relative particles stay put in the parent's space.
+                             PositionTypeCase{"RelativeEmitterMoves", PositionType::RELATIVE, false, -30.0f},
+                             PositionTypeCase{"RelativeParentMoves", PositionType::RELATIVE, true, 0.0f},
+                             // Grouped particles go with the emitter.
+                             PositionTypeCase{"GroupedEmitterMoves", PositionType::GROUPED, false, 0.0f},
+                             PositionTypeCase{"GroupedParentMoves", PositionType::GROUPED, true, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The quad written for one particle.
 struct QuadCase {
@@ -326,13 +323,12 @@ TEST_P(ParticleQuadTest, CornersFollowPositionSizeAndRotation) {
     EXPECT_EQ(q.bl.position.z, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, ParticleQuadTest,
-    ::testing::Values(QuadCase{"Upright", Vec2(100, 50), 10, 0, Vec2(95, 45), Vec2(105, 55)},
-                      // Positive rotation turns clockwise: bottom-left goes to the top left.
-                      QuadCase{"QuarterTurn", Vec2(0, 0), 2, 90, Vec2(-1, 1), Vec2(1, -1)},
-                      QuadCase{"HalfTurn", Vec2(10, 10), 4, 180, Vec2(12, 12), Vec2(8, 8)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ParticleQuadTest,
+                         ::testing::Values(QuadCase{"Upright", Vec2(100, 50), 10, 0, Vec2(95, 45), Vec2(105, 55)},
+                                           // Positive rotation turns clockwise: bottom-left goes to the top left.
+                                           QuadCase{"QuarterTurn", Vec2(0, 0), 2, 90, Vec2(-1, 1), Vec2(1, -1)},
+                                           QuadCase{"HalfTurn", Vec2(10, 10), 4, 180, Vec2(12, 12), Vec2(8, 8)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParticleSystemTest, QuadColourIsPremultipliedOnlyWhenOpacityModifiesRGB) {
     const struct {
@@ -364,8 +360,7 @@ TEST_F(ParticleSystemTest, IndicesMakeTwoTrianglesPerQuad) {
 TEST_F(ParticleSystemTest, TextureCoordinatesCoverTheRectangle) {
     const unsigned char pixels[64 * 32 * 4] = {};
     auto* texture = new Texture2D();
-    ASSERT_TRUE(texture->initWithData(pixels, sizeof(pixels), Texture2D::PixelFormat::RGBA8888, 64, 32,
-                                      Size(64, 32)));
+    ASSERT_TRUE(texture->initWithData(pixels, sizeof(pixels), Texture2D::PixelFormat::RGBA8888, 64, 32, Size(64, 32)));
     auto* s = makeSystem(2, 1);
     ASSERT_NE(s, nullptr);
     s->setTexture(texture);
@@ -415,10 +410,10 @@ TEST_F(ParticleSystemTest, ShrinkingKeepsTheArraysAndGrowingClearsThem) {
     s->setTotalParticles(4);
     EXPECT_EQ(s->getTotalParticles(), 4);
     EXPECT_EQ(s->getAllocatedParticles(), 10);
-    EXPECT_FLOAT_EQ(s->getEmissionRate(), 2.0f);  // 4 / 2 s
+    EXPECT_FLOAT_EQ(s->getEmissionRate(), 2.0f); // 4 / 2 s
     EXPECT_TRUE(s->isActive());
     s->setEmissionRate(0);
-    s->update(0.01f);  // the restart killed every live particle
+    s->update(0.01f); // the restart killed every live particle
     EXPECT_EQ(s->getParticleCount(), 0);
 
     s->setTotalParticles(40);
@@ -449,8 +444,9 @@ TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
         s->setPosVar(Vec2(5, 5));
         s->setEmissionRate(30);
         for (int i = 0; i < 20; ++i) s->update(1 / 30.f);
-        return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(s->getQuads()),
-                                          reinterpret_cast<const unsigned char*>(s->getQuads() + s->getParticleIndex()));
+        return std::vector<unsigned char>(
+            reinterpret_cast<const unsigned char*>(s->getQuads()),
+            reinterpret_cast<const unsigned char*>(s->getQuads() + s->getParticleIndex()));
     };
     const auto a = run(7);
     const auto b = run(7);
@@ -477,7 +473,7 @@ TEST_F(ParticleSystemTest, BatchedSystemWritesIntoTheBatchAndHidesDeadQuads) {
     // The batch draws in its own space: the emitter's position is added.
     EXPECT_NEAR(batch->getQuads()[4].bl.position.x, 45.0f, 1e-4f);
     EXPECT_NEAR(batch->getQuads()[5].tr.position.y, 65.0f, 1e-4f);
-    s->update(0.6f);  // the first particle dies
+    s->update(0.6f); // the first particle dies
     EXPECT_EQ(s->getParticleCount(), 1);
     EXPECT_EQ(batch->getQuads()[4].bl.position.x, 0.0f);
     EXPECT_EQ(batch->getQuads()[4].tr.position.y, 0.0f);
@@ -508,7 +504,7 @@ public:
         bool* destroyed = _destroyed;
         bool* inside = _destroyedInsideUpdate;
         ParticleSystemQuad::update(dt);
-        if (*destroyed) *inside = true;  // only the saved pointers are touched
+        if (*destroyed) *inside = true; // only the saved pointers are touched
     }
 
 private:
@@ -534,7 +530,7 @@ TEST_F(ParticleSystemTest, AutoRemovedSystemLeavesItsParentAfterItsUpdateNotInsi
     s->setEmissionRate(8);
     s->setDuration(0.3f);
     s->setAutoRemoveOnFinish(true);
-    holder->addChild(s);  // the parent holds the only reference
+    holder->addChild(s); // the parent holds the only reference
     if (director->getRunningScene())
         director->replaceScene(scene);
     else

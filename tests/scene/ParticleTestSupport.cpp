@@ -8,7 +8,7 @@
 namespace particletest {
 
 Bytes encodePngRGBA(int width, int height, const Bytes& rgba) {
-    return gx::test::encodePng(width, height, rgba);  // 8-bit RGBA is the default
+    return gx::test::encodePng(width, height, rgba); // 8-bit RGBA is the default
 }
 
 Bytes solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {

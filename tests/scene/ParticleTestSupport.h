@@ -22,8 +22,10 @@ using gx::test::zlibWrap;
 std::string base64(const Bytes& data);
 
 // A new empty folder (ending in "/") under TMPDIR or /tmp; "" on failure.
-inline std::string makeTempDir() { return gx::test::makeTempDir("particles"); }
-using gx::test::writeFile;
+inline std::string makeTempDir() {
+    return gx::test::makeTempDir("particles");
+}
 using gx::test::removeTree;
+using gx::test::writeFile;
 
 } // namespace particletest

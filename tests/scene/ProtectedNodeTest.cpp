@@ -80,15 +80,15 @@ TEST_F(ProtectedNodeTest, DrawOrderInterleavesTheTwoLists) {
             owner->addChild(n, e.z);
     }
     owner->visit(director->getRenderer(), Mat4::IDENTITY, 0);
-    EXPECT_EQ(log, (Log{"draw ord-5", "draw prot-3", "draw prot-1", "draw self", "draw prot0", "draw ord0",
-                        "draw ord2"}));
+    EXPECT_EQ(log,
+              (Log{"draw ord-5", "draw prot-3", "draw prot-1", "draw self", "draw prot0", "draw ord0", "draw ord2"}));
 
     // Reordering a protected child re-sorts the protected list.
     log.clear();
-    owner->reorderProtectedChild(owner->getProtectedChildren().at(0), 5);  // prot-3 goes last
+    owner->reorderProtectedChild(owner->getProtectedChildren().at(0), 5); // prot-3 goes last
     owner->visit(director->getRenderer(), Mat4::IDENTITY, 0);
-    EXPECT_EQ(log, (Log{"draw ord-5", "draw prot-1", "draw self", "draw prot0", "draw prot-3", "draw ord0",
-                        "draw ord2"}));
+    EXPECT_EQ(log,
+              (Log{"draw ord-5", "draw prot-1", "draw self", "draw prot0", "draw prot-3", "draw ord0", "draw ord2"}));
 }
 
 TEST_F(ProtectedNodeTest, ProtectedChildrenFollowTheLifeCycleAfterTheOwner) {
@@ -166,7 +166,7 @@ TEST_F(ProtectedNodeTest, ProtectedChildOutlivingItsOwnerIsOrphaned) {
     inner->retain();
     shortLived->addProtectedChild(inner);
     shortLived->release();
-    drainPool();  // empties the pool: the owner goes
+    drainPool(); // empties the pool: the owner goes
     EXPECT_EQ(inner->getParent(), nullptr);
     EXPECT_EQ(inner->getReferenceCount(), 1u);
     inner->release();

@@ -37,10 +37,8 @@ public:
         scene->_log = log;
         scene->setOnEnterCallback([scene]() { scene->_log->push_back("enter " + scene->_id); });
         scene->setOnExitCallback([scene]() { scene->_log->push_back("exit " + scene->_id); });
-        scene->setOnEnterTransitionDidFinishCallback(
-            [scene]() { scene->_log->push_back("enterDone " + scene->_id); });
-        scene->setOnExitTransitionDidStartCallback(
-            [scene]() { scene->_log->push_back("exitStart " + scene->_id); });
+        scene->setOnEnterTransitionDidFinishCallback([scene]() { scene->_log->push_back("enterDone " + scene->_id); });
+        scene->setOnExitTransitionDidStartCallback([scene]() { scene->_log->push_back("exitStart " + scene->_id); });
         return scene;
     }
     void cleanup() override {
@@ -122,7 +120,7 @@ TEST_F(SceneTest, RemoveAllChildrenKeepsTheDefaultCamera) {
     scene->removeAllChildren();
     ASSERT_EQ(scene->getChildrenCount(), 1);
     EXPECT_EQ(scene->getChildren().at(0), scene->getDefaultCamera());
-    EXPECT_EQ(scene->getCameras().size(), 1u);  // the camera re-entered
+    EXPECT_EQ(scene->getCameras().size(), 1u); // the camera re-entered
 
     // The form with the cleanup flag treats the camera like any child.
     scene->removeAllChildrenWithCleanup(true);
@@ -133,9 +131,9 @@ TEST_F(SceneTest, RemoveAllChildrenKeepsTheDefaultCamera) {
 
 TEST_F(SceneTest, CamerasRenderInOrderOfDepthThenArrival) {
     Scene* scene = Scene::create();
-    Camera* late = Camera::create();       // depth 0, joins second
-    Camera* early = Camera::create();      // depth -1
-    Camera* sameDepth = Camera::create();  // depth 0, joins third
+    Camera* late = Camera::create();      // depth 0, joins second
+    Camera* early = Camera::create();     // depth -1
+    Camera* sameDepth = Camera::create(); // depth 0, joins third
     early->setDepth(-1);
     scene->addChild(late);
     scene->addChild(early);
@@ -224,7 +222,7 @@ TEST_F(SceneTest, ReplacingExitsTheOldSceneBeforeEnteringTheNew) {
     log.clear();
     RecordingScene* second = RecordingScene::create("second", &log);
     director->replaceScene(second);
-    EXPECT_TRUE(log.empty());  // the switch waits for the next frame
+    EXPECT_TRUE(log.empty()); // the switch waits for the next frame
     frame(0.016f);
     EXPECT_EQ(log, (Log{"exitStart first", "exit first", "cleanup first", "enter second", "enterDone second"}));
     EXPECT_EQ(director->getRunningScene(), second);
@@ -283,7 +281,7 @@ TEST_F(FadeTest, FadeSwapsAtItsMidpointAndBlocksTouches) {
     log.clear();
     TransitionFade* fade = TransitionFade::create(1.0f, in, Color3B(255, 0, 0));
     ASSERT_NE(fade, nullptr);
-    fade->retain();  // inspected after the director let it go
+    fade->retain(); // inspected after the director let it go
     EXPECT_EQ(fade->getInScene(), in);
     EXPECT_EQ(fade->getOutScene(), out);
     EXPECT_EQ(fade->getColor4B(), Color4B(255, 0, 0, 0));
@@ -407,8 +405,7 @@ TEST_F(FadeTest, AFadeCutShortTakesItsIncomingSceneDownWithIt) {
     in->addChild(inner);
     inner->runAction(RepeatForever::create(MoveBy::create(1.f, Vec2(10.f, 0.f))));
     int heard = 0;
-    EventListenerCustom* listener =
-        EventListenerCustom::create("fade_test_ping", [&heard](EventCustom*) { ++heard; });
+    EventListenerCustom* listener = EventListenerCustom::create("fade_test_ping", [&heard](EventCustom*) { ++heard; });
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, inner);
 
     TransitionFade* fade = TransitionFade::create(1.f, in);
@@ -425,8 +422,8 @@ TEST_F(FadeTest, AFadeCutShortTakesItsIncomingSceneDownWithIt) {
     director->replaceScene(cut); // before the fade is over
     frame(0.1f);
     EXPECT_TRUE(fade->isAbandoned());
-    EXPECT_EQ(log, (Log{"exit out", "exitStart in", "exit in", "cleanup out", "cleanup in", "enter cut",
-                        "enterDone cut"}));
+    EXPECT_EQ(log,
+              (Log{"exit out", "exitStart in", "exit in", "cleanup out", "cleanup in", "enter cut", "enterDone cut"}));
     EXPECT_TRUE(cut->isRunning()) << "the scene that cut the fade short is entered by the director";
     EXPECT_FALSE(in->isRunning());
     EXPECT_FALSE(inner->isRunning());

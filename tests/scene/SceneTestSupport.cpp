@@ -45,7 +45,7 @@ void DirectorTest::SetUp() {
         view->setFrameSize(kWinWidth, kWinHeight);
         view->setDesignResolutionSize(kWinWidth, kWinHeight, gx::ResolutionPolicy::SHOW_ALL);
         director->setOpenGLView(view);
-        view->release();  // the director holds it
+        view->release(); // the director holds it
     }
     clock = new gx::ManualFrameClock();
     gx::FrameClock::setInstance(clock);
@@ -75,9 +75,13 @@ void DirectorTest::replaceWithEmptyScene() {
     frame(0);
 }
 
-void DirectorTest::drainPool() { gx::PoolManager::getInstance()->getCurrentPool()->clear(); }
+void DirectorTest::drainPool() {
+    gx::PoolManager::getInstance()->getCurrentPool()->clear();
+}
 
-void DirectorTest::tick(float dt) { director->getScheduler()->update(dt); }
+void DirectorTest::tick(float dt) {
+    director->getScheduler()->update(dt);
+}
 
 std::array<int, 4> screenRGBA(int x, int y) {
     unsigned char p[4] = {0, 0, 0, 0};
@@ -111,10 +115,8 @@ RecordingNode* RecordingNode::create(const std::string& id, std::vector<std::str
     node->setName(id);
     node->setOnEnterCallback([node]() { node->_log->push_back("enter " + node->_id); });
     node->setOnExitCallback([node]() { node->_log->push_back("exit " + node->_id); });
-    node->setOnEnterTransitionDidFinishCallback(
-        [node]() { node->_log->push_back("enterDone " + node->_id); });
-    node->setOnExitTransitionDidStartCallback(
-        [node]() { node->_log->push_back("exitStart " + node->_id); });
+    node->setOnEnterTransitionDidFinishCallback([node]() { node->_log->push_back("enterDone " + node->_id); });
+    node->setOnExitTransitionDidStartCallback([node]() { node->_log->push_back("exitStart " + node->_id); });
     node->init();
     node->autorelease();
     return node;

@@ -15,7 +15,7 @@ class ManualFrameClock;
 namespace test {
 class GLTestContext;
 }
-}
+} // namespace gx
 
 namespace scenetest {
 

@@ -72,8 +72,8 @@ TEST_F(ScriptSupportTest, TypeOneEngineHearsEveryLifeCycleStepAfterIt) {
     node->onExit();
     node->cleanup();
     EXPECT_TRUE(entered);
-    EXPECT_EQ(actions, (std::vector<int>{kNodeOnEnter, kNodeOnEnterTransitionDidFinish,
-                                         kNodeOnExitTransitionDidStart, kNodeOnExit, kNodeOnCleanup}));
+    EXPECT_EQ(actions, (std::vector<int>{kNodeOnEnter, kNodeOnEnterTransitionDidFinish, kNodeOnExitTransitionDidStart,
+                                         kNodeOnExit, kNodeOnCleanup}));
 }
 
 TEST_F(ScriptSupportTest, TypeTwoEngineCanTakeOverTheStep) {

@@ -21,8 +21,7 @@ namespace {
 
 class SpriteBatchTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
@@ -31,24 +30,21 @@ protected:
         batch = SpriteBatchNode::createWithTexture(texture, 0);
         ASSERT_NE(batch, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         drainPool();
         cache->removeAllTextures();
         scenetest::DirectorTest::TearDown();
     }
     // A sprite whose quad is recognisable by the x of its lower-left corner.
-    Sprite* sprite(float x)
-    {
+    Sprite* sprite(float x) {
         Sprite* s = Sprite::createWithTexture(texture, Rect(32, 0, 8, 8));
         s->setPosition(Vec2(x, 0));
         return s;
     }
     // Atlas indices must match positions in the descendants list, and each
     // quad must belong to its sprite.
-    void expectConsistent()
-    {
-        batch->draw(director->getRenderer(), Mat4::IDENTITY, 0);  // refreshes dirty quads
+    void expectConsistent() {
+        batch->draw(director->getRenderer(), Mat4::IDENTITY, 0); // refreshes dirty quads
         director->getRenderer()->clean();
         const auto& descendants = batch->getDescendants();
         ASSERT_EQ(static_cast<ssize_t>(descendants.size()), batch->getTextureAtlas()->getTotalQuads());
@@ -65,24 +61,20 @@ protected:
     SpriteBatchNode* batch = nullptr;
 };
 
-TEST_F(SpriteBatchTest, CapacityStartsAt29AndGrowsByAThird)
-{
+TEST_F(SpriteBatchTest, CapacityStartsAt29AndGrowsByAThird) {
     TextureAtlas* atlas = batch->getTextureAtlas();
     EXPECT_EQ(atlas->getCapacity(), 29);
-    for (int i = 0; i < 29; ++i)
-        batch->addChild(sprite(static_cast<float>(i)));
+    for (int i = 0; i < 29; ++i) batch->addChild(sprite(static_cast<float>(i)));
     EXPECT_EQ(atlas->getCapacity(), 29);
     batch->addChild(sprite(29));
     EXPECT_EQ(atlas->getCapacity(), 40);
-    for (int i = 30; i < 41; ++i)
-        batch->addChild(sprite(static_cast<float>(i)));
+    for (int i = 30; i < 41; ++i) batch->addChild(sprite(static_cast<float>(i)));
     EXPECT_EQ(atlas->getCapacity(), 54);
     EXPECT_EQ(atlas->getTotalQuads(), 41);
     expectConsistent();
 }
 
-TEST_F(SpriteBatchTest, NegativeZChildrenPrecedeTheirParent)
-{
+TEST_F(SpriteBatchTest, NegativeZChildrenPrecedeTheirParent) {
     Sprite* parent = sprite(100);
     batch->addChild(parent);
     Sprite* behind = sprite(1);
@@ -107,8 +99,7 @@ TEST_F(SpriteBatchTest, NegativeZChildrenPrecedeTheirParent)
     expectConsistent();
 }
 
-TEST_F(SpriteBatchTest, ReorderingSiblingsSwapsTheirQuads)
-{
+TEST_F(SpriteBatchTest, ReorderingSiblingsSwapsTheirQuads) {
     Sprite* a = sprite(10);
     Sprite* b = sprite(20);
     batch->addChild(a, 0);
@@ -121,8 +112,7 @@ TEST_F(SpriteBatchTest, ReorderingSiblingsSwapsTheirQuads)
     expectConsistent();
 }
 
-TEST_F(SpriteBatchTest, RemovingTheMiddleSpriteRenumbersTheRest)
-{
+TEST_F(SpriteBatchTest, RemovingTheMiddleSpriteRenumbersTheRest) {
     std::vector<Sprite*> sprites;
     for (int i = 0; i < 5; ++i) {
         sprites.push_back(sprite(10.f * i));
@@ -135,22 +125,21 @@ TEST_F(SpriteBatchTest, RemovingTheMiddleSpriteRenumbersTheRest)
     EXPECT_EQ(sprites[4]->getAtlasIndex(), 3);
     expectConsistent();
 
-    batch->removeChild(nullptr, true);  // ignored
+    batch->removeChild(nullptr, true); // ignored
     batch->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);
     EXPECT_TRUE(batch->getDescendants().empty());
 }
 
-TEST_F(SpriteBatchTest, SpriteChildrenOfBatchedSpritesJoinAndLeaveWithThem)
-{
+TEST_F(SpriteBatchTest, SpriteChildrenOfBatchedSpritesJoinAndLeaveWithThem) {
     Sprite* parent = sprite(0);
     Sprite* child = sprite(5);
-    parent->addChild(child);  // before the parent joins
+    parent->addChild(child); // before the parent joins
     batch->addChild(parent);
     EXPECT_EQ(child->getBatchNode(), batch);
     EXPECT_EQ(batch->getDescendants().size(), 2u);
     Sprite* late = sprite(7);
-    parent->addChild(late);  // after
+    parent->addChild(late); // after
     EXPECT_EQ(late->getBatchNode(), batch);
     EXPECT_EQ(batch->getDescendants().size(), 3u);
     batch->sortAllChildren();
@@ -163,8 +152,7 @@ TEST_F(SpriteBatchTest, SpriteChildrenOfBatchedSpritesJoinAndLeaveWithThem)
     EXPECT_TRUE(batch->getDescendants().empty());
 }
 
-TEST_F(SpriteBatchTest, OnlySpritesCanJoin)
-{
+TEST_F(SpriteBatchTest, OnlySpritesCanJoin) {
     batch->addChild(Node::create());
     EXPECT_EQ(batch->getChildrenCount(), 0);
     Sprite* s = sprite(0);
@@ -173,8 +161,7 @@ TEST_F(SpriteBatchTest, OnlySpritesCanJoin)
     EXPECT_EQ(s->getChildrenCount(), 0);
 }
 
-TEST_F(SpriteBatchTest, QuadInsertedForASpriteIsNotADescendant)
-{
+TEST_F(SpriteBatchTest, QuadInsertedForASpriteIsNotADescendant) {
     Sprite* s = sprite(30);
     batch->insertQuadFromSprite(s, 0);
     EXPECT_EQ(s->getBatchNode(), batch);
@@ -187,13 +174,11 @@ TEST_F(SpriteBatchTest, QuadInsertedForASpriteIsNotADescendant)
     s->setPositionZ(5);
     s->updateTransform();
     const TexturedQuad& quad = batch->getTextureAtlas()->peekQuads()[0];
-    for (const TexturedVertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
-        EXPECT_FLOAT_EQ(v->position.z, 5);
+    for (const TexturedVertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) EXPECT_FLOAT_EQ(v->position.z, 5);
     s->setBatchNode(nullptr);
 }
 
-TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture)
-{
+TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture) {
     Scene* scene = Scene::create();
     scene->addChild(batch);
     director->replaceScene(scene);
@@ -204,8 +189,8 @@ TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture)
 
     batch->setTag(7);
     EXPECT_EQ(batch->getDescription(), "<SpriteBatchNode | tag = 7>");
-    EXPECT_EQ(batch->getBlendFunc(), texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
-                                                                      : BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(batch->getBlendFunc(),
+              texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED);
     EXPECT_EQ(batch->getTexture(), texture);
 
     SpriteBatchNode* plain = SpriteBatchNode::create(dir.path() + "/colors.png");
@@ -215,4 +200,4 @@ TEST_F(SpriteBatchTest, EmptyBatchQueuesNothingAndBlendFollowsTheTexture)
     replaceWithEmptyScene();
 }
 
-}  // namespace
+} // namespace

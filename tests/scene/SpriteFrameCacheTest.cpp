@@ -25,15 +25,13 @@ namespace {
 
 class SheetTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
         frames = SpriteFrameCache::getInstance();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SpriteFrameCache::destroyInstance();
         drainPool();
         cache->removeAllTextures();
@@ -44,8 +42,7 @@ protected:
     }
 
     // A 64×32 texture, opaque grey, written as PNG at the given name.
-    std::string writeTexture(const std::string& name, int w = 64, int h = 32)
-    {
+    std::string writeTexture(const std::string& name, int w = 64, int h = 32) {
         test::RGBAImage image(w, h);
         image.fill(0, 0, w, h, 128, 128, 128, 255);
         const std::string path = dir.file(name);
@@ -53,8 +50,7 @@ protected:
         return path;
     }
     std::string writeSheet(const std::string& name, const std::vector<std::pair<std::string, std::string>>& frameList,
-                           int format, const std::string& textureFileName = "")
-    {
+                           int format, const std::string& textureFileName = "") {
         const std::string path = dir.file(name);
         writeText(path, sheetPlist(frameList, format, textureFileName));
         return path;
@@ -65,8 +61,7 @@ protected:
     SpriteFrameCache* frames = nullptr;
 };
 
-std::string frame12(const char* rect, bool rotated, const char* offset, const char* source)
-{
+std::string frame12(const char* rect, bool rotated, const char* offset, const char* source) {
     return plistDict({{"frame", plistString(rect)},
                       {"rotated", plistBool(rotated)},
                       {"offset", plistString(offset)},
@@ -75,7 +70,7 @@ std::string frame12(const char* rect, bool rotated, const char* offset, const ch
 
 struct FormatCase {
     const char* label;
-    int format;  // -1: no metadata at all
+    int format; // -1: no metadata at all
     std::string frameDict;
     Rect rect;
     bool rotated;
@@ -84,15 +79,13 @@ struct FormatCase {
 };
 
 // Test names and failure messages show the label, not the bytes.
-std::ostream& operator<<(std::ostream& os, const FormatCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
     return os << c.label;
 }
 
 class SheetFormatTest : public SheetTest, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(SheetFormatTest, FrameGeometryFollowsTheFormat)
-{
+TEST_P(SheetFormatTest, FrameGeometryFollowsTheFormat) {
     const FormatCase& c = GetParam();
     writeTexture("sheet.png");
     const std::string plist = writeSheet("sheet.plist", {{"hero.png", c.frameDict}}, c.format);
@@ -110,44 +103,43 @@ TEST_P(SheetFormatTest, FrameGeometryFollowsTheFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SheetFormatTest,
-    ::testing::Values(
-        FormatCase{"Format0NoMetadata", -1,
-                   plistDict({{"x", plistReal(2)},
-                              {"y", plistReal(4)},
-                              {"width", plistReal(20)},
-                              {"height", plistReal(10)},
-                              {"offsetX", plistReal(1.5)},
-                              {"offsetY", plistReal(-2)},
-                              {"originalWidth", plistInteger(-64)},
-                              {"originalHeight", plistInteger(16)}}),
-                   Rect(2, 4, 20, 10), false, Vec2(1.5f, -2), Size(64, 16)},
-        FormatCase{"Format1IgnoresRotated", 1, frame12("{{3,5},{10,12}}", true, "{1,-1}", "{14,16}"),
-                   Rect(3, 5, 10, 12), false, Vec2(1, -1), Size(14, 16)},
-        FormatCase{"Format2Rotated", 2, frame12("{{3,5},{10,12}}", true, "{1,-1}", "{14,16}"), Rect(3, 5, 10, 12),
-                   true, Vec2(1, -1), Size(14, 16)},
-        FormatCase{"Format3SizeFromSpriteSize", 3,
-                   plistDict({{"spriteSize", plistString("{30,40}")},
-                              {"spriteOffset", plistString("{2,3}")},
-                              {"spriteSourceSize", plistString("{34,46}")},
-                              {"textureRect", plistString("{{10,20},{99,99}}")},
-                              {"textureRotated", plistBool(true)},
-                              {"aliases", plistArray({})}}),
-                   Rect(10, 20, 30, 40), true, Vec2(2, 3), Size(34, 46)}),
+    ::testing::Values(FormatCase{"Format0NoMetadata", -1,
+                                 plistDict({{"x", plistReal(2)},
+                                            {"y", plistReal(4)},
+                                            {"width", plistReal(20)},
+                                            {"height", plistReal(10)},
+                                            {"offsetX", plistReal(1.5)},
+                                            {"offsetY", plistReal(-2)},
+                                            {"originalWidth", plistInteger(-64)},
+                                            {"originalHeight", plistInteger(16)}}),
+                                 Rect(2, 4, 20, 10), false, Vec2(1.5f, -2), Size(64, 16)},
+                      FormatCase{"Format1IgnoresRotated", 1, frame12("{{3,5},{10,12}}", true, "{1,-1}", "{14,16}"),
+                                 Rect(3, 5, 10, 12), false, Vec2(1, -1), Size(14, 16)},
+                      FormatCase{"Format2Rotated", 2, frame12("{{3,5},{10,12}}", true, "{1,-1}", "{14,16}"),
+                                 Rect(3, 5, 10, 12), true, Vec2(1, -1), Size(14, 16)},
+                      FormatCase{"Format3SizeFromSpriteSize", 3,
+                                 plistDict({{"spriteSize", plistString("{30,40}")},
+                                            {"spriteOffset", plistString("{2,3}")},
+                                            {"spriteSourceSize", plistString("{34,46}")},
+                                            {"textureRect", plistString("{{10,20},{99,99}}")},
+                                            {"textureRotated", plistBool(true)},
+                                            {"aliases", plistArray({})}}),
+                                 Rect(10, 20, 30, 40), true, Vec2(2, 3), Size(34, 46)}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.label); });
 
-TEST_F(SheetTest, UnknownFormatRegistersNothing)
-{
+TEST_F(SheetTest, UnknownFormatRegistersNothing) {
     writeTexture("sheet.png");
-    const std::string plist = writeSheet("sheet.plist", {{"hero.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 4);
+    const std::string plist =
+        writeSheet("sheet.plist", {{"hero.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 4);
     frames->addSpriteFramesWithFile(plist);
     EXPECT_EQ(frames->getSpriteFrameByName("hero.png"), nullptr);
     EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
 }
 
-TEST_F(SheetTest, PointValuesAreDividedByTheContentScale)
-{
+TEST_F(SheetTest, PointValuesAreDividedByTheContentScale) {
     director->setContentScaleFactor(2.f);
-    SpriteFrame* frame = SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 100, 50), false, Vec2(4, -6), Size(120, 60));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 100, 50), false, Vec2(4, -6), Size(120, 60));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getRect(), Rect(0, 0, 50, 25));
     EXPECT_EQ(frame->getOffset(), Vec2(2, -3));
@@ -155,8 +147,7 @@ TEST_F(SheetTest, PointValuesAreDividedByTheContentScale)
     EXPECT_EQ(frame->getRectInPixels(), Rect(0, 0, 100, 50));
 }
 
-TEST_F(SheetTest, CloneCopiesValuesIntoAFreshFrame)
-{
+TEST_F(SheetTest, CloneCopiesValuesIntoAFreshFrame) {
     writeTexture("t.png");
     Texture2D* texture = cache->addImage(dir.file("t.png"));
     ASSERT_NE(texture, nullptr);
@@ -171,30 +162,28 @@ TEST_F(SheetTest, CloneCopiesValuesIntoAFreshFrame)
     EXPECT_EQ(copy->getOriginalSizeInPixels(), frame->getOriginalSizeInPixels());
 }
 
-TEST_F(SheetTest, FrameMadeFromAFileNameLoadsItsTextureOnRequest)
-{
+TEST_F(SheetTest, FrameMadeFromAFileNameLoadsItsTextureOnRequest) {
     const std::string png = writeTexture("named.png", 16, 8);
     SpriteFrame* frame = SpriteFrame::create(png, Rect(0, 0, 8, 8), false, Vec2::ZERO, Size(8, 8));
     ASSERT_NE(frame, nullptr);
     Texture2D* texture = frame->getTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 16);
-    EXPECT_EQ(frame->getTexture(), texture);  // the cache's one texture, every time
+    EXPECT_EQ(frame->getTexture(), texture); // the cache's one texture, every time
     EXPECT_EQ(SpriteFrame::create("", Rect(), false, Vec2::ZERO, Size())->getTexture(), nullptr);
 }
 
-TEST_F(SheetTest, AliasesResolveUntilTheirSheetIsRemoved)
-{
+TEST_F(SheetTest, AliasesResolveUntilTheirSheetIsRemoved) {
     writeTexture("sheet.png");
-    const std::string plist = writeSheet(
-        "sheet.plist",
-        {{"hero.png", plistDict({{"spriteSize", plistString("{8,8}")},
-                                 {"spriteOffset", plistString("{0,0}")},
-                                 {"spriteSourceSize", plistString("{8,8}")},
-                                 {"textureRect", plistString("{{0,0},{8,8}}")},
-                                 {"textureRotated", plistBool(false)},
-                                 {"aliases", plistArray({plistString("player"), plistString("me")})}})}},
-        3);
+    const std::string plist =
+        writeSheet("sheet.plist",
+                   {{"hero.png", plistDict({{"spriteSize", plistString("{8,8}")},
+                                            {"spriteOffset", plistString("{0,0}")},
+                                            {"spriteSourceSize", plistString("{8,8}")},
+                                            {"textureRect", plistString("{{0,0},{8,8}}")},
+                                            {"textureRotated", plistBool(false)},
+                                            {"aliases", plistArray({plistString("player"), plistString("me")})}})}},
+                   3);
     frames->addSpriteFramesWithFile(plist);
     SpriteFrame* hero = frames->getSpriteFrameByName("hero.png");
     ASSERT_NE(hero, nullptr);
@@ -204,7 +193,7 @@ TEST_F(SheetTest, AliasesResolveUntilTheirSheetIsRemoved)
 
     frames->removeSpriteFramesFromFile(plist);
     EXPECT_EQ(frames->getSpriteFrameByName("hero.png"), nullptr);
-    EXPECT_EQ(frames->getAliases().count("player"), 1u);  // the alias stays, pointing at nothing
+    EXPECT_EQ(frames->getAliases().count("player"), 1u); // the alias stays, pointing at nothing
     EXPECT_EQ(frames->getSpriteFrameByName("player"), nullptr);
 }
 
@@ -215,15 +204,13 @@ struct TextureRuleCase {
 };
 
 // Test names and failure messages show the label, not the bytes.
-std::ostream& operator<<(std::ostream& os, const TextureRuleCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const TextureRuleCase& c) {
     return os << c.label;
 }
 
 class SheetTextureRuleTest : public SheetTest, public ::testing::WithParamInterface<TextureRuleCase> {};
 
-TEST_P(SheetTextureRuleTest, TextureFileIsFoundBesideTheSheet)
-{
+TEST_P(SheetTextureRuleTest, TextureFileIsFoundBesideTheSheet) {
     const TextureRuleCase& c = GetParam();
     // Both candidates exist, with different widths, so the test sees which one was taken.
     writeTexture("sheets/units.png", 32, 32);
@@ -247,14 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Rule, SheetTextureRuleTest,
                              return std::string(info.param.label);
                          });
 
-TEST_F(SheetTest, LoadingTwiceRegistersOnceAndRemovalAllowsAReload)
-{
+TEST_F(SheetTest, LoadingTwiceRegistersOnceAndRemovalAllowsAReload) {
     writeTexture("sheet.png");
-    const std::string plist = writeSheet("sheet.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
+    const std::string plist =
+        writeSheet("sheet.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
     frames->addSpriteFramesWithFile(plist);
     SpriteFrame* first = frames->getSpriteFrameByName("a.png");
     ASSERT_NE(first, nullptr);
-    first->retain();  // keep the object alive so that a replacement would show
+    first->retain(); // keep the object alive so that a replacement would show
     frames->addSpriteFramesWithFile(plist);
     EXPECT_EQ(frames->getSpriteFrameByName("a.png"), first);
     EXPECT_EQ(frames->getSpriteFrameCount(), 1u);
@@ -269,11 +256,11 @@ TEST_F(SheetTest, LoadingTwiceRegistersOnceAndRemovalAllowsAReload)
     first->release();
 }
 
-TEST_F(SheetTest, FirstSheetDefiningANameKeepsIt)
-{
+TEST_F(SheetTest, FirstSheetDefiningANameKeepsIt) {
     writeTexture("one.png");
     writeTexture("two.png", 128, 16);
-    const std::string one = writeSheet("one.plist", {{"shared.png", frame12("{{1,1},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
+    const std::string one =
+        writeSheet("one.plist", {{"shared.png", frame12("{{1,1},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
     const std::string two = writeSheet("two.plist",
                                        {{"shared.png", frame12("{{9,9},{5,5}}", false, "{0,0}", "{5,5}")},
                                         {"own.png", frame12("{{0,0},{2,2}}", false, "{0,0}", "{2,2}")}},
@@ -288,11 +275,11 @@ TEST_F(SheetTest, FirstSheetDefiningANameKeepsIt)
     EXPECT_EQ(frames->getSpriteFrameByName("own.png")->getTexture()->getPixelsWide(), 128);
 }
 
-TEST_F(SheetTest, MissingFilesRegisterNothingAndALaterCallTriesAgain)
-{
-    const std::string plist = writeSheet("late.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
+TEST_F(SheetTest, MissingFilesRegisterNothingAndALaterCallTriesAgain) {
+    const std::string plist =
+        writeSheet("late.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
     frames->addSpriteFramesWithFile(dir.file("absent.plist"));
-    frames->addSpriteFramesWithFile(plist);  // its texture does not exist yet
+    frames->addSpriteFramesWithFile(plist); // its texture does not exist yet
     EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(plist));
 
@@ -304,8 +291,7 @@ TEST_F(SheetTest, MissingFilesRegisterNothingAndALaterCallTriesAgain)
     EXPECT_EQ(frames->getSpriteFrameCount(), 1u);
 }
 
-TEST_F(SheetTest, UnusedFramesGoButAFrameInUseStays)
-{
+TEST_F(SheetTest, UnusedFramesGoButAFrameInUseStays) {
     writeTexture("sheet.png");
     const std::string plist = writeSheet("sheet.plist",
                                          {{"used.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")},
@@ -329,10 +315,10 @@ TEST_F(SheetTest, UnusedFramesGoButAFrameInUseStays)
     sprite->release();
 }
 
-TEST_F(SheetTest, DestroyingTheCacheReleasesEveryFrame)
-{
+TEST_F(SheetTest, DestroyingTheCacheReleasesEveryFrame) {
     writeTexture("sheet.png");
-    const std::string plist = writeSheet("sheet.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
+    const std::string plist =
+        writeSheet("sheet.plist", {{"a.png", frame12("{{0,0},{4,4}}", false, "{0,0}", "{4,4}")}}, 2);
     frames->addSpriteFramesWithFile(plist);
     SpriteFrame* frame = frames->getSpriteFrameByName("a.png");
     ASSERT_NE(frame, nullptr);
@@ -346,8 +332,7 @@ TEST_F(SheetTest, DestroyingTheCacheReleasesEveryFrame)
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(plist));
 }
 
-TEST_F(SheetTest, DictionaryOfASheetRegistersOnTheGivenTextureAndIsRemovedByIt)
-{
+TEST_F(SheetTest, DictionaryOfASheetRegistersOnTheGivenTextureAndIsRemovedByIt) {
     const std::string png = writeTexture("given.png", 16, 16);
     Texture2D* texture = cache->addImage(png);
     ASSERT_NE(texture, nullptr);
@@ -368,7 +353,7 @@ TEST_F(SheetTest, DictionaryOfASheetRegistersOnTheGivenTextureAndIsRemovedByIt)
 
     frames->removeSpriteFramesFromDictionary(ValueMap{{"frames", Value(frameMap)}});
     EXPECT_EQ(frames->getSpriteFrameByName("given.png"), nullptr);
-    frames->removeSpriteFramesFromDictionary(ValueMap());  // nothing to remove: nothing happens
+    frames->removeSpriteFramesFromDictionary(ValueMap()); // nothing to remove: nothing happens
 }
 
 // A sheet's image and property list are each read once per load, whether or
@@ -376,21 +361,18 @@ TEST_F(SheetTest, DictionaryOfASheetRegistersOnTheGivenTextureAndIsRemovedByIt)
 // not read its image again unless a nine-patch frame needs the pixels.
 class SheetReadCountTest : public SheetTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SheetTest::SetUp();
         counting = CountingFileUtils::install();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SheetTest::TearDown();
         CountingFileUtils::uninstall();
     }
     CountingFileUtils* counting = nullptr;
 };
 
-TEST_F(SheetReadCountTest, ImageAndPlistAreReadOncePerLoad)
-{
+TEST_F(SheetReadCountTest, ImageAndPlistAreReadOncePerLoad) {
     struct Case {
         const char* name;
         bool ninePatch;
@@ -400,8 +382,7 @@ TEST_F(SheetReadCountTest, ImageAndPlistAreReadOncePerLoad)
         const std::string png = writeTexture(std::string(c.name) + ".png");
         std::vector<std::pair<std::string, std::string>> list{
             {"a.png", frame12("{{0,0},{8,8}}", false, "{0,0}", "{8,8}")}};
-        if (c.ninePatch)
-            list.emplace_back("button.9.png", frame12("{{8,0},{12,12}}", false, "{0,0}", "{12,12}"));
+        if (c.ninePatch) list.emplace_back("button.9.png", frame12("{{8,0},{12,12}}", false, "{0,0}", "{12,12}"));
         const std::string plist = writeSheet(std::string(c.name) + ".plist", list, 2);
 
         frames->addSpriteFramesWithFile(plist);
@@ -412,19 +393,18 @@ TEST_F(SheetReadCountTest, ImageAndPlistAreReadOncePerLoad)
     }
 }
 
-TEST_F(SheetReadCountTest, CachedTextureIsNotDecodedAgainForAPlainSheet)
-{
+TEST_F(SheetReadCountTest, CachedTextureIsNotDecodedAgainForAPlainSheet) {
     const std::string png = writeTexture("shared.png");
     ASSERT_NE(cache->addImage(png), nullptr);
     ASSERT_EQ(counting->dataReads(png), 1);
-    const std::string plist = writeSheet("shared.plist", {{"a.png", frame12("{{0,0},{8,8}}", false, "{0,0}", "{8,8}")}}, 2);
+    const std::string plist =
+        writeSheet("shared.plist", {{"a.png", frame12("{{0,0},{8,8}}", false, "{0,0}", "{8,8}")}}, 2);
     frames->addSpriteFramesWithFile(plist);
     ASSERT_NE(frames->getSpriteFrameByName("a.png"), nullptr);
     EXPECT_EQ(counting->dataReads(png), 1);
 }
 
-TEST_F(SheetTest, NinePatchFramesRecordTheirCapInsetsOnTheTexture)
-{
+TEST_F(SheetTest, NinePatchFramesRecordTheirCapInsetsOnTheTexture) {
     // A 32×16 sheet; the frame "panel.9.png" occupies (8,0)-(20,12) and marks
     // columns 3..6 of its top row and rows 4..7 of its left column.
     test::RGBAImage image(32, 16);
@@ -459,4 +439,4 @@ TEST_F(SheetTest, NinePatchFramesRecordTheirCapInsetsOnTheTexture)
     EXPECT_NE(texture->getSpriteFrameCapInset(panel), expected);
 }
 
-}  // namespace
+} // namespace

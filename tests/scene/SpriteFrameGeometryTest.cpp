@@ -22,19 +22,17 @@ struct RectCase {
 };
 
 // Test names and failure messages show the label, not the bytes.
-std::ostream& operator<<(std::ostream& os, const RectCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const RectCase& c) {
     return os << c.label;
 }
 
 class RectFromStringTest : public ::testing::TestWithParam<RectCase> {};
 
-TEST_P(RectFromStringTest, ReadsOrGivesZero)
-{
+TEST_P(RectFromStringTest, ReadsOrGivesZero) {
     const RectCase& c = GetParam();
     const Rect r = RectFromString(c.text);
-    EXPECT_EQ(r, c.expected) << "text: " << c.text << " gave " << r.origin.x << "," << r.origin.y << ","
-                             << r.size.width << "," << r.size.height;
+    EXPECT_EQ(r, c.expected) << "text: " << c.text << " gave " << r.origin.x << "," << r.origin.y << "," << r.size.width
+                             << "," << r.size.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,13 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RectCase{"Plain", "{{1,2},{3,4}}", Rect(1, 2, 3, 4)},
                       RectCase{"SpacesAndFractions", "{{ 10.5 , -20 },{ 30,40 }}", Rect(10.5f, -20, 30, 40)},
                       RectCase{"Sheet", "{{0,0},{100,50}}", Rect(0, 0, 100, 50)},
-                      RectCase{"PointOnly", "{1,2}", Rect::ZERO},             // a point, not a rectangle
-                      RectCase{"Empty", "", Rect::ZERO},
-                      RectCase{"NoBraces", "1,2,3,4", Rect::ZERO},           // no braces
-                      RectCase{"SizeOnePiece", "{{1,2},{3}}", Rect::ZERO},       // size with one piece
-                      RectCase{"PointThreePieces", "{{1,2,5},{3,4}}", Rect::ZERO},   // point with three pieces
-                      RectCase{"NoCommaBetweenHalves", "{{1,2}{3,4}}", Rect::ZERO},      // no comma between the halves
-                      RectCase{"ThirdBraceMissing", "{{1,2},{3,4}", Rect::ZERO},      // third brace missing
+                      RectCase{"PointOnly", "{1,2}", Rect::ZERO}, // a point, not a rectangle
+                      RectCase{"Empty", "", Rect::ZERO}, RectCase{"NoBraces", "1,2,3,4", Rect::ZERO}, // no braces
+                      RectCase{"SizeOnePiece", "{{1,2},{3}}", Rect::ZERO},          // size with one piece
+                      RectCase{"PointThreePieces", "{{1,2,5},{3,4}}", Rect::ZERO},  // point with three pieces
+                      RectCase{"NoCommaBetweenHalves", "{{1,2}{3,4}}", Rect::ZERO}, // no comma between the halves
+                      RectCase{"ThirdBraceMissing", "{{1,2},{3,4}", Rect::ZERO},    // third brace missing
                       RectCase{"SevenDecimals", "{{1.123456789,2},{3,4}}", Rect(1.1234567f, 2, 3, 4)}),
     [](const ::testing::TestParamInfo<RectCase>& info) { return std::string(info.param.label); });
 
@@ -61,15 +58,13 @@ struct PairCase {
 };
 
 // Test names and failure messages show the label, not the bytes.
-std::ostream& operator<<(std::ostream& os, const PairCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const PairCase& c) {
     return os << c.label;
 }
 
 class PairFormTest : public ::testing::TestWithParam<PairCase> {};
 
-TEST_P(PairFormTest, PointsSizesAndTheSplit)
-{
+TEST_P(PairFormTest, PointsSizesAndTheSplit) {
     const PairCase& c = GetParam();
     std::vector<std::string> pieces{"left over"};
     EXPECT_EQ(splitWithForm(c.text, pieces), c.splits) << c.text;
@@ -82,22 +77,17 @@ TEST_P(PairFormTest, PointsSizesAndTheSplit)
     EXPECT_FLOAT_EQ(s.height, c.b) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, PairFormTest,
-                         ::testing::Values(PairCase{"Plain", "{1,2}", true, 1, 2},
-                                           PairCase{"Spaces", "{ 1.5 , -2 }", true, 1.5f, -2},
-                                           PairCase{"ThreePieces", "{1,2,3}", false, 0, 0},
-                                           PairCase{"OnePiece", "{1}", false, 0, 0},
-                                           PairCase{"EmptyFirst", "{,2}", false, 0, 0},
-                                           PairCase{"EmptySecond", "{1,}", false, 0, 0},
-                                           PairCase{"EmptyBraces", "{}", false, 0, 0},
-                                           PairCase{"Empty", "", false, 0, 0},
-                                           PairCase{"ReversedBraces", "}1,2{", false, 0, 0},
-                                           PairCase{"Nested", "{{1,2}}", false, 0, 0},
-                                           PairCase{"NoBraces", "1,2", false, 0, 0}),
-                         [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PairFormTest,
+    ::testing::Values(PairCase{"Plain", "{1,2}", true, 1, 2}, PairCase{"Spaces", "{ 1.5 , -2 }", true, 1.5f, -2},
+                      PairCase{"ThreePieces", "{1,2,3}", false, 0, 0}, PairCase{"OnePiece", "{1}", false, 0, 0},
+                      PairCase{"EmptyFirst", "{,2}", false, 0, 0}, PairCase{"EmptySecond", "{1,}", false, 0, 0},
+                      PairCase{"EmptyBraces", "{}", false, 0, 0}, PairCase{"Empty", "", false, 0, 0},
+                      PairCase{"ReversedBraces", "}1,2{", false, 0, 0}, PairCase{"Nested", "{{1,2}}", false, 0, 0},
+                      PairCase{"NoBraces", "1,2", false, 0, 0}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.label); });
 
-TEST(RectJoinTest, UnionIsTolerantMergeIsNot)
-{
+TEST(RectJoinTest, UnionIsTolerantMergeIsNot) {
     EXPECT_EQ(Rect(0, 0, 10, 10).unionWithRect(Rect(20, 20, -5, -5)), Rect(0, 0, 20, 20));
     Rect merged(0, 0, 10, 10);
     merged.merge(Rect(5, 5, 10, 10));
@@ -106,8 +96,7 @@ TEST(RectJoinTest, UnionIsTolerantMergeIsNot)
 
 class ViewFrameRectTest : public scenetest::DirectorTest {};
 
-TEST_F(ViewFrameRectTest, DesignAreaUnderViewScaleTwoCoversTwiceItsSize)
-{
+TEST_F(ViewFrameRectTest, DesignAreaUnderViewScaleTwoCoversTwiceItsSize) {
     GLView* view = director->getOpenGLView();
     ASSERT_NE(view, nullptr);
     // A frame twice the design size: the view scale becomes 2 on both axes.
@@ -137,4 +126,4 @@ TEST_F(ViewFrameRectTest, DesignAreaUnderViewScaleTwoCoversTwiceItsSize)
     view->setDesignResolutionSize(scenetest::kWinWidth, scenetest::kWinHeight, ResolutionPolicy::SHOW_ALL);
 }
 
-}  // namespace
+} // namespace

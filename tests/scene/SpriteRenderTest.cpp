@@ -34,8 +34,7 @@ const char* const kBackground = "0,0,0";
 
 class SpriteRenderTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
@@ -47,8 +46,7 @@ protected:
         director->replaceScene(scene);
         frame(0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         replaceWithEmptyScene();
         SpriteFrameCache::destroyInstance();
         drainPool();
@@ -56,8 +54,7 @@ protected:
         scenetest::DirectorTest::TearDown();
     }
 
-    Sprite* addFrameSprite(const char* name, float x, float y)
-    {
+    Sprite* addFrameSprite(const char* name, float x, float y) {
         Sprite* sprite = Sprite::createWithSpriteFrameName(name);
         EXPECT_NE(sprite, nullptr) << name;
         if (sprite) {
@@ -66,10 +63,8 @@ protected:
         }
         return sprite;
     }
-    test::RGBAImage render()
-    {
-        while (glGetError() != GL_NO_ERROR) {
-        }
+    test::RGBAImage render() {
+        while (glGetError() != GL_NO_ERROR) {}
         frame(1.f / 60);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return readScreen(static_cast<int>(scenetest::kWinWidth), static_cast<int>(scenetest::kWinHeight));
@@ -88,14 +83,12 @@ struct Probe {
     const char* rgb;
 };
 
-void expectProbes(const test::RGBAImage& screen, std::initializer_list<Probe> probes, const char* what)
-{
+void expectProbes(const test::RGBAImage& screen, std::initializer_list<Probe> probes, const char* what) {
     for (const Probe& p : probes)
         EXPECT_EQ(rgbAt(screen, p.x, p.y), p.rgb) << what << " at (" << p.x << "," << p.y << ")";
 }
 
-TEST_F(SpriteRenderTest, WholeFileAndSheetFrameShowTheirPixelsWhereTheGeometrySays)
-{
+TEST_F(SpriteRenderTest, WholeFileAndSheetFrameShowTheirPixelsWhereTheGeometrySays) {
     // The whole 64×32 sheet centred on (100,100): its lower-left corner is
     // (68,84), the texture's top row at the top.
     Sprite* file = Sprite::create(dir.path() + "/colors.png");
@@ -107,20 +100,30 @@ TEST_F(SpriteRenderTest, WholeFileAndSheetFrameShowTheirPixelsWhereTheGeometrySa
 
     const test::RGBAImage screen = render();
     expectProbes(screen,
-                 {{72, 112, "255,0,0"}, {80, 112, "0,255,0"}, {72, 104, "0,0,255"}, {80, 104, "255,255,0"},
+                 {{72, 112, "255,0,0"},
+                  {80, 112, "0,255,0"},
+                  {72, 104, "0,0,255"},
+                  {80, 104, "255,255,0"},
                   // the solid frames further right in the same texture
-                  {104, 112, "255,0,0"}, {112, 112, "0,255,0"}, {120, 112, "0,0,255"}, {104, 96, "255,255,255"},
+                  {104, 112, "255,0,0"},
+                  {112, 112, "0,255,0"},
+                  {120, 112, "0,0,255"},
+                  {104, 96, "255,255,255"},
                   // transparent texture pixels and the area around the sprite
-                  {128, 90, kBackground}, {60, 100, kBackground}},
+                  {128, 90, kBackground},
+                  {60, 100, kBackground}},
                  "file sprite");
     expectProbes(screen,
-                 {{296, 104, "255,0,0"}, {304, 104, "0,255,0"}, {296, 96, "0,0,255"}, {304, 96, "255,255,0"},
-                  {290, 100, kBackground}, {310, 100, kBackground}},
+                 {{296, 104, "255,0,0"},
+                  {304, 104, "0,255,0"},
+                  {296, 96, "0,0,255"},
+                  {304, 96, "255,255,0"},
+                  {290, 100, kBackground},
+                  {310, 100, kBackground}},
                  "frame sprite");
 }
 
-TEST_F(SpriteRenderTest, RotatedTrimmedFrameIsUprightAtItsOffset)
-{
+TEST_F(SpriteRenderTest, RotatedTrimmedFrameIsUprightAtItsOffset) {
     // Untrimmed 32×16 centred on (200,200): lower-left (184,192). The 16×8
     // picture sits at ((32-16)/2 - 4, (16-8)/2 + 3) = (4,7) inside it, so on
     // screen it covers x 188..204, y 199..207.
@@ -131,8 +134,14 @@ TEST_F(SpriteRenderTest, RotatedTrimmedFrameIsUprightAtItsOffset)
 
     const test::RGBAImage screen = render();
     expectProbes(screen,
-                 {{192, 205, "255,0,0"}, {200, 205, "0,255,0"}, {192, 201, "0,0,255"}, {200, 201, "255,255,0"},
-                  {186, 203, kBackground}, {206, 203, kBackground}, {192, 197, kBackground}, {192, 209, kBackground}},
+                 {{192, 205, "255,0,0"},
+                  {200, 205, "0,255,0"},
+                  {192, 201, "0,0,255"},
+                  {200, 201, "255,255,0"},
+                  {186, 203, kBackground},
+                  {206, 203, kBackground},
+                  {192, 197, kBackground},
+                  {192, 209, kBackground}},
                  "rotated frame");
 }
 
@@ -152,31 +161,26 @@ struct FlipCase {
 };
 
 // Test names and failure messages show the label, not the bytes.
-std::ostream& operator<<(std::ostream& os, const FlipCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const FlipCase& c) {
     return os << c.label;
 }
 
 class SpriteFlipRenderTest : public SpriteRenderTest, public ::testing::WithParamInterface<FlipCase> {};
 
-TEST_P(SpriteFlipRenderTest, FlipsMirrorThePicture)
-{
+TEST_P(SpriteFlipRenderTest, FlipsMirrorThePicture) {
     const FlipCase& c = GetParam();
     Sprite* sprite = addFrameSprite(c.flipBeforeFrame ? "red.png" : c.frame, 240, 160);
     ASSERT_NE(sprite, nullptr);
     sprite->setFlippedX(c.flipX);
     sprite->setFlippedY(c.flipY);
-    if (c.flipBeforeFrame)
-        sprite->setSpriteFrame(c.frame);
+    if (c.flipBeforeFrame) sprite->setSpriteFrame(c.frame);
     // Probes at the centres of the four quadrants of the drawn picture.
     const bool rotated = std::string(c.frame) == "rot.png";
     const Vec2 ll = rotated ? Vec2(224 + 4, 152 + 7) : Vec2(232, 152);
     // A flipped trimmed frame mirrors its placement inside the untrimmed size.
     Vec2 origin = ll;
-    if (rotated && c.flipX)
-        origin.x = 224 + (32 - 4 - 16);
-    if (rotated && c.flipY)
-        origin.y = 152 + (16 - 7 - 8);
+    if (rotated && c.flipX) origin.x = 224 + (32 - 4 - 16);
+    if (rotated && c.flipY) origin.y = 152 + (16 - 7 - 8);
     const int qw = rotated ? 8 : 8;
     const int qh = rotated ? 4 : 8;
     const int left = static_cast<int>(origin.x) + qw / 2;
@@ -190,26 +194,21 @@ TEST_P(SpriteFlipRenderTest, FlipsMirrorThePicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Flips, SpriteFlipRenderTest,
-    ::testing::Values(FlipCase{"None", "quad.png", false, false, "255,0,0", "0,255,0", "0,0,255", "255,255,0"},
-                      FlipCase{"X", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
-                      FlipCase{"Y", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
-                      FlipCase{"XY", "quad.png", true, true, "255,255,0", "0,0,255", "0,255,0", "255,0,0"},
-                      FlipCase{"RotatedX", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
-                      FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
-                      FlipCase{"XBeforeFrame", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255",
-                               true},
-                      FlipCase{"YBeforeFrame", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0",
-                               true},
-                      FlipCase{"RotatedXBeforeFrame", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0",
-                               "0,0,255", true},
-                      FlipCase{"RotatedYBeforeFrame", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0",
-                               "0,255,0", true},
-                      FlipCase{"RotatedXYBeforeFrame", "rot.png", true, true, "255,255,0", "0,0,255", "0,255,0",
-                               "255,0,0", true}),
+    ::testing::Values(
+        FlipCase{"None", "quad.png", false, false, "255,0,0", "0,255,0", "0,0,255", "255,255,0"},
+        FlipCase{"X", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
+        FlipCase{"Y", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
+        FlipCase{"XY", "quad.png", true, true, "255,255,0", "0,0,255", "0,255,0", "255,0,0"},
+        FlipCase{"RotatedX", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255"},
+        FlipCase{"RotatedY", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0"},
+        FlipCase{"XBeforeFrame", "quad.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255", true},
+        FlipCase{"YBeforeFrame", "quad.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0", true},
+        FlipCase{"RotatedXBeforeFrame", "rot.png", true, false, "0,255,0", "255,0,0", "255,255,0", "0,0,255", true},
+        FlipCase{"RotatedYBeforeFrame", "rot.png", false, true, "0,0,255", "255,255,0", "255,0,0", "0,255,0", true},
+        FlipCase{"RotatedXYBeforeFrame", "rot.png", true, true, "255,255,0", "0,0,255", "0,255,0", "255,0,0", true}),
     [](const ::testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.label); });
 
-TEST_F(SpriteRenderTest, TintAndOpacityScaleTheTexture)
-{
+TEST_F(SpriteRenderTest, TintAndOpacityScaleTheTexture) {
     Sprite* tinted = addFrameSprite("white.png", 100, 250);
     tinted->setColor(Color3B(255, 128, 0));
     Sprite* faded = addFrameSprite("white.png", 140, 250);
@@ -225,11 +224,9 @@ TEST_F(SpriteRenderTest, TintAndOpacityScaleTheTexture)
     EXPECT_NEAR(p[2], 0, 2);
 }
 
-TEST_F(SpriteRenderTest, SpritesOfOneTextureAndBlendShareOneDrawCall)
-{
+TEST_F(SpriteRenderTest, SpritesOfOneTextureAndBlendShareOneDrawCall) {
     const char* names[] = {"red.png", "green.png", "blue.png", "white.png", "quad.png"};
-    for (int i = 0; i < 5; ++i)
-        addFrameSprite(names[i], 40.f + 30.f * i, 40.f);
+    for (int i = 0; i < 5; ++i) addFrameSprite(names[i], 40.f + 30.f * i, 40.f);
     render();
     EXPECT_EQ(drawCalls(), 1);
     EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 5 * 6);
@@ -237,7 +234,7 @@ TEST_F(SpriteRenderTest, SpritesOfOneTextureAndBlendShareOneDrawCall)
     // Another blend function interrupts the run; another texture makes its own.
     Sprite* additive = addFrameSprite("red.png", 40, 80);
     additive->setBlendFunc(BlendFunc::ADDITIVE);
-    Sprite* other = Sprite::create();  // the shared white 2×2 texture
+    Sprite* other = Sprite::create(); // the shared white 2×2 texture
     ASSERT_NE(other, nullptr);
     other->setTextureRect(Rect(0, 0, 2, 2));
     other->setPosition(Vec2(80, 80));
@@ -248,8 +245,7 @@ TEST_F(SpriteRenderTest, SpritesOfOneTextureAndBlendShareOneDrawCall)
     EXPECT_EQ(rgbAt(screen, 80, 80), "255,255,255");
 }
 
-TEST_F(SpriteRenderTest, SpriteOutsideTheScreenIsNotQueued)
-{
+TEST_F(SpriteRenderTest, SpriteOutsideTheScreenIsNotQueued) {
     Sprite* inside = addFrameSprite("red.png", 20, 20);
     Sprite* outside = addFrameSprite("green.png", -200, -200);
     render();
@@ -268,8 +264,7 @@ TEST_F(SpriteRenderTest, SpriteOutsideTheScreenIsNotQueued)
 // The visible rectangle is grown by the node's transformed half extents on each side, and the
 // node counts as visible while its projected centre lies inside the grown rectangle: an 8×8 sprite stays
 // visible while it overlaps the window by any amount and is culled once it is wholly outside.
-TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize)
-{
+TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize) {
     struct Case {
         const char* label;
         float x, y;
@@ -285,10 +280,14 @@ TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize)
     // Half extent of a 45°-turned 8×8 square: 4 × (cos 45° + sin 45°) = 5.66, where the square
     // standing upright would reach only 4.
     const Case cases[] = {
-        {"left, overlapping", -2, 100, 1, 0, true},     {"left, outside", -6, 100, 1, 0, false},
-        {"right, overlapping", w + 2, 100, 1, 0, true},   {"right, outside", w + 6, 100, 1, 0, false},
-        {"bottom, overlapping", 100, -2, 1, 0, true},    {"bottom, outside", 100, -6, 1, 0, false},
-        {"top, overlapping", 100, h + 2, 1, 0, true},     {"top, outside", 100, h + 6, 1, 0, false},
+        {"left, overlapping", -2, 100, 1, 0, true},
+        {"left, outside", -6, 100, 1, 0, false},
+        {"right, overlapping", w + 2, 100, 1, 0, true},
+        {"right, outside", w + 6, 100, 1, 0, false},
+        {"bottom, overlapping", 100, -2, 1, 0, true},
+        {"bottom, outside", 100, -6, 1, 0, false},
+        {"top, overlapping", 100, h + 2, 1, 0, true},
+        {"top, outside", 100, h + 6, 1, 0, false},
         {"scaled 3, overlapping", w + 10, 100, 3, 0, true},
         {"scaled 3, outside", w + 14, 100, 3, 0, false},
         {"turned 45, overlapping", -5, 100, 1, 45, true},
@@ -309,8 +308,7 @@ TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize)
         EXPECT_EQ(sprites[i]->isInsideBounds(), cases[i].visible) << cases[i].label;
 }
 
-TEST_F(SpriteRenderTest, BatchNodeDrawsItsSpritesInOneCall)
-{
+TEST_F(SpriteRenderTest, BatchNodeDrawsItsSpritesInOneCall) {
     Texture2D* texture = SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png")->getTexture();
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 0);
     ASSERT_NE(batch, nullptr);
@@ -346,13 +344,12 @@ TEST_F(SpriteRenderTest, BatchNodeDrawsItsSpritesInOneCall)
     EXPECT_EQ(rgbAt(moved, 60, 260), kBackground);
 }
 
-TEST_F(SpriteRenderTest, FrameAnimationShowsItsFramesInTurn)
-{
+TEST_F(SpriteRenderTest, FrameAnimationShowsItsFramesInTurn) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    Animation* animation = Animation::createWithSpriteFrames(
-        {frames->getSpriteFrameByName("red.png"), frames->getSpriteFrameByName("green.png"),
-         frames->getSpriteFrameByName("blue.png")},
-        0.1f);
+    Animation* animation = Animation::createWithSpriteFrames({frames->getSpriteFrameByName("red.png"),
+                                                              frames->getSpriteFrameByName("green.png"),
+                                                              frames->getSpriteFrameByName("blue.png")},
+                                                             0.1f);
     Sprite* sprite = addFrameSprite("white.png", 240, 160);
     sprite->runAction(Animate::create(animation));
 
@@ -367,8 +364,7 @@ TEST_F(SpriteRenderTest, FrameAnimationShowsItsFramesInTurn)
 
 // The lower-left width×height pixels of the screen, alpha forced to 255
 // (blending leaves it below; the picture is what counts).
-test::RGBAImage cropLowerLeft(const test::RGBAImage& screen, int width, int height)
-{
+test::RGBAImage cropLowerLeft(const test::RGBAImage& screen, int width, int height) {
     test::RGBAImage crop(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -384,21 +380,19 @@ test::RGBAImage cropLowerLeft(const test::RGBAImage& screen, int width, int heig
 
 // Tolerance 3 per channel: filtering on another llvmpipe build may round
 // differently; anything misplaced differs by far more.
-void expectGolden(const test::RGBAImage& picture, const char* name)
-{
+void expectGolden(const test::RGBAImage& picture, const char* name) {
     const char* data = std::getenv("GX_TEST_DATA");
     ASSERT_NE(data, nullptr);
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
     const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
-    const test::CompareResult result = test::compareWithGolden(
-        picture, std::string(data) + "/scene/golden/" + name + ".png", 3, outDir, name);
+    const test::CompareResult result =
+        test::compareWithGolden(picture, std::string(data) + "/scene/golden/" + name + ".png", 3, outDir, name);
     EXPECT_TRUE(result.ok()) << result.message;
 }
 
 // A small tree of transformed sprites: a scaled, turned parent with a
 // flipped child in front and a tinted one behind, and a skewed sibling.
-void buildTree(Node* root)
-{
+void buildTree(Node* root) {
     Sprite* parent = Sprite::createWithSpriteFrameName("quad.png");
     parent->setPosition(Vec2(40, 40));
     parent->setScale(2.f);
@@ -427,8 +421,7 @@ void buildTree(Node* root)
     root->addChild(early);
 }
 
-TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone)
-{
+TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone) {
     // The same tree at the same place on screen, first through a batch node,
     // then as stand-alone sprites. (The perspective projection puts edges a
     // position-dependent fraction of a pixel off, so the place must match.)
@@ -446,15 +439,14 @@ TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone)
     scene->addChild(alone);
     buildTree(alone);
     const test::RGBAImage standalone = cropLowerLeft(render(), 200, 100);
-    EXPECT_EQ(drawCalls(), 1);  // one run of triangles of one texture and blend
+    EXPECT_EQ(drawCalls(), 1); // one run of triangles of one texture and blend
 
     const test::CompareResult same = test::compareImages(batched, standalone, 3);
     EXPECT_TRUE(same.ok()) << same.message;
     expectGolden(batched, "sprite_batch");
 }
 
-TEST_F(SpriteRenderTest, CompositionMatchesTheGoldenImage)
-{
+TEST_F(SpriteRenderTest, CompositionMatchesTheGoldenImage) {
     addFrameSprite("quad.png", 40, 40);
     addFrameSprite("rot.png", 100, 40)->setScale(2.f);
     Sprite* turned = addFrameSprite("quad.png", 180, 40);
@@ -471,4 +463,4 @@ TEST_F(SpriteRenderTest, CompositionMatchesTheGoldenImage)
     expectGolden(cropLowerLeft(render(), 360, 80), "sprites");
 }
 
-}  // namespace
+} // namespace

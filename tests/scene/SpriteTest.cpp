@@ -23,8 +23,7 @@ namespace {
 
 class SpriteTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
@@ -33,8 +32,7 @@ protected:
         sheet = cache->addImage(dir.path() + "/colors.png");
         ASSERT_NE(sheet, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SpriteFrameCache::destroyInstance();
         AnimationCache::destroyInstance();
         drainPool();
@@ -49,14 +47,12 @@ protected:
     Texture2D* sheet = nullptr;
 };
 
-void expectTex(const Tex2F& t, float u, float v, const char* corner)
-{
+void expectTex(const Tex2F& t, float u, float v, const char* corner) {
     EXPECT_FLOAT_EQ(t.u, u) << corner;
     EXPECT_FLOAT_EQ(t.v, v) << corner;
 }
 
-TEST_F(SpriteTest, EmptySpriteDrawsTheSharedWhiteTexture)
-{
+TEST_F(SpriteTest, EmptySpriteDrawsTheSharedWhiteTexture) {
     Sprite* sprite = Sprite::create();
     ASSERT_NE(sprite, nullptr);
     Texture2D* white = sprite->getTexture();
@@ -70,8 +66,7 @@ TEST_F(SpriteTest, EmptySpriteDrawsTheSharedWhiteTexture)
     EXPECT_EQ(Sprite::create()->getTexture(), white);
 }
 
-TEST_F(SpriteTest, FailedInitialisersGiveNoSprite)
-{
+TEST_F(SpriteTest, FailedInitialisersGiveNoSprite) {
     EXPECT_EQ(Sprite::create(dir.path() + "/missing.png"), nullptr);
     EXPECT_EQ(Sprite::create(dir.path() + "/missing.png", Rect(0, 0, 4, 4)), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("unknown.png"), nullptr);
@@ -80,8 +75,7 @@ TEST_F(SpriteTest, FailedInitialisersGiveNoSprite)
     EXPECT_FALSE(sprite->initWithSpriteFrameName("unknown.png"));
 }
 
-TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheUntrimmedSize)
-{
+TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheUntrimmedSize) {
     struct Case {
         Vec2 offset;
         Size untrimmed;
@@ -103,8 +97,7 @@ TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheUntrimmedSize)
     }
 }
 
-TEST_F(SpriteTest, TextureCoordinatesOfPlainAndRotatedRectangles)
-{
+TEST_F(SpriteTest, TextureCoordinatesOfPlainAndRotatedRectangles) {
     const float W = 64, H = 32;
     Sprite* plain = Sprite::createWithTexture(sheet, Rect(32, 0, 8, 8));
     const TexturedQuad& p = plain->getQuad();
@@ -123,22 +116,20 @@ TEST_F(SpriteTest, TextureCoordinatesOfPlainAndRotatedRectangles)
     EXPECT_EQ(rotated->getContentSize(), Size(16, 8));
 }
 
-TEST_F(SpriteTest, ContentScaleConvertsTheRectangleToPixelsForCoordinates)
-{
+TEST_F(SpriteTest, ContentScaleConvertsTheRectangleToPixelsForCoordinates) {
     director->setContentScaleFactor(2.f);
-    Sprite* sprite = Sprite::createWithTexture(sheet, Rect(16, 0, 4, 4));  // points: pixels (32,0,8,8)
+    Sprite* sprite = Sprite::createWithTexture(sheet, Rect(16, 0, 4, 4)); // points: pixels (32,0,8,8)
     EXPECT_FLOAT_EQ(sprite->getQuad().tr.texCoords.u, 40.f / 64);
     EXPECT_FLOAT_EQ(sprite->getQuad().bl.texCoords.v, 8.f / 32);
     EXPECT_EQ(sprite->getContentSize(), Size(4, 4));
 }
 
-TEST_F(SpriteTest, FlippingTwiceRestoresTheVertices)
-{
+TEST_F(SpriteTest, FlippingTwiceRestoresTheVertices) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("rot.png");
     const TexturedQuad before = sprite->getQuad();
     sprite->setFlippedX(true);
     EXPECT_FLOAT_EQ(sprite->getQuad().bl.position.x, 32 - before.bl.position.x);
-    sprite->setFlippedX(true);  // same value: nothing happens
+    sprite->setFlippedX(true); // same value: nothing happens
     EXPECT_FLOAT_EQ(sprite->getQuad().bl.position.x, 32 - before.bl.position.x);
     sprite->setFlippedY(true);
     EXPECT_FLOAT_EQ(sprite->getQuad().bl.position.y, 16 - before.bl.position.y);
@@ -149,10 +140,9 @@ TEST_F(SpriteTest, FlippingTwiceRestoresTheVertices)
     EXPECT_TRUE(sprite->getQuad().tl.texCoords == before.tl.texCoords);
 }
 
-TEST_F(SpriteTest, FlipBeforeAFrameSwapsTextureCoordinatesInstead)
-{
+TEST_F(SpriteTest, FlipBeforeAFrameSwapsTextureCoordinatesInstead) {
     Sprite* mirrored = Sprite::create();
-    mirrored->setFlippedX(true);  // nothing to mirror yet
+    mirrored->setFlippedX(true); // nothing to mirror yet
     mirrored->setSpriteFrame(frameNamed("quad.png"));
     Sprite* plain = Sprite::createWithSpriteFrameName("quad.png");
     // Same corners, coordinates exchanged left to right.
@@ -161,8 +151,7 @@ TEST_F(SpriteTest, FlipBeforeAFrameSwapsTextureCoordinatesInstead)
     EXPECT_TRUE(mirrored->getQuad().tr.texCoords == plain->getQuad().tl.texCoords);
 }
 
-TEST_F(SpriteTest, OpacityModifiesColourOfPremultipliedTextures)
-{
+TEST_F(SpriteTest, OpacityModifiesColourOfPremultipliedTextures) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("white.png");
     ASSERT_TRUE(sprite->isOpacityModifyRGB());
     EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
@@ -179,8 +168,7 @@ TEST_F(SpriteTest, OpacityModifiesColourOfPremultipliedTextures)
     EXPECT_EQ(sprite->getQuad().bl.color, Color4B(2, 78, 100, 100));
 }
 
-TEST_F(SpriteTest, DescriptionNamesTagAndTexture)
-{
+TEST_F(SpriteTest, DescriptionNamesTagAndTexture) {
     Sprite* sprite = Sprite::createWithTexture(sheet);
     sprite->setTag(5);
     char expected[80];
@@ -188,8 +176,7 @@ TEST_F(SpriteTest, DescriptionNamesTagAndTexture)
     EXPECT_EQ(sprite->getDescription(), expected);
 }
 
-TEST_F(SpriteTest, FrameOfASpriteWithoutOneCarriesItsOwnValues)
-{
+TEST_F(SpriteTest, FrameOfASpriteWithoutOneCarriesItsOwnValues) {
     Sprite* sprite = Sprite::createWithTexture(sheet, Rect(32, 0, 8, 8));
     SpriteFrame* frame = sprite->getSpriteFrame();
     ASSERT_NE(frame, nullptr);
@@ -200,35 +187,32 @@ TEST_F(SpriteTest, FrameOfASpriteWithoutOneCarriesItsOwnValues)
     EXPECT_FALSE(sprite->isFrameDisplayed(frameNamed("green.png")));
 }
 
-TEST_F(SpriteTest, NamedAnimationFrameIsShownWhenItExists)
-{
+TEST_F(SpriteTest, NamedAnimationFrameIsShownWhenItExists) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("red.png");
-    sprite->setDisplayFrameWithAnimationName("walk", 0);  // no such animation: unchanged
+    sprite->setDisplayFrameWithAnimationName("walk", 0); // no such animation: unchanged
     EXPECT_EQ(sprite->getSpriteFrame(), frameNamed("red.png"));
 
     Animation* walk = Animation::createWithSpriteFrames({frameNamed("green.png"), frameNamed("blue.png")}, 0.1f);
     AnimationCache::getInstance()->addAnimation(walk, "walk");
     sprite->setDisplayFrameWithAnimationName("walk", 1);
     EXPECT_EQ(sprite->getSpriteFrame(), frameNamed("blue.png"));
-    sprite->setDisplayFrameWithAnimationName("walk", 2);  // past the end: unchanged
+    sprite->setDisplayFrameWithAnimationName("walk", 2); // past the end: unchanged
     EXPECT_EQ(sprite->getSpriteFrame(), frameNamed("blue.png"));
 }
 
-TEST_F(SpriteTest, SpriteShowingAFrameKeepsItAndItsTextureAlive)
-{
+TEST_F(SpriteTest, SpriteShowingAFrameKeepsItAndItsTextureAlive) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("green.png");
     sprite->retain();
     SpriteFrame* frame = sprite->getSpriteFrame();
     SpriteFrameCache::destroyInstance();
     drainPool();
-    EXPECT_EQ(frame->getReferenceCount(), 1u);  // the sprite's
+    EXPECT_EQ(frame->getReferenceCount(), 1u); // the sprite's
     EXPECT_EQ(sprite->getSpriteFrame(), frame);
     EXPECT_EQ(frame->getTexture(), sprite->getTexture());
     sprite->release();
 }
 
-TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty)
-{
+TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet, 0);
     Sprite* sprite = Sprite::createWithSpriteFrameName("red.png");
     batch->addChild(sprite);
@@ -261,8 +245,7 @@ TEST_F(SpriteTest, BatchedSpriteIgnoresTextureChangesAndMarksItselfDirty)
     EXPECT_EQ(sprite->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
 }
 
-TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty)
-{
+TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet, 0);
     Sprite* parent = Sprite::createWithSpriteFrameName("red.png");
     Sprite* child = Sprite::createWithSpriteFrameName("green.png");
@@ -270,7 +253,7 @@ TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty)
     batch->addChild(parent);
     parent->addChild(child);
     child->addChild(grandchild);
-    parent->updateTransform();  // recurses: everything clean
+    parent->updateTransform(); // recurses: everything clean
     ASSERT_FALSE(child->isDirty());
     ASSERT_FALSE(grandchild->isDirty());
 
@@ -291,15 +274,14 @@ TEST_F(SpriteTest, MovingABatchedParentMarksItsSpriteChildrenDirty)
     EXPECT_NEAR(q.tr.position.y, 4.f, 1e-4);
 }
 
-TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles)
-{
+TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles) {
     director->setContentScaleFactor(2.f);
     TexturedVertex verts[3] = {};
     verts[1].position = Vec3(10, 0, 0);
     verts[2].position = Vec3(0, 10, 0);
     unsigned short indices[3] = {0, 1, 2};
     SpritePolygon polygon;
-    polygon.isVertsOwner = false;  // the caller's arrays
+    polygon.isVertsOwner = false; // the caller's arrays
     polygon.triangles.verts = verts;
     polygon.triangles.indices = indices;
     polygon.triangles.vertCount = 3;
@@ -322,4 +304,4 @@ TEST_F(SpriteTest, PolygonSpriteOwnsACopyOfItsTriangles)
     EXPECT_EQ(verts[0].color, Color4B(0, 0, 0, 0));
 }
 
-}  // namespace
+} // namespace

@@ -18,72 +18,58 @@ namespace spritetest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     // Kept without the final "/": callers add it.
     _path = gx::test::makeTempDir("sprites");
-    if (!_path.empty())
-        _path.pop_back();
+    if (!_path.empty()) _path.pop_back();
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     gx::test::removeTree(_path);
 }
 
-std::string TempDir::file(const std::string& name) const
-{
+std::string TempDir::file(const std::string& name) const {
     const fs::path p = fs::path(_path) / name;
     fs::create_directories(p.parent_path());
     return p.string();
 }
 
-void writeText(const std::string& path, const std::string& text)
-{
+void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
 
-std::string plistString(const std::string& text)
-{
+std::string plistString(const std::string& text) {
     return "<string>" + text + "</string>";
 }
 
-std::string plistReal(double value)
-{
+std::string plistReal(double value) {
     std::ostringstream s;
     s << "<real>" << value << "</real>";
     return s.str();
 }
 
-std::string plistInteger(long value)
-{
+std::string plistInteger(long value) {
     return "<integer>" + std::to_string(value) + "</integer>";
 }
 
-std::string plistBool(bool value)
-{
+std::string plistBool(bool value) {
     return value ? "<true/>" : "<false/>";
 }
 
-std::string plistArray(const std::vector<std::string>& items)
-{
+std::string plistArray(const std::vector<std::string>& items) {
     std::string out = "<array>";
-    for (const auto& item : items)
-        out += item;
+    for (const auto& item : items) out += item;
     return out + "</array>";
 }
 
-std::string plistDict(const std::vector<std::pair<std::string, std::string>>& entries)
-{
+std::string plistDict(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string out = "<dict>";
-    for (const auto& entry : entries)
-        out += "<key>" + entry.first + "</key>" + entry.second;
+    for (const auto& entry : entries) out += "<key>" + entry.first + "</key>" + entry.second;
     return out + "</dict>";
 }
 
-std::string plistDocument(const std::string& rootDict)
-{
+std::string plistDocument(const std::string& rootDict) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -92,23 +78,19 @@ std::string plistDocument(const std::string& rootDict)
 }
 
 std::string sheetPlist(const std::vector<std::pair<std::string, std::string>>& frames, int format,
-                       const std::string& textureFileName)
-{
+                       const std::string& textureFileName) {
     std::vector<std::pair<std::string, std::string>> root;
     root.emplace_back("frames", plistDict(frames));
     if (format >= 0 || !textureFileName.empty()) {
         std::vector<std::pair<std::string, std::string>> meta;
-        if (format >= 0)
-            meta.emplace_back("format", plistInteger(format));
-        if (!textureFileName.empty())
-            meta.emplace_back("textureFileName", plistString(textureFileName));
+        if (format >= 0) meta.emplace_back("format", plistInteger(format));
+        if (!textureFileName.empty()) meta.emplace_back("textureFileName", plistString(textureFileName));
         root.emplace_back("metadata", plistDict(meta));
     }
     return plistDocument(plistDict(root));
 }
 
-std::string writeColorSheet(const std::string& folder)
-{
+std::string writeColorSheet(const std::string& folder) {
     gx::test::RGBAImage image(64, 32);
     // quad.png
     image.fill(0, 0, 8, 8, 255, 0, 0, 255);
@@ -145,19 +127,16 @@ std::string writeColorSheet(const std::string& folder)
     return plist;
 }
 
-gx::test::RGBAImage readScreen(int width, int height)
-{
+gx::test::RGBAImage readScreen(int width, int height) {
     std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     return gx::test::fromBottomUpRows(width, height, rows.data());
 }
 
-std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom)
-{
+std::string rgbAt(const gx::test::RGBAImage& image, int x, int yFromBottom) {
     const int y = image.height - 1 - yFromBottom;
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-        return "outside";
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return "outside";
     const unsigned char* p = image.at(x, y);
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
@@ -166,15 +145,13 @@ namespace {
 
 CountingFileUtils* s_counting = nullptr;
 
-}  // namespace
+} // namespace
 
-gx::TextureCache* textureCache()
-{
+gx::TextureCache* textureCache() {
     return gx::Director::getInstance()->getTextureCache();
 }
 
-CountingFileUtils* CountingFileUtils::install()
-{
+CountingFileUtils* CountingFileUtils::install() {
     uninstall();
     auto* files = new (std::nothrow) CountingFileUtils();
     gx::FileUtils::destroyInstance();
@@ -184,36 +161,31 @@ CountingFileUtils* CountingFileUtils::install()
     return files;
 }
 
-void CountingFileUtils::uninstall()
-{
+void CountingFileUtils::uninstall() {
     if (s_counting) {
-        gx::FileUtils::destroyInstance();  // deletes s_counting
+        gx::FileUtils::destroyInstance(); // deletes s_counting
         s_counting = nullptr;
     }
 }
 
-gx::Data CountingFileUtils::getDataFromFile(const std::string& filename)
-{
+gx::Data CountingFileUtils::getDataFromFile(const std::string& filename) {
     ++_dataReads[fullPathForFilename(filename)];
     return gx::FileUtilsLinux::getDataFromFile(filename);
 }
 
-gx::ValueMap CountingFileUtils::getValueMapFromFile(const std::string& filename)
-{
+gx::ValueMap CountingFileUtils::getValueMapFromFile(const std::string& filename) {
     ++_plistReads[fullPathForFilename(filename)];
     return gx::FileUtilsLinux::getValueMapFromFile(filename);
 }
 
-int CountingFileUtils::dataReads(const std::string& fullPath) const
-{
+int CountingFileUtils::dataReads(const std::string& fullPath) const {
     auto it = _dataReads.find(fullPath);
     return it == _dataReads.end() ? 0 : it->second;
 }
 
-int CountingFileUtils::plistReads(const std::string& fullPath) const
-{
+int CountingFileUtils::plistReads(const std::string& fullPath) const {
     auto it = _plistReads.find(fullPath);
     return it == _plistReads.end() ? 0 : it->second;
 }
 
-}  // namespace spritetest
+} // namespace spritetest

@@ -91,4 +91,4 @@ private:
     std::map<std::string, int> _plistReads;
 };
 
-}  // namespace spritetest
+} // namespace spritetest

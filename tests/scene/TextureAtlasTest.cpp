@@ -26,8 +26,7 @@ using namespace spritetest;
 namespace {
 
 // A quad covering (x, y)-(x+w, y+h) on screen, sampling the texture rectangle (u0,v0)-(u1,v1).
-TexturedQuad makeQuad(float x, float y, float w, float h, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
-{
+TexturedQuad makeQuad(float x, float y, float w, float h, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     TexturedQuad q{};
     const Color4B white(255, 255, 255, 255);
     q.tl = {Vec3(x, y + h, 0), white, Tex2F(u0, v0)};
@@ -37,8 +36,7 @@ TexturedQuad makeQuad(float x, float y, float w, float h, float u0 = 0, float v0
     return q;
 }
 
-bool isZero(const TexturedQuad& q)
-{
+bool isZero(const TexturedQuad& q) {
     static const TexturedQuad zero{};
     return std::memcmp(&q, &zero, sizeof q) == 0;
 }
@@ -47,8 +45,7 @@ bool isZero(const TexturedQuad& q)
 // so both ways of streaming the quads are drawn.
 class PlainBufferAtlas : public TextureAtlas {
 public:
-    static PlainBufferAtlas* create(Texture2D* texture, ssize_t capacity)
-    {
+    static PlainBufferAtlas* create(Texture2D* texture, ssize_t capacity) {
         auto* atlas = new PlainBufferAtlas();
         if (!atlas->initWithTexture(texture, capacity)) {
             delete atlas;
@@ -64,22 +61,19 @@ protected:
 
 class TextureAtlasTest : public scenetest::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scenetest::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
         texture = cache->addImage(dir.path() + "/colors.png");
         ASSERT_NE(texture, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         drainPool();
         cache->removeAllTextures();
         scenetest::DirectorTest::TearDown();
     }
-    TextureAtlas* atlas(ssize_t capacity)
-    {
+    TextureAtlas* atlas(ssize_t capacity) {
         TextureAtlas* a = TextureAtlas::createWithTexture(texture, capacity);
         EXPECT_NE(a, nullptr);
         return a;
@@ -90,8 +84,7 @@ protected:
     Texture2D* texture = nullptr;
 };
 
-TEST_F(TextureAtlasTest, NewAtlasIsEmptyWithTheIndexPattern)
-{
+TEST_F(TextureAtlasTest, NewAtlasIsEmptyWithTheIndexPattern) {
     TextureAtlas* a = atlas(3);
     EXPECT_EQ(a->getTotalQuads(), 0);
     EXPECT_EQ(a->getCapacity(), 3);
@@ -99,25 +92,21 @@ TEST_F(TextureAtlasTest, NewAtlasIsEmptyWithTheIndexPattern)
     EXPECT_EQ(a->getDescription(), "<TextureAtlas | totalQuads = 0>");
     const unsigned short expected[] = {0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5, 8, 9, 10, 11, 10, 9};
     EXPECT_EQ(std::memcmp(a->getIndices(), expected, sizeof expected), 0);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(isZero(a->peekQuads()[i]));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(isZero(a->peekQuads()[i]));
 }
 
-TEST_F(TextureAtlasTest, UpdatingPastTheEndGrowsTheTotal)
-{
+TEST_F(TextureAtlasTest, UpdatingPastTheEndGrowsTheTotal) {
     TextureAtlas* a = atlas(8);
     const TexturedQuad q = makeQuad(1, 2, 3, 4);
     a->updateQuad(&q, 5);
     EXPECT_EQ(a->getTotalQuads(), 6);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(isZero(a->peekQuads()[i])) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(isZero(a->peekQuads()[i])) << i;
     EXPECT_EQ(a->peekQuads()[5].tr.position, Vec3(4, 6, 0));
     a->updateQuad(&q, 2);
     EXPECT_EQ(a->getTotalQuads(), 6);
 }
 
-TEST_F(TextureAtlasTest, InsertShiftsAndRemoveCloses)
-{
+TEST_F(TextureAtlasTest, InsertShiftsAndRemoveCloses) {
     TextureAtlas* a = atlas(4);
     const TexturedQuad q0 = makeQuad(0, 0, 1, 1), q1 = makeQuad(10, 0, 1, 1), q2 = makeQuad(20, 0, 1, 1);
     a->updateQuad(&q0, 0);
@@ -128,7 +117,7 @@ TEST_F(TextureAtlasTest, InsertShiftsAndRemoveCloses)
     EXPECT_EQ(a->peekQuads()[1].bl.position.x, 0);
     EXPECT_EQ(a->peekQuads()[2].bl.position.x, 10);
 
-    a->removeQuadAtIndex(2);  // the last: the others stay
+    a->removeQuadAtIndex(2); // the last: the others stay
     EXPECT_EQ(a->getTotalQuads(), 2);
     EXPECT_EQ(a->peekQuads()[0].bl.position.x, 20);
     EXPECT_EQ(a->peekQuads()[1].bl.position.x, 0);
@@ -144,8 +133,7 @@ TEST_F(TextureAtlasTest, InsertShiftsAndRemoveCloses)
     EXPECT_EQ(a->getTotalQuads(), 0);
 }
 
-TEST_F(TextureAtlasTest, ResizingKeepsQuadsZeroesTheTailAndCutsTheTotal)
-{
+TEST_F(TextureAtlasTest, ResizingKeepsQuadsZeroesTheTailAndCutsTheTotal) {
     TextureAtlas* a = atlas(2);
     const TexturedQuad q = makeQuad(5, 5, 1, 1);
     a->updateQuad(&q, 0);
@@ -168,8 +156,7 @@ TEST_F(TextureAtlasTest, ResizingKeepsQuadsZeroesTheTailAndCutsTheTotal)
 // Drawing, with vertex array objects (when the GL has them) and without.
 class TextureAtlasDrawTest : public TextureAtlasTest, public ::testing::WithParamInterface<bool> {
 protected:
-    TextureAtlas* drawAtlas(ssize_t capacity)
-    {
+    TextureAtlas* drawAtlas(ssize_t capacity) {
         TextureAtlas* a = GetParam() ? atlas(capacity) : PlainBufferAtlas::create(texture, capacity);
         EXPECT_NE(a, nullptr);
         if (!GetParam())
@@ -179,18 +166,15 @@ protected:
         return a;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         TextureAtlasTest::SetUp();
-        replaceWithEmptyScene();  // sets the projection for the window
+        replaceWithEmptyScene(); // sets the projection for the window
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         replaceWithEmptyScene();
         TextureAtlasTest::TearDown();
     }
-    void drawWith(TextureAtlas* a, ssize_t count, ssize_t start)
-    {
+    void drawWith(TextureAtlas* a, ssize_t count, ssize_t start) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
@@ -198,15 +182,13 @@ protected:
         program->use();
         program->setUniformsForBuiltins(Mat4::IDENTITY);
         GL::blendFunc(1, GL_ONE_MINUS_SRC_ALPHA);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         a->drawNumberOfQuads(count, start);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };
 
-TEST_P(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall)
-{
+TEST_P(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall) {
     // Six 20×20 quads in a row, all sampling the solid red part of the sheet.
     TextureAtlas* a = drawAtlas(6);
     for (int i = 0; i < 6; ++i) {
@@ -226,8 +208,7 @@ TEST_P(TextureAtlasDrawTest, RunOfQuadsDrawsOnlyThoseQuadsInOneCall)
     }
 }
 
-TEST_P(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce)
-{
+TEST_P(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce) {
     TextureAtlas* a = drawAtlas(2);
     TexturedQuad q = makeQuad(10, 10, 20, 20, 33 / 64.f, 1 / 32.f, 39 / 64.f, 7 / 32.f);
     a->updateQuad(&q, 0);
@@ -237,21 +218,20 @@ TEST_P(TextureAtlasDrawTest, UnchangedQuadsAreUploadedOnce)
     EXPECT_FALSE(a->isDirty());
 
     // An edit is uploaded with the next draw and shows.
-    q = makeQuad(10, 10, 20, 20, 41 / 64.f, 1 / 32.f, 47 / 64.f, 7 / 32.f);  // the green part
+    q = makeQuad(10, 10, 20, 20, 41 / 64.f, 1 / 32.f, 47 / 64.f, 7 / 32.f); // the green part
     a->updateQuad(&q, 0);
     drawWith(a, 1, 0);
     EXPECT_EQ(a->getVertexUploadCount(), 2u);
     EXPECT_EQ(rgbAt(readScreen(480, 320), 20, 20), "0,255,0");
-    drawWith(a, 0, 0);  // nothing to draw: nothing happens
+    drawWith(a, 0, 0); // nothing to draw: nothing happens
     EXPECT_EQ(a->getVertexUploadCount(), 2u);
 }
 
-TEST_P(TextureAtlasDrawTest, GrownAtlasDrawsEveryQuad)
-{
+TEST_P(TextureAtlasDrawTest, GrownAtlasDrawsEveryQuad) {
     TextureAtlas* a = drawAtlas(1);
     const TexturedQuad first = makeQuad(10, 200, 20, 20, 33 / 64.f, 1 / 32.f, 39 / 64.f, 7 / 32.f);
     a->updateQuad(&first, 0);
-    drawWith(a, 1, 0);  // uploaded at the old size
+    drawWith(a, 1, 0); // uploaded at the old size
     ASSERT_TRUE(a->resizeCapacity(3));
     const TexturedQuad third = makeQuad(90, 200, 20, 20, 49 / 64.f, 1 / 32.f, 55 / 64.f, 7 / 32.f);
     a->updateQuad(&third, 2);
@@ -266,4 +246,4 @@ INSTANTIATE_TEST_SUITE_P(Streaming, TextureAtlasDrawTest, ::testing::Bool(),
                              return std::string(info.param ? "VertexArrayObject" : "PlainBuffers");
                          });
 
-}  // namespace
+} // namespace

@@ -65,7 +65,7 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     const RGB green{0, 255, 0};
     const RGB white{255, 255, 255};
     const float duration = 1.0f;
-    const float dt = 0.0625f;  // exact in binary: frame times add up without drift
+    const float dt = 0.0625f; // exact in binary: frame times add up without drift
 
     show(solidScene(Color4B(255, 0, 0, 255)));
     ASSERT_EQ(screenRGB(240, 160), red);
@@ -74,11 +74,11 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     auto* fade = TransitionFade::create(duration, incoming, Color3B(255, 255, 255));
     ASSERT_NE(fade, nullptr);
     director->replaceScene(fade);
-    frame(dt);  // the switch: the fade enters and starts its actions
+    frame(dt); // the switch: the fade enters and starts its actions
     ASSERT_EQ(director->getRunningScene(), fade);
 
     struct Sample {
-        float time;  // seconds of the fade's actions when the frame was drawn
+        float time; // seconds of the fade's actions when the frame was drawn
         RGB pixel;
         int opacity;
         bool inSceneShown;

@@ -16,4 +16,4 @@ public:
     void setIMEKeyboardState(bool) override {}
 };
 
-}  // namespace gx::test
+} // namespace gx::test

@@ -4,11 +4,9 @@
 
 namespace gx::test {
 
-Bytes deflateBytes(const Bytes& data, int windowBits, int level)
-{
+Bytes deflateBytes(const Bytes& data, int windowBits, int level) {
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
+    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
     Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 64);
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
@@ -20,4 +18,4 @@ Bytes deflateBytes(const Bytes& data, int windowBits, int level)
     return rc == Z_STREAM_END ? out : Bytes{};
 }
 
-}  // namespace gx::test
+} // namespace gx::test

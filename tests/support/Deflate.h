@@ -13,7 +13,11 @@ using Bytes = std::vector<unsigned char>;
 // Empty when zlib fails (a successful stream is never empty).
 Bytes deflateBytes(const Bytes& data, int windowBits, int level = 9);
 
-inline Bytes zlibWrap(const Bytes& data) { return deflateBytes(data, 15); }
-inline Bytes gzipWrap(const Bytes& data) { return deflateBytes(data, 15 + 16); }
+inline Bytes zlibWrap(const Bytes& data) {
+    return deflateBytes(data, 15);
+}
+inline Bytes gzipWrap(const Bytes& data) {
+    return deflateBytes(data, 15 + 16);
+}
 
-}  // namespace gx::test
+} // namespace gx::test

@@ -13,55 +13,44 @@ constexpr unsigned kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
 } // namespace
 
 GLTestContext::GLTestContext(int width, int height)
-    : _surface(std::make_unique<EGLHeadlessSurface>()), _width(width), _height(height)
-{
+    : _surface(std::make_unique<EGLHeadlessSurface>()), _width(width), _height(height) {
     if (!_surface->init(width, height, kRGBA8, kDepth24Stencil8))
         _surface.reset();
     else
         GL::resetForNewContext(); // names cached for an earlier context mean nothing here
 }
 
-GLTestContext::~GLTestContext()
-{
+GLTestContext::~GLTestContext() {
     // Compiled programs belong to this context: the next test's context must build its own.
     GLProgramStateCache::destroyInstance();
     GLProgramCache::destroyInstance();
 }
 
-bool GLTestContext::ok() const
-{
+bool GLTestContext::ok() const {
     return _surface && _surface->isValid();
 }
 
-unsigned GLTestContext::framebuffer() const
-{
+unsigned GLTestContext::framebuffer() const {
     return ok() ? _surface->getFramebuffer() : 0;
 }
 
-bool GLTestContext::makeCurrent()
-{
+bool GLTestContext::makeCurrent() {
     return ok() && _surface->makeCurrent();
 }
 
-std::vector<unsigned char> GLTestContext::readPixels()
-{
+std::vector<unsigned char> GLTestContext::readPixels() {
     std::vector<unsigned char> rgba;
-    if (!ok() || !_surface->readPixels(rgba))
-        rgba.clear();
+    if (!ok() || !_surface->readPixels(rgba)) rgba.clear();
     return rgba;
 }
 
-RGBA GLTestContext::pixel(int x, int y)
-{
+RGBA GLTestContext::pixel(int x, int y) {
     RGBA out{0, 0, 0, 0};
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
-        return out;
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return out;
     std::vector<unsigned char> rgba = readPixels();
-    if (rgba.empty())
-        return out;
+    if (rgba.empty()) return out;
     const size_t at = (static_cast<size_t>(y) * _width + x) * 4;
-    for (int i = 0; i < 4; ++i)
-        out[i] = rgba[at + i];
+    for (int i = 0; i < 4; ++i) out[i] = rgba[at + i];
     return out;
 }
 

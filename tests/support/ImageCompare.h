@@ -56,4 +56,4 @@ CompareResult compareWithGolden(const RGBAImage& actual, const std::string& gold
 // rows; alpha is kept as read.
 RGBAImage fromBottomUpRows(int width, int height, const unsigned char* rows);
 
-}  // namespace gx::test
+} // namespace gx::test

@@ -71,7 +71,10 @@ HttpReply HttpReply::text(int status, const std::string& reason, const std::stri
 HttpReply HttpReply::redirect(int status, const std::string& location) {
     HttpReply r;
     r.status = status;
-    r.reason = status == 301 ? "Moved Permanently" : status == 303 ? "See Other" : status == 307 ? "Temporary Redirect" : "Found";
+    r.reason = status == 301   ? "Moved Permanently"
+               : status == 303 ? "See Other"
+               : status == 307 ? "Temporary Redirect"
+                               : "Found";
     r.headers.emplace_back("Location", location);
     return r;
 }
@@ -100,7 +103,8 @@ bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::s
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
@@ -113,7 +117,8 @@ bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::s
     if (ok) {
         BIO* c = BIO_new(BIO_s_mem());
         BIO* k = BIO_new(BIO_s_mem());
-        ok = PEM_write_bio_X509(c, cert) == 1 && PEM_write_bio_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        ok = PEM_write_bio_X509(c, cert) == 1 &&
+             PEM_write_bio_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
         if (ok) {
             certPem = bioText(c);
             keyPem = bioText(k);
@@ -164,7 +169,8 @@ struct LocalHttpServer::Conn {
         while (off < data.size()) {
             if (server->stopping()) return false;
             if (ssl) {
-                int n = SSL_write(ssl, data.data() + off, static_cast<int>(std::min<size_t>(data.size() - off, 1 << 20)));
+                int n =
+                    SSL_write(ssl, data.data() + off, static_cast<int>(std::min<size_t>(data.size() - off, 1 << 20)));
                 if (n <= 0) return false;
                 off += static_cast<size_t>(n);
             } else {
@@ -390,13 +396,19 @@ void LocalHttpServer::serve(int fd) {
         if (equalsNoCase(req.header("Transfer-Encoding"), "chunked")) {
             req.chunked = true;
             for (;;) {
-                if (!readLine(line)) { ok = false; break; }
+                if (!readLine(line)) {
+                    ok = false;
+                    break;
+                }
                 size_t size = std::strtoul(line.c_str(), nullptr, 16);
                 if (size == 0) {
                     while ((ok = readLine(line)) && !line.empty()) {}
                     break;
                 }
-                if (!fill(size + 2)) { ok = false; break; }
+                if (!fill(size + 2)) {
+                    ok = false;
+                    break;
+                }
                 req.body.append(buffer, 0, size);
                 buffer.erase(0, size + 2);
             }
@@ -417,8 +429,10 @@ void LocalHttpServer::serve(int fd) {
         keepOpen = !equalsNoCase(req.header("Connection"), "close");
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-        if (reply.chunked) out += "Transfer-Encoding: chunked\r\n";
-        else out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (reply.chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else
+            out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         if (!keepOpen) out += "Connection: close\r\n";
         out += "\r\n";
         bool sent = true;

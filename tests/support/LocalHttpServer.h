@@ -42,13 +42,13 @@ struct RecordedRequest {
 struct HttpReply {
     int status = 200;
     std::string reason = "OK";
-    HeaderList headers;     // written first, in this order
+    HeaderList headers; // written first, in this order
     std::string body;
-    bool chunked = false;   // Transfer-Encoding: chunked in place of Content-Length
+    bool chunked = false; // Transfer-Encoding: chunked in place of Content-Length
     size_t chunkSize = 4096;
-    std::chrono::milliseconds delay{0};  // wait before sending anything
-    std::chrono::milliseconds chunkDelay{0};  // chunked: wait before each chunk
-    bool dropConnection = false;         // close without answering
+    std::chrono::milliseconds delay{0};      // wait before sending anything
+    std::chrono::milliseconds chunkDelay{0}; // chunked: wait before each chunk
+    bool dropConnection = false;             // close without answering
 
     static HttpReply text(int status, const std::string& reason, const std::string& body);
     static HttpReply redirect(int status, const std::string& location);
@@ -115,7 +115,7 @@ private:
     std::deque<HttpReply> _replies;
     Handler _handler;
 
-    void* _sslCtx = nullptr;  // SSL_CTX*, kept out of the header
+    void* _sslCtx = nullptr; // SSL_CTX*, kept out of the header
 };
 
 } // namespace gxtest

@@ -22,4 +22,4 @@ struct PngOptions {
 // depths below 8, each byte holds one sample: the encoder packs them).
 Bytes encodePng(int width, int height, const Bytes& samples, const PngOptions& options = {});
 
-}  // namespace gx::test
+} // namespace gx::test

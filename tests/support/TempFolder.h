@@ -17,4 +17,4 @@ void removeTree(const std::string& dir);
 // Writes the bytes to a new file, making its folders; false when it cannot.
 bool writeFile(const std::string& path, const std::vector<unsigned char>& data);
 
-}  // namespace gx::test
+} // namespace gx::test

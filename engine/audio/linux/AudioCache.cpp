@@ -17,8 +17,7 @@ const char* const kReadTaskName = "void gx::experimental::AudioCache::readDataTa
 
 AudioCache::AudioCache() = default;
 
-AudioCache::~AudioCache()
-{
+AudioCache::~AudioCache() {
     _exitReadDataTask = true;
     // Wait for a running read task to notice the exit flag and leave.
     { std::lock_guard<std::mutex> wait(_readDataTaskMutex); }
@@ -32,8 +31,7 @@ AudioCache::~AudioCache()
     }
 }
 
-void AudioCache::readDataTask()
-{
+void AudioCache::readDataTask() {
     std::unique_lock<std::mutex> taskLock(_readDataTaskMutex);
     _decodeCount.fetch_add(1);
     if (_alContext) AudioDevice::setThreadContext(_alContext);
@@ -136,8 +134,7 @@ void AudioCache::readDataTask()
     if (_alContext) AudioDevice::setThreadContext(nullptr);
 }
 
-void AudioCache::addPlayCallback(const std::function<void()>& callback)
-{
+void AudioCache::addPlayCallback(const std::function<void()>& callback) {
     std::lock_guard<std::mutex> lock(_callbackMutex);
     if (_ready.load())
         callback();
@@ -145,15 +142,13 @@ void AudioCache::addPlayCallback(const std::function<void()>& callback)
         _callbacks.push_back(callback);
 }
 
-void AudioCache::invokingPlayCallbacks()
-{
+void AudioCache::invokingPlayCallbacks() {
     std::lock_guard<std::mutex> lock(_callbackMutex);
     for (auto& callback : _callbacks) callback();
     _callbacks.clear();
 }
 
-void AudioCache::addLoadCallback(const std::function<void(bool)>& callback)
-{
+void AudioCache::addLoadCallback(const std::function<void(bool)>& callback) {
     if (_ready.load())
         callback(true);
     else if (_failed.load())
@@ -162,8 +157,7 @@ void AudioCache::addLoadCallback(const std::function<void(bool)>& callback)
         _loadCallbacks.push_back(callback);
 }
 
-void AudioCache::invokingLoadCallbacks()
-{
+void AudioCache::invokingLoadCallbacks() {
     if (!_scheduler) return;
     std::weak_ptr<bool> alive = _alive;
     _scheduler->performFunctionInEngineThread([this, alive]() {

@@ -12,16 +12,16 @@ namespace experimental {
 // libsndfile keeps the error of a failed open in one process-wide buffer, so
 // opens on the decoding threads are serialised (reading and seeking are not:
 // each file has its own state).
-std::mutex& AudioDecoder::openMutex()
-{
+std::mutex& AudioDecoder::openMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-AudioDecoder::~AudioDecoder() { close(); }
+AudioDecoder::~AudioDecoder() {
+    close();
+}
 
-bool AudioDecoder::open(const std::string& path)
-{
+bool AudioDecoder::open(const std::string& path) {
     close();
     SF_INFO info{};
     std::unique_lock<std::mutex> lock(openMutex());
@@ -50,8 +50,7 @@ bool AudioDecoder::open(const std::string& path)
     return true;
 }
 
-void AudioDecoder::close()
-{
+void AudioDecoder::close() {
     if (_file) {
         sf_close(static_cast<SNDFILE*>(_file));
         _file = nullptr;
@@ -61,15 +60,13 @@ void AudioDecoder::close()
     _totalFrames = 0;
 }
 
-uint32_t AudioDecoder::read(int16_t* out, uint32_t frames)
-{
+uint32_t AudioDecoder::read(int16_t* out, uint32_t frames) {
     if (!_file || !out || frames == 0) return 0;
     sf_count_t got = sf_readf_short(static_cast<SNDFILE*>(_file), out, frames);
     return got > 0 ? static_cast<uint32_t>(got) : 0;
 }
 
-uint32_t AudioDecoder::readFully(int16_t* out, uint32_t frames)
-{
+uint32_t AudioDecoder::readFully(int16_t* out, uint32_t frames) {
     uint32_t total = 0;
     while (total < frames) {
         uint32_t got = read(out + static_cast<size_t>(total) * _channels, frames - total);
@@ -79,8 +76,7 @@ uint32_t AudioDecoder::readFully(int16_t* out, uint32_t frames)
     return total;
 }
 
-int64_t AudioDecoder::skip(int64_t frames)
-{
+int64_t AudioDecoder::skip(int64_t frames) {
     if (!_file || frames <= 0) return 0;
     std::vector<int16_t> scratch(4096 * static_cast<size_t>(_channels));
     int64_t dropped = 0;
@@ -93,8 +89,7 @@ int64_t AudioDecoder::skip(int64_t frames)
     return dropped;
 }
 
-bool AudioDecoder::seek(int64_t frame)
-{
+bool AudioDecoder::seek(int64_t frame) {
     if (!_file) return false;
     return sf_seek(static_cast<SNDFILE*>(_file), frame, SEEK_SET) == frame;
 }

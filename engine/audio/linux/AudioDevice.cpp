@@ -36,18 +36,15 @@ std::vector<SilentOutput*> s_silentOutputs;
 constexpr int kSilentRate = 44100;
 constexpr int kSilentChunk = 1024;
 
-bool openSilentOutput(ALCdevice** outDevice, ALCcontext** outContext)
-{
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+bool openSilentOutput(ALCdevice** outDevice, ALCcontext** outContext) {
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopback || !render) return false;
     ALCdevice* device = openLoopback(nullptr);
     if (!device) return false;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                            ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, kSilentRate, 0};
+    const ALCint attrs[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, kSilentRate, 0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);
@@ -75,8 +72,7 @@ bool openSilentOutput(ALCdevice** outDevice, ALCcontext** outContext)
     return true;
 }
 
-SilentOutput* takeSilent(ALCdevice* device)
-{
+SilentOutput* takeSilent(ALCdevice* device) {
     std::lock_guard<std::mutex> lock(s_silentMutex);
     for (auto it = s_silentOutputs.begin(); it != s_silentOutputs.end(); ++it) {
         if ((*it)->device == device) {
@@ -90,29 +86,29 @@ SilentOutput* takeSilent(ALCdevice* device)
 
 } // namespace
 
-void AudioDevice::setThreadContext(ALCcontext* context)
-{
+void AudioDevice::setThreadContext(ALCcontext* context) {
     static auto setThread =
         reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
     if (setThread) setThread(context);
 }
 
-bool AudioDevice::openSilent(ALCdevice** device, ALCcontext** context)
-{
+bool AudioDevice::openSilent(ALCdevice** device, ALCcontext** context) {
     return openSilentOutput(device, context);
 }
 
-void AudioDevice::setInjected(ALCdevice* device, ALCcontext* context)
-{
+void AudioDevice::setInjected(ALCdevice* device, ALCcontext* context) {
     s_injectedDevice = device;
     s_injectedContext = context;
 }
 
-ALCdevice* AudioDevice::getInjectedDevice() { return s_injectedDevice; }
-ALCcontext* AudioDevice::getInjectedContext() { return s_injectedContext; }
+ALCdevice* AudioDevice::getInjectedDevice() {
+    return s_injectedDevice;
+}
+ALCcontext* AudioDevice::getInjectedContext() {
+    return s_injectedContext;
+}
 
-bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned)
-{
+bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned) {
     *device = nullptr;
     *context = nullptr;
     *owned = false;
@@ -140,15 +136,12 @@ bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned)
         return true;
     }
     if (!openSilentOutput(device, context)) return false;
-    std::call_once(s_silentNotice, []() {
-        log("No sound device could be opened: audio is mixed silently");
-    });
+    std::call_once(s_silentNotice, []() { log("No sound device could be opened: audio is mixed silently"); });
     *owned = true;
     return true;
 }
 
-void AudioDevice::close(ALCdevice* device, ALCcontext* context, bool owned)
-{
+void AudioDevice::close(ALCdevice* device, ALCcontext* context, bool owned) {
     if (!owned) return;
     // The silent mixer's thread renders on the device: stop it before the context goes.
     if (SilentOutput* output = takeSilent(device)) {
@@ -163,8 +156,7 @@ void AudioDevice::close(ALCdevice* device, ALCcontext* context, bool owned)
     if (device) alcCloseDevice(device);
 }
 
-bool AudioDevice::isSilentFallback(ALCdevice* device)
-{
+bool AudioDevice::isSilentFallback(ALCdevice* device) {
     std::lock_guard<std::mutex> lock(s_silentMutex);
     for (auto* output : s_silentOutputs)
         if (output->device == device) return true;

@@ -25,11 +25,9 @@ AudioEngineSessionHandler* s_sessionHandler = nullptr;
 
 // True when the last AL call on a sound's source succeeded; otherwise prints the error with the
 // calling function and the sound's id.
-bool sourceCallSucceeded(const char* function, int audioID)
-{
+bool sourceCallSucceeded(const char* function, int audioID) {
     const ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return true;
+    if (error == AL_NO_ERROR) return true;
     printf("%s: audio id = %d, error = %x\n", function, audioID, error);
     return false;
 }
@@ -37,8 +35,7 @@ bool sourceCallSucceeded(const char* function, int audioID)
 
 AudioEngineImpl::AudioEngineImpl() = default;
 
-AudioEngineImpl::~AudioEngineImpl()
-{
+AudioEngineImpl::~AudioEngineImpl() {
     if (_scheduler && !_lazyInitLoop) _scheduler->unschedule(GX_SCHEDULE_SELECTOR(AudioEngineImpl::update), this);
     for (auto& entry : _audioPlayers) delete entry.second;
     _audioPlayers.clear();
@@ -58,8 +55,7 @@ AudioEngineImpl::~AudioEngineImpl()
     s_sessionHandler = nullptr;
 }
 
-bool AudioEngineImpl::init()
-{
+bool AudioEngineImpl::init() {
     if (!s_sessionHandler) s_sessionHandler = new AudioEngineSessionHandler();
     if (!AudioDevice::open(&s_ALDevice, &s_ALContext, &s_outputOwned)) {
         s_ALDevice = nullptr;
@@ -82,8 +78,7 @@ bool AudioEngineImpl::init()
     return true;
 }
 
-int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume)
-{
+int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume) {
     if (!s_ALDevice) return AudioEngine::INVALID_AUDIO_ID;
 
     ALuint alSource = 0;
@@ -132,13 +127,12 @@ int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume
     return _currentAudioID++;
 }
 
-AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::function<void(bool)>& callback)
-{
+AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::function<void(bool)>& callback) {
     AudioCache* cache = nullptr;
     auto it = _audioCaches.find(filePath);
     if (it == _audioCaches.end()) {
-        auto inserted = _audioCaches.emplace(std::piecewise_construct, std::forward_as_tuple(filePath),
-                                             std::forward_as_tuple());
+        auto inserted =
+            _audioCaches.emplace(std::piecewise_construct, std::forward_as_tuple(filePath), std::forward_as_tuple());
         cache = &inserted.first->second;
         cache->setFullPath(FileUtils::getInstance()->fullPathForFilename(filePath));
         cache->setScheduler(_scheduler);
@@ -151,14 +145,12 @@ AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::fun
     return cache;
 }
 
-AudioCache* AudioEngineImpl::findCache(const std::string& filePath)
-{
+AudioCache* AudioEngineImpl::findCache(const std::string& filePath) {
     auto it = _audioCaches.find(filePath);
     return it == _audioCaches.end() ? nullptr : &it->second;
 }
 
-void AudioEngineImpl::_play2d(AudioCache* cache, int audioID)
-{
+void AudioEngineImpl::_play2d(AudioCache* cache, int audioID) {
     std::lock_guard<std::mutex> lock(_threadMutex);
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return;
@@ -176,8 +168,7 @@ void AudioEngineImpl::_play2d(AudioCache* cache, int audioID)
     }
 }
 
-void AudioEngineImpl::setVolume(int audioID, float volume)
-{
+void AudioEngineImpl::setVolume(int audioID, float volume) {
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return;
     AudioPlayer* player = it->second;
@@ -189,24 +180,21 @@ void AudioEngineImpl::setVolume(int audioID, float volume)
     }
 }
 
-bool AudioEngineImpl::pause(int audioID)
-{
+bool AudioEngineImpl::pause(int audioID) {
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return false;
     alSourcePause(it->second->getSource());
     return sourceCallSucceeded("bool gx::experimental::AudioEngineImpl::pause(int)", audioID);
 }
 
-bool AudioEngineImpl::resume(int audioID)
-{
+bool AudioEngineImpl::resume(int audioID) {
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return false;
     alSourcePlay(it->second->getSource());
     return sourceCallSucceeded("bool gx::experimental::AudioEngineImpl::resume(int)", audioID);
 }
 
-void AudioEngineImpl::stop(int audioID)
-{
+void AudioEngineImpl::stop(int audioID) {
     auto it = _audioPlayers.find(audioID);
     if (it == _audioPlayers.end()) return;
     AudioPlayer* player = it->second;
@@ -217,8 +205,7 @@ void AudioEngineImpl::stop(int audioID)
     }
 }
 
-void AudioEngineImpl::stopAll()
-{
+void AudioEngineImpl::stopAll() {
     for (auto& entry : _audioPlayers) {
         entry.second->destroy();
         entry.second->setSourceReleased(true);
@@ -226,8 +213,7 @@ void AudioEngineImpl::stopAll()
     for (ALuint source : _alSources) _alSourceUsed[source] = false;
 }
 
-void AudioEngineImpl::releaseSource(ALuint source)
-{
+void AudioEngineImpl::releaseSource(ALuint source) {
     // Leave the source clean for its next player (a streamed sound leaves its
     // own buffers queued on it).
     alSourceStop(source);
@@ -235,8 +221,7 @@ void AudioEngineImpl::releaseSource(ALuint source)
     _alSourceUsed[source] = false;
 }
 
-void AudioEngineImpl::update(float /*dt*/)
-{
+void AudioEngineImpl::update(float /*dt*/) {
     for (auto it = _audioPlayers.begin(); it != _audioPlayers.end();) {
         const int audioID = it->first;
         AudioPlayer* player = it->second;
@@ -273,14 +258,12 @@ void AudioEngineImpl::update(float /*dt*/)
     }
 }
 
-ALuint AudioEngineImpl::getSource(int audioID) const
-{
+ALuint AudioEngineImpl::getSource(int audioID) const {
     auto it = _audioPlayers.find(audioID);
     return it == _audioPlayers.end() ? 0 : it->second->getSource();
 }
 
-int AudioEngineImpl::getFreeSourceCount() const
-{
+int AudioEngineImpl::getFreeSourceCount() const {
     int count = 0;
     for (auto& entry : _alSourceUsed)
         if (!entry.second) ++count;

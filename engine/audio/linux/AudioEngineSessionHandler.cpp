@@ -18,11 +18,14 @@ bool s_applicationActive = true;
 // This platform has no audio session to switch: activation and the category
 // always succeed. They are kept as steps so that the order of the work stays
 // that of the interruption protocol.
-int setSessionActive(bool) { return 0; }
-bool setSessionCategoryAmbient() { return true; }
+int setSessionActive(bool) {
+    return 0;
+}
+bool setSessionCategoryAmbient() {
+    return true;
+}
 
-void setDevicePaused(bool paused)
-{
+void setDevicePaused(bool paused) {
     if (!s_engineDevice || !alcIsExtensionPresent(s_engineDevice, "ALC_SOFT_pause_device")) return;
     auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s_engineDevice, "alcDevicePauseSOFT"));
     auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(s_engineDevice, "alcDeviceResumeSOFT"));
@@ -35,51 +38,52 @@ void setDevicePaused(bool paused)
 }
 } // namespace
 
-AudioEngineSessionHandler::AudioEngineSessionHandler() { s_instance = this; }
+AudioEngineSessionHandler::AudioEngineSessionHandler() {
+    s_instance = this;
+}
 
-AudioEngineSessionHandler::~AudioEngineSessionHandler()
-{
+AudioEngineSessionHandler::~AudioEngineSessionHandler() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-AudioEngineSessionHandler* AudioEngineSessionHandler::getInstance() { return s_instance; }
+AudioEngineSessionHandler* AudioEngineSessionHandler::getInstance() {
+    return s_instance;
+}
 
-void AudioEngineSessionHandler::setEngineOutput(ALCdevice* device, ALCcontext* context)
-{
+void AudioEngineSessionHandler::setEngineOutput(ALCdevice* device, ALCcontext* context) {
     s_engineDevice = device;
     s_engineContext = context;
 }
 
-ALCcontext* AudioEngineSessionHandler::getEngineContext() { return s_engineContext; }
-bool AudioEngineSessionHandler::isApplicationActive() { return s_applicationActive; }
+ALCcontext* AudioEngineSessionHandler::getEngineContext() {
+    return s_engineContext;
+}
+bool AudioEngineSessionHandler::isApplicationActive() {
+    return s_applicationActive;
+}
 
-void AudioEngineSessionHandler::detachContext()
-{
+void AudioEngineSessionHandler::detachContext() {
     alcMakeContextCurrent(nullptr);
     setDevicePaused(true);
 }
 
-void AudioEngineSessionHandler::restoreContext()
-{
+void AudioEngineSessionHandler::restoreContext() {
     setDevicePaused(false);
     alcMakeContextCurrent(s_engineContext);
 }
 
-void AudioEngineSessionHandler::applicationDidEnterBackground()
-{
+void AudioEngineSessionHandler::applicationDidEnterBackground() {
     s_applicationActive = false;
     if (s_instance) s_instance->handleInterruption(InterruptionType::BEGAN);
 }
 
-void AudioEngineSessionHandler::applicationWillEnterForeground()
-{
+void AudioEngineSessionHandler::applicationWillEnterForeground() {
     if (s_instance) s_instance->handleInterruption(InterruptionType::ENDED);
     s_applicationActive = true;
     if (s_instance) s_instance->handleApplicationDidBecomeActive();
 }
 
-void AudioEngineSessionHandler::handleInterruption(InterruptionType type)
-{
+void AudioEngineSessionHandler::handleInterruption(InterruptionType type) {
     if (type == InterruptionType::BEGAN) {
         detachContext();
         return;
@@ -93,8 +97,7 @@ void AudioEngineSessionHandler::handleInterruption(InterruptionType type)
     restoreContext();
 }
 
-void AudioEngineSessionHandler::handleApplicationDidBecomeActive()
-{
+void AudioEngineSessionHandler::handleApplicationDidBecomeActive() {
     if (!_resumeWhenActive) return;
     _resumeWhenActive = false;
     if (setSessionCategoryAmbient()) {
@@ -105,8 +108,7 @@ void AudioEngineSessionHandler::handleApplicationDidBecomeActive()
     }
 }
 
-void audioSessionInterruptionListener(void* /*clientData*/, uint32_t interruptionState)
-{
+void audioSessionInterruptionListener(void* /*clientData*/, uint32_t interruptionState) {
     if (interruptionState == 1) {
         AudioEngineSessionHandler::detachContext();
     } else if (interruptionState == 0) {

@@ -15,12 +15,11 @@ namespace {
 const char* const kPlayName = "bool gx::experimental::AudioPlayer::play2d(gx::experimental::AudioCache *)";
 const char* const kRotateName = "void gx::experimental::AudioPlayer::rotateBufferThread(int)";
 constexpr auto kRefillWait = std::chrono::milliseconds(75);
-}
+} // namespace
 
 AudioPlayer::AudioPlayer() = default;
 
-AudioPlayer::~AudioPlayer()
-{
+AudioPlayer::~AudioPlayer() {
     if (_streamingSource) {
         {
             std::lock_guard<std::mutex> lock(_play2dMutex);
@@ -36,8 +35,7 @@ AudioPlayer::~AudioPlayer()
     }
 }
 
-void AudioPlayer::destroy()
-{
+void AudioPlayer::destroy() {
     // Wait out a refill in progress, so that the streaming thread never touches
     // the source again once it may be handed to the next sound; stop under the
     // start lock, so that a start running on a pool thread either finds the
@@ -52,8 +50,7 @@ void AudioPlayer::destroy()
     _ready = false;
 }
 
-bool AudioPlayer::play2d(AudioCache* cache)
-{
+bool AudioPlayer::play2d(AudioCache* cache) {
     // Everything under the start lock: once destroy has run, the source may
     // already belong to the next sound, so a late start must not touch it.
     std::lock_guard<std::mutex> lock(_play2dMutex);
@@ -102,8 +99,7 @@ bool AudioPlayer::play2d(AudioCache* cache)
     return true;
 }
 
-void AudioPlayer::rotateBufferThread(int64_t offsetFrame)
-{
+void AudioPlayer::rotateBufferThread(int64_t offsetFrame) {
     AudioCache* cache = _audioCache;
     if (cache->getContext()) AudioDevice::setThreadContext(cache->getContext());
     const uint32_t framesPerBuffer = cache->_queBufferFrames;

@@ -32,8 +32,7 @@ constexpr long long kMaxQueuedLoops = 4096;
 
 SXLongAudioSource::SXLongAudioSource() = default;
 
-SXLongAudioSource::~SXLongAudioSource()
-{
+SXLongAudioSource::~SXLongAudioSource() {
     if (_source) {
         alSourceStop(_source);
         alSourcei(_source, AL_BUFFER, 0);
@@ -42,8 +41,7 @@ SXLongAudioSource::~SXLongAudioSource()
     if (_buffer) alDeleteBuffers(1, &_buffer);
 }
 
-void SXLongAudioSource::load(const std::string& filePath)
-{
+void SXLongAudioSource::load(const std::string& filePath) {
     if (_state == 1 && filePath == _filePath) {
         // The same file again: back to the beginning. Only a sound that was
         // playing restarts here; one that was not is left for the caller to
@@ -89,8 +87,7 @@ void SXLongAudioSource::load(const std::string& filePath)
     _state = 1;
 }
 
-void SXLongAudioSource::applyPlayerSettings()
-{
+void SXLongAudioSource::applyPlayerSettings() {
     if (!_source) return;
     alSourcef(_source, AL_GAIN, _mute ? 0.0f : _volume);
     // Only the endless loop can change while playing; a count is laid out at the start.
@@ -103,8 +100,7 @@ void SXLongAudioSource::applyPlayerSettings()
     }
 }
 
-bool SXLongAudioSource::startPlayer()
-{
+bool SXLongAudioSource::startPlayer() {
     if (!_buffer || !_source) return false;
     ALint state = 0;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
@@ -127,14 +123,12 @@ bool SXLongAudioSource::startPlayer()
     return _playerRunning;
 }
 
-void SXLongAudioSource::stopPlayer()
-{
+void SXLongAudioSource::stopPlayer() {
     if (_source) alSourceStop(_source);
     _playerRunning = false;
 }
 
-bool SXLongAudioSource::play()
-{
+bool SXLongAudioSource::play() {
     if (!_enabled) return false;
     _systemPaused = false;
     _paused = false;
@@ -142,23 +136,20 @@ bool SXLongAudioSource::play()
     return startPlayer();
 }
 
-bool SXLongAudioSource::stop()
-{
+bool SXLongAudioSource::stop() {
     _paused = false;
     _stopped = true;
     stopPlayer();
     return true;
 }
 
-bool SXLongAudioSource::pause()
-{
+bool SXLongAudioSource::pause() {
     _paused = true;
     if (_source) alSourcePause(_source);
     return true;
 }
 
-bool SXLongAudioSource::rewind()
-{
+bool SXLongAudioSource::rewind() {
     _paused = false;
     if (_source) alSourceStop(_source); // the next start lays the queue out from the beginning
     bool ok = startPlayer();
@@ -166,36 +157,31 @@ bool SXLongAudioSource::rewind()
     return ok;
 }
 
-void SXLongAudioSource::resume()
-{
+void SXLongAudioSource::resume() {
     if (_stopped) return;
     _paused = false;
     startPlayer();
 }
 
-bool SXLongAudioSource::isPlaying() const
-{
+bool SXLongAudioSource::isPlaying() const {
     if (_state != 1 || !_source) return false;
     ALint state = 0;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
-void SXLongAudioSource::setVolume(float volume)
-{
+void SXLongAudioSource::setVolume(float volume) {
     _volume = volume;
     if (_state == 1 && !_mute && _source) alSourcef(_source, AL_GAIN, volume);
 }
 
-void SXLongAudioSource::setMute(bool mute)
-{
+void SXLongAudioSource::setMute(bool mute) {
     if (mute == _mute) return;
     if (_source) alSourcef(_source, AL_GAIN, mute ? 0.0f : _volume);
     _mute = mute;
 }
 
-void SXLongAudioSource::setEnabled(bool enabled)
-{
+void SXLongAudioSource::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
     if (!enabled) {
@@ -206,14 +192,12 @@ void SXLongAudioSource::setEnabled(bool enabled)
     }
 }
 
-void SXLongAudioSource::setNumberOfLoops(long long loops)
-{
+void SXLongAudioSource::setNumberOfLoops(long long loops) {
     _numberOfLoops = loops;
     applyPlayerSettings();
 }
 
-void SXLongAudioSource::update()
-{
+void SXLongAudioSource::update() {
     if (!_playerRunning || !_source) return;
     ALint state = 0;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
@@ -226,19 +210,16 @@ void SXLongAudioSource::update()
 // ---------------------------------------------------------------------------
 // SXBufferManager
 
-SXBufferManager::SXBufferManager(SXSoundEngine* engine) : _soundEngine(engine)
-{
+SXBufferManager::SXBufferManager(SXSoundEngine* engine) : _soundEngine(engine) {
     _loadedBuffers.reserve(64);
     if (_soundEngine) _soundEngine->retain();
 }
 
-SXBufferManager::~SXBufferManager()
-{
+SXBufferManager::~SXBufferManager() {
     if (_soundEngine) _soundEngine->release();
 }
 
-int SXBufferManager::bufferForFile(const std::string& filePath, bool create)
-{
+int SXBufferManager::bufferForFile(const std::string& filePath, bool create) {
     auto it = _loadedBuffers.find(filePath);
     if (it != _loadedBuffers.end()) return it->second;
     if (!create) return -1;
@@ -257,8 +238,7 @@ int SXBufferManager::bufferForFile(const std::string& filePath, bool create)
     return -1;
 }
 
-void SXBufferManager::releaseBufferForFile(const std::string& filePath)
-{
+void SXBufferManager::releaseBufferForFile(const std::string& filePath) {
     int soundId = bufferForFile(filePath, false);
     if (soundId == -1) return;
     _soundEngine->unloadBuffer(soundId);
@@ -269,8 +249,7 @@ void SXBufferManager::releaseBufferForFile(const std::string& filePath)
 // ---------------------------------------------------------------------------
 // SXAudioManager
 
-SXAudioManager* SXAudioManager::sharedManager()
-{
+SXAudioManager* SXAudioManager::sharedManager() {
     std::lock_guard<std::recursive_mutex> lock(s_managerMutex);
     if (!s_sharedManager) {
         const int mode = s_configured ? s_configuredMode : kAMM_FxPlusMusicIfNoOtherAudio;
@@ -281,10 +260,11 @@ SXAudioManager* SXAudioManager::sharedManager()
     return s_sharedManager;
 }
 
-int SXAudioManager::sharedManagerState() { return s_managerState.load(); }
+int SXAudioManager::sharedManagerState() {
+    return s_managerState.load();
+}
 
-void SXAudioManager::initAsynchronously(int mode)
-{
+void SXAudioManager::initAsynchronously(int mode) {
     std::lock_guard<std::recursive_mutex> lock(s_managerMutex);
     if (s_managerState.load() != kAMStateUninitialised) return;
     s_managerState = kAMStateInitialising;
@@ -293,19 +273,16 @@ void SXAudioManager::initAsynchronously(int mode)
     s_initThread = std::thread([]() { sharedManager(); });
 }
 
-void SXAudioManager::waitForAsynchronousInit()
-{
+void SXAudioManager::waitForAsynchronousInit() {
     if (s_initThread.joinable()) s_initThread.join();
 }
 
-void SXAudioManager::configure(int mode)
-{
+void SXAudioManager::configure(int mode) {
     s_configuredMode = mode;
     s_configured = true;
 }
 
-void SXAudioManager::end()
-{
+void SXAudioManager::end() {
     waitForAsynchronousInit();
     std::lock_guard<std::recursive_mutex> lock(s_managerMutex);
     if (s_sharedManager) s_sharedManager->release();
@@ -313,10 +290,11 @@ void SXAudioManager::end()
     s_managerState = kAMStateUninitialised;
 }
 
-void SXAudioManager::setOtherAudioPlayingProbe(const std::function<bool()>& probe) { s_otherAudioProbe = probe; }
+void SXAudioManager::setOtherAudioPlayingProbe(const std::function<bool()>& probe) {
+    s_otherAudioProbe = probe;
+}
 
-SXAudioManager::SXAudioManager(int mode)
-{
+SXAudioManager::SXAudioManager(int mode) {
     _mode = mode;
     _backgroundMusicCompletionListener = nullptr;
     _isObservingAppEvents = false;
@@ -340,8 +318,7 @@ SXAudioManager::SXAudioManager(int mode)
         scheduler->schedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this, 0.1f, false);
 }
 
-SXAudioManager::~SXAudioManager()
-{
+SXAudioManager::~SXAudioManager() {
     if (Scheduler* scheduler = Scheduler::peekMainThreadScheduler())
         scheduler->unschedule(GX_SCHEDULE_SELECTOR(SXAudioManager::update), this);
     if (_soundEngine && _soundEngine->openALContext()) alcMakeContextCurrent(_soundEngine->openALContext());
@@ -356,8 +333,7 @@ SXAudioManager::~SXAudioManager()
     _soundEngine = nullptr;
 }
 
-void SXAudioManager::setMode(int mode)
-{
+void SXAudioManager::setMode(int mode) {
     _mode = mode;
     switch (mode) {
     case kAMM_FxOnly:
@@ -389,93 +365,90 @@ void SXAudioManager::setMode(int mode)
     audioSessionSetCategory(_audioSessionCategory);
 }
 
-bool SXAudioManager::isOtherAudioPlaying() const { return s_otherAudioProbe ? s_otherAudioProbe() : false; }
+bool SXAudioManager::isOtherAudioPlaying() const {
+    return s_otherAudioProbe ? s_otherAudioProbe() : false;
+}
 
-bool SXAudioManager::isDeviceMuted() const
-{
+bool SXAudioManager::isDeviceMuted() const {
     // No output route: no device could be opened.
     return !_soundEngine || !_soundEngine->functioning();
 }
 
-bool SXAudioManager::audioSessionSetActive(bool active)
-{
+bool SXAudioManager::audioSessionSetActive(bool active) {
     // This platform has no audio session to refuse the change.
     _audioSessionActive = active;
     return true;
 }
 
-bool SXAudioManager::audioSessionSetCategory(SXAudioSessionCategory category)
-{
+bool SXAudioManager::audioSessionSetCategory(SXAudioSessionCategory category) {
     _audioSessionCategory = category;
     return true;
 }
 
-SXLongAudioSource* SXAudioManager::audioSourceForChannel(int channel) const
-{
+SXLongAudioSource* SXAudioManager::audioSourceForChannel(int channel) const {
     if (channel < 0 || channel >= static_cast<int>(_audioSourceChannels.size())) return nullptr;
     return _audioSourceChannels[channel];
 }
 
-SXLongAudioSource* SXAudioManager::audioSourceLoad(const std::string& filePath, int channel)
-{
+SXLongAudioSource* SXAudioManager::audioSourceLoad(const std::string& filePath, int channel) {
     SXLongAudioSource* source = audioSourceForChannel(channel);
     if (source) source->load(filePath);
     return source;
 }
 
-bool SXAudioManager::isBackgroundMusicPlaying() const { return _backgroundMusic && _backgroundMusic->isPlaying(); }
+bool SXAudioManager::isBackgroundMusicPlaying() const {
+    return _backgroundMusic && _backgroundMusic->isPlaying();
+}
 
-void SXAudioManager::preloadBackgroundMusic(const std::string& filePath) { _backgroundMusic->load(filePath); }
+void SXAudioManager::preloadBackgroundMusic(const std::string& filePath) {
+    _backgroundMusic->load(filePath);
+}
 
-void SXAudioManager::playBackgroundMusic(const std::string& filePath, bool loop)
-{
+void SXAudioManager::playBackgroundMusic(const std::string& filePath, bool loop) {
     _backgroundMusic->load(filePath);
     _backgroundMusic->setNumberOfLoops(loop ? -1 : 0);
     if (_willPlayBackgroundMusic && !_mute) _backgroundMusic->play();
 }
 
-void SXAudioManager::stopBackgroundMusic()
-{
+void SXAudioManager::stopBackgroundMusic() {
     if (_backgroundMusic) _backgroundMusic->stop();
 }
 
-void SXAudioManager::pauseBackgroundMusic() { _backgroundMusic->pause(); }
+void SXAudioManager::pauseBackgroundMusic() {
+    _backgroundMusic->pause();
+}
 
-void SXAudioManager::resumeBackgroundMusic()
-{
+void SXAudioManager::resumeBackgroundMusic() {
     if (_willPlayBackgroundMusic && !_mute && _backgroundMusic->paused()) _backgroundMusic->resume();
 }
 
-void SXAudioManager::rewindBackgroundMusic() { _backgroundMusic->rewind(); }
+void SXAudioManager::rewindBackgroundMusic() {
+    _backgroundMusic->rewind();
+}
 
-void SXAudioManager::setBackgroundMusicCompletionListener(const std::function<void()>& listener)
-{
+void SXAudioManager::setBackgroundMusicCompletionListener(const std::function<void()>& listener) {
     _backgroundMusicCompletionListener = listener;
 }
 
-void SXAudioManager::sxAudioSourceDidFinishPlaying(SXLongAudioSource* /*audioSource*/)
-{
+void SXAudioManager::sxAudioSourceDidFinishPlaying(SXLongAudioSource* /*audioSource*/) {
     if (_backgroundMusicCompletionListener) _backgroundMusicCompletionListener();
 }
 
-void SXAudioManager::setMute(bool mute)
-{
+void SXAudioManager::setMute(bool mute) {
     if (mute == _mute) return;
     _mute = mute;
     _soundEngine->setMute(mute);
     for (auto* channel : _audioSourceChannels) channel->setMute(mute);
 }
 
-void SXAudioManager::setEnabled(bool enabled)
-{
+void SXAudioManager::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
     _soundEngine->setEnabled(enabled);
     for (auto* channel : _audioSourceChannels) channel->setEnabled(enabled);
 }
 
-void SXAudioManager::setResignBehavior(int behavior, bool autoHandle)
-{
+void SXAudioManager::setResignBehavior(int behavior, bool autoHandle) {
     _resignBehavior = behavior;
     if (autoHandle && !_isObservingAppEvents) {
         _isObservingAppEvents = true;
@@ -487,8 +460,7 @@ void SXAudioManager::setResignBehavior(int behavior, bool autoHandle)
     }
 }
 
-void SXAudioManager::applicationWillResignActive()
-{
+void SXAudioManager::applicationWillResignActive() {
     _resigned = true;
     audioSessionSetCategory(SXAudioSessionCategory::Ambient);
     if (_resignBehavior == kAMRBStop) {
@@ -507,8 +479,7 @@ void SXAudioManager::applicationWillResignActive()
     }
 }
 
-void SXAudioManager::applicationDidBecomeActive()
-{
+void SXAudioManager::applicationDidBecomeActive() {
     if (!_resigned) return;
     _resigned = false;
     setMode(_mode);
@@ -522,21 +493,25 @@ void SXAudioManager::applicationDidBecomeActive()
     }
 }
 
-void SXAudioManager::applicationWillTerminate() { stopBackgroundMusic(); }
+void SXAudioManager::applicationWillTerminate() {
+    stopBackgroundMusic();
+}
 
-void SXAudioManager::beginInterruption() { audioSessionInterrupted(); }
-void SXAudioManager::endInterruption() { audioSessionResumed(); }
+void SXAudioManager::beginInterruption() {
+    audioSessionInterrupted();
+}
+void SXAudioManager::endInterruption() {
+    audioSessionResumed();
+}
 
-void SXAudioManager::audioSessionInterrupted()
-{
+void SXAudioManager::audioSessionInterrupted() {
     if (_interrupted) return;
     _interrupted = true;
     audioSessionSetActive(false);
     if (alcGetCurrentContext() != nullptr) alcMakeContextCurrent(nullptr);
 }
 
-void SXAudioManager::audioSessionResumed()
-{
+void SXAudioManager::audioSessionResumed() {
     if (!_interrupted) return;
     _interrupted = false;
     bool active = audioSessionSetActive(true);
@@ -547,13 +522,11 @@ void SXAudioManager::audioSessionResumed()
     if (alcGetCurrentContext() == nullptr && _soundEngine) alcMakeContextCurrent(_soundEngine->openALContext());
 }
 
-void SXAudioManager::badAlContextHandler()
-{
+void SXAudioManager::badAlContextHandler() {
     if (_interrupted && alcGetCurrentContext() == nullptr) audioSessionResumed();
 }
 
-void SXAudioManager::update(float /*dt*/)
-{
+void SXAudioManager::update(float /*dt*/) {
     for (auto* channel : _audioSourceChannels) channel->update();
 }
 

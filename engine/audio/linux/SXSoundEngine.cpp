@@ -27,8 +27,7 @@ struct DecodedSound {
 };
 
 // Whole-file 16-bit decode of any format the decoder reads.
-bool decodeExtended(const std::string& path, DecodedSound* out)
-{
+bool decodeExtended(const std::string& path, DecodedSound* out) {
     experimental::AudioDecoder decoder;
     if (!decoder.open(path)) return false;
     if (decoder.getChannelCount() > 2) return false;
@@ -50,8 +49,7 @@ bool decodeExtended(const std::string& path, DecodedSound* out)
 
 // Plain reader for ".wav": takes the stored bytes as they are, so only
 // little-endian 8- or 16-bit linear PCM with one or two channels qualifies.
-bool decodePlain(const std::string& path, DecodedSound* out)
-{
+bool decodePlain(const std::string& path, DecodedSound* out) {
     SF_INFO info{};
     SNDFILE* file = nullptr;
     {
@@ -87,8 +85,7 @@ bool decodePlain(const std::string& path, DecodedSound* out)
     return ok;
 }
 
-bool loadSoundFile(const std::string& path, DecodedSound* out)
-{
+bool loadSoundFile(const std::string& path, DecodedSound* out) {
     std::string extension;
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
@@ -101,23 +98,20 @@ bool loadSoundFile(const std::string& path, DecodedSound* out)
 
 } // namespace
 
-std::string SXUtilities::fullPathFromRelativePath(const std::string& relativePath)
-{
+std::string SXUtilities::fullPathFromRelativePath(const std::string& relativePath) {
     if (!relativePath.empty() && relativePath[0] == '/') return relativePath;
     std::string full = FileUtils::getInstance()->fullPathForFilename(relativePath);
     return full.empty() ? relativePath : full;
 }
 
-void SXSoundEngine::setMixerSampleRate(float sampleRate)
-{
+void SXSoundEngine::setMixerSampleRate(float sampleRate) {
     s_mixerOutputRate = sampleRate;
     s_mixerRateSet = true;
 }
 
 SXSoundEngine::SXSoundEngine() = default;
 
-bool SXSoundEngine::init()
-{
+bool SXSoundEngine::init() {
     _bufferTotal = 64;
     _buffers.assign(_bufferTotal, BufferInfo());
     if (_initOpenAL()) {
@@ -135,8 +129,7 @@ bool SXSoundEngine::init()
     return true;
 }
 
-bool SXSoundEngine::_initOpenAL()
-{
+bool SXSoundEngine::_initOpenAL() {
     _context = nullptr;
     if (!s_mixerRateSet) {
         s_mixerOutputRate = 44100.0f;
@@ -154,8 +147,7 @@ bool SXSoundEngine::_initOpenAL()
     return true;
 }
 
-void SXSoundEngine::_generateBuffers(int startIndex, int endIndex)
-{
+void SXSoundEngine::_generateBuffers(int startIndex, int endIndex) {
     for (int index = startIndex; index <= endIndex; ++index) {
         alGetError();
         alGenBuffers(1, &_buffers[index].bufferId);
@@ -163,8 +155,7 @@ void SXSoundEngine::_generateBuffers(int startIndex, int endIndex)
     }
 }
 
-void SXSoundEngine::_generateSources()
-{
+void SXSoundEngine::_generateSources() {
     _sources.assign(SX_SOURCE_LIMIT, SourceInfo());
     _sourceTotal = 0;
     for (int index = 0; index < SX_SOURCE_LIMIT; ++index) {
@@ -181,8 +172,7 @@ void SXSoundEngine::_generateSources()
     _sources.resize(_sourceTotal);
 }
 
-void SXSoundEngine::_testGetGain()
-{
+void SXSoundEngine::_testGetGain() {
     if (_sourceTotal == 0) return;
     ALuint source = _sources[0].sourceId;
     alSourcef(source, AL_GAIN, 0.0f);
@@ -192,8 +182,7 @@ void SXSoundEngine::_testGetGain()
     _getGainWorks = value == 0.7f;
 }
 
-bool SXSoundEngine::_setUpSourceGroups(const std::vector<int>& sizes)
-{
+bool SXSoundEngine::_setUpSourceGroups(const std::vector<int>& sizes) {
     _sourceGroups.assign(sizes.size(), SourceGroup());
     int next = 0;
     for (size_t group = 0; group < sizes.size(); ++group) {
@@ -204,8 +193,7 @@ bool SXSoundEngine::_setUpSourceGroups(const std::vector<int>& sizes)
     return true;
 }
 
-bool SXSoundEngine::_redefineSourceGroups(const std::vector<int>& sizes)
-{
+bool SXSoundEngine::_redefineSourceGroups(const std::vector<int>& sizes) {
     if (!_sourceGroups.empty()) {
         stopAllSounds();
         _sourceGroups.clear();
@@ -213,8 +201,7 @@ bool SXSoundEngine::_redefineSourceGroups(const std::vector<int>& sizes)
     return _setUpSourceGroups(sizes);
 }
 
-bool SXSoundEngine::defineSourceGroups(const std::vector<int>& sizes)
-{
+bool SXSoundEngine::defineSourceGroups(const std::vector<int>& sizes) {
     int total = 0;
     for (int size : sizes) {
         // Sizes beyond the generated sources would address sources that do not exist.
@@ -225,30 +212,25 @@ bool SXSoundEngine::defineSourceGroups(const std::vector<int>& sizes)
     return _redefineSourceGroups(sizes);
 }
 
-bool SXSoundEngine::validSourceGroup(int sourceGroupId) const
-{
+bool SXSoundEngine::validSourceGroup(int sourceGroupId) const {
     return sourceGroupId >= 0 && sourceGroupId < static_cast<int>(_sourceGroups.size());
 }
 
-void SXSoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool nonInterruptible)
-{
+void SXSoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool nonInterruptible) {
     if (validSourceGroup(sourceGroupId)) _sourceGroups[sourceGroupId].nonInterruptible = nonInterruptible;
 }
 
-void SXSoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabled)
-{
+void SXSoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabled) {
     if (!validSourceGroup(sourceGroupId)) return;
     _sourceGroups[sourceGroupId].silenced = !enabled;
     if (!enabled) stopSourceGroup(sourceGroupId);
 }
 
-bool SXSoundEngine::sourceGroupEnabled(int sourceGroupId) const
-{
+bool SXSoundEngine::sourceGroupEnabled(int sourceGroupId) const {
     return validSourceGroup(sourceGroupId) && !_sourceGroups[sourceGroupId].silenced;
 }
 
-int SXSoundEngine::_getSourceIndexForSourceGroup(int sourceGroupId)
-{
+int SXSoundEngine::_getSourceIndexForSourceGroup(int sourceGroupId) {
     if (!validSourceGroup(sourceGroupId)) return SX_NO_SOURCE;
     SourceGroup& group = _sourceGroups[sourceGroupId];
     const int total = static_cast<int>(group.sourceStatuses.size());
@@ -279,8 +261,7 @@ int SXSoundEngine::_getSourceIndexForSourceGroup(int sourceGroupId)
     return SX_NO_SOURCE;
 }
 
-bool SXSoundEngine::_resizeBuffers(int increment)
-{
+bool SXSoundEngine::_resizeBuffers(int increment) {
     const int oldTotal = _bufferTotal;
     _buffers.resize(oldTotal + increment);
     _bufferTotal = oldTotal + increment;
@@ -288,8 +269,7 @@ bool SXSoundEngine::_resizeBuffers(int increment)
     return true;
 }
 
-bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq)
-{
+bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq) {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     if (soundId < 0 || !_functioning) return false;
     if (soundId >= _bufferTotal) {
@@ -318,8 +298,7 @@ bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenu
     return false;
 }
 
-bool SXSoundEngine::loadBuffer(int soundId, const std::string& filePath)
-{
+bool SXSoundEngine::loadBuffer(int soundId, const std::string& filePath) {
     if (filePath.empty()) return false;
     const std::string path = SXUtilities::fullPathFromRelativePath(filePath);
     if (path.empty()) return false;
@@ -333,8 +312,7 @@ bool SXSoundEngine::loadBuffer(int soundId, const std::string& filePath)
     return result;
 }
 
-void SXSoundEngine::loadBuffersAsynchronously(const std::vector<SXBufferLoadRequest>& requests)
-{
+void SXSoundEngine::loadBuffersAsynchronously(const std::vector<SXBufferLoadRequest>& requests) {
     std::lock_guard<std::mutex> lock(_asynchMutex);
     if (_asynchLoader.joinable()) _asynchLoader.join();
     setAsynchLoadProgress(0.0f);
@@ -351,14 +329,12 @@ void SXSoundEngine::loadBuffersAsynchronously(const std::vector<SXBufferLoadRequ
     });
 }
 
-void SXSoundEngine::waitForAsynchLoad()
-{
+void SXSoundEngine::waitForAsynchLoad() {
     std::lock_guard<std::mutex> lock(_asynchMutex);
     if (_asynchLoader.joinable()) _asynchLoader.join();
 }
 
-bool SXSoundEngine::unloadBuffer(int soundId)
-{
+bool SXSoundEngine::unloadBuffer(int soundId) {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     if (soundId < 0 || soundId >= _bufferTotal) return false;
     BufferInfo& buffer = _buffers[soundId];
@@ -387,39 +363,43 @@ bool SXSoundEngine::unloadBuffer(int soundId)
     return true;
 }
 
-bool SXSoundEngine::validateBufferId(int soundId) const
-{
+bool SXSoundEngine::validateBufferId(int soundId) const {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     return soundId >= 0 && soundId < _bufferTotal && _buffers[soundId].bufferState == BUFFER_LOADED;
 }
 
-float SXSoundEngine::bufferDurationInSeconds(int soundId) const
-{
+float SXSoundEngine::bufferDurationInSeconds(int soundId) const {
     if (!validateBufferId(soundId)) return -1.0f;
     const BufferInfo& buffer = _buffers[soundId];
     float factor = 0.0f;
     switch (buffer.format) {
-    case AL_FORMAT_MONO8: factor = 1.0f; break;
-    case AL_FORMAT_MONO16: factor = 0.5f; break;
-    case AL_FORMAT_STEREO8: factor = 0.5f; break;
-    case AL_FORMAT_STEREO16: factor = 0.25f; break;
-    default: break;
+    case AL_FORMAT_MONO8:
+        factor = 1.0f;
+        break;
+    case AL_FORMAT_MONO16:
+        factor = 0.5f;
+        break;
+    case AL_FORMAT_STEREO8:
+        factor = 0.5f;
+        break;
+    case AL_FORMAT_STEREO16:
+        factor = 0.25f;
+        break;
+    default:
+        break;
     }
     return static_cast<float>(buffer.sizeInBytes) / buffer.frequencyInHertz * factor;
 }
 
-int SXSoundEngine::bufferSizeInBytes(int soundId) const
-{
+int SXSoundEngine::bufferSizeInBytes(int soundId) const {
     return validateBufferId(soundId) ? _buffers[soundId].sizeInBytes : -1;
 }
 
-int SXSoundEngine::bufferFrequencyInHertz(int soundId) const
-{
+int SXSoundEngine::bufferFrequencyInHertz(int soundId) const {
     return validateBufferId(soundId) ? _buffers[soundId].frequencyInHertz : -1;
 }
 
-int SXSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
-{
+int SXSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop) {
     if (!_enabled || !_functioning || !validateBufferId(soundId)) return SX_MUTE;
     if (validSourceGroup(sourceGroupId) && _sourceGroups[sourceGroupId].silenced) return SX_MUTE;
 
@@ -447,8 +427,7 @@ int SXSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float 
     return SX_NO_SOURCE;
 }
 
-SXSoundSource* SXSoundEngine::soundSourceForSound(int soundId, int sourceGroupId)
-{
+SXSoundSource* SXSoundEngine::soundSourceForSound(int soundId, int sourceGroupId) {
     if (!_functioning) return nullptr;
     const int sourceIndex = _getSourceIndexForSourceGroup(sourceGroupId);
     if (sourceIndex == SX_NO_SOURCE) return nullptr;
@@ -466,8 +445,7 @@ SXSoundSource* SXSoundEngine::soundSourceForSound(int soundId, int sourceGroupId
     return soundSource;
 }
 
-void SXSoundEngine::_lockSource(int sourceIndex, bool lock)
-{
+void SXSoundEngine::_lockSource(int sourceIndex, bool lock) {
     for (auto& group : _sourceGroups) {
         for (auto& entry : group.sourceStatuses) {
             if ((entry >> 1) == sourceIndex) {
@@ -478,8 +456,7 @@ void SXSoundEngine::_lockSource(int sourceIndex, bool lock)
     }
 }
 
-bool SXSoundEngine::_soundSourceAttachToBuffer(SXSoundSource* soundSource, int soundId)
-{
+bool SXSoundEngine::_soundSourceAttachToBuffer(SXSoundSource* soundSource, int soundId) {
     if (soundId < 0 || soundId >= _bufferTotal) return false;
     const ALuint sourceId = soundSource->sourceId();
     ALint state = 0;
@@ -497,73 +474,61 @@ bool SXSoundEngine::_soundSourceAttachToBuffer(SXSoundSource* soundSource, int s
     return true;
 }
 
-void SXSoundEngine::_soundSourcePreRelease(SXSoundSource* soundSource)
-{
+void SXSoundEngine::_soundSourcePreRelease(SXSoundSource* soundSource) {
     _lockSource(static_cast<int>(soundSource->sourceIndex()), false);
 }
 
-ALuint SXSoundEngine::sourceName(int sourceIndex) const
-{
+ALuint SXSoundEngine::sourceName(int sourceIndex) const {
     return sourceIndex >= 0 && sourceIndex < _sourceTotal ? _sources[sourceIndex].sourceId : 0;
 }
 
-void SXSoundEngine::stopSound(ALuint sourceId)
-{
+void SXSoundEngine::stopSound(ALuint sourceId) {
     if (_functioning) alSourceStop(sourceId);
 }
 
-void SXSoundEngine::pauseSound(ALuint sourceId)
-{
+void SXSoundEngine::pauseSound(ALuint sourceId) {
     if (_functioning) alSourcePause(sourceId);
 }
 
-void SXSoundEngine::resumeSound(ALuint sourceId)
-{
+void SXSoundEngine::resumeSound(ALuint sourceId) {
     if (!_functioning) return;
     ALint state = 0;
     alGetSourcei(sourceId, AL_SOURCE_STATE, &state);
     if (state == AL_PAUSED) alSourcePlay(sourceId);
 }
 
-void SXSoundEngine::stopSourceGroup(int sourceGroupId)
-{
+void SXSoundEngine::stopSourceGroup(int sourceGroupId) {
     if (!_functioning || !validSourceGroup(sourceGroupId)) return;
     for (int entry : _sourceGroups[sourceGroupId].sourceStatuses) alSourceStop(_sources[entry >> 1].sourceId);
 }
 
-void SXSoundEngine::stopAllSounds()
-{
+void SXSoundEngine::stopAllSounds() {
     for (auto& source : _sources) stopSound(source.sourceId);
 }
 
-void SXSoundEngine::pauseAllSounds()
-{
+void SXSoundEngine::pauseAllSounds() {
     for (auto& source : _sources) pauseSound(source.sourceId);
 }
 
-void SXSoundEngine::resumeAllSounds()
-{
+void SXSoundEngine::resumeAllSounds() {
     for (auto& source : _sources) resumeSound(source.sourceId);
 }
 
-float SXSoundEngine::masterGain() const
-{
+float SXSoundEngine::masterGain() const {
     if (_mute) return _preMuteGain;
     ALfloat gain = 0.0f;
     alGetListenerf(AL_GAIN, &gain);
     return gain;
 }
 
-void SXSoundEngine::setMasterGain(float gain)
-{
+void SXSoundEngine::setMasterGain(float gain) {
     if (_mute)
         _preMuteGain = gain;
     else
         alListenerf(AL_GAIN, gain);
 }
 
-void SXSoundEngine::setMute(bool mute)
-{
+void SXSoundEngine::setMute(bool mute) {
     if (mute == _mute) return;
     if (mute) {
         _preMuteGain = masterGain();
@@ -575,15 +540,13 @@ void SXSoundEngine::setMute(bool mute)
     }
 }
 
-void SXSoundEngine::setEnabled(bool enabled)
-{
+void SXSoundEngine::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
     if (!enabled) stopAllSounds();
 }
 
-SXSoundEngine::~SXSoundEngine()
-{
+SXSoundEngine::~SXSoundEngine() {
     waitForAsynchLoad();
     // Another engine may share the device: give its context back afterwards.
     ALCcontext* previous = alcGetCurrentContext();

@@ -10,8 +10,7 @@ namespace gx {
 namespace {
 DirectorCaller* s_sharedCaller = nullptr;
 
-int64_t readClock()
-{
+int64_t readClock() {
     int64_t now = 0;
     FrameClock::getInstance()->now(now);
     return now;
@@ -20,39 +19,29 @@ int64_t readClock()
 
 // The director tells the frame pacer of interval changes: the application
 // when there is one, else a frame caller that already runs (tools, tests).
-void DirectorCaller::paceDirector(float interval)
-{
-    if (Application* application = Application::getInstance())
-    {
+void DirectorCaller::paceDirector(float interval) {
+    if (Application* application = Application::getInstance()) {
         application->setAnimationInterval(interval);
-    }
-    else if (DirectorCaller* caller = peekInstance())
-    {
-        if (caller->isRunning())
-            caller->setAnimationInterval(interval);
+    } else if (DirectorCaller* caller = peekInstance()) {
+        if (caller->isRunning()) caller->setAnimationInterval(interval);
     }
 }
 
-DirectorCaller* DirectorCaller::getInstance()
-{
-    if (!s_sharedCaller)
-    {
+DirectorCaller* DirectorCaller::getInstance() {
+    if (!s_sharedCaller) {
         s_sharedCaller = new DirectorCaller();
         Director::setAnimationIntervalHandler(&DirectorCaller::paceDirector);
     }
     return s_sharedCaller;
 }
 
-DirectorCaller* DirectorCaller::peekInstance()
-{
+DirectorCaller* DirectorCaller::peekInstance() {
     return s_sharedCaller;
 }
 
-void DirectorCaller::destroy()
-{
+void DirectorCaller::destroy() {
     DirectorCaller* caller = s_sharedCaller;
-    if (!caller)
-        return;
+    if (!caller) return;
     s_sharedCaller = nullptr;
     caller->stopMainLoop();
     if (caller->_inFrame)
@@ -61,28 +50,24 @@ void DirectorCaller::destroy()
         delete caller;
 }
 
-int64_t DirectorCaller::refreshTime(int64_t refreshes)
-{
+int64_t DirectorCaller::refreshTime(int64_t refreshes) {
     // Whole-refresh arithmetic keeps frame times free of drift: 60 frames at interval 1 span
     // exactly one second.
     return refreshes * 1000000 / kRefreshRate;
 }
 
-void DirectorCaller::startMainLoop()
-{
+void DirectorCaller::startMainLoop() {
     stopMainLoop();
     _startTime = readClock();
     _refreshes = 0;
     _running = true;
 }
 
-void DirectorCaller::stopMainLoop()
-{
+void DirectorCaller::stopMainLoop() {
     _running = false;
 }
 
-void DirectorCaller::setAnimationInterval(double seconds)
-{
+void DirectorCaller::setAnimationInterval(double seconds) {
     stopMainLoop();
     double refreshes = seconds * kRefreshRate;
     // A display link cannot fire more than once per refresh; shorter intervals mean every refresh.
@@ -90,15 +75,12 @@ void DirectorCaller::setAnimationInterval(double seconds)
     startMainLoop();
 }
 
-int64_t DirectorCaller::getNextFrameTime() const
-{
+int64_t DirectorCaller::getNextFrameTime() const {
     return _startTime + refreshTime(_refreshes + _interval);
 }
 
-bool DirectorCaller::runNextFrame()
-{
-    if (!_running || _inFrame)
-        return false;
+bool DirectorCaller::runNextFrame() {
+    if (!_running || _inFrame) return false;
     FrameClock* clock = FrameClock::getInstance();
     int64_t due = getNextFrameTime();
     clock->waitUntil(due);
@@ -111,8 +93,7 @@ bool DirectorCaller::runNextFrame()
         int64_t behind = elapsed * kRefreshRate / 1000000;
         while (refreshTime(behind + 1) <= elapsed) // the division rounds refresh times down
             ++behind;
-        if (behind > _refreshes)
-            _refreshes = behind;
+        if (behind > _refreshes) _refreshes = behind;
     }
 
     _inFrame = true;
@@ -127,8 +108,7 @@ bool DirectorCaller::runNextFrame()
     return true;
 }
 
-void DirectorCaller::doCaller()
-{
+void DirectorCaller::doCaller() {
     if (_frameFunction) {
         _frameFunction();
         return;
@@ -136,11 +116,9 @@ void DirectorCaller::doCaller()
     runDirectorFrame();
 }
 
-void DirectorCaller::runDirectorFrame()
-{
+void DirectorCaller::runDirectorFrame() {
     Director* director = Director::getInstance();
-    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView()))
-        view->makeCurrent();
+    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->makeCurrent();
     director->mainLoop();
 }
 

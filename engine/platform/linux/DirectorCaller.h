@@ -70,8 +70,8 @@ private:
 
     bool _running = false;
     int _interval = 1;
-    int64_t _startTime = 0;  // clock reading when the loop (re)started
-    int64_t _refreshes = 0;  // refreshes from _startTime to the last frame
+    int64_t _startTime = 0; // clock reading when the loop (re)started
+    int64_t _refreshes = 0; // refreshes from _startTime to the last frame
     uint64_t _framesRun = 0;
     bool _inFrame = false;
     bool _destroyPending = false;

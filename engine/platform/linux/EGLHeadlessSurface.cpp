@@ -16,20 +16,16 @@ namespace {
 
 // One display for the process. eglTerminate would destroy every context made on it, including
 // those of other live surfaces, so the display is initialised once and left alive.
-EGLDisplay sharedDisplay()
-{
+EGLDisplay sharedDisplay() {
     static EGLDisplay display = [] {
         requestTrueES2();
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (!getPlatformDisplay)
-            return EGL_NO_DISPLAY;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) return EGL_NO_DISPLAY;
         EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (d == EGL_NO_DISPLAY)
-            return EGL_NO_DISPLAY;
+        if (d == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
         EGLint major = 0, minor = 0;
-        if (!eglInitialize(d, &major, &minor))
-            return EGL_NO_DISPLAY;
+        if (!eglInitialize(d, &major, &minor)) return EGL_NO_DISPLAY;
         return d;
     }();
     return display;
@@ -37,26 +33,20 @@ EGLDisplay sharedDisplay()
 
 } // namespace
 
-EGLHeadlessSurface::~EGLHeadlessSurface()
-{
+EGLHeadlessSurface::~EGLHeadlessSurface() {
     destroy();
 }
 
-void* EGLHeadlessSurface::getProcAddress(const char* name)
-{
+void* EGLHeadlessSurface::getProcAddress(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-bool EGLHeadlessSurface::init(int width, int height, unsigned colorFormat, unsigned depthFormat)
-{
+bool EGLHeadlessSurface::init(int width, int height, unsigned colorFormat, unsigned depthFormat) {
     destroy();
-    if (width <= 0 || height <= 0)
-        return false;
+    if (width <= 0 || height <= 0) return false;
     EGLDisplay display = sharedDisplay();
-    if (display == EGL_NO_DISPLAY)
-        return false;
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
-        return false;
+    if (display == EGL_NO_DISPLAY) return false;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
 
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
     EGLConfig config = nullptr;
@@ -66,8 +56,7 @@ bool EGLHeadlessSurface::init(int width, int height, unsigned colorFormat, unsig
 
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT)
-        return false;
+    if (context == EGL_NO_CONTEXT) return false;
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         eglDestroyContext(display, context);
         return false;
@@ -97,18 +86,15 @@ bool EGLHeadlessSurface::init(int width, int height, unsigned colorFormat, unsig
     return true;
 }
 
-bool EGLHeadlessSurface::allocateStorage()
-{
+bool EGLHeadlessSurface::allocateStorage() {
     glBindRenderbuffer(GL_RENDERBUFFER, _colorRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, _colorFormat, _width, _height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRenderbuffer);
     checkGLError("EGLHeadlessSurface::allocateStorage", __LINE__);
 
     if (_depthFormat != 0) {
-        if (_depthRenderbuffer == 0)
-            glGenRenderbuffers(1, &_depthRenderbuffer);
-        if (_depthRenderbuffer == 0)
-            return false;
+        if (_depthRenderbuffer == 0) glGenRenderbuffers(1, &_depthRenderbuffer);
+        if (_depthRenderbuffer == 0) return false;
         glBindRenderbuffer(GL_RENDERBUFFER, _depthRenderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, _depthFormat, _width, _height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRenderbuffer);
@@ -120,48 +106,36 @@ bool EGLHeadlessSurface::allocateStorage()
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool EGLHeadlessSurface::resize(int width, int height)
-{
-    if (!_context || width <= 0 || height <= 0 || !makeCurrent())
-        return false;
+bool EGLHeadlessSurface::resize(int width, int height) {
+    if (!_context || width <= 0 || height <= 0 || !makeCurrent()) return false;
     _width = width;
     _height = height;
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     return allocateStorage();
 }
 
-bool EGLHeadlessSurface::makeCurrent()
-{
-    if (!_context)
-        return false;
+bool EGLHeadlessSurface::makeCurrent() {
+    if (!_context) return false;
     return eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) == EGL_TRUE;
 }
 
-void EGLHeadlessSurface::destroy()
-{
-    if (!_context)
-        return;
+void EGLHeadlessSurface::destroy() {
+    if (!_context) return;
     if (makeCurrent()) {
-        if (_framebuffer)
-            glDeleteFramebuffers(1, &_framebuffer);
-        if (_colorRenderbuffer)
-            glDeleteRenderbuffers(1, &_colorRenderbuffer);
-        if (_depthRenderbuffer)
-            glDeleteRenderbuffers(1, &_depthRenderbuffer);
+        if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+        if (_colorRenderbuffer) glDeleteRenderbuffers(1, &_colorRenderbuffer);
+        if (_depthRenderbuffer) glDeleteRenderbuffers(1, &_depthRenderbuffer);
     }
     _framebuffer = _colorRenderbuffer = _depthRenderbuffer = 0;
-    if (eglGetCurrentContext() == _context)
-        eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == _context) eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(_display, _context);
     _context = nullptr;
     _display = nullptr;
     _width = _height = 0;
 }
 
-bool EGLHeadlessSurface::readPixels(std::vector<unsigned char>& rgba)
-{
-    if (!_context || !makeCurrent())
-        return false;
+bool EGLHeadlessSurface::readPixels(std::vector<unsigned char>& rgba) {
+    if (!_context || !makeCurrent()) return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -170,18 +144,15 @@ bool EGLHeadlessSurface::readPixels(std::vector<unsigned char>& rgba)
     return ok;
 }
 
-bool readFramebufferPixels(int width, int height, std::vector<unsigned char>& rgba)
-{
-    if (width <= 0 || height <= 0)
-        return false;
+bool readFramebufferPixels(int width, int height, std::vector<unsigned char>& rgba) {
+    if (width <= 0 || height <= 0) return false;
     const size_t stride = static_cast<size_t>(width) * 4;
     rgba.assign(stride * static_cast<size_t>(height), 0);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Errors left by earlier calls must not be taken for a failed read.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     if (glGetError() != GL_NO_ERROR) {

@@ -26,15 +26,12 @@ unsigned s_pixelFormat = GL_RGB565;
 unsigned s_depthFormat = GL_DEPTH_COMPONENT16;
 int s_sdlVideoUsers = 0;
 
-bool envTruthy(const char* value)
-{
-    if (!value)
-        return false;
+bool envTruthy(const char* value) {
+    if (!value) return false;
     return std::strcmp(value, "1") == 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "yes") == 0;
 }
 
-void* sdlProcAddress(const char* name)
-{
+void* sdlProcAddress(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
@@ -42,23 +39,19 @@ void* sdlProcAddress(const char* name)
 
 GLViewImpl::GLViewImpl() = default;
 
-GLViewImpl::~GLViewImpl()
-{
+GLViewImpl::~GLViewImpl() {
     closeSurface();
 }
 
-void GLViewImpl::setHeadlessRequested(bool headless)
-{
+void GLViewImpl::setHeadlessRequested(bool headless) {
     s_headlessFlag = headless;
 }
 
-bool GLViewImpl::isHeadlessRequested()
-{
+bool GLViewImpl::isHeadlessRequested() {
     return s_headlessFlag || envTruthy(std::getenv("GX_HEADLESS"));
 }
 
-void GLViewImpl::convertAttrs()
-{
+void GLViewImpl::convertAttrs() {
     GLContextAttrs attrs = getGLContextAttrs();
     if (attrs.redBits == 8 && attrs.greenBits == 8 && attrs.blueBits == 8 && attrs.alphaBits == 8)
         s_pixelFormat = GL_RGBA8_OES;
@@ -70,32 +63,25 @@ void GLViewImpl::convertAttrs()
         s_depthFormat = 0;
 }
 
-unsigned GLViewImpl::getPixelFormat()
-{
+unsigned GLViewImpl::getPixelFormat() {
     return s_pixelFormat;
 }
 
-unsigned GLViewImpl::getDepthFormat()
-{
+unsigned GLViewImpl::getDepthFormat() {
     return s_depthFormat;
 }
 
-GLViewImpl* GLViewImpl::create(const std::string& viewName)
-{
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithSize(viewName, kDefaultWidth, kDefaultHeight);
 }
 
-GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height)
-{
-    return createWithBackend(viewName, width, height,
-                             isHeadlessRequested() ? Backend::HEADLESS : Backend::WINDOW);
+GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height) {
+    return createWithBackend(viewName, width, height, isHeadlessRequested() ? Backend::HEADLESS : Backend::WINDOW);
 }
 
-GLViewImpl* GLViewImpl::createWithBackend(const std::string& viewName, int width, int height, Backend backend)
-{
+GLViewImpl* GLViewImpl::createWithBackend(const std::string& viewName, int width, int height, Backend backend) {
     GLViewImpl* view = new (std::nothrow) GLViewImpl();
-    if (!view)
-        return nullptr;
+    if (!view) return nullptr;
     bool ok = backend == Backend::HEADLESS ? view->initHeadless(viewName, width, height)
                                            : view->initWindow(viewName, width, height);
     if (!ok) {
@@ -106,8 +92,7 @@ GLViewImpl* GLViewImpl::createWithBackend(const std::string& viewName, int width
     return view;
 }
 
-bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height)
-{
+bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height) {
     _backend = Backend::HEADLESS;
     convertAttrs();
     _headless = std::make_unique<EGLHeadlessSurface>();
@@ -123,11 +108,9 @@ bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height
     return true;
 }
 
-bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
-{
+bool GLViewImpl::initWindow(const std::string& viewName, int width, int height) {
     _backend = Backend::WINDOW;
-    if (width <= 0 || height <= 0)
-        return false;
+    if (width <= 0 || height <= 0) return false;
     convertAttrs();
     requestTrueES2();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -146,7 +129,8 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rgba8 ? 8 : 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rgba8 ? 8 : 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, rgba8 ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s_depthFormat == 0 ? 0 : (s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 24 : 16));
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE,
+                        s_depthFormat == 0 ? 0 : (s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 24 : 16));
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, s_depthFormat == GL_DEPTH24_STENCIL8_OES ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -194,8 +178,7 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height)
     return true;
 }
 
-void GLViewImpl::closeSurface()
-{
+void GLViewImpl::closeSurface() {
     _headless.reset();
     if (_glContext) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
@@ -207,13 +190,11 @@ void GLViewImpl::closeSurface()
     }
     if (_holdsSdlVideo) {
         _holdsSdlVideo = false;
-        if (--s_sdlVideoUsers == 0)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (--s_sdlVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
 
-void GLViewImpl::end()
-{
+void GLViewImpl::end() {
     DirectorCaller::destroy();
     // Whatever the hooks captured may not outlive the view's surface.
     _eventHook = nullptr;
@@ -222,45 +203,36 @@ void GLViewImpl::end()
     release();
 }
 
-bool GLViewImpl::isOpenGLReady()
-{
+bool GLViewImpl::isOpenGLReady() {
     return _glContext != nullptr || (_headless && _headless->isValid());
 }
 
-bool GLViewImpl::makeCurrent()
-{
-    if (_headless)
-        return _headless->makeCurrent();
+bool GLViewImpl::makeCurrent() {
+    if (_headless) return _headless->makeCurrent();
     if (_window && _glContext)
         return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_glContext)) == 0;
     return false;
 }
 
-unsigned GLViewImpl::getDefaultFramebuffer() const
-{
+unsigned GLViewImpl::getDefaultFramebuffer() const {
     return _headless ? _headless->getFramebuffer() : 0;
 }
 
-void GLViewImpl::requestScreenshot(const std::string& path, uint64_t atSwap)
-{
+void GLViewImpl::requestScreenshot(const std::string& path, uint64_t atSwap) {
     _screenshotPath = path;
     _screenshotAtSwap = atSwap;
     _screenshotResult = 0;
 }
 
-void GLViewImpl::swapBuffers()
-{
-    if (!isOpenGLReady())
-        return;
+void GLViewImpl::swapBuffers() {
+    if (!isOpenGLReady()) return;
     if (!_screenshotPath.empty() && _swapCount + 1 == _screenshotAtSwap) {
         // Read before presenting: after a window swap the back buffer's contents are undefined.
         std::vector<unsigned char> rgba;
-        const bool ok = readPixels(rgba) &&
-                        writeScreenshotPNG(_screenshotPath, static_cast<int>(_screenSize.width),
-                                           static_cast<int>(_screenSize.height), rgba);
+        const bool ok = readPixels(rgba) && writeScreenshotPNG(_screenshotPath, static_cast<int>(_screenSize.width),
+                                                               static_cast<int>(_screenSize.height), rgba);
         _screenshotResult = ok ? 1 : -1;
-        if (!ok)
-            log("GLViewImpl: could not write the screenshot %s", _screenshotPath.c_str());
+        if (!ok) log("GLViewImpl: could not write the screenshot %s", _screenshotPath.c_str());
         _screenshotPath.clear();
     }
     // The depth and stencil contents are not needed past the frame: say so, which lets a tiler
@@ -288,8 +260,7 @@ void GLViewImpl::swapBuffers()
     ++_swapCount;
 }
 
-void GLViewImpl::setIMEKeyboardState(bool open)
-{
+void GLViewImpl::setIMEKeyboardState(bool open) {
     if (_window) {
         if (open)
             SDL_StartTextInput();
@@ -297,40 +268,32 @@ void GLViewImpl::setIMEKeyboardState(bool open)
             SDL_StopTextInput();
     }
     _textInputOpen = open;
-    if (_textInputHook)
-        _textInputHook(open);
+    if (_textInputHook) _textInputHook(open);
 }
 
-void GLViewImpl::pollEvents()
-{
-    if (!_window)
-        return;
+void GLViewImpl::pollEvents() {
+    if (!_window) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
+    while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-void GLViewImpl::handleEvent(const SDL_Event& event)
-{
+void GLViewImpl::handleEvent(const SDL_Event& event) {
     Application* app = Application::getInstance();
     if (event.type == SDL_QUIT) {
         _windowShouldClose = true;
-        if (app)
-            app->quit();
+        if (app) app->quit();
         return;
     }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             _windowShouldClose = true;
-            if (app)
-                app->quit();
+            if (app) app->quit();
             return;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!_minimized) {
                 _minimized = true;
-                if (app)
-                    app->applicationDidEnterBackground();
+                if (app) app->applicationDidEnterBackground();
                 // A hidden window is this platform's audio-session interruption.
                 experimental::AudioEngineSessionHandler::applicationDidEnterBackground();
             }
@@ -339,36 +302,29 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
             if (_minimized) {
                 _minimized = false;
                 experimental::AudioEngineSessionHandler::applicationWillEnterForeground();
-                if (app)
-                    app->applicationWillEnterForeground();
+                if (app) app->applicationWillEnterForeground();
             }
             return;
         default:
             break;
         }
     }
-    if (_eventHook)
-        _eventHook(event);
+    if (_eventHook) _eventHook(event);
 }
 
-bool GLViewImpl::setContentScaleFactor(float scaleFactor)
-{
+bool GLViewImpl::setContentScaleFactor(float scaleFactor) {
     _scaleX = _scaleY = scaleFactor;
     _contentScaleFactor = scaleFactor;
     return true;
 }
 
-float GLViewImpl::getContentScaleFactor() const
-{
+float GLViewImpl::getContentScaleFactor() const {
     return _contentScaleFactor;
 }
 
-bool GLViewImpl::readPixels(std::vector<unsigned char>& rgba)
-{
-    if (_headless)
-        return _headless->readPixels(rgba);
-    if (!_window || !makeCurrent())
-        return false;
+bool GLViewImpl::readPixels(std::vector<unsigned char>& rgba) {
+    if (_headless) return _headless->readPixels(rgba);
+    if (!_window || !makeCurrent()) return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

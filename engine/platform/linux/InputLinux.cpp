@@ -61,8 +61,7 @@ void InputLinux::setWindowMetrics(int windowWidth, int windowHeight, int drawabl
 void InputLinux::toDrawable(float windowX, float windowY, float& x, float& y) const {
     // Without metrics (or on a 1:1 window) points are pixels.
     const float sx = (_windowWidth > 0 && _drawableWidth > 0) ? float(_drawableWidth) / float(_windowWidth) : 1.0f;
-    const float sy =
-        (_windowHeight > 0 && _drawableHeight > 0) ? float(_drawableHeight) / float(_windowHeight) : 1.0f;
+    const float sy = (_windowHeight > 0 && _drawableHeight > 0) ? float(_drawableHeight) / float(_windowHeight) : 1.0f;
     x = windowX * sx;
     y = windowY * sy;
 }

@@ -10,19 +10,17 @@ namespace {
 // Joins string literals into one text at compile time, so a shader built from shared pieces is still
 // a constant with no start-up cost.
 template <size_t... N>
-constexpr auto joinSources(const char (&... parts)[N])
-{
+constexpr auto joinSources(const char (&... parts)[N]) {
     std::array<char, (N + ...) - sizeof...(N) + 1> text{};
     size_t at = 0;
     auto append = [&](const char* part, size_t size) {
-        for (size_t i = 0; i + 1 < size; ++i)
-            text[at++] = part[i];
+        for (size_t i = 0; i + 1 < size; ++i) text[at++] = part[i];
     };
     (append(parts, N), ...);
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Vertex sources
@@ -285,7 +283,8 @@ void main()
 
 constexpr auto positionNormalTexture3D = joinSources(R"(
 attribute vec4 a_position;
-)", lightingVaryings, R"(
+)",
+                                                     lightingVaryings, R"(
 void main()
 {
     vec4 ePosition = GX_MVMatrix * a_position;
@@ -306,7 +305,7 @@ void main()
 }
 )");
 
-}  // namespace
+} // namespace
 
 const char* const skinPositionTexture3D_vert = skinPositionTexture3D.data();
 const char* const positionNormalTexture3D_vert = positionNormalTexture3D.data();
@@ -617,7 +616,6 @@ void main()
 }
 )";
 
-
 namespace {
 
 // Ambient, directional, point and spot lighting; the two lit fragment shaders differ only in
@@ -717,11 +715,10 @@ void main()
 }
 )");
 
-}  // namespace
+} // namespace
 
 const char* const colorNormal3D_frag = colorNormal3D.data();
 const char* const colorNormalTexture3D_frag = colorNormalTexture3D.data();
-
 
 const char* const particleTexture3D_frag = R"(
 varying vec2 TextureCoordOut;
@@ -815,4 +812,4 @@ void main()
 }
 )";
 
-}  // namespace gx::shaders
+} // namespace gx::shaders

@@ -6,8 +6,8 @@
 namespace gx::shaders {
 
 // Vertex sources.
-extern const char* const positionTextureColor_vert;        // MVP, passes colour and texture coordinate
-extern const char* const positionTextureColor_noMVP_vert;  // projection only (vertices in world space)
+extern const char* const positionTextureColor_vert;       // MVP, passes colour and texture coordinate
+extern const char* const positionTextureColor_noMVP_vert; // projection only (vertices in world space)
 extern const char* const positionColor_vert;
 extern const char* const positionColorTextureAsPointsize_vert;
 extern const char* const positionTexture_vert;
@@ -45,4 +45,4 @@ extern const char* const skybox3D_frag;
 extern const char* const terrain3D_frag;
 extern const char* const cameraClear_frag;
 
-}  // namespace gx::shaders
+} // namespace gx::shaders

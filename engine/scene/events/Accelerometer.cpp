@@ -11,7 +11,9 @@ Accelerometer* Accelerometer::getInstance() {
     return &instance;
 }
 
-void Accelerometer::setEnabled(bool enabled) { _enabled = enabled; }
+void Accelerometer::setEnabled(bool enabled) {
+    _enabled = enabled;
+}
 
 bool Accelerometer::remap(Orientation orientation, Acceleration& acc) {
     const double x0 = acc.x;

@@ -52,7 +52,9 @@ const size_t kPendingReserve = 50;
 // ---------------------------------------------------------------------------
 // ListenerList
 
-EventDispatcher::ListenerList::~ListenerList() { clear(); }
+EventDispatcher::ListenerList::~ListenerList() {
+    clear();
+}
 
 size_t EventDispatcher::ListenerList::size() const {
     size_t n = 0;
@@ -535,9 +537,8 @@ void EventDispatcher::sortSceneGraphListeners(const std::string& listenerId, Nod
         return it == _nodeOrderMap.end() ? 0 : it->second;
     };
     std::vector<EventListener*>& listeners = *list->getSceneGraphListeners();
-    std::stable_sort(listeners.begin(), listeners.end(), [&](const EventListener* a, const EventListener* b) {
-        return orderOf(a) > orderOf(b);
-    });
+    std::stable_sort(listeners.begin(), listeners.end(),
+                     [&](const EventListener* a, const EventListener* b) { return orderOf(a) > orderOf(b); });
 }
 
 void EventDispatcher::computeNodeOrder(Node* node, bool isRootNode) {
@@ -735,8 +736,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                         break;
                     case EventTouch::EventCode::ENDED:
                     case EventTouch::EventCode::CANCELLED: {
-                        const auto& callback = code == EventTouch::EventCode::ENDED ? listener->onTouchEnded
-                                                                                     : listener->onTouchCancelled;
+                        const auto& callback =
+                            code == EventTouch::EventCode::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
                         if (callback) {
                             callback(touch, event);
                         }

@@ -30,7 +30,9 @@ bool EventListener::init(Type type, const ListenerID& listenerID, const std::fun
     return true;
 }
 
-bool EventListener::checkAvailable() { return static_cast<bool>(_onEvent); }
+bool EventListener::checkAvailable() {
+    return static_cast<bool>(_onEvent);
+}
 
 const std::string& EventListener::touchOneByOneId() {
     static const std::string id = "__gx_touch_one_by_one";
@@ -80,9 +82,13 @@ bool EventListenerCustom::init(const ListenerID& listenerId, const std::function
     return EventListener::init(Type::CUSTOM, listenerId, forwarder);
 }
 
-bool EventListenerCustom::checkAvailable() { return EventListener::checkAvailable() && onCustomEvent; }
+bool EventListenerCustom::checkAvailable() {
+    return EventListener::checkAvailable() && onCustomEvent;
+}
 
-EventListenerCustom* EventListenerCustom::clone() { return create(_listenerID, onCustomEvent); }
+EventListenerCustom* EventListenerCustom::clone() {
+    return create(_listenerID, onCustomEvent);
+}
 
 // ---------------------------------------------------------------------------
 // EventListenerTouchOneByOne
@@ -96,7 +102,9 @@ bool EventListenerTouchOneByOne::init() {
     return EventListener::init(Type::TOUCH_ONE_BY_ONE, touchOneByOneId(), nullptr);
 }
 
-bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
+bool EventListenerTouchOneByOne::checkAvailable() {
+    return static_cast<bool>(onTouchBegan);
+}
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
     auto* ret = create();
@@ -160,7 +168,9 @@ bool EventListenerKeyboard::init() {
     return EventListener::init(Type::KEYBOARD, keyboardId(), forwarder);
 }
 
-bool EventListenerKeyboard::checkAvailable() { return onKeyPressed || onKeyReleased; }
+bool EventListenerKeyboard::checkAvailable() {
+    return onKeyPressed || onKeyReleased;
+}
 
 EventListenerKeyboard* EventListenerKeyboard::clone() {
     auto* ret = create();
@@ -174,8 +184,8 @@ EventListenerKeyboard* EventListenerKeyboard::clone() {
 // ---------------------------------------------------------------------------
 // EventListenerAcceleration
 
-EventListenerAcceleration* EventListenerAcceleration::create(
-    const std::function<void(Acceleration*, Event*)>& callback) {
+EventListenerAcceleration*
+EventListenerAcceleration::create(const std::function<void(Acceleration*, Event*)>& callback) {
     auto* ret = new (std::nothrow) EventListenerAcceleration();
     return autoreleasedOrNull(ret, ret && ret->init(callback));
 }
@@ -191,8 +201,12 @@ bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Eve
     return EventListener::init(Type::ACCELERATION, accelerationId(), forwarder);
 }
 
-bool EventListenerAcceleration::checkAvailable() { return true; }
+bool EventListenerAcceleration::checkAvailable() {
+    return true;
+}
 
-EventListenerAcceleration* EventListenerAcceleration::clone() { return create(onAccelerationEvent); }
+EventListenerAcceleration* EventListenerAcceleration::clone() {
+    return create(onAccelerationEvent);
+}
 
 } // namespace gx

@@ -7,7 +7,9 @@
 
 namespace gx {
 
-EventTouch::EventTouch() : Event(Type::TOUCH) { _touches.reserve(MAX_TOUCHES); }
+EventTouch::EventTouch() : Event(Type::TOUCH) {
+    _touches.reserve(MAX_TOUCHES);
+}
 
 EventKeyboard::EventKeyboard(KeyCode keyCode, bool isPressed)
     : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}

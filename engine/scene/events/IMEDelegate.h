@@ -9,8 +9,8 @@ namespace gx {
 
 // What the platform keyboard reports around its show and hide animations.
 struct IMEKeyboardNotificationInfo {
-    Rect begin;        // frame before the animation
-    Rect end;          // frame after the animation
+    Rect begin;         // frame before the animation
+    Rect end;           // frame after the animation
     float duration = 0; // seconds
 };
 

@@ -10,13 +10,21 @@ namespace gx {
 // ---------------------------------------------------------------------------
 // IMEDelegate
 
-IMEDelegate::IMEDelegate() { IMEDispatcher::getInstance()->addDelegate(this); }
+IMEDelegate::IMEDelegate() {
+    IMEDispatcher::getInstance()->addDelegate(this);
+}
 
-IMEDelegate::~IMEDelegate() { IMEDispatcher::getInstance()->removeDelegate(this); }
+IMEDelegate::~IMEDelegate() {
+    IMEDispatcher::getInstance()->removeDelegate(this);
+}
 
-bool IMEDelegate::attachToKeyboard() { return IMEDispatcher::getInstance()->attachDelegateToKeyboard(this); }
+bool IMEDelegate::attachToKeyboard() {
+    return IMEDispatcher::getInstance()->attachDelegateToKeyboard(this);
+}
 
-bool IMEDelegate::detachFromKeyboard() { return IMEDispatcher::getInstance()->detachDelegateFromKeyboard(this); }
+bool IMEDelegate::detachFromKeyboard() {
+    return IMEDispatcher::getInstance()->detachDelegateFromKeyboard(this);
+}
 
 const std::string& IMEDelegate::getContentText() {
     static const std::string empty;

@@ -16,12 +16,20 @@ void Touch::setTouchInfo(int id, float x, float y) {
     }
 }
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(_point); }
+Vec2 Touch::getLocation() const {
+    return Director::getInstance()->convertToGL(_point);
+}
 
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(_prevPoint); }
+Vec2 Touch::getPreviousLocation() const {
+    return Director::getInstance()->convertToGL(_prevPoint);
+}
 
-Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(_startPoint); }
+Vec2 Touch::getStartLocation() const {
+    return Director::getInstance()->convertToGL(_startPoint);
+}
 
-Vec2 Touch::getDelta() const { return getLocation() - getPreviousLocation(); }
+Vec2 Touch::getDelta() const {
+    return getLocation() - getPreviousLocation();
+}
 
 } // namespace gx
