@@ -2,7 +2,9 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -60,18 +62,27 @@ std::string timeStamp() {
     return std::string(stamp, length);
 }
 
-} // namespace
+std::atomic<int>& threshold() {
+    static std::atomic<int> level{[] {
+        LogLevel fromEnvironment = LogLevel::Info;
+        if (const char* name = std::getenv("GX_LOG_LEVEL")) parseLogLevel(name, fromEnvironment);
+        return static_cast<int>(fromEnvironment);
+    }()};
+    return level;
+}
 
-void log(const char* format, ...) {
-    if (!format) return;
+void writeLine(LogLevel level, const char* format, va_list args) {
+    if (!format || static_cast<int>(level) > threshold().load()) return;
     // The stamp is added as text, not as part of the format, so a '%' in the
     // locale's time never reaches the formatter.
     std::string line = timeStamp();
-    va_list args;
-    va_start(args, format);
-    const bool ok = appendFormatted(line, format, args);
-    va_end(args);
-    if (!ok) return;
+    switch (level) {
+    case LogLevel::Error: line += "error: "; break;
+    case LogLevel::Warning: line += "warning: "; break;
+    case LogLevel::Debug: line += "debug: "; break;
+    case LogLevel::Info: break;
+    }
+    if (!appendFormatted(line, format, args)) return;
     line.push_back('\n');
 
     LogSink forwarder;
@@ -86,6 +97,45 @@ void log(const char* format, ...) {
         forwarder = currentForwarder();
     }
     if (forwarder) forwarder(line);
+}
+
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine(LogLevel::Info, format, args);
+    va_end(args);
+}
+
+void logAt(LogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine(level, format, args);
+    va_end(args);
+}
+
+void setLogLevel(LogLevel level) {
+    threshold().store(static_cast<int>(level));
+}
+
+LogLevel getLogLevel() {
+    return static_cast<LogLevel>(threshold().load());
+}
+
+bool parseLogLevel(const std::string& name, LogLevel& out) {
+    static const struct {
+        const char* name;
+        LogLevel level;
+    } kNames[] = {{"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info},
+                  {"debug", LogLevel::Debug}};
+    for (const auto& entry : kNames) {
+        if (name == entry.name) {
+            out = entry.level;
+            return true;
+        }
+    }
+    return false;
 }
 
 LogSink setLogSink(LogSink sink) {
