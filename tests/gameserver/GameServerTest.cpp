@@ -647,6 +647,7 @@ TEST_F(GameServerTest, TheLeaderboardTakesOnlyDigestsMadeWithTheSalt) {
 TEST_F(GameServerTest, VersionLimitsFileAndMethods) {
     HttpResult version = fx.get("/version?check=1");
     EXPECT_EQ(version.status, 200);
+    EXPECT_EQ(fx.get("//version").status, 200);  // a base address that ends in a slash
 
     HttpResult limits = fx.get("/quillmoor/ad_limits_ios.txt");
     EXPECT_EQ(limits.status, 200);

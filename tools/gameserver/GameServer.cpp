@@ -244,6 +244,9 @@ struct GameServer::Impl {
     };
     static const Route kRoutes[];
 
+    // The HTTP threads use everything below: they end before it goes.
+    ~Impl() { http.stop(); }
+
     long long now() const { return static_cast<long long>(std::time(nullptr)) + offset.load(); }
     std::string nowText() const { return chinaTime(now(), "%Y%m%d%H%M%S"); }
     std::string todayText() const { return chinaTime(now(), "%Y%m%d"); }
@@ -814,6 +817,8 @@ struct GameServer::Impl {
 
     HttpReply handle(const RecordedRequest& req) {
         std::string path = req.target.substr(0, req.target.find('?'));
+        // A base address with a trailing slash before "/leaderboard".
+        while (path.compare(0, 2, "//") == 0) path.erase(0, 1);
         int code = 0;
         HttpReply reply = route(req, path, code);
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
