@@ -549,6 +549,50 @@ TEST_F(GameServerTest, AStateFileThatCannotBeReadStopsTheStartAndStaysAsItWas) {
     }
 }
 
+// A state edited by hand into a shape the server cannot use is refused at
+// the start, naming where, and left as it is.
+TEST_F(GameServerTest, AStateWithMembersOfTheWrongTypeStopsTheStart) {
+    json owner = fx.newSession();
+    fx.call("account/new", owner["sessionToken"],
+            {{"jewel_nums", 5}, {"perfect_nums", 0}, {"cum_consume", 0}, {"cum_charge", 0},
+             {"designation_ids", json::array()}, {"event_ids", {"event0001"}}});
+    fx.call("product/buy", owner["sessionToken"], {{"product_id", "product0031"}, {"order_id", "o"}});
+    fx.postForm("/leaderboard", "player=AppleA&score=1&nonce=1.000000&hash=" +
+                                    gameserver::leaderboardDigest("AppleA", "1", "1.000000", gameserver::kDefaultLeaderboardSalt));
+    fx.stop();
+    const json good = json::parse(readText(fx.statePath()));
+    const std::string user = owner["user"];
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        std::string where;
+    };
+    const std::vector<Case> cases = {
+        {"jewels as text", [&](json& s) { s["users"][user]["account"]["jewel_nums"] = "five"; }, "user " + user + " account"},
+        {"card missing", [&](json& s) { s["users"][user]["account"].erase("card"); }, "user " + user + " account"},
+        {"event without id", [&](json& s) { s["users"][user]["account"]["events"][0].erase("event_id"); }, "account"},
+        {"order amount as text", [&](json& s) { s["users"][user]["account"]["orders"]["o"]["amount"] = "5"; }, "account"},
+        {"piece count as text", [&](json& s) { s["users"][user]["account"]["pieces"]["piece0001"] = "1"; }, "account"},
+        {"password digest as number", [&](json& s) { s["users"][user]["bindPassword"] = 1; }, "user " + user},
+        {"session of nobody", [&](json& s) { s["sessions"]["abc"] = "nobody"; }, "session"},
+        {"score as text", [&](json& s) { s["leaderboard"]["AppleA"] = "one"; }, "leaderboard entry AppleA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json spoiled = good;
+        c.spoil(spoiled);
+        std::ofstream(fx.statePath(), std::ios::trunc) << spoiled.dump();
+        gameserver::GameServer server(optionsFor(fx.statePath(), fx.rulesPath()));
+        std::string error;
+        EXPECT_FALSE(server.start(&error));
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_EQ(readText(fx.statePath()), spoiled.dump());
+    }
+    std::ofstream(fx.statePath(), std::ios::trunc) << good.dump();
+    EXPECT_TRUE(fx.start());
+}
+
 TEST_F(GameServerTest, ARulesFileWithAFaultStopsTheStart) {
     fx.stop();
     const std::vector<std::pair<std::string, std::string>> cases = {

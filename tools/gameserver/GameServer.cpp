@@ -184,6 +184,60 @@ bool writeAtomically(const std::string& path, const std::string& text, std::stri
     return true;
 }
 
+// Checks every member the server relies on, so that a state edited by hand
+// is refused at the start rather than answered with members of the wrong type.
+bool checkState(const json& state, std::string& where) {
+    auto text = [](const json& o, const char* k) { return o.contains(k) && o[k].is_string(); };
+    auto number = [](const json& o, const char* k) { return o.contains(k) && o[k].is_number_integer(); };
+    auto texts = [](const json& o, const char* k) {
+        return o.contains(k) && o[k].is_array() &&
+               std::all_of(o[k].begin(), o[k].end(), [](const json& v) { return v.is_string(); });
+    };
+    if (!state.is_object() || !state.contains("users") || !state["users"].is_object() || !state.contains("sessions") ||
+        !state["sessions"].is_object() || !state.contains("leaderboard") || !state["leaderboard"].is_object()) {
+        where = "users, sessions or leaderboard";
+        return false;
+    }
+    for (auto u = state["users"].begin(); u != state["users"].end(); ++u) {
+        where = "user " + u.key();
+        const json& user = u.value();
+        if (!user.is_object() || !text(user, "accessToken") || !text(user, "deviceId") || !text(user, "bindId") ||
+            !text(user, "bindPassword") || !text(user, "profileUdid") || !text(user, "lastUlTs") ||
+            !texts(user, "sessions") || !user.contains("profile") ||
+            !(user["profile"].is_string() || user["profile"].is_null()) || !user.contains("account"))
+            return false;
+        const json& a = user["account"];
+        if (a.is_null()) continue;
+        where += " account";
+        if (!a.is_object() || !number(a, "jewel_nums") || !number(a, "perfect_nums") || !number(a, "cum_consume") ||
+            !number(a, "cum_charge") || !text(a, "invalid_flg") || !text(a, "invalid_res") ||
+            !texts(a, "designation_ids") || !texts(a, "bosses") || !a.contains("events") || !a["events"].is_array() ||
+            !a.contains("card") || !a.contains("pieces") || !a["pieces"].is_object() || !a.contains("orders") ||
+            !a["orders"].is_object())
+            return false;
+        for (const auto& e : a["events"])
+            if (!e.is_object() || !text(e, "event_id") || !text(e, "finish_ts")) return false;
+        const json& card = a["card"];
+        if (!card.is_null() &&
+            (!card.is_object() || !text(card, "buy_dt") || !text(card, "buy_ts") || !text(card, "last_accept_dt")))
+            return false;
+        for (const auto& p : a["pieces"])
+            if (!p.is_number_integer()) return false;
+        for (const auto& o : a["orders"])
+            if (!o.is_object() || !text(o, "kind") || !text(o, "item") || !number(o, "amount") || !text(o, "ts"))
+                return false;
+    }
+    for (auto t = state["sessions"].begin(); t != state["sessions"].end(); ++t) {
+        where = "session";
+        if (!t.value().is_string() || !state["users"].contains(t.value().get<std::string>())) return false;
+    }
+    for (auto p = state["leaderboard"].begin(); p != state["leaderboard"].end(); ++p) {
+        where = "leaderboard entry " + p.key();
+        if (!p.value().is_number_integer()) return false;
+    }
+    return true;
+}
+
 json emptyState() {
     return json{{"format", 1}, {"users", json::object()}, {"sessions", json::object()},
                 {"leaderboard", json::object()}};
@@ -267,12 +321,12 @@ struct GameServer::Impl {
             return false;
         }
         json loaded = json::parse(text, nullptr, false);
-        if (loaded.is_discarded() || !loaded.is_object() || !loaded.contains("users") || !loaded["users"].is_object() ||
-            !loaded.contains("sessions") || !loaded["sessions"].is_object() || !loaded.contains("leaderboard") ||
-            !loaded["leaderboard"].is_object()) {
+        std::string where;
+        if (loaded.is_discarded() || !checkState(loaded, where)) {
             // Never start over a state that cannot be read: it would be lost
             // with the next change.
-            error = "the state file " + options.stateFile + " is not a game server state";
+            error = "the state file " + options.stateFile + " is not a game server state" +
+                    (where.empty() ? std::string() : " (" + where + ")");
             return false;
         }
         state = std::move(loaded);
@@ -321,8 +375,11 @@ struct GameServer::Impl {
     }
 
     // The card as the game reads it: "10" running, "20" expired, "00" none.
-    json cardObject(const json& account) const {
-        const json& card = account["card"];
+    // These take the record by non-const reference on purpose: a member
+    // missing from a hand-edited state then reads as null and fails the
+    // request instead of reading past the object.
+    json cardObject(json& account) const {
+        json& card = account["card"];
         if (!card.is_object()) return json{{"status", "00"}, {"buy_dt", ""}, {"buy_ts", ""}, {"last_accept_dt", ""}};
         return json{{"status", cardActive(account) ? "10" : "20"},
                     {"buy_dt", card["buy_dt"]},
@@ -330,16 +387,16 @@ struct GameServer::Impl {
                     {"last_accept_dt", card["last_accept_dt"]}};
     }
 
-    bool cardActive(const json& account) const {
-        const json& card = account["card"];
+    bool cardActive(json& account) const {
+        json& card = account["card"];
         long long bought;
         if (!card.is_object() || !dayNumber(card["buy_dt"].get<std::string>(), bought)) return false;
         return chinaDay(now()) - bought < rules.monthlyCardDays;
     }
 
-    json accountRecord(const json& account) const {
+    json accountRecord(json& account) const {
         json events = json::array();
-        for (const auto& e : account["events"]) events.push_back({{"event_id", e["event_id"]}, {"finish_ts", e["finish_ts"]}});
+        for (auto& e : account["events"]) events.push_back({{"event_id", e["event_id"]}, {"finish_ts", e["finish_ts"]}});
         return json{{"jewel_nums", account["jewel_nums"]},
                     {"perfect_nums", account["perfect_nums"]},
                     {"cum_consume", account["cum_consume"]},
@@ -353,13 +410,13 @@ struct GameServer::Impl {
                     {"pieceInfoForClient", account["pieces"]}};
     }
 
-    static bool eventFinished(const json& account, const std::string& id) {
-        for (const auto& e : account["events"])
+    static bool eventFinished(json& account, const std::string& id) {
+        for (auto& e : account["events"])
             if (e["event_id"] == id) return true;
         return false;
     }
 
-    json jewels(const json& account) const { return json{{"jewel_nums", account["jewel_nums"]}}; }
+    json jewels(json& account) const { return json{{"jewel_nums", account["jewel_nums"]}}; }
 
     void addJewels(json& account, long long n) {
         account["jewel_nums"] = addClamped(account["jewel_nums"].get<long long>(), n);
@@ -565,7 +622,7 @@ struct GameServer::Impl {
     // The user's view of an activity: in each chain of events, the first one
     // not yet finished (or the last one when all are).
     json doEventList(Call& call) {
-        const json* account = (*call.user)["account"].is_object() ? &(*call.user)["account"] : nullptr;
+        json* account = (*call.user)["account"].is_object() ? &(*call.user)["account"] : nullptr;
         json list = json::array();
         if (!rules.activities) return json{{"eventCategoryForClientList", list}};
         for (const auto& activity : *rules.activities) {
@@ -614,7 +671,7 @@ struct GameServer::Impl {
         return json{{"jewel_nums", account["jewel_nums"]}, {"postEvent", post}};
     }
 
-    json pieceObject(const json& account, const std::string& id) const {
+    json pieceObject(json& account, const std::string& id) const {
         return json{{"piece_id", id}, {"piece_nums", account["pieces"].value(id, 0LL)}};
     }
 
@@ -652,7 +709,7 @@ struct GameServer::Impl {
         return json{{"pieceInfoForClient", pieceObject(account, id)}};
     }
 
-    json orderReply(const json& account) const {
+    json orderReply(json& account) const {
         return json{{"jewel_nums", account["jewel_nums"]}, {"cum_consume", account["cum_consume"]}};
     }
 
@@ -669,7 +726,7 @@ struct GameServer::Impl {
                 const Rules::Product* product) {
         json& orders = account["orders"];
         if (orders.contains(orderId)) {
-            const json& old = orders[orderId];
+            json& old = orders[orderId];
             if (old["kind"] == order["kind"] && old["item"] == order["item"] && old["amount"] == order["amount"])
                 return orderReply(account);
             fail(kAlreadyDone);
@@ -820,7 +877,14 @@ struct GameServer::Impl {
         // A base address with a trailing slash before "/leaderboard".
         while (path.compare(0, 2, "//") == 0) path.erase(0, 1);
         int code = 0;
-        HttpReply reply = route(req, path, code);
+        HttpReply reply;
+        try {
+            reply = route(req, path, code);
+        } catch (const std::exception& e) {
+            // A leaderboard edited by hand into a shape the server cannot use.
+            log(std::string("request failed: ") + e.what());
+            reply = jsonReply(500, "Internal Server Error", json::object());
+        }
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
         if (code && code != 500) line += " error " + std::to_string(code);
         log(line);
