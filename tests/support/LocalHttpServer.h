@@ -1,121 +1,16 @@
 #pragma once
-// A small threaded HTTP/1.1 server for tests. It listens on 127.0.0.1 with
-// an ephemeral port, records every request it reads and answers with
-// scripted replies (a queue of replies, or a handler that builds one per
-// request). Replies may be delayed, sent with Content-Length or chunked, and
-// may carry any header (Set-Cookie, Location, ...). It can also speak TLS
-// with a certificate given as PEM text.
-//
-// The server is bounded in time: it stops by itself when its lifetime ends,
-// and its destructor stops it and joins every thread.
+// The tests' names for the local HTTP server, which lives with the tools so
+// that the game server program can run on it too.
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
+#include "tools/localhttp/LocalHttpServer.h"
 
 namespace gxtest {
 
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
-
-struct RecordedRequest {
-    std::string method;
-    std::string target;   // the request target as sent ("/path?query")
-    std::string version;  // "HTTP/1.1"
-    HeaderList headers;   // in the order received, names as sent
-    std::string body;     // de-chunked when the client sent it chunked
-    bool chunked = false; // the body came with Transfer-Encoding: chunked
-
-    // The value of the first header with that name (case-insensitive), or "".
-    std::string header(const std::string& name) const;
-    bool hasHeader(const std::string& name) const;
-};
-
-struct HttpReply {
-    int status = 200;
-    std::string reason = "OK";
-    HeaderList headers; // written first, in this order
-    std::string body;
-    bool chunked = false; // Transfer-Encoding: chunked in place of Content-Length
-    size_t chunkSize = 4096;
-    std::chrono::milliseconds delay{0};      // wait before sending anything
-    std::chrono::milliseconds chunkDelay{0}; // chunked: wait before each chunk
-    bool dropConnection = false;             // close without answering
-
-    static HttpReply text(int status, const std::string& reason, const std::string& body);
-    static HttpReply redirect(int status, const std::string& location);
-};
-
-// Generates a self-signed certificate for 127.0.0.1 (subject CN and IP
-// subject-alternative name), as PEM text, and the certificate's DER bytes.
-bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::string* certDer = nullptr);
-
-// A port on 127.0.0.1 that nothing listens on: bound, then released, so a
-// connection to it is refused.
-uint16_t closedPort();
-
-class LocalHttpServer {
-public:
-    using Handler = std::function<HttpReply(const RecordedRequest&)>;
-
-    explicit LocalHttpServer(std::chrono::milliseconds lifetime = std::chrono::seconds(60));
-    ~LocalHttpServer();
-    LocalHttpServer(const LocalHttpServer&) = delete;
-    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
-
-    // Serve TLS with this certificate and key (PEM). Call before start().
-    bool enableTls(const std::string& certPem, const std::string& keyPem);
-
-    bool start();
-    void stop();
-
-    uint16_t port() const { return _port; }
-    // "http://127.0.0.1:<port>" + path (or https when TLS is on).
-    std::string url(const std::string& path = "/") const;
-
-    // Replies are taken from the queue in order; when the queue is empty the
-    // handler answers, and without a handler the reply is a 404.
-    void enqueue(HttpReply reply);
-    void setHandler(Handler handler);
-
-    std::vector<RecordedRequest> requests() const;
-    size_t requestCount() const;
-    // Waits until at least n requests were recorded (true) or the time is up.
-    bool waitForRequests(size_t n, std::chrono::milliseconds timeout) const;
-    // Connections accepted, including those that never sent a full request.
-    size_t connectionCount() const { return _connections.load(); }
-
-private:
-    struct Conn;
-    void acceptLoop();
-    void serve(int fd);
-    bool stopping() const;
-    HttpReply nextReply(const RecordedRequest& request);
-
-    std::chrono::milliseconds _lifetime;
-    std::chrono::steady_clock::time_point _deadline;
-    int _listenFd = -1;
-    uint16_t _port = 0;
-    std::atomic<bool> _stop{false};
-    std::atomic<size_t> _connections{0};
-    std::thread _acceptThread;
-
-    mutable std::mutex _mutex;
-    mutable std::condition_variable _recorded;
-    std::vector<std::thread> _workers;
-    std::vector<RecordedRequest> _requests;
-    std::deque<HttpReply> _replies;
-    Handler _handler;
-
-    void* _sslCtx = nullptr; // SSL_CTX*, kept out of the header
-};
+using localhttp::closedPort;
+using localhttp::HeaderList;
+using localhttp::HttpReply;
+using localhttp::LocalHttpServer;
+using localhttp::makeSelfSignedCertificate;
+using localhttp::RecordedRequest;
 
 } // namespace gxtest

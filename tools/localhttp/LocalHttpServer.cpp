@@ -1,4 +1,4 @@
-#include "support/LocalHttpServer.h"
+#include "tools/localhttp/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,7 +20,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace gxtest {
+namespace localhttp {
 
 namespace {
 
@@ -215,7 +215,7 @@ bool LocalHttpServer::enableTls(const std::string& certPem, const std::string& k
     return true;
 }
 
-bool LocalHttpServer::start() {
+bool LocalHttpServer::start(uint16_t port) {
     // TLS writes go through OpenSSL's socket calls, which do not pass
     // MSG_NOSIGNAL: a client that hangs up must not kill the test program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -234,7 +234,7 @@ bool LocalHttpServer::start() {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(_listenFd, 64) != 0) {
         ::close(_listenFd);
         _listenFd = -1;
@@ -243,7 +243,10 @@ bool LocalHttpServer::start() {
     socklen_t len = sizeof(addr);
     ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
     _port = ntohs(addr.sin_port);
-    _deadline = std::chrono::steady_clock::now() + _lifetime;
+    auto now = std::chrono::steady_clock::now();
+    // An unlimited (or absurdly long) lifetime must not overflow the clock.
+    _deadline = _lifetime >= std::chrono::hours(24 * 365 * 100) ? std::chrono::steady_clock::time_point::max()
+                                                                : now + _lifetime;
     _stop = false;
     _acceptThread = std::thread([this] { acceptLoop(); });
     return true;
@@ -277,6 +280,16 @@ void LocalHttpServer::enqueue(HttpReply reply) {
     _replies.push_back(std::move(reply));
 }
 
+void LocalHttpServer::setRecording(bool on) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _recording = on;
+}
+
+void LocalHttpServer::setMaxBodySize(size_t bytes) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _maxBodySize = bytes;
+}
+
 void LocalHttpServer::setHandler(Handler handler) {
     std::lock_guard<std::mutex> lock(_mutex);
     _handler = std::move(handler);
@@ -301,8 +314,10 @@ HttpReply LocalHttpServer::nextReply(const RecordedRequest& request) {
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _requests.push_back(request);
-        _recorded.notify_all();
+        if (_recording) {
+            _requests.push_back(request);
+            _recorded.notify_all();
+        }
         if (!_replies.empty()) {
             HttpReply r = std::move(_replies.front());
             _replies.pop_front();
@@ -323,9 +338,33 @@ void LocalHttpServer::acceptLoop() {
         ++_connections;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        reapFinishedWorkers();
         std::lock_guard<std::mutex> lock(_mutex);
-        _workers.emplace_back([this, fd] { serve(fd); });
+        _workers.emplace_back([this, fd] {
+            serve(fd);
+            std::lock_guard<std::mutex> done(_mutex);
+            _finishedWorkers.push_back(std::this_thread::get_id());
+        });
     }
+}
+
+// Joins the threads of connections that have ended, so that a server that
+// runs for long does not keep one finished thread per connection.
+void LocalHttpServer::reapFinishedWorkers() {
+    std::vector<std::thread> finished;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto id : _finishedWorkers) {
+            auto it =
+                std::find_if(_workers.begin(), _workers.end(), [id](const std::thread& t) { return t.get_id() == id; });
+            if (it != _workers.end()) {
+                finished.push_back(std::move(*it));
+                _workers.erase(it);
+            }
+        }
+        _finishedWorkers.clear();
+    }
+    for (auto& t : finished) t.join();
 }
 
 void LocalHttpServer::serve(int fd) {
@@ -370,6 +409,16 @@ void LocalHttpServer::serve(int fd) {
         return true;
     };
 
+    size_t maxBody;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        maxBody = _maxBodySize;
+    }
+    auto tooLarge = [&](size_t n) { return maxBody != 0 && n > maxBody; };
+    auto refuseTooLarge = [&] {
+        conn.writeAll("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    };
+
     bool keepOpen = true;
     while (keepOpen && !stopping()) {
         RecordedRequest req;
@@ -390,6 +439,11 @@ void LocalHttpServer::serve(int fd) {
             req.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
         }
         if (!ok) break;
+        if (req.hasHeader("Content-Length") &&
+            tooLarge(std::strtoull(req.header("Content-Length").c_str(), nullptr, 10))) {
+            refuseTooLarge();
+            break;
+        }
         if (equalsNoCase(req.header("Expect"), "100-continue")) {
             if (!conn.writeAll("HTTP/1.1 100 Continue\r\n\r\n")) break;
         }
@@ -403,6 +457,11 @@ void LocalHttpServer::serve(int fd) {
                 size_t size = std::strtoul(line.c_str(), nullptr, 16);
                 if (size == 0) {
                     while ((ok = readLine(line)) && !line.empty()) {}
+                    break;
+                }
+                if (tooLarge(size) || tooLarge(req.body.size() + size)) {
+                    refuseTooLarge();
+                    ok = false;
                     break;
                 }
                 if (!fill(size + 2)) {
@@ -464,4 +523,4 @@ void LocalHttpServer::serve(int fd) {
     ::close(fd);
 }
 
-} // namespace gxtest
+} // namespace localhttp

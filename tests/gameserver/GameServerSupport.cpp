@@ -1,0 +1,162 @@
+#include "gameserver/GameServerSupport.h"
+
+#include "support/TempFolder.h"
+
+#include <curl/curl.h>
+
+#include <fstream>
+
+namespace gx::test {
+
+using json = nlohmann::json;
+
+namespace {
+
+size_t collect(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// Two activities: a chain of two events (the second paying pieces), an event
+// whose condition the server counts (jewels spent), and a fixed event.
+const char* const kRules = R"({
+  "tenAwardJewels": 2,
+  "monthlyCard": {"dailyJewels": 10, "days": 30},
+  "designations": {"designation0001": 5, "designation0002": 7},
+  "bossRewards": {"map1": {"jewels": 20}, "map4": {"jewels": 50, "pieces": {"piece0003": 10}}},
+  "pieceExchange": {"piece0001": 3, "piece0002": 3, "piece0003": 3, "piece0004": 3},
+  "pieceGetMax": 50,
+  "products": {"product0001": {"price": 80}, "card": {"price": 300, "monthlyCard": true}},
+  "gifts": [{"id": "gift0001", "rem_from_sale_ts": "20991231235959"}],
+  "notice": "<fontname \"FZY4JW.TTF\">欢迎</fontname>",
+  "activities": [
+    {"id": "60", "name": "Pieces", "cycle_config": "", "cycle_type": "0", "description": "collect",
+     "events": [
+       {"id": "event0101", "description": "first", "preEventId": "void",
+        "award": "[{\"type\": 5, \"num\": 15}]", "condition": "{\"type\": 14, \"standard\": 1}"},
+       {"id": "event0102", "description": "second", "preEventId": "event0101",
+        "award": "{\"type\": 6, \"subType\": 2, \"num\": 4}", "condition": "{\"type\": 14, \"standard\": 1}"}
+     ]},
+    {"id": "10", "name": "Spend", "cycle_config": "", "cycle_type": "0", "description": "spend",
+     "events": [
+       {"id": "event0201", "description": "spend 100", "preEventId": "void",
+        "award": "[{\"type\": 5, \"num\": 30}]", "condition": "{\"type\": 3, \"standard\": 100}"}
+     ]}
+  ],
+  "fixedActivity": [
+    {"id": "70", "name": "Fixed", "cycle_config": "", "cycle_type": "0", "description": "",
+     "events": [
+       {"id": "event0019", "description": "level 10", "preEventId": "void",
+        "award": "[{\"type\": 5, \"num\": 8}, {\"type\": 4, \"num\": 1000}]", "condition": "{\"type\": 6, \"standard\": 10}"}
+     ]}
+  ],
+  "adLimits": {"limitPerDayMap": 10}
+})";
+
+} // namespace
+
+HttpResult httpRequest(const std::string& method, const std::string& url, const std::string& body,
+                       const std::string& contentType, const std::string& caFile) {
+    HttpResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) return result;
+    curl_slist* headers = nullptr;
+    if (!contentType.empty()) headers = curl_slist_append(headers, ("Content-Type: " + contentType).c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    if (method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    } else if (!method.empty() && method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    result.json = json::parse(result.body, nullptr, false);
+    return result;
+}
+
+std::string testRulesText() {
+    return kRules;
+}
+
+ServerFixture::ServerFixture() : _dir(makeTempDir("gameserver")) {
+    std::ofstream(rulesPath()) << kRules;
+}
+
+ServerFixture::~ServerFixture() {
+    stop();
+    removeTree(_dir);
+}
+
+bool ServerFixture::start(gameserver::ServerOptions options) {
+    stop();
+    if (options.stateFile.empty()) options.stateFile = statePath();
+    if (options.rulesFile.empty()) options.rulesFile = rulesPath();
+    _server = std::make_unique<gameserver::GameServer>(options);
+    return _server->start();
+}
+
+void ServerFixture::stop() {
+    _server.reset();
+}
+
+HttpResult ServerFixture::post(const std::string& path, const json& body) {
+    return httpRequest("POST", _server->baseUrl() + "/" + path, body.dump(), "application/json; charset=utf-8");
+}
+
+HttpResult ServerFixture::call(const std::string& path, const std::string& token, json members) {
+    members["sessionToken"] = token;
+    members["gameId"] = "0001";
+    return post(path, members);
+}
+
+HttpResult ServerFixture::get(const std::string& path) {
+    return httpRequest("GET", _server->baseUrl() + path, "", "");
+}
+
+HttpResult ServerFixture::postForm(const std::string& path, const std::string& form) {
+    return httpRequest("POST", _server->baseUrl() + path, form, "application/x-www-form-urlencoded");
+}
+
+json ServerFixture::newSession(const std::string& accessToken) {
+    json body = {{"accessToken", accessToken},
+                 {"facebookToken", nullptr},
+                 {"userData",
+                  {{"deviceId", "device-1"},
+                   {"deviceName", "linux"},
+                   {"deviceOS", "linux"},
+                   {"deviceModel", "pc"},
+                   {"versionString", "4.4.0"},
+                   {"parseInstallationId", nullptr},
+                   {"clientPlatform", 2},
+                   {"gameId", "0001"}}},
+                 {"sessionToken", ""}};
+    return post("newSession", body).json;
+}
+
+std::string ServerFixture::newPlayer(long long jewels, json extra) {
+    std::string token = newSession().value("sessionToken", "");
+    json body = {{"jewel_nums", jewels},
+                 {"perfect_nums", 0},
+                 {"cum_consume", 0},
+                 {"cum_charge", 0},
+                 {"designation_ids", json::array()},
+                 {"event_ids", json::array()},
+                 {"monthly_card", {{"status", "00"}, {"buy_dt", ""}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
+    call("account/new", token, body);
+    return token;
+}
+
+std::string ServerFixture::serverToday(const std::string& token) {
+    return call("sysTime", token).json.value("sysTime", "").substr(0, 8);
+}
+
+} // namespace gx::test

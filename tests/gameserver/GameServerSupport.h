@@ -1,0 +1,60 @@
+#pragma once
+// A game server started in a temporary folder and a small libcurl client
+// that talks to it over loopback, shared by the game server tests.
+
+#include "tools/gameserver/GameServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace gx::test {
+
+struct HttpResult {
+    long status = 0;
+    std::string body;
+    nlohmann::json json; // the body parsed, or discarded when it is not JSON
+};
+
+// One transfer with libcurl; an empty method means GET.
+HttpResult httpRequest(const std::string& method, const std::string& url, const std::string& body,
+                       const std::string& contentType, const std::string& caFile = std::string());
+
+// The rules the tests start the server with (a chain of two events, a
+// monthly card product, a gift, a notice, ...), as a rules file's text.
+std::string testRulesText();
+
+class ServerFixture {
+public:
+    ServerFixture();
+    ~ServerFixture();
+
+    // Starts a server on the folder's state and rules files.
+    bool start(gameserver::ServerOptions extra = {});
+    void stop();
+    gameserver::GameServer& server() { return *_server; }
+    const std::string& dir() const { return _dir; }
+    std::string statePath() const { return _dir + "state.json"; }
+    std::string rulesPath() const { return _dir + "rules.json"; }
+
+    HttpResult post(const std::string& path, const nlohmann::json& body);
+    // Adds "sessionToken" and "gameId" to the members.
+    HttpResult call(const std::string& path, const std::string& token,
+                    nlohmann::json members = nlohmann::json::object());
+    HttpResult get(const std::string& path);
+    HttpResult postForm(const std::string& path, const std::string& form);
+
+    // A new session: {user, sessionToken, accessToken}.
+    nlohmann::json newSession(const std::string& accessToken = std::string());
+    // A new session with a server account holding this many jewels.
+    std::string newPlayer(long long jewels = 1000, nlohmann::json extra = nlohmann::json::object());
+    // The server's day "%Y%m%d" as its clock reads now.
+    std::string serverToday(const std::string& token);
+
+private:
+    std::string _dir;
+    std::unique_ptr<gameserver::GameServer> _server;
+};
+
+} // namespace gx::test

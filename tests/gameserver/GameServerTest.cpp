@@ -1,0 +1,886 @@
+#include "gameserver/GameServerSupport.h"
+
+#include "support/LocalHttpServer.h"
+#include "tools/gameserver/ErrorCodes.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace gx::test {
+namespace {
+
+using json = nlohmann::json;
+
+enum class Kind { Text, Number, Bool, Array, Object, ObjectOrNull };
+
+bool hasKind(const json& v, Kind k) {
+    switch (k) {
+    case Kind::Text:
+        return v.is_string();
+    case Kind::Number:
+        return v.is_number_integer();
+    case Kind::Bool:
+        return v.is_boolean();
+    case Kind::Array:
+        return v.is_array();
+    case Kind::Object:
+        return v.is_object();
+    case Kind::ObjectOrNull:
+        return v.is_object() || v.is_null();
+    }
+    return false;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+gameserver::ServerOptions optionsFor(const std::string& state, const std::string& rules,
+                                     const std::string& salt = gameserver::kDefaultLeaderboardSalt) {
+    gameserver::ServerOptions options;
+    options.stateFile = state;
+    options.rulesFile = rules;
+    options.leaderboardSalt = salt;
+    return options;
+}
+
+const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
+const std::string kOtherDigest = "FEDCBA9876543210FEDCBA9876543210";
+
+// The game's members of the account record and their JSON types.
+const std::map<std::string, Kind> kAccountRecord = {
+    {"jewel_nums", Kind::Number},   {"perfect_nums", Kind::Number},      {"cum_consume", Kind::Number},
+    {"cum_charge", Kind::Number},   {"invalid_flg", Kind::Text},         {"invalid_res", Kind::Text},
+    {"hasSync", Kind::Bool},        {"designation_ids", Kind::Array},    {"eventFinishedForClientList", Kind::Array},
+    {"monthly_card", Kind::Object}, {"pieceInfoForClient", Kind::Object}};
+
+void expectMembers(const json& reply, const std::map<std::string, Kind>& members, const std::string& path) {
+    ASSERT_TRUE(reply.is_object()) << path << ": " << reply.dump();
+    EXPECT_EQ(reply.size(), members.size()) << path << ": " << reply.dump();
+    for (const auto& m : members) {
+        ASSERT_TRUE(reply.contains(m.first)) << path << " lacks " << m.first << ": " << reply.dump();
+        EXPECT_TRUE(hasKind(reply[m.first], m.second)) << path << "." << m.first << " = " << reply[m.first].dump();
+    }
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fx.start()); }
+
+    long long jewelsOf(const std::string& token) {
+        return fx.call("titan/hades", token).json.value("jewel_nums", -1LL);
+    }
+
+    ServerFixture fx;
+};
+
+// Every game request in the order a player meets them: the members of each
+// reply, their JSON types and the effect the reply reports.
+TEST_F(GameServerTest, EveryRequestRepliesWithItsMembersTypesAndEffect) {
+    json session = fx.newSession();
+    expectMembers(session, {{"user", Kind::Text}, {"sessionToken", Kind::Text}, {"accessToken", Kind::Text}},
+                  "newSession");
+    const std::string token = session["sessionToken"];
+    const std::string user = session["user"];
+    EXPECT_EQ(token.size(), 64u);
+    const std::string today = fx.serverToday(token);
+    ASSERT_EQ(today.size(), 8u);
+
+    struct Case {
+        std::string path;
+        json body;
+        std::map<std::string, Kind> members;
+        std::function<void(const json&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"account/new",
+         {{"jewel_nums", 1000},
+          {"perfect_nums", 7},
+          {"cum_consume", 0},
+          {"cum_charge", 60},
+          {"designation_ids", {"designation0002", "bogus"}},
+          {"event_ids", {"event0019"}},
+          {"monthly_card", {{"status", "10"}, {"buy_dt", today}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}}}},
+         kAccountRecord,
+         [&](const json& r) {
+             EXPECT_EQ(r["jewel_nums"], 1000);
+             EXPECT_EQ(r["perfect_nums"], 7);
+             EXPECT_EQ(r["cum_charge"], 60);
+             EXPECT_EQ(r["hasSync"], true);
+             EXPECT_EQ(r["designation_ids"], json({"designation0002"}));
+             ASSERT_EQ(r["eventFinishedForClientList"].size(), 1u);
+             EXPECT_EQ(r["eventFinishedForClientList"][0]["event_id"], "event0019");
+             EXPECT_TRUE(r["eventFinishedForClientList"][0]["finish_ts"].is_string());
+             EXPECT_EQ(r["monthly_card"]["status"], "10");
+             EXPECT_EQ(r["monthly_card"]["buy_dt"], today);
+             for (const char* k : {"status", "buy_dt", "buy_ts", "last_accept_dt"})
+                 EXPECT_TRUE(r["monthly_card"][k].is_string()) << k;
+             EXPECT_EQ(r["pieceInfoForClient"],
+                       json({{"piece0001", 0}, {"piece0002", 0}, {"piece0003", 0}, {"piece0004", 0}}));
+         }},
+        {"account/info", json::object(), kAccountRecord, [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1000); }},
+        {"account/perfect",
+         json::object(),
+         {{"perfect_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["perfect_nums"], 7); }},
+        {"account/tenAward",
+         json::object(),
+         {{"jewel_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1002); }},
+        {"titan/hades",
+         json::object(),
+         {{"jewel_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1002); }},
+        {"sysTime",
+         json::object(),
+         {{"sysTime", Kind::Text}},
+         [](const json& r) { EXPECT_EQ(r["sysTime"].get<std::string>().size(), 14u); }},
+        {"bind",
+         {{"userId", user}, {"bindId", "hunter@example.com"}, {"udid", "device-1"}, {"bindPassword", kDigest}},
+         {{"userId", Kind::Text}, {"newSession", Kind::Text}, {"newAccess", Kind::Text}, {"lastUploadTs", Kind::Text}},
+         [&](const json& r) {
+             EXPECT_EQ(r["userId"], user);
+             EXPECT_EQ(r["newSession"], token);
+             EXPECT_EQ(r["newAccess"], session["accessToken"]);
+             EXPECT_EQ(r["lastUploadTs"], "");
+         }},
+        {"profile/upload",
+         {{"udid", "device-1"}, {"profile", "eJzLSM3JyQcABiwCFQ=="}},
+         {{"lastUlTs", Kind::Text}},
+         [&](const json& r) { EXPECT_EQ(r["lastUlTs"].get<std::string>().substr(0, 8), today); }},
+        {"profile/download",
+         {{"device_udid", "device-1"}},
+         {{"profile", Kind::Text}},
+         [](const json& r) { EXPECT_EQ(r["profile"], "eJzLSM3JyQcABiwCFQ=="); }},
+        {"profile/lastTS",
+         json::object(),
+         {{"lastUlTs", Kind::Text}},
+         [&](const json& r) { EXPECT_EQ(r["lastUlTs"].get<std::string>().substr(0, 8), today); }},
+        {"monthly/info",
+         json::object(),
+         {{"monthly_card", Kind::Object}},
+         [&](const json& r) {
+             EXPECT_EQ(r["monthly_card"]["status"], "10");
+             EXPECT_EQ(r["monthly_card"]["last_accept_dt"], "");
+         }},
+        {"monthly/accept",
+         json::object(),
+         {{"jewel_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1012); }},
+        {"designation/finish",
+         {{"designation_id", "designation0001"}},
+         {{"jewel_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1017); }},
+        {"boss/XChallenge",
+         {{"map", "map4"}},
+         {{"jewel_nums", Kind::Number}},
+         [](const json& r) { EXPECT_EQ(r["jewel_nums"], 1067); }},
+        {"event/list",
+         json::object(),
+         {{"eventCategoryForClientList", Kind::Array}},
+         [](const json& r) {
+             const json& list = r["eventCategoryForClientList"];
+             ASSERT_EQ(list.size(), 2u);
+             EXPECT_EQ(list[0]["id"], "60");
+             ASSERT_EQ(list[0]["events"].size(), 1u); // the chain shows its head only
+             EXPECT_EQ(list[0]["events"][0]["id"], "event0101");
+             EXPECT_TRUE(list[0]["events"][0]["award"].is_string());
+             EXPECT_TRUE(list[0]["events"][0]["condition"].is_string());
+         }},
+        {"event/finish",
+         {{"eventId", "event0101"}},
+         {{"jewel_nums", Kind::Number}, {"postEvent", Kind::ObjectOrNull}},
+         [](const json& r) {
+             EXPECT_EQ(r["jewel_nums"], 1082);
+             EXPECT_EQ(r["postEvent"]["id"], "event0102");
+         }},
+        {"piece/info",
+         json::object(),
+         {{"pieceInfoForClientList", Kind::Array}},
+         [](const json& r) {
+             const json& list = r["pieceInfoForClientList"];
+             ASSERT_EQ(list.size(), 4u);
+             EXPECT_EQ(list[2], json({{"piece_id", "piece0003"}, {"piece_nums", 10}})); // the city area reward
+             for (const auto& p : list) {
+                 EXPECT_TRUE(p["piece_id"].is_string());
+                 EXPECT_TRUE(p["piece_nums"].is_number_integer());
+             }
+         }},
+        {"piece/get",
+         {{"piece_id", "piece0001"}, {"piece_nums", 4}},
+         {{"pieceInfoForClient", Kind::Object}},
+         [](const json& r) {
+             EXPECT_EQ(r["pieceInfoForClient"], json({{"piece_id", "piece0001"}, {"piece_nums", 4}}));
+         }},
+        {"piece/exchange",
+         {{"piece_id", "piece0001"}},
+         {{"pieceInfoForClient", Kind::Object}},
+         [](const json& r) {
+             EXPECT_EQ(r["pieceInfoForClient"], json({{"piece_id", "piece0001"}, {"piece_nums", 1}}));
+         }},
+        {"product/buy",
+         {{"product_id", "product0001"}, {"order_id", "order-1"}},
+         {{"jewel_nums", Kind::Number}, {"cum_consume", Kind::Number}},
+         [](const json& r) {
+             EXPECT_EQ(r["jewel_nums"], 1002);
+             EXPECT_EQ(r["cum_consume"], 80);
+         }},
+        {"account/jewelConsume",
+         {{"jewel_nums", 2}, {"order_id", "order-2"}},
+         {{"jewel_nums", Kind::Number}, {"cum_consume", Kind::Number}},
+         [](const json& r) {
+             EXPECT_EQ(r["jewel_nums"], 1000);
+             EXPECT_EQ(r["cum_consume"], 82);
+         }},
+        {"product/orderQuery",
+         {{"order_id", "order-1"}},
+         {{"jewel_nums", Kind::Number}, {"cum_consume", Kind::Number}},
+         [](const json& r) {
+             EXPECT_EQ(r["jewel_nums"], 1000);
+             EXPECT_EQ(r["cum_consume"], 82);
+         }},
+        {"gift/list",
+         json::object(),
+         {{"onSaleGiftForClientList", Kind::Array}},
+         [](const json& r) {
+             EXPECT_EQ(r["onSaleGiftForClientList"],
+                       json::parse(R"([{"id": "gift0001", "rem_from_sale_ts": "20991231235959"}])"));
+         }},
+        {"notice/fetch",
+         {{"version", "4.4.0"}},
+         {{"text", Kind::Text}},
+         [](const json& r) { EXPECT_EQ(r["text"], "<fontname \"FZY4JW.TTF\">欢迎</fontname>"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpResult r = fx.call(c.path, token, c.body);
+        ASSERT_EQ(r.status, 200);
+        ASSERT_FALSE(r.json.contains("error")) << r.body;
+        expectMembers(r.json, c.members, c.path);
+        if (c.check) c.check(r.json);
+    }
+}
+
+// Each error code, with the reply form the game reads and a text for it.
+TEST_F(GameServerTest, EachErrorCodeComesAsAnErrorObjectWithATextForItsPath) {
+    std::ifstream textsFile(GAMESERVER_NETERROR_FILE);
+    json texts = json::parse(textsFile, nullptr, false);
+    ASSERT_TRUE(texts.is_object());
+
+    const std::string rich = fx.newPlayer(100);
+    const std::string noAccount = fx.newSession()["sessionToken"];
+    json ownerSession = fx.newSession();
+    fx.call("account/new", ownerSession["sessionToken"],
+            {{"jewel_nums", 0},
+             {"perfect_nums", 0},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", json::array()}});
+    ASSERT_EQ(fx.call("bind", ownerSession["sessionToken"],
+                      {{"userId", ownerSession["user"]},
+                       {"bindId", "owner@example.com"},
+                       {"udid", "u"},
+                       {"bindPassword", kDigest}})
+                  .status,
+              200);
+    fx.call("piece/get", rich, {{"piece_id", "piece0002"}, {"piece_nums", 2}});
+    fx.call("designation/finish", rich, {{"designation_id", "designation0001"}});
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string token;
+        json body;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"record never created", "account/info", noAccount, json::object(), gameserver::kNoAccount},
+        {"record never created",
+         "product/buy",
+         noAccount,
+         {{"product_id", "product0001"}, {"order_id", "o"}},
+         gameserver::kNoAccount},
+        {"wrong password digest",
+         "bind",
+         rich,
+         {{"userId", "u"}, {"bindId", "owner@example.com"}, {"udid", "u"}, {"bindPassword", kOtherDigest}},
+         gameserver::kWrongDigest},
+        {"unknown session", "sysTime", "feedbeef", json::object(), gameserver::kBadSession},
+        {"password sent in clear",
+         "bind",
+         rich,
+         {{"userId", "u"}, {"bindId", "a@example.com"}, {"udid", "u"}, {"bindPassword", "secret12"}},
+         gameserver::kBadRequest},
+        {"lower-case digest",
+         "bind",
+         rich,
+         {{"userId", "u"},
+          {"bindId", "a@example.com"},
+          {"udid", "u"},
+          {"bindPassword", "0123456789abcdef0123456789abcdef"}},
+         gameserver::kBadRequest},
+        {"missing member", "event/finish", rich, json::object(), gameserver::kBadRequest},
+        {"number as text",
+         "account/jewelConsume",
+         rich,
+         {{"jewel_nums", "5"}, {"order_id", "o"}},
+         gameserver::kBadRequest},
+        {"negative count", "piece/get", rich, {{"piece_id", "piece0001"}, {"piece_nums", -3}}, gameserver::kBadRequest},
+        {"count above the limit",
+         "piece/get",
+         rich,
+         {{"piece_id", "piece0001"}, {"piece_nums", 51}},
+         gameserver::kBadRequest},
+        {"empty order id", "product/orderQuery", rich, {{"order_id", ""}}, gameserver::kBadRequest},
+        {"price above the jewels",
+         "product/buy",
+         rich,
+         {{"product_id", "card"}, {"order_id", "o-card"}},
+         gameserver::kTooFewJewels},
+        {"spending above the jewels",
+         "account/jewelConsume",
+         rich,
+         {{"jewel_nums", 106}, {"order_id", "o-106"}},
+         gameserver::kTooFewJewels},
+        {"exchange above the pieces", "piece/exchange", rich, {{"piece_id", "piece0002"}}, gameserver::kTooFewPieces},
+        {"designation twice",
+         "designation/finish",
+         rich,
+         {{"designation_id", "designation0001"}},
+         gameserver::kAlreadyDone},
+        {"order never made", "product/orderQuery", rich, {{"order_id", "nope"}}, gameserver::kUnknownOrder},
+        {"nothing uploaded", "profile/download", rich, {{"device_udid", "u"}}, gameserver::kNoProfile},
+        {"unknown product",
+         "product/buy",
+         rich,
+         {{"product_id", "product9999"}, {"order_id", "o"}},
+         gameserver::kUnknownItem},
+        {"unknown event", "event/finish", rich, {{"eventId", "event9999"}}, gameserver::kUnknownItem},
+        {"designation without a reward",
+         "designation/finish",
+         rich,
+         {{"designation_id", "designation0003"}},
+         gameserver::kUnknownItem},
+        {"unknown piece", "piece/get", rich, {{"piece_id", "piece0005"}, {"piece_nums", 1}}, gameserver::kUnknownItem},
+        {"unknown map", "boss/XChallenge", rich, {{"map", "map9"}}, gameserver::kUnknownItem},
+        {"no monthly card", "monthly/accept", rich, json::object(), gameserver::kNoMonthlyCard},
+        {"too little spent yet", "event/finish", rich, {{"eventId", "event0201"}}, gameserver::kConditionNotMet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpResult r = fx.call(c.path, c.token, c.body);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.json, json({{"error", {{"code", std::to_string(c.code)}}}})) << r.body;
+        const json& entry = texts[std::to_string(c.code)];
+        ASSERT_TRUE(entry.is_object()) << c.code;
+        EXPECT_FALSE(entry.value("zh", "").empty());
+        EXPECT_FALSE(entry.value("en", "").empty());
+        const json& paths = entry["paths"];
+        EXPECT_NE(std::find(paths.begin(), paths.end(), c.path), paths.end()) << c.path << " not listed for " << c.code;
+    }
+    // A refused request changes nothing.
+    EXPECT_EQ(jewelsOf(rich), 105);
+    EXPECT_EQ(fx.call("product/orderQuery", rich, {{"order_id", "o-card"}}).json["error"]["code"], "53");
+
+    // Bodies that are no JSON object at all, and a foreign game id.
+    for (const std::string body : {"not json", "[1, 2]", "\"text\""}) {
+        HttpResult r = httpRequest("POST", fx.server().baseUrl() + "/account/info", body, "application/json");
+        EXPECT_EQ(r.json, json({{"error", {{"code", "41"}}}})) << body;
+    }
+    EXPECT_EQ(fx.post("account/info", {{"sessionToken", rich}, {"gameId", "0002"}}).json["error"]["code"], "41");
+    EXPECT_EQ(fx.post("account/info", {{"sessionToken", rich}}).json["error"]["code"], "41");
+
+    // Every code of the server has both texts.
+    for (int code : {21, 24, 40, 41, 50, 51, 52, 53, 54, 55, 56, 57}) {
+        ASSERT_TRUE(texts.contains(std::to_string(code))) << code;
+        EXPECT_FALSE(texts[std::to_string(code)]["paths"].empty()) << code;
+    }
+}
+
+TEST_F(GameServerTest, SessionsAreCheckedOnEveryRequestButNewSession) {
+    json first = fx.newSession();
+    const std::string token = first["sessionToken"];
+    fx.call("account/new", token,
+            {{"jewel_nums", 33},
+             {"perfect_nums", 0},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", json::array()}});
+
+    struct Case {
+        const char* what;
+        json token; // absent when null
+    };
+    for (const Case& c : std::vector<Case>{{"missing", nullptr},
+                                           {"empty", ""},
+                                           {"unknown", std::string(64, 'a')},
+                                           {"a number", 12345},
+                                           {"an object", json::object()}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* path : {"account/info", "sysTime", "bind", "event/list", "notice/fetch", "profile/lastTS"}) {
+            json body = {{"gameId", "0001"}};
+            if (!c.token.is_null()) body["sessionToken"] = c.token;
+            EXPECT_EQ(fx.post(path, body).json, json({{"error", {{"code", "40"}}}})) << path;
+        }
+    }
+
+    // A second session with the access token is the same account, and both
+    // sessions stay valid.
+    json second = fx.newSession(first["accessToken"]);
+    EXPECT_EQ(second["user"], first["user"]);
+    EXPECT_EQ(second["accessToken"], first["accessToken"]);
+    EXPECT_NE(second["sessionToken"], first["sessionToken"]);
+    EXPECT_EQ(jewelsOf(token), 33);
+    EXPECT_EQ(jewelsOf(second["sessionToken"]), 33);
+
+    // An access token the server does not know starts a new account.
+    json stranger = fx.newSession("unknown-access-token");
+    EXPECT_NE(stranger["user"], first["user"]);
+    EXPECT_NE(stranger["accessToken"], "unknown-access-token");
+    EXPECT_EQ(fx.call("account/info", stranger["sessionToken"]).json["error"]["code"], "21");
+
+    // One account keeps its eight newest sessions.
+    std::vector<std::string> tokens = {token, second["sessionToken"]};
+    for (int i = 0; i < 7; ++i) tokens.push_back(fx.newSession(first["accessToken"])["sessionToken"]);
+    EXPECT_EQ(fx.call("sysTime", tokens[0]).json["error"]["code"], "40");
+    for (size_t i = 1; i < tokens.size(); ++i) EXPECT_EQ(jewelsOf(tokens[i]), 33) << i;
+}
+
+// Finishing pays once; the follow-up event takes its place in the list.
+TEST_F(GameServerTest, AnEventIsFinishedAndPaidOnce) {
+    const std::string token = fx.newPlayer(100);
+    json first = fx.call("event/finish", token, {{"eventId", "event0101"}}).json;
+    EXPECT_EQ(first["jewel_nums"], 115);
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0101"}}).json["error"]["code"], "52");
+    EXPECT_EQ(jewelsOf(token), 115);
+
+    json list = fx.call("event/list", token).json["eventCategoryForClientList"];
+    EXPECT_EQ(list[0]["events"][0]["id"], "event0102");
+    json second = fx.call("event/finish", token, {{"eventId", "event0102"}}).json;
+    EXPECT_TRUE(second["postEvent"].is_null());
+    EXPECT_EQ(second["jewel_nums"], 115);
+    EXPECT_EQ(fx.call("piece/info", token).json["pieceInfoForClientList"][1]["piece_nums"], 4);
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0102"}}).json["error"]["code"], "52");
+    // The finished last event of a chain stays in the list.
+    list = fx.call("event/list", token).json["eventCategoryForClientList"];
+    EXPECT_EQ(list[0]["events"][0]["id"], "event0102");
+    json record = fx.call("account/info", token).json;
+    ASSERT_EQ(record["eventFinishedForClientList"].size(), 2u);
+
+    // A fixed event pays its jewels once; one the device reported finished
+    // with its new account pays nothing.
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0019"}}).json["jewel_nums"], 123);
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0019"}}).json["error"]["code"], "52");
+    const std::string migrated = fx.newPlayer(100, {{"event_ids", {"event0019"}}});
+    EXPECT_EQ(fx.call("event/finish", migrated, {{"eventId", "event0019"}}).json["error"]["code"], "52");
+
+    // The spending event opens once 100 jewels are spent.
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0201"}}).json["error"]["code"], "57");
+    fx.call("account/jewelConsume", token, {{"jewel_nums", 100}, {"order_id", "spend"}});
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0201"}}).json["jewel_nums"], 53);
+}
+
+// The card pays once per server day, for thirty days from the day it was
+// bought, as the server clock (with its offset) reads.
+TEST_F(GameServerTest, TheMonthlyCardPaysOncePerServerDay) {
+    const std::string token = fx.newPlayer(1000);
+    EXPECT_EQ(fx.call("monthly/info", token).json["monthly_card"]["status"], "00");
+    json bought = fx.call("product/buy", token, {{"product_id", "card"}, {"order_id", "card-1"}}).json;
+    EXPECT_EQ(bought["jewel_nums"], 700);
+    const std::string today = fx.serverToday(token);
+    json card = fx.call("monthly/info", token).json["monthly_card"];
+    EXPECT_EQ(card["status"], "10");
+    EXPECT_EQ(card["buy_dt"], today);
+
+    struct Step {
+        long long dayOffset;
+        std::string expect; // jewel count or error code
+    };
+    const std::vector<Step> steps = {
+        {0, "710"}, {0, "error 52"}, {1, "720"}, {1, "error 52"}, {29, "730"}, {29, "error 52"}, {30, "error 56"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE("day " + std::to_string(s.dayOffset));
+        fx.server().setClockOffset(s.dayOffset * 86400);
+        json r = fx.call("monthly/accept", token).json;
+        std::string got = r.contains("error") ? "error " + r["error"]["code"].get<std::string>()
+                                              : std::to_string(r["jewel_nums"].get<long long>());
+        EXPECT_EQ(got, s.expect);
+    }
+    EXPECT_EQ(fx.call("monthly/info", token).json["monthly_card"]["status"], "20");
+    EXPECT_EQ(jewelsOf(token), 730);
+}
+
+TEST_F(GameServerTest, AnOrderIsChargedOnce) {
+    const std::string token = fx.newPlayer(200);
+    json first = fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "A"}}).json;
+    EXPECT_EQ(first, json({{"jewel_nums", 120}, {"cum_consume", 80}}));
+    // The re-send of a request whose reply was lost.
+    EXPECT_EQ(fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "A"}}).json, first);
+    EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", "A"}}).json, first);
+    // The same id for something else.
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 5}, {"order_id", "A"}}).json["error"]["code"],
+              "52");
+
+    json spent = fx.call("account/jewelConsume", token, {{"jewel_nums", 20}, {"order_id", "B"}}).json;
+    EXPECT_EQ(spent, json({{"jewel_nums", 100}, {"cum_consume", 100}}));
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 20}, {"order_id", "B"}}).json, spent);
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 21}, {"order_id", "B"}}).json["error"]["code"],
+              "52");
+
+    // Orders belong to their account.
+    const std::string other = fx.newPlayer(200);
+    EXPECT_EQ(fx.call("product/orderQuery", other, {{"order_id", "A"}}).json["error"]["code"], "53");
+    EXPECT_EQ(fx.call("product/buy", other, {{"product_id", "product0001"}, {"order_id", "A"}}).json["jewel_nums"],
+              120);
+    EXPECT_EQ(jewelsOf(token), 100);
+}
+
+TEST_F(GameServerTest, AnAccountRecordIsNeverOverwrittenByANewAccountRequest) {
+    const std::string token = fx.newPlayer(10);
+    json again = fx.call("account/new", token,
+                         {{"jewel_nums", 99999},
+                          {"perfect_nums", 0},
+                          {"cum_consume", 0},
+                          {"cum_charge", 0},
+                          {"designation_ids", json::array()},
+                          {"event_ids", json::array()}})
+                     .json;
+    EXPECT_EQ(again["jewel_nums"], 10);
+    EXPECT_EQ(jewelsOf(token), 10);
+}
+
+TEST_F(GameServerTest, BindKeepsTheDigestAsSentAndMovesADeviceOnlyWithIt) {
+    json owner = fx.newSession();
+    fx.call("account/new", owner["sessionToken"],
+            {{"jewel_nums", 77},
+             {"perfect_nums", 0},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", json::array()}});
+    ASSERT_EQ(
+        fx.call("bind", owner["sessionToken"],
+                {{"userId", owner["user"]}, {"bindId", "hunter@example.com"}, {"udid", "a"}, {"bindPassword", kDigest}})
+            .json["userId"],
+        owner["user"]);
+    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "cHJvZmlsZQ=="}});
+
+    // The state file holds the digest exactly as it came, never more.
+    json state = json::parse(readText(fx.statePath()));
+    EXPECT_EQ(state["users"][owner["user"].get<std::string>()]["bindPassword"], kDigest);
+
+    // A second device names the address: with the wrong digest it learns
+    // nothing, with the right one it learns the owner and then moves there.
+    json device = fx.newSession();
+    json wrong = fx.call("bind", device["sessionToken"],
+                         {{"userId", device["user"]},
+                          {"bindId", "hunter@example.com"},
+                          {"udid", "b"},
+                          {"bindPassword", kOtherDigest}})
+                     .json;
+    EXPECT_EQ(wrong, json({{"error", {{"code", "24"}}}}));
+    json asked =
+        fx.call(
+              "bind", device["sessionToken"],
+              {{"userId", device["user"]}, {"bindId", "hunter@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}})
+            .json;
+    EXPECT_EQ(asked["userId"], owner["user"]);
+    EXPECT_EQ(asked["newSession"], "");
+    EXPECT_EQ(asked["newAccess"], "");
+    EXPECT_EQ(asked["lastUploadTs"].get<std::string>().size(), 14u);
+    json moved =
+        fx.call("bind", device["sessionToken"],
+                {{"userId", owner["user"]}, {"bindId", "hunter@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}})
+            .json;
+    EXPECT_EQ(moved["userId"], owner["user"]);
+    EXPECT_EQ(moved["newAccess"], owner["accessToken"]);
+    ASSERT_EQ(moved["newSession"].get<std::string>().size(), 64u);
+    EXPECT_EQ(jewelsOf(moved["newSession"]), 77);
+    EXPECT_EQ(fx.call("profile/download", moved["newSession"], {{"device_udid", "b"}}).json["profile"], "cHJvZmlsZQ==");
+
+    // Naming another account's id without owning the address is refused.
+    json third = fx.newSession();
+    EXPECT_EQ(
+        fx.call("bind", third["sessionToken"],
+                {{"userId", owner["user"]}, {"bindId", "new@example.com"}, {"udid", "c"}, {"bindPassword", kDigest}})
+            .json["error"]["code"],
+        "41");
+}
+
+TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
+    json owner = fx.newSession();
+    const std::string token = owner["sessionToken"];
+    fx.call("account/new", token,
+            {{"jewel_nums", 300},
+             {"perfect_nums", 4},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", json::array()}});
+    fx.call("bind", token,
+            {{"userId", owner["user"]}, {"bindId", "keep@example.com"}, {"udid", "a"}, {"bindPassword", kDigest}});
+    fx.call("profile/upload", token, {{"udid", "a"}, {"profile", "c2F2ZWQ="}});
+    fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "kept"}});
+    fx.call("event/finish", token, {{"eventId", "event0101"}});
+    const std::string nonce = "1700000000.000000";
+    fx.postForm("/leaderboard",
+                "player=AppleA&score=50&nonce=" + nonce + "&hash=" +
+                    gameserver::leaderboardDigest("AppleA", "50", nonce, gameserver::kDefaultLeaderboardSalt));
+    json before = fx.call("account/info", token).json;
+
+    struct stat st {};
+    ASSERT_EQ(::stat(fx.statePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(::stat((fx.statePath() + ".tmp").c_str(), &st), 0);
+
+    ASSERT_TRUE(fx.start()); // a new server on the same files
+    EXPECT_EQ(fx.call("account/info", token).json, before);
+    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"], "c2F2ZWQ=");
+    EXPECT_EQ(fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "kept"}}).json["jewel_nums"],
+              235);
+    EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0101"}}).json["error"]["code"], "52");
+    json device = fx.newSession();
+    EXPECT_EQ(
+        fx.call("bind", device["sessionToken"],
+                {{"userId", owner["user"]}, {"bindId", "keep@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}})
+            .json["userId"],
+        owner["user"]);
+    EXPECT_EQ(fx.newSession(owner["accessToken"])["user"], owner["user"]);
+    HttpResult rank = fx.postForm(
+        "/leaderboard", "player=AppleB&score=10&nonce=" + nonce + "&hash=" +
+                            gameserver::leaderboardDigest("AppleB", "10", nonce, gameserver::kDefaultLeaderboardSalt));
+    EXPECT_EQ(rank.json, json({{"rank", 2}, {"total", 2}}));
+}
+
+TEST_F(GameServerTest, AStateFileThatCannotBeReadStopsTheStartAndStaysAsItWas) {
+    fx.stop();
+    for (const std::string text : {"{broken", "[]", "{\"users\": []}"}) {
+        std::ofstream(fx.statePath(), std::ios::trunc) << text;
+        gameserver::GameServer server(optionsFor(fx.statePath(), fx.rulesPath()));
+        std::string error;
+        EXPECT_FALSE(server.start(&error)) << text;
+        EXPECT_NE(error.find("state"), std::string::npos) << error;
+        EXPECT_EQ(readText(fx.statePath()), text);
+    }
+}
+
+// A state edited by hand into a shape the server cannot use is refused at
+// the start, naming where, and left as it is.
+TEST_F(GameServerTest, AStateWithMembersOfTheWrongTypeStopsTheStart) {
+    json owner = fx.newSession();
+    fx.call("account/new", owner["sessionToken"],
+            {{"jewel_nums", 5},
+             {"perfect_nums", 0},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", {"event0001"}}});
+    fx.call("product/buy", owner["sessionToken"], {{"product_id", "product0031"}, {"order_id", "o"}});
+    fx.postForm("/leaderboard",
+                "player=AppleA&score=1&nonce=1.000000&hash=" +
+                    gameserver::leaderboardDigest("AppleA", "1", "1.000000", gameserver::kDefaultLeaderboardSalt));
+    fx.stop();
+    const json good = json::parse(readText(fx.statePath()));
+    const std::string user = owner["user"];
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        std::string where;
+    };
+    const std::vector<Case> cases = {
+        {"jewels as text", [&](json& s) { s["users"][user]["account"]["jewel_nums"] = "five"; },
+         "user " + user + " account"},
+        {"card missing", [&](json& s) { s["users"][user]["account"].erase("card"); }, "user " + user + " account"},
+        {"event without id", [&](json& s) { s["users"][user]["account"]["events"][0].erase("event_id"); }, "account"},
+        {"order amount as text", [&](json& s) { s["users"][user]["account"]["orders"]["o"]["amount"] = "5"; },
+         "account"},
+        {"piece count as text", [&](json& s) { s["users"][user]["account"]["pieces"]["piece0001"] = "1"; }, "account"},
+        {"password digest as number", [&](json& s) { s["users"][user]["bindPassword"] = 1; }, "user " + user},
+        {"session of nobody", [&](json& s) { s["sessions"]["abc"] = "nobody"; }, "session"},
+        {"score as text", [&](json& s) { s["leaderboard"]["AppleA"] = "one"; }, "leaderboard entry AppleA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json spoiled = good;
+        c.spoil(spoiled);
+        std::ofstream(fx.statePath(), std::ios::trunc) << spoiled.dump();
+        gameserver::GameServer server(optionsFor(fx.statePath(), fx.rulesPath()));
+        std::string error;
+        EXPECT_FALSE(server.start(&error));
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_EQ(readText(fx.statePath()), spoiled.dump());
+    }
+    std::ofstream(fx.statePath(), std::ios::trunc) << good.dump();
+    EXPECT_TRUE(fx.start());
+}
+
+TEST_F(GameServerTest, ARulesFileWithAFaultStopsTheStart) {
+    fx.stop();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"prices\": {}}", "unknown member \"prices\""},
+        {"{\"products\": {\"p\": {\"price\": -1}}}", "\"products\""},
+        {"{\"products\": {\"p\": {\"price\": 1.5}}}", "\"products\""},
+        {"{\"pieceExchange\": {\"piece0009\": 3}}", "piece0009"},
+        {"{\"bossRewards\": {\"map5\": {\"jewels\": 1}}}", "map5"},
+        {"{\"activities\": [{\"events\": [{\"id\": \"e1\", \"award\": \"not json\", \"condition\": \"{}\"}]}]}", "e1"},
+        {"{\"activities\": [{\"events\": [{\"id\": \"e1\", \"award\": \"{}\", \"condition\": \"{}\"}]}],"
+         " \"fixedActivity\": [{\"events\": [{\"id\": \"e1\", \"award\": \"{}\", \"condition\": \"{}\"}]}]}",
+         "twice"},
+        {"{\"adLimits\": {\"limitPerDayMap\": \"10\"}}", "limitPerDayMap"},
+        {"not json", "not JSON"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(fx.rulesPath(), std::ios::trunc) << c.first;
+        gameserver::GameServer server(optionsFor(fx.statePath(), fx.rulesPath()));
+        std::string error;
+        EXPECT_FALSE(server.start(&error)) << c.first;
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+    }
+    gameserver::GameServer missing(optionsFor(fx.statePath(), fx.dir() + "none.json"));
+    std::string error;
+    EXPECT_FALSE(missing.start(&error));
+    EXPECT_NE(error.find("none.json"), std::string::npos);
+}
+
+TEST_F(GameServerTest, TheServerClockRunsInChinaTimeWithItsOffset) {
+    const std::string token = fx.newSession()["sessionToken"];
+    for (long long offset : {0LL, 3600LL, -86400LL, 40LL * 86400}) {
+        SCOPED_TRACE(offset);
+        fx.server().setClockOffset(offset);
+        std::string text = fx.call("sysTime", token).json["sysTime"];
+        ASSERT_EQ(text.size(), 14u);
+        tm parts{};
+        ASSERT_NE(strptime(text.c_str(), "%Y%m%d%H%M%S", &parts), nullptr);
+        long long shown = static_cast<long long>(timegm(&parts)) - 8 * 3600;
+        long long expected = static_cast<long long>(std::time(nullptr)) + offset;
+        EXPECT_LE(std::llabs(shown - expected), 2);
+    }
+}
+
+TEST_F(GameServerTest, TheLeaderboardTakesOnlyDigestsMadeWithTheSalt) {
+    // A digest worked out apart from the server.
+    EXPECT_EQ(gameserver::leaderboardDigest("Apple42", "17", "1700000000.000000", gameserver::kDefaultLeaderboardSalt),
+              "e9cc809119e492414e8346ceca9864e0b6171ff893bd4a37a078fc50c2a343d1");
+    const std::string nonce = "1700000000.000000";
+    auto submit = [&](const std::string& player, const std::string& score, const std::string& salt) {
+        return fx.postForm("/leaderboard", "player=" + player + "&score=" + score + "&nonce=" + nonce +
+                                               "&hash=" + gameserver::leaderboardDigest(player, score, nonce, salt));
+    };
+    const std::string salt = gameserver::kDefaultLeaderboardSalt;
+    HttpResult first = submit("AppleA", "30", salt);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.json, json({{"rank", 1}, {"total", 1}}));
+    EXPECT_EQ(submit("AppleB", "50", salt).json, json({{"rank", 1}, {"total", 2}}));
+    EXPECT_EQ(submit("AppleA", "20", salt).json, json({{"rank", 2}, {"total", 2}})); // the best score stands
+    EXPECT_EQ(submit("AppleA", "60", salt).json, json({{"rank", 1}, {"total", 2}}));
+
+    struct Case {
+        const char* what;
+        std::string form;
+        long status;
+        const char* code;
+    };
+    const std::string good = gameserver::leaderboardDigest("AppleC", "5", nonce, salt);
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"other salt",
+         "player=AppleC&score=5&nonce=" + nonce +
+             "&hash=" + gameserver::leaderboardDigest("AppleC", "5", nonce, "another salt of thirty-two chars"),
+         403, "24"},
+        {"score changed", "player=AppleC&score=6&nonce=" + nonce + "&hash=" + good, 403, "24"},
+        {"upper-case hash", "player=AppleC&score=5&nonce=" + nonce + "&hash=" + upper(good), 403, "24"},
+        {"no hash", "player=AppleC&score=5&nonce=" + nonce, 400, "41"},
+        {"score not a number", "player=AppleC&score=five&nonce=" + nonce + "&hash=" + good, 400, "41"},
+        {"twice the player", "player=AppleC&player=AppleD&score=5&nonce=" + nonce + "&hash=" + good, 400, "41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpResult r = fx.postForm("/leaderboard", c.form);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.json, json({{"error", {{"code", c.code}}}}));
+    }
+    EXPECT_EQ(submit("AppleD", "1", salt).json["total"], 3); // nothing refused was counted
+
+    // The salt is a setting.
+    ASSERT_TRUE(fx.start(optionsFor("", "", "another salt of thirty-two chars")));
+    EXPECT_EQ(submit("AppleE", "5", salt).status, 403);
+    EXPECT_EQ(submit("AppleE", "5", "another salt of thirty-two chars").status, 200);
+}
+
+TEST_F(GameServerTest, VersionLimitsFileAndMethods) {
+    HttpResult version = fx.get("/version?check=1");
+    EXPECT_EQ(version.status, 200);
+    EXPECT_EQ(fx.get("//version").status, 200); // a base address that ends in a slash
+
+    HttpResult limits = fx.get("/quillmoor/ad_limits_ios.txt");
+    EXPECT_EQ(limits.status, 200);
+    const std::map<std::string, long long> expected = {{"frequencyMap", 3600},        {"limitPerDayMap", 10},
+                                                       {"frequencySqueezer", 3600},   {"limitPerDaySqueezer", 3},
+                                                       {"needShowOneYuanPackage", 0}, {"needCheckSaveData", 0},
+                                                       {"needCheckServerTime", 0},    {"chanceADchance", 10}};
+    ASSERT_TRUE(limits.json.is_object()) << limits.body;
+    EXPECT_EQ(limits.json.size(), expected.size());
+    for (const auto& e : expected) {
+        ASSERT_TRUE(limits.json[e.first].is_number_integer()) << e.first;
+        EXPECT_EQ(limits.json[e.first].get<long long>(), e.second) << e.first;
+    }
+
+    struct Case {
+        std::string method, path;
+        long status;
+    };
+    for (const auto& c : std::vector<Case>{{"POST", "/version", 405},
+                                           {"GET", "/leaderboard", 405},
+                                           {"GET", "/account/info", 405},
+                                           {"DELETE", "/quillmoor/ad_limits_ios.txt", 405},
+                                           {"GET", "/nothing", 404},
+                                           {"POST", "/account/info/", 404}}) {
+        HttpResult r = httpRequest(c.method, fx.server().baseUrl() + c.path, "{}", "application/json");
+        EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
+    }
+}
+
+TEST_F(GameServerTest, TheServerSpeaksTlsWhenGivenACertificate) {
+    std::string cert, key;
+    ASSERT_TRUE(gxtest::makeSelfSignedCertificate(cert, key));
+    std::ofstream(fx.dir() + "cert.pem") << cert;
+    std::ofstream(fx.dir() + "key.pem") << key;
+    gameserver::ServerOptions options;
+    options.tlsCertFile = fx.dir() + "cert.pem";
+    options.tlsKeyFile = fx.dir() + "key.pem";
+    ASSERT_TRUE(fx.start(options));
+    ASSERT_EQ(fx.server().baseUrl().rfind("https://127.0.0.1:", 0), 0u);
+    HttpResult r = httpRequest("POST", fx.server().baseUrl() + "/newSession", "{\"accessToken\": \"\"}",
+                               "application/json", fx.dir() + "cert.pem");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.json["sessionToken"].is_string());
+
+    gameserver::ServerOptions half;
+    half.tlsCertFile = fx.dir() + "cert.pem";
+    gameserver::GameServer server(half);
+    std::string error;
+    EXPECT_FALSE(server.start(&error));
+    EXPECT_NE(error.find("TLS"), std::string::npos);
+}
+
+} // namespace
+} // namespace gx::test

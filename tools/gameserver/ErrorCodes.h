@@ -1,0 +1,25 @@
+#pragma once
+// Error codes of the local game server. A game request that fails is answered
+// with HTTP 200 and {"error":{"code":"N"}} (N as decimal text); the leaderboard
+// answers a refused submission with a 4xx status and the same object. The
+// texts the game shows for them are in neterror-codes.json beside this file.
+
+namespace gameserver {
+
+enum ErrorCode : int {
+    kNoAccount = 21,       // the server account record was never created ("account/new")
+    kWrongDigest = 24,     // bind password digest or leaderboard digest does not match
+    kBadSession = 40,      // session token missing, unknown or not a string
+    kBadRequest = 41,      // body not a JSON object, member missing or of the wrong type, wrong game id
+    kTooFewJewels = 50,    // the account holds fewer jewels than the price
+    kTooFewPieces = 51,    // the account holds fewer pieces than the exchange needs
+    kAlreadyDone = 52,     // event, designation, area reward or today's monthly card already taken;
+                           // an order id reused for another purchase
+    kUnknownOrder = 53,    // order id never charged for this account
+    kNoProfile = 54,       // no profile uploaded yet
+    kUnknownItem = 55,     // product, event, designation, piece or map the rules do not know
+    kNoMonthlyCard = 56,   // no monthly card, or it has expired
+    kConditionNotMet = 57, // an event whose condition the server counts is not met yet
+};
+
+} // namespace gameserver

@@ -1,0 +1,1037 @@
+#include "tools/gameserver/GameServer.h"
+
+#include "tools/gameserver/ErrorCodes.h"
+#include "tools/gameserver/Rules.h"
+#include "tools/localhttp/LocalHttpServer.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+
+namespace gameserver {
+
+const char* const kDefaultLeaderboardSalt = "q8Vt2LmZr6XwN4kJc7HpB3sYf9GdE5aU";
+const char* const kAdLimitsPath = "/quillmoor/ad_limits_ios.txt";
+
+using json = nlohmann::json;
+using localhttp::HttpReply;
+using localhttp::RecordedRequest;
+
+namespace {
+
+constexpr const char* kGameId = "0001";
+constexpr long long kChinaOffset = 8 * 3600; // the server clock runs at UTC+8
+constexpr size_t kSessionsPerUser = 8;       // older sessions of a user end
+constexpr size_t kMaxBody = 32u << 20;       // a profile is the largest body
+constexpr size_t kMaxIdLength = 128;
+constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
+
+struct ApiError {
+    int code;
+};
+
+[[noreturn]] void fail(int code) {
+    throw ApiError{code};
+}
+
+std::string hexText(const unsigned char* data, size_t size, bool upper = false) {
+    static const char* lower = "0123456789abcdef";
+    static const char* upperDigits = "0123456789ABCDEF";
+    const char* digits = upper ? upperDigits : lower;
+    std::string out;
+    out.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    return out;
+}
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+    return hexText(buf.data(), bytes);
+}
+
+bool equalSecret(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// "%Y%m%d" to a day number; false when the text is not such a date.
+bool dayNumber(const std::string& text, long long& out) {
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(4, 2)), d = std::stoi(text.substr(6, 2));
+    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+    out = daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+    return true;
+}
+
+// Server time (seconds since the epoch) as China time text.
+std::string chinaTime(long long t, const char* format) {
+    time_t shifted = static_cast<time_t>(t + kChinaOffset);
+    tm parts{};
+    gmtime_r(&shifted, &parts);
+    char buf[64];
+    std::strftime(buf, sizeof(buf), format, &parts);
+    return buf;
+}
+
+long long chinaDay(long long t) {
+    long long s = t + kChinaOffset;
+    return (s >= 0 ? s : s - 86399) / 86400;
+}
+
+std::string dumpJson(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+HttpReply jsonReply(int status, const std::string& reason, const json& body) {
+    HttpReply r;
+    r.status = status;
+    r.reason = reason;
+    r.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+    r.body = dumpJson(body);
+    return r;
+}
+
+json errorObject(int code) {
+    return json{{"error", {{"code", std::to_string(code)}}}};
+}
+
+// Members of a request body, checked for their JSON type.
+const std::string& textMember(const json& body, const char* key, size_t maxLength = kMaxIdLength) {
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_string()) fail(kBadRequest);
+    const std::string& s = it->get_ref<const std::string&>();
+    if (maxLength && s.size() > maxLength) fail(kBadRequest);
+    return s;
+}
+
+long long amountMember(const json& body, const char* key) {
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer()) fail(kBadRequest);
+    long long n = it->get<long long>();
+    if (n < 0 || n > kMaxAmount) fail(kBadRequest);
+    return n;
+}
+
+long long addClamped(long long a, long long b) {
+    return std::min(kMaxAmount, a + b);
+}
+
+bool isUpperHexDigest(const std::string& s) {
+    return s.size() == 32 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+// Writes the text beside the file, flushes it to disk and renames it over
+// the file, so that a crash leaves either the old or the new state.
+bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t off = 0;
+    while (off < text.size()) {
+        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        off += static_cast<size_t>(n);
+    }
+    bool ok = off == text.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// Checks every member the server relies on, so that a state edited by hand
+// is refused at the start rather than answered with members of the wrong type.
+bool checkState(const json& state, std::string& where) {
+    auto text = [](const json& o, const char* k) { return o.contains(k) && o[k].is_string(); };
+    auto number = [](const json& o, const char* k) { return o.contains(k) && o[k].is_number_integer(); };
+    auto texts = [](const json& o, const char* k) {
+        return o.contains(k) && o[k].is_array() &&
+               std::all_of(o[k].begin(), o[k].end(), [](const json& v) { return v.is_string(); });
+    };
+    if (!state.is_object() || !state.contains("users") || !state["users"].is_object() || !state.contains("sessions") ||
+        !state["sessions"].is_object() || !state.contains("leaderboard") || !state["leaderboard"].is_object()) {
+        where = "users, sessions or leaderboard";
+        return false;
+    }
+    for (auto u = state["users"].begin(); u != state["users"].end(); ++u) {
+        where = "user " + u.key();
+        const json& user = u.value();
+        if (!user.is_object() || !text(user, "accessToken") || !text(user, "deviceId") || !text(user, "bindId") ||
+            !text(user, "bindPassword") || !text(user, "profileUdid") || !text(user, "lastUlTs") ||
+            !texts(user, "sessions") || !user.contains("profile") ||
+            !(user["profile"].is_string() || user["profile"].is_null()) || !user.contains("account"))
+            return false;
+        const json& a = user["account"];
+        if (a.is_null()) continue;
+        where += " account";
+        if (!a.is_object() || !number(a, "jewel_nums") || !number(a, "perfect_nums") || !number(a, "cum_consume") ||
+            !number(a, "cum_charge") || !text(a, "invalid_flg") || !text(a, "invalid_res") ||
+            !texts(a, "designation_ids") || !texts(a, "bosses") || !a.contains("events") || !a["events"].is_array() ||
+            !a.contains("card") || !a.contains("pieces") || !a["pieces"].is_object() || !a.contains("orders") ||
+            !a["orders"].is_object())
+            return false;
+        for (const auto& e : a["events"])
+            if (!e.is_object() || !text(e, "event_id") || !text(e, "finish_ts")) return false;
+        const json& card = a["card"];
+        if (!card.is_null() &&
+            (!card.is_object() || !text(card, "buy_dt") || !text(card, "buy_ts") || !text(card, "last_accept_dt")))
+            return false;
+        for (const auto& p : a["pieces"])
+            if (!p.is_number_integer()) return false;
+        for (const auto& o : a["orders"])
+            if (!o.is_object() || !text(o, "kind") || !text(o, "item") || !number(o, "amount") || !text(o, "ts"))
+                return false;
+    }
+    for (auto t = state["sessions"].begin(); t != state["sessions"].end(); ++t) {
+        where = "session";
+        if (!t.value().is_string() || !state["users"].contains(t.value().get<std::string>())) return false;
+    }
+    for (auto p = state["leaderboard"].begin(); p != state["leaderboard"].end(); ++p) {
+        where = "leaderboard entry " + p.key();
+        if (!p.value().is_number_integer()) return false;
+    }
+    return true;
+}
+
+json emptyState() {
+    return json{
+        {"format", 1}, {"users", json::object()}, {"sessions", json::object()}, {"leaderboard", json::object()}};
+}
+
+// Splits "a=1&b=2" without decoding: the game does not escape these values.
+bool parseForm(const std::string& body, std::map<std::string, std::string>& out) {
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        size_t end = body.find('&', pos);
+        if (end == std::string::npos) end = body.size();
+        std::string pair = body.substr(pos, end - pos);
+        size_t eq = pair.find('=');
+        if (eq == std::string::npos) return false;
+        if (!out.emplace(pair.substr(0, eq), pair.substr(eq + 1)).second) return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
+                              const std::string& salt) {
+    std::string input = player + "&" + score + "&" + nonce + "&" + salt;
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(input.data(), input.size(), md, &len, EVP_sha256(), nullptr);
+    return hexText(md, len);
+}
+
+struct GameServer::Impl {
+    ServerOptions options;
+    Rules rules;
+    std::atomic<long long> offset{0};
+    localhttp::LocalHttpServer http{localhttp::LocalHttpServer::kUnlimited};
+    bool running = false;
+
+    std::mutex mutex; // guards everything below
+    json state;
+    bool dirty = false;
+
+    // One game request being handled.
+    struct Call {
+        explicit Call(const json& b) : body(b) {}
+        const json& body;
+        std::string token;
+        std::string userId;
+        json* user = nullptr;
+        json* account = nullptr;
+    };
+    using Handler = json (Impl::*)(Call&);
+    struct Route {
+        const char* path;
+        bool needsSession;
+        bool needsAccount;
+        Handler handler;
+    };
+    static const Route kRoutes[];
+
+    // The HTTP threads use everything below: they end before it goes.
+    ~Impl() { http.stop(); }
+
+    long long now() const { return static_cast<long long>(std::time(nullptr)) + offset.load(); }
+    std::string nowText() const { return chinaTime(now(), "%Y%m%d%H%M%S"); }
+    std::string todayText() const { return chinaTime(now(), "%Y%m%d"); }
+
+    void log(const std::string& line) const {
+        if (options.log) options.log(line);
+    }
+
+    // ---- state ----------------------------------------------------------
+
+    bool loadState(std::string& error) {
+        state = emptyState();
+        if (options.stateFile.empty()) return true;
+        std::string text;
+        if (!readFile(options.stateFile, text)) {
+            if (::access(options.stateFile.c_str(), F_OK) != 0) return true; // a first start
+            error = "cannot read the state file " + options.stateFile;
+            return false;
+        }
+        json loaded = json::parse(text, nullptr, false);
+        std::string where;
+        if (loaded.is_discarded() || !checkState(loaded, where)) {
+            // Never start over a state that cannot be read: it would be lost
+            // with the next change.
+            error = "the state file " + options.stateFile + " is not a game server state" +
+                    (where.empty() ? std::string() : " (" + where + ")");
+            return false;
+        }
+        state = std::move(loaded);
+        return true;
+    }
+
+    bool saveState(std::string& error) {
+        if (options.stateFile.empty()) return true;
+        return writeAtomically(options.stateFile, dumpJson(state), error);
+    }
+
+    // ---- accounts ---------------------------------------------------------
+
+    json& users() { return state["users"]; }
+    json& sessions() { return state["sessions"]; }
+
+    std::string newSession(const std::string& userId) {
+        std::string token = randomHex(32);
+        json& user = users()[userId];
+        json& list = user["sessions"];
+        if (!list.is_array()) list = json::array();
+        list.push_back(token);
+        while (list.size() > kSessionsPerUser) {
+            sessions().erase(list.front().get<std::string>());
+            list.erase(list.begin());
+        }
+        sessions()[token] = userId;
+        dirty = true;
+        return token;
+    }
+
+    std::string findUser(const char* key, const std::string& value) {
+        if (value.empty()) return std::string();
+        for (auto it = users().begin(); it != users().end(); ++it) {
+            const json& u = it.value();
+            auto f = u.find(key);
+            if (f != u.end() && f->is_string() && f->get_ref<const std::string&>() == value) return it.key();
+        }
+        return std::string();
+    }
+
+    static json emptyPieces() {
+        json pieces = json::object();
+        for (const auto& id : pieceIds()) pieces[id] = 0;
+        return pieces;
+    }
+
+    // The card as the game reads it: "10" running, "20" expired, "00" none.
+    // These take the record by non-const reference on purpose: a member
+    // missing from a hand-edited state then reads as null and fails the
+    // request instead of reading past the object.
+    json cardObject(json& account) const {
+        json& card = account["card"];
+        if (!card.is_object()) return json{{"status", "00"}, {"buy_dt", ""}, {"buy_ts", ""}, {"last_accept_dt", ""}};
+        return json{{"status", cardActive(account) ? "10" : "20"},
+                    {"buy_dt", card["buy_dt"]},
+                    {"buy_ts", card["buy_ts"]},
+                    {"last_accept_dt", card["last_accept_dt"]}};
+    }
+
+    bool cardActive(json& account) const {
+        json& card = account["card"];
+        long long bought;
+        if (!card.is_object() || !dayNumber(card["buy_dt"].get<std::string>(), bought)) return false;
+        return chinaDay(now()) - bought < rules.monthlyCardDays;
+    }
+
+    json accountRecord(json& account) const {
+        json events = json::array();
+        for (auto& e : account["events"])
+            events.push_back({{"event_id", e["event_id"]}, {"finish_ts", e["finish_ts"]}});
+        return json{{"jewel_nums", account["jewel_nums"]},
+                    {"perfect_nums", account["perfect_nums"]},
+                    {"cum_consume", account["cum_consume"]},
+                    {"cum_charge", account["cum_charge"]},
+                    {"invalid_flg", account["invalid_flg"]},
+                    {"invalid_res", account["invalid_res"]},
+                    {"hasSync", true},
+                    {"designation_ids", account["designation_ids"]},
+                    {"eventFinishedForClientList", events},
+                    {"monthly_card", cardObject(account)},
+                    {"pieceInfoForClient", account["pieces"]}};
+    }
+
+    static bool eventFinished(json& account, const std::string& id) {
+        for (auto& e : account["events"])
+            if (e["event_id"] == id) return true;
+        return false;
+    }
+
+    json jewels(json& account) const { return json{{"jewel_nums", account["jewel_nums"]}}; }
+
+    void addJewels(json& account, long long n) {
+        account["jewel_nums"] = addClamped(account["jewel_nums"].get<long long>(), n);
+    }
+
+    void addPieces(json& account, const std::map<std::string, long long>& pieces) {
+        for (const auto& p : pieces)
+            account["pieces"][p.first] = addClamped(account["pieces"].value(p.first, 0LL), p.second);
+    }
+
+    // ---- requests ---------------------------------------------------------
+
+    json doNewSession(Call& call) {
+        const json& body = call.body;
+        auto access = body.find("accessToken");
+        std::string accessToken;
+        if (access != body.end() && !access->is_null()) {
+            if (!access->is_string()) fail(kBadRequest);
+            accessToken = access->get<std::string>();
+        }
+        auto userData = body.find("userData");
+        if (userData != body.end() && !userData->is_null() && !userData->is_object()) fail(kBadRequest);
+        std::string userId = findUser("accessToken", accessToken);
+        if (userId.empty()) {
+            // An unknown access token (a new device, or a wiped server)
+            // gets a new anonymous account.
+            do userId = randomHex(8);
+            while (users().contains(userId));
+            json user = {{"accessToken", randomHex(32)}, {"deviceId", ""},    {"bindId", ""},   {"bindPassword", ""},
+                         {"profile", nullptr},           {"profileUdid", ""}, {"lastUlTs", ""}, {"account", nullptr},
+                         {"sessions", json::array()}};
+            if (userData != body.end() && userData->is_object() && userData->contains("deviceId") &&
+                (*userData)["deviceId"].is_string())
+                user["deviceId"] = (*userData)["deviceId"];
+            users()[userId] = user;
+        }
+        std::string token = newSession(userId);
+        return json{{"user", userId}, {"sessionToken", token}, {"accessToken", users()[userId]["accessToken"]}};
+    }
+
+    json doBind(Call& call) {
+        const std::string& userId = textMember(call.body, "userId");
+        const std::string& bindId = textMember(call.body, "bindId", 254);
+        textMember(call.body, "udid");
+        const std::string& password = textMember(call.body, "bindPassword");
+        // The game sends a digest of the password, never the password: keep
+        // it exactly as sent and refuse anything else.
+        if (bindId.empty() || !isUpperHexDigest(password)) fail(kBadRequest);
+        json& me = *call.user;
+        std::string owner = findUser("bindId", bindId);
+        if (!owner.empty()) {
+            json& o = users()[owner];
+            if (!equalSecret(o["bindPassword"].get<std::string>(), password)) fail(kWrongDigest);
+            if (owner == call.userId)
+                return json{{"userId", owner},
+                            {"newSession", call.token},
+                            {"newAccess", o["accessToken"]},
+                            {"lastUploadTs", o["lastUlTs"]}};
+            if (userId == owner) {
+                // The player confirmed the move to the account that owns the address.
+                std::string token = newSession(owner);
+                json& moved = users()[owner];
+                return json{{"userId", owner},
+                            {"newSession", token},
+                            {"newAccess", moved["accessToken"]},
+                            {"lastUploadTs", moved["lastUlTs"]}};
+            }
+            return json{{"userId", owner}, {"newSession", ""}, {"newAccess", ""}, {"lastUploadTs", o["lastUlTs"]}};
+        }
+        if (userId != call.userId) fail(kBadRequest);
+        me["bindId"] = bindId;
+        me["bindPassword"] = password;
+        dirty = true;
+        return json{{"userId", call.userId},
+                    {"newSession", call.token},
+                    {"newAccess", me["accessToken"]},
+                    {"lastUploadTs", me["lastUlTs"]}};
+    }
+
+    json doProfileUpload(Call& call) {
+        const std::string& udid = textMember(call.body, "udid");
+        const std::string& profile = textMember(call.body, "profile", 0);
+        if (profile.empty()) fail(kBadRequest);
+        json& me = *call.user;
+        me["profile"] = profile;
+        me["profileUdid"] = udid;
+        me["lastUlTs"] = nowText();
+        dirty = true;
+        return json{{"lastUlTs", me["lastUlTs"]}};
+    }
+
+    json doProfileDownload(Call& call) {
+        textMember(call.body, "device_udid");
+        const json& profile = (*call.user)["profile"];
+        if (!profile.is_string()) fail(kNoProfile);
+        return json{{"profile", profile}};
+    }
+
+    json doProfileLastTs(Call& call) { return json{{"lastUlTs", (*call.user)["lastUlTs"]}}; }
+
+    json doSysTime(Call&) { return json{{"sysTime", nowText()}}; }
+
+    json doAccountNew(Call& call) {
+        json& me = *call.user;
+        // An existing record is never overwritten by what a device reports.
+        if (me["account"].is_object()) return accountRecord(me["account"]);
+        const json& body = call.body;
+        json account = {{"jewel_nums", amountMember(body, "jewel_nums")},
+                        {"perfect_nums", amountMember(body, "perfect_nums")},
+                        {"cum_consume", amountMember(body, "cum_consume")},
+                        {"cum_charge", amountMember(body, "cum_charge")},
+                        {"invalid_flg", ""},
+                        {"invalid_res", ""},
+                        {"designation_ids", json::array()},
+                        {"events", json::array()},
+                        {"card", nullptr},
+                        {"pieces", emptyPieces()},
+                        {"bosses", json::array()},
+                        {"orders", json::object()}};
+        auto designations = body.find("designation_ids");
+        if (designations == body.end() || !designations->is_array()) fail(kBadRequest);
+        for (const auto& d : *designations) {
+            if (!d.is_string()) fail(kBadRequest);
+            const auto& ids = designationIds();
+            if (std::find(ids.begin(), ids.end(), d.get<std::string>()) != ids.end() &&
+                std::find(account["designation_ids"].begin(), account["designation_ids"].end(), d) ==
+                    account["designation_ids"].end())
+                account["designation_ids"].push_back(d);
+        }
+        auto events = body.find("event_ids");
+        if (events == body.end() || !events->is_array() || events->size() > 1000) fail(kBadRequest);
+        for (const auto& e : *events) {
+            if (!e.is_string() || e.get_ref<const std::string&>().size() > kMaxIdLength) fail(kBadRequest);
+            if (!e.get_ref<const std::string&>().empty() && !eventFinished(account, e.get<std::string>()))
+                account["events"].push_back({{"event_id", e}, {"finish_ts", nowText()}});
+        }
+        auto card = body.find("monthly_card");
+        if (card != body.end()) {
+            if (!card->is_object()) fail(kBadRequest);
+            for (const char* key : {"status", "buy_dt", "buy_ts", "last_accept_dt"})
+                if (card->contains(key) && !(*card)[key].is_string()) fail(kBadRequest);
+            long long day;
+            if (card->value("status", std::string()) == "10" && dayNumber(card->value("buy_dt", std::string()), day)) {
+                std::string accepted = card->value("last_accept_dt", std::string());
+                long long acceptedDay;
+                if (!dayNumber(accepted, acceptedDay)) accepted.clear();
+                account["card"] = {{"buy_dt", (*card)["buy_dt"]},
+                                   {"buy_ts", card->value("buy_ts", std::string()).substr(0, kMaxIdLength)},
+                                   {"last_accept_dt", accepted}};
+            }
+        }
+        me["account"] = account;
+        dirty = true;
+        return accountRecord(me["account"]);
+    }
+
+    json doAccountInfo(Call& call) { return accountRecord(*call.account); }
+
+    json doAccountPerfect(Call& call) { return json{{"perfect_nums", (*call.account)["perfect_nums"]}}; }
+
+    json doTenAward(Call& call) {
+        addJewels(*call.account, rules.tenAwardJewels);
+        dirty = true;
+        return jewels(*call.account);
+    }
+
+    json doTitanHades(Call& call) { return jewels(*call.account); }
+
+    json doMonthlyInfo(Call& call) { return json{{"monthly_card", cardObject(*call.account)}}; }
+
+    json doMonthlyAccept(Call& call) {
+        json& account = *call.account;
+        if (!cardActive(account)) fail(kNoMonthlyCard);
+        std::string today = todayText();
+        if (account["card"]["last_accept_dt"] == today) fail(kAlreadyDone);
+        addJewels(account, rules.monthlyCardDailyJewels);
+        account["card"]["last_accept_dt"] = today;
+        dirty = true;
+        return jewels(account);
+    }
+
+    json doDesignationFinish(Call& call) {
+        const std::string& id = textMember(call.body, "designation_id");
+        auto rule = rules.designationJewels.find(id);
+        if (rule == rules.designationJewels.end()) fail(kUnknownItem);
+        json& account = *call.account;
+        json& done = account["designation_ids"];
+        if (std::find(done.begin(), done.end(), id) != done.end()) fail(kAlreadyDone);
+        done.push_back(id);
+        addJewels(account, rule->second);
+        dirty = true;
+        return jewels(account);
+    }
+
+    json doBossChallenge(Call& call) {
+        const std::string& map = textMember(call.body, "map");
+        auto rule = rules.bossRewards.find(map);
+        if (rule == rules.bossRewards.end()) fail(kUnknownItem);
+        json& account = *call.account;
+        json& done = account["bosses"];
+        if (std::find(done.begin(), done.end(), map) != done.end()) fail(kAlreadyDone);
+        done.push_back(map);
+        addJewels(account, rule->second.jewels);
+        addPieces(account, rule->second.pieces);
+        dirty = true;
+        return jewels(account);
+    }
+
+    // The user's view of an activity: in each chain of events, the first one
+    // not yet finished (or the last one when all are).
+    json doEventList(Call& call) {
+        json* account = (*call.user)["account"].is_object() ? &(*call.user)["account"] : nullptr;
+        json list = json::array();
+        if (!rules.activities) return json{{"eventCategoryForClientList", list}};
+        for (const auto& activity : *rules.activities) {
+            json shown = activity;
+            shown["events"] = json::array();
+            for (const auto& e : activity["events"]) {
+                std::string pre = e.value("preEventId", std::string("void"));
+                if (rules.events.count(pre)) continue; // reached through its predecessor
+                const EventRule* rule = &rules.events.at(e["id"].get<std::string>());
+                while (account && eventFinished(*account, rule->id) && !rule->nextId.empty())
+                    rule = &rules.events.at(rule->nextId);
+                shown["events"].push_back(*rule->object);
+            }
+            list.push_back(shown);
+        }
+        return json{{"eventCategoryForClientList", list}};
+    }
+
+    json doEventFinish(Call& call) {
+        const std::string& id = textMember(call.body, "eventId");
+        auto found = rules.events.find(id);
+        if (found == rules.events.end()) fail(kUnknownItem);
+        const EventRule& rule = found->second;
+        json& account = *call.account;
+        // Finishing pays once: a repeated request (a lost reply, a second
+        // device) is refused, never paid again.
+        if (eventFinished(account, id)) fail(kAlreadyDone);
+        // The quantities the server counts itself are checked; the others
+        // are measured on the device.
+        long long have = -1;
+        switch (rule.conditionType) {
+        case 0:
+            have = account["cum_charge"].get<long long>() >= 1 ? rule.standard : -1;
+            break;
+        case 1:
+            have = account["cum_charge"].get<long long>();
+            break;
+        case 3:
+            have = account["cum_consume"].get<long long>();
+            break;
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+            have = account["pieces"].value(pieceIds()[static_cast<size_t>(rule.conditionType - 15)], 0LL);
+            break;
+        default:
+            have = rule.standard;
+            break;
+        }
+        if (have < rule.standard) fail(kConditionNotMet);
+        account["events"].push_back({{"event_id", id}, {"finish_ts", nowText()}});
+        addJewels(account, rule.jewels);
+        addPieces(account, rule.pieces);
+        dirty = true;
+        json post = rule.nextId.empty() ? json(nullptr) : *rules.events.at(rule.nextId).object;
+        return json{{"jewel_nums", account["jewel_nums"]}, {"postEvent", post}};
+    }
+
+    json pieceObject(json& account, const std::string& id) const {
+        return json{{"piece_id", id}, {"piece_nums", account["pieces"].value(id, 0LL)}};
+    }
+
+    json doPieceInfo(Call& call) {
+        json list = json::array();
+        for (const auto& id : pieceIds()) list.push_back(pieceObject(*call.account, id));
+        return json{{"pieceInfoForClientList", list}};
+    }
+
+    const std::string& pieceMember(const json& body) {
+        const std::string& id = textMember(body, "piece_id");
+        const auto& ids = pieceIds();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) fail(kUnknownItem);
+        return id;
+    }
+
+    json doPieceGet(Call& call) {
+        const std::string& id = pieceMember(call.body);
+        long long n = amountMember(call.body, "piece_nums");
+        if (n < 1 || n > rules.pieceGetMax) fail(kBadRequest);
+        addPieces(*call.account, {{id, n}});
+        dirty = true;
+        return json{{"pieceInfoForClient", pieceObject(*call.account, id)}};
+    }
+
+    json doPieceExchange(Call& call) {
+        const std::string& id = pieceMember(call.body);
+        auto cost = rules.pieceExchangeCost.find(id);
+        if (cost == rules.pieceExchangeCost.end()) fail(kUnknownItem);
+        json& account = *call.account;
+        long long have = account["pieces"].value(id, 0LL);
+        if (have < cost->second) fail(kTooFewPieces);
+        account["pieces"][id] = have - cost->second;
+        dirty = true;
+        return json{{"pieceInfoForClient", pieceObject(account, id)}};
+    }
+
+    json orderReply(json& account) const {
+        return json{{"jewel_nums", account["jewel_nums"]}, {"cum_consume", account["cum_consume"]}};
+    }
+
+    const std::string& orderMember(const json& body) {
+        const std::string& id = textMember(body, "order_id");
+        if (id.empty()) fail(kBadRequest);
+        return id;
+    }
+
+    // Charges an order once. The same order sent again (a re-send after a
+    // lost reply) is answered as it was, without a second charge; an order id
+    // used for something else is refused.
+    json charge(json& account, const std::string& orderId, const json& order, long long price,
+                const Rules::Product* product) {
+        json& orders = account["orders"];
+        if (orders.contains(orderId)) {
+            json& old = orders[orderId];
+            if (old["kind"] == order["kind"] && old["item"] == order["item"] && old["amount"] == order["amount"])
+                return orderReply(account);
+            fail(kAlreadyDone);
+        }
+        long long have = account["jewel_nums"].get<long long>();
+        if (price > have) fail(kTooFewJewels);
+        account["jewel_nums"] = have - price;
+        account["cum_consume"] = addClamped(account["cum_consume"].get<long long>(), price);
+        json stored = order;
+        stored["ts"] = nowText();
+        orders[orderId] = stored;
+        if (product && product->monthlyCard) {
+            std::string accepted;
+            if (account["card"].is_object()) accepted = account["card"]["last_accept_dt"].get<std::string>();
+            account["card"] = {
+                {"buy_dt", todayText()}, {"buy_ts", std::to_string(now())}, {"last_accept_dt", accepted}};
+        }
+        dirty = true;
+        return orderReply(account);
+    }
+
+    json doProductBuy(Call& call) {
+        const std::string& productId = textMember(call.body, "product_id");
+        const std::string& orderId = orderMember(call.body);
+        auto product = rules.products.find(productId);
+        json& orders = (*call.account)["orders"];
+        if (product == rules.products.end() && !orders.contains(orderId)) fail(kUnknownItem);
+        long long price = product == rules.products.end() ? 0 : product->second.price;
+        json order = {{"kind", "buy"}, {"item", productId}, {"amount", price}};
+        if (orders.contains(orderId)) order["amount"] = orders[orderId]["amount"]; // prices may change meanwhile
+        return charge(*call.account, orderId, order, price,
+                      product == rules.products.end() ? nullptr : &product->second);
+    }
+
+    json doJewelConsume(Call& call) {
+        long long amount = amountMember(call.body, "jewel_nums");
+        const std::string& orderId = orderMember(call.body);
+        if (amount < 1) fail(kBadRequest);
+        json order = {{"kind", "consume"}, {"item", ""}, {"amount", amount}};
+        return charge(*call.account, orderId, order, amount, nullptr);
+    }
+
+    json doOrderQuery(Call& call) {
+        const std::string& orderId = orderMember(call.body);
+        if (!(*call.account)["orders"].contains(orderId)) fail(kUnknownOrder);
+        return orderReply(*call.account);
+    }
+
+    json doGiftList(Call&) { return json{{"onSaleGiftForClientList", rules.gifts ? *rules.gifts : json::array()}}; }
+
+    json doNotice(Call& call) {
+        textMember(call.body, "version");
+        return json{{"text", rules.noticeText}};
+    }
+
+    // ---- HTTP -------------------------------------------------------------
+
+    HttpReply game(const Route& route, const RecordedRequest& req, int& code) {
+        json body = json::parse(req.body, nullptr, false);
+        std::lock_guard<std::mutex> lock(mutex);
+        json before = state;
+        dirty = false;
+        try {
+            if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
+            Call call(body);
+            if (route.needsSession) {
+                auto token = body.find("sessionToken");
+                if (token == body.end() || !token->is_string() || !sessions().contains(token->get<std::string>()))
+                    fail(kBadSession);
+                call.token = token->get<std::string>();
+                call.userId = sessions()[call.token].get<std::string>();
+                if (!users().contains(call.userId)) fail(kBadSession);
+                call.user = &users()[call.userId];
+                if (body.value("gameId", json()) != kGameId) fail(kBadRequest);
+                if (route.needsAccount) {
+                    if (!(*call.user)["account"].is_object()) fail(kNoAccount);
+                    call.account = &(*call.user)["account"];
+                }
+            }
+            json reply = (this->*route.handler)(call);
+            if (dirty) {
+                std::string error;
+                if (!saveState(error)) {
+                    log(error);
+                    state = std::move(before);
+                    code = 500;
+                    return jsonReply(500, "Internal Server Error", json::object());
+                }
+            }
+            return jsonReply(200, "OK", reply);
+        } catch (const ApiError& e) {
+            state = std::move(before);
+            code = e.code;
+            return jsonReply(200, "OK", errorObject(e.code));
+        } catch (const std::exception& e) {
+            // A state edited by hand into a shape the server cannot use.
+            log(std::string("request failed: ") + e.what());
+            state = std::move(before);
+            code = 500;
+            return jsonReply(500, "Internal Server Error", json::object());
+        }
+    }
+
+    HttpReply leaderboard(const RecordedRequest& req, int& code) {
+        std::map<std::string, std::string> form;
+        auto refuse = [&](int status, const char* reason, int error) {
+            code = error;
+            return jsonReply(status, reason, errorObject(error));
+        };
+        if (!parseForm(req.body, form) || form.size() != 4 || !form.count("player") || !form.count("score") ||
+            !form.count("nonce") || !form.count("hash"))
+            return refuse(400, "Bad Request", kBadRequest);
+        const std::string& player = form["player"];
+        const std::string& scoreText = form["score"];
+        long long score = -1;
+        if (!scoreText.empty() && scoreText.size() <= 10 &&
+            std::all_of(scoreText.begin(), scoreText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            score = std::stoll(scoreText);
+        if (player.empty() || player.size() > kMaxIdLength || score < 0 || score > kMaxAmount ||
+            std::to_string(score) != scoreText)
+            return refuse(400, "Bad Request", kBadRequest);
+        std::string expected = leaderboardDigest(player, scoreText, form["nonce"], options.leaderboardSalt);
+        if (!equalSecret(expected, form["hash"])) return refuse(403, "Forbidden", kWrongDigest);
+
+        std::lock_guard<std::mutex> lock(mutex);
+        json before = state;
+        json& board = state["leaderboard"];
+        long long best = board.contains(player) ? board[player].get<long long>() : -1;
+        if (score > best) {
+            board[player] = score;
+            best = score;
+            std::string error;
+            if (!saveState(error)) {
+                log(error);
+                state = std::move(before);
+                code = 500;
+                return jsonReply(500, "Internal Server Error", json::object());
+            }
+        }
+        long long higher = 0;
+        for (const auto& entry : board) higher += entry.get<long long>() > best;
+        return jsonReply(200, "OK", json{{"rank", higher + 1}, {"total", static_cast<long long>(board.size())}});
+    }
+
+    HttpReply handle(const RecordedRequest& req) {
+        std::string path = req.target.substr(0, req.target.find('?'));
+        // A base address with a trailing slash before "/leaderboard".
+        while (path.compare(0, 2, "//") == 0) path.erase(0, 1);
+        int code = 0;
+        HttpReply reply;
+        try {
+            reply = route(req, path, code);
+        } catch (const std::exception& e) {
+            // A leaderboard edited by hand into a shape the server cannot use.
+            log(std::string("request failed: ") + e.what());
+            reply = jsonReply(500, "Internal Server Error", json::object());
+        }
+        std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
+        if (code && code != 500) line += " error " + std::to_string(code);
+        log(line);
+        return reply;
+    }
+
+    HttpReply route(const RecordedRequest& req, const std::string& path, int& code) {
+        const bool get = req.method == "GET" || req.method == "HEAD";
+        if (path == "/version") {
+            if (!get) return HttpReply::text(405, "Method Not Allowed", "");
+            return jsonReply(200, "OK", json{{"version", "4.4.0"}});
+        }
+        if (path == kAdLimitsPath) {
+            if (!get) return HttpReply::text(405, "Method Not Allowed", "");
+            HttpReply r = HttpReply::text(200, "OK", dumpJson(rules.adLimits ? *rules.adLimits : json::object()));
+            return r;
+        }
+        if (path == "/leaderboard") {
+            if (req.method != "POST") return HttpReply::text(405, "Method Not Allowed", "");
+            return leaderboard(req, code);
+        }
+        for (const Route* r = kRoutes; r->path; ++r) {
+            if (path.size() == std::strlen(r->path) + 1 && path[0] == '/' &&
+                path.compare(1, std::string::npos, r->path) == 0) {
+                if (req.method != "POST") return HttpReply::text(405, "Method Not Allowed", "");
+                return game(*r, req, code);
+            }
+        }
+        return HttpReply::text(404, "Not Found", "");
+    }
+};
+
+const GameServer::Impl::Route GameServer::Impl::kRoutes[] = {
+    {"newSession", false, false, &Impl::doNewSession},
+    {"bind", true, false, &Impl::doBind},
+    {"profile/upload", true, false, &Impl::doProfileUpload},
+    {"profile/download", true, false, &Impl::doProfileDownload},
+    {"profile/lastTS", true, false, &Impl::doProfileLastTs},
+    {"sysTime", true, false, &Impl::doSysTime},
+    {"account/new", true, false, &Impl::doAccountNew},
+    {"account/info", true, true, &Impl::doAccountInfo},
+    {"account/perfect", true, true, &Impl::doAccountPerfect},
+    {"account/tenAward", true, true, &Impl::doTenAward},
+    {"titan/hades", true, true, &Impl::doTitanHades},
+    {"monthly/info", true, true, &Impl::doMonthlyInfo},
+    {"monthly/accept", true, true, &Impl::doMonthlyAccept},
+    {"designation/finish", true, true, &Impl::doDesignationFinish},
+    {"boss/XChallenge", true, true, &Impl::doBossChallenge},
+    {"event/list", true, false, &Impl::doEventList},
+    {"event/finish", true, true, &Impl::doEventFinish},
+    {"piece/info", true, true, &Impl::doPieceInfo},
+    {"piece/get", true, true, &Impl::doPieceGet},
+    {"piece/exchange", true, true, &Impl::doPieceExchange},
+    {"product/buy", true, true, &Impl::doProductBuy},
+    {"account/jewelConsume", true, true, &Impl::doJewelConsume},
+    {"product/orderQuery", true, true, &Impl::doOrderQuery},
+    {"gift/list", true, false, &Impl::doGiftList},
+    {"notice/fetch", true, false, &Impl::doNotice},
+    {nullptr, false, false, nullptr},
+};
+
+GameServer::GameServer(ServerOptions options) : _impl(std::make_unique<Impl>()) {
+    _impl->options = std::move(options);
+    _impl->offset = _impl->options.clockOffsetSeconds;
+}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+bool GameServer::start(std::string* error) {
+    std::string why;
+    Impl& d = *_impl;
+    auto failed = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (d.running) return true;
+    d.rules = Rules::defaults();
+    if (!d.options.rulesFile.empty() && !Rules::load(d.options.rulesFile, d.rules, why)) return failed(why);
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.loadState(why)) return failed(why);
+    }
+    if (d.options.tlsCertFile.empty() != d.options.tlsKeyFile.empty())
+        return failed("TLS needs both a certificate and a key file");
+    if (!d.options.tlsCertFile.empty()) {
+        std::string cert, key;
+        if (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key))
+            return failed("cannot read the TLS certificate or key");
+        if (!d.http.enableTls(cert, key)) return failed("the TLS certificate or key is not usable PEM");
+    }
+    d.http.setRecording(false);
+    d.http.setMaxBodySize(kMaxBody);
+    d.http.setHandler([&d](const RecordedRequest& req) { return d.handle(req); });
+    if (!d.http.start(d.options.port)) return failed("cannot listen on 127.0.0.1:" + std::to_string(d.options.port));
+    d.running = true;
+    return true;
+}
+
+void GameServer::stop() {
+    if (!_impl->running) return;
+    _impl->http.stop();
+    _impl->running = false;
+}
+
+uint16_t GameServer::port() const {
+    return _impl->http.port();
+}
+
+std::string GameServer::baseUrl() const {
+    std::string url = _impl->http.url("/");
+    url.pop_back();
+    return url;
+}
+
+void GameServer::setClockOffset(long long seconds) {
+    _impl->offset = seconds;
+}
+
+long long GameServer::clockOffset() const {
+    return _impl->offset.load();
+}
+
+} // namespace gameserver

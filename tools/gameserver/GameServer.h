@@ -1,0 +1,62 @@
+#pragma once
+// The local game server: every request of the game's server client, the
+// leaderboard and the advertising-limits file, over HTTP on 127.0.0.1.
+// Accounts, sessions, profiles and the leaderboard live in a JSON state file
+// that is replaced atomically after every change; prices and rewards come
+// from a rules file (built-in defaults otherwise). The server clock is the
+// machine's clock plus an offset, shown in China time (UTC+8).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gameserver {
+
+// The leaderboard salt built into the game; a setting may replace it.
+extern const char* const kDefaultLeaderboardSalt;
+
+// Where the game fetches its advertising limits, below the download address.
+extern const char* const kAdLimitsPath;
+
+struct ServerOptions {
+    uint16_t port = 0;     // 0: pick a free port
+    std::string stateFile; // "" keeps the state in memory only
+    std::string rulesFile; // "" uses the built-in rules
+    long long clockOffsetSeconds = 0;
+    std::string leaderboardSalt = kDefaultLeaderboardSalt;
+    std::string tlsCertFile; // PEM; both files or none
+    std::string tlsKeyFile;
+    std::function<void(const std::string&)> log; // one line per request, no secrets
+};
+
+class GameServer {
+public:
+    explicit GameServer(ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Loads the rules and the state, then listens. False with a reason when
+    // a file cannot be read or the port cannot be bound.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    uint16_t port() const;
+    // "http://127.0.0.1:<port>" (https with TLS), without a trailing slash.
+    std::string baseUrl() const;
+
+    void setClockOffset(long long seconds);
+    long long clockOffset() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// SHA-256 of "player&score&nonce&salt" as 64 lower-case hexadecimal digits:
+// the digest a leaderboard submission carries.
+std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
+                              const std::string& salt);
+
+} // namespace gameserver

@@ -1,0 +1,121 @@
+// zombiehunt-server: the local game server as a program. It listens on
+// 127.0.0.1 only and runs until SIGINT or SIGTERM.
+
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/Rules.h"
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const kUsage = "usage: zombiehunt-server [options]\n"
+                           "  --port N              port on 127.0.0.1 (default 0: a free port, printed at start)\n"
+                           "  --state FILE          JSON file with accounts, sessions, profiles and the leaderboard\n"
+                           "                        (default: kept in memory only)\n"
+                           "  --rules FILE          JSON file with prices and rewards (default: the built-in rules)\n"
+                           "  --clock-offset S      seconds added to the server clock (may be negative)\n"
+                           "  --tls-cert FILE       serve https with this PEM certificate ...\n"
+                           "  --tls-key FILE        ... and this PEM private key\n"
+                           "  --print-rules         print the built-in rules (a start for --rules) and exit\n"
+                           "  --quiet               no line per request\n"
+                           "  --help                this text\n"
+                           "The leaderboard salt comes from the environment variable ZOMBIEHUNT_LEADERBOARD_SALT\n"
+                           "when it is set, else the game's built-in value.\n";
+
+bool wholeNumber(const char* text, long long min, long long max, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || end == text || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    gameserver::ServerOptions options;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n%s", name, kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long n;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--port") {
+            if (!wholeNumber(value("--port"), 0, 65535, n)) {
+                std::fprintf(stderr, "--port needs a number from 0 to 65535\n");
+                return 2;
+            }
+            options.port = static_cast<uint16_t>(n);
+        } else if (arg == "--state") {
+            options.stateFile = value("--state");
+        } else if (arg == "--rules") {
+            options.rulesFile = value("--rules");
+        } else if (arg == "--clock-offset") {
+            if (!wholeNumber(value("--clock-offset"), -100LL * 365 * 86400, 100LL * 365 * 86400, n)) {
+                std::fprintf(stderr, "--clock-offset needs a whole number of seconds\n");
+                return 2;
+            }
+            options.clockOffsetSeconds = n;
+        } else if (arg == "--tls-cert") {
+            options.tlsCertFile = value("--tls-cert");
+        } else if (arg == "--tls-key") {
+            options.tlsKeyFile = value("--tls-key");
+        } else if (arg == "--print-rules") {
+            std::printf("%s\n", gameserver::defaultRulesText());
+            return 0;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (const char* salt = std::getenv("ZOMBIEHUNT_LEADERBOARD_SALT"); salt && *salt) options.leaderboardSalt = salt;
+    if (!quiet) {
+        options.log = [](const std::string& line) {
+            char stamp[32];
+            std::time_t t = std::time(nullptr);
+            tm parts{};
+            localtime_r(&t, &parts);
+            std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &parts);
+            std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+        };
+    }
+
+    // Wait for a stop signal on this thread; the server's threads never see it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    gameserver::GameServer server(options);
+    std::string error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "zombiehunt-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("zombiehunt-server listening on %s\n", server.baseUrl().c_str());
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
+    return 0;
+}
