@@ -46,6 +46,11 @@ public:
     void* _scriptObject;
 };
 
+// A member function of a Ref-derived object taking the frame's delta time,
+// as the scheduler and nodes call it.
+using gxScheduleSelector = void (Ref::*)(float);
+#define GX_SCHEDULE_SELECTOR(_SELECTOR) static_cast<gx::gxScheduleSelector>(&_SELECTOR)
+
 // Helpers for optional members holding a reference.
 template <class T>
 inline void safeRetain(T* p) {

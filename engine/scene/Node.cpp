@@ -988,7 +988,7 @@ void Node::unscheduleUpdate() {
     }
 }
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) {
+void Node::schedule(gxScheduleSelector selector, float interval) {
     _scheduler->schedule(selector, this, interval, GX_REPEAT_FOREVER, 0.f, !_running);
 }
 
@@ -996,7 +996,7 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     _scheduler->schedule(callback, this, interval, GX_REPEAT_FOREVER, 0.f, !_running, key);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+void Node::scheduleOnce(gxScheduleSelector selector, float delay) {
     _scheduler->schedule(selector, this, 0.f, 0, delay, !_running);
 }
 
@@ -1004,7 +1004,7 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
     _scheduler->schedule(callback, this, 0.f, 0, delay, !_running, key);
 }
 
-void Node::unschedule(SEL_SCHEDULE selector) {
+void Node::unschedule(gxScheduleSelector selector) {
     if (selector == nullptr) return;
     _scheduler->unschedule(selector, this);
 }

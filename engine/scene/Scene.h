@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_SCENE_H
-#define GX_SCENE_SCENE_H
+#pragma once
 
 #include <vector>
 
@@ -72,5 +71,3 @@ protected:
 };
 
 } // namespace gx
-
-#endif
