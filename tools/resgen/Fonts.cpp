@@ -163,7 +163,7 @@ std::string makeBitmapFont(FT_Face face, const std::string& name, const std::vec
                   face->family_name ? face->family_name : "font", size, outline);
     fnt += buf;
     std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
-                  asc - desc + outline, asc + outline, pageW, pageH);
+                  asc - desc + 2 * outline, asc + outline, pageW, pageH);
     fnt += buf;
     fnt += "page id=0 file=\"" + pageName + "\"\n";
     fnt += "chars count=" + std::to_string(glyphs.size()) + "\n";
