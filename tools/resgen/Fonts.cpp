@@ -113,7 +113,8 @@ std::string makeBitmapFont(FT_Face face, const std::string& name, const std::vec
         glyphs.push_back(std::move(gl));
     }
     // Shelf-pack into one page.
-    int pageW = size * 16 + 2 * outline * 16 >= 1024 ? 2048 : size * 16 >= 256 ? 1024 : 512;
+    // Wide enough for about a sixth of the glyphs per row; the height follows.
+    int pageW = (size + 2 * outline) * 16 > 1024 ? 2048 : (size + 2 * outline) * 16 > 512 ? 1024 : 512;
     int x = 1, y = 1, shelf = 0;
     for (auto& g : glyphs) {
         if (g.w == 0)

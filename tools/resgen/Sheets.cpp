@@ -157,8 +157,8 @@ GroupManifest loadGroupManifest(const std::string& path) {
 
     // Nine-part sets: a piece frame "base_n.png" needs all nine of its base,
     // pieces of one base share one square size.
-    std::map<std::string, std::vector<const ArtSpec*>> sets;
-    for (const auto& f : m.frames) {
+    std::map<std::string, std::vector<ArtSpec*>> sets;
+    for (auto& f : m.frames) {
         if (f.kind != "piece")
             continue;
         auto us = f.name.rfind('_');
@@ -166,20 +166,19 @@ GroupManifest loadGroupManifest(const std::string& path) {
                       f.name[us + 1] <= '9' && f.name.compare(us + 2, 4, ".png") == 0;
         if (!shaped)
             throw Error(path + ": piece \"" + f.name + "\" must be named base_1.png .. base_9.png");
+        f.part = f.name[us + 1] - '0';
         sets[f.name.substr(0, us)].push_back(&f);
     }
-    for (auto& [base, parts] : sets) {
+    for (const auto& [base, parts] : sets) {
         for (int n = 1; n <= 9; ++n) {
             std::string want = base + "_" + std::to_string(n) + ".png";
             if (!seen.count(want))
                 throw Error(path + ": nine-part set \"" + base + "\" lacks " + want);
         }
-        for (const ArtSpec* p : parts) {
+        for (const ArtSpec* p : parts)
             if (p->width != p->height || p->width != parts.front()->width)
                 throw Error(path + ": nine-part set \"" + base + "\" must be square cells of one size (" +
                             p->name + ")");
-            const_cast<ArtSpec*>(p)->part = p->name[p->name.size() - 5] - '0';
-        }
     }
     return m;
 }

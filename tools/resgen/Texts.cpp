@@ -6,6 +6,7 @@
 #include "tools/resgen/Raster.h"
 #include "tools/resgen/Sheets.h"
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
