@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gx {
@@ -28,6 +29,8 @@ public:
     static void setScriptHook(ScriptHook hook);
     // The last id handed out (0 before the first object of the process).
     static std::uint32_t getLastObjectId();
+    // How many reference-counted objects are alive: the tests' leak check.
+    static std::size_t getLiveObjectCount();
 
     virtual ~Ref();
 

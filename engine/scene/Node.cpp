@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include "engine/base/Assert.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -452,19 +454,32 @@ void Node::childrenAlloc() {
     _children.reserve(4);
 }
 
+bool Node::canAdopt(const Node* child) const {
+    GX_ASSERT(child != nullptr, "a null node cannot be added as a child");
+    GX_ASSERT(child != this, "a node cannot be its own child");
+    GX_ASSERT(!child || !child->_parent, "the child already has a parent: remove it from there first");
+    // With a handler that returns, the misuse is refused instead of
+    // corrupting the tree.
+    return child && child != this && !child->_parent;
+}
+
 void Node::addChild(Node* child) {
+    if (!canAdopt(child)) return;
     addChild(child, child->_localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
+    if (!canAdopt(child)) return;
     addChild(child, localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!canAdopt(child)) return;
     addChildHelper(child, localZOrder, tag, std::string(), true);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!canAdopt(child)) return;
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
 }
 

@@ -346,6 +346,9 @@ protected:
     // ProtectedNode): parent link, arrival order, entry callbacks while this
     // node runs, then this node's colour and opacity cascades.
     void adoptChild(Node* child);
+    // Whether child may be added here (not null, not this node, no parent yet);
+    // asserts on misuse.
+    bool canAdopt(const Node* child) const;
     // Lets a child go (shared with ProtectedNode): its exit callbacks while this
     // node runs, its cleanup when asked, then the parent link is cut. The child
     // stays in whatever list held it.

@@ -15,13 +15,13 @@
 #include "engine/scene/Scene.h"
 
 using namespace gx;
-using scenetest::RecordingNode;
+using gx::test::RecordingNode;
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-class NodeTreeTest : public scenetest::DirectorTest {
+class NodeTreeTest : public gx::test::DirectorTest {
 protected:
     // root ─┬─ a ── a1
     //       └─ b
@@ -264,7 +264,7 @@ struct EnumerateCase {
     std::vector<std::string> found; // ids, in callback order
 };
 
-class NodeEnumerate : public scenetest::DirectorTest, public ::testing::WithParamInterface<EnumerateCase> {};
+class NodeEnumerate : public gx::test::DirectorTest, public ::testing::WithParamInterface<EnumerateCase> {};
 
 TEST_P(NodeEnumerate, FindsNodesByPattern) {
     // root ─┬─ a ─┬─ x (a.x)
