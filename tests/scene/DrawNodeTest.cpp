@@ -13,7 +13,10 @@
 #include "SceneTestSupport.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/DrawPrimitives.h"
 #include "engine/scene/Scene.h"
 
 namespace gx::test {
@@ -271,6 +274,25 @@ TEST_F(DrawNodeTest, PolygonsOfFewerThanThreeVerticesAddNothing) {
     EXPECT_EQ(node->getLineVertexCount(), 2);
     show();
     EXPECT_TRUE(pixelIs(15, 5, kBlack));
+}
+
+TEST(DrawPrimitivesTest, FreeingReleasesTheProgramAndKeepsTheColour) {
+    EXPECT_EQ(DrawPrimitives::getDrawColor(), Color4F(1, 1, 1, 1)) << "white from the start";
+    GLProgram* program = new GLProgram();
+    DrawPrimitives::setShader(program);
+    DrawPrimitives::init();
+    DrawPrimitives::setDrawColor4B(255, 0, 0, 255);
+    EXPECT_EQ(program->getReferenceCount(), 2u);
+    EXPECT_TRUE(DrawPrimitives::isInitialized());
+
+    DrawPrimitives::free();
+    EXPECT_EQ(program->getReferenceCount(), 1u);
+    EXPECT_EQ(DrawPrimitives::getShader(), nullptr);
+    EXPECT_FALSE(DrawPrimitives::isInitialized());
+    EXPECT_EQ(DrawPrimitives::getDrawColor(), Color4F(1, 0, 0, 1));
+    DrawPrimitives::free(); // nothing left to release
+    program->release();
+    DrawPrimitives::setDrawColor4F(1, 1, 1, 1);
 }
 
 } // namespace
