@@ -22,6 +22,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -275,6 +276,52 @@ TEST_F(ClippingNodeTest, StencilFollowsEnterExitAndCameraMask) {
     clip->removeFromParent();
     EXPECT_FALSE(stencil->isRunning());
     clip->release();
+}
+
+TEST_F(ClippingNodeTest, WithoutAStencilBitTheStencilStaysInvisible) {
+    // Eight stencil bits: the ninth nested node has none of its own. Its
+    // stencil must not show, and the outer eight still clip its content.
+    Node* parent = scene;
+    for (int level = 0; level < 8; ++level) {
+        ClippingNode* clip = ClippingNode::create(rectStencil(100, 100, 300, 200));
+        parent->addChild(clip);
+        parent = clip;
+    }
+    DrawNode* redStencil = DrawNode::create();
+    redStencil->drawSolidRect(Vec2(150, 120), Vec2(250, 180), Color4F(1, 0, 0, 1));
+    ClippingNode* ninth = clipWithGreenContent(redStencil);
+    std::vector<int> layers;
+    ninth->addChild(RenderTimeHook::create([&] { layers.push_back(ClippingNode::getStencilLayer()); }));
+    parent->addChild(ninth);
+    show();
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers.back(), 8);
+    EXPECT_TRUE(pixelIs(200, 150, kGreen)) << "no red from the ninth stencil";
+    EXPECT_TRUE(pixelIs(110, 110, kGreen)) << "not clipped by its own stencil";
+    EXPECT_TRUE(pixelIs(50, 50, kBlack)) << "still clipped by the outer nodes";
+    EXPECT_TRUE(pixelIs(350, 150, kBlack));
+    EXPECT_EQ(ClippingNode::getStencilLayer(), -1);
+}
+
+TEST_F(ClippingNodeTest, IntoAFrameBufferWithoutStencilTheContentIsUnclipped) {
+    RenderTexture* target = RenderTexture::create(64, 32); // colour only
+    DrawNode* redStencil = DrawNode::create();
+    redStencil->drawSolidRect(Vec2(0, 0), Vec2(10, 10), Color4F(1, 0, 0, 1));
+    ClippingNode* clip = ClippingNode::create(redStencil);
+    clip->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 64, 32));
+    target->beginWithClear(0, 0, 0, 1);
+    clip->visit();
+    target->end();
+    director->getRenderer()->render();
+    Image* image = target->newImage(false);
+    ASSERT_NE(image, nullptr);
+    for (int x : {2, 30}) {
+        const unsigned char* p = image->getData() + static_cast<size_t>(2 * 64 + x) * 4;
+        EXPECT_EQ(p[0], 0) << x;
+        EXPECT_EQ(p[1], 255) << x;
+    }
+    image->release();
+    EXPECT_EQ(ClippingNode::getStencilLayer(), -1);
 }
 
 } // namespace
