@@ -198,7 +198,10 @@ void Renderer::clean() {
 void Renderer::clear() {
     glDepthMask(GL_TRUE);
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil too: clipping masks drawn in one frame must not leak into the next.
+    glStencilMask(~0u);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthMask(GL_FALSE);
     recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
 }

@@ -59,7 +59,7 @@ public:
     void render();
     // Drops every queued command without drawing.
     void clean();
-    // Clears colour and depth with the clear colour.
+    // Clears colour (with the clear colour), depth and stencil.
     void clear();
 
     void setClearColor(const Color4F& clearColor);
