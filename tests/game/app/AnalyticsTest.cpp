@@ -84,9 +84,9 @@ TEST_F(AnalyticsTest, CompositesLookUpTheCatalogue) {
     trackMachineBoost(7, 12);
     trackItemBuy(4, false);
     trackItemBuy(4, true);
-    trackItemFirstUpgrade(4, 2); // step 1: premium
-    trackItemFirstUpgrade(4, 3); // step 2: coins
-    trackItemFirstUpgrade(1, 2); // kind 1: not reported
+    trackItemFirstUpgrade(4, 2);  // step 1: premium
+    trackItemFirstUpgrade(4, 3);  // step 2: coins
+    trackItemFirstUpgrade(1, 2);  // kind 1: not reported
     trackItemSecondUpgrade(4, 2); // no lookup registered
     trackAccessoryBuy(1);
     trackAccessoryBuy(2);

@@ -13,12 +13,29 @@
 #include "engine/system/FrameClock.h"
 #include "support/BareGLView.h"
 #include "support/GLTestContext.h"
+#include "support/TempFolder.h"
+#include "engine/system/Device.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace gx::test {
+
+// A data folder of the test's own: test programs run side by side, and files
+// such as notifications.json or the settings store must not be shared.
+class OwnDataFolder {
+public:
+    OwnDataFolder() : _dir(makeTempDir("data")) { Device::setDataDirOverride(_dir); }
+    ~OwnDataFolder() {
+        Device::setDataDirOverride("");
+        removeTree(_dir);
+    }
+    const std::string& path() const { return _dir; }
+
+private:
+    std::string _dir;
+};
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -69,6 +86,7 @@ protected:
         texture->release();
     }
 
+    OwnDataFolder data;
     GLTestContext gl{64, 64};
     ManualFrameClock clock{1000000};
     Director* director = nullptr;

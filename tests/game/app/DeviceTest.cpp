@@ -28,10 +28,9 @@ TEST(DeviceRules, UIScaleByScreen) {
     struct Case {
         bool iphone;
         float scale, w, h, ui;
-    } cases[] = {
-        {true, 3, 736, 414, 0.9f},  {true, 3, 1136, 640, 0.9f}, {true, 2, 667, 375, 1.1f}, {true, 2, 375, 667, 1.1f},
-        {true, 2, 568, 320, 1.0f},  {false, 2, 1366, 1024, 1.3f}, {false, 1, 1024, 1366, 1.3f},
-        {false, 2, 1024, 768, 1.0f}};
+    } cases[] = {{true, 3, 736, 414, 0.9f},    {true, 3, 1136, 640, 0.9f}, {true, 2, 667, 375, 1.1f},
+                 {true, 2, 375, 667, 1.1f},    {true, 2, 568, 320, 1.0f},  {false, 2, 1366, 1024, 1.3f},
+                 {false, 1, 1024, 1366, 1.3f}, {false, 2, 1024, 768, 1.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(uiScaleFor(c.iphone, c.scale, Size(c.w, c.h)), c.ui) << c.w << "x" << c.h << "@" << c.scale;
 }
@@ -59,6 +58,7 @@ TEST_F(DeviceTest, HeadlessScreenIsTheViewAtScaleOneAndCachedSizesKeepTheirFirst
 }
 
 TEST(DeviceIdentity, UniqueIdIsAUuidKeptInTheDataFolder) {
+    OwnDataFolder data;
     const std::string id = getDeviceUniqueId();
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << id;

@@ -50,9 +50,9 @@ TEST(GameUtilsValues, CurveColoursRectsAndDigits) {
     EXPECT_EQ(greyColor(9), Color3B(9, 9, 9));
     EXPECT_EQ(convertColor(target), target);
 
-    const std::pair<int, std::string> numbers[] = {{1234567, "1 234 567"}, {123456, "123 456"}, {999, "999"},
-                                                    {1000, "1 000"},       {-1234, "-1 234"},   {-123, "- 123"},
-                                                    {0, "0"}};
+    const std::pair<int, std::string> numbers[] = {
+        {1234567, "1 234 567"}, {123456, "123 456"}, {999, "999"}, {1000, "1 000"},
+        {-1234, "-1 234"},      {-123, "- 123"},     {0, "0"}};
     for (const auto& [n, text] : numbers) EXPECT_EQ(formatNumberWithSpaces(n), text) << n;
 }
 

@@ -131,12 +131,8 @@ TEST(QMUtilsText, IntegersFromValues) {
         Value value;
         bool integer;
         int result;
-    } cases[] = {{Value(5), true, 5},
-                 {Value("LONG123"), true, 123},
-                 {Value("LONG99999999999"), true, 2147483647},
-                 {Value("12"), false, 0},
-                 {Value(1.5f), false, 0},
-                 {Value(), false, 0}};
+    } cases[] = {{Value(5), true, 5},     {Value("LONG123"), true, 123}, {Value("LONG99999999999"), true, 2147483647},
+                 {Value("12"), false, 0}, {Value(1.5f), false, 0},       {Value(), false, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(QMUtils::isIntegerValue(c.value), c.integer) << c.value.getDescription();
         EXPECT_EQ(QMUtils::getIntegerValue(c.value), c.result) << c.value.getDescription();

@@ -35,8 +35,8 @@ public:
         auto open =
             reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         if (!open || !(device = open(nullptr))) return;
-        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                ALC_FREQUENCY, 44100, 0};
+        const ALCint attrs[] = {
+            ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, 44100, 0};
         context = alcCreateContext(device, attrs);
     }
     ~Loopback() {
@@ -83,8 +83,8 @@ protected:
         dir = new std::string(makeTempDir("sounds"));
         ASSERT_TRUE(writeTone(*dir + "menu_select.aifc", SF_FORMAT_AIFF | SF_FORMAT_IMA_ADPCM));
         for (int track = 1; track <= 7; ++track)
-            ASSERT_TRUE(writeTone(*dir + SoundPlayer::getMusicFileName(track),
-                                  SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+            ASSERT_TRUE(
+                writeTone(*dir + SoundPlayer::getMusicFileName(track), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
     }
     static void TearDownTestSuite() {
         removeTree(*dir);
@@ -166,9 +166,9 @@ TEST_F(SoundPlayerTest, PositionalEffectsPlayOnlyWithinTwentyPointsOfTheScreen) 
         Vec2 position;
         bool onScreen;
     } cases[] = {
-        {Vec2(0, 0), 1, Vec2(-19, 100), true},      {Vec2(0, 0), 1, Vec2(-21, 100), false},
-        {Vec2(0, 0), 1, Vec2(499, 100), true},      {Vec2(0, 0), 1, Vec2(501, 100), false},
-        {Vec2(-100, 0), 1, Vec2(81, 100), true},    {Vec2(-100, 0), 1, Vec2(79, 100), false},
+        {Vec2(0, 0), 1, Vec2(-19, 100), true},     {Vec2(0, 0), 1, Vec2(-21, 100), false},
+        {Vec2(0, 0), 1, Vec2(499, 100), true},     {Vec2(0, 0), 1, Vec2(501, 100), false},
+        {Vec2(-100, 0), 1, Vec2(81, 100), true},   {Vec2(-100, 0), 1, Vec2(79, 100), false},
         {Vec2(0, 0), 0.5f, Vec2(-278, 100), true}, {Vec2(0, 0), 0.5f, Vec2(-282, 100), false},
         {Vec2(0, 0), 0, Vec2(100000, 5), true},
     };

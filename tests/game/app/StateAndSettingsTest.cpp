@@ -7,6 +7,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
 #include "game/app/OldSettings.h"
+#include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         storePath = UserDefault::getInstance()->getStorePath();
-        ASSERT_FALSE(storePath.empty());
+        ASSERT_EQ(storePath.rfind(data.path(), 0), 0u) << storePath;
         std::remove(storePath.c_str());
         store = std::make_shared<RecordingStore>();
         GameSettings::setStore(store);
@@ -119,6 +120,7 @@ protected:
         ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(file, storePath));
     }
 
+    OwnDataFolder data;
     std::string storePath;
     std::shared_ptr<RecordingStore> store;
 };
@@ -147,9 +149,17 @@ TEST_F(SettingsTest, OlderRecordCountsOnlyNumbers) {
     } cases[] = {
         {{{"jdsnfjs2", Value(false)}}, true, false, true, true, 0, ""},
         {{{"jdsnfjs1", Value("0")}}, true, true, true, true, 0, ""},
-        {{{"jdsnfjs1", Value(0)}, {"jdsnfjs3", Value(0)}, {"jdsnfjs4", Value(false)}, {"jdsnfjs6", Value(17)},
+        {{{"jdsnfjs1", Value(0)},
+          {"jdsnfjs3", Value(0)},
+          {"jdsnfjs4", Value(false)},
+          {"jdsnfjs6", Value(17)},
           {"jdsnfjs5", Value("ko")}},
-         false, true, false, false, 17, "ko"},
+         false,
+         true,
+         false,
+         false,
+         17,
+         "ko"},
         {{{"jdsnfjs6", Value("17")}, {"jdsnfjs5", Value(5)}}, true, true, true, true, 0, ""},
     };
     for (const Case& c : cases) {
