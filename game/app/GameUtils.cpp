@@ -97,7 +97,8 @@ float convertAngle(gx::Node* node, float angle, bool toWorld) {
     const float a = angle * 0.017453292f;
     const gx::Vec2 d(std::cos(a), std::sin(-a));
     const gx::Vec2 tip = toWorld ? node->convertToWorldSpace(d) : node->convertToNodeSpace(d);
-    const gx::Vec2 origin = toWorld ? node->convertToWorldSpace(gx::Vec2(0, 0)) : node->convertToNodeSpace(gx::Vec2(0, 0));
+    const gx::Vec2 origin =
+        toWorld ? node->convertToWorldSpace(gx::Vec2(0, 0)) : node->convertToNodeSpace(gx::Vec2(0, 0));
     return -57.29578f * std::atan2(tip.y - origin.y, tip.x - origin.x);
 }
 

@@ -84,8 +84,7 @@ void scheduleLocalNotification(unsigned delaySeconds, const std::string& body, c
     entry["badge"] = 1;
     nlohmann::json list = readScheduled(path);
     list.push_back(entry);
-    if (!writeScheduled(path, list))
-        gx::logAt(gx::LogLevel::Warning, "notifications: cannot write %s", path.c_str());
+    if (!writeScheduled(path, list)) gx::logAt(gx::LogLevel::Warning, "notifications: cannot write %s", path.c_str());
 }
 
 void cancelAllLocalNotifications() {

@@ -120,7 +120,7 @@ addCustomEventListenerCallWithEventCustom(const std::string& eventName,
 }
 
 std::shared_ptr<gx::EventListenerCustom> addCustomEventListenerCallWithVoid(const std::string& eventName,
-                                                                           const std::function<void()>& callback) {
+                                                                            const std::function<void()>& callback) {
     return addCustomEventListenerCallWithEventCustom(eventName, [callback](gx::EventCustom*) {
         if (callback) callback();
     });

@@ -46,9 +46,10 @@ void setEventListenersEnabledShared(const std::shared_ptr<gx::Node>& node, bool 
 // Registers a listener for a named event. The listener stays registered while
 // any copy of the returned handle lives; the last copy unregisters it.
 std::shared_ptr<gx::EventListenerCustom>
-addCustomEventListenerCallWithEventCustom(const std::string& eventName, const std::function<void(gx::EventCustom*)>& callback);
+addCustomEventListenerCallWithEventCustom(const std::string& eventName,
+                                          const std::function<void(gx::EventCustom*)>& callback);
 std::shared_ptr<gx::EventListenerCustom> addCustomEventListenerCallWithVoid(const std::string& eventName,
-                                                                           const std::function<void()>& callback);
+                                                                            const std::function<void()>& callback);
 std::shared_ptr<gx::EventListener> addEventListenerWithSceneGraphPriority(gx::EventListener* listener, gx::Node* node);
 std::shared_ptr<gx::EventListener> addEventListenerWithSceneGraphPriorityShared(gx::EventListener* listener,
                                                                                 const std::shared_ptr<gx::Node>& node);

@@ -16,10 +16,10 @@ struct Track {
     const char* file;
     float volume;
 };
-constexpr Track kTracks[] = {
-    {"_music_gameplay.mp3", 0.5f},      {"_music_drivethru.mp3", 0.4f},        {"_music_map.mp3", 0.55f},
-    {"_music_gameplay_beach.mp3", 0.5f}, {"_music_gameplay_snow.mp3", 0.4f},    {"_music_gameplay_city.mp3", 0.3f},
-    {"_music_gameplay_lagoon.mp3", 0.3f}};
+constexpr Track kTracks[] = {{"_music_gameplay.mp3", 0.5f},       {"_music_drivethru.mp3", 0.4f},
+                             {"_music_map.mp3", 0.55f},           {"_music_gameplay_beach.mp3", 0.5f},
+                             {"_music_gameplay_snow.mp3", 0.4f},  {"_music_gameplay_city.mp3", 0.3f},
+                             {"_music_gameplay_lagoon.mp3", 0.3f}};
 constexpr int kTrackCount = sizeof(kTracks) / sizeof(kTracks[0]);
 
 } // namespace
