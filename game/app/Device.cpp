@@ -180,10 +180,15 @@ DialogState& dialogs() {
     return state;
 }
 
-void deliver(std::function<void(int)> onDismiss, int index) {
+// Runs the callback on the main thread at its next tick; callable from any
+// thread (the scheduler is taken on the main thread beforehand).
+void deliver(gx::Scheduler* scheduler, std::function<void(int)> onDismiss, int index) {
     if (!onDismiss) return;
-    gx::Director::getInstance()->getScheduler()->performFunctionInEngineThread(
-        [onDismiss = std::move(onDismiss), index]() { onDismiss(index); });
+    scheduler->performFunctionInEngineThread([onDismiss = std::move(onDismiss), index]() { onDismiss(index); });
+}
+
+gx::Scheduler* mainScheduler() {
+    return gx::Director::getInstance()->getScheduler();
 }
 
 } // namespace
@@ -201,7 +206,8 @@ void showNativeDialog(const std::string& title, const std::string& message, cons
     if (SDL_Window* window = currentWindow()) {
         // SDL's message box blocks until closed, so it runs on a thread of its
         // own; the answer is handed back to the main thread.
-        std::thread([window, info, hasCancel = !cancelTitle.empty(), onDismiss = std::move(onDismiss)]() mutable {
+        std::thread([scheduler = mainScheduler(), window, info, hasCancel = !cancelTitle.empty(),
+                     onDismiss = std::move(onDismiss)]() mutable {
             std::vector<SDL_MessageBoxButtonData> buttons;
             for (size_t i = 0; i < info.buttons.size(); ++i) {
                 SDL_MessageBoxButtonData b{};
@@ -227,7 +233,7 @@ void showNativeDialog(const std::string& title, const std::string& message, cons
             // Closed without a button (by the window manager): the first button,
             // which is the cancel button when there is one.
             if (pressed < 0) pressed = 0;
-            deliver(std::move(onDismiss), pressed);
+            deliver(scheduler, std::move(onDismiss), pressed);
         }).detach();
         return;
     }
@@ -237,7 +243,7 @@ void showNativeDialog(const std::string& title, const std::string& message, cons
         const int answer = dialogs().answers.front();
         dialogs().answers.pop_front();
         lock.unlock();
-        deliver(std::move(onDismiss), answer);
+        deliver(mainScheduler(), std::move(onDismiss), answer);
         return;
     }
     dialogs().open.push_back(OpenDialog{std::move(onDismiss)});
@@ -254,7 +260,7 @@ void queueNativeDialogAnswer(int buttonIndex) {
     OpenDialog dialog = std::move(dialogs().open.front());
     dialogs().open.pop_front();
     lock.unlock();
-    deliver(std::move(dialog.onDismiss), buttonIndex);
+    deliver(mainScheduler(), std::move(dialog.onDismiss), buttonIndex);
 }
 
 int getOpenNativeDialogCount() {
