@@ -30,7 +30,7 @@ namespace gx::test {
 namespace {
 
 using Pixel = std::array<int, 4>;
-using scenetest::screenRGBA;
+using gx::test::screenRGBA;
 
 const Pixel kGreen{0, 255, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
@@ -69,7 +69,7 @@ Texture2D* halfTransparentTexture(int width, int height) {
     return texture;
 }
 
-class ClippingNodeTest : public scenetest::PixelTest {
+class ClippingNodeTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();

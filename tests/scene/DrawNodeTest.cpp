@@ -23,7 +23,7 @@ namespace gx::test {
 namespace {
 
 using Pixel = std::array<int, 4>;
-using scenetest::screenRGBA;
+using gx::test::screenRGBA;
 
 const Color4F kRed(1, 0, 0, 1);
 const Color4F kGreen(0, 1, 0, 1);
@@ -51,7 +51,7 @@ const Pixel kBlack{0, 0, 0, 255};
     return ::testing::AssertionFailure() << "no pixel near (" << x << ", " << y << ") has the line's colour";
 }
 
-class DrawNodeTest : public scenetest::PixelTest {
+class DrawNodeTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();

@@ -23,7 +23,7 @@ namespace gx::test {
 namespace {
 
 using Pixel = std::array<int, 4>;
-using scenetest::screenRGBA;
+using gx::test::screenRGBA;
 
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
@@ -73,7 +73,7 @@ std::array<int, 2> alphaPoint(float ax, float ay) {
             static_cast<int>(std::floor(kCentreY - kSide / 2 + ay * kSide))};
 }
 
-class ProgressTimerTest : public scenetest::PixelTest {
+class ProgressTimerTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();

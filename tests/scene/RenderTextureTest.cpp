@@ -32,7 +32,7 @@ namespace gx::test {
 namespace {
 
 using Pixel = std::array<int, 4>;
-using scenetest::screenRGBA;
+using gx::test::screenRGBA;
 
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
@@ -59,7 +59,7 @@ Pixel centreOfBound(int width, int height) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-class RenderTextureTest : public scenetest::PixelTest {
+class RenderTextureTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();
@@ -152,7 +152,7 @@ TEST_F(RenderTextureTest, DrawingLandsInTheTextureAndReadsBackEitherWayUp) {
     // The screen was not drawn on, and its frame buffer is bound again.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<unsigned>(bound), scenetest::glContext()->framebuffer());
+    EXPECT_EQ(static_cast<unsigned>(bound), gx::test::glContext()->framebuffer());
     frame(1 / 60.f);
     EXPECT_EQ(screenRGBA(240, 160), kBlack);
 
@@ -181,7 +181,7 @@ TEST_F(RenderTextureTest, ClearsReachItsOwnFrameBufferOnly) {
     RenderTexture* rt = keep(RenderTexture::create(32, 32, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES));
     ASSERT_NE(rt, nullptr);
     EXPECT_NE(rt->getDepthRenderBufferName(), 0u);
-    const unsigned screen = scenetest::glContext()->framebuffer();
+    const unsigned screen = gx::test::glContext()->framebuffer();
 
     // The screen's stencil holds 5 everywhere.
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
