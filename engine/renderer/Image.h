@@ -104,6 +104,11 @@ protected:
     bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
     bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
     bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+    // Points the mipmap entries at the levels of the packed copy in _data (levelLimit levels, or
+    // as many as `available` bytes hold), decoding PVRTC and ETC1 levels the device cannot take.
+    bool walkPVRLevels(int levelLimit, bool byDataLength, int64_t available, int kind, int bitsPerPixel);
 
     // Checks a decoded size against the limits; records why when it fails.
     bool checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel);

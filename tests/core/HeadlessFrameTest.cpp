@@ -28,7 +28,7 @@ public:
     }
     void draw(Renderer* renderer, const Mat4&, uint32_t) override {
         _command.init(getGlobalZOrder());
-        _command.func = [this] {
+        _command.callback = [this] {
             glEnable(GL_SCISSOR_TEST);
             glScissor(_x, _y, _w, _h);
             glClearColor(_color.r, _color.g, _color.b, _color.a);

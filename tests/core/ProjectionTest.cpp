@@ -255,7 +255,7 @@ TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame) {
     public:
         void draw(Renderer* renderer, const Mat4&, uint32_t) override {
             command.init(0);
-            command.func = [renderer] {
+            command.callback = [renderer] {
                 renderer->addDrawnBatches(3);
                 renderer->addDrawnVertices(18);
             };

@@ -235,7 +235,7 @@ TEST_F(LayerTest, ColourLayerQueuesOneCommandWithTransformedCorners) {
     EXPECT_EQ(t[0], Vec3(105.f, 10.f, 0.f));
     EXPECT_EQ(t[3], Vec3(155.f, 30.f, 0.f));
     EXPECT_FLOAT_EQ(layer->getCustomCommand().getGlobalOrder(), 3.f);
-    EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().func));
+    EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().callback));
     director->getRenderer()->clean(); // drop the queued command
 }
 
