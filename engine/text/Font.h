@@ -17,7 +17,8 @@ class Font : public Ref {
 public:
     // A new atlas whose one reference belongs to the caller, or nullptr.
     virtual FontAtlas* createFontAtlas() = 0;
-    // One kerning amount per UTF-16 unit (array new; the caller deletes it with
+    // One kerning amount per UTF-16 unit, element i placed before letter i
+    // (array new; the caller deletes it with
     // delete[]), its length in outNumLetters; nullptr when the font has none.
     virtual int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const = 0;
     // The line height in pixels the font gives its atlas (0 when the file sets it).

@@ -330,8 +330,10 @@ int* FontFNT::getHorizontalKerningForTextUTF16(const std::u16string& text, int& 
     if (outNumLetters == 0) return nullptr;
     int* sizes = new (std::nothrow) int[outNumLetters];
     if (!sizes) return nullptr;
-    for (int c = 0; c < outNumLetters; ++c)
-        sizes[c] = c < outNumLetters - 1 ? getHorizontalKerningForChars(text[c], text[c + 1]) : 0;
+    // Element i is the kerning before letter i (between letters i - 1 and i),
+    // as for TrueType fonts: the layout adds it when it places letter i.
+    sizes[0] = 0;
+    for (int c = 1; c < outNumLetters; ++c) sizes[c] = getHorizontalKerningForChars(text[c - 1], text[c]);
     return sizes;
 }
 

@@ -27,6 +27,8 @@ namespace {
 
 FT_Library s_library = nullptr;
 bool s_freeTypeInitialized = false;
+// Fonts alive now: their faces belong to the library, which must outlive them.
+int s_liveFonts = 0;
 
 bool initFreeType() {
     if (!s_freeTypeInitialized) {
@@ -89,7 +91,9 @@ FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, Gl
 }
 
 void FontFreeType::shutdownFreeType() {
-    if (s_freeTypeInitialized) {
+    // Ending the library under live fonts would free their faces; it ends
+    // with a later call once they are gone.
+    if (s_freeTypeInitialized && s_liveFonts == 0) {
         FT_Done_FreeType(s_library);
         s_library = nullptr;
         s_freeTypeInitialized = false;
@@ -102,6 +106,7 @@ bool FontFreeType::isFreeTypeInitialized() {
 
 FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
     : _encoding(FT_ENCODING_UNICODE), _distanceFieldEnabled(distanceFieldEnabled) {
+    ++s_liveFonts;
     if (outline > 0) {
         // An outline and a distance field cannot share a page format: the outline wins.
         _distanceFieldEnabled = false;
@@ -116,6 +121,7 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
 }
 
 FontFreeType::~FontFreeType() {
+    --s_liveFonts;
     if (_stroker) FT_Stroker_Done(_stroker);
     if (_fontRef) FT_Done_Face(_fontRef);
     auto& cache = fontDataCache();

@@ -25,7 +25,8 @@ public:
     // over a distance field: a font never makes both.
     static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                                 const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
-    // Ends the FreeType library when it was started (the director's reset).
+    // Ends the FreeType library when it was started (the director's reset);
+    // while fonts are alive it waits for a later call.
     static void shutdownFreeType();
     static bool isFreeTypeInitialized();
 

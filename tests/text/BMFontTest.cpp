@@ -189,9 +189,10 @@ TEST_F(BMFontTest, TheAtlasTakesLettersFromTheFileAndKerningFromItsPairs) {
     int count = 0;
     int* av = fnt->getHorizontalKerningForTextUTF16(u"AV", count);
     ASSERT_NE(av, nullptr);
+    // Element i is the kerning placed before letter i (the same order as TrueType fonts).
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(av[0], -3);
-    EXPECT_EQ(av[1], 0);
+    EXPECT_EQ(av[0], 0);
+    EXPECT_EQ(av[1], -3);
     delete[] av;
     int* va = fnt->getHorizontalKerningForTextUTF16(u"VA", count);
     EXPECT_EQ(va[0], 0);

@@ -258,6 +258,23 @@ TEST_F(FontAtlasTest, GlyphCollectionsAndKerning) {
     atlas->release();
 }
 
+TEST_F(FontAtlasTest, TheFontEngineEndsOnlyWhenNoFontLives) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(dejaVuSansFile(), 22));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_TRUE(FontFreeType::isFreeTypeInitialized());
+    FontFreeType::shutdownFreeType();
+    EXPECT_TRUE(FontFreeType::isFreeTypeInitialized());
+    EXPECT_TRUE(atlas->prepareLetterDefinitions(u"still works"));
+    FontAtlasCache::releaseFontAtlas(atlas);
+    FontFreeType::shutdownFreeType();
+    EXPECT_FALSE(FontFreeType::isFreeTypeInitialized());
+    // The next font starts it again.
+    FontAtlas* again = FontAtlasCache::getFontAtlasTTF(TTFConfig(dejaVuSansFile(), 22));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->prepareLetterDefinitions(u"A"));
+    FontAtlasCache::releaseFontAtlas(again);
+}
+
 TEST_F(FontAtlasTest, DistanceMapsFrameTheGlyphAndMarkItsInside) {
     std::vector<unsigned char> square(10 * 10, 0);
     for (int y = 2; y < 8; ++y)
