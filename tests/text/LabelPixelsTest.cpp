@@ -206,6 +206,35 @@ TEST_F(LabelPixelsTest, BitmapFontAndCharacterMapLabelsDrawTheirCells) {
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 2);
 }
 
+TEST_F(LabelPixelsTest, ABitmapFontShadowIsAnOffsetCopyInTheShadowColour) {
+    Label* label = Label::createWithBMFont(font.textFnt, "HUNT");
+    ASSERT_NE(label, nullptr);
+    place(label, 80, 120);
+    // Glow is for TrueType only; an outline of size 0 does nothing.
+    label->enableGlow(Color4B(255, 255, 0, 255));
+    label->enableOutline(Color4B(255, 0, 0, 255), 0);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::NORMAL);
+    showNode(label);
+    const InkBox plain = findInk(screen());
+
+    label->enableShadow(Color4B(0, 0, 255, 255), Size(5, -5));
+    frame();
+    const RGBAImage shot = screen();
+    EXPECT_GT(countColour(shot, 2, 150, 60), 100); // the blue copy
+    const InkBox shadowed = findInk(shot);
+    EXPECT_EQ(shadowed.minX, plain.minX);
+    EXPECT_EQ(shadowed.maxX, plain.maxX + 5);
+    EXPECT_EQ(shadowed.maxY, plain.maxY + 5);
+    // The letters themselves stay white over it.
+    int white = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned char* p = shot.at(x, y);
+            white += (p[0] > 220 && p[1] > 220 && p[2] > 220) ? 1 : 0;
+        }
+    EXPECT_GT(white, 100);
+}
+
 TEST_F(LabelPixelsTest, ColourAndOpacity) {
     Label* label = Label::createWithBMFont(font.textFnt, "WWW");
     place(label, 50, 50);
