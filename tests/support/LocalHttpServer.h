@@ -71,6 +71,11 @@ public:
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
+    // Listen on another loopback address (say "127.0.0.2", to stand for a
+    // second host). Call before start().
+    void setAddress(const std::string& ipv4) { _address = ipv4; }
+    const std::string& address() const { return _address; }
+
     // Serve TLS with this certificate and key (PEM). Call before start().
     bool enableTls(const std::string& certPem, const std::string& keyPem);
 
@@ -78,7 +83,7 @@ public:
     void stop();
 
     uint16_t port() const { return _port; }
-    // "http://127.0.0.1:<port>" + path (or https when TLS is on).
+    // "http://<address>:<port>" + path (or https when TLS is on).
     std::string url(const std::string& path = "/") const;
 
     // Replies are taken from the queue in order; when the queue is empty the
@@ -101,6 +106,7 @@ private:
     HttpReply nextReply(const RecordedRequest& request);
 
     std::chrono::milliseconds _lifetime;
+    std::string _address = "127.0.0.1";
     std::chrono::steady_clock::time_point _deadline;
     int _listenFd = -1;
     uint16_t _port = 0;
