@@ -122,8 +122,8 @@ TEST_F(ProgramTest, FoldersAreCheckedAtStart) {
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
     }
     // Good folders (a data folder not there yet is made) start the game.
-    const Outcome good = run({"--resources", dir + "resources", "--data-dir", dir + "saves/new", "--headless",
-                              "--frames", "1"});
+    const Outcome good =
+        run({"--resources", dir + "resources", "--data-dir", dir + "saves/new", "--headless", "--frames", "1"});
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_TRUE(std::filesystem::is_directory(dir + "saves/new"));
 }
