@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,8 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
                                              ssize_t* size) {
     if (size) *size = 0;
     if (zipFilePath.empty()) return nullptr;
+    struct stat archiveInfo;
+    if (stat(zipFilePath.c_str(), &archiveInfo) != 0) return nullptr;
     unzFile file = unzOpen(zipFilePath.c_str());
     if (file == nullptr) return nullptr;
     unsigned char* buffer = nullptr;
@@ -211,7 +214,12 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         // The declared size is only a claim: never hand out more than was read,
         // and refuse sizes no resource could have.
         const uLong declared = info.uncompressed_size;
-        if (declared > 0x7FFFFFFFul || declared > 512ul * 1024ul * 1024ul) {
+        // Nor more than the archive could hold: stored data is as large as
+        // it is in the file, deflated data at most about 1032 times larger. A
+        // small archive must not make us reserve hundreds of megabytes.
+        const uint64_t archiveSize = archiveInfo.st_size > 0 ? static_cast<uint64_t>(archiveInfo.st_size) : 0;
+        const uint64_t possible = info.compression_method == 0 ? archiveSize : archiveSize * 1032u + 64u;
+        if (declared > 0x7FFFFFFFul || declared > 512ul * 1024ul * 1024ul || declared > possible) {
             unzCloseCurrentFile(file);
             break;
         }

@@ -163,6 +163,12 @@ void gxzSeeds() {
         put("gxz", "enciphered.gxz", ciphered);
     gx::ZipUtils::clearGXZEncryptionKey();
     put("gxz", "small.gxz", gxzWrap(Bytes{1, 2, 3}));
+    // A header that claims far more than its stream can give.
+    Bytes lying = gxzWrap(Bytes{1, 2, 3});
+    lying[12] = 0x0B;
+    lying[15] = 0xFF;
+    put("gxz", "lying.gxz", lying);
+    put("image", "lying.gxz", lying);
 }
 
 void zipSeeds() {
