@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/base/Log.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GLView.h"
@@ -23,6 +26,7 @@ const char* const kUsage = "Usage: game [options]\n"
                            "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
                            "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
                            "                      default resources/ beside the program or in the checkout)\n"
+                           "  --verbose           log debugging detail too\n"
                            "  --help              show this text\n";
 
 class AppController : public gx::Application {
@@ -46,8 +50,12 @@ public:
         }
         // Mouse, touch-screen fingers and typed text become engine touches and text input.
         gx::InputLinux::getInstance()->attach(view);
-        if (!_options.screenshot.empty())
+        if (!_options.screenshot.empty()) {
             view->requestScreenshot(_options.screenshot, _options.frames > 0 ? _options.frames : 1);
+            // Kept past the director's end to read the screenshot's result.
+            view->retain();
+            _shotView = view;
+        }
         gx::Director* director = gx::Director::getInstance();
         director->setOpenGLView(view);
         director->setAnimationInterval(1.0f / 60);
@@ -65,29 +73,48 @@ public:
 
     bool launchFailed() const { return _launchFailed; }
 
+    // 1 written, -1 failed, 0 never taken (the program ended before that frame).
+    int screenshotResult() const { return _shotView ? _shotView->getScreenshotResult() : 0; }
+
+    ~AppController() override {
+        if (_shotView) _shotView->release();
+    }
+
 private:
     gx::LaunchOptions _options;
     bool _launchFailed = false;
+    gx::GLViewImpl* _shotView = nullptr;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
     gx::LaunchOptions options = gx::Application::parseCommandLine(argc, argv);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!options.valid) {
         std::fprintf(stderr, "game: %s\n%s", options.error.c_str(), kUsage);
+        return 2;
+    }
+    std::string folderError;
+    if (!gx::Application::checkLaunchFolders(options, folderError)) {
+        std::fprintf(stderr, "game: %s\n", folderError.c_str());
         return 2;
     }
 
     AppController app(options);
     app.applyLaunchOptions(options);
+    gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
+              gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
     app.initGLContextAttrs();
     int result = app.run();
-    return app.launchFailed() ? 1 : result;
+    if (app.launchFailed()) return 1;
+    if (!options.screenshot.empty() && app.screenshotResult() != 1) {
+        std::fprintf(stderr, "game: the screenshot %s could not be %s\n", options.screenshot.c_str(),
+                     app.screenshotResult() == 0 ? "taken (the program ended before that frame)" : "written");
+        return 1;
+    }
+    return result;
 }

@@ -16,6 +16,12 @@ PACKAGES=(
   fonts-wqy-microhei fonts-dejavu-core
 )
 
+# The fuzz targets (GX_FUZZ=1 scripts/setup.sh, or scripts/fuzz.sh) need
+# clang and its libFuzzer/sanitizer runtimes.
+if [ "${GX_FUZZ:-0}" = "1" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "engine/files/Base64.h"
 
-#include <cstdio>
+#include "engine/base/Log.h"
+
 #include <cstdlib>
 
 namespace gx {
@@ -24,7 +25,6 @@ bool decodeInto(const unsigned char* in, unsigned int inLength, unsigned char* o
             // The fill ends the data: flush the partial group.
             switch (pending) {
             case 1:
-                fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
                 return false;
             case 2:
                 out[written++] = static_cast<unsigned char>(bits >> 4);
@@ -95,8 +95,9 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
     if (*out == nullptr) return 0;
     unsigned int length = 0;
     if (!decodeInto(in, inLength, *out, &length)) {
-        printf("Base64Utils: error decoding");
-        fflush(stdout);
+        // Outside data (a save, a download): the caller sees the failure;
+        // the log says why.
+        logAt(LogLevel::Warning, "base64Decode: incomplete encoding (a lone character before the fill)");
         free(*out);
         *out = nullptr;
         return 0;

@@ -8,6 +8,7 @@
 #include <minizip/unzip.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -15,10 +16,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 
 namespace gx {
 
@@ -195,6 +199,8 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
                                              ssize_t* size) {
     if (size) *size = 0;
     if (zipFilePath.empty()) return nullptr;
+    struct stat archiveInfo;
+    if (stat(zipFilePath.c_str(), &archiveInfo) != 0) return nullptr;
     unzFile file = unzOpen(zipFilePath.c_str());
     if (file == nullptr) return nullptr;
     unsigned char* buffer = nullptr;
@@ -208,7 +214,12 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         // The declared size is only a claim: never hand out more than was read,
         // and refuse sizes no resource could have.
         const uLong declared = info.uncompressed_size;
-        if (declared > 0x7FFFFFFFul || declared > 512ul * 1024ul * 1024ul) {
+        // Nor more than the archive could hold: stored data is as large as
+        // it is in the file, deflated data at most about 1032 times larger. A
+        // small archive must not make us reserve hundreds of megabytes.
+        const uint64_t archiveSize = archiveInfo.st_size > 0 ? static_cast<uint64_t>(archiveInfo.st_size) : 0;
+        const uint64_t possible = info.compression_method == 0 ? archiveSize : archiveSize * 1032u + 64u;
+        if (declared > 0x7FFFFFFFul || declared > 512ul * 1024ul * 1024ul || declared > possible) {
             unzCloseCurrentFile(file);
             break;
         }
@@ -366,6 +377,49 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const {
 
 void FileUtils::setWritablePath(const std::string& writablePath) {
     _writablePath = writablePath;
+    if (!writablePath.empty()) removeStaleTemporaryFilesOnce(writablePath);
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& folder) {
+    if (folder.empty()) return 0;
+    const std::string dirPath = folder.back() == '/' ? folder : folder + "/";
+    DIR* dir = opendir(dirPath.c_str());
+    if (dir == nullptr) return 0;
+    const pid_t self = getpid();
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        // "<name>.tmp-<pid>-<counter>", as writeFileAtomically names them.
+        const std::string name = entry->d_name;
+        const size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0) continue;
+        const size_t dash = name.find('-', mark + 5);
+        if (dash == std::string::npos || dash == mark + 5 || dash + 1 == name.size()) continue;
+        const std::string pidText = name.substr(mark + 5, dash - mark - 5);
+        const std::string counter = name.substr(dash + 1);
+        auto digits = [](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+        if (!digits(pidText) || !digits(counter) || pidText.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::strtol(pidText.c_str(), nullptr, 10));
+        // A live process (or one we may not signal) may still be writing it.
+        if (pid <= 0 || pid == self || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = dirPath + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (unlink(path.c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    if (removed > 0)
+        log("FileUtils: removed %d unfinished save file(s) of ended processes in %s", removed, folder.c_str());
+    return removed;
+}
+
+void FileUtils::removeStaleTemporaryFilesOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(folder).second) return;
+    }
+    removeStaleTemporaryFiles(folder);
 }
 
 void FileUtils::setNotFoundNotify(bool notify) {
@@ -397,10 +451,20 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
+    if (!plist::isXmlWritable(dict)) {
+        logAt(LogLevel::Error, "FileUtils: not writing %s: a text holds a NUL character, which XML cannot keep",
+              fullPath.c_str());
+        return false;
+    }
     return writeStringToFile(plist::writeXml(dict), fullPath);
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath) {
+    if (!plist::isXmlWritable(vecData)) {
+        logAt(LogLevel::Error, "FileUtils: not writing %s: a text holds a NUL character, which XML cannot keep",
+              fullPath.c_str());
+        return false;
+    }
     return writeStringToFile(plist::writeXml(vecData), fullPath);
 }
 

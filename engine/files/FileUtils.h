@@ -48,9 +48,18 @@ public:
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual const std::vector<std::string>& getSearchPaths() const;
 
-    // The folder for the game's own files, ending in "/".
+    // The folder for the game's own files, ending in "/". When a folder first
+    // becomes the writable folder, temporaries of saves that a dead process
+    // left there are removed (see removeStaleTemporaryFiles).
     virtual std::string getWritablePath() const = 0;
     virtual void setWritablePath(const std::string& writablePath);
+
+    // Removes, in that folder, the "<name>.tmp-<pid>-<n>" files of writes
+    // whose process no longer runs (a crash or a kill during a save); those
+    // of live processes and everything else stay. Returns how many went.
+    static int removeStaleTemporaryFiles(const std::string& folder);
+    // The same, once per folder and process.
+    static void removeStaleTemporaryFilesOnce(const std::string& folder);
 
     // Whether a failed load is reported to the user (process-wide flag).
     virtual void setNotFoundNotify(bool notify);

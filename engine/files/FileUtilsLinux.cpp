@@ -105,6 +105,7 @@ std::string FileUtilsLinux::getWritablePath() const {
     if (!_writablePath.empty()) return _writablePath;
     const std::string path = getDefaultWritablePath();
     Device::createDirectories(path);
+    removeStaleTemporaryFilesOnce(path);
     return path;
 }
 

@@ -118,11 +118,51 @@ void writeValue(std::string& out, const Value& value, int depth) {
     }
 }
 
+bool hasNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+bool valueIsXmlWritable(const Value& value) {
+    switch (value.getType()) {
+    case Value::Type::STRING:
+        return !hasNul(value.asString());
+    case Value::Type::VECTOR:
+        return isXmlWritable(value.asValueVector());
+    case Value::Type::MAP:
+        return isXmlWritable(value.asValueMap());
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+bool isXmlWritable(const ValueMap& dict) {
+    for (const auto& entry : dict)
+        if (hasPlistForm(entry.second) && (hasNul(entry.first) || !valueIsXmlWritable(entry.second))) return false;
+    return true;
+}
+
+bool isXmlWritable(const ValueVector& array) {
+    for (const Value& v : array)
+        if (!valueIsXmlWritable(v)) return false;
+    return true;
+}
 
 std::string escapeXmlText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
+    // XML readers drop text that is whitespace only; written as character
+    // references it is kept (" " reads back as " ", not as "").
+    const bool onlyBlanks = !text.empty() && text.find_first_not_of(" \t\n\r") == std::string::npos;
+    if (onlyBlanks) {
+        for (unsigned char c : text) {
+            char ref[16];
+            snprintf(ref, sizeof(ref), "&#x%X;", c);
+            out += ref;
+        }
+        return out;
+    }
     for (unsigned char c : text) {
         switch (c) {
         case '&':

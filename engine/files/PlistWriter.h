@@ -13,8 +13,14 @@ namespace plist {
 std::string writeXml(const ValueMap& dict);
 std::string writeXml(const ValueVector& array);
 
-// Escapes text for XML character data (also control characters and CR, so
-// that they survive a round trip).
+// Whether every text of the value (dictionary keys and strings, nested ones
+// included) can be held by XML: a NUL character cannot.
+bool isXmlWritable(const ValueMap& dict);
+bool isXmlWritable(const ValueVector& array);
+
+// Escapes text for XML character data (also control characters and CR, and
+// every character of whitespace-only text, so that they survive a round
+// trip).
 std::string escapeXmlText(const std::string& text);
 
 } // namespace plist

@@ -437,12 +437,18 @@ void UserDefault::setDoubleForKey(const char* key, double value) {
     _store->set(key, e);
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) {
+bool UserDefault::setStringForKey(const char* key, const std::string& value) {
+    if (value.find('\0') != std::string::npos) {
+        logAt(LogLevel::Error, "UserDefault: text for key \"%s\" holds a NUL character and is not stored",
+              key != nullptr ? key : "");
+        return false;
+    }
     removeLegacyKey(key);
     Entry e;
     e.kind = Kind::String;
     e.s = value;
     _store->set(key, e);
+    return key != nullptr;
 }
 
 void UserDefault::setDataForKey(const char* key, const Data& value) {

@@ -35,7 +35,9 @@ public:
     virtual void setIntegerForKey(const char* key, int value);
     virtual void setFloatForKey(const char* key, float value);
     virtual void setDoubleForKey(const char* key, double value);
-    virtual void setStringForKey(const char* key, const std::string& value);
+    // False (and the old value kept) for text holding a NUL character, which
+    // the store's XML cannot keep.
+    virtual bool setStringForKey(const char* key, const std::string& value);
     virtual void setDataForKey(const char* key, const Data& value);
 
     // Writes the store to its file when it changed; false when that fails.

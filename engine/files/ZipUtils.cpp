@@ -196,6 +196,11 @@ int ZipUtils::inflateGXZBuffer(const unsigned char* buffer, ssize_t length, unsi
 
     const uint32_t declared = readBE32(header + 12);
     if (declared == 0 || declared > gMaxInflatedSize || declared > 0x7FFFFFFFu) return failGXZ(out);
+    // Deflate expands at most about 1032 times: a header that claims more than
+    // its stream can hold is refused before its buffer is allocated (a few
+    // bytes could otherwise make us reserve the whole limit).
+    const uint64_t streamLength = static_cast<uint64_t>(length) - kHeaderSize;
+    if (declared > streamLength * 1032u + 64u) return failGXZ(out);
     unsigned char* target = static_cast<unsigned char*>(malloc(declared));
     if (target == nullptr) return failGXZ(out);
     uLongf targetLength = declared;

@@ -102,6 +102,40 @@ bool isFollowedRedirect(long code) {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
 }
 
+// The scheme, host and port a URL leads to, as libcurl parses it; false for
+// a URL it cannot parse.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin& o) const { return scheme == o.scheme && host == o.host && port == o.port; }
+};
+
+bool originOf(const std::string& url, Origin& out) {
+    CURLU* u = curl_url();
+    if (!u) return false;
+    bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    auto part = [&](CURLUPart which, std::string& into, unsigned flags) {
+        char* text = nullptr;
+        if (ok && curl_url_get(u, which, &text, flags) == CURLUE_OK && text) {
+            into = text;
+            for (char& c : into) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            ok = false;
+        }
+        curl_free(text);
+    };
+    part(CURLUPART_SCHEME, out.scheme, 0);
+    part(CURLUPART_HOST, out.host, 0);
+    part(CURLUPART_PORT, out.port, CURLU_DEFAULT_PORT);
+    curl_url_cleanup(u);
+    return ok;
+}
+
+// Header fields that carry the caller's credentials for one origin.
+bool isCredentialField(const std::string& name) {
+    return equalsNoCase(name, "Authorization") || equalsNoCase(name, "Cookie") ||
+           equalsNoCase(name, "Proxy-Authorization");
+}
+
 } // namespace
 
 HttpConnection::HttpConnection() {
@@ -219,6 +253,12 @@ void HttpConnection::startRequest() {
         callerSetsCookie = callerSetsCookie || equalsNoCase(f.first, "Cookie");
     }
 
+    // Credentials the caller set are meant for the first URL's origin only:
+    // once a redirect leaves it they are dropped for the rest of the chain.
+    Origin firstOrigin;
+    const bool knownOrigin = originOf(url, firstOrigin);
+    bool sendCredentials = true;
+
     char errorBuffer[CURL_ERROR_SIZE];
     for (int hop = 0;; ++hop) {
         curl_easy_reset(curl);
@@ -274,6 +314,7 @@ void HttpConnection::startRequest() {
 
         curl_slist* headers = nullptr;
         for (const auto& f : _requestHeaders) {
+            if (!sendCredentials && isCredentialField(f.first)) continue;
             // libcurl reads "Name:" with nothing after it as "drop this field";
             // "Name;" sends it empty. A value that brings its own leading
             // space keeps it; others get the usual one.
@@ -283,7 +324,7 @@ void HttpConnection::startRequest() {
             headers = curl_slist_append(headers, line.c_str());
         }
         if (!callerSetsExpect) headers = curl_slist_append(headers, "Expect:");
-        if (_cookieSource && !callerSetsCookie) {
+        if (_cookieSource && !(callerSetsCookie && sendCredentials)) {
             std::string cookie = _cookieSource(url);
             if (!cookie.empty() && !hasLineBreak(cookie))
                 headers = curl_slist_append(headers, ("Cookie: " + cookie).c_str());
@@ -310,13 +351,27 @@ void HttpConnection::startRequest() {
                 failConnection(CURLE_TOO_MANY_REDIRECTS, curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
                 break;
             }
+            // libcurl resolves the Location against this hop's URL.
+            const std::string next = location;
+            Origin from, to;
+            if (!originOf(url, from) || !originOf(next, to)) {
+                failConnection(CURLE_URL_MALFORMAT, "The redirect leads to an address that cannot be read");
+                break;
+            }
+            // Never from an encrypted connection to a plain one: what the
+            // caller sends (and the reply) would travel in clear text.
+            if (from.scheme == "https" && to.scheme != "https") {
+                failConnection(CURLE_UNSUPPORTED_PROTOCOL, "Refused a redirect from https to " + to.scheme);
+                break;
+            }
+            if (!knownOrigin || !(to == firstOrigin)) sendCredentials = false;
             // Browsers' rules: 303 turns every method but HEAD into GET, 301
             // and 302 turn a POST into GET; 307 and 308 keep method and body.
             if ((code == 303 && method != "HEAD") || ((code == 301 || code == 302) && method == "POST")) {
                 method = "GET";
                 withBody = false;
             }
-            url = location;
+            url = next;
             continue;
         }
 

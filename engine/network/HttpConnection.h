@@ -4,7 +4,10 @@
 // The caller fills the request (URL, method, header fields, body, time-out),
 // calls startRequest, which blocks until the exchange has ended, and then
 // reads the status, the header fields and the body, or the connection error.
-// Redirects are followed (at most 10). Certificates are always verified
+// Redirects are followed (at most 10), never from https to plain http; once a
+// redirect leaves the first URL's scheme, host and port, the caller's
+// Authorization and Cookie fields are no longer sent (the cookie store still
+// supplies each hop's own cookies). Certificates are always verified
 // (chain and host name), against the system's trust store or, where a
 // certificate is pinned, against that certificate alone, whose public key the
 // server must then present.

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -304,7 +305,9 @@ bool HttpCookie::setCookieFromHeader(const std::string& header, const std::strin
                 continue;
             long long delta = std::strtoll(val.c_str(), nullptr, 10);
             haveMaxAge = true;
-            maxAgeExpiry = delta <= 0 ? 1 : now + delta; // 1: the earliest representable moment
+            // 1: the earliest representable moment; a delta past the 64-bit
+            // limit saturates rather than wrapping into the past.
+            maxAgeExpiry = delta <= 0 ? 1 : (now >= 0 && delta > INT64_MAX - now ? INT64_MAX : now + delta);
         } else if (key == "domain") {
             if (val.empty()) continue;
             if (val[0] == '.') val.erase(0, 1);

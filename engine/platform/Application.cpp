@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ScriptSupport.h"
 #include "engine/text/TextServices.h"
@@ -148,7 +152,12 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv) {
             value = argv[++i];
             return true;
         };
-        if (name == "--headless") {
+        if (arg.empty() || arg[0] != '-' || arg == "-") continue; // left for the game
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--verbose") {
+            options.verbose = true;
+        } else if (name == "--headless") {
             options.headless = true;
         } else if (name == "--frames") {
             if (!takeValue()) continue;
@@ -179,9 +188,40 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv) {
             if (!takeValue()) continue;
             if (!parseSize(value, options.width, options.height))
                 fail("--size wants WIDTHxHEIGHT in pixels, not '" + value + "'");
+        } else {
+            // A misspelt option (--frame for --frames) would otherwise be
+            // ignored silently, and the program run on as it was not asked to.
+            fail("unknown option " + name);
         }
     }
     return options;
+}
+
+bool Application::checkLaunchFolders(const LaunchOptions& options, std::string& error) {
+    struct stat info;
+    if (!options.resources.empty()) {
+        if (stat(options.resources.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            error = "--resources " + options.resources + ": no such folder";
+            return false;
+        }
+    }
+    if (!options.dataDir.empty()) {
+        // The game writes its saves there: find out now, not at the first save.
+        const std::string& dir = options.dataDir;
+        if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+            error = "--data-dir " + dir + ": not a folder";
+            return false;
+        }
+        if (!Device::createDirectories(dir) || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            error = "--data-dir " + dir + ": cannot make the folder";
+            return false;
+        }
+        if (access(dir.c_str(), W_OK | X_OK) != 0) {
+            error = "--data-dir " + dir + ": the folder is not writable";
+            return false;
+        }
+    }
+    return true;
 }
 
 void Application::applyLaunchOptions(const LaunchOptions& options) {
@@ -189,6 +229,7 @@ void Application::applyLaunchOptions(const LaunchOptions& options) {
     if (!options.dataDir.empty()) FileUtilsLinux::setDataDirectory(options.dataDir);
     if (!options.resources.empty()) FileUtilsLinux::setResourceRoot(options.resources);
     if (options.frames >= 0) setFrameLimit(options.frames);
+    if (options.verbose) setLogLevel(LogLevel::Debug);
 }
 
 } // namespace gx

@@ -47,7 +47,9 @@ struct LaunchOptions {
     int height = 0;
     std::string screenshot; // --screenshot PATH: PNG of the last frame of --frames
                             // (of the first frame without --frames)
-    bool valid = true;      // false when an option was malformed
+    bool verbose = false;   // --verbose: log at Debug
+    bool help = false;      // --help / -h
+    bool valid = true;      // false when an option was malformed or unknown
     std::string error;      // what was wrong
 };
 
@@ -92,12 +94,19 @@ public:
     long getFramesRun() const { return _framesRun; }
 
     /**
-     * Reads --headless, --frames N, --data-dir PATH, --size WxH and --screenshot PATH (also as
-     * --opt=value). Unknown
-     * arguments are left for the game. Malformed values make the result invalid.
+     * Reads --headless, --frames N, --data-dir PATH, --resources PATH, --size WxH,
+     * --screenshot PATH (also as --opt=value), --verbose and --help. An unknown option (a
+     * misspelling such as --frame) or a malformed value makes the result invalid; arguments
+     * that do not start with "-" are left for the game.
      */
     static LaunchOptions parseCommandLine(int argc, const char* const* argv);
-    /** Applies options: headless flag for the view, data-folder override, frame limit. */
+    /**
+     * Checks the folders the options name before anything runs: --resources must be an existing
+     * folder; --data-dir must be a writable folder (made when missing). False with the reason in
+     * `error` otherwise.
+     */
+    static bool checkLaunchFolders(const LaunchOptions& options, std::string& error);
+    /** Applies options: headless flag for the view, data-folder override, frame limit, log level. */
     void applyLaunchOptions(const LaunchOptions& options);
 
 private:

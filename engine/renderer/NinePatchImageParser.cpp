@@ -3,6 +3,9 @@
 #include "engine/renderer/RenderContext.h"
 #include "engine/renderer/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gx {
 
 bool NinePatchImageParser::isNinePatchImage(const std::string& filepath) {
@@ -44,11 +47,35 @@ bool NinePatchImageParser::isMarked(int x, int y) const {
     }
 }
 
-Vec2 NinePatchImageParser::scan(int x, int y, int dx, int dy, int count) const {
-    int start = 0, end = 0;
+namespace {
+
+// A frame coordinate as a whole number (truncated, as the frame's pixels are
+// counted), kept far from the integer limits: frames come from data files.
+long long wholePixels(float value) {
+    const float limit = 1e12f;
+    return static_cast<long long>(std::max(-limit, std::min(limit, value)));
+}
+
+} // namespace
+
+Vec2 NinePatchImageParser::scan(long long x, long long y, int dx, int dy, long long count) const {
+    // Only pixels inside the image can be marked: the scan visits just the
+    // part of the run that lies in the image (which also bounds its time),
+    // and treats the first pixel past the image as the end of a marked run.
+    const long long width = _image->getWidth();
+    const long long height = _image->getHeight();
+    const long long along = dx != 0 ? x : y;
+    const long long across = dx != 0 ? y : x;
+    const long long alongSize = dx != 0 ? width : height;
+    const long long acrossSize = dx != 0 ? height : width;
+    if (count <= 0 || across < 0 || across >= acrossSize) return Vec2(0, 0);
+    const long long first = std::max(0LL, -along);
+    const long long last = std::min(count, alongSize - along);
+    long long start = 0, end = 0;
     bool previous = false;
-    for (int i = 0; i < count; ++i, x += dx, y += dy) {
-        const bool marked = isMarked(x, y);
+    long long i = first;
+    for (; i < last; ++i) {
+        const bool marked = dx != 0 ? isMarked(int(along + i), int(across)) : isMarked(int(across), int(along + i));
         if (marked != previous) {
             if (marked) {
                 start = i;
@@ -59,23 +86,27 @@ Vec2 NinePatchImageParser::scan(int x, int y, int dx, int dy, int count) const {
         }
         previous = marked;
     }
+    if (i >= last && previous && last < count) end = last;
     return Vec2(float(start), float(end));
 }
 
 Vec2 NinePatchImageParser::parseHorizontalMargin() const {
-    const int length = int(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
-    return scan(int(_imageFrame.origin.x), int(_imageFrame.origin.y), 1, 0, length);
+    const long long length = wholePixels(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
+    return scan(wholePixels(_imageFrame.origin.x), wholePixels(_imageFrame.origin.y), 1, 0, length);
 }
 
 Vec2 NinePatchImageParser::parseVerticalMargin() const {
-    const int length = int(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
-    int x = int(_imageFrame.origin.x);
-    if (_isRotated) x += int(_imageFrame.size.height) - 1;
-    return scan(x, int(_imageFrame.origin.y), 0, 1, length);
+    const long long length = wholePixels(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
+    long long x = wholePixels(_imageFrame.origin.x);
+    if (_isRotated) x += wholePixels(_imageFrame.size.height) - 1;
+    return scan(x, wholePixels(_imageFrame.origin.y), 0, 1, length);
 }
 
 Rect NinePatchImageParser::parseCapInset() const {
     if (!_image || !_image->getData()) return Rect();
+    // A frame with a NaN or infinite value marks nothing.
+    for (float v : {_imageFrame.origin.x, _imageFrame.origin.y, _imageFrame.size.width, _imageFrame.size.height})
+        if (!std::isfinite(v)) return Rect();
     const Vec2 h = parseHorizontalMargin();
     const Vec2 v = parseVerticalMargin();
     Rect insets;

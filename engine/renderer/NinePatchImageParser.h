@@ -34,8 +34,8 @@ private:
     Vec2 parseVerticalMargin() const;
     // Whether the pixel at (x, y) of the image marks the border.
     bool isMarked(int x, int y) const;
-    // Scans count pixels from (x, y) in steps of (dx, dy).
-    Vec2 scan(int x, int y, int dx, int dy, int count) const;
+    // Scans count pixels from (x, y) in steps of (dx, dy) (one of them 1).
+    Vec2 scan(long long x, long long y, int dx, int dy, long long count) const;
 
     Image* _image = nullptr;
     Rect _imageFrame;

@@ -1,4 +1,5 @@
 #include "engine/files/Base64.h"
+#include "engine/base/Log.h"
 #include "engine/base/RandomHelper.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace gx {
 namespace {
@@ -74,13 +76,9 @@ TEST(Base64Test, UnpaddedTailsAreDroppedWithoutError) {
 }
 
 TEST(Base64Test, LoneCharacterBeforeFillFails) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
     int n = -1;
     EXPECT_EQ(decode("Zm9vY=", &n), "<null>");
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "base64Decode: encoding incomplete: at least 2 bits missing");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Base64Utils: error decoding");
 }
 
 TEST(Base64Test, AllByteValuesRoundTrip) {
@@ -98,6 +96,31 @@ TEST(RandomHelperTest, OneSharedEngine) {
         EXPECT_GE(v, 3);
         EXPECT_LE(v, 5);
     }
+}
+
+// Bad input is reported through the engine's log (a warning, once), never by
+// printing to the standard streams behind the log's back.
+TEST(Base64Test, BadInputIsReportedThroughTheLog) {
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int length = -1;
+    const std::string bad = decode("QUJD"
+                                   "Q=",
+                                   &length);
+    const std::string good = decode("QUJD");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setLogSink(old);
+    EXPECT_EQ(bad, "<null>");
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(good, "ABC");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("warning: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("base64"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FilesTestSupport.h"
 
 #include "engine/files/Data.h"
+#include "engine/system/Device.h"
 
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace gx {
@@ -127,6 +129,65 @@ TEST_F(FileUtilsWriteTest, FailedWriteLeavesTheOldFileIntact) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// The process id of a child that has already exited (and been reaped).
+pid_t deadProcessId() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// Temporaries of saves whose process died (a crash, a kill) are removed when
+// the writable folder is opened; those of live processes and every other
+// file stay.
+TEST_F(FileUtilsWriteTest, StaleTemporariesOfDeadProcessesAreRemoved) {
+    const std::string dead = std::to_string(deadProcessId());
+    const std::string self = std::to_string(getpid());
+    struct Entry {
+        std::string name;
+        bool stays;
+    };
+    const std::vector<Entry> entries = {
+        {"save.plist.tmp-" + dead + "-0", false},
+        {"UserDefaults.plist.tmp-" + dead + "-17", false},
+        {"save.plist", true},
+        {"save.plist.tmp-" + self + "-3", true}, // this process may be writing it now
+        {"save.plist.tmp-1-0", true},            // process 1 always lives
+        {"save.plist.tmp-" + dead + "-x", true},
+        {"save.plist.tmp-" + dead, true},
+        {"notes.tmp-abc", true},
+        {"tmp-" + dead + "-1", true},
+    };
+    auto plant = [&](const TempDir& dir) {
+        for (const Entry& e : entries) dir.write(e.name, "partial");
+        dir.makeDir("folder.tmp-" + dead + "-2");
+    };
+    auto check = [&](const TempDir& dir) {
+        for (const Entry& e : entries) EXPECT_EQ(fileExists(dir.file(e.name)), e.stays) << e.name;
+        EXPECT_TRUE(fileExists(dir.file("folder.tmp-" + dead + "-2")));
+    };
+
+    TempDir chosen;
+    plant(chosen);
+    _files->setWritablePath(chosen.path());
+    EXPECT_EQ(_files->getWritablePath(), chosen.path());
+    check(chosen);
+
+    // The default folder (here the --data-dir override) is cleaned on first use.
+    TempDir dataDir;
+    plant(dataDir);
+    const std::string oldOverride = Device::getDataDirOverride();
+    FileUtils::destroyInstance();
+    FileUtilsLinux::setDataDirectory(dataDir.path());
+    _files = FileUtils::getInstance();
+    ASSERT_NE(_files, nullptr);
+    const std::string used = _files->getWritablePath();
+    FileUtilsLinux::setDataDirectory(oldOverride);
+    EXPECT_EQ(used, dataDir.path());
+    check(dataDir);
 }
 
 TEST_F(FileUtilsWriteTest, CreateDirectory) {

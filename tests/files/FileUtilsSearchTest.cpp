@@ -102,6 +102,21 @@ TEST_F(FileUtilsSearchTest, CacheServesFoundNamesButNotFailures) {
     EXPECT_EQ(_files->fullPathForFilename("later.png"), "");
 }
 
+// A name already resolved (and cached) must follow a new search list at once,
+// without the caller purging anything.
+TEST_F(FileUtilsSearchTest, NewSearchPathsReResolveACachedName) {
+    const std::string first = _resources.write("a/data.txt", "a");
+    const std::string second = _resources.write("b/data.txt", "b");
+    _files->setSearchPaths({"a"});
+    EXPECT_EQ(_files->fullPathForFilename("data.txt"), first);
+    _files->setSearchPaths({"b", "a"});
+    EXPECT_EQ(_files->fullPathForFilename("data.txt"), second);
+    TempDir outside;
+    const std::string third = outside.write("data.txt", "c");
+    _files->setSearchPaths({outside.path(), "b"});
+    EXPECT_EQ(_files->fullPathForFilename("data.txt"), third);
+}
+
 TEST_F(FileUtilsSearchTest, IsFileExistFillsTheCache) {
     _resources.write("sounds/a.ogg", "x");
     EXPECT_TRUE(_files->isFileExist("sounds/a.ogg"));

@@ -1,6 +1,7 @@
 #include "BinaryPlistBuilder.h"
 #include "FilesTestSupport.h"
 
+#include "engine/base/Log.h"
 #include "engine/files/PlistReader.h"
 #include "engine/files/PlistWriter.h"
 
@@ -285,6 +286,97 @@ TEST_F(PlistTest, FailedPlistWriteReportsFalse) {
     m["a"] = Value(1);
     EXPECT_FALSE(_files->writeValueMapToFile(m, _writable.file("missing/dir/x.plist")));
     EXPECT_FALSE(_files->writeValueVectorToFile(ValueVector(), _writable.file("missing/dir/y.plist")));
+}
+
+// A 16-byte integer (marker 0x14) is big-endian like the others; the value
+// is its low 8 bytes, so the high half (sign extension or not) is skipped.
+TEST_F(PlistTest, BinarySixteenByteIntegersReadTheirLowHalf) {
+    struct Case {
+        uint64_t high, low;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 7, 7},
+        {0, 0x0000000100000005ull, 5},
+        {~0ull, ~0ull - 1, -2},
+        {0x0102030405060708ull, 42, 42},
+        {0, 0x7FFFFFFFull, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        BinaryPlistBuilder b;
+        BinaryPlistBuilder::Bytes wide = {0x14};
+        for (int i = 7; i >= 0; --i) wide.push_back(static_cast<unsigned char>(c.high >> (8 * i)));
+        for (int i = 7; i >= 0; --i) wide.push_back(static_cast<unsigned char>(c.low >> (8 * i)));
+        const int value = b.add(wide);
+        const int top = b.dict({b.string("wide")}, {value});
+        const auto bytes = b.build(top);
+        const ValueMap m = plist::readValueMap(bytes.data(), bytes.size());
+        ASSERT_EQ(m.count("wide"), 1u);
+        EXPECT_EQ(m.at("wide").getType(), Value::Type::INTEGER);
+        EXPECT_EQ(m.at("wide").asInt(), c.expected);
+    }
+}
+
+// Whitespace-only and surrounding-blank text, in values and keys, must read
+// back exactly; XML readers drop whitespace-only text unless it is written as
+// character references.
+TEST_F(PlistTest, AwkwardTextSurvivesAWrittenFile) {
+    const std::vector<std::string> texts = {" ",      "\t",    "\n",       "   ",    "\r",   "\r\n",
+                                            " \t\n ", " lead", "trail\t ", "a\r\nb", "\x7F", "]]>"};
+    ValueMap m;
+    ValueVector list;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        m["v" + std::to_string(i)] = Value(texts[i]);
+        list.push_back(Value(texts[i]));
+    }
+    m[" "] = Value("blank key");
+    m["\n\t"] = Value("line key");
+    m["list"] = Value(list);
+    const std::string path = _writable.file("awkward.plist");
+    ASSERT_TRUE(_files->writeValueMapToFile(m, path));
+    const ValueMap back = _files->getValueMapFromFile(path);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string key = "v" + std::to_string(i);
+        ASSERT_EQ(back.count(key), 1u) << key;
+        EXPECT_EQ(back.at(key).asString(), texts[i]) << key;
+    }
+    ASSERT_EQ(back.count(" "), 1u);
+    EXPECT_EQ(back.at(" ").asString(), "blank key");
+    ASSERT_EQ(back.count("\n\t"), 1u);
+    EXPECT_EQ(back.at("\n\t").asString(), "line key");
+    const ValueVector& l = back.at("list").asValueVector();
+    ASSERT_EQ(l.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(l[i].asString(), texts[i]) << i;
+}
+
+// A NUL cannot be written in XML: the whole write is refused (the old file
+// stays) rather than the text being cut at the NUL.
+TEST_F(PlistTest, TextWithNulIsRefusedByTheWriter) {
+    const std::string path = _writable.file("nul.plist");
+    ValueMap good;
+    good["k"] = Value("old");
+    ASSERT_TRUE(_files->writeValueMapToFile(good, path));
+
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    ValueMap value;
+    value["k"] = Value(std::string("a\0b", 3));
+    ValueMap key;
+    key[std::string("k\0", 2)] = Value("v");
+    ValueMap nested;
+    nested["deep"] = Value(ValueVector{Value(std::string("\0", 1))});
+    const bool wroteValue = _files->writeValueMapToFile(value, path);
+    const bool wroteKey = _files->writeValueMapToFile(key, path);
+    const bool wroteNested = _files->writeToFile(nested, path);
+    const bool wroteVector = _files->writeValueVectorToFile(ValueVector{Value(std::string("x\0", 2))}, path);
+    setLogSink(old);
+    EXPECT_FALSE(wroteValue);
+    EXPECT_FALSE(wroteKey);
+    EXPECT_FALSE(wroteNested);
+    EXPECT_FALSE(wroteVector);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(_files->getValueMapFromFile(path).at("k").asString(), "old");
 }
 
 } // namespace

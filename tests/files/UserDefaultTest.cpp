@@ -133,6 +133,54 @@ TEST_F(UserDefaultTest, DeleteValueForKey) {
     UserDefault::destroyInstance();
     _defaults = UserDefault::getInstance();
     EXPECT_EQ(_defaults->getIntegerForKey("gone", 7), 7);
+
+    // Deleting a key that is already on disk (nothing else pending) must
+    // still rewrite the file.
+    _defaults->setIntegerForKey("saved", 1);
+    _defaults->setIntegerForKey("kept", 2);
+    ASSERT_TRUE(_defaults->flush());
+    _defaults->deleteValueForKey("saved");
+    UserDefault::destroyInstance();
+    _defaults = UserDefault::getInstance();
+    EXPECT_EQ(_defaults->getIntegerForKey("saved", 7), 7);
+    EXPECT_EQ(_defaults->getIntegerForKey("kept", 7), 2);
+}
+
+// Text that XML readers like to drop or cut: whitespace-only values and
+// keys, line ends, and surrounding blanks must all come back as written.
+TEST_F(UserDefaultTest, AwkwardTextSurvivesAReload) {
+    const std::vector<std::string> values = {" ",     "\t",       "\n",     "   ",  "\r",    "\r\n", " \t\n ",
+                                             " lead", "trail\t ", "a\r\nb", "\x7F", "&#32;", "]]>",  "\xC2\xA0"};
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(_defaults->setStringForKey(("v" + std::to_string(i)).c_str(), values[i]));
+    EXPECT_TRUE(_defaults->setStringForKey(" ", "blank key"));
+    EXPECT_TRUE(_defaults->setStringForKey("\t\n", "tab key"));
+    ASSERT_TRUE(_defaults->flush());
+    UserDefault::destroyInstance();
+    _defaults = UserDefault::getInstance();
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(_defaults->getStringForKey(("v" + std::to_string(i)).c_str(), "missing"), values[i]) << i;
+    EXPECT_EQ(_defaults->getStringForKey(" ", "missing"), "blank key");
+    EXPECT_EQ(_defaults->getStringForKey("\t\n", "missing"), "tab key");
+}
+
+// XML cannot hold a NUL: such text is refused at the setter (and said so in
+// the log), never cut short on the way to the file.
+TEST_F(UserDefaultTest, TextWithNulIsRefusedNotTruncated) {
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(_defaults->setStringForKey("k", "before"));
+    EXPECT_FALSE(_defaults->setStringForKey("k", std::string("a\0b", 3)));
+    EXPECT_FALSE(_defaults->setStringForKey("n", std::string("\0", 1)));
+    setLogSink(old);
+    EXPECT_EQ(_defaults->getStringForKey("k", ""), "before");
+    EXPECT_EQ(_defaults->getStringForKey("n", "none"), "none");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("error: "), std::string::npos) << lines[0];
+    ASSERT_TRUE(_defaults->flush());
+    UserDefault::destroyInstance();
+    _defaults = UserDefault::getInstance();
+    EXPECT_EQ(_defaults->getStringForKey("k", ""), "before");
 }
 
 TEST_F(UserDefaultTest, FailedFlushIsReported) {

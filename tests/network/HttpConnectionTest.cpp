@@ -322,6 +322,113 @@ TEST_F(HttpConnectionTest, RedirectsAreFollowedWithTheBrowsersMethodRules) {
     EXPECT_EQ(c.getConnErrorCode(), CURLE_TOO_MANY_REDIRECTS);
 }
 
+// Each hop's method and body, as the servers saw them: a POST answered by a
+// single 302 is sent again as a GET without its body.
+TEST_F(HttpConnectionTest, EachRedirectHopUsesTheMethodOfItsCode) {
+    struct Case {
+        int code;
+        const char* method;
+        const char* next; // the method of the second hop
+        bool keepsBody;
+    };
+    const Case cases[] = {
+        {302, "POST", "GET", false}, {301, "POST", "GET", false}, {303, "POST", "GET", false},
+        {303, "PUT", "GET", false},  {302, "PUT", "PUT", true},   {307, "POST", "POST", true},
+        {308, "PUT", "PUT", true},
+    };
+    int current = 0;
+    server.setHandler([&current](const RecordedRequest& req) {
+        if (req.target == "/moved") return HttpReply::redirect(current, "/here");
+        return HttpReply::text(200, "OK", "done");
+    });
+    const std::string body = "payload=1";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.code) + " " + k.method);
+        current = k.code;
+        const size_t before = server.requestCount();
+        HttpConnection c;
+        c.setBody(body.data(), body.size());
+        ASSERT_TRUE(c.setHeaderField("Content-Type", "application/x-www-form-urlencoded"));
+        run(c, "/moved", k.method);
+        EXPECT_FALSE(c.hasConnError()) << c.getConnErrorDescription();
+        EXPECT_EQ(c.getResponseCode(), 200);
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        const RecordedRequest& first = requests[before];
+        const RecordedRequest& second = requests[before + 1];
+        EXPECT_EQ(first.method, k.method);
+        EXPECT_EQ(second.method, k.next);
+        EXPECT_EQ(second.target, "/here");
+        if (k.keepsBody) {
+            EXPECT_EQ(second.body, body);
+        } else {
+            EXPECT_EQ(second.body, "");
+            EXPECT_FALSE(second.hasHeader("Content-Length") && second.header("Content-Length") != "0");
+        }
+    }
+}
+
+// Credentials the caller set go only to the origin they were meant for: a
+// redirect to another host (127.0.0.2 stands for one) or another port drops
+// Authorization and Cookie; other fields stay, and same-origin hops keep all.
+TEST_F(HttpConnectionTest, RedirectToAnotherOriginDropsCredentials) {
+    LocalHttpServer other{std::chrono::seconds(30)};
+    other.setAddress("127.0.0.2");
+    ASSERT_TRUE(other.start());
+    LocalHttpServer otherPort{std::chrono::seconds(30)};
+    ASSERT_TRUE(otherPort.start());
+    auto answer = [](const RecordedRequest& req) {
+        return HttpReply::text(200, "OK", req.header("Authorization") + "|" + req.header("Cookie"));
+    };
+    otherPort.setHandler(answer);
+    server.setHandler([&](const RecordedRequest& req) {
+        if (req.target == "/to-host") return HttpReply::redirect(302, other.url("/landing"));
+        if (req.target == "/to-port") return HttpReply::redirect(307, otherPort.url("/landing"));
+        if (req.target == "/same") return HttpReply::redirect(302, "/landing");
+        if (req.target == "/bounce") return HttpReply::redirect(302, other.url("/back"));
+        return answer(req);
+    });
+    other.setHandler([&](const RecordedRequest& req) {
+        if (req.target == "/back") return HttpReply::redirect(302, server.url("/landing"));
+        return answer(req);
+    });
+
+    struct Case {
+        const char* path;
+        const char* seen; // what the last hop received
+    };
+    const Case cases[] = {
+        {"/same", "Bearer t0ken|sid=42"},
+        {"/to-host", "|"},
+        {"/to-port", "|"},
+        // Once dropped, credentials stay dropped, also back on the first host.
+        {"/bounce", "|"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        HttpConnection c;
+        ASSERT_TRUE(c.setHeaderField("Authorization", "Bearer t0ken"));
+        ASSERT_TRUE(c.setHeaderField("Cookie", "sid=42"));
+        ASSERT_TRUE(c.setHeaderField("X-Client", "zh"));
+        run(c, k.path);
+        EXPECT_FALSE(c.hasConnError()) << c.getConnErrorDescription();
+        EXPECT_EQ(c.getResponseCode(), 200);
+        EXPECT_EQ(bodyOf(c), k.seen);
+    }
+    // The first host saw the credentials on every first hop.
+    for (const auto& r : server.requests())
+        if (r.target != "/landing") EXPECT_EQ(r.header("Authorization"), "Bearer t0ken") << r.target;
+    // The other hosts never saw them, but did get the caller's other fields.
+    for (const auto* s : {&other, &otherPort}) {
+        ASSERT_GT(s->requestCount(), 0u);
+        for (const auto& r : s->requests()) {
+            EXPECT_FALSE(r.hasHeader("Authorization")) << r.target;
+            EXPECT_FALSE(r.hasHeader("Cookie")) << r.target;
+            EXPECT_EQ(r.header("X-Client"), "zh") << r.target;
+        }
+    }
+}
+
 TEST_F(HttpConnectionTest, CookieHandlersSeeEveryHopWithItsOwnURL) {
     server.setHandler([](const RecordedRequest& req) {
         if (req.target == "/first") {
@@ -426,6 +533,42 @@ TEST_F(HttpConnectionTlsTest, TrustedCertificateWorksAndPinIsCheckedToo) {
             EXPECT_TRUE(c.getResponseData().empty());
         }
     }
+}
+
+// A pinned HTTPS server answering with a redirect to plain http is not
+// followed: nothing, least of all the credentials, goes out in clear text.
+TEST_F(HttpConnectionTlsTest, RedirectFromHttpsToHttpIsRefused) {
+    LocalHttpServer plain{std::chrono::seconds(30)};
+    plain.setAddress("127.0.0.2");
+    ASSERT_TRUE(plain.start());
+    plain.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "leaked"); });
+    LocalHttpServer plainSameHost{std::chrono::seconds(30)};
+    ASSERT_TRUE(plainSameHost.start());
+    plainSameHost.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "leaked"); });
+    for (LocalHttpServer* target : {&plain, &plainSameHost}) {
+        SCOPED_TRACE(target->url());
+        server.setHandler([target](const RecordedRequest&) { return HttpReply::redirect(302, target->url("/x")); });
+        HttpConnection c;
+        c.setSslFile(dir + "/server");
+        ASSERT_TRUE(c.setHeaderField("Authorization", "Bearer t0ken"));
+        run(c);
+        EXPECT_TRUE(c.hasConnError());
+        EXPECT_EQ(c.getConnErrorCode(), CURLE_UNSUPPORTED_PROTOCOL) << c.getConnErrorDescription();
+        EXPECT_TRUE(c.getResponseData().empty());
+        EXPECT_EQ(target->requestCount(), 0u);
+        EXPECT_EQ(target->connectionCount(), 0u);
+    }
+    // https to https on the same pinned server is still followed.
+    server.setHandler([](const RecordedRequest& req) {
+        if (req.target == "/tls") return HttpReply::redirect(301, "/final");
+        return HttpReply::text(200, "OK", "auth:" + req.header("Authorization"));
+    });
+    HttpConnection c;
+    c.setSslFile(dir + "/server");
+    ASSERT_TRUE(c.setHeaderField("Authorization", "Bearer t0ken"));
+    run(c);
+    EXPECT_FALSE(c.hasConnError()) << c.getConnErrorDescription();
+    EXPECT_EQ(bodyOf(c), "auth:Bearer t0ken");
 }
 
 TEST_F(HttpConnectionTlsTest, PinnedAnchorStillChecksTheHostName) {

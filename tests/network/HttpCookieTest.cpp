@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -256,6 +257,24 @@ TEST(HttpCookieStore, ExpiredSetCookieDeletesTheStoredCookie) {
     EXPECT_EQ(store.cookieHeaderForURL("http://example.com/", kNow + 5), "other=2");
     store.removeExpired(kNow + 5);
     EXPECT_EQ(store.getCookies().size(), 1u);
+}
+
+// A Max-Age at or near the 64-bit limit saturates the expiry: the cookie is
+// kept (replacing the older one of the same name), never wrapped into the past.
+TEST(HttpCookieStore, HugeMaxAgeSaturatesTheExpiry) {
+    for (const char* maxAge :
+         {"9223372036854775807", "9223372036854775000", "9223372036854775807000", "9223372036854775807000000000000"}) {
+        SCOPED_TRACE(maxAge);
+        HttpCookie store;
+        ASSERT_TRUE(store.setCookieFromHeader("sid=old; Path=/", "http://example.com/", kNow));
+        ASSERT_TRUE(
+            store.setCookieFromHeader(std::string("sid=new; Path=/; Max-Age=") + maxAge, "http://example.com/", kNow));
+        ASSERT_EQ(store.getCookies().size(), 1u);
+        EXPECT_EQ(store.getCookies()[0].value, "new");
+        EXPECT_EQ(store.getCookies()[0].expires, std::to_string(INT64_MAX));
+        EXPECT_EQ(store.cookieHeaderForURL("http://example.com/", kNow), "sid=new");
+        EXPECT_EQ(store.cookieHeaderForURL("http://example.com/", INT64_MAX - 1), "sid=new");
+    }
 }
 
 class HttpCookieFileTest : public ::testing::Test {

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/platform/Application.h"
 #include "engine/system/Device.h"
 #include "engine/system/FrameClock.h"
 #include "engine/platform/linux/DirectorCaller.h"
+#include "support/TempFolder.h"
 
 using gx::Application;
 using gx::LaunchOptions;
@@ -102,7 +109,12 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest) {
         {{"game", "--frames=0"}, true, false, 0, "", 0, 0},
         {{"game", "--data-dir", "/tmp/save"}, true, false, -1, "/tmp/save", 0, 0},
         {{"game", "--data-dir=rel/save", "--size", "800x600"}, true, false, -1, "rel/save", 800, 600},
-        {{"game", "--unknown", "x", "--size=1024X768"}, true, false, -1, "", 1024, 768},
+        {{"game", "level3", "--size=1024X768"}, true, false, -1, "", 1024, 768},
+        {{"game", "--verbose", "--headless"}, true, true, -1, "", 0, 0},
+        {{"game", "--unknown", "x", "--size=1024X768"}, false, false, -1, "", 0, 0},
+        {{"game", "--frame", "3"}, false, false, -1, "", 0, 0},
+        {{"game", "--frames=2", "-f"}, false, false, -1, "", 0, 0},
+        {{"game", "--Headless"}, false, false, -1, "", 0, 0},
         {{"game", "--frames"}, false, false, -1, "", 0, 0},
         {{"game", "--frames", "ten"}, false, false, -1, "", 0, 0},
         {{"game", "--frames", "-3"}, false, false, -1, "", 0, 0},
@@ -134,6 +146,61 @@ TEST(ApplicationCommandLine, ReadsPlatformFlagsAndLeavesTheRest) {
     EXPECT_EQ(Application::parseCommandLine(4, resources).resources, "/opt/res");
     const char* emptyResources[] = {"game", "--resources="};
     EXPECT_FALSE(Application::parseCommandLine(2, emptyResources).valid);
+    const char* misspelt[] = {"game", "--headless", "--frame", "3"};
+    EXPECT_NE(Application::parseCommandLine(4, misspelt).error.find("--frame"), std::string::npos);
+    const char* verbose[] = {"game", "--verbose"};
+    EXPECT_TRUE(Application::parseCommandLine(2, verbose).verbose);
+    EXPECT_FALSE(Application::parseCommandLine(1, verbose).verbose);
+    const char* help[] = {"game", "-h"};
+    EXPECT_TRUE(Application::parseCommandLine(2, help).help);
+}
+
+// --verbose turns on debug lines; the level is put back afterwards.
+TEST(ApplicationCommandLine, VerboseSetsTheDebugLevel) {
+    const gx::LogLevel saved = gx::getLogLevel();
+    gx::setLogLevel(gx::LogLevel::Info);
+    const char* args[] = {"game", "--verbose"};
+    LoopApp app;
+    app.applyLaunchOptions(Application::parseCommandLine(2, args));
+    EXPECT_EQ(gx::getLogLevel(), gx::LogLevel::Debug);
+    gx::setLogLevel(saved);
+}
+
+// The folders named on the command line are checked before the game starts.
+TEST(ApplicationCommandLine, LaunchFoldersAreChecked) {
+    const std::string dir = gx::test::makeTempDir("launch");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "file") << "x";
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "res"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "locked"));
+    ASSERT_EQ(chmod((dir + "locked").c_str(), 0555), 0);
+    struct Case {
+        std::string resources, dataDir;
+        bool ok;
+    };
+    std::vector<Case> cases = {
+        {"", "", true},
+        {dir + "res", "", true},
+        {dir + "res/", dir + "saves/deep", true}, // a missing data folder is made
+        {dir + "missing", "", false},
+        {dir + "file", "", false},
+        {"", dir + "file", false},
+        {"", dir + "file/below", false},
+    };
+    // Permissions do not hold back the superuser.
+    if (geteuid() != 0) cases.push_back({"", dir + "locked", false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources + " | " + c.dataDir);
+        LaunchOptions options;
+        options.resources = c.resources;
+        options.dataDir = c.dataDir;
+        std::string error;
+        EXPECT_EQ(Application::checkLaunchFolders(options, error), c.ok) << error;
+        EXPECT_EQ(error.empty(), c.ok) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "saves/deep"));
+    chmod((dir + "locked").c_str(), 0755);
+    gx::test::removeTree(dir);
 }
 
 TEST_F(ApplicationLoopTest, LaunchRefusedStartsNoLoop) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
+#include <limits>
+
 using gx::Image;
 using gx::NinePatchImageParser;
 using gx::Rect;
@@ -146,6 +149,45 @@ TEST(NinePatchParser, EdgeCasesOfTheScan) {
     }
     NinePatchImageParser empty;
     EXPECT_TRUE(sameRect(empty.parseCapInset(), Rect()));
+}
+
+// Frame values come from data files: NaN, infinities and sizes far beyond
+// the image must neither hit undefined conversions nor scan outside the image
+// (a frame 2e9 pixels wide on a tiny image used to take over a minute).
+TEST(NinePatchParser, WildFrameValuesAreBoundedByTheImage) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* label;
+        Rect frame;
+        bool rotated;
+        Rect expected;
+    } cases[] = {
+        {"huge frame reads as the image", Rect(0, 0, 2e9f, 2e9f), false, Rect(1, 1, 2, 1)},
+        {"huge rotated frame", Rect(0, 0, 2e9f, 2e9f), true, Rect(0, 2e9f - 3, 0, 2)},
+        {"beyond the float-to-int range", Rect(0, 0, 1e30f, 1e30f), false, Rect(1, 1, 2, 1)},
+        {"far negative origin", Rect(-2e9f, -2e9f, 4e9f, 4e9f), false, Rect(0, 0, 0, 0)},
+        {"origin past the image", Rect(1e20f, 1e20f, 4, 4), false, Rect(0, 0, 0, 0)},
+        {"negative sizes", Rect(0, 0, -2e9f, -5), false, Rect(0, 0, 0, 0)},
+        {"NaN width", Rect(0, 0, nan, 4), false, Rect()},
+        {"NaN origin", Rect(nan, 0, 4, 4), true, Rect()},
+        {"infinite size", Rect(0, 0, inf, inf), false, Rect()},
+        {"negative infinite origin", Rect(-inf, 0, 4, 4), false, Rect()},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& c : cases) {
+        Image* image = makeImage(border(4, 4, 1, 3, 1, 2), Layout::RGBA);
+        NinePatchImageParser parser(image, c.frame, c.rotated);
+        const Rect insets = parser.parseCapInset();
+        EXPECT_TRUE(sameRect(insets, c.expected)) << c.label;
+        image->release();
+    }
+    Image* tiny = makeImage(Canvas{1, 1, {{0, 0}}}, Layout::RGB);
+    NinePatchImageParser parser(tiny, Rect(0, 0, 2e9f, 2e9f), false);
+    // The one pixel is marked; the run ends where the image does.
+    EXPECT_TRUE(sameRect(parser.parseCapInset(), Rect(0, 0, 1, 1)));
+    tiny->release();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST(NinePatchParser, InsetsAreInPoints) {

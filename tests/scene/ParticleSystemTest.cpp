@@ -52,6 +52,24 @@ TEST_F(ParticleSystemTest, EmitsAtItsRate) {
     EXPECT_EQ(s->getParticleIndex(), 5);
 }
 
+// A particle is made only once the counter exceeds the period: landing
+// exactly on it (4 per second, steps of 0.25 s, all exact in binary) is not
+// yet enough, and what is left over after each emission is carried.
+TEST_F(ParticleSystemTest, CounterExactlyOnThePeriodEmitsNothingYet) {
+    auto* s = makeSystem(20, 100);
+    ASSERT_NE(s, nullptr);
+    s->setEmissionRate(4);
+    const int expected[] = {0, 1, 2, 3};
+    for (int step = 0; step < 4; ++step) {
+        s->update(0.25f);
+        EXPECT_EQ(s->getParticleCount(), expected[step]) << "after step " << step + 1;
+    }
+    s->update(0.125f); // 0.375 on the counter: one more, 0.125 left
+    EXPECT_EQ(s->getParticleCount(), 4);
+    s->update(0.125f); // back to exactly the period
+    EXPECT_EQ(s->getParticleCount(), 4);
+}
+
 TEST_F(ParticleSystemTest, FullPoolStopsTheEmitCounterSoNoBurstFollows) {
     auto* s = makeSystem(1, 5);
     ASSERT_NE(s, nullptr);

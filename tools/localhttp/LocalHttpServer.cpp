@@ -224,8 +224,8 @@ bool LocalHttpServer::start(uint16_t port) {
     // Set once: other threads may read the environment later on.
     static std::once_flag once;
     std::call_once(once, [] {
-        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        ::setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,127.0.0.2,localhost", 1);
     });
     _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (_listenFd < 0) return false;
@@ -233,7 +233,11 @@ bool LocalHttpServer::start(uint16_t port) {
     ::setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, _address.c_str(), &addr.sin_addr) != 1) {
+        ::close(_listenFd);
+        _listenFd = -1;
+        return false;
+    }
     addr.sin_port = htons(port);
     if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(_listenFd, 64) != 0) {
         ::close(_listenFd);
@@ -272,7 +276,7 @@ bool LocalHttpServer::stopping() const {
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
-    return std::string(_sslCtx ? "https" : "http") + "://127.0.0.1:" + std::to_string(_port) + path;
+    return std::string(_sslCtx ? "https" : "http") + "://" + _address + ":" + std::to_string(_port) + path;
 }
 
 void LocalHttpServer::enqueue(HttpReply reply) {

@@ -89,6 +89,11 @@ public:
     // connection is closed. 0 (the default) means no limit.
     void setMaxBodySize(size_t bytes);
 
+    // Listen on another loopback address (say "127.0.0.2", to stand for a
+    // second host). Call before start().
+    void setAddress(const std::string& ipv4) { _address = ipv4; }
+    const std::string& address() const { return _address; }
+
     uint16_t port() const { return _port; }
     // "http://127.0.0.1:<port>" + path (or https when TLS is on).
     std::string url(const std::string& path = "/") const;
@@ -117,6 +122,7 @@ private:
     std::chrono::steady_clock::time_point _deadline;
     int _listenFd = -1;
     uint16_t _port = 0;
+    std::string _address = "127.0.0.1";
     std::atomic<bool> _stop{false};
     std::atomic<size_t> _connections{0};
     std::thread _acceptThread;

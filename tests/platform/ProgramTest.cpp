@@ -1,0 +1,159 @@
+// The program itself, run as a user would: its command line, its start-up
+// checks and its exit status.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TempFolder.h"
+
+namespace gx::test {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status = -1; // the exit status; -1 when killed or timed out
+    bool timedOut = false;
+    std::string out, err;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeTempDir("program");
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override { removeTree(dir); }
+
+    // Runs the program headless with these arguments, for at most 60 s.
+    Outcome run(const std::vector<std::string>& args) {
+        Outcome o;
+        const std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            setenv("GX_HEADLESS", "1", 1);
+            setenv("GX_DATA_DIR", (dir + "data").c_str(), 1);
+            std::vector<char*> argv;
+            std::string program = GX_GAME_PROGRAM;
+            argv.push_back(&program[0]);
+            std::vector<std::string> copy = args;
+            for (auto& a : copy) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                o.timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!o.timedOut && WIFEXITED(status)) o.status = WEXITSTATUS(status);
+        o.out = readAll(outPath);
+        o.err = readAll(errPath);
+        return o;
+    }
+
+    std::string dir;
+};
+
+TEST_F(ProgramTest, UnknownOrMisspelledOptionsPrintTheUsageAndExitWithTwo) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--frame", "3"}, {"-x"}, {"--headless", "--frames", "1", "--screen-shot=a.png"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = run(args);
+        EXPECT_FALSE(o.timedOut);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(args.back().substr(0, args.back().find('='))), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Usage:"), std::string::npos) << o.err;
+    }
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos) << help.out;
+}
+
+TEST_F(ProgramTest, FoldersAreCheckedAtStart) {
+    std::ofstream(dir + "afile") << "x";
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "resources"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions; // in the message
+    };
+    const std::vector<Case> cases = {
+        {{"--resources", dir + "no-such-folder"}, "no-such-folder"},
+        {{"--resources=" + dir + "afile"}, "afile"},
+        {{"--data-dir", dir + "afile"}, "afile"},
+        {{"--data-dir", dir + "afile/below"}, "afile/below"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--headless", "--frames", "1"});
+        const Outcome o = run(args);
+        EXPECT_FALSE(o.timedOut);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+    }
+    // Good folders (a data folder not there yet is made) start the game.
+    const Outcome good =
+        run({"--resources", dir + "resources", "--data-dir", dir + "saves/new", "--headless", "--frames", "1"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "saves/new"));
+}
+
+TEST_F(ProgramTest, ScreenshotResultIsTheExitStatus) {
+    const Outcome ok = run({"--headless", "--frames", "2", "--size", "32x16", "--screenshot", dir + "ok.png"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(readAll(dir + "ok.png").substr(1, 3), "PNG");
+
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "folder"));
+    std::ofstream(dir + "locked.png") << "keep";
+    ASSERT_EQ(chmod((dir + "locked.png").c_str(), 0444), 0);
+    for (const std::string& target : {dir + "folder", dir + "locked.png", dir + "missing/shot.png"}) {
+        SCOPED_TRACE(target);
+        const Outcome o = run({"--headless", "--frames", "1", "--size", "32x16", "--screenshot", target});
+        EXPECT_FALSE(o.timedOut);
+        EXPECT_NE(o.status, 0);
+        EXPECT_NE(o.status, -1);
+        EXPECT_NE(o.err.find("screenshot"), std::string::npos) << o.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "folder"));
+    EXPECT_EQ(readAll(dir + "locked.png"), "keep");
+    chmod((dir + "locked.png").c_str(), 0644);
+}
+
+TEST_F(ProgramTest, VerboseRunsWithDebugLines) {
+    const Outcome o = run({"--verbose", "--headless", "--frames", "1"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("debug: "), std::string::npos) << o.out;
+}
+
+} // namespace
+} // namespace gx::test
