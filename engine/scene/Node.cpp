@@ -452,11 +452,15 @@ void Node::childrenAlloc() {
     _children.reserve(4);
 }
 
+// A null child is ignored: it is what a create whose resource was missing
+// returns, and adding it must not bring the scene down.
 void Node::addChild(Node* child) {
+    if (!child) return;
     addChild(child, child->_localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
+    if (!child) return;
     addChild(child, localZOrder, child->_name);
 }
 
@@ -476,6 +480,7 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag) {
+    if (!child) return;
     if (_children.empty()) childrenAlloc();
 
     // The name may be the child's own: copy before the child stores it again.
