@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Log.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GLView.h"
@@ -23,6 +25,8 @@ const char* const kUsage = "Usage: game [options]\n"
                            "                      default $XDG_DATA_HOME/zombiehunt or ~/.local/share/zombiehunt)\n"
                            "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
                            "                      default resources/ beside the program or in the checkout)\n"
+                           "  --strict-resources  log each missing frame, file, sound, text or glyph once\n"
+                           "                      (also GX_STRICT_RESOURCES=1)\n"
                            "  --help              show this text\n";
 
 class AppController : public gx::Application {
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (std::strcmp(argv[i], "--strict-resources") == 0) gx::ResourceReport::setStrict(true);
     }
     gx::LaunchOptions options = gx::Application::parseCommandLine(argc, argv);
     if (!options.valid) {
@@ -89,5 +94,6 @@ int main(int argc, char** argv) {
     app.applyLaunchOptions(options);
     app.initGLContextAttrs();
     int result = app.run();
+    if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());
     return app.launchFailed() ? 1 : result;
 }
