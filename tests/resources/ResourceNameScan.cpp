@@ -106,9 +106,8 @@ std::string patternRegex(const std::string& pattern) {
 }
 
 // Folders of the search path that a name may carry in front of it.
-const char* const kSearchFolders[] = {"resources-hd/", "resources-ipadhd/", "batchnodes/", "titlescreen/",
-                                      "worldmap/",     "homeland/",         "shaders/",    "values/",
-                                      "particle/"};
+const char* const kSearchFolders[] = {"resources-hd/", "resources-ipadhd/", "batchnodes/", "titlescreen/", "worldmap/",
+                                      "homeland/",     "shaders/",          "values/",     "particle/"};
 
 bool inIndex(const std::string& name, const std::set<std::string>& names) {
     if (names.count(name)) return true;
@@ -261,7 +260,8 @@ bool patternMatchesAny(const std::string& pattern, const std::set<std::string>& 
     // A pattern carrying a search folder in front.
     for (const char* folder : kSearchFolders) {
         const std::string prefix = folder;
-        if (pattern.compare(0, prefix.size(), prefix) == 0) return patternMatchesAny(pattern.substr(prefix.size()), names);
+        if (pattern.compare(0, prefix.size(), prefix) == 0)
+            return patternMatchesAny(pattern.substr(prefix.size()), names);
     }
     return false;
 }
@@ -341,8 +341,17 @@ std::vector<NameProblem> checkSource(const std::string& source, const std::strin
         // An absolute path is the program's own business, not the tree's.
         if (kind == NameKind::File && literal.text[0] == '/') continue;
         const std::set<std::string>& names = kind == NameKind::Text ? index.texts : index.files;
-        const bool found =
+        bool found =
             isPrintfPattern(literal.text) ? patternMatchesAny(literal.text, names) : inIndex(literal.text, names);
+        // Pieces of names built at run time: a key's head ("TEXT_RANK_TITLE_")
+        // or a name's tail ("_white.png") must begin or end some name.
+        if (!found && kind == NameKind::Text && literal.text.back() == '_')
+            found = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                return name.compare(0, literal.text.size(), literal.text) == 0;
+            });
+        if (!found && kind == NameKind::File && literal.text[0] == '_')
+            found = std::any_of(names.begin(), names.end(),
+                                [&](const std::string& name) { return endsWith(name, literal.text); });
         if (!found) problems.push_back(NameProblem{file, literal.line, literal.text});
     }
     return problems;

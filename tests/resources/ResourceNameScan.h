@@ -57,7 +57,11 @@ struct NameProblem {
     std::string name;
 };
 
-// Problems of one source text.
+// Problems of one source text. A name is found when the index holds it (also
+// behind a search-path folder such as "particle/"), when a printf pattern fits
+// some name, or, for the pieces of names built at run time, when a text key
+// starts with a piece ending in "_" ("TEXT_RANK_TITLE_") or a file name ends
+// with a piece starting with "_" ("_white.png").
 std::vector<NameProblem> checkSource(const std::string& source, const std::string& file, const ResourceIndex& index,
                                      const AllowList& allowed);
 // Problems of every .cpp and .h below each folder (named relative to `root`).

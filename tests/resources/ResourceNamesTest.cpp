@@ -17,9 +17,11 @@ namespace {
 
 ResourceIndex fixtureIndex() {
     ResourceIndex index;
-    index.files = {"button_play.png", "mainmenu_assets.plist", "mainmenu_assets.png", "animated_coin_010.png",
-                   "animated_coin_011.png", "ball/1.png", "menu_select.aifc", "FZY4JW.TTF", "neterror.json",
-                   "smelting.plist"};
+    index.files = {"button_play.png",       "mainmenu_assets.plist",
+                   "mainmenu_assets.png",   "animated_coin_010.png",
+                   "animated_coin_011.png", "ball/1.png",
+                   "menu_select.aifc",      "FZY4JW.TTF",
+                   "neterror.json",         "smelting.plist"};
     index.texts = {"TEXT_OK", "TEXT_LOADING_TIPS_1", "TEXT_LOADING_TIPS_2"};
     return index;
 }
@@ -50,9 +52,7 @@ TEST_P(SourceScanTest, ReportsExactlyTheNamesTheTreeLacks) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, SourceScanTest,
     ::testing::Values(
-        ScanCase{"PresentNamesPass",
-                 R"(f("button_play.png"); g("menu_select.aifc", "FZY4JW.TTF"); h("TEXT_OK");)",
-                 {}},
+        ScanCase{"PresentNamesPass", R"(f("button_play.png"); g("menu_select.aifc", "FZY4JW.TTF"); h("TEXT_OK");)", {}},
         ScanCase{"MissingNamesOfEveryKindAreReported",
                  R"(f("button_stop.png"); g("boom.wav"); h("TEXT_NOPE"); i("hero.jpg", "x.fnt", "a.csv");)",
                  {"button_stop.png", "boom.wav", "TEXT_NOPE", "hero.jpg", "x.fnt", "a.csv"}},
@@ -69,10 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"PrintfPatternsNeedOneMatchingName",
                  R"(f("animated_coin_0%d.png"); g("TEXT_LOADING_TIPS_%d"); h("ghost_%02d.png"); k("TEXT_X_%s");)",
                  {"ghost_%02d.png", "TEXT_X_%s"}},
+        ScanCase{"PiecesOfBuiltNamesMustStartOrEndSomeName",
+                 R"(f("TEXT_LOADING_"); g("_010.png"); h("TEXT_RANK_"); k("_grey.png"); m("_assets.plist");)",
+                 {"TEXT_RANK_", "_grey.png"}},
         ScanCase{"AllowedNamesAndOtherTextArePassedOver",
                  R"(f("settings.json"); g("save_3.json"); h(".png"); k("hello"); m("%s_%d"); n("/tmp/x.png");)",
                  {}},
-        ScanCase{"NamesKeepTheirCaseWhileExtensionsMatchAnyCase", R"(f("Button_Play.PNG"); g("fzy4jw.ttf");)",
+        ScanCase{"NamesKeepTheirCaseWhileExtensionsMatchAnyCase",
+                 R"(f("Button_Play.PNG"); g("fzy4jw.ttf");)",
                  {"Button_Play.PNG", "fzy4jw.ttf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -90,8 +94,8 @@ TEST(SourceScan, PrintfPatternsFollowCFormatting) {
         const char* pattern;
         bool matches;
     } const cases[] = {
-        {"coin_0%d.png", true},  {"coin_%03d.png", true}, {"coin_%s.png", true}, {"tile_%x.png", true},
-        {"tile_%X.png", false},  {"frame%d.png", true},   {"frame-%u.png", true}, {"100%%.png", true},
+        {"coin_0%d.png", true},    {"coin_%03d.png", true}, {"coin_%s.png", true},  {"tile_%x.png", true},
+        {"tile_%X.png", false},    {"frame%d.png", true},   {"frame-%u.png", true}, {"100%%.png", true},
         {"coin_%d_%d.png", false}, {"coin.%d.png", false},
     };
     for (const Case& c : cases) EXPECT_EQ(patternMatchesAny(c.pattern, names), c.matches) << c.pattern;
@@ -108,8 +112,7 @@ TEST(SourceScan, IndexListsFramesFilesSoundsGroupSheetsAndTexts) {
     ResourceIndex index;
     std::string error;
     ASSERT_TRUE(loadResourceIndex(dir, index, error)) << error;
-    EXPECT_EQ(index.files,
-              (std::set<std::string>{"hud.plist", "hud.png", "button.png", "click.aifc", "data.json"}));
+    EXPECT_EQ(index.files, (std::set<std::string>{"hud.plist", "hud.png", "button.png", "click.aifc", "data.json"}));
     EXPECT_EQ(index.texts, std::set<std::string>{"TEXT_A"});
     removeTree(dir);
 

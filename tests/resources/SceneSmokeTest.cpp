@@ -28,7 +28,7 @@ namespace gx::test {
 namespace {
 
 struct ProgramRun {
-    int exitCode = -1; // 128 + signal when killed
+    int exitCode = -1;  // 128 + signal when killed
     std::string output; // standard output and error, interleaved
 };
 
@@ -138,8 +138,7 @@ TEST_P(SceneSmokeTest, ReachesTheSceneWithNoMissingResource) {
     args.insert(args.end(), scene.flags.begin(), scene.flags.end());
     const ProgramRun run = runProgram(args, std::nullopt);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : linesWith(run.output, "missing resource"))
-        ADD_FAILURE() << scene.id << ": " << line;
+    for (const std::string& line : linesWith(run.output, "missing resource")) ADD_FAILURE() << scene.id << ": " << line;
     // The report was on: the program says so as it ends.
     EXPECT_EQ(linesWith(run.output, "resources: 0 missing").size(), 1u) << run.output;
 }
