@@ -75,16 +75,12 @@ TEST_F(ResourceReportTest, StrictWritesOneLinePerKindAndName) {
         const char* name;
         bool firstTime;
     } const cases[] = {
-        {ResourceKind::Frame, "button_play.png", true},
-        {ResourceKind::Frame, "button_play.png", false},
+        {ResourceKind::Frame, "button_play.png", true},      {ResourceKind::Frame, "button_play.png", false},
         {ResourceKind::File, "button_play.png", true}, // another kind is another miss
-        {ResourceKind::Sound, "ui_click.aifc", true},
-        {ResourceKind::Text, "TEXT_NOT_THERE", true},
-        {ResourceKind::Glyph, "U+4E2D in FZY4JW.TTF", true},
-        {ResourceKind::Sound, "ui_click.aifc", false},
+        {ResourceKind::Sound, "ui_click.aifc", true},        {ResourceKind::Text, "TEXT_NOT_THERE", true},
+        {ResourceKind::Glyph, "U+4E2D in FZY4JW.TTF", true}, {ResourceKind::Sound, "ui_click.aifc", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResourceReport::reportMissing(c.kind, c.name), c.firstTime) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(ResourceReport::reportMissing(c.kind, c.name), c.firstTime) << c.name;
 
     const std::vector<std::string> expected = {
         "warning: missing resource: frame \"button_play.png\"\n",

@@ -41,68 +41,69 @@ TEST_P(FileMissReportTest, LinesAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, FileMissReportTest,
-    ::testing::Values(
-        MissCase{"DataRead", [](FileUtils* f, const std::string&) { (void)f->getDataFromFile("absent.bin"); },
-                 {"file \"absent.bin\""}},
-        MissCase{"StringRead", [](FileUtils* f, const std::string&) { (void)f->getStringFromFile("absent.txt"); },
-                 {"file \"absent.txt\""}},
-        MissCase{"BufferRead",
-                 [](FileUtils* f, const std::string&) {
-                     ssize_t size = 0;
-                     std::free(f->getFileData("absent.dat", "rb", &size));
-                 },
-                 {"file \"absent.dat\""}},
-        MissCase{"PropertyList",
-                 [](FileUtils* f, const std::string&) { (void)f->getValueMapFromFile("absent.plist"); },
-                 {"file \"absent.plist\""}},
-        MissCase{"OneLinePerName",
-                 [](FileUtils* f, const std::string&) {
-                     for (int i = 0; i < 3; ++i) (void)f->fullPathForFilename("twice.png");
-                     (void)f->getDataFromFile("twice.png");
-                     (void)f->fullPathForFilename("other.png");
-                 },
-                 {"file \"twice.png\"", "file \"other.png\""}},
-        MissCase{"SearchPathsAreAllTriedFirst",
-                 [](FileUtils* f, const std::string&) {
-                     f->setSearchPaths({"sub"});
-                     f->setSearchResolutionsOrder({"hd"});
-                     (void)f->fullPathForFilename("deep.json");
-                     (void)f->fullPathForFilename("shallow.json");
-                 },
-                 {"file \"shallow.json\""}},
-        MissCase{"FoundNamesAreQuiet",
-                 [](FileUtils* f, const std::string&) {
-                     (void)f->getDataFromFile("here.png");
-                     (void)f->fullPathForFilename("sub/deep.json");
-                 },
-                 {}},
-        MissCase{"ExistenceQuestionsAreQuiet",
-                 [](FileUtils* f, const std::string&) {
-                     EXPECT_FALSE(f->isFileExist("absent.png"));
-                     EXPECT_FALSE(f->isDirectoryExist("absent/"));
-                 },
-                 {}},
-        MissCase{"TheGamesOwnAbsolutePathsAreQuiet",
-                 [](FileUtils* f, const std::string& writable) {
-                     (void)f->getDataFromFile(writable + "save.json");
-                     (void)f->getStringFromFile(writable + "settings.plist");
-                 },
-                 {}},
-        MissCase{"NotificationOffIsQuiet",
-                 [](FileUtils* f, const std::string&) {
-                     f->setNotFoundNotify(false);
-                     (void)f->fullPathForFilename("hidden.png");
-                     f->setNotFoundNotify(true);
-                     (void)f->fullPathForFilename("shown.png");
-                 },
-                 {"file \"shown.png\""}},
-        MissCase{"ReportOffIsSilent",
-                 [](FileUtils* f, const std::string&) {
-                     ResourceReport::setStrict(false);
-                     (void)f->getDataFromFile("absent.bin");
-                     ResourceReport::setStrict(true);
-                 },
-                 {}}),
+    ::testing::Values(MissCase{"DataRead",
+                               [](FileUtils* f, const std::string&) { (void)f->getDataFromFile("absent.bin"); },
+                               {"file \"absent.bin\""}},
+                      MissCase{"StringRead",
+                               [](FileUtils* f, const std::string&) { (void)f->getStringFromFile("absent.txt"); },
+                               {"file \"absent.txt\""}},
+                      MissCase{"BufferRead",
+                               [](FileUtils* f, const std::string&) {
+                                   ssize_t size = 0;
+                                   std::free(f->getFileData("absent.dat", "rb", &size));
+                               },
+                               {"file \"absent.dat\""}},
+                      MissCase{"PropertyList",
+                               [](FileUtils* f, const std::string&) { (void)f->getValueMapFromFile("absent.plist"); },
+                               {"file \"absent.plist\""}},
+                      MissCase{"OneLinePerName",
+                               [](FileUtils* f, const std::string&) {
+                                   for (int i = 0; i < 3; ++i) (void)f->fullPathForFilename("twice.png");
+                                   (void)f->getDataFromFile("twice.png");
+                                   (void)f->fullPathForFilename("other.png");
+                               },
+                               {"file \"twice.png\"", "file \"other.png\""}},
+                      MissCase{"SearchPathsAreAllTriedFirst",
+                               [](FileUtils* f, const std::string&) {
+                                   f->setSearchPaths({"sub"});
+                                   f->setSearchResolutionsOrder({"hd"});
+                                   (void)f->fullPathForFilename("deep.json");
+                                   (void)f->fullPathForFilename("shallow.json");
+                               },
+                               {"file \"shallow.json\""}},
+                      MissCase{"FoundNamesAreQuiet",
+                               [](FileUtils* f, const std::string&) {
+                                   (void)f->getDataFromFile("here.png");
+                                   (void)f->fullPathForFilename("sub/deep.json");
+                               },
+                               {}},
+                      MissCase{"ExistenceQuestionsAreQuiet",
+                               [](FileUtils* f, const std::string&) {
+                                   EXPECT_FALSE(f->isFileExist("absent.png"));
+                                   EXPECT_FALSE(f->isDirectoryExist("absent/"));
+                               },
+                               {}},
+                      MissCase{"TheGamesOwnAbsolutePathsAreQuiet",
+                               [](FileUtils* f, const std::string& writable) {
+                                   (void)f->getDataFromFile(writable + "save.json");
+                                   (void)f->getStringFromFile(writable + "settings.plist");
+                               },
+                               {}},
+                      MissCase{"NotificationOffIsQuiet",
+                               [](FileUtils* f, const std::string&) {
+                                   f->setNotFoundNotify(false);
+                                   (void)f->fullPathForFilename("hidden.png");
+                                   f->setNotFoundNotify(true);
+                                   (void)f->fullPathForFilename("shown.png");
+                               },
+                               {"file \"shown.png\""}},
+                      MissCase{"ReportOffIsSilent",
+                               [](FileUtils* f, const std::string&) {
+                                   ResourceReport::setStrict(false);
+                                   (void)f->getDataFromFile("absent.bin");
+                                   ResourceReport::setStrict(true);
+                               },
+                               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
