@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtilsLinux.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GLView.h"
@@ -27,6 +28,8 @@ const char* const kUsage = "Usage: game [options]\n"
                            "  --resources PATH    folder the game loads its files from (also GX_RESOURCES;\n"
                            "                      default resources/ beside the program or in the checkout)\n"
                            "  --verbose           log debugging detail too\n"
+                           "  --strict-resources  log each missing frame, file, sound, text or glyph once\n"
+                           "                      (also GX_STRICT_RESOURCES=1)\n"
                            "  --help              show this text\n";
 
 class AppController : public gx::Application {
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
               gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
     app.initGLContextAttrs();
     int result = app.run();
+    if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());
     if (app.launchFailed()) return 1;
     if (!options.screenshot.empty() && app.screenshotResult() != 1) {
         std::fprintf(stderr, "game: the screenshot %s could not be %s\n", options.screenshot.c_str(),

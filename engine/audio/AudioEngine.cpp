@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngineThreadPool.h"
 #include "engine/audio/linux/AudioEngineImpl.h"
 #include "engine/base/Log.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/files/FileUtils.h"
 
 #include <new>
@@ -46,7 +47,10 @@ bool AudioEngine::lazyInit() {
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile) {
     if (!lazyInit()) return INVALID_AUDIO_ID;
-    if (!FileUtils::getInstance()->isFileExist(filePath)) return INVALID_AUDIO_ID;
+    if (!FileUtils::getInstance()->isFileExist(filePath)) {
+        ResourceReport::reportMissing(ResourceKind::Sound, filePath);
+        return INVALID_AUDIO_ID;
+    }
 
     ProfileTracker* tracker = nullptr;
     if (profile) {

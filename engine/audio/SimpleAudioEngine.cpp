@@ -4,6 +4,9 @@
 #include "engine/audio/linux/SXSoundEngine.h"
 #include "engine/audio/linux/SXSoundSource.h"
 
+#include "engine/base/ResourceReport.h"
+#include "engine/files/FileUtils.h"
+
 #include <mutex>
 
 namespace gx {
@@ -14,6 +17,14 @@ SimpleAudioEngine* s_sharedEngine = nullptr;
 SXAudioManager* s_audioManager = nullptr;
 SXSoundEngine* s_soundEngine = nullptr;
 SXBufferManager* s_bufferManager = nullptr;
+
+// A sound that resolves nowhere is reported once as a sound; the caller then
+// holds a quiet scope, so the file lookup of the load below does not report
+// the same name again as a file.
+void reportIfMissing(const std::string& filePath) {
+    if (ResourceReport::isStrict() && !FileUtils::getInstance()->isFileExist(filePath))
+        ResourceReport::reportMissing(ResourceKind::Sound, filePath);
+}
 } // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
@@ -45,14 +56,18 @@ void SimpleAudioEngine::end() {
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const std::string& filePath) {
+    reportIfMissing(filePath);
+    ResourceReport::QuietScope quiet;
     s_audioManager->preloadBackgroundMusic(filePath);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath) {
-    s_audioManager->playBackgroundMusic(filePath, true);
+    playBackgroundMusic(filePath, true);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& filePath, bool loop) {
+    reportIfMissing(filePath);
+    ResourceReport::QuietScope quiet;
     s_audioManager->playBackgroundMusic(filePath, loop);
 }
 
@@ -80,6 +95,8 @@ int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop) {
 }
 
 int SimpleAudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain) {
+    reportIfMissing(filePath);
+    ResourceReport::QuietScope quiet;
     int soundId = s_bufferManager->bufferForFile(filePath, true);
     if (soundId == -1) return kEffectNotPlayed;
     return s_soundEngine->playSound(soundId, 0, pitch, pan, gain, loop);
@@ -104,6 +121,8 @@ void SimpleAudioEngine::stopAllEffects() {
     s_soundEngine->stopAllSounds();
 }
 void SimpleAudioEngine::preloadEffect(const std::string& filePath) {
+    reportIfMissing(filePath);
+    ResourceReport::QuietScope quiet;
     s_bufferManager->bufferForFile(filePath, true);
 }
 void SimpleAudioEngine::unloadEffect(const std::string& filePath) {
@@ -136,6 +155,8 @@ void SimpleAudioEngine::setEffectsVolume(float volume) {
 }
 
 SXSoundSource* SimpleAudioEngine::soundSourceForFile(const std::string& filePath) {
+    reportIfMissing(filePath);
+    ResourceReport::QuietScope quiet;
     int soundId = s_bufferManager->bufferForFile(filePath, true);
     if (soundId == -1) return nullptr;
     return s_soundEngine->soundSourceForSound(soundId, 0);

@@ -3,6 +3,7 @@
 #include "engine/files/Data.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/base/Log.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/files/PlistWriter.h"
 
 #include <minizip/unzip.h>
@@ -297,7 +298,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             }
         }
     }
-    (void)isNotFoundNotify();
+    // A loader that falls back on its own (the particle reader's embedded
+    // texture) switches the notification off around the lookup.
+    if (isNotFoundNotify()) ResourceReport::reportMissing(ResourceKind::File, filename);
     return std::string();
 }
 
@@ -474,6 +477,8 @@ std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const {
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     if (isAbsolutePath(filename)) return isFileExistInternal(filename);
+    // A question, not a load: an answer of "no" is not a missing resource.
+    ResourceReport::QuietScope quiet;
     return !fullPathForFilename(filename).empty();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/ResourceReport.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +159,8 @@ LaunchOptions Application::parseCommandLine(int argc, const char* const* argv) {
             options.help = true;
         } else if (name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--strict-resources") {
+            options.strictResources = true;
         } else if (name == "--headless") {
             options.headless = true;
         } else if (name == "--frames") {
@@ -230,6 +234,7 @@ void Application::applyLaunchOptions(const LaunchOptions& options) {
     if (!options.resources.empty()) FileUtilsLinux::setResourceRoot(options.resources);
     if (options.frames >= 0) setFrameLimit(options.frames);
     if (options.verbose) setLogLevel(LogLevel::Debug);
+    if (options.strictResources) ResourceReport::setStrict(true);
 }
 
 } // namespace gx

@@ -45,12 +45,13 @@ struct LaunchOptions {
     std::string resources; // --resources PATH: the folder the game loads from
     int width = 0;         // --size WxH (0: the view's default)
     int height = 0;
-    std::string screenshot; // --screenshot PATH: PNG of the last frame of --frames
-                            // (of the first frame without --frames)
-    bool verbose = false;   // --verbose: log at Debug
-    bool help = false;      // --help / -h
-    bool valid = true;      // false when an option was malformed or unknown
-    std::string error;      // what was wrong
+    std::string screenshot;       // --screenshot PATH: PNG of the last frame of --frames
+                                  // (of the first frame without --frames)
+    bool verbose = false;         // --verbose: log at Debug
+    bool strictResources = false; // --strict-resources: report each missing resource once
+    bool help = false;            // --help / -h
+    bool valid = true;            // false when an option was malformed or unknown
+    std::string error;            // what was wrong
 };
 
 /**
@@ -95,7 +96,7 @@ public:
 
     /**
      * Reads --headless, --frames N, --data-dir PATH, --resources PATH, --size WxH,
-     * --screenshot PATH (also as --opt=value), --verbose and --help. An unknown option (a
+     * --screenshot PATH (also as --opt=value), --verbose, --strict-resources and --help. An unknown option (a
      * misspelling such as --frame) or a malformed value makes the result invalid; arguments
      * that do not start with "-" are left for the game.
      */

@@ -1,5 +1,6 @@
 #include "engine/renderer/TextureCache.h"
 
+#include "engine/base/ResourceReport.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
@@ -152,6 +153,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
 
 void TextureCache::unbindImageAsync(const std::string& filename) {
     if (_asyncStructQueue.empty()) return;
+    ResourceReport::QuietScope quiet;
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(filename);
     for (AsyncStruct* s : _asyncStructQueue)
         if (s->filename == fullpath) s->callback = nullptr;
@@ -218,6 +220,8 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/) {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    // A key that names no loaded texture is an answer, not a missing file.
+    ResourceReport::QuietScope quiet;
     auto it = _textures.find(key);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     return it == _textures.end() ? nullptr : it->second;
@@ -230,6 +234,8 @@ std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    // A key that names no loaded texture is an answer, not a missing file.
+    ResourceReport::QuietScope quiet;
     auto it = _textures.find(key);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     if (it == _textures.end()) return;

@@ -491,6 +491,7 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag) {
+    if (!child) return;
     if (_children.empty()) childrenAlloc();
 
     // The name may be the child's own: copy before the child stores it again.

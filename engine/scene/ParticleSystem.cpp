@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/math/MathUtil.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/base/Scheduler.h"
 #include "engine/files/Base64.h"
 #include "engine/files/FileUtils.h"
@@ -109,6 +110,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
     _plistFile = files->fullPathForFilename(plistFile);
     ValueMap dict = files->getValueMapFromFile(_plistFile);
+    // A list that resolves nowhere or reads as nothing is no emitter: the
+    // factory answers null instead of an empty system that looks loaded.
+    if (dict.empty()) {
+        if (!_plistFile.empty() && !files->isFileExist(_plistFile))
+            ResourceReport::reportMissing(ResourceKind::File, plistFile);
+        return false;
+    }
 
     const size_t slash = plistFile.rfind('/');
     const std::string dirname = slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
@@ -210,6 +218,10 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
         setTexture(texture);
     } else {
         const std::string imageData = lookup(dict, "textureImageData").asString();
+        // The lookup above was quiet because embedded data may stand in; with
+        // none, the texture is missing (the system simulates but shows nothing).
+        if (imageData.empty() && !textureName.empty() && cache)
+            ResourceReport::reportMissing(ResourceKind::File, textureName);
         if (!imageData.empty()) {
             unsigned char* decoded = nullptr;
             const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(imageData.data()),

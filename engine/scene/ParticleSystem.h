@@ -122,8 +122,9 @@ public:
 
     // ---- loading ---------------------------------------------------------
     // Loads a particle property list by name (resolved through the file
-    // utilities). A missing file gives an empty pool, not a failure.
-    bool initWithFile(const std::string& plistFile);
+    // utilities). False for a file that is missing or reads as no property
+    // list (reported as a missing file), besides initWithDictionary's cases.
+    [[nodiscard]] bool initWithFile(const std::string& plistFile);
     // Applies a particle property list; dirname is prepended to a texture
     // file name as described in the .cpp. False when the pool cannot be
     // allocated, the emitter type is unknown or embedded image data is bad.

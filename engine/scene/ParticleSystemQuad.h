@@ -15,7 +15,8 @@ class QuadCommand;
 // command.
 class ParticleSystemQuad : public ParticleSystem {
 public:
-    // Loads a particle property list; nullptr when it fails to load.
+    // Loads a particle property list; nullptr when it fails to load (a missing
+    // file included: never add the result unchecked).
     static ParticleSystemQuad* create(const std::string& plistFile);
     // An empty system of 150 particles to be set up by code.
     static ParticleSystemQuad* create();

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/NinePatchImageParser.h"
@@ -332,11 +333,13 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     auto it = _spriteFrames.find(name);
     if (it != _spriteFrames.end()) return it->second;
     auto alias = _spriteFramesAliases.find(name);
-    if (alias == _spriteFramesAliases.end()) return nullptr;
-    const std::string key = alias->second.asString();
-    if (key.empty()) return nullptr;
-    it = _spriteFrames.find(key);
-    return it == _spriteFrames.end() ? nullptr : it->second;
+    if (alias != _spriteFramesAliases.end()) {
+        const std::string key = alias->second.asString();
+        it = key.empty() ? _spriteFrames.end() : _spriteFrames.find(key);
+        if (it != _spriteFrames.end()) return it->second;
+    }
+    ResourceReport::reportMissing(ResourceKind::Frame, name);
+    return nullptr;
 }
 
 } // namespace gx

@@ -48,7 +48,8 @@ public:
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
 
-    // The frame under the name or under the alias, else null.
+    // The frame under the name or under the alias, else null (a miss goes to
+    // the resource report).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
 
     size_t getSpriteFrameCount() const { return _spriteFrames.size(); }

@@ -11,6 +11,7 @@
 #include "engine/audio/linux/AudioEngineSessionHandler.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/base/Scheduler.h"
 
 #include <AL/al.h>
@@ -333,8 +334,20 @@ TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing) {
 }
 
 TEST_F(AudioEngineTest, MissingOrUndecodableFilesBreakNothing) {
+    // Refused silently while the resource report is off; with it on, the
+    // report names the sound once and nothing else is logged.
+    const bool wasStrict = gx::ResourceReport::isStrict();
+    gx::ResourceReport::reset();
+    gx::ResourceReport::setStrict(false);
     EXPECT_EQ(AudioEngine::play2d(dir.file("missing.aiff"), false, 1.0f), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_TRUE(logged().empty()) << "a missing file is refused silently";
+    gx::ResourceReport::setStrict(true);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(AudioEngine::play2d(dir.file("missing.aiff"), false, 1.0f), AudioEngine::INVALID_AUDIO_ID);
+    gx::ResourceReport::setStrict(wasStrict);
+    ASSERT_EQ(logged().size(), 1u);
+    EXPECT_EQ(countLogged("warning: missing resource: sound \"" + dir.file("missing.aiff") + "\""), 1u);
+    gx::ResourceReport::reset();
 
     ASSERT_TRUE(writeGarbage(dir.file("broken.mp3")));
     // The first play cannot know yet: it may get an id, which the update retires.

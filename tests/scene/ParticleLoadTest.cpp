@@ -1,6 +1,7 @@
 // Loading particle property lists: every key, the two emitter modes, texture
 // lookup by file name and embedded image data, and the failures.
 
+#include "engine/base/Assert.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/ParticleSystemQuad.h"
+#include "support/ResourceReportCapture.h"
 
 using namespace gx;
 using namespace gx::test;
@@ -209,13 +211,33 @@ TEST_F(ParticleLoadTest, NegativePoolSizeFailsTheFactory) {
     EXPECT_EQ(ParticleSystemQuad::create(writePlist("negative.plist", m)), nullptr);
 }
 
-TEST_F(ParticleLoadTest, MissingFileGivesAnEmptySystemThatNeverShowsAParticle) {
-    auto* s = ParticleSystemQuad::create(dir + "nothing-here.plist");
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->getTotalParticles(), 0);
-    for (int i = 0; i < 10; ++i) s->update(0.1f);
-    EXPECT_EQ(s->getParticleCount(), 0);
-    EXPECT_EQ(s->getParticleIndex(), 0);
+// A list that is not there (or holds nothing) is no emitter: the factory
+// answers null, so no empty system is added as if it had loaded.
+TEST_F(ParticleLoadTest, MissingOrEmptyListFailsTheFactoryAndIsReported) {
+    gx::test::ResourceReportCapture capture;
+    writePlist("empty.plist", ValueMap());
+    for (const std::string& plist :
+         {std::string("nothing-here.plist"), dir + "nothing-here.plist", dir + "empty.plist"}) {
+        SCOPED_TRACE(plist);
+        EXPECT_EQ(ParticleSystemQuad::create(plist), nullptr);
+    }
+    // The list that exists but holds nothing is refused without a miss.
+    const std::vector<std::string> expected = {"file \"nothing-here.plist\"", "file \"" + dir + "nothing-here.plist\""};
+    EXPECT_EQ(capture.lines(), expected);
+
+    // Adding a failed create is a programming error: it is asserted, and
+    // with a handler that returns it adds nothing wherever it is added.
+    static int asserts = 0;
+    asserts = 0;
+    const AssertHandler previous = setAssertHandler([](const char*, const char*, const char*, int) { ++asserts; });
+    Node* parent = Node::create();
+    parent->addChild(ParticleSystemQuad::create("nothing-here.plist"));
+    parent->addChild(ParticleSystemQuad::create("nothing-here.plist"), 3);
+    parent->addChild(ParticleSystemQuad::create("nothing-here.plist"), 3, 7);
+    parent->addChild(ParticleSystemQuad::create("nothing-here.plist"), 3, "fx");
+    setAssertHandler(previous);
+    EXPECT_EQ(parent->getChildrenCount(), 0);
+    EXPECT_EQ(asserts, 4);
 }
 
 // Where "textureFileName" is looked for, relative to the property list's name.
@@ -270,9 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParticleLoadTest, MissingTextureFileWithoutImageDataLeavesNoTexture) {
     ValueMap m = gravityPlist();
     m["textureFileName"] = "absent.png";
+    gx::test::ResourceReportCapture capture;
     auto* s = ParticleSystemQuad::create(writePlist("fx/fire.plist", m));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getTexture(), nullptr);
+    // Without embedded data to stand in, the texture is a missing file.
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"file \"" + dir + "fx/absent.png\""});
 }
 
 struct EmbeddedCase {
@@ -293,9 +318,12 @@ TEST_P(ParticleEmbeddedImageTest, EmbeddedImageBecomesTheTexture) {
     m["textureImageData"] = base64(c.gzip ? gzipWrap(png) : zlibWrap(png));
     if (c.withMissingFile) m["textureFileName"] = "absent.png";
     const std::string path = writePlist("fx/embedded.plist", m);
+    gx::test::ResourceReportCapture capture;
     auto* s = ParticleSystemQuad::create(path);
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->getTexture(), nullptr);
+    // The embedded image stands in for a texture file that is not there.
+    EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(s->getTexture()->getPixelsWide(), 4);
     EXPECT_EQ(s->getTexture()->getPixelsHigh(), 2);
     // Cached under the property list's full path followed by the texture name.
