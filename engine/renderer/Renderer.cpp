@@ -198,7 +198,9 @@ void Renderer::clean() {
 void Renderer::clear() {
     glDepthMask(GL_TRUE);
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil goes too: clipping nodes leave their bits in it, which must not carry into the next frame.
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthMask(GL_FALSE);
     recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
 }
