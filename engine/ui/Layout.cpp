@@ -73,13 +73,19 @@ bool Layout::init() {
     return true;
 }
 
-std::string Layout::getDescription() const { return "Layout"; }
+std::string Layout::getDescription() const {
+    return "Layout";
+}
 
 // ---- children ---------------------------------------------------------------
 
-void Layout::addChild(Node* child) { addChild(child, child->getLocalZOrder(), child->getTag()); }
+void Layout::addChild(Node* child) {
+    addChild(child, child->getLocalZOrder(), child->getTag());
+}
 
-void Layout::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->getTag()); }
+void Layout::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child->getTag());
+}
 
 void Layout::addChild(Node* child, int localZOrder, int tag) {
     if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
@@ -166,7 +172,9 @@ void Layout::onEnter() {
     _clippingRectDirty = true;
 }
 
-void Layout::onExit() { Widget::onExit(); }
+void Layout::onExit() {
+    Widget::onExit();
+}
 
 void Layout::onSizeChanged() {
     Widget::onSizeChanged();
@@ -181,7 +189,9 @@ void Layout::onSizeChanged() {
     if (_gradientRender) _gradientRender->setContentSize(_contentSize);
 }
 
-void Layout::setCameraMask(unsigned short mask, bool applyChildren) { Widget::setCameraMask(mask, applyChildren); }
+void Layout::setCameraMask(unsigned short mask, bool applyChildren) {
+    Widget::setCameraMask(mask, applyChildren);
+}
 
 // ---- background -------------------------------------------------------------
 
@@ -596,8 +606,8 @@ void Layout::onAfterVisitScissor() {
     if (!view) return;
     if (_scissorOldState) {
         if (!_clippingOldRect.equals(_clippingRect))
-            view->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y,
-                                     _clippingOldRect.size.width, _clippingOldRect.size.height);
+            view->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y, _clippingOldRect.size.width,
+                                     _clippingOldRect.size.height);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -605,9 +615,13 @@ void Layout::onAfterVisitScissor() {
 
 // ---- cloning ----------------------------------------------------------------
 
-Widget* Layout::createCloneInstance() { return Layout::create(); }
+Widget* Layout::createCloneInstance() {
+    return Layout::create();
+}
 
-void Layout::copyClonedWidgetChildren(Widget* model) { Widget::copyClonedWidgetChildren(model); }
+void Layout::copyClonedWidgetChildren(Widget* model) {
+    Widget::copyClonedWidgetChildren(model);
+}
 
 void Layout::copySpecialProperties(Widget* widget) {
     auto* layout = dynamic_cast<Layout*>(widget);
@@ -685,10 +699,8 @@ Size Layout::getLayoutAccumulatedSize() const {
     }
     // Without a plain widget there is nothing to average over.
     if (widgetCount == 0) return size;
-    if (_layoutType == Type::VERTICAL)
-        size = size - Size(size.width / widgetCount * (widgetCount - 1), 0);
-    if (_layoutType == Type::HORIZONTAL)
-        size = size - Size(0, size.height / widgetCount * (widgetCount - 1));
+    if (_layoutType == Type::VERTICAL) size = size - Size(size.width / widgetCount * (widgetCount - 1), 0);
+    if (_layoutType == Type::HORIZONTAL) size = size - Size(0, size.height / widgetCount * (widgetCount - 1));
     return size;
 }
 
@@ -877,8 +889,7 @@ Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current) 
             next = getChildWidgetByIndex(index);
             if (!next) return current;
         } else if (_loopFocus) {
-            if (!checkFocusEnabledChild())
-                return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
+            if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
             next = getChildWidgetByIndex(0);
         } else {
             if (!isLastWidgetInContainer(current, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
@@ -909,8 +920,7 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
             next = getChildWidgetByIndex(index);
             if (!next) return current;
         } else if (_loopFocus) {
-            if (!checkFocusEnabledChild())
-                return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
+            if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
             next = getChildWidgetByIndex(_children.size() - 1);
         } else {
             if (!isLastWidgetInContainer(current, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
@@ -950,10 +960,9 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
     if (current && !current->isFocused() && !dynamic_cast<Layout*>(current)) return current;
     if (!current) return current;
 
-    const bool crossMove = (_layoutType == Type::HORIZONTAL &&
-                            (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
-                           (_layoutType == Type::VERTICAL &&
-                            (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
+    const bool crossMove =
+        (_layoutType == Type::HORIZONTAL && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
+        (_layoutType == Type::VERTICAL && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
     if (crossMove) {
         if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(current, direction))
             return Widget::findNextFocusedWidget(direction, this);

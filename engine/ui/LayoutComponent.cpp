@@ -14,14 +14,18 @@
 namespace gx {
 namespace ui {
 
-LayoutComponent::LayoutComponent() { setName(kComponentName); }
+LayoutComponent::LayoutComponent() {
+    setName(kComponentName);
+}
 
 LayoutComponent* LayoutComponent::create() {
     LayoutComponent* component = new (std::nothrow) LayoutComponent();
     return autoreleasedOrNull(component, component && component->init());
 }
 
-bool LayoutComponent::init() { return true; }
+bool LayoutComponent::init() {
+    return true;
+}
 
 LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node) {
     if (!node) return nullptr;
@@ -198,7 +202,8 @@ Rect convertBoundingBoxToScreen(Node* node) {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!node || !view) return Rect::ZERO;
     const Size size = node->getContentSize();
-    const Rect world = RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
+    const Rect world =
+        RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
     const Rect& viewport = view->getViewPortRect();
     const float x = world.origin.x * view->getScaleX() + viewport.origin.x;
     const float top = world.getMaxY() * view->getScaleY() + viewport.origin.y;

@@ -13,9 +13,13 @@ T* makeAutoreleased(T* object) {
 }
 } // namespace
 
-LayoutParameter* LayoutParameter::create() { return makeAutoreleased(new (std::nothrow) LayoutParameter()); }
+LayoutParameter* LayoutParameter::create() {
+    return makeAutoreleased(new (std::nothrow) LayoutParameter());
+}
 
-LayoutParameter* LayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LayoutParameter::createCloneInstance() {
+    return create();
+}
 
 void LayoutParameter::copyProperties(LayoutParameter* model) {
     if (model) _margin = model->_margin;
@@ -31,7 +35,9 @@ LinearLayoutParameter* LinearLayoutParameter::create() {
     return makeAutoreleased(new (std::nothrow) LinearLayoutParameter());
 }
 
-LayoutParameter* LinearLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LinearLayoutParameter::createCloneInstance() {
+    return create();
+}
 
 void LinearLayoutParameter::copyProperties(LayoutParameter* model) {
     LayoutParameter::copyProperties(model);
@@ -42,7 +48,9 @@ RelativeLayoutParameter* RelativeLayoutParameter::create() {
     return makeAutoreleased(new (std::nothrow) RelativeLayoutParameter());
 }
 
-LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* RelativeLayoutParameter::createCloneInstance() {
+    return create();
+}
 
 void RelativeLayoutParameter::copyProperties(LayoutParameter* model) {
     LayoutParameter::copyProperties(model);

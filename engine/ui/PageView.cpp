@@ -8,7 +8,9 @@
 namespace gx {
 namespace ui {
 
-PageView::PageView() { setTouchEnabled(true); }
+PageView::PageView() {
+    setTouchEnabled(true);
+}
 
 PageView::~PageView() = default;
 
@@ -23,7 +25,9 @@ bool PageView::init() {
     return true;
 }
 
-std::string PageView::getDescription() const { return "PageView"; }
+std::string PageView::getDescription() const {
+    return "PageView";
+}
 
 void PageView::onEnter() {
     Layout::onEnter();
@@ -32,7 +36,9 @@ void PageView::onEnter() {
 
 void PageView::setLayoutType(Type /*type*/) {}
 
-Layout::Type PageView::getLayoutType() const { return Type::ABSOLUTE; }
+Layout::Type PageView::getLayoutType() const {
+    return Type::ABSOLUTE;
+}
 
 void PageView::addPage(Layout* page) {
     if (!page || _pages.contains(page)) return;
@@ -181,7 +187,9 @@ void PageView::pageTurningEvent() {
     release();
 }
 
-bool PageView::onTouchBegan(Touch* touch, Event* event) { return Layout::onTouchBegan(touch, event); }
+bool PageView::onTouchBegan(Touch* touch, Event* event) {
+    return Layout::onTouchBegan(touch, event);
+}
 
 void PageView::onTouchMoved(Touch* touch, Event* event) {
     Layout::onTouchMoved(touch, event);
@@ -279,8 +287,8 @@ void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* 
         break;
     case TouchEventType::MOVED: {
         const Vec2 began = sender->getTouchBeganPosition();
-        const float offset = _direction == Direction::HORIZONTAL ? std::fabs(began.x - location.x)
-                                                                 : std::fabs(began.y - location.y);
+        const float offset =
+            _direction == Direction::HORIZONTAL ? std::fabs(began.x - location.x) : std::fabs(began.y - location.y);
         _touchMovePosition = location;
         if (offset > _childFocusCancelOffset) {
             sender->setHighlighted(false);
@@ -297,7 +305,9 @@ void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* 
     }
 }
 
-Widget* PageView::createCloneInstance() { return PageView::create(); }
+Widget* PageView::createCloneInstance() {
+    return PageView::create();
+}
 
 void PageView::copyClonedWidgetChildren(Widget* model) {
     auto* view = dynamic_cast<PageView*>(model);

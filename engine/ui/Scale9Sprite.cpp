@@ -44,7 +44,9 @@ Scale9Sprite* make(Scale9Sprite* sprite, Init&& init) {
 
 } // namespace
 
-Scale9Sprite::Scale9Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Scale9Sprite::Scale9Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 Scale9Sprite::~Scale9Sprite() {
     cleanupSlicedSprites();
@@ -79,7 +81,9 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return make(new (std::nothrow) Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
-bool Scale9Sprite::init() { return init(nullptr, Rect::ZERO, Rect::ZERO); }
+bool Scale9Sprite::init() {
+    return init(nullptr, Rect::ZERO, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
     return init(Sprite::create(file), rect, capInsets);
@@ -93,7 +97,9 @@ bool Scale9Sprite::initWithFile(const Rect& capInsets, const std::string& file) 
     return initWithFile(file, Rect::ZERO, capInsets);
 }
 
-bool Scale9Sprite::initWithFile(const std::string& file) { return initWithFile(file, Rect::ZERO, Rect::ZERO); }
+bool Scale9Sprite::initWithFile(const std::string& file) {
+    return initWithFile(file, Rect::ZERO, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     GX_ASSERT(frame != nullptr, "a nine-slice sprite needs a frame");
@@ -104,11 +110,12 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
         if (texture) frame->setTexture(texture);
     }
     Sprite* sprite = Sprite::createWithSpriteFrame(frame);
-    return init(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize(),
-                capInsets);
+    return init(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize(), capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame) { return initWithSpriteFrame(frame, Rect::ZERO); }
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    return initWithSpriteFrame(frame, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -156,8 +163,8 @@ bool Scale9Sprite::initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rec
 }
 
 void Scale9Sprite::cleanupSlicedSprites() {
-    Sprite** parts[] = {&_topLeftSprite,    &_topSprite,   &_topRightSprite,   &_leftSprite,       &_centerSprite,
-                        &_rightSprite,      &_bottomLeftSprite, &_bottomRightSprite, &_bottomSprite};
+    Sprite** parts[] = {&_topLeftSprite, &_topSprite,        &_topRightSprite,    &_leftSprite,  &_centerSprite,
+                        &_rightSprite,   &_bottomLeftSprite, &_bottomRightSprite, &_bottomSprite};
     for (Sprite** part : parts) {
         if (*part && (*part)->isRunning()) (*part)->onExit();
     }
@@ -287,9 +294,12 @@ void Scale9Sprite::createSlicedSprites() {
         for (Rect* r : bounds) *r = intersectRect(*r, pixelRect);
     }
 
-    Rect* all[] = {&topLeft,    &top,         &topRight,         &left,
-                   &center,     &right,       &bottomLeft,       &bottom,
-                   &bottomRight, &topLeftUnclipped, &centerUnclipped, &bottomRightUnclipped};
+    Rect* all[] = {&topLeft,         &top,
+                   &topRight,        &left,
+                   &center,          &right,
+                   &bottomLeft,      &bottom,
+                   &bottomRight,     &topLeftUnclipped,
+                   &centerUnclipped, &bottomRightUnclipped};
     if (!_spriteFrameRotated) {
         for (Rect* r : all) r->origin += originalRect.origin;
     } else {
@@ -314,14 +324,14 @@ void Scale9Sprite::createSlicedSprites() {
     }
 
     if (!_spriteFrameRotated) {
-        _centerOffset.set(center.origin.x + center.size.width / 2 - (centerUnclipped.origin.x + centerUnclipped.size.width / 2),
-                          centerUnclipped.origin.y + centerUnclipped.size.height / 2 -
-                              (center.origin.y + center.size.height / 2));
+        _centerOffset.set(
+            center.origin.x + center.size.width / 2 - (centerUnclipped.origin.x + centerUnclipped.size.width / 2),
+            centerUnclipped.origin.y + centerUnclipped.size.height / 2 - (center.origin.y + center.size.height / 2));
     } else {
-        const float dx = center.origin.x + center.size.height / 2 -
-                         (centerUnclipped.origin.x + centerUnclipped.size.height / 2);
-        const float dy = centerUnclipped.origin.y + centerUnclipped.size.width / 2 -
-                         (center.origin.y + center.size.width / 2);
+        const float dx =
+            center.origin.x + center.size.height / 2 - (centerUnclipped.origin.x + centerUnclipped.size.height / 2);
+        const float dy =
+            centerUnclipped.origin.y + centerUnclipped.size.width / 2 - (center.origin.y + center.size.width / 2);
         _centerOffset.set(-dy, dx);
     }
 
@@ -501,8 +511,7 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     } else if (_scale9Image && _scale9Image->getLocalZOrder() >= 0) {
         _scale9Image->visit(renderer, _modelViewTransform, flags);
     }
-    for (; i < static_cast<size_t>(_children.size()); ++i)
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < static_cast<size_t>(_children.size()); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
@@ -529,8 +538,7 @@ void Scale9Sprite::setAnchorPoint(const Vec2& anchorPoint) {
 }
 
 void Scale9Sprite::setState(State state) {
-    const char* name =
-        state == State::GRAY ? "ShaderUIGrayScale" : "ShaderPositionTextureColor_noMVP";
+    const char* name = state == State::GRAY ? "ShaderUIGrayScale" : "ShaderPositionTextureColor_noMVP";
     GLProgramState* programState = GLProgramState::getOrCreateWithGLProgramName(name);
     if (programState) {
         if (_scale9Image) _scale9Image->setGLProgramState(programState);
@@ -575,10 +583,18 @@ void Scale9Sprite::disableCascadeOpacity() {
     for (Node* part : _protectedChildren) part->updateDisplayedOpacity(255);
 }
 
-void Scale9Sprite::setScaleX(float scaleX) { Node::setScaleX(_flippedX ? -scaleX : scaleX); }
-float Scale9Sprite::getScaleX() const { return _flippedX ? -_scaleX : _scaleX; }
-void Scale9Sprite::setScaleY(float scaleY) { Node::setScaleY(_flippedY ? -scaleY : scaleY); }
-float Scale9Sprite::getScaleY() const { return _flippedY ? -_scaleY : _scaleY; }
+void Scale9Sprite::setScaleX(float scaleX) {
+    Node::setScaleX(_flippedX ? -scaleX : scaleX);
+}
+float Scale9Sprite::getScaleX() const {
+    return _flippedX ? -_scaleX : _scaleX;
+}
+void Scale9Sprite::setScaleY(float scaleY) {
+    Node::setScaleY(_flippedY ? -scaleY : scaleY);
+}
+float Scale9Sprite::getScaleY() const {
+    return _flippedY ? -_scaleY : _scaleY;
+}
 void Scale9Sprite::setScale(float scale) {
     setScaleX(scale);
     setScaleY(scale);
@@ -588,7 +604,9 @@ void Scale9Sprite::setScale(float scaleX, float scaleY) {
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-float Scale9Sprite::getScale() const { return getScaleX(); }
+float Scale9Sprite::getScale() const {
+    return getScaleX();
+}
 
 void Scale9Sprite::setFlippedX(bool flippedX) {
     const float scale = getScaleX();

@@ -56,7 +56,9 @@ bool Widget::init() {
     return true;
 }
 
-std::string Widget::getDescription() const { return "Widget"; }
+std::string Widget::getDescription() const {
+    return "Widget";
+}
 
 void Widget::cleanupFocusedWidget(Widget* widget) {
     if (_focusedWidget == widget) _focusedWidget = nullptr;
@@ -78,7 +80,9 @@ void Widget::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     ProtectedNode::visit(renderer, parentTransform, parentFlags);
 }
 
-Widget* Widget::getWidgetParent() { return dynamic_cast<Widget*>(getParent()); }
+Widget* Widget::getWidgetParent() {
+    return dynamic_cast<Widget*>(getParent());
+}
 
 Widget* Widget::getAncestorWidget(Node* node) {
     if (!node) return nullptr;
@@ -102,9 +106,13 @@ void Widget::setContentSize(const Size& contentSize) {
     onSizeChanged();
 }
 
-void Widget::setSize(const Size& size) { setContentSize(size); }
+void Widget::setSize(const Size& size) {
+    setContentSize(size);
+}
 
-const Size& Widget::getSize() const { return getContentSize(); }
+const Size& Widget::getSize() const {
+    return getContentSize();
+}
 
 void Widget::setSizePercent(const Vec2& percent) {
     if (_usingLayoutComponent) {
@@ -151,7 +159,9 @@ void Widget::updateContentSizeWithTextureSize(const Size& size) {
         setContentSize(_customSize);
 }
 
-void Widget::updateSizeAndPosition() { updateSizeAndPosition(parentSizeOf(this)); }
+void Widget::updateSizeAndPosition() {
+    updateSizeAndPosition(parentSizeOf(this));
+}
 
 void Widget::updateSizeAndPosition(const Size& parentSize) {
     switch (_sizeType) {
@@ -216,14 +226,26 @@ void Widget::setPositionPercent(const Vec2& percent) {
     }
 }
 
-Node* Widget::getVirtualRenderer() { return this; }
+Node* Widget::getVirtualRenderer() {
+    return this;
+}
 
-Size Widget::getVirtualRendererSize() const { return _contentSize; }
+Size Widget::getVirtualRendererSize() const {
+    return _contentSize;
+}
 
-float Widget::getLeftBoundary() const { return getPosition().x - getAnchorPoint().x * _contentSize.width; }
-float Widget::getBottomBoundary() const { return getPosition().y - getAnchorPoint().y * _contentSize.height; }
-float Widget::getRightBoundary() const { return getLeftBoundary() + _contentSize.width; }
-float Widget::getTopBoundary() const { return getBottomBoundary() + _contentSize.height; }
+float Widget::getLeftBoundary() const {
+    return getPosition().x - getAnchorPoint().x * _contentSize.width;
+}
+float Widget::getBottomBoundary() const {
+    return getPosition().y - getAnchorPoint().y * _contentSize.height;
+}
+float Widget::getRightBoundary() const {
+    return getLeftBoundary() + _contentSize.width;
+}
+float Widget::getTopBoundary() const {
+    return getBottomBoundary() + _contentSize.height;
+}
 
 // ---- state ------------------------------------------------------------------
 
@@ -301,7 +323,9 @@ void Widget::setTouchEnabled(bool enabled) {
     }
 }
 
-bool Widget::isSwallowTouches() const { return _touchListener && _touchListener->isSwallowTouches(); }
+bool Widget::isSwallowTouches() const {
+    return _touchListener && _touchListener->isSwallowTouches();
+}
 
 void Widget::setSwallowTouches(bool swallow) {
     if (_touchListener) _touchListener->setSwallowTouches(swallow);
@@ -397,8 +421,8 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
 }
 
 namespace {
-void deliver(Widget* widget, Widget::TouchEventType type, const Widget::ccWidgetTouchCallback& callback,
-             Ref* target, Widget::SEL_TouchEvent selector) {
+void deliver(Widget* widget, Widget::TouchEventType type, const Widget::ccWidgetTouchCallback& callback, Ref* target,
+             Widget::SEL_TouchEvent selector) {
     if (callback) callback(widget, type);
     if (target && selector) (target->*selector)(widget, static_cast<int>(type));
 }
@@ -425,17 +449,33 @@ void Widget::cancelUpEvent() {
     deliver(this, TouchEventType::CANCELED, _touchEventCallback, _touchEventListener, _touchEventSelector);
 }
 
-void Widget::addTouchEventListener(const ccWidgetTouchCallback& callback) { _touchEventCallback = callback; }
-void Widget::addClickEventListener(const ccWidgetClickCallback& callback) { _clickEventListener = callback; }
-void Widget::addGenericEventListener(const ccWidgetEventCallback& callback) { _ccEventCallback = callback; }
+void Widget::addTouchEventListener(const ccWidgetTouchCallback& callback) {
+    _touchEventCallback = callback;
+}
+void Widget::addClickEventListener(const ccWidgetClickCallback& callback) {
+    _clickEventListener = callback;
+}
+void Widget::addGenericEventListener(const ccWidgetEventCallback& callback) {
+    _ccEventCallback = callback;
+}
 
 // ---- flip and scale ---------------------------------------------------------
 
-void Widget::setScaleX(float scaleX) { ProtectedNode::setScaleX(_flippedX ? -scaleX : scaleX); }
-float Widget::getScaleX() const { return _flippedX ? -ProtectedNode::getScaleX() : ProtectedNode::getScaleX(); }
-void Widget::setScaleY(float scaleY) { ProtectedNode::setScaleY(_flippedY ? -scaleY : scaleY); }
-float Widget::getScaleY() const { return _flippedY ? -ProtectedNode::getScaleY() : ProtectedNode::getScaleY(); }
-float Widget::getScale() const { return getScaleX(); }
+void Widget::setScaleX(float scaleX) {
+    ProtectedNode::setScaleX(_flippedX ? -scaleX : scaleX);
+}
+float Widget::getScaleX() const {
+    return _flippedX ? -ProtectedNode::getScaleX() : ProtectedNode::getScaleX();
+}
+void Widget::setScaleY(float scaleY) {
+    ProtectedNode::setScaleY(_flippedY ? -scaleY : scaleY);
+}
+float Widget::getScaleY() const {
+    return _flippedY ? -ProtectedNode::getScaleY() : ProtectedNode::getScaleY();
+}
+float Widget::getScale() const {
+    return getScaleX();
+}
 
 void Widget::setScale(float scale) {
     setScaleX(scale);
@@ -468,7 +508,9 @@ void Widget::setLayoutParameter(LayoutParameter* parameter) {
     _layoutParameterType = parameter->getLayoutType();
 }
 
-LayoutParameter* Widget::getLayoutParameter() const { return getLayoutParameter(_layoutParameterType); }
+LayoutParameter* Widget::getLayoutParameter() const {
+    return getLayoutParameter(_layoutParameterType);
+}
 
 LayoutParameter* Widget::getLayoutParameter(LayoutParameter::Type type) const {
     auto it = _layoutParameterDictionary.find(static_cast<int>(type));
@@ -477,7 +519,9 @@ LayoutParameter* Widget::getLayoutParameter(LayoutParameter::Type type) const {
 
 // ---- cloning ----------------------------------------------------------------
 
-Widget* Widget::createCloneInstance() { return Widget::create(); }
+Widget* Widget::createCloneInstance() {
+    return Widget::create();
+}
 
 Widget* Widget::clone() {
     Widget* copy = createCloneInstance();
@@ -565,7 +609,9 @@ void Widget::setFocused(bool focused) {
     if (focused) _focusedWidget = this;
 }
 
-Widget* Widget::getCurrentFocusedWidget() { return _focusedWidget; }
+Widget* Widget::getCurrentFocusedWidget() {
+    return _focusedWidget;
+}
 
 void Widget::onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus) {
     if (widgetLostFocus) widgetLostFocus->_focused = false;
@@ -578,8 +624,10 @@ void Widget::onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus) {
 void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus) {
     if (widgetLoseFocus && !widgetLoseFocus->isFocused()) widgetLoseFocus = _focusedWidget;
     if (widgetGetFocus == widgetLoseFocus) return;
-    if (widgetGetFocus && widgetGetFocus->onFocusChanged) widgetGetFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
-    if (widgetLoseFocus && widgetLoseFocus->onFocusChanged) widgetLoseFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
+    if (widgetGetFocus && widgetGetFocus->onFocusChanged)
+        widgetGetFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
+    if (widgetLoseFocus && widgetLoseFocus->onFocusChanged)
+        widgetLoseFocus->onFocusChanged(widgetLoseFocus, widgetGetFocus);
     EventFocus event(widgetLoseFocus, widgetGetFocus);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
@@ -593,7 +641,8 @@ Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
     }
     const bool currentIsLayout = dynamic_cast<Layout*>(current) != nullptr;
     if (!isFocused() && !currentIsLayout) return current;
-    if (auto* parentLayout = dynamic_cast<Layout*>(getParent())) return parentLayout->findNextFocusedWidget(direction, current);
+    if (auto* parentLayout = dynamic_cast<Layout*>(getParent()))
+        return parentLayout->findNextFocusedWidget(direction, current);
     if (currentIsLayout) return current->findNextFocusedWidget(direction, current);
     return current;
 }
