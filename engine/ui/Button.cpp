@@ -1,0 +1,351 @@
+#include "engine/ui/Button.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/ui/LayoutComponent.h"
+#include "engine/ui/Scale9Sprite.h"
+
+namespace gx {
+namespace ui {
+
+namespace {
+constexpr float kZoomActionTime = 0.05f;
+
+void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type) {
+    switch (type) {
+    case Widget::TextureResType::IMAGE_FILE:
+        (void)renderer->initWithFile(name);
+        break;
+    case Widget::TextureResType::SPRITE_FRAME:
+        (void)renderer->initWithSpriteFrameName(name);
+        break;
+    }
+}
+} // namespace
+
+Button::Button() { setTouchEnabled(true); }
+Button::~Button() = default;
+
+Button* Button::create() {
+    Button* button = new (std::nothrow) Button();
+    return autoreleasedOrNull(button, button && button->init());
+}
+
+Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
+                       const std::string& disableImage, TextureResType texType) {
+    Button* button = new (std::nothrow) Button();
+    return autoreleasedOrNull(button, button && button->init(normalImage, selectedImage, disableImage, texType));
+}
+
+bool Button::init() { return Widget::init(); }
+
+bool Button::init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
+                  TextureResType texType) {
+    if (!Widget::init()) return false;
+    loadTextures(normalImage, selectedImage, disableImage, texType);
+    return true;
+}
+
+std::string Button::getDescription() const { return "Button"; }
+
+void Button::initRenderer() {
+    _buttonNormalRenderer = Scale9Sprite::create();
+    _buttonClickedRenderer = Scale9Sprite::create();
+    _buttonDisabledRenderer = Scale9Sprite::create();
+    _buttonNormalRenderer->setScale9Enabled(false);
+    _buttonClickedRenderer->setScale9Enabled(false);
+    _buttonDisabledRenderer->setScale9Enabled(false);
+    addProtectedChild(_buttonNormalRenderer, -2, -1);
+    addProtectedChild(_buttonClickedRenderer, -2, -1);
+    addProtectedChild(_buttonDisabledRenderer, -2, -1);
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
+                          TextureResType texType) {
+    loadTextureNormal(normal, texType);
+    loadTexturePressed(selected, texType);
+    loadTextureDisabled(disabled, texType);
+}
+
+void Button::loadTextureNormal(const std::string& normal, TextureResType texType) {
+    if (normal.empty()) return;
+    loadInto(_buttonNormalRenderer, normal, texType);
+    setupNormalTexture(true);
+}
+
+void Button::loadTextureNormal(SpriteFrame* frame) {
+    if (!frame) return;
+    (void)_buttonNormalRenderer->initWithSpriteFrame(frame);
+    setupNormalTexture(true);
+}
+
+void Button::setupNormalTexture(bool textureLoaded) {
+    _normalTextureSize = _buttonNormalRenderer->getContentSize();
+    _customSize = _normalTextureSize;
+    updateChildrenDisplayedRGBA();
+    if (_unifySize) {
+        if (!_scale9Enabled) updateContentSizeWithTextureSize(getNormalSize());
+    } else {
+        updateContentSizeWithTextureSize(_normalTextureSize);
+    }
+    _normalTextureLoaded = textureLoaded;
+    _normalTextureAdaptDirty = true;
+}
+
+void Button::loadTexturePressed(const std::string& selected, TextureResType texType) {
+    if (selected.empty()) return;
+    loadInto(_buttonClickedRenderer, selected, texType);
+    setupPressedTexture(true);
+}
+
+void Button::loadTexturePressed(SpriteFrame* frame) {
+    if (!frame) return;
+    (void)_buttonClickedRenderer->initWithSpriteFrame(frame);
+    setupPressedTexture(true);
+}
+
+void Button::setupPressedTexture(bool textureLoaded) {
+    _pressedTextureSize = _buttonClickedRenderer->getContentSize();
+    updateChildrenDisplayedRGBA();
+    _pressedTextureLoaded = textureLoaded;
+    _pressedTextureAdaptDirty = true;
+}
+
+void Button::loadTextureDisabled(const std::string& disabled, TextureResType texType) {
+    if (disabled.empty()) return;
+    loadInto(_buttonDisabledRenderer, disabled, texType);
+    setupDisabledTexture(true);
+}
+
+void Button::loadTextureDisabled(SpriteFrame* frame) {
+    if (!frame) return;
+    (void)_buttonDisabledRenderer->initWithSpriteFrame(frame);
+    setupDisabledTexture(true);
+}
+
+void Button::setupDisabledTexture(bool textureLoaded) {
+    _disabledTextureSize = _buttonDisabledRenderer->getContentSize();
+    updateChildrenDisplayedRGBA();
+    _disabledTextureLoaded = textureLoaded;
+    _disabledTextureAdaptDirty = true;
+}
+
+void Button::setCapInsets(const Rect& capInsets) {
+    setCapInsetsNormalRenderer(capInsets);
+    setCapInsetsPressedRenderer(capInsets);
+    setCapInsetsDisabledRenderer(capInsets);
+}
+
+void Button::setCapInsetsNormalRenderer(const Rect& capInsets) {
+    _capInsetsNormal = WidgetUtils::restrictCapInsetRect(capInsets, _normalTextureSize);
+    if (_scale9Enabled) _buttonNormalRenderer->setCapInsets(_capInsetsNormal);
+}
+
+void Button::setCapInsetsPressedRenderer(const Rect& capInsets) {
+    _capInsetsPressed = WidgetUtils::restrictCapInsetRect(capInsets, _pressedTextureSize);
+    if (_scale9Enabled) _buttonClickedRenderer->setCapInsets(_capInsetsPressed);
+}
+
+void Button::setCapInsetsDisabledRenderer(const Rect& capInsets) {
+    _capInsetsDisabled = WidgetUtils::restrictCapInsetRect(capInsets, _disabledTextureSize);
+    if (_scale9Enabled) _buttonDisabledRenderer->setCapInsets(_capInsetsDisabled);
+}
+
+void Button::setScale9Enabled(bool enabled) {
+    if (_scale9Enabled == enabled) return;
+    _brightStyle = BrightStyle::NONE;
+    _scale9Enabled = enabled;
+    _buttonNormalRenderer->setScale9Enabled(enabled);
+    _buttonClickedRenderer->setScale9Enabled(enabled);
+    _buttonDisabledRenderer->setScale9Enabled(enabled);
+    if (_scale9Enabled) {
+        const bool ignoreBefore = _ignoreSize;
+        ignoreContentAdaptWithSize(false);
+        _prevIgnoreSize = ignoreBefore;
+    } else {
+        ignoreContentAdaptWithSize(_prevIgnoreSize);
+    }
+    setCapInsetsNormalRenderer(_capInsetsNormal);
+    setCapInsetsPressedRenderer(_capInsetsPressed);
+    setCapInsetsDisabledRenderer(_capInsetsDisabled);
+    _brightStyle = BrightStyle::NONE;
+    setBright(_bright);
+    _normalTextureAdaptDirty = true;
+    _pressedTextureAdaptDirty = true;
+    _disabledTextureAdaptDirty = true;
+}
+
+void Button::ignoreContentAdaptWithSize(bool ignore) {
+    if (_unifySize) {
+        updateContentSize();
+        return;
+    }
+    if (!_scale9Enabled || !ignore) {
+        Widget::ignoreContentAdaptWithSize(ignore);
+        _prevIgnoreSize = ignore;
+    }
+}
+
+void Button::updateContentSize() {
+    if (_unifySize) {
+        if (_scale9Enabled)
+            ProtectedNode::setContentSize(_customSize);
+        else
+            ProtectedNode::setContentSize(getNormalSize());
+        onSizeChanged();
+        return;
+    }
+    if (_ignoreSize) setContentSize(getVirtualRendererSize());
+}
+
+Size Button::getNormalSize() const {
+    const Size image = _buttonNormalRenderer->getContentSize();
+    return Size(std::max(0.f, image.width), std::max(0.f, image.height));
+}
+
+Size Button::getVirtualRendererSize() const {
+    if (_unifySize) return getNormalSize();
+    return _normalTextureSize;
+}
+
+Node* Button::getVirtualRenderer() {
+    if (!_bright) return _buttonDisabledRenderer;
+    switch (_brightStyle) {
+    case BrightStyle::NORMAL:
+        return _buttonNormalRenderer;
+    case BrightStyle::HIGHLIGHT:
+        return _buttonClickedRenderer;
+    default:
+        return nullptr;
+    }
+}
+
+void Button::onSizeChanged() {
+    Widget::onSizeChanged();
+    _normalTextureAdaptDirty = true;
+    _pressedTextureAdaptDirty = true;
+    _disabledTextureAdaptDirty = true;
+}
+
+void Button::fitRenderer(Scale9Sprite* renderer, const Size& textureSize, float* scaleX, float* scaleY) {
+    if (_ignoreSize && !_unifySize) {
+        if (!_scale9Enabled) {
+            renderer->setScale(1.0f);
+            if (scaleX) *scaleX = *scaleY = 1.0f;
+        }
+    } else if (_scale9Enabled) {
+        renderer->setPreferredSize(_contentSize);
+        if (scaleX) *scaleX = *scaleY = 1.0f;
+        renderer->setScale(1.0f);
+    } else {
+        if (textureSize.width <= 0 || textureSize.height <= 0) {
+            renderer->setScale(1.0f);
+            return;
+        }
+        const float sx = _contentSize.width / textureSize.width;
+        const float sy = _contentSize.height / textureSize.height;
+        renderer->setScaleX(sx);
+        renderer->setScaleY(sy);
+        if (scaleX) {
+            *scaleX = sx;
+            *scaleY = sy;
+        }
+    }
+    renderer->setPosition(Vec2(_contentSize.width / 2, _contentSize.height / 2));
+}
+
+void Button::adaptRenderers() {
+    if (_normalTextureAdaptDirty) {
+        fitRenderer(_buttonNormalRenderer, _normalTextureSize, &_normalTextureScaleXInSize,
+                    &_normalTextureScaleYInSize);
+        _normalTextureAdaptDirty = false;
+    }
+    if (_pressedTextureAdaptDirty) {
+        fitRenderer(_buttonClickedRenderer, _pressedTextureSize, &_pressedTextureScaleXInSize,
+                    &_pressedTextureScaleYInSize);
+        _pressedTextureAdaptDirty = false;
+    }
+    if (_disabledTextureAdaptDirty) {
+        fitRenderer(_buttonDisabledRenderer, _disabledTextureSize, nullptr, nullptr);
+        _disabledTextureAdaptDirty = false;
+    }
+}
+
+void Button::onPressStateChangedToNormal() {
+    _buttonNormalRenderer->setVisible(true);
+    _buttonClickedRenderer->setVisible(false);
+    _buttonDisabledRenderer->setVisible(false);
+    _buttonNormalRenderer->setState(Scale9Sprite::State::NORMAL);
+    if (_pressedTextureLoaded) {
+        if (_pressedActionEnabled) {
+            _buttonNormalRenderer->stopAllActions();
+            _buttonClickedRenderer->stopAllActions();
+            _buttonNormalRenderer->setScale(_normalTextureScaleXInSize, _normalTextureScaleYInSize);
+            _buttonClickedRenderer->setScale(_pressedTextureScaleXInSize, _pressedTextureScaleYInSize);
+        }
+    } else {
+        _buttonNormalRenderer->stopAllActions();
+        _buttonNormalRenderer->setScale(_normalTextureScaleXInSize, _normalTextureScaleYInSize);
+    }
+}
+
+void Button::onPressStateChangedToPressed() {
+    _buttonNormalRenderer->setState(Scale9Sprite::State::NORMAL);
+    if (_pressedTextureLoaded) {
+        _buttonNormalRenderer->setVisible(false);
+        _buttonClickedRenderer->setVisible(true);
+        _buttonDisabledRenderer->setVisible(false);
+        if (_pressedActionEnabled) {
+            _buttonNormalRenderer->stopAllActions();
+            _buttonClickedRenderer->stopAllActions();
+            _buttonClickedRenderer->runAction(ScaleTo::create(kZoomActionTime,
+                                                              _pressedTextureScaleXInSize + _zoomScale,
+                                                              _pressedTextureScaleYInSize + _zoomScale));
+            _buttonNormalRenderer->setScale(_pressedTextureScaleXInSize + _zoomScale,
+                                            _pressedTextureScaleYInSize + _zoomScale);
+        }
+    } else {
+        _buttonNormalRenderer->setVisible(true);
+        _buttonClickedRenderer->setVisible(true);
+        _buttonDisabledRenderer->setVisible(false);
+        _buttonNormalRenderer->stopAllActions();
+        _buttonNormalRenderer->setScale(_normalTextureScaleXInSize + _zoomScale,
+                                        _normalTextureScaleYInSize + _zoomScale);
+    }
+}
+
+void Button::onPressStateChangedToDisabled() {
+    if (_disabledTextureLoaded) {
+        _buttonNormalRenderer->setVisible(false);
+        _buttonDisabledRenderer->setVisible(true);
+    } else if (_normalTextureLoaded) {
+        _buttonNormalRenderer->setState(Scale9Sprite::State::GRAY);
+    }
+    _buttonClickedRenderer->setVisible(false);
+    _buttonNormalRenderer->setScale(_normalTextureScaleXInSize, _normalTextureScaleYInSize);
+    _buttonClickedRenderer->setScale(_pressedTextureScaleXInSize, _pressedTextureScaleYInSize);
+}
+
+Widget* Button::createCloneInstance() { return Button::create(); }
+
+void Button::copySpecialProperties(Widget* widget) {
+    auto* button = dynamic_cast<Button*>(widget);
+    if (!button) return;
+    _prevIgnoreSize = button->_prevIgnoreSize;
+    setScale9Enabled(button->_scale9Enabled);
+    if (Sprite* s = button->_buttonNormalRenderer->getSprite()) loadTextureNormal(s->getSpriteFrame());
+    if (Sprite* s = button->_buttonClickedRenderer->getSprite()) loadTexturePressed(s->getSpriteFrame());
+    if (Sprite* s = button->_buttonDisabledRenderer->getSprite()) loadTextureDisabled(s->getSpriteFrame());
+    setCapInsetsNormalRenderer(button->_capInsetsNormal);
+    setCapInsetsPressedRenderer(button->_capInsetsPressed);
+    setCapInsetsDisabledRenderer(button->_capInsetsDisabled);
+    _pressedActionEnabled = button->_pressedActionEnabled;
+    _zoomScale = button->_zoomScale;
+}
+
+} // namespace ui
+} // namespace gx
