@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/system/FrameClock.h"
+#include "engine/platform/linux/InputLinux.h"
 #include "support/GLTestContext.h"
 #include "support/PngEncode.h"
 #include "support/TempFolder.h"
@@ -23,12 +24,18 @@ namespace gx::test {
 
 namespace {
 
+// Text input opens and closes as on the Linux view: through the platform input, which starts SDL
+// text input and sends the keyboard notifications.
 class ScreenView : public GLView {
 public:
     void end() override { release(); }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
+    void setIMEKeyboardState(bool open) override {
+        imeOpen() = open;
+        InputLinux::getInstance()->setKeyboardVisible(open);
+    }
+    void setIMETextInputRect(const Rect& rect) override { imeRect() = rect; }
 };
 
 GLTestContext* screen() {
@@ -45,6 +52,16 @@ void touch(void (GLView::*entry)(int, intptr_t[], float[], float[]), float x, fl
 }
 
 } // namespace
+
+bool& imeOpen() {
+    static bool open = false;
+    return open;
+}
+
+Rect& imeRect() {
+    static Rect rect;
+    return rect;
+}
 
 void UiTest::SetUp() {
     ASSERT_TRUE(screen()->ok());
@@ -90,10 +107,18 @@ void UiTest::frame(float dt) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void UiTest::touchBegin(float x, float y, intptr_t id) { touch(&GLView::handleTouchesBegin, x, y, id); }
-void UiTest::touchMove(float x, float y, intptr_t id) { touch(&GLView::handleTouchesMove, x, y, id); }
-void UiTest::touchEnd(float x, float y, intptr_t id) { touch(&GLView::handleTouchesEnd, x, y, id); }
-void UiTest::touchCancel(float x, float y, intptr_t id) { touch(&GLView::handleTouchesCancel, x, y, id); }
+void UiTest::touchBegin(float x, float y, intptr_t id) {
+    touch(&GLView::handleTouchesBegin, x, y, id);
+}
+void UiTest::touchMove(float x, float y, intptr_t id) {
+    touch(&GLView::handleTouchesMove, x, y, id);
+}
+void UiTest::touchEnd(float x, float y, intptr_t id) {
+    touch(&GLView::handleTouchesEnd, x, y, id);
+}
+void UiTest::touchCancel(float x, float y, intptr_t id) {
+    touch(&GLView::handleTouchesCancel, x, y, id);
+}
 
 void UiTest::drag(float x0, float y0, float x1, float y1, float step) {
     touchBegin(x0, y0);
@@ -116,7 +141,8 @@ std::string UiTest::makeImage(const std::string& name, int w, int h, Pixel fill,
         for (int x = 0; x < w; ++x) {
             const bool onEdge = x < border || y < border || x >= w - border || y >= h - border;
             const Pixel& c = onEdge ? edge : fill;
-            for (int k = 0; k < 4; ++k) samples[(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<unsigned char>(c[k]);
+            for (int k = 0; k < 4; ++k)
+                samples[(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<unsigned char>(c[k]);
         }
     }
     const std::string path = folder + name;
@@ -132,7 +158,8 @@ std::string UiTest::makeGridImage(const std::string& name, int w, int h, const i
         for (int x = 0; x < w; ++x) {
             const int col = x < cut[0] ? 0 : (x < cut[1] ? 1 : 2);
             const Pixel& c = colours[row * 3 + col];
-            for (int k = 0; k < 4; ++k) samples[(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<unsigned char>(c[k]);
+            for (int k = 0; k < 4; ++k)
+                samples[(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<unsigned char>(c[k]);
         }
     }
     const std::string path = folder + name;

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace gx {
+class Rect;
 class Director;
 class ManualFrameClock;
 class Scene;
@@ -54,6 +55,10 @@ protected:
     gx::Scene* scene = nullptr;
     std::string folder;
 };
+
+// The text-input state the view was last given (open or closed, and where).
+bool& imeOpen();
+Rect& imeRect();
 
 // Whether two pixels match within a small tolerance per channel.
 bool near(const Pixel& a, const Pixel& b, int tolerance = 3);
