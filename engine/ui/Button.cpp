@@ -27,7 +27,9 @@ void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureRe
 }
 } // namespace
 
-Button::Button() { setTouchEnabled(true); }
+Button::Button() {
+    setTouchEnabled(true);
+}
 Button::~Button() = default;
 
 Button* Button::create() {
@@ -41,7 +43,9 @@ Button* Button::create(const std::string& normalImage, const std::string& select
     return autoreleasedOrNull(button, button && button->init(normalImage, selectedImage, disableImage, texType));
 }
 
-bool Button::init() { return Widget::init(); }
+bool Button::init() {
+    return Widget::init();
+}
 
 bool Button::init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
                   TextureResType texType) {
@@ -50,7 +54,9 @@ bool Button::init(const std::string& normalImage, const std::string& selectedIma
     return true;
 }
 
-std::string Button::getDescription() const { return "Button"; }
+std::string Button::getDescription() const {
+    return "Button";
+}
 
 void Button::initRenderer() {
     _buttonNormalRenderer = Scale9Sprite::create();
@@ -302,8 +308,7 @@ void Button::onPressStateChangedToPressed() {
         if (_pressedActionEnabled) {
             _buttonNormalRenderer->stopAllActions();
             _buttonClickedRenderer->stopAllActions();
-            _buttonClickedRenderer->runAction(ScaleTo::create(kZoomActionTime,
-                                                              _pressedTextureScaleXInSize + _zoomScale,
+            _buttonClickedRenderer->runAction(ScaleTo::create(kZoomActionTime, _pressedTextureScaleXInSize + _zoomScale,
                                                               _pressedTextureScaleYInSize + _zoomScale));
             _buttonNormalRenderer->setScale(_pressedTextureScaleXInSize + _zoomScale,
                                             _pressedTextureScaleYInSize + _zoomScale);
@@ -330,7 +335,9 @@ void Button::onPressStateChangedToDisabled() {
     _buttonClickedRenderer->setScale(_pressedTextureScaleXInSize, _pressedTextureScaleYInSize);
 }
 
-Widget* Button::createCloneInstance() { return Button::create(); }
+Widget* Button::createCloneInstance() {
+    return Button::create();
+}
 
 void Button::copySpecialProperties(Widget* widget) {
     auto* button = dynamic_cast<Button*>(widget);

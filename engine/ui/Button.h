@@ -27,8 +27,8 @@ public:
     ~Button() override;
 
     virtual void setScale9Enabled(bool enabled);
-    virtual bool init(const std::string& normalImage, const std::string& selectedImage,
-                      const std::string& disableImage, TextureResType texType = TextureResType::IMAGE_FILE);
+    virtual bool init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
+                      TextureResType texType = TextureResType::IMAGE_FILE);
     virtual Size getNormalTextureSize() const { return _normalTextureSize; }
     virtual Size getNormalSize() const;
 

@@ -221,9 +221,13 @@ void AbstractCheckButton::adaptRenderers() {
     }
 }
 
-Size AbstractCheckButton::getVirtualRendererSize() const { return _backGroundBoxRenderer->getContentSize(); }
+Size AbstractCheckButton::getVirtualRendererSize() const {
+    return _backGroundBoxRenderer->getContentSize();
+}
 
-Node* AbstractCheckButton::getVirtualRenderer() { return _backGroundBoxRenderer; }
+Node* AbstractCheckButton::getVirtualRenderer() {
+    return _backGroundBoxRenderer;
+}
 
 void AbstractCheckButton::copySpecialProperties(Widget* widget) {
     auto* button = dynamic_cast<AbstractCheckButton*>(widget);
@@ -251,7 +255,9 @@ void AbstractCheckButton::copySpecialProperties(Widget* widget) {
 
 // ---- CheckBox ---------------------------------------------------------------
 
-CheckBox::CheckBox() { setTouchEnabled(true); }
+CheckBox::CheckBox() {
+    setTouchEnabled(true);
+}
 CheckBox::~CheckBox() = default;
 
 CheckBox* CheckBox::create() {
@@ -271,7 +277,9 @@ CheckBox* CheckBox::create(const std::string& backGround, const std::string& bac
         box, box && box->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType));
 }
 
-std::string CheckBox::getDescription() const { return "CheckBox"; }
+std::string CheckBox::getDescription() const {
+    return "CheckBox";
+}
 
 void CheckBox::onTouchEnded(Touch* touch, Event* event) {
     setSelected(!_isSelected);
@@ -289,7 +297,9 @@ void CheckBox::dispatchSelectChangedEvent(bool selected) {
     release();
 }
 
-Widget* CheckBox::createCloneInstance() { return CheckBox::create(); }
+Widget* CheckBox::createCloneInstance() {
+    return CheckBox::create();
+}
 
 void CheckBox::copySpecialProperties(Widget* widget) {
     AbstractCheckButton::copySpecialProperties(widget);

@@ -34,7 +34,9 @@ void loadInto(Sprite* renderer, const std::string& name, Widget::TextureResType 
 }
 } // namespace
 
-Slider::Slider() { setTouchEnabled(true); }
+Slider::Slider() {
+    setTouchEnabled(true);
+}
 
 Slider::~Slider() = default;
 
@@ -56,9 +58,13 @@ Slider* Slider::create(const std::string& barTextureName, const std::string& nor
     return slider;
 }
 
-bool Slider::init() { return Widget::init(); }
+bool Slider::init() {
+    return Widget::init();
+}
 
-std::string Slider::getDescription() const { return "Slider"; }
+std::string Slider::getDescription() const {
+    return "Slider";
+}
 
 void Slider::initRenderer() {
     _barRenderer = Scale9Sprite::create();
@@ -241,9 +247,13 @@ void Slider::adaptRenderers() {
     }
 }
 
-Size Slider::getVirtualRendererSize() const { return _barRenderer->getContentSize(); }
+Size Slider::getVirtualRendererSize() const {
+    return _barRenderer->getContentSize();
+}
 
-Node* Slider::getVirtualRenderer() { return _barRenderer; }
+Node* Slider::getVirtualRenderer() {
+    return _barRenderer;
+}
 
 void Slider::barRendererScaleChangedWithSize() {
     _barLength = _contentSize.width;
@@ -323,7 +333,9 @@ void Slider::onPressStateChangedToDisabled() {
     _slidBallPressedRenderer->setVisible(false);
 }
 
-Widget* Slider::createCloneInstance() { return Slider::create(); }
+Widget* Slider::createCloneInstance() {
+    return Slider::create();
+}
 
 void Slider::copySpecialProperties(Widget* widget) {
     auto* slider = dynamic_cast<Slider*>(widget);

@@ -20,7 +20,12 @@ class Scale9Sprite;
  */
 class Slider : public Widget {
 public:
-    enum class EventType { ON_PERCENTAGE_CHANGED = 0, ON_SLIDEBALL_DOWN = 1, ON_SLIDEBALL_UP = 2, ON_SLIDEBALL_CANCEL = 3 };
+    enum class EventType {
+        ON_PERCENTAGE_CHANGED = 0,
+        ON_SLIDEBALL_DOWN = 1,
+        ON_SLIDEBALL_UP = 2,
+        ON_SLIDEBALL_CANCEL = 3
+    };
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
     static Slider* create();
@@ -32,8 +37,7 @@ public:
     void loadProgressBarTexture(const std::string& fileName, TextureResType resType = TextureResType::IMAGE_FILE);
     void loadSlidBallTextureNormal(const std::string& normal, TextureResType resType = TextureResType::IMAGE_FILE);
     void loadSlidBallTexturePressed(const std::string& pressed, TextureResType resType = TextureResType::IMAGE_FILE);
-    void loadSlidBallTextureDisabled(const std::string& disabled,
-                                     TextureResType resType = TextureResType::IMAGE_FILE);
+    void loadSlidBallTextureDisabled(const std::string& disabled, TextureResType resType = TextureResType::IMAGE_FILE);
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsetsBarRenderer(const Rect& capInsets);

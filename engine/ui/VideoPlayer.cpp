@@ -19,7 +19,9 @@ VideoPlayer* VideoPlayer::create() {
     return autoreleasedOrNull(player, player && player->init());
 }
 
-int VideoPlayer::unavailableNotices() { return s_notices; }
+int VideoPlayer::unavailableNotices() {
+    return s_notices;
+}
 
 void VideoPlayer::noteUnavailable() {
     if (s_notices > 0) return;
@@ -47,7 +49,9 @@ void VideoPlayer::stop() {}
 void VideoPlayer::seekTo(float /*seconds*/) {}
 void VideoPlayer::setFullScreenEnabled(bool /*enabled*/) {}
 
-void VideoPlayer::setVisible(bool visible) { Widget::setVisible(visible); }
+void VideoPlayer::setVisible(bool visible) {
+    Widget::setVisible(visible);
+}
 
 void VideoPlayer::onPlayEvent(int event) {
     if (event < 0 || event > 3) return;
@@ -56,7 +60,9 @@ void VideoPlayer::onPlayEvent(int event) {
     release();
 }
 
-Widget* VideoPlayer::createCloneInstance() { return VideoPlayer::create(); }
+Widget* VideoPlayer::createCloneInstance() {
+    return VideoPlayer::create();
+}
 
 void VideoPlayer::copySpecialProperties(Widget* widget) {
     auto* player = dynamic_cast<VideoPlayer*>(widget);

@@ -165,7 +165,7 @@ TEST_F(LayoutTest, BackgroundsPaintColourGradientAndImage) {
     EXPECT_GT(bottom[1], 200);
     EXPECT_LT(bottom[0], 50);
     EXPECT_EQ(image->getBackGroundImageTextureSize(), Size(80, 60));
-    EXPECT_TRUE(near(pixel(240, 40), {255, 255, 0, 255}));  // stretched middle
+    EXPECT_TRUE(near(pixel(240, 40), {255, 255, 0, 255})); // stretched middle
     EXPECT_TRUE(near(pixel(202, 40), {255, 0, 255, 255})); // 5-point border kept at the edge
     EXPECT_TRUE(near(pixel(277, 67), {255, 0, 255, 255}));
 }
@@ -206,12 +206,12 @@ TEST_F(ClippingTest, NestedClippingShowsOnlyTheOverlapAndRestoresTheOuterClip) {
         scene->addChild(outer);
         for (int f = 0; f < 2; ++f) { // two frames: nothing may carry over from the first
             frame();
-            EXPECT_TRUE(near(pixel(275, 225), {255, 0, 0, 255})) << f;  // in both
-            EXPECT_TRUE(near(pixel(275, 260), {0, 0, 0, 255})) << f;    // inner only: cut by outer
-            EXPECT_TRUE(near(pixel(150, 150), {0, 0, 80, 255})) << f;   // outer background
-            EXPECT_TRUE(near(pixel(90, 150), {0, 0, 0, 255})) << f;     // outside both
-            EXPECT_TRUE(near(pixel(150, 105), {0, 0, 255, 255})) << f;  // later sibling, outer clip
-            EXPECT_TRUE(near(pixel(320, 105), {0, 0, 0, 255})) << f;    // ... cut at the outer edge
+            EXPECT_TRUE(near(pixel(275, 225), {255, 0, 0, 255})) << f; // in both
+            EXPECT_TRUE(near(pixel(275, 260), {0, 0, 0, 255})) << f;   // inner only: cut by outer
+            EXPECT_TRUE(near(pixel(150, 150), {0, 0, 80, 255})) << f;  // outer background
+            EXPECT_TRUE(near(pixel(90, 150), {0, 0, 0, 255})) << f;    // outside both
+            EXPECT_TRUE(near(pixel(150, 105), {0, 0, 255, 255})) << f; // later sibling, outer clip
+            EXPECT_TRUE(near(pixel(320, 105), {0, 0, 0, 255})) << f;   // ... cut at the outer edge
         }
     }
 }

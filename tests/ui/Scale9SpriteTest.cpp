@@ -36,8 +36,8 @@ TEST_F(Scale9SpriteTest, StretchedToAPreferredSizeTheSlicesLandOnTheRightPixels)
     // A 40 x 40 image cut at 10 and 30 both ways, a colour per cell.
     const int cut[4] = {10, 30, 10, 30};
     const Pixel colours[9] = {kRed, kGreen, kBlue, kWhite, kYellow, kCyan, kMagenta, kGrey, kOrange};
-    Scale9Sprite* s = Scale9Sprite::create(makeGridImage("grid.png", 40, 40, cut, colours), Rect::ZERO,
-                                           Rect(10, 10, 20, 20));
+    Scale9Sprite* s =
+        Scale9Sprite::create(makeGridImage("grid.png", 40, 40, cut, colours), Rect::ZERO, Rect(10, 10, 20, 20));
     ASSERT_NE(s, nullptr);
     s->setPreferredSize(Size(80, 60));
     s->setAnchorPoint(Vec2::ZERO);
@@ -56,10 +56,10 @@ TEST_F(Scale9SpriteTest, StretchedToAPreferredSizeTheSlicesLandOnTheRightPixels)
         int x, y;
         Pixel expected;
     } probes[] = {
-        {105, 155, kRed},    {140, 155, kGreen},  {175, 155, kBlue},  // top row
-        {105, 130, kWhite},  {140, 130, kYellow}, {175, 130, kCyan},  // middle row, stretched
-        {105, 105, kMagenta}, {140, 105, kGrey},  {175, 105, kOrange}, // bottom row
-        {95, 130, {0, 0, 0, 255}}, {185, 130, {0, 0, 0, 255}},       // outside
+        {105, 155, kRed},          {140, 155, kGreen},         {175, 155, kBlue},   // top row
+        {105, 130, kWhite},        {140, 130, kYellow},        {175, 130, kCyan},   // middle row, stretched
+        {105, 105, kMagenta},      {140, 105, kGrey},          {175, 105, kOrange}, // bottom row
+        {95, 130, {0, 0, 0, 255}}, {185, 130, {0, 0, 0, 255}},                      // outside
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(pixel(p.x, p.y), p.expected)) << p.x << "," << p.y;
 }

@@ -68,7 +68,7 @@ TEST_F(SliderTest, OnlyTheBallStartsADragAndTheValueFollowsTheFinger) {
     touchBegin(160.f, 110); // on the ball: 30 % along
     EXPECT_TRUE(slider->getPercent() == 30 || slider->getPercent() == 29);
     EXPECT_FLOAT_EQ(slider->getSlidBallNormalRenderer()->getScaleX(), 1.1f); // no pressed image: zoom
-    touchMove(400, 300); // past the right end, off the line
+    touchMove(400, 300);                                                     // past the right end, off the line
     EXPECT_EQ(slider->getPercent(), 100);
     touchMove(10, 110); // past the left end
     EXPECT_EQ(slider->getPercent(), 0);
@@ -102,11 +102,10 @@ protected:
     CheckBox* make(bool withVariants) {
         const std::string box = makeImage("box.png", 40, 40, {0, 0, 255, 255});
         const std::string cross = makeImage("cross.png", 20, 20, {255, 0, 0, 255});
-        CheckBox* c = withVariants
-                          ? CheckBox::create(box, makeImage("pressed.png", 40, 40, {0, 255, 0, 255}), cross,
-                                             makeImage("disabled.png", 40, 40, {60, 60, 60, 255}),
-                                             makeImage("crossoff.png", 20, 20, {90, 90, 90, 255}))
-                          : CheckBox::create(box, cross);
+        CheckBox* c = withVariants ? CheckBox::create(box, makeImage("pressed.png", 40, 40, {0, 255, 0, 255}), cross,
+                                                      makeImage("disabled.png", 40, 40, {60, 60, 60, 255}),
+                                                      makeImage("crossoff.png", 20, 20, {90, 90, 90, 255}))
+                                   : CheckBox::create(box, cross);
         c->setPosition(Vec2(200, 200)); // 180..220 x 180..220
         c->addEventListener([this](Ref*, CheckBox::EventType e) {
             events.push_back(e == CheckBox::EventType::SELECTED ? "selected" : "unselected");

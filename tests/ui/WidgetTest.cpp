@@ -93,7 +93,8 @@ TEST_F(WidgetTest, PhasesReachTheCallbacksAndOnlyAReleaseOverTheWidgetClicks) {
         {"tap", {{150, 120}, {150, 120}}, {"BEGAN", "ENDED", "click"}},
         {"drag inside", {{150, 120}, {160, 125}, {170, 130}}, {"BEGAN", "MOVED", "ENDED", "click"}},
         {"leave and lift outside", {{150, 120}, {300, 120}, {300, 120}}, {"BEGAN", "MOVED", "CANCELED"}},
-        {"leave and come back", {{150, 120}, {300, 120}, {150, 120}, {150, 120}},
+        {"leave and come back",
+         {{150, 120}, {300, 120}, {150, 120}, {150, 120}},
          {"BEGAN", "MOVED", "MOVED", "ENDED", "click"}},
         {"miss", {{50, 50}, {150, 120}}, {}},
     };
@@ -188,8 +189,7 @@ TEST_F(WidgetTest, EveryPhaseIsHandedToTheWidgetParentsWithTheTouchedSender) {
     touchBegin(150, 120);
     touchMove(160, 120);
     touchEnd(160, 120);
-    const std::vector<std::pair<TE, Widget*>> expected = {
-        {TE::BEGAN, child}, {TE::MOVED, child}, {TE::ENDED, child}};
+    const std::vector<std::pair<TE, Widget*>> expected = {{TE::BEGAN, child}, {TE::MOVED, child}, {TE::ENDED, child}};
     EXPECT_EQ(parent->intercepted, expected);
     EXPECT_EQ(grandParent->intercepted, expected);
 
@@ -239,7 +239,8 @@ TEST_F(WidgetTest, ACallbackRemovingTheWidgetDoesNotDestroyItMidDelivery) {
     w->addTouchEventListener([&](Ref* sender, TE t) {
         if (t == TE::ENDED) static_cast<Node*>(sender)->removeFromParent();
     });
-    w->addClickEventListener([&](Ref* sender) { clicked = static_cast<Widget*>(sender)->getDescription() == "Widget"; });
+    w->addClickEventListener(
+        [&](Ref* sender) { clicked = static_cast<Widget*>(sender)->getDescription() == "Widget"; });
     touchBegin(150, 120);
     touchEnd(150, 120);
     EXPECT_TRUE(clicked);
