@@ -15,7 +15,9 @@ constexpr float kCheckEditBoxPositionInterval = 0.1f;
 
 EditBox::EditBox() = default;
 
-EditBox::~EditBox() { _editBoxImpl.reset(); }
+EditBox::~EditBox() {
+    _editBoxImpl.reset();
+}
 
 EditBox* EditBox::create(const Size& size, const std::string& backgroundImage, TextureResType type) {
     EditBox* box = new (std::nothrow) EditBox();
@@ -45,7 +47,9 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::strin
     return true;
 }
 
-std::string EditBox::getDescription() const { return "EditBox"; }
+std::string EditBox::getDescription() const {
+    return "EditBox";
+}
 
 void EditBox::touchDownAction(Ref* /*sender*/, TouchEventType type) {
     if (type == TouchEventType::ENDED && _editBoxImpl) _editBoxImpl->openKeyboard();
@@ -155,8 +159,8 @@ void EditBox::onExit() {
 void EditBox::keyboardWillShow(IMEKeyboardNotificationInfo& info) {
     // A desktop reports no keyboard frame: nothing covers the field.
     if (info.end.size.width <= 0 || info.end.size.height <= 0) return;
-    Rect rect = RectApplyAffineTransform(Rect(0, 0, _contentSize.width, _contentSize.height),
-                                         getNodeToWorldAffineTransform());
+    Rect rect =
+        RectApplyAffineTransform(Rect(0, 0, _contentSize.width, _contentSize.height), getNodeToWorldAffineTransform());
     rect.origin.y -= 4;
     if (!rect.intersectsRect(info.end)) return;
     _adjustHeight = info.end.getMaxY() - rect.getMinY();

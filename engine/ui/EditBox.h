@@ -55,8 +55,7 @@ public:
                            TextureResType type = TextureResType::IMAGE_FILE);
     ~EditBox() override;
 
-    bool initWithSizeAndBackgroundSprite(const Size& size, const std::string& backgroundImage,
-                                         TextureResType type);
+    bool initWithSizeAndBackgroundSprite(const Size& size, const std::string& backgroundImage, TextureResType type);
 
     void setDelegate(EditBoxDelegate* delegate);
     EditBoxDelegate* getDelegate() const { return _delegate; }

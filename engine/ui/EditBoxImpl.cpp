@@ -84,7 +84,9 @@ std::string EditBoxImplCommon::inactiveDisplayText(const std::string& text) cons
     return _editBoxInputFlag == 0 ? passwordMask(text) : text;
 }
 
-void EditBoxImplCommon::setInactiveText(const char* text) { _inactiveText = inactiveDisplayText(text ? text : ""); }
+void EditBoxImplCommon::setInactiveText(const char* text) {
+    _inactiveText = inactiveDisplayText(text ? text : "");
+}
 
 void EditBoxImplCommon::refreshInactiveText() {
     setInactiveText(_text.c_str());
@@ -106,7 +108,9 @@ void EditBoxImplCommon::setPlaceHolder(const char* placeHolder) {
     setNativePlaceHolder(placeHolder);
 }
 
-void EditBoxImplCommon::setVisible(bool visible) { setNativeVisible(visible); }
+void EditBoxImplCommon::setVisible(bool visible) {
+    setNativeVisible(visible);
+}
 
 void EditBoxImplCommon::setContentSize(const Size& size) {
     _contentSize = size;
@@ -128,7 +132,9 @@ void EditBoxImplCommon::openKeyboard() {
     nativeOpenKeyboard();
 }
 
-void EditBoxImplCommon::closeKeyboard() { nativeCloseKeyboard(); }
+void EditBoxImplCommon::closeKeyboard() {
+    nativeCloseKeyboard();
+}
 
 void EditBoxImplCommon::onEndEditing(const std::string& text) {
     setNativeVisible(false);

@@ -25,7 +25,9 @@ std::string toUtf8(const std::u16string& text) {
     return out;
 }
 
-GLView* glView() { return Director::getInstance()->getOpenGLView(); }
+GLView* glView() {
+    return Director::getInstance()->getOpenGLView();
+}
 } // namespace
 
 EditBoxImplLinux::EditBoxImplLinux(EditBox* editBox) : EditBoxImplCommon(editBox) {}
@@ -38,7 +40,9 @@ EditBoxImplLinux::~EditBoxImplLinux() {
     // The IMEDelegate base leaves the dispatcher (and its keyboard) on destruction.
 }
 
-const char* EditBoxImplLinux::getText() { return _fieldText.c_str(); }
+const char* EditBoxImplLinux::getText() {
+    return _fieldText.c_str();
+}
 
 void EditBoxImplLinux::createNativeControl(const Rect& frame) {
     _frame = frame;
@@ -103,9 +107,13 @@ void EditBoxImplLinux::setNativeText(const char* text) {
     if (value != _fieldText) _fieldText = value;
 }
 
-void EditBoxImplLinux::setNativePlaceHolder(const char* placeHolder) { _nativePlaceHolder = placeHolder ? placeHolder : ""; }
+void EditBoxImplLinux::setNativePlaceHolder(const char* placeHolder) {
+    _nativePlaceHolder = placeHolder ? placeHolder : "";
+}
 
-void EditBoxImplLinux::setNativeVisible(bool visible) { _nativeVisible = visible; }
+void EditBoxImplLinux::setNativeVisible(bool visible) {
+    _nativeVisible = visible;
+}
 
 void EditBoxImplLinux::updateNativeFrame(const Rect& rect) {
     _screenRect = rect;
@@ -114,9 +122,13 @@ void EditBoxImplLinux::updateNativeFrame(const Rect& rect) {
     }
 }
 
-void EditBoxImplLinux::setNativeContentSize(const Size& size) { _frame.size = size; }
+void EditBoxImplLinux::setNativeContentSize(const Size& size) {
+    _frame.size = size;
+}
 
-const char* EditBoxImplLinux::getNativeDefaultFontName() { return ""; }
+const char* EditBoxImplLinux::getNativeDefaultFontName() {
+    return "";
+}
 
 void EditBoxImplLinux::setPosition(const Vec2& position) {
     _position = position;
@@ -179,9 +191,13 @@ void EditBoxImplLinux::didDetachFromKeyboard() {
     if (_editState) endEditing();
 }
 
-void EditBoxImplLinux::pressReturn() { endEditing(); }
+void EditBoxImplLinux::pressReturn() {
+    endEditing();
+}
 
-const std::string& EditBoxImplLinux::getContentText() { return _fieldText; }
+const std::string& EditBoxImplLinux::getContentText() {
+    return _fieldText;
+}
 
 bool EditBoxImplLinux::shouldChangeCharacters(int maxLength, size_t currentLength, size_t location, size_t length,
                                               size_t replacementLength) {

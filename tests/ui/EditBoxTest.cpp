@@ -92,8 +92,8 @@ TEST_F(EditBoxTest, TypedTextReachesTheFieldAndTheDelegateInOrder) {
     key(SDLK_RETURN);
     EXPECT_FALSE(impl(box)->isEditing());
     EXPECT_FALSE(imeOpen());
-    EXPECT_EQ(delegate.log, (std::vector<std::string>{"begin a", "changed a Hi", "changed a Hi you",
-                                                      "changed a Hi yo", "end a Hi yo", "return a"}));
+    EXPECT_EQ(delegate.log, (std::vector<std::string>{"begin a", "changed a Hi", "changed a Hi you", "changed a Hi yo",
+                                                      "end a Hi yo", "return a"}));
     EXPECT_TRUE(impl(box)->isInactiveTextVisible());
     EXPECT_EQ(impl(box)->getInactiveText(), "Hi yo");
 
@@ -148,9 +148,8 @@ TEST_F(EditBoxTest, MaximumLengthCountsUtf16Units) {
         size_t current, location, length, replacement;
         bool allowed;
     } cases[] = {
-        {-1, 100, 100, 0, 50, true}, {0, 0, 0, 0, 1, false},  {12, 11, 11, 0, 1, true},
-        {12, 12, 12, 0, 1, false},   {12, 20, 19, 1, 0, false}, {12, 20, 0, 20, 0, true},
-        {12, 5, 6, 0, 1, false},
+        {-1, 100, 100, 0, 50, true}, {0, 0, 0, 0, 1, false},   {12, 11, 11, 0, 1, true}, {12, 12, 12, 0, 1, false},
+        {12, 20, 19, 1, 0, false},   {12, 20, 0, 20, 0, true}, {12, 5, 6, 0, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EditBoxImplLinux::shouldChangeCharacters(c.max, c.current, c.location, c.length, c.replacement),
@@ -232,8 +231,8 @@ TEST_F(EditBoxTest, ASecondBoxTakesTheKeyboardFromTheFirst) {
     type("y");
     EXPECT_STREQ(upper->getText(), "x");
     EXPECT_STREQ(lower->getText(), "y");
-    EXPECT_EQ(delegate.log, (std::vector<std::string>{"begin up", "changed up x", "end up x", "return up",
-                                                      "begin down", "changed down y"}));
+    EXPECT_EQ(delegate.log, (std::vector<std::string>{"begin up", "changed up x", "end up x", "return up", "begin down",
+                                                      "changed down y"}));
 
     // Leaving the scene ends the editing and closes text input.
     lower->retain();
