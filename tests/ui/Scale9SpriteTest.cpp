@@ -3,7 +3,10 @@
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace gx::test {
@@ -102,6 +105,20 @@ TEST_F(Scale9SpriteTest, FactoriesAnswerAsTheirSourcesAllow) {
     EXPECT_EQ(missingFile->getSprite(), nullptr);
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no-such-frame.png"), nullptr);
     EXPECT_NE(Scale9Sprite::create(), nullptr);
+}
+
+TEST_F(Scale9SpriteTest, ATrimmedFrameSlicesOnlyItsActualPixels) {
+    // A 12 x 12 picture trimmed out of a 40 x 40 frame, centred: only the centre cell holds pixels.
+    Texture2D* texture = director->getTextureCache()->addImage(makeImage("trim.png", 40, 40, kRed));
+    ASSERT_NE(texture, nullptr);
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(14, 14, 12, 12), false, Vec2::ZERO, Size(40, 40));
+    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(40, 40));
+    ASSERT_EQ(s->getSliceSprites().size(), 1);
+    ASSERT_NE(s->getSlice(1, 1), nullptr);
+    EXPECT_EQ(s->getSlice(1, 1)->getTextureRect(), Rect(14, 14, 12, 12));
+    EXPECT_EQ(s->getSlice(0, 0), nullptr);
 }
 
 TEST_F(Scale9SpriteTest, FlippingKeepsTheReportedScale) {
