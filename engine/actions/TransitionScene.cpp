@@ -75,12 +75,12 @@ static void resetScene(Scene* scene, bool visible) {
 void TransitionScene::finish() {
     resetScene(_inScene, true);
     resetScene(_outScene, false);
-    schedule(static_cast<SEL_SCHEDULE>(&TransitionScene::setNewScene), 0.f);
+    schedule(static_cast<gxScheduleSelector>(&TransitionScene::setNewScene), 0.f);
 }
 
 void TransitionScene::setNewScene(float dt) {
     (void)dt;
-    unschedule(static_cast<SEL_SCHEDULE>(&TransitionScene::setNewScene));
+    unschedule(static_cast<gxScheduleSelector>(&TransitionScene::setNewScene));
     _isSendCleanupToScene = _director->isSendCleanupToScene();
     _director->replaceScene(_inScene);
     _outScene->setVisible(true);

@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_TRANSITIONSCENE_H
-#define GX_SCENE_TRANSITIONSCENE_H
+#pragma once
 
 #include "engine/scene/Scene.h"
 
@@ -77,5 +76,3 @@ protected:
 };
 
 } // namespace gx
-
-#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gx {
@@ -28,6 +29,8 @@ public:
     static void setScriptHook(ScriptHook hook);
     // The last id handed out (0 before the first object of the process).
     static std::uint32_t getLastObjectId();
+    // How many reference-counted objects are alive: the tests' leak check.
+    static std::size_t getLiveObjectCount();
 
     virtual ~Ref();
 
@@ -45,6 +48,11 @@ public:
     std::int32_t _scriptID;
     void* _scriptObject;
 };
+
+// A member function of a Ref-derived object taking the frame's delta time,
+// as the scheduler and nodes call it.
+using gxScheduleSelector = void (Ref::*)(float);
+#define GX_SCHEDULE_SELECTOR(_SELECTOR) static_cast<gx::gxScheduleSelector>(&_SELECTOR)
 
 // Helpers for optional members holding a reference.
 template <class T>

@@ -75,8 +75,8 @@ void Timer::update(float dt) {
     }
 }
 
-bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
-                                           unsigned int repeat, float delay) {
+bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, gxScheduleSelector selector, Ref* target,
+                                           float seconds, unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
     _selector = selector;
@@ -92,7 +92,7 @@ void TimerTargetSelector::cancel() {
     _scheduler->unschedule(_selector, _target);
 }
 
-bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback, void* target,
+bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const gxSchedulerFunc& callback, void* target,
                                            const std::string& key, float seconds, unsigned int repeat, float delay) {
     _scheduler = scheduler;
     _target = target;
@@ -118,7 +118,7 @@ void TimerTargetCallback::cancel() {
 struct Scheduler::ListEntry {
     ListEntry* prev = nullptr;
     ListEntry* next = nullptr;
-    ccSchedulerFunc callback;
+    gxSchedulerFunc callback;
     void* target = nullptr;
     int priority = 0;
     bool paused = false;
@@ -154,7 +154,7 @@ size_t findTimer(const std::vector<Timer*>& timers, const std::string& key) {
     return timers.size();
 }
 
-size_t findTimer(const std::vector<Timer*>& timers, SEL_SCHEDULE selector) {
+size_t findTimer(const std::vector<Timer*>& timers, gxScheduleSelector selector) {
     for (size_t i = 0; i < timers.size(); ++i) {
         auto* timer = dynamic_cast<TimerTargetSelector*>(timers[i]);
         if (timer && timer->getSelector() == selector) return i;
@@ -270,12 +270,12 @@ void Scheduler::removeTimerAt(TimerRecord* record, size_t index) {
     timer->release();
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
+void Scheduler::schedule(const gxSchedulerFunc& callback, void* target, float interval, bool paused,
                          const std::string& key) {
     schedule(callback, target, interval, GX_REPEAT_FOREVER, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+void Scheduler::schedule(const gxSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key) {
     if (!target || key.empty()) return;
 
@@ -297,11 +297,11 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     record->timers.push_back(timer); // the record takes the creation reference
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
+void Scheduler::schedule(gxScheduleSelector selector, Ref* target, float interval, bool paused) {
     schedule(selector, target, interval, GX_REPEAT_FOREVER, 0.0f, paused);
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+void Scheduler::schedule(gxScheduleSelector selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused) {
     if (!target || !selector) return;
 
@@ -359,7 +359,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
     if (i < record->timers.size()) unscheduleTimerAt(record, i);
 }
 
-void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
+void Scheduler::unschedule(gxScheduleSelector selector, Ref* target) {
     if (!target || !selector) return;
     TimerRecord* record = findTimerRecord(target);
     if (!record) return;
@@ -373,7 +373,7 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
     return record && findTimer(record->timers, key) < record->timers.size();
 }
 
-bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
+bool Scheduler::isScheduled(gxScheduleSelector selector, Ref* target) const {
     TimerRecord* record = findTimerRecord(target);
     return record && findTimer(record->timers, selector) < record->timers.size();
 }
@@ -381,7 +381,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
 // ---------------------------------------------------------------------------
 // Per-frame updates
 
-void Scheduler::appendIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, bool paused) {
+void Scheduler::appendIn(ListEntry** list, const gxSchedulerFunc& callback, void* target, bool paused) {
     auto* entry = new ListEntry();
     entry->callback = callback;
     entry->target = target;
@@ -395,7 +395,7 @@ void Scheduler::appendIn(ListEntry** list, const ccSchedulerFunc& callback, void
     _hashForUpdates.emplace(target, hashElement);
 }
 
-void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
+void Scheduler::priorityIn(ListEntry** list, const gxSchedulerFunc& callback, void* target, int priority, bool paused) {
     auto* entry = new ListEntry();
     entry->callback = callback;
     entry->target = target;
@@ -423,7 +423,7 @@ void Scheduler::priorityIn(ListEntry** list, const ccSchedulerFunc& callback, vo
     _hashForUpdates.emplace(target, hashElement);
 }
 
-void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
+void Scheduler::schedulePerFrame(const gxSchedulerFunc& callback, void* target, int priority, bool paused) {
     if (!target) return;
 
     auto it = _hashForUpdates.find(target);

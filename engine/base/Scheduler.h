@@ -13,11 +13,8 @@ namespace gx {
 
 class Scheduler;
 
-// A member function of a Ref-derived target taking the frame's delta time.
-typedef void (Ref::*SEL_SCHEDULE)(float);
-#define GX_SCHEDULE_SELECTOR(_SELECTOR) static_cast<gx::SEL_SCHEDULE>(&_SELECTOR)
-
-using ccSchedulerFunc = std::function<void(float)>;
+// A scheduled callback taking the frame's delta time.
+using gxSchedulerFunc = std::function<void(float)>;
 
 // Repeat count meaning "fire forever" (one less than the largest 32-bit value).
 constexpr unsigned int GX_REPEAT_FOREVER = 0xFFFFFFFFu - 1;
@@ -65,26 +62,26 @@ protected:
 class TimerTargetSelector : public Timer {
 public:
     TimerTargetSelector() = default;
-    bool initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds, unsigned int repeat,
-                          float delay);
+    bool initWithSelector(Scheduler* scheduler, gxScheduleSelector selector, Ref* target, float seconds,
+                          unsigned int repeat, float delay);
 
-    SEL_SCHEDULE getSelector() const { return _selector; }
+    gxScheduleSelector getSelector() const { return _selector; }
 
     void trigger(float dt) override;
     void cancel() override;
 
 protected:
     Ref* _target = nullptr;
-    SEL_SCHEDULE _selector = nullptr;
+    gxScheduleSelector _selector = nullptr;
 };
 
 class TimerTargetCallback : public Timer {
 public:
     TimerTargetCallback() = default;
-    bool initWithCallback(Scheduler* scheduler, const ccSchedulerFunc& callback, void* target, const std::string& key,
+    bool initWithCallback(Scheduler* scheduler, const gxSchedulerFunc& callback, void* target, const std::string& key,
                           float seconds, unsigned int repeat, float delay);
 
-    const ccSchedulerFunc& getCallback() const { return _callback; }
+    const gxSchedulerFunc& getCallback() const { return _callback; }
     const std::string& getKey() const { return _key; }
 
     void trigger(float dt) override;
@@ -92,7 +89,7 @@ public:
 
 protected:
     void* _target = nullptr;
-    ccSchedulerFunc _callback;
+    gxSchedulerFunc _callback;
     std::string _key;
 };
 
@@ -127,30 +124,31 @@ public:
 
     // Callback timers, keyed by (target, key). Re-scheduling an existing key
     // only changes its interval.
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
+    void schedule(const gxSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
+    void schedule(const gxSchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
 
     // Selector timers, keyed by (target, selector).
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay, bool paused);
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
+    void schedule(gxScheduleSelector selector, Ref* target, float interval, unsigned int repeat, float delay,
+                  bool paused);
+    void schedule(gxScheduleSelector selector, Ref* target, float interval, bool paused);
 
     // Per-frame update of the target's update(dt), at the given priority.
     template <class T>
     void scheduleUpdate(T* target, int priority, bool paused) {
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
-    void schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
+    void schedulePerFrame(const gxSchedulerFunc& callback, void* target, int priority, bool paused);
 
     void unschedule(const std::string& key, void* target);
-    void unschedule(SEL_SCHEDULE selector, Ref* target);
+    void unschedule(gxScheduleSelector selector, Ref* target);
     void unscheduleUpdate(void* target);
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
     void unscheduleAllWithMinPriority(int minPriority);
 
     bool isScheduled(const std::string& key, void* target) const;
-    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
+    bool isScheduled(gxScheduleSelector selector, Ref* target) const;
     // Whether the target has a per-frame entry that is not marked for removal.
     bool isScheduledPerFrame(void* target) const;
 
@@ -170,8 +168,8 @@ private:
     struct HashUpdateEntry;
     struct TimerRecord;
 
-    void appendIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, bool paused);
-    void priorityIn(ListEntry** list, const ccSchedulerFunc& callback, void* target, int priority, bool paused);
+    void appendIn(ListEntry** list, const gxSchedulerFunc& callback, void* target, bool paused);
+    void priorityIn(ListEntry** list, const gxSchedulerFunc& callback, void* target, int priority, bool paused);
     void removeUpdateFromHash(ListEntry* entry);
     void removeTimerRecord(TimerRecord* record);
     TimerRecord* findTimerRecord(void* target) const;

@@ -16,7 +16,7 @@ void HttpRequest::setRequestData(const char* buffer, size_t len) {
         _requestData.clear();
 }
 
-void HttpRequest::setResponseCallback(Ref* target, SEL_HttpResponse selector) {
+void HttpRequest::setResponseCallback(Ref* target, gxHttpResponseSelector selector) {
     if (target) target->retain();
     if (_target) _target->release();
     _target = target;

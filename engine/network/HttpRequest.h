@@ -15,10 +15,10 @@ namespace network {
 class HttpClient;
 class HttpResponse;
 
-typedef void (gx::Ref::*SEL_HttpResponse)(HttpClient* client, HttpResponse* response);
-#define GX_HTTPRESPONSE_SELECTOR(_SELECTOR) static_cast<gx::network::SEL_HttpResponse>(&_SELECTOR)
+typedef void (gx::Ref::*gxHttpResponseSelector)(HttpClient* client, HttpResponse* response);
+#define GX_HTTPRESPONSE_SELECTOR(_SELECTOR) static_cast<gx::network::gxHttpResponseSelector>(&_SELECTOR)
 
-using ccHttpRequestCallback = std::function<void(HttpClient* client, HttpResponse* response)>;
+using gxHttpRequestCallback = std::function<void(HttpClient* client, HttpResponse* response)>;
 
 class HttpRequest : public Ref {
 public:
@@ -57,12 +57,12 @@ public:
     void* getUserData() const { return _userData; }
 
     // A member-function callback; the request keeps a reference to the target.
-    void setResponseCallback(Ref* target, SEL_HttpResponse selector);
+    void setResponseCallback(Ref* target, gxHttpResponseSelector selector);
     // A function callback; it wins over a target and selector.
-    void setResponseCallback(const ccHttpRequestCallback& callback) { _callback = callback; }
+    void setResponseCallback(const gxHttpRequestCallback& callback) { _callback = callback; }
     Ref* getTarget() const { return _target; }
-    SEL_HttpResponse getSelector() const { return _selector; }
-    const ccHttpRequestCallback& getCallback() const { return _callback; }
+    gxHttpResponseSelector getSelector() const { return _selector; }
+    const gxHttpRequestCallback& getCallback() const { return _callback; }
 
     // Header lines "Name: value".
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
@@ -75,8 +75,8 @@ protected:
     std::vector<char> _requestData;
     std::string _tag;
     Ref* _target = nullptr;
-    SEL_HttpResponse _selector = nullptr;
-    ccHttpRequestCallback _callback;
+    gxHttpResponseSelector _selector = nullptr;
+    gxHttpRequestCallback _callback;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
 };

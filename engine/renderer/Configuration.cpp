@@ -42,6 +42,10 @@ void Configuration::destroyInstance() {
     safeReleaseNull(s_sharedConfiguration);
 }
 
+const char* engineVersion() {
+    return kEngineVersion;
+}
+
 bool Configuration::init() {
     _valueDict["gx.version"] = Value(kEngineVersion);
     _valueDict["gx.compiled_with_profiler"] = Value(false);

@@ -9,6 +9,9 @@ namespace gx {
 
 class EventCustom;
 
+/** The engine's version text, "gx-1.0.0" (also the configuration's "gx.version"). */
+const char* engineVersion();
+
 /**
  * What the OpenGL ES implementation offers (texture size limit, compressed formats, BGRA8888,
  * vertex array objects, texture units, samples), gathered once the GL view exists, plus a

@@ -15,7 +15,7 @@ void CustomCommand::init(float globalZOrder, const Mat4& modelViewTransform, uin
 }
 
 void CustomCommand::execute() {
-    if (func) func();
+    if (callback) callback();
 }
 
 } // namespace gx

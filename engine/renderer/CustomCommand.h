@@ -18,11 +18,12 @@ public:
     // Sets the order, and from the transform and flags the 3-D state and depth.
     void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
 
-    // Calls func when set; an empty command draws nothing.
+    // Calls the callback when set; an empty command draws nothing.
     void execute();
 
-    // What the renderer calls.
-    std::function<void()> func;
+    // What the renderer calls; owners assign it (usually a lambda capturing the
+    // transform and flags) before queuing.
+    std::function<void()> callback;
 };
 
 } // namespace gx

@@ -7,7 +7,7 @@ namespace gx {
 
 GroupCommandManager::GroupCommandManager(Renderer* renderer) : _renderer(renderer) {}
 
-int GroupCommandManager::getGroupID() {
+int GroupCommandManager::acquireGroupId() {
     int groupID;
     if (!_unusedIDs.empty()) {
         // Last released, first reused.
@@ -22,7 +22,7 @@ int GroupCommandManager::getGroupID() {
     return groupID;
 }
 
-void GroupCommandManager::releaseGroupID(int groupID) {
+void GroupCommandManager::releaseGroupId(int groupID) {
     if (groupID < 0) return;
     _groupMapping[groupID] = false;
     _unusedIDs.push_back(groupID);

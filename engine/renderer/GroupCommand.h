@@ -17,8 +17,14 @@ public:
     explicit GroupCommandManager(Renderer* renderer);
     ~GroupCommandManager() override = default;
 
-    int getGroupID();
-    void releaseGroupID(int groupID);
+    // An id for a group command: the last released one, else a new render
+    // queue of the renderer (-1 once the renderer is gone).
+    int acquireGroupId();
+    // Marks the id free for the next acquireGroupId.
+    void releaseGroupId(int groupID);
+    // The same two under the names the group command uses.
+    int getGroupID() { return acquireGroupId(); }
+    void releaseGroupID(int groupID) { releaseGroupId(groupID); }
     bool isGroupIDInUse(int groupID) const;
     // The renderer tells its manager when it goes away; group commands that
     // outlive it then get no new queue (-1).

@@ -63,6 +63,14 @@ public:
     // Why the last initialisation failed ("" after a success).
     const std::string& getError() const { return _error; }
 
+    // Writes the pixels as a PNG or a JPEG, chosen by the extension of the
+    // path (".png", ".jpg" or ".jpeg", any case). Only uncompressed RGBA8888
+    // or RGB888 pixels can be written. PNG keeps the alpha channel unless
+    // isToRGB; JPEG has none. False, with the reason in getError(), when the
+    // pixels or the extension do not fit or the file cannot be written (no
+    // partial file is left behind).
+    [[nodiscard]] bool saveToFile(const std::string& path, bool isToRGB = true);
+
     static Format detectFormat(const unsigned char* data, ssize_t dataLen);
     static bool isPng(const unsigned char* data, ssize_t dataLen);
     static bool isJpg(const unsigned char* data, ssize_t dataLen);
@@ -96,6 +104,11 @@ protected:
     bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
     bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
     bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+    // Points the mipmap entries at the levels of the packed copy in _data (levelLimit levels, or
+    // as many as `available` bytes hold), decoding PVRTC and ETC1 levels the device cannot take.
+    bool walkPVRLevels(int levelLimit, bool byDataLength, int64_t available, int kind, int bitsPerPixel);
 
     // Checks a decoded size against the limits; records why when it fails.
     bool checkDecodedSize(int64_t width, int64_t height, int64_t bytesPerPixel);

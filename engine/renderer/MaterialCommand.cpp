@@ -20,13 +20,17 @@ bool MaterialCommand::initMaterial(float globalOrder, unsigned textureID, GLProg
     _textureID = textureID;
     _blendType = blendType;
     _glProgramState = glProgramState;
+    generateMaterialID();
+    return true;
+}
+
+void MaterialCommand::generateMaterialID() {
     if (canShareMaterial()) {
         GLProgram* program = _glProgramState->getGLProgram();
         _materialID = computeMaterialID(program ? program->getProgram() : 0, _textureID, _blendType);
     } else {
         _materialID = 0;
     }
-    return true;
 }
 
 bool MaterialCommand::canShareMaterial() const {

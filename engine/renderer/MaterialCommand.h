@@ -26,6 +26,13 @@ public:
     BlendFunc getBlendType() const { return _blendType; }
     const Mat4& getModelView() const { return _mv; }
 
+    /**
+     * Recomputes the material id from the program, texture and blend pair: XXH32 of the four
+     * names, or 0 when the program state has uniform values of its own (then the command cannot
+     * share a draw call). Quad commands also decide their skip-batching flag here.
+     */
+    void generateMaterialID();
+
 protected:
     MaterialCommand() = default;
 

@@ -29,8 +29,14 @@ void QuadCommand::init(float globalOrder, unsigned textureID, GLProgramState* gl
                        uint32_t flags) {
     _quads = quads;
     _quadsCount = quadCount;
-    // Quads whose material cannot be shared draw on their own.
+    // initMaterial recomputes the id only on a change; the skip flag follows it.
     if (initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags)) _skipBatching = !canShareMaterial();
+}
+
+void QuadCommand::generateMaterialID() {
+    MaterialCommand::generateMaterialID();
+    // Quads whose material cannot be shared draw on their own.
+    _skipBatching = !canShareMaterial();
 }
 
 void QuadCommand::useMaterial() const {

@@ -26,6 +26,9 @@ public:
     void init(float globalOrder, unsigned textureID, GLProgramState* glProgramState, const BlendFunc& blendType,
               V3F_C4B_T2F_Quad* quads, int64_t quadCount, const Mat4& mv, uint32_t flags);
 
+    /** The material id as for every material command; quads that cannot share it also skip batching. */
+    void generateMaterialID();
+
     /** Binds the texture, sets the blend pair, makes the program current with its built-ins and uniforms. */
     void useMaterial() const;
 

@@ -12,6 +12,7 @@
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/MeshRenderCommand.h"
 #include "engine/renderer/PrimitiveCommand.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/RenderCommand.h"
@@ -193,13 +194,15 @@ void Renderer::clean() {
     _filledIndex = 0;
     _numberQuads = 0;
     _lastMaterialID = 0;
+    _lastBatchedMeshCommand = nullptr;
 }
 
 void Renderer::clear() {
     glDepthMask(GL_TRUE);
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
-    // The stencil goes too: clipping nodes leave their bits in it, which must not carry into the next frame.
-    glStencilMask(0xFF);
+    // The stencil too: clipping masks drawn in one frame must not leak into the next.
+    glStencilMask(~0u);
+    glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthMask(GL_FALSE);
     recordState([](RenderState::StateBlock* state) { state->setDepthWrite(false); });
@@ -267,8 +270,8 @@ void Renderer::visitRenderQueue(int renderQueueID) {
     // commands (appended to this very list) or run a nested render() that
     // empties the queues; neither may leave this loop on a stale iterator.
     auto run = [this](const std::vector<RenderCommand*>& commands) {
-        for (size_t i = 0; i < commands.size(); ++i) processRenderCommand(commands[i]);
-        flush();
+        for (size_t i = 0; i < commands.size(); ++i) drawCommand(commands[i]);
+        flushAllBatches();
     };
 
     const auto& negative = queue.getSubQueue(RenderQueue::GLOBALZ_NEG);
@@ -310,7 +313,7 @@ void Renderer::visitRenderQueue(int renderQueueID) {
     _visitingQueues.pop_back();
 }
 
-void Renderer::processRenderCommand(RenderCommand* command) {
+void Renderer::drawCommand(RenderCommand* command) {
     switch (command->getType()) {
     case RenderCommand::Type::QUAD_COMMAND: {
         flush3D();
@@ -374,10 +377,32 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
+    case RenderCommand::Type::MESH_COMMAND:
+        drawMeshCommand(static_cast<MeshRenderCommand*>(command));
+        break;
     default:
-        // Mesh commands have no drawing here; unknown types are skipped.
+        // Unknown types are skipped.
         break;
     }
+}
+
+void Renderer::drawMeshCommand(MeshRenderCommand* cmd) {
+    flush2D();
+    // Consecutive batchable commands of one material draw with the buffers the
+    // first one bound.
+    if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
+        _lastBatchedMeshCommand->getMaterialId() == cmd->getMaterialId()) {
+        cmd->drawBatched(this);
+        return;
+    }
+    flush3D();
+    if (cmd->isSkipBatching()) {
+        cmd->drawAlone(this);
+        return;
+    }
+    cmd->beginBatch();
+    cmd->drawBatched(this);
+    _lastBatchedMeshCommand = cmd;
 }
 
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
@@ -485,7 +510,7 @@ void Renderer::drawBatchedQuads() {
     _numberQuads = 0;
 }
 
-void Renderer::flush() {
+void Renderer::flushAllBatches() {
     flush2D();
     flush3D();
     // Whatever runs next (a custom, group or primitive command) may change the program, texture
@@ -505,7 +530,10 @@ void Renderer::flush2D() {
 }
 
 void Renderer::flush3D() {
-    // Mesh batches are not drawn by this renderer.
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->endBatch();
+        _lastBatchedMeshCommand = nullptr;
+    }
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {

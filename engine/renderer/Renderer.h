@@ -14,6 +14,7 @@ class RenderCommand;
 class GroupCommandManager;
 class TrianglesCommand;
 class QuadCommand;
+class MeshRenderCommand;
 struct TexturedVertex;
 class Mat4;
 class Size;
@@ -59,7 +60,7 @@ public:
     void render();
     // Drops every queued command without drawing.
     void clean();
-    // Clears colour and depth with the clear colour.
+    // Clears colour (with the clear colour), depth and stencil.
     void clear();
 
     void setClearColor(const Color4F& clearColor);
@@ -84,17 +85,27 @@ public:
     }
 
     bool isRendering() const { return _isRendering; }
+
+    // Draws one queued command by its type: quads and triangles join their
+    // batches, mesh commands (type 5) draw batched by material id or alone,
+    // every other kind first draws whatever is pending and then runs.
+    void drawCommand(RenderCommand* command);
+    // Draws the pending 2-D batches (quads, then triangles) and ends an open
+    // mesh batch.
+    void flushAllBatches();
+    // The mesh command whose batch is open, or null.
+    MeshRenderCommand* getLastBatchedMeshCommand() const { return _lastBatchedMeshCommand; }
     // Whether the batches stream through vertex array objects (decided by initGLView).
     bool usesVAO() const { return _useVAO; }
 
 protected:
     void visitRenderQueue(int renderQueueID);
-    void processRenderCommand(RenderCommand* command);
+    void processRenderCommand(RenderCommand* command) { drawCommand(command); }
+    void drawMeshCommand(MeshRenderCommand* command);
     void setup2DRenderState();
     // Sets depth test, depth writes and blending in GL and records them in the default state block.
     void setDepthAndBlendState(bool depthTest, bool depthWrite, bool blend);
-    // Draws whatever batched geometry is pending: quads, then triangles.
-    void flush();
+    void flush() { flushAllBatches(); }
     void flush2D();
     void flush3D();
 
@@ -123,6 +134,7 @@ protected:
     std::deque<RenderQueue> _renderGroups;
     std::vector<int> _visitingQueues; // ids being walked, to refuse cycles
     uint32_t _lastMaterialID = 0;
+    MeshRenderCommand* _lastBatchedMeshCommand = nullptr;
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;
     ptrdiff_t _drawnVertices = 0;

@@ -33,6 +33,7 @@
 
 #include "engine/renderer/FrameBuffer.h"
 #include "engine/scene/AnimationCache.h"
+#include "engine/scene/DrawPrimitives.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <GLES2/gl2.h>
@@ -393,6 +394,7 @@ void Director::reset() {
     // The shared services go with the director; a new director makes new
     // ones. (The font caches that a reset also drops are not part of the
     // engine yet.)
+    DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();

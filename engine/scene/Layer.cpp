@@ -347,7 +347,7 @@ std::string LayerColor::getDescription() const {
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _customCommand.init(_globalZOrder, transform, flags);
-    _customCommand.func = [this, transform, flags]() { onDraw(transform, flags); };
+    _customCommand.callback = [this, transform, flags]() { onDraw(transform, flags); };
     renderer->addCommand(&_customCommand);
 
     for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include "engine/base/Assert.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -452,19 +454,32 @@ void Node::childrenAlloc() {
     _children.reserve(4);
 }
 
+bool Node::canAdopt(const Node* child) const {
+    GX_ASSERT(child != nullptr, "a null node cannot be added as a child");
+    GX_ASSERT(child != this, "a node cannot be its own child");
+    GX_ASSERT(!child || !child->_parent, "the child already has a parent: remove it from there first");
+    // With a handler that returns, the misuse is refused instead of
+    // corrupting the tree.
+    return child && child != this && !child->_parent;
+}
+
 void Node::addChild(Node* child) {
+    if (!canAdopt(child)) return;
     addChild(child, child->_localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
+    if (!canAdopt(child)) return;
     addChild(child, localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!canAdopt(child)) return;
     addChildHelper(child, localZOrder, tag, std::string(), true);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!canAdopt(child)) return;
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
 }
 
@@ -988,7 +1003,7 @@ void Node::unscheduleUpdate() {
     }
 }
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) {
+void Node::schedule(gxScheduleSelector selector, float interval) {
     _scheduler->schedule(selector, this, interval, GX_REPEAT_FOREVER, 0.f, !_running);
 }
 
@@ -996,7 +1011,7 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     _scheduler->schedule(callback, this, interval, GX_REPEAT_FOREVER, 0.f, !_running, key);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+void Node::scheduleOnce(gxScheduleSelector selector, float delay) {
     _scheduler->schedule(selector, this, 0.f, 0, delay, !_running);
 }
 
@@ -1004,7 +1019,7 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
     _scheduler->schedule(callback, this, 0.f, 0, delay, !_running, key);
 }
 
-void Node::unschedule(SEL_SCHEDULE selector) {
+void Node::unschedule(gxScheduleSelector selector) {
     if (selector == nullptr) return;
     _scheduler->unschedule(selector, this);
 }

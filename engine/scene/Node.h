@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_NODE_H
-#define GX_SCENE_NODE_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +29,6 @@ class Component;
 class ComponentContainer;
 class GLProgram;
 class GLProgramState;
-
-// A member function of a Ref-derived target, called with the delta time.
-// The scheduler declares the same alias; redeclaring an alias to the same
-// type is allowed, so either header may come first.
-typedef void (Ref::*SEL_SCHEDULE)(float);
 
 // The element of the scene graph. The order in which the virtual operations
 // are declared is part of the contract: derived classes override by slot.
@@ -297,11 +291,11 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    void schedule(SEL_SCHEDULE selector, float interval);
+    void schedule(gxScheduleSelector selector, float interval);
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
-    void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    void scheduleOnce(gxScheduleSelector selector, float delay);
     void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
-    void unschedule(SEL_SCHEDULE selector);
+    void unschedule(gxScheduleSelector selector);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
 
@@ -352,6 +346,9 @@ protected:
     // ProtectedNode): parent link, arrival order, entry callbacks while this
     // node runs, then this node's colour and opacity cascades.
     void adoptChild(Node* child);
+    // Whether child may be added here (not null, not this node, no parent yet);
+    // asserts on misuse.
+    bool canAdopt(const Node* child) const;
     // Lets a child go (shared with ProtectedNode): its exit callbacks while this
     // node runs, its cleanup when asked, then the parent link is cut. The child
     // stays in whatever list held it.
@@ -459,5 +456,3 @@ bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& wo
                          Vec3* hitPoint);
 
 } // namespace gx
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_PARTICLE_BATCH_NODE_H
-#define GX_SCENE_PARTICLE_BATCH_NODE_H
+#pragma once
 
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
@@ -37,5 +36,3 @@ protected:
 };
 
 } // namespace gx
-
-#endif

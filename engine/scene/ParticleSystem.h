@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_PARTICLE_SYSTEM_H
-#define GX_SCENE_PARTICLE_SYSTEM_H
+#pragma once
 
 #include <string>
 
@@ -273,5 +272,3 @@ protected:
 static_assert(sizeof(Particle) == 104, "one pool slot");
 
 } // namespace gx
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_PARTICLE_SYSTEM_QUAD_H
-#define GX_SCENE_PARTICLE_SYSTEM_QUAD_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -60,5 +59,3 @@ protected:
 };
 
 } // namespace gx
-
-#endif

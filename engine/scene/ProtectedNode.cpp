@@ -26,14 +26,17 @@ ProtectedNode* ProtectedNode::create() {
 }
 
 void ProtectedNode::addProtectedChild(Node* child) {
+    if (!canAdopt(child)) return;
     addProtectedChild(child, child->getLocalZOrder(), child->getTag());
 }
 
 void ProtectedNode::addProtectedChild(Node* child, int localZOrder) {
+    if (!canAdopt(child)) return;
     addProtectedChild(child, localZOrder, child->getTag());
 }
 
 void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
+    if (!canAdopt(child)) return;
     if (_protectedChildren.empty()) _protectedChildren.reserve(4);
 
     _reorderProtectedChildDirty = true;

@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/scene/Physics3DHooks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -31,7 +33,6 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    // No physics world is ever made for a scene; the slots stay empty.
     safeReleaseNull(_physics3DWorld);
     safeReleaseNull(_navMesh);
     _physicsWorld = nullptr;
@@ -108,7 +109,20 @@ void Scene::addChildToPhysicsWorld(Node* child) {
 }
 
 void Scene::updatePhysicsAndNavigation(float delta) {
-    (void)delta;
+    if (_physics3DWorld) _physics3DWorld->stepSimulate(delta);
+    if (_navMesh) _navMesh->update(delta);
+}
+
+void Scene::setPhysics3DWorld(Physics3DWorld* world) {
+    safeRetain(world);
+    safeRelease(_physics3DWorld);
+    _physics3DWorld = world;
+}
+
+void Scene::setNavMesh(NavMesh* navMesh) {
+    safeRetain(navMesh);
+    safeRelease(_navMesh);
+    _navMesh = navMesh;
 }
 
 void Scene::render(Renderer* renderer) {
@@ -130,9 +144,24 @@ void Scene::render(Renderer* renderer) {
 
         visit(renderer, transform, 0);
 
+        if (_navMesh && _navMeshDebugCamera == camera) _navMesh->debugDraw(renderer);
+
         renderer->render();
 
         _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    }
+
+    // The 3-D world's debug lines, after every camera, seen through its debug camera.
+    if (_physics3DWorld && _physics3DWorld->isDebugDrawEnabled()) {
+        Camera* camera = _physics3dDebugCamera ? _physics3dDebugCamera : _defaultCamera;
+        if (camera) {
+            Camera::setVisitingCamera(camera);
+            _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+            _physics3DWorld->debugDraw(renderer);
+            renderer->render();
+            _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        }
     }
 
     Camera::setVisitingCamera(nullptr);

@@ -1,5 +1,4 @@
-#ifndef GX_SCENE_SCENE_H
-#define GX_SCENE_SCENE_H
+#pragma once
 
 #include <vector>
 
@@ -9,6 +8,8 @@ namespace gx {
 
 class Camera;
 class EventCustom;
+class NavMesh;
+class Physics3DWorld;
 class EventListenerCustom;
 
 // The root of a tree the director runs. It renders its tree once per visible
@@ -47,9 +48,22 @@ public:
 
     void onProjectionChanged(EventCustom* event);
 
-    // Hooks for physics worlds; this engine creates none, so they do nothing.
+    // Hooks for physics worlds; this engine creates no 2-D world.
     void addChildToPhysicsWorld(Node* child);
+    // Steps the 3-D physics world, then the navigation mesh (each when set);
+    // the director calls it every frame after the scheduler's tick.
     void updatePhysicsAndNavigation(float delta);
+
+    // An optional 3-D physics world (retained) whose debug lines are drawn
+    // after all cameras, through its debug camera (null: the default camera).
+    void setPhysics3DWorld(Physics3DWorld* world);
+    Physics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
+    void setPhysics3DDebugCamera(Camera* camera) { _physics3dDebugCamera = camera; }
+    // An optional navigation mesh (retained) whose debug view is drawn in the
+    // pass of its debug camera, after the tree and before the flush.
+    void setNavMesh(NavMesh* navMesh);
+    NavMesh* getNavMesh() const { return _navMesh; }
+    void setNavMeshDebugCamera(Camera* camera) { _navMeshDebugCamera = camera; }
 
     // Used by cameras when they join or leave the scene, or change depth.
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
@@ -65,12 +79,10 @@ protected:
     EventListenerCustom* _event = nullptr;
 
     void* _physicsWorld = nullptr;
-    Ref* _physics3DWorld = nullptr;
+    Physics3DWorld* _physics3DWorld = nullptr;
     Camera* _physics3dDebugCamera = nullptr;
-    Ref* _navMesh = nullptr;
+    NavMesh* _navMesh = nullptr;
     Camera* _navMeshDebugCamera = nullptr;
 };
 
 } // namespace gx
-
-#endif

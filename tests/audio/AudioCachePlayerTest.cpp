@@ -15,7 +15,7 @@
 
 using gx::experimental::AudioCache;
 using gx::experimental::AudioPlayer;
-using namespace gxtest;
+using namespace gx::test;
 
 namespace {
 

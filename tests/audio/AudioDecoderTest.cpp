@@ -8,7 +8,7 @@
 #include <vector>
 
 using gx::experimental::AudioDecoder;
-using namespace gxtest;
+using namespace gx::test;
 
 namespace {
 

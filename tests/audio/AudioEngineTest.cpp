@@ -29,7 +29,7 @@ using gx::experimental::AudioEngineImpl;
 using gx::experimental::AudioEngineSessionHandler;
 using gx::experimental::AudioProfile;
 using State = gx::experimental::AudioEngine::AudioState;
-using namespace gxtest;
+using namespace gx::test;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "support/TempFolder.h"
 
-namespace gxtest {
+namespace gx::test {
 
 namespace {
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
@@ -155,4 +155,4 @@ bool waitUntil(const std::function<bool()>& done, const std::function<void()>& t
     }
 }
 
-} // namespace gxtest
+} // namespace gx::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gxtest {
+namespace gx::test {
 
 constexpr int kMixRate = 44100;
 
@@ -66,4 +66,4 @@ bool writeGarbage(const std::string& path);
 /** Calls `tick` and checks `done` until it holds or `seconds` pass; whether it held. */
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& tick, double seconds = 15.0);
 
-} // namespace gxtest
+} // namespace gx::test

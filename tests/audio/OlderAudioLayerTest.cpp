@@ -18,7 +18,7 @@
 #include <set>
 
 using namespace gx;
-using namespace gxtest;
+using namespace gx::test;
 
 namespace {
 

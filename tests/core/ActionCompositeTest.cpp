@@ -11,11 +11,11 @@
 #include "engine/scene/Node.h"
 
 using namespace gx;
-using gx::testing_actions::RecordingAction;
+using gx::test::RecordingAction;
 
 namespace {
 
-class ActionCompositeTest : public gx::testing_actions::ActionManagerFixture {
+class ActionCompositeTest : public gx::test::ActionManagerFixture {
 protected:
     std::vector<std::string> log;
 };

@@ -12,11 +12,11 @@
 #include "engine/scene/Node.h"
 
 using namespace gx;
-using gx::testing_actions::RecordingAction;
+using gx::test::RecordingAction;
 
 namespace {
 
-class ActionManagerTest : public gx::testing_actions::ActionManagerFixture {};
+class ActionManagerTest : public gx::test::ActionManagerFixture {};
 
 TEST_F(ActionManagerTest, IntervalTimeRules) {
     struct Case {

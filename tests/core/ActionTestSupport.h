@@ -11,8 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 
-namespace gx {
-namespace testing_actions {
+namespace gx::test {
 
 // An interval action that records what it is asked to do.
 class RecordingAction : public ActionInterval {
@@ -90,5 +89,4 @@ protected:
     Node* node = nullptr;
 };
 
-} // namespace testing_actions
-} // namespace gx
+} // namespace gx::test

@@ -34,7 +34,7 @@ private:
     Log* _log;
 };
 
-class DirectorTest : public DirectorFixture {
+class DirectorLifecycleTest : public DirectorFixture {
 protected:
     void listen(const char* name, const std::string& entry) {
         director->getEventDispatcher()->addCustomEventListener(name, [this, entry](EventCustom* event) {
@@ -46,22 +46,22 @@ protected:
     Log log;
 };
 
-TEST_F(DirectorTest, EventsFlowOnceAViewIsInstalled) {
+TEST_F(DirectorLifecycleTest, EventsFlowOnceAViewIsInstalled) {
     int draws = 0;
     director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&](EventCustom*) { ++draws; });
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     EXPECT_EQ(draws, 0) << "the dispatcher starts disabled";
     auto* view = new RecordingView();
     view->setFrameSize(64, 64);
     director->setOpenGLView(view);
     view->release();
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
-    frame();
+    loop();
     EXPECT_EQ(draws, 1);
 }
 
-TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder) {
+TEST_F(DirectorLifecycleTest, OneFrameRunsItsStepsInOrder) {
     auto* view = new RecordingView(&log);
     view->setFrameSize(480, 320);
     director->setOpenGLView(view);
@@ -78,14 +78,14 @@ TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder) {
     listen(Director::EVENT_AFTER_DRAW, "after_draw");
 
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     Log expected = {"update",      "after_update", "enter:A", "enterDone:A", "visit:A",
                     "after_visit", "after_draw",   "swap",    "pool"};
     EXPECT_EQ(log, expected);
 
     log.clear();
     director->replaceScene(LoggingScene::create("B", &log));
-    frame();
+    loop();
     expected = {"update",      "after_update", "exitStart:A", "exit:A",     "cleanup:A", "enter:B",
                 "enterDone:B", "visit:B",      "after_visit", "after_draw", "swap",      "pool"};
     EXPECT_EQ(log, expected);
@@ -93,7 +93,7 @@ TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder) {
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 1u);
 }
 
-TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse) {
+TEST_F(DirectorLifecycleTest, ActionManagerTicksBeforeEverythingElse) {
     // The action manager's entry is first: a system-priority entry added
     // later runs after it, a negative one after that.
     Log order;
@@ -102,11 +102,10 @@ TEST_F(DirectorTest, ActionManagerTicksBeforeEverythingElse) {
     scheduler->schedulePerFrame([&](float) { order.push_back("system"); }, &log, Scheduler::PRIORITY_SYSTEM, false);
     Node* node = Node::create();
     node->retain();
-    director->getActionManager()->addAction(testing_actions::RecordingAction::create(10.0f, &order, "action"), node,
-                                            false);
+    director->getActionManager()->addAction(gx::test::RecordingAction::create(10.0f, &order, "action"), node, false);
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
-    frame();
+    loop();
+    loop();
     // Each frame the action is stepped before any other per-frame update.
     ASSERT_EQ(order.size(), 7u);
     const Log expected = {"action.start", "action.update(0)", "system", "neg"};
@@ -125,7 +124,7 @@ struct DeltaStep {
     bool expectTick;
 };
 
-class DirectorDeltaTest : public DirectorTest {};
+class DirectorDeltaTest : public DirectorLifecycleTest {};
 
 TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges) {
     // Installing a view switches event dispatch on.
@@ -163,7 +162,7 @@ TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges
         const std::string action = step.action;
         SCOPED_TRACE(action + " +" + std::to_string(step.advance));
         if (action == "frame") {
-            frame(step.advance);
+            loop(step.advance);
             ++frames;
             if (step.expectTick) {
                 ++expectedTicks;
@@ -186,9 +185,9 @@ TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges
         } else if (action == "interval60") {
             director->setAnimationInterval(1.0f / 60);
         } else if (action == "fail") {
-            clock.setFailing(true);
+            clock->setFailing(true);
         } else if (action == "unfail") {
-            clock.setFailing(false);
+            clock->setFailing(false);
         }
     }
     EXPECT_EQ(afterUpdate, unpausedFrames);
@@ -197,49 +196,49 @@ TEST_F(DirectorDeltaTest, DeltaTimeRulesAcrossStartPauseResumeAndIntervalChanges
     EXPECT_EQ(director->getTotalFrames(), static_cast<unsigned>(frames));
 }
 
-TEST_F(DirectorTest, HandedOverFunctionsWaitWhilePaused) {
+TEST_F(DirectorLifecycleTest, HandedOverFunctionsWaitWhilePaused) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     int ran = 0;
     director->pause();
     director->getScheduler()->performFunctionInEngineThread([&] { ++ran; });
-    frame(0.25);
-    frame(0.25);
+    loop(0.25);
+    loop(0.25);
     EXPECT_EQ(ran, 0);
     director->resume();
-    frame();
+    loop();
     EXPECT_EQ(ran, 1);
 }
 
-TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
+TEST_F(DirectorLifecycleTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     director->stopAnimation();
     EXPECT_TRUE(director->isAnimationStopped());
     (new PoolMarker(&log))->autorelease();
     log.clear();
-    frame();
-    frame();
+    loop();
+    loop();
     EXPECT_EQ(director->getTotalFrames(), 1u);
     EXPECT_TRUE(log.empty()) << "nothing visited, pool not emptied";
 
     director->startAnimation();
-    frame(2.0);
+    loop(2.0);
     EXPECT_EQ(director->getTotalFrames(), 2u);
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.0f);
     Log expected = {"visit:A", "pool"};
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder) {
+TEST_F(DirectorLifecycleTest, PushPopAndReplaceCallEnterAndExitInOrder) {
     director->runWithScene(LoggingScene::create("A", &log));
     EXPECT_FALSE(director->isSendCleanupToScene());
-    frame();
+    loop();
     log.clear();
 
     // Push: the covered scene exits without cleanup and stays in the stack.
     director->pushScene(LoggingScene::create("B", &log));
-    frame();
+    loop();
     Log expected = {"exitStart:A", "exit:A", "enter:B", "enterDone:B", "visit:B"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getSceneStackSize(), 2u);
@@ -247,7 +246,7 @@ TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder) {
     // Pop: the popped scene exits and is cleaned up; the one below re-enters.
     log.clear();
     director->popScene();
-    frame();
+    loop();
     expected = {"exitStart:B", "exit:B", "cleanup:B", "enter:A", "enterDone:A", "visit:A"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
@@ -256,15 +255,15 @@ TEST_F(DirectorTest, PushPopAndReplaceCallEnterAndExitInOrder) {
     log.clear();
     director->replaceScene(LoggingScene::create("C", &log));
     EXPECT_TRUE(director->isSendCleanupToScene());
-    frame();
+    loop();
     expected = {"exitStart:A", "exit:A", "cleanup:A", "enter:C", "enterDone:C", "visit:C"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt) {
+TEST_F(DirectorLifecycleTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     log.clear();
     auto* b = LoggingScene::create("B", &log);
     auto* c = LoggingScene::create("C", &log);
@@ -274,43 +273,43 @@ TEST_F(DirectorTest, SecondReplaceInOneFrameCleansUpTheFirstWithoutRunningIt) {
     director->replaceScene(c);
     Log expected = {"cleanup:B"};
     EXPECT_EQ(log, expected);
-    frame();
+    loop();
     expected = {"cleanup:B", "exitStart:A", "exit:A", "cleanup:A", "enter:C", "enterDone:C", "visit:C"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getRunningScene(), c);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesTheFirstScene) {
+TEST_F(DirectorLifecycleTest, ReplaceBeforeTheFirstFrameReplacesTheFirstScene) {
     director->runWithScene(LoggingScene::create("A", &log));
     director->replaceScene(LoggingScene::create("B", &log));
-    frame();
+    loop();
     Log expected = {"cleanup:A", "enter:B", "enterDone:B", "visit:B"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
 }
 
-TEST_F(DirectorTest, SceneIsReleasedWhenReplaced) {
+TEST_F(DirectorLifecycleTest, SceneIsReleasedWhenReplaced) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     Scene* a = director->getRunningScene();
     a->retain();
     EXPECT_EQ(a->getReferenceCount(), 3u); // stack, running scene, us
     director->replaceScene(LoggingScene::create("B", &log));
-    frame();
+    loop();
     EXPECT_EQ(a->getReferenceCount(), 1u);
     a->release();
 }
 
-TEST_F(DirectorTest, TransitionKeepsTheOutgoingSceneRunning) {
+TEST_F(DirectorLifecycleTest, TransitionKeepsTheOutgoingSceneRunning) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     log.clear();
     auto* b = LoggingScene::create("B", &log);
     auto* transition = TransitionScene::create(1.0f, b);
     ASSERT_NE(transition, nullptr);
     director->replaceScene(transition);
-    frame();
+    loop();
     // The director does not exit A: the transition starts A's exit and enters B.
     EXPECT_EQ(std::count(log.begin(), log.end(), "exit:A"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "exitStart:A"), 1);
@@ -320,24 +319,24 @@ TEST_F(DirectorTest, TransitionKeepsTheOutgoingSceneRunning) {
     // Handing B over from the transition: B is not entered a second time.
     log.clear();
     director->replaceScene(b);
-    frame();
+    loop();
     EXPECT_EQ(std::count(log.begin(), log.end(), "enter:B"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "exit:A"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "enterDone:B"), 1);
     EXPECT_EQ(director->getRunningScene(), b);
 }
 
-TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
+TEST_F(DirectorLifecycleTest, PoppingTheLastSceneEndsTheDirector) {
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     director->popScene();
-    frame(); // the purge
+    loop(); // the purge
     EXPECT_FALSE(Director::hasInstance());
     Log expected = {"enter:A", "enterDone:A", "visit:A", "exit:A", "cleanup:A"};
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView) {
+TEST_F(DirectorLifecycleTest, EndPurgesAtTheNextLoopAndReleasesTheView) {
     auto* view = new RecordingView();
     view->setFrameSize(100, 100);
     view->retain(); // keep an eye on it
@@ -345,10 +344,10 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView) {
     view->release();
     EXPECT_EQ(view->getReferenceCount(), 2u);
     director->runWithScene(LoggingScene::create("A", &log));
-    frame();
+    loop();
     director->end();
     EXPECT_TRUE(Director::hasInstance());
-    frame();
+    loop();
     EXPECT_FALSE(Director::hasInstance());
     EXPECT_EQ(view->getReferenceCount(), 1u);
     view->release();
@@ -358,7 +357,7 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndReleasesTheView) {
     EXPECT_EQ(director->getRunningScene(), nullptr);
 }
 
-TEST_F(DirectorTest, DefaultsAfterInit) {
+TEST_F(DirectorLifecycleTest, DefaultsAfterInit) {
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60);
     EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
     EXPECT_FALSE(director->isDisplayStats());
@@ -372,7 +371,7 @@ TEST_F(DirectorTest, DefaultsAfterInit) {
     EXPECT_EQ(director->getRunningScene(), nullptr);
 }
 
-TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused) {
+TEST_F(DirectorLifecycleTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused) {
     // The paced loop stands in for the display link: with the manual clock
     // each runNextFrame jumps to the next due frame.
     DirectorCaller* caller = DirectorCaller::getInstance();
@@ -408,7 +407,7 @@ TEST_F(DirectorTest, PacedLoopRunsAtFourFramesPerSecondWhilePaused) {
 
 // The shared caches exist only once the texture, sprite and shader work is
 // in; each check runs when its cache does.
-TEST_F(DirectorTest, SharedCachesLiveAndDieWithTheDirector) {
+TEST_F(DirectorLifecycleTest, SharedCachesLiveAndDieWithTheDirector) {
     EXPECT_NE(director->getTextureCache(), nullptr) << "the director owns a texture cache from the start";
     AnimationCache::getInstance()->addAnimation(Animation::create(), "walk");
     ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);

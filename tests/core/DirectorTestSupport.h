@@ -2,6 +2,7 @@
 
 // Shared pieces of the director, projection and headless-frame tests.
 
+#include "support/DirectorTest.h"
 #include "support/GLTestContext.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
@@ -80,35 +81,10 @@ private:
     Log* _log;
 };
 
-// Fixture: a manual frame clock and a fresh director, purged afterwards.
-class DirectorFixture : public ::testing::Test {
+// A fresh director for each test, purged after it, with the leak check.
+class DirectorFixture : public DirectorTest {
 protected:
-    void SetUp() override {
-        FrameClock::setInstance(&clock);
-        director = Director::getInstance();
-        ASSERT_NE(director, nullptr);
-    }
-    void TearDown() override {
-        // Objects still waiting in the pool go while the director lives.
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        for (int i = 0; i < 2 && Director::hasInstance(); ++i) {
-            Director::getInstance()->end();
-            Director::getInstance()->mainLoop();
-            PoolManager::getInstance()->getCurrentPool()->clear();
-        }
-        FrameClock::setInstance(nullptr);
-    }
-
-    // Advances the clock and runs one frame.
-    void frame(double seconds = 1.0 / 60) {
-        clock.advanceSeconds(seconds);
-        director->mainLoop();
-    }
-
-    // A current GL context, so that frames drawn once a view is installed reach a real driver.
-    gx::test::GLTestContext gl{64, 64};
-    ManualFrameClock clock{1000000};
-    Director* director = nullptr;
+    DirectorFixture() : DirectorTest(FixtureMode::FreshDirector) {}
 };
 
 } // namespace gx::test

@@ -11,7 +11,7 @@
 #include "engine/scene/Node.h"
 
 using namespace gx;
-using gx::testing_actions::RecordingAction;
+using gx::test::RecordingAction;
 
 namespace {
 

@@ -28,7 +28,7 @@ public:
     }
     void draw(Renderer* renderer, const Mat4&, uint32_t) override {
         _command.init(getGlobalZOrder());
-        _command.func = [this] {
+        _command.callback = [this] {
             glEnable(GL_SCISSOR_TEST);
             glScissor(_x, _y, _w, _h);
             glClearColor(_color.r, _color.g, _color.b, _color.a);
@@ -69,7 +69,7 @@ TEST_F(HeadlessFrameTest, FramesClearToTheClearColourAndDrawQueuedCommands) {
     scene->addChild(fill);
     director->runWithScene(scene);
 
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i) loop();
 
     EXPECT_EQ(view->swaps, 3);
     EXPECT_EQ(fill->draws, 3);
@@ -89,11 +89,11 @@ TEST_F(HeadlessFrameTest, EveryFrameClearsWhatTheLastOneDrew) {
     auto* fill = FillNode::create(0, 0, 64, 32, Color4F(0, 1, 0, 1));
     scene->addChild(fill);
     director->runWithScene(scene);
-    frame();
+    loop();
     EXPECT_EQ(gl.pixel(10, 10), (RGBA{0, 255, 0, 255}));
 
     fill->setVisible(false);
-    frame();
+    loop();
     EXPECT_EQ(gl.pixel(10, 10), (RGBA{0, 0, 255, 255}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(HeadlessFrameTest, NotificationNodeIsDrawnOverTheScene) {
     director->runWithScene(scene);
     auto* overlay = FillNode::create(0, 0, 8, 8, Color4F(1, 1, 1, 1));
     director->setNotificationNode(overlay);
-    frame();
+    loop();
     EXPECT_EQ(gl.pixel(0, 31), (RGBA{255, 255, 255, 255}));
     EXPECT_EQ(gl.pixel(20, 10), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(overlay->draws, 1);
@@ -152,7 +152,7 @@ TEST_F(HeadlessFrameTest, DefaultCameraCullsWhatLiesOutsideTheVisibleRectangle) 
         scene->addChild(probes.back());
     }
     director->runWithScene(scene);
-    frame();
+    loop();
     for (size_t i = 0; i < probes.size(); ++i) {
         ASSERT_EQ(probes[i]->results.size(), 1u) << cases[i].name;
         EXPECT_EQ(probes[i]->results[0], cases[i].visible) << cases[i].name;

@@ -223,18 +223,18 @@ TEST_F(ProjectionTest, StatisticsFiguresUpdateAtTheirPace) {
     director->setDisplayStats(true);
     director->runWithScene(Scene::create());
     EXPECT_TRUE(director->isStatusLabelUpdateNeeded());
-    frame(0.03); // first frame after start: dt 0
+    loop(0.03); // first frame after start: dt 0
     EXPECT_FALSE(director->isStatusLabelUpdateNeeded());
     EXPECT_STREQ(director->getFPSText(), "00.0");
     EXPECT_STREQ(director->getDrawCallsText(), "000");
     EXPECT_STREQ(director->getVerticesText(), "00000");
 
     // The frame-rate text changes once more than 0.1 s has accumulated.
-    frame(0.03);
-    frame(0.03);
-    frame(0.03);
+    loop(0.03);
+    loop(0.03);
+    loop(0.03);
     EXPECT_STREQ(director->getFPSText(), "00.0");
-    frame(0.03);
+    loop(0.03);
     EXPECT_STRNE(director->getFPSText(), "00.0");
     EXPECT_NEAR(director->getAccumulatedTime(), 0.0f, 1e-6);
     EXPECT_GT(director->getFrameRate(), 0.0f);
@@ -245,7 +245,7 @@ TEST_F(ProjectionTest, StatisticsFiguresUpdateAtTheirPace) {
     director->setContentScaleFactor(2.0f);
     EXPECT_TRUE(director->isStatusLabelUpdateNeeded());
     const std::string fps = director->getFPSText();
-    frame(0.01);
+    loop(0.01);
     EXPECT_EQ(fps, director->getFPSText()) << "a rebuild keeps the current text";
 }
 
@@ -255,7 +255,7 @@ TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame) {
     public:
         void draw(Renderer* renderer, const Mat4&, uint32_t) override {
             command.init(0);
-            command.func = [renderer] {
+            command.callback = [renderer] {
                 renderer->addDrawnBatches(3);
                 renderer->addDrawnVertices(18);
             };
@@ -271,11 +271,11 @@ TEST_F(ProjectionTest, StatisticsCountDrawCallsOfTheFrame) {
     scene->addChild(node);
     node->release();
     director->runWithScene(scene);
-    frame();
+    loop();
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 3);
     EXPECT_STREQ(director->getDrawCallsText(), "GL calls:     3");
     EXPECT_STREQ(director->getVerticesText(), "GL verts:    18");
-    frame();
+    loop();
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 3) << "counters are zeroed every frame";
 }
 
@@ -284,8 +284,8 @@ TEST_F(ProjectionTest, SecondsPerFrameMeasuresTheFrameItself) {
     director->setDisplayStats(true);
     director->runWithScene(Scene::create());
     // The manual clock does not move inside the frame: no time is spent.
-    frame(0.5);
-    frame(0.5);
+    loop(0.5);
+    loop(0.5);
     EXPECT_FLOAT_EQ(director->getSecondsPerFrame(), 0.0f);
 }
 

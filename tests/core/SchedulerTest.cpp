@@ -31,7 +31,7 @@ protected:
     Scheduler* scheduler = nullptr;
     std::vector<Fired> fired;
 
-    ccSchedulerFunc recorder(const std::string& name) {
+    gxSchedulerFunc recorder(const std::string& name) {
         return [this, name](float dt) { fired.push_back({name, dt}); };
     }
     std::vector<std::string> names() const {

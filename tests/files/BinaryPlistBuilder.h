@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace gx {
-namespace testing_files {
+namespace gx::test {
 
 // Builds "bplist00" files object by object (object references are one byte).
 class BinaryPlistBuilder {
@@ -118,5 +117,4 @@ private:
     std::vector<Bytes> _objects;
 };
 
-} // namespace testing_files
-} // namespace gx
+} // namespace gx::test

@@ -16,10 +16,10 @@
 namespace gx {
 namespace {
 
-using testing_files::fileExists;
-using testing_files::FilesTest;
-using testing_files::readFile;
-using testing_files::TempDir;
+using gx::test::fileExists;
+using gx::test::FilesTest;
+using gx::test::readFile;
+using gx::test::TempDir;
 
 using FileUtilsReadTest = FilesTest;
 using FileUtilsWriteTest = FilesTest;

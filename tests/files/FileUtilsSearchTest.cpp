@@ -8,8 +8,8 @@
 namespace gx {
 namespace {
 
-using testing_files::FilesTest;
-using testing_files::TempDir;
+using gx::test::FilesTest;
+using gx::test::TempDir;
 
 using FileUtilsSearchTest = FilesTest;
 

@@ -7,8 +7,7 @@
 
 #include "support/TempFolder.h"
 
-namespace gx {
-namespace testing_files {
+namespace gx::test {
 
 TempDir::TempDir() {
     _path = gx::test::makeTempDir("files");
@@ -56,5 +55,4 @@ void FilesTest::TearDown() {
     FileUtilsLinux::setResourceRoot("");
 }
 
-} // namespace testing_files
-} // namespace gx
+} // namespace gx::test

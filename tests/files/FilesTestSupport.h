@@ -7,8 +7,7 @@
 
 #include <string>
 
-namespace gx {
-namespace testing_files {
+namespace gx::test {
 
 // A fresh folder under the system's temp folder, removed with its content.
 class TempDir {
@@ -44,5 +43,4 @@ protected:
     FileUtils* _files = nullptr;
 };
 
-} // namespace testing_files
-} // namespace gx
+} // namespace gx::test

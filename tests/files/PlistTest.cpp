@@ -10,9 +10,9 @@
 namespace gx {
 namespace {
 
-using testing_files::BinaryPlistBuilder;
-using testing_files::FilesTest;
-using testing_files::readFile;
+using gx::test::BinaryPlistBuilder;
+using gx::test::FilesTest;
+using gx::test::readFile;
 
 using PlistTest = FilesTest;
 

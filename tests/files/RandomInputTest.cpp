@@ -26,8 +26,8 @@ namespace gx {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-using testing_files::BinaryPlistBuilder;
-using testing_files::FilesTest;
+using gx::test::BinaryPlistBuilder;
+using gx::test::FilesTest;
 
 // One random change: flip bits, overwrite with a random or boundary byte,
 // truncate, duplicate a slice, or insert bytes.
@@ -261,7 +261,7 @@ TEST_F(RandomZipInputTest, ZipArchives) {
         zipCloseFileInZip(zf);
     }
     zipClose(zf, nullptr);
-    const std::string text = testing_files::readFile(clean);
+    const std::string text = gx::test::readFile(clean);
     const Bytes seed(text.begin(), text.end());
 
     std::mt19937 rng(4242);

@@ -8,7 +8,7 @@
 namespace gx {
 namespace {
 
-using testing_files::FilesTest;
+using gx::test::FilesTest;
 
 // Records every callback as one line.
 class Recorder : public SAXDelegator {

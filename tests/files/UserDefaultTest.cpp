@@ -12,9 +12,9 @@
 namespace gx {
 namespace {
 
-using testing_files::fileExists;
-using testing_files::FilesTest;
-using testing_files::readFile;
+using gx::test::fileExists;
+using gx::test::FilesTest;
+using gx::test::readFile;
 
 Data bytesOf(const std::string& s) {
     Data d;
@@ -31,7 +31,7 @@ std::string stringOf(const Data& d) {
 // each test process gets a cache folder of its own, so that test processes
 // running side by side never share the legacy file.
 const std::string& processCacheHome() {
-    static testing_files::TempDir cache;
+    static gx::test::TempDir cache;
     static const bool set = [] {
         setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
         return true;

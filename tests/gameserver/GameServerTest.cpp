@@ -861,7 +861,7 @@ TEST_F(GameServerTest, VersionLimitsFileAndMethods) {
 
 TEST_F(GameServerTest, TheServerSpeaksTlsWhenGivenACertificate) {
     std::string cert, key;
-    ASSERT_TRUE(gxtest::makeSelfSignedCertificate(cert, key));
+    ASSERT_TRUE(gx::test::makeSelfSignedCertificate(cert, key));
     std::ofstream(fx.dir() + "cert.pem") << cert;
     std::ofstream(fx.dir() + "key.pem") << key;
     gameserver::ServerOptions options;

@@ -10,16 +10,16 @@
 namespace gx::test {
 namespace {
 
-using gxtest::HttpReply;
-using gxtest::LocalHttpServer;
+using gx::test::HttpReply;
+using gx::test::LocalHttpServer;
 
 // What the game server needs of the local HTTP server beyond what the tests
 // script: a fixed port, a body limit, no recording and no lifetime.
 TEST(LocalHttpLibraryTest, ListensOnAGivenPortAndRefusesBodiesAboveTheLimit) {
-    const uint16_t port = gxtest::closedPort();
+    const uint16_t port = gx::test::closedPort();
     LocalHttpServer server;
     server.setMaxBodySize(100);
-    server.setHandler([](const gxtest::RecordedRequest& r) { return HttpReply::text(200, "OK", r.body); });
+    server.setHandler([](const gx::test::RecordedRequest& r) { return HttpReply::text(200, "OK", r.body); });
     ASSERT_TRUE(server.start(port));
     EXPECT_EQ(server.port(), port);
 
@@ -40,7 +40,7 @@ TEST(LocalHttpLibraryTest, ListensOnAGivenPortAndRefusesBodiesAboveTheLimit) {
 TEST(LocalHttpLibraryTest, WithoutRecordingKeepsNoRequestAndWithoutLifetimeKeepsServing) {
     LocalHttpServer server(LocalHttpServer::kUnlimited);
     server.setRecording(false);
-    server.setHandler([](const gxtest::RecordedRequest&) { return HttpReply::text(200, "OK", "fine"); });
+    server.setHandler([](const gx::test::RecordedRequest&) { return HttpReply::text(200, "OK", "fine"); });
     ASSERT_TRUE(server.start());
     // Many short connections: each one's thread ends and is joined.
     for (int i = 0; i < 40; ++i) ASSERT_EQ(httpRequest("GET", server.url("/"), "", "").body, "fine") << i;

@@ -30,9 +30,9 @@
 using gx::network::HttpClient;
 using gx::network::HttpRequest;
 using gx::network::HttpResponse;
-using gxtest::HttpReply;
-using gxtest::LocalHttpServer;
-using gxtest::RecordedRequest;
+using gx::test::HttpReply;
+using gx::test::LocalHttpServer;
+using gx::test::RecordedRequest;
 
 namespace {
 
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpClientStatusTest,
 
 TEST_F(HttpClientTest, ClosedPortFailsWithCodeAndText) {
     ASSERT_TRUE(runOne(
-        makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/", 0), 0));
+        makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(gx::test::closedPort()) + "/", 0), 0));
     EXPECT_FALSE(seen[0].succeed);
     EXPECT_EQ(seen[0].code, -1);
     EXPECT_NE(seen[0].error.find("connect"), std::string::npos) << seen[0].error;
@@ -364,7 +364,7 @@ TEST_F(HttpClientTest, NullRequestQueuesNothing) {
 
 TEST_F(HttpClientTest, SelfSignedServerIsRefused) {
     std::string certPem, keyPem;
-    ASSERT_TRUE(gxtest::makeSelfSignedCertificate(certPem, keyPem));
+    ASSERT_TRUE(gx::test::makeSelfSignedCertificate(certPem, keyPem));
     LocalHttpServer tls(std::chrono::seconds(30));
     ASSERT_TRUE(tls.enableTls(certPem, keyPem));
     ASSERT_TRUE(tls.start());
@@ -395,7 +395,7 @@ TEST_F(HttpClientTest, UnreadablePinFailsInsteadOfGoingUnpinned) {
 
 TEST_F(HttpClientTest, PinnedCertificateByBareNameIsTheResourceRootsAndTheAnchor) {
     std::string certPem, keyPem, certDer;
-    ASSERT_TRUE(gxtest::makeSelfSignedCertificate(certPem, keyPem, &certDer));
+    ASSERT_TRUE(gx::test::makeSelfSignedCertificate(certPem, keyPem, &certDer));
     LocalHttpServer tls(std::chrono::seconds(30));
     ASSERT_TRUE(tls.enableTls(certPem, keyPem));
     ASSERT_TRUE(tls.start());

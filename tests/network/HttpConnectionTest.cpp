@@ -17,9 +17,9 @@
 #include <string>
 
 using gx::network::HttpConnection;
-using gxtest::HttpReply;
-using gxtest::LocalHttpServer;
-using gxtest::RecordedRequest;
+using gx::test::HttpReply;
+using gx::test::LocalHttpServer;
+using gx::test::RecordedRequest;
 
 namespace {
 
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpConnectionStatusTest,
 
 TEST(HttpConnectionFailure, ClosedPortIsAConnectionError) {
     HttpConnection c;
-    c.setSrcURL("http://127.0.0.1:" + std::to_string(gxtest::closedPort()) + "/");
+    c.setSrcURL("http://127.0.0.1:" + std::to_string(gx::test::closedPort()) + "/");
     c.setTimeoutInterval(5);
     c.startRequest();
     EXPECT_TRUE(c.isFinished());
@@ -360,7 +360,7 @@ TEST_F(HttpConnectionTest, CookieHandlersSeeEveryHopWithItsOwnURL) {
 class HttpConnectionTlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gxtest::makeSelfSignedCertificate(certPem, keyPem, &certDer));
+        ASSERT_TRUE(gx::test::makeSelfSignedCertificate(certPem, keyPem, &certDer));
         ASSERT_TRUE(server.enableTls(certPem, keyPem));
         ASSERT_TRUE(server.start());
         server.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", "secret"); });
@@ -371,7 +371,7 @@ protected:
         std::ofstream(caFile) << certPem;
         std::ofstream(dir + "/server.der", std::ios::binary) << certDer;
         std::string otherPem, otherKey, otherDer;
-        ASSERT_TRUE(gxtest::makeSelfSignedCertificate(otherPem, otherKey, &otherDer));
+        ASSERT_TRUE(gx::test::makeSelfSignedCertificate(otherPem, otherKey, &otherDer));
         std::ofstream(dir + "/other.der", std::ios::binary) << otherDer;
     }
     void TearDown() override { gx::test::removeTree(dir); }

@@ -2,6 +2,7 @@
 // mutated with a fixed seed. Every input must either fail cleanly or decode to
 // a buffer that matches its reported size; nothing may crash or read outside
 // its input (run under AddressSanitizer to check the second part).
+#include "CompressedImageTestSupport.h"
 #include "ImageTestSupport.h"
 
 #include "engine/base/Log.h"
@@ -28,8 +29,12 @@ Bytes pattern(int width, int height, int components) {
 int bytesPerPixel(PF format) {
     switch (format) {
     case PF::I8:
+    case PF::A8:
         return 1;
     case PF::AI88:
+    case PF::RGB565:
+    case PF::RGBA4444:
+    case PF::RGB5A1:
         return 2;
     case PF::RGB888:
         return 3;
@@ -107,6 +112,17 @@ TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently) {
         {"webp lossless", encodeWebp(12, 10, pattern(12, 10, 4), true)},
         {"webp lossy", encodeWebp(16, 16, pattern(16, 16, 4), false)},
         {"gzip png", gzipWrap(encodePng(8, 8, pattern(8, 8, 4)))},
+        {"pkm", pkmFile(8, 8, 7, 6, pattern(8, 4, 1))},
+        {"dds dxt1 levels", ddsFile(8, 8, 4, "DXT1", pattern(64, 1, 1))},
+        {"dds dxt5", ddsFile(8, 4, 1, "DXT5", pattern(32, 1, 1))},
+        {"ktx atc levels", ktxFile(0x87EE, 8, 4, {pattern(32, 1, 1), pattern(16, 1, 1)}, 4)},
+        {"tga true colour", tgaFile(2, 6, 4, 24, 0x20, pattern(6, 4, 3))},
+        {"tga run length", tgaFile(10, 6, 4, 32, 0, {0x85, 1,  2,  3,  4,  0x02, 5,    6, 7, 8, 9, 10,
+                                                     11,   12, 13, 14, 15, 16,   0x8F, 9, 9, 9, 9})},
+        {"pvr2 rgba levels", pvr2File(4, 4, 0x12, pattern(96, 1, 1))},
+        {"pvr2 pvrtc4", pvr2File(8, 8, 0x19, pattern(64, 1, 1))},
+        {"pvr3 pvrtc2", pvr3File(1, 16, 8, 1, 2, pattern(32, 1, 1))},
+        {"pvr3 etc1 levels", pvr3File(6, 8, 8, 2, 0, pattern(64, 1, 1), 8)},
     };
 
     std::mt19937 rng(20261213);
@@ -121,11 +137,22 @@ TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently) {
                 ASSERT_NE(image.getData(), nullptr) << seed.label << " #" << i;
                 ASSERT_GT(image.getWidth(), 0) << seed.label << " #" << i;
                 ASSERT_GT(image.getHeight(), 0) << seed.label << " #" << i;
-                ASSERT_EQ(image.getDataLen(),
-                          ssize_t(image.getWidth()) * image.getHeight() * bytesPerPixel(image.getRenderFormat()))
-                    << seed.label << " #" << i;
+                const ssize_t level0 =
+                    ssize_t(image.getWidth()) * image.getHeight() * bytesPerPixel(image.getRenderFormat());
                 // Touch every byte so a short buffer shows under the sanitizer.
                 unsigned sum = 0;
+                if (image.getNumberOfMipmaps() == 0) {
+                    ASSERT_EQ(image.getDataLen(), level0) << seed.label << " #" << i;
+                } else {
+                    // Levels: the first holds the whole top level; each is readable to its end.
+                    ASSERT_LE(image.getNumberOfMipmaps(), gx::MIPMAP_MAX) << seed.label << " #" << i;
+                    ASSERT_GE(image.getMipmaps()[0].len, level0) << seed.label << " #" << i;
+                    for (int m = 0; m < image.getNumberOfMipmaps(); ++m) {
+                        const gx::MipmapInfo& level = image.getMipmaps()[m];
+                        ASSERT_NE(level.address, nullptr) << seed.label << " #" << i;
+                        for (int b = 0; b < level.len; ++b) sum += level.address[b];
+                    }
+                }
                 for (ssize_t b = 0; b < image.getDataLen(); ++b) sum += image.getData()[b];
                 (void)sum;
             } else {

@@ -235,7 +235,7 @@ TEST_P(RendererBatchTest, BatchCommandRunsBetweenBatchesWithItsOwnProgram) {
     CustomCommand probe;
     probe.init(0);
     unsigned programDuringProbe = 0;
-    probe.func = [&] { programDuringProbe = GL::cachedState().currentProgram; };
+    probe.callback = [&] { programDuringProbe = GL::cachedState().currentProgram; };
     renderer->addCommand(&probe);
     quad(0, 0, 1, 1, kRed);
     render();
@@ -251,7 +251,7 @@ TEST_P(RendererBatchTest, MaterialIsAppliedAgainAfterACustomCommandChangedGLStat
     alone->setSkipBatching(true);
     CustomCommand other;
     other.init(0);
-    other.func = [this] {
+    other.callback = [this] {
         GLProgramCache::getInstance()->getGLProgram("ShaderPositionTexture_uColor")->use();
         GL::bindTexture2D(grey);
         GL::blendFunc(GL_ONE, GL_ZERO);

@@ -31,7 +31,7 @@ protected:
         commands.emplace_back();
         CustomCommand* c = &commands.back();
         c->init(globalZ);
-        c->func = [this, name] { order.push_back(name); };
+        c->callback = [this, name] { order.push_back(name); };
         return c;
     }
     CustomCommand* command3D(const std::string& name, bool transparent, float depth) {
@@ -255,12 +255,12 @@ TEST_F(RendererQueueTest, GroupsSetTheirGLStateAndTheQueueRestoresIt) {
     };
     CustomCommand zero, opaque, transparent;
     zero.init(0);
-    zero.func = probe;
+    zero.callback = probe;
     opaque.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
     opaque.setTransparent(false);
-    opaque.func = probe;
+    opaque.callback = probe;
     transparent.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
-    transparent.func = probe;
+    transparent.callback = probe;
 
     // Something else left the depth test on and culling on before the frame.
     glEnable(GL_DEPTH_TEST);
@@ -337,7 +337,7 @@ TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock) {
     CustomCommand opaque;
     opaque.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
     opaque.setTransparent(false);
-    opaque.func = [&] { blendSeen = state->isBlend(); };
+    opaque.callback = [&] { blendSeen = state->isBlend(); };
     renderer.addCommand(&opaque);
     renderer.render();
     EXPECT_FALSE(blendSeen);
@@ -363,7 +363,7 @@ TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe) {
     // this render, after the others.
     CustomCommand* late = command("late", 0);
     CustomCommand* first = command("first", 0);
-    first->func = [&] {
+    first->callback = [&] {
         order.push_back("first");
         renderer.addCommand(late);
     };
@@ -376,7 +376,7 @@ TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe) {
     // render goes on and draws everything once.
     order.clear();
     CustomCommand* nested = command("nested", 0);
-    nested->func = [&] {
+    nested->callback = [&] {
         order.push_back("nested");
         renderer.render();
     };
@@ -391,7 +391,7 @@ TEST_F(RendererQueueTest, CommandsQueuedOrRenderedFromInsideACommandAreSafe) {
 TEST_F(RendererQueueTest, RenderingFlagIsSetOnlyDuringRender) {
     bool during = false;
     CustomCommand* c = command("probe", 0);
-    c->func = [&] { during = renderer.isRendering(); };
+    c->callback = [&] { during = renderer.isRendering(); };
     renderer.addCommand(c);
     EXPECT_FALSE(renderer.isRendering());
     renderer.render();

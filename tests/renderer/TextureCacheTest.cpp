@@ -280,6 +280,28 @@ TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightIsSafe) {
     scheduler->update(1.0f / 60);
 }
 
+TEST_F(TextureCacheTest, LoadingThreadStopsAndRestartsWhileRequestsArrive) {
+    // The main thread queues, quits and restarts the loading thread while it
+    // decodes; under ThreadSanitizer this shows any unguarded hand-over.
+    const char* names[] = {"a.png", "b.png", "sub/c.png", "broken.png"};
+    int answered = 0;
+    int requested = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 25; ++i, ++requested) {
+            cache->addImageAsync(names[i % 4], [&](Texture2D*) { ++answered; });
+            // Already-cached files are answered at once; the rest wait for the thread.
+            if (i % 7 == 0) scheduler->update(1.0f / 60);
+        }
+        cache->waitForQuit(); // pending requests stay queued for the next thread
+        cache->removeAllTextures();
+    }
+    cache->addImageAsync("a.png", [&](Texture2D*) { ++answered; }); // starts a new thread
+    ++requested;
+    ASSERT_TRUE(tickUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    EXPECT_EQ(answered, requested) << "every request is answered once";
+    EXPECT_FALSE(callbackScheduled());
+}
+
 TEST_F(TextureCacheTest, CachedTextureInfoListsEachTexture) {
     Texture2D* a = cache->addImage("a.png");
     ASSERT_NE(a, nullptr);

@@ -23,14 +23,14 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
-class AnimationTest : public scenetest::DirectorTest {
+class AnimationTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(dir.path() + "/colors.plist");
@@ -48,7 +48,7 @@ protected:
         AnimationCache::destroyInstance();
         drainPool();
         cache->removeAllTextures();
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     SpriteFrame* frameNamed(const char* name) { return SpriteFrameCache::getInstance()->getSpriteFrameByName(name); }
 

@@ -19,11 +19,11 @@ using namespace gx;
 
 namespace {
 
-class CameraTest : public scenetest::DirectorTest {
+class CameraTest : public gx::test::DirectorTest {
 protected:
     void TearDown() override {
         director->setProjection(Director::Projection::_3D);
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
 };
 
@@ -42,14 +42,14 @@ TEST_F(CameraTest, DefaultCameraIn3DLooksAtTheWindowCentre) {
     director->setProjection(Director::Projection::_3D);
     Camera* camera = Camera::create();
     const float zEye = director->getZEye();
-    EXPECT_NEAR(zEye, scenetest::kWinHeight / 1.1566f, 1e-3f);
+    EXPECT_NEAR(zEye, gx::test::kWinHeight / 1.1566f, 1e-3f);
     const Vec3 position = camera->getPosition3D();
-    EXPECT_FLOAT_EQ(position.x, scenetest::kWinWidth / 2.f);
-    EXPECT_FLOAT_EQ(position.y, scenetest::kWinHeight / 2.f);
+    EXPECT_FLOAT_EQ(position.x, gx::test::kWinWidth / 2.f);
+    EXPECT_FLOAT_EQ(position.y, gx::test::kWinHeight / 2.f);
     EXPECT_FLOAT_EQ(position.z, zEye);
     EXPECT_FLOAT_EQ(camera->getFOV(), 60.f);
     EXPECT_FLOAT_EQ(camera->getNearPlane(), 10.f);
-    EXPECT_FLOAT_EQ(camera->getFarPlane(), zEye + scenetest::kWinHeight / 2.f);
+    EXPECT_FLOAT_EQ(camera->getFarPlane(), zEye + gx::test::kWinHeight / 2.f);
 
     // The plane z = 0 maps onto the window one to one, up to the rounding
     // of the eye distance (h / 1.1566 instead of h / (2 tan 30°): 0.17 %).
@@ -74,8 +74,8 @@ TEST_F(CameraTest, DefaultCameraIn2DIsOrthographicAtTheOrigin) {
     Camera* camera = Camera::create();
     EXPECT_EQ(camera->getType(), Camera::Type::ORTHOGRAPHIC);
     EXPECT_EQ(camera->getPosition3D(), Vec3(0.f, 0.f, 0.f));
-    EXPECT_FLOAT_EQ(camera->getZoomX(), scenetest::kWinWidth);
-    EXPECT_FLOAT_EQ(camera->getZoomY(), scenetest::kWinHeight);
+    EXPECT_FLOAT_EQ(camera->getZoomX(), gx::test::kWinWidth);
+    EXPECT_FLOAT_EQ(camera->getZoomY(), gx::test::kWinHeight);
     EXPECT_FLOAT_EQ(camera->getNearPlane(), -1024.f);
     EXPECT_FLOAT_EQ(camera->getFarPlane(), 1024.f);
     const Vec2 screen = camera->projectGL(Vec3(120.f, 80.f, 0.f));
@@ -184,7 +184,7 @@ TEST_F(CameraTest, DepthBrushRestoresTheDepthStateItFound) {
     glDepthMask(GL_FALSE);
     camera->clearBackground();
     // Only depth is written: the colour buffer keeps what it had.
-    EXPECT_EQ(scenetest::glContext()->pixel(240, 160), (gx::test::RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(gx::test::glContext()->pixel(240, 160), (gx::test::RGBA{0, 255, 0, 255}));
     GLboolean test = GL_TRUE, mask = GL_TRUE;
     GLint func = 0;
     glGetBooleanv(GL_DEPTH_TEST, &test);
@@ -241,7 +241,7 @@ TEST_F(CameraTest, CameraDrawingIntoAFrameBufferGoesFirstAndFillsOnlyThatBuffer)
     EXPECT_EQ(scene->getCameras()[0], offscreen)
         << "a frame buffer below 127 sorts before the screen, whatever the depth";
 
-    gx::test::GLTestContext* gl = scenetest::glContext();
+    gx::test::GLTestContext* gl = gx::test::glContext();
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     scene->render(director->getRenderer());

@@ -42,7 +42,7 @@ private:
     Log* _log = nullptr;
 };
 
-class ComponentTest : public scenetest::DirectorTest {
+class ComponentTest : public gx::test::DirectorTest {
 protected:
     Log log;
 };

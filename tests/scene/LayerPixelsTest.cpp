@@ -20,7 +20,7 @@ using namespace gx;
 namespace {
 
 using RGBA = std::array<int, 4>;
-using scenetest::screenRGBA;
+using gx::test::screenRGBA;
 
 ::testing::AssertionResult near(const RGBA& actual, const RGBA& expected, int tolerance, bool checkAlpha = false) {
     for (int i = 0; i < (checkAlpha ? 4 : 3); ++i) {
@@ -34,7 +34,7 @@ using scenetest::screenRGBA;
     return ::testing::AssertionSuccess();
 }
 
-class LayerPixelsTest : public scenetest::PixelTest {
+class LayerPixelsTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();

@@ -53,13 +53,13 @@ public:
     int keys = 0;
 };
 
-class LayerTest : public scenetest::DirectorTest {
+class LayerTest : public gx::test::DirectorTest {
 protected:
     void TearDown() override {
         if (director->getRunningScene() != nullptr) {
             replaceWithEmptyScene();
         }
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     void touchAt(float x, float y) {
         Touch* t = new Touch();
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(LayerTest, LayerCoversTheWindowFromItsLowerLeftCorner) {
     Layer* layer = Layer::create();
-    EXPECT_FLOAT_EQ(layer->getContentSize().width, scenetest::kWinWidth);
-    EXPECT_FLOAT_EQ(layer->getContentSize().height, scenetest::kWinHeight);
+    EXPECT_FLOAT_EQ(layer->getContentSize().width, gx::test::kWinWidth);
+    EXPECT_FLOAT_EQ(layer->getContentSize().height, gx::test::kWinHeight);
     EXPECT_TRUE(layer->isIgnoreAnchorPointForPosition());
     EXPECT_FLOAT_EQ(layer->getAnchorPoint().x, 0.5f);
     EXPECT_FLOAT_EQ(layer->getBoundingBox().origin.x, 0.f);
@@ -190,7 +190,7 @@ TEST_F(LayerTest, AccelerometerIntervalReachesTheDeviceOnlyWhileEnabledAndRunnin
 TEST_F(LayerTest, ColourLayerDefaultsToTransparentWindowSized) {
     LayerColor* layer = LayerColor::create();
     ASSERT_NE(layer, nullptr);
-    EXPECT_FLOAT_EQ(layer->getContentSize().width, scenetest::kWinWidth);
+    EXPECT_FLOAT_EQ(layer->getContentSize().width, gx::test::kWinWidth);
     EXPECT_EQ(layer->getOpacity(), 0);
     EXPECT_EQ(layer->getColor(), Color3B(0, 0, 0));
     const BlendFunc expected{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
@@ -235,7 +235,7 @@ TEST_F(LayerTest, ColourLayerQueuesOneCommandWithTransformedCorners) {
     EXPECT_EQ(t[0], Vec3(105.f, 10.f, 0.f));
     EXPECT_EQ(t[3], Vec3(155.f, 30.f, 0.f));
     EXPECT_FLOAT_EQ(layer->getCustomCommand().getGlobalOrder(), 3.f);
-    EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().func));
+    EXPECT_TRUE(static_cast<bool>(layer->getCustomCommand().callback));
     director->getRenderer()->clean(); // drop the queued command
 }
 
@@ -248,7 +248,7 @@ TEST_F(LayerTest, ColourLayerFillsItsRectangleOnScreen) {
     frame(0.f);
 
     // Pixels are read top row first; the layer spans x 20..120, y 30..80 from the bottom.
-    gx::test::GLTestContext* gl = scenetest::glContext();
+    gx::test::GLTestContext* gl = gx::test::glContext();
     const int h = gl->height();
     EXPECT_EQ(gl->pixel(21, h - 31), (gx::test::RGBA{255, 0, 0, 255}));
     EXPECT_EQ(gl->pixel(119, h - 79), (gx::test::RGBA{255, 0, 0, 255}));

@@ -10,7 +10,7 @@
 #include "engine/scene/Camera.h"
 
 using namespace gx;
-using scenetest::RecordingNode;
+using gx::test::RecordingNode;
 
 namespace {
 
@@ -29,7 +29,7 @@ Vec2 apply(const Mat4& m, const Vec2& p) {
         EXPECT_NEAR(_v.y, (ey), kTol) << "y of " #actual;                                                              \
     } while (0)
 
-class NodeTransformTest : public scenetest::DirectorTest {
+class NodeTransformTest : public gx::test::DirectorTest {
 protected:
     void visit(Node* node) { node->visit(director->getRenderer(), Mat4::IDENTITY, 0); }
     Log log;
@@ -441,7 +441,7 @@ TEST_F(NodeTransformTest, ScreenPointHitTestFollowsTheCameraRay) {
 
     // The ray through the window centre runs along -z; a rectangle turned
     // edge-on to it (plane normal along x) is parallel to the ray.
-    const Vec2 centre(scenetest::kWinWidth / 2.f, scenetest::kWinHeight / 2.f);
+    const Vec2 centre(gx::test::kWinWidth / 2.f, gx::test::kWinHeight / 2.f);
     const Rect aroundCentre(200.f, 100.f, 100.f, 100.f);
     EXPECT_TRUE(isScreenPointInRect(centre, camera, Mat4::IDENTITY, aroundCentre, nullptr));
     Mat4 edgeOn = Mat4::IDENTITY; // exactly a quarter turn about y: z → x, x → −z

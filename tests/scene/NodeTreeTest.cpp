@@ -15,13 +15,13 @@
 #include "engine/scene/Scene.h"
 
 using namespace gx;
-using scenetest::RecordingNode;
+using gx::test::RecordingNode;
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-class NodeTreeTest : public scenetest::DirectorTest {
+class NodeTreeTest : public gx::test::DirectorTest {
 protected:
     // root ─┬─ a ── a1
     //       └─ b
@@ -264,7 +264,7 @@ struct EnumerateCase {
     std::vector<std::string> found; // ids, in callback order
 };
 
-class NodeEnumerate : public scenetest::DirectorTest, public ::testing::WithParamInterface<EnumerateCase> {};
+class NodeEnumerate : public gx::test::DirectorTest, public ::testing::WithParamInterface<EnumerateCase> {};
 
 TEST_P(NodeEnumerate, FindsNodesByPattern) {
     // root ─┬─ a ─┬─ x (a.x)
@@ -420,8 +420,8 @@ TEST_F(NodeTreeTest, WorkRegisteredWhileNotRunningStartsPaused) {
 TEST_F(NodeTreeTest, EveryOtherWayOfSchedulingAlsoStartsPaused) {
     int once = 0;
     a->scheduleOnce([&](float) { ++once; }, 0.f, "once");
-    b->schedule(static_cast<SEL_SCHEDULE>(&RecordingNode::update), 0.f);
-    a1->scheduleOnce(static_cast<SEL_SCHEDULE>(&RecordingNode::update), 0.f);
+    b->schedule(static_cast<gxScheduleSelector>(&RecordingNode::update), 0.f);
+    a1->scheduleOnce(static_cast<gxScheduleSelector>(&RecordingNode::update), 0.f);
     for (int i = 0; i < 3; ++i) tick(0.25f);
     EXPECT_EQ(once, 0);
     EXPECT_EQ(b->updates(), 0);
@@ -535,7 +535,7 @@ TEST_F(NodeTreeTest, CleanupRemovesTimersAndActionsOfTheWholeSubtree) {
 TEST_F(NodeTreeTest, UnschedulingWhatWasNeverScheduledIsHarmless) {
     a->unscheduleUpdate();
     a->unschedule("nothing");
-    a->unschedule(static_cast<SEL_SCHEDULE>(nullptr));
+    a->unschedule(static_cast<gxScheduleSelector>(nullptr));
     a->stopActionByTag(42);
     a->stopAllActions();
     SUCCEED();

@@ -16,11 +16,11 @@
 #include "engine/scene/ParticleSystemQuad.h"
 
 using namespace gx;
-using namespace particletest;
+using namespace gx::test;
 
 namespace {
 
-class ParticleLoadTest : public scenetest::DirectorTest {
+class ParticleLoadTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();

@@ -23,7 +23,7 @@ using namespace gx;
 namespace {
 
 using RGB = std::array<int, 3>;
-using scenetest::screenRGB;
+using gx::test::screenRGB;
 
 // A texture of one opaque white; it is made each time because every test
 // program's GL context is its own.
@@ -55,7 +55,7 @@ ParticleSystemQuad* stillSystem(int total, float size, const Color4F& color) {
     return s;
 }
 
-class ParticlePixelsTest : public scenetest::PixelTest {
+class ParticlePixelsTest : public gx::test::PixelTest {
 protected:
     void SetUp() override {
         PixelTest::SetUp();

@@ -39,7 +39,7 @@ ParticleSystemQuad* makeSystem(int total, float life) {
     return s;
 }
 
-class ParticleSystemTest : public scenetest::DirectorTest {};
+class ParticleSystemTest : public gx::test::DirectorTest {};
 
 } // namespace
 

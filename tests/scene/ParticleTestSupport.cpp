@@ -5,7 +5,7 @@
 #include "engine/files/Base64.h"
 #include "support/PngEncode.h"
 
-namespace particletest {
+namespace gx::test {
 
 Bytes encodePngRGBA(int width, int height, const Bytes& rgba) {
     return gx::test::encodePng(width, height, rgba); // 8-bit RGBA is the default
@@ -31,4 +31,4 @@ std::string base64(const Bytes& data) {
     return result;
 }
 
-} // namespace particletest
+} // namespace gx::test

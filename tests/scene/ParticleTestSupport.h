@@ -9,7 +9,7 @@
 #include "support/Deflate.h"
 #include "support/TempFolder.h"
 
-namespace particletest {
+namespace gx::test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -28,4 +28,4 @@ inline std::string makeTempDir() {
 using gx::test::removeTree;
 using gx::test::writeFile;
 
-} // namespace particletest
+} // namespace gx::test

@@ -8,7 +8,7 @@
 #include "engine/scene/ProtectedNode.h"
 
 using namespace gx;
-using scenetest::RecordingNode;
+using gx::test::RecordingNode;
 
 namespace {
 
@@ -31,7 +31,7 @@ private:
     Log* _log = nullptr;
 };
 
-class ProtectedNodeTest : public scenetest::DirectorTest {
+class ProtectedNodeTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();

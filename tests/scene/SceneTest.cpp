@@ -20,7 +20,7 @@
 #include "engine/actions/TransitionScene.h"
 
 using namespace gx;
-using scenetest::RecordingNode;
+using gx::test::RecordingNode;
 
 namespace {
 
@@ -64,7 +64,7 @@ public:
     int draws = 0;
 };
 
-class SceneTest : public scenetest::DirectorTest {
+class SceneTest : public gx::test::DirectorTest {
 protected:
     // Recording scenes write into this test's log: make sure none of them is
     // still running (and would log) once the test is gone.
@@ -72,7 +72,7 @@ protected:
         if (director->getRunningScene() != nullptr) {
             replaceWithEmptyScene();
         }
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
 
     // Makes `scene` the running scene (replacing whatever ran before).
@@ -89,8 +89,8 @@ protected:
 TEST_F(SceneTest, NewSceneFillsTheWindowWithItsCameraAsOnlyChild) {
     Scene* scene = Scene::create();
     ASSERT_NE(scene, nullptr);
-    EXPECT_FLOAT_EQ(scene->getContentSize().width, scenetest::kWinWidth);
-    EXPECT_FLOAT_EQ(scene->getContentSize().height, scenetest::kWinHeight);
+    EXPECT_FLOAT_EQ(scene->getContentSize().width, gx::test::kWinWidth);
+    EXPECT_FLOAT_EQ(scene->getContentSize().height, gx::test::kWinHeight);
     EXPECT_FLOAT_EQ(scene->getAnchorPoint().x, 0.5f);
     EXPECT_FLOAT_EQ(scene->getAnchorPoint().y, 0.5f);
     EXPECT_TRUE(scene->isIgnoreAnchorPointForPosition());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "support/DirectorTest.h"
 
 namespace gx {
 class Director;
@@ -17,54 +18,7 @@ class GLTestContext;
 }
 } // namespace gx
 
-namespace scenetest {
-
-// Window size, in design points, of the view every scene test runs with.
-constexpr float kWinWidth = 480.f;
-constexpr float kWinHeight = 320.f;
-
-// The headless GL context (480×320 pixels) all scene tests draw into; its
-// frame buffer plays the screen.
-gx::test::GLTestContext* glContext();
-
-// Gives every test a director with a headless GL view of 480×320 points,
-// no running scene, event dispatch on and an empty autorelease pool.
-class DirectorTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Runs one frame of the director: the clock moves by `dt` (the frame's
-    // delta time, unless the director forces 0 after a start), then the
-    // scheduler tick, the scene switch and the render; the pool is emptied.
-    void frame(float dt);
-    // Swaps in an empty scene and runs a frame (pool drained), so the scene
-    // before it exits and is cleaned up now, while the test still exists.
-    void replaceWithEmptyScene();
-    // Ticks the scheduler alone (timers, per-frame updates and actions).
-    void tick(float dt);
-    // Empties the autorelease pool: objects nobody retained go now.
-    void drainPool();
-
-    gx::Director* director = nullptr;
-    gx::ManualFrameClock* clock = nullptr;
-};
-
-// One pixel of the screen (the headless context's frame buffer), x from the
-// left and y from the bottom (GL's rows), channels 0..255.
-std::array<int, 4> screenRGBA(int x, int y);
-// The same pixel without its alpha.
-std::array<int, 3> screenRGB(int x, int y);
-
-// For tests that read the screen back: the clear colour is opaque black.
-class PixelTest : public DirectorTest {
-protected:
-    void SetUp() override;
-
-    // Makes `scene` the running scene (run or replace) and renders the frame
-    // in which the switch happens.
-    void showScene(gx::Scene* scene);
-};
+namespace gx::test {
 
 // Writes what happens to it into a shared log: life-cycle steps (through the
 // owner callbacks and a cleanup override) and draws.
@@ -95,4 +49,4 @@ private:
     gx::Mat4 _lastDrawTransform;
 };
 
-} // namespace scenetest
+} // namespace gx::test

@@ -34,11 +34,11 @@ private:
     std::vector<int>* _actions;
 };
 
-class ScriptSupportTest : public scenetest::DirectorTest {
+class ScriptSupportTest : public gx::test::DirectorTest {
 protected:
     void TearDown() override {
         ScriptEngineManager::getInstance()->removeScriptEngine();
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     std::vector<int> actions;
 };

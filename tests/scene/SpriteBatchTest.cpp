@@ -15,14 +15,14 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
-class SpriteBatchTest : public scenetest::DirectorTest {
+class SpriteBatchTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
         texture = cache->addImage(dir.path() + "/colors.png");
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         drainPool();
         cache->removeAllTextures();
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     // A sprite whose quad is recognisable by the x of its lower-left corner.
     Sprite* sprite(float x) {

@@ -19,14 +19,14 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
-class SheetTest : public scenetest::DirectorTest {
+class SheetTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
         frames = SpriteFrameCache::getInstance();
@@ -38,7 +38,7 @@ protected:
         FileUtils::getInstance()->setSearchPaths({});
         FileUtils::getInstance()->purgeCachedEntries();
         director->setContentScaleFactor(1.f);
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
 
     // A 64×32 texture, opaque grey, written as PNG at the given name.

@@ -94,36 +94,36 @@ TEST(RectJoinTest, UnionIsTolerantMergeIsNot) {
     EXPECT_EQ(merged, Rect(0, 0, 15, 15));
 }
 
-class ViewFrameRectTest : public scenetest::DirectorTest {};
+class ViewFrameRectTest : public gx::test::DirectorTest {};
 
 TEST_F(ViewFrameRectTest, DesignAreaUnderViewScaleTwoCoversTwiceItsSize) {
     GLView* view = director->getOpenGLView();
     ASSERT_NE(view, nullptr);
     // A frame twice the design size: the view scale becomes 2 on both axes.
-    view->setFrameSize(scenetest::kWinWidth * 2, scenetest::kWinHeight * 2);
-    view->setDesignResolutionSize(scenetest::kWinWidth, scenetest::kWinHeight, ResolutionPolicy::SHOW_ALL);
+    view->setFrameSize(gx::test::kWinWidth * 2, gx::test::kWinHeight * 2);
+    view->setDesignResolutionSize(gx::test::kWinWidth, gx::test::kWinHeight, ResolutionPolicy::SHOW_ALL);
     ASSERT_FLOAT_EQ(view->getScaleX(), 2.f);
 
     Node* node = Node::create();
-    node->setContentSize(Size(scenetest::kWinWidth, scenetest::kWinHeight));
+    node->setContentSize(Size(gx::test::kWinWidth, gx::test::kWinHeight));
     const Rect r = getNodeRectInViewFrame(node);
     EXPECT_FLOAT_EQ(r.origin.x, 0.f);
     EXPECT_FLOAT_EQ(r.origin.y, 0.f);
-    EXPECT_FLOAT_EQ(r.size.width, scenetest::kWinWidth * 2);
-    EXPECT_FLOAT_EQ(r.size.height, scenetest::kWinHeight * 2);
+    EXPECT_FLOAT_EQ(r.size.width, gx::test::kWinWidth * 2);
+    EXPECT_FLOAT_EQ(r.size.height, gx::test::kWinHeight * 2);
 
     // A small node near the top left: y grows downwards from the view's top.
     Node* small = Node::create();
     small->setContentSize(Size(10, 20));
-    small->setPosition(Vec2(5, scenetest::kWinHeight - 20));
+    small->setPosition(Vec2(5, gx::test::kWinHeight - 20));
     const Rect s = getNodeRectInViewFrame(small);
     EXPECT_FLOAT_EQ(s.origin.x, 10.f);
     EXPECT_FLOAT_EQ(s.origin.y, 0.f);
     EXPECT_FLOAT_EQ(s.size.width, 20.f);
     EXPECT_FLOAT_EQ(s.size.height, 40.f);
 
-    view->setFrameSize(scenetest::kWinWidth, scenetest::kWinHeight);
-    view->setDesignResolutionSize(scenetest::kWinWidth, scenetest::kWinHeight, ResolutionPolicy::SHOW_ALL);
+    view->setFrameSize(gx::test::kWinWidth, gx::test::kWinHeight);
+    view->setDesignResolutionSize(gx::test::kWinWidth, gx::test::kWinHeight, ResolutionPolicy::SHOW_ALL);
 }
 
 } // namespace

@@ -26,16 +26,16 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
 const char* const kBackground = "0,0,0";
 
-class SpriteRenderTest : public scenetest::DirectorTest {
+class SpriteRenderTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
         plist = writeColorSheet(dir.path());
@@ -51,7 +51,7 @@ protected:
         SpriteFrameCache::destroyInstance();
         drainPool();
         cache->removeAllTextures();
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
 
     Sprite* addFrameSprite(const char* name, float x, float y) {
@@ -67,7 +67,7 @@ protected:
         while (glGetError() != GL_NO_ERROR) {}
         frame(1.f / 60);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return readScreen(static_cast<int>(scenetest::kWinWidth), static_cast<int>(scenetest::kWinHeight));
+        return readScreen(static_cast<int>(gx::test::kWinWidth), static_cast<int>(gx::test::kWinHeight));
     }
     ptrdiff_t drawCalls() const { return director->getRenderer()->getDrawnBatches(); }
 
@@ -272,8 +272,8 @@ TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize) {
         float rotation;
         bool visible;
     };
-    const float w = scenetest::kWinWidth;
-    const float h = scenetest::kWinHeight;
+    const float w = gx::test::kWinWidth;
+    const float h = gx::test::kWinHeight;
     // The default camera's eye distance (height / 1.1566) is a little short of the one that maps
     // the z = 0 plane one to one, so points there appear magnified about the window centre by
     // 0.17 %, up to 0.4 px at the edges: the cases keep 1 px or more away from each boundary.

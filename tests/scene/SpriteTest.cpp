@@ -17,14 +17,14 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
-class SpriteTest : public scenetest::DirectorTest {
+class SpriteTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         ASSERT_NE(cache, nullptr);
         writeColorSheet(dir.path());
@@ -38,7 +38,7 @@ protected:
         drainPool();
         cache->removeAllTextures();
         director->setContentScaleFactor(1.f);
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     SpriteFrame* frameNamed(const char* name) { return SpriteFrameCache::getInstance()->getSpriteFrameByName(name); }
 

@@ -14,7 +14,7 @@
 
 #include <GLES2/gl2.h>
 
-namespace spritetest {
+namespace gx::test {
 
 namespace fs = std::filesystem;
 
@@ -188,4 +188,4 @@ int CountingFileUtils::plistReads(const std::string& fullPath) const {
     return it == _plistReads.end() ? 0 : it->second;
 }
 
-} // namespace spritetest
+} // namespace gx::test

@@ -16,7 +16,7 @@ namespace gx {
 class TextureCache;
 }
 
-namespace spritetest {
+namespace gx::test {
 
 // A fresh folder for one test, removed with everything in it at the end.
 class TempDir {
@@ -91,4 +91,4 @@ private:
     std::map<std::string, int> _plistReads;
 };
 
-} // namespace spritetest
+} // namespace gx::test

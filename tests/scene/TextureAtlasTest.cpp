@@ -21,7 +21,7 @@
 #include "engine/scene/Scene.h"
 
 using namespace gx;
-using namespace spritetest;
+using namespace gx::test;
 
 namespace {
 
@@ -59,10 +59,10 @@ protected:
     bool wantsVertexArrayObject() const override { return false; }
 };
 
-class TextureAtlasTest : public scenetest::DirectorTest {
+class TextureAtlasTest : public gx::test::DirectorTest {
 protected:
     void SetUp() override {
-        scenetest::DirectorTest::SetUp();
+        gx::test::DirectorTest::SetUp();
         cache = textureCache();
         writeColorSheet(dir.path());
         texture = cache->addImage(dir.path() + "/colors.png");
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         drainPool();
         cache->removeAllTextures();
-        scenetest::DirectorTest::TearDown();
+        gx::test::DirectorTest::TearDown();
     }
     TextureAtlas* atlas(ssize_t capacity) {
         TextureAtlas* a = TextureAtlas::createWithTexture(texture, capacity);

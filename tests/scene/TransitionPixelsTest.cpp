@@ -23,7 +23,7 @@ using namespace gx;
 namespace {
 
 using RGB = std::array<int, 3>;
-using scenetest::screenRGB;
+using gx::test::screenRGB;
 
 bool near(const RGB& a, const RGB& b, int tolerance) {
     for (int i = 0; i < 3; ++i)
@@ -44,7 +44,7 @@ Scene* solidScene(const Color4B& color) {
     return scene;
 }
 
-class TransitionPixelsTest : public scenetest::PixelTest {
+class TransitionPixelsTest : public gx::test::PixelTest {
 protected:
     void TearDown() override {
         replaceWithEmptyScene();

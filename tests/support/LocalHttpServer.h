@@ -4,7 +4,7 @@
 
 #include "tools/localhttp/LocalHttpServer.h"
 
-namespace gxtest {
+namespace gx::test {
 
 using localhttp::closedPort;
 using localhttp::HeaderList;
@@ -13,4 +13,4 @@ using localhttp::LocalHttpServer;
 using localhttp::makeSelfSignedCertificate;
 using localhttp::RecordedRequest;
 
-} // namespace gxtest
+} // namespace gx::test

@@ -1,0 +1,114 @@
+#pragma once
+
+// The tracker: report operations called from all over the game. Only item
+// purchases are delivered (to the analytics bridge); every other report is
+// taken and dropped after it has started the tracker. The first tracker call
+// of a run starts it, and a purchase that arrives before that is dropped.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class GameDataForChallengeItem;
+
+// The two debug switches the tracker reads: reporting off (nothing reported,
+// the tracker never starts) and builders off (composite reports and the first
+// group of dropped reports return at once). The debug variables plug in here
+// at start-up; without a source both are off.
+struct AnalyticsSwitches {
+    bool reportingOff = false;
+    bool buildersOff = false;
+};
+void setAnalyticsSwitchSource(std::function<AnalyticsSwitches()> source);
+
+// What the composite reports look up in the catalogues (the equipment,
+// accessory and kiosk-machine catalogues register their lookups). An unset
+// lookup makes its report send nothing.
+struct AnalyticsItemInfo {
+    int kind = 0;
+    std::string idText;
+    int premiumUnlockPrice = 0;
+};
+struct AnalyticsUpgradeStep {
+    bool premium = false;
+    int price = 0;
+};
+struct AnalyticsAccessoryInfo {
+    bool premium = false;
+    int price = 0;
+    std::string idText;
+};
+struct AnalyticsCatalogue {
+    std::function<std::string(int machineId)> machineName;
+    std::function<AnalyticsItemInfo(int equipmentId)> item;
+    std::function<AnalyticsUpgradeStep(int equipmentId, int step)> firstUpgrade;
+    std::function<AnalyticsUpgradeStep(int equipmentId, int step)> secondUpgrade;
+    std::function<AnalyticsAccessoryInfo(int accessoryId)> accessory;
+};
+void setAnalyticsCatalogue(AnalyticsCatalogue catalogue);
+
+void analyticsTrackerStart();
+bool isAnalyticsTrackerStarted();
+// Forgets that the tracker started (tests).
+void resetAnalyticsTracker();
+
+// Purchases ("kind name", count 1, price; nothing below a price of 1).
+void trackItemPurchase(int price, const std::string& kind, const std::string& name);
+void trackSqueezerBoostPurchase(int price, const std::string& name);
+void trackItemUnlockPurchase(int price, const std::string& name);
+void trackItemUpgradePurchase(int price, const std::string& name);
+void trackAccessoryPurchase(int price, const std::string& name);
+void trackAmmoStockPurchase(int price, const std::string& name);
+void trackDroneBuy(int price, int number);
+void trackBossDroneBuy(int price, int number);
+void trackSqueezerPartsPurchase(int price, const std::string& name);
+void trackExchangePurchase(int price);
+void trackZombieConjurePurchase(int price);
+void trackHomelandBoostPurchase(int price, const std::string& name);
+void trackResurrectionPurchase(int price);
+void trackBlackMarketRefresh(int price);
+void trackBlackMarketPurchase(int price, const std::string& name);
+
+// Composites: look the item up, then maybe send one purchase.
+void trackMachineBoost(int machineId, int price);
+void trackItemBuy(int equipmentId, bool paidWithPremium);
+void trackItemFirstUpgrade(int equipmentId, int newLevel);
+void trackItemSecondUpgrade(int equipmentId, int newLevel);
+void trackAccessoryBuy(int accessoryId);
+
+// Taken and dropped (first group: nothing at all while builders are off).
+void trackZombiesCaught(int equipmentId, int count, int area);
+void trackPlutoniumZombieCaught(int equipmentId, int area);
+void trackLevelStarted(int area);
+void trackLevelCompleted(int area, int value);
+void trackLevelLeft(int area, int value);
+void trackMoreGames(bool flag);
+void trackCredits(bool flag);
+void trackPlayButton(bool flag);
+void trackCurrencyShopOpened(bool fromDriveThrough);
+void trackGetMoreCoins(bool flag);
+void trackGetMorePlutonium(bool flag);
+void trackGameCenterOpened(bool fromEndingScreen);
+void trackMachineBuy(int machineId);
+void trackMachineUpgrade(int machineId, int level);
+void trackFreeZombies(int area);
+void trackWatchVideo(int area, int value);
+void trackPlutoniumZombieSpawned(int area);
+void trackPlutoniumZombieEscaped(int area);
+void trackAmmoStocked(int equipmentId);
+void trackPlayMinutes(int minutes);
+void trackPlayHours(int hours);
+// Second group.
+void trackAmmoStockedSingle(int equipmentId);
+void trackDroidBought(int number);
+void trackLevelUpStats();
+void trackTutorialBegin(int tutorialId);
+void trackTutorialTask(int tutorialId, int task);
+void trackTutorialEnd(int tutorialId);
+void trackChallengeChanged();
+void trackChallengeStarted();
+void trackChallengeEnded(const std::shared_ptr<GameDataForChallengeItem>& challenge, bool completed);
+void trackRankUp();
+void trackZombiesCaughtTotal();
+void trackCurrencyPackBought(int packId);
+void trackGameStart();

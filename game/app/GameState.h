@@ -1,0 +1,62 @@
+#pragma once
+
+// What the running game needs across scenes but never saves: the level about
+// to be played, the run's zombies, a frame counter that thins out periodic
+// work, and one-shot flags passed between scenes. Starts afresh every launch.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ZombieInfoForGameplay;
+class StoredZombiesDataObject;
+
+class GameState {
+public:
+    static std::shared_ptr<GameState> getInstance();
+    // Drops the singleton (tests).
+    static void destroyInstance();
+
+    // Where the forced level number comes from (the debug switches plug in at
+    // start-up); -1 means none. Without a source no level is forced.
+    static void setLevelOverrideSource(std::function<int()> source);
+
+    // The level, unless a forced level number is set.
+    void setCurrentLevel(int level);
+    // 1 .. 500, then 1 again.
+    void advanceFrameCounter();
+    void resetFrameCounter() { frameCounter = 1; }
+    // -1: always; 0: never; else whether the counter is a multiple of n.
+    bool isFrameInterval(int n) const;
+    void clearPowerUpOffer() { powerUpOfferPending = false; }
+    void addRunZombie(const std::shared_ptr<ZombieInfoForGameplay>& zombie) { runZombies.push_back(zombie); }
+    // Empties the run's lists, keeping room for 30 entries each.
+    void clearRunLists();
+
+    bool cityJetpackSelected = false;
+    bool mainMenuNotice = false;
+    bool powerUpOfferPending = false;
+    bool bossRun = false;
+    int worldMapTopOffset = 0;
+    int frameCounter = 1;
+    int levelZombieCap = 0;
+    int idleDroidByArea100[5] = {-1, -1, -1, -1, -1};
+    int idleDroidByArea1000[5] = {-1, -1, -1, -1, -1};
+    bool searchRunningByArea[5] = {};
+    bool rebuildGuardA = false;
+    bool mainMenuPlayHold = false;
+    bool foregroundRebuildBlocked = false;
+    bool foregroundRebuildSkipOnce = false;
+    bool rewardedVideoFinished = false;
+    bool inBackground = false;
+    int currentLevel = 197;
+    int currentArea = 0;
+    std::vector<int> runZombieKinds;
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> runZombies;
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> caughtZombies;
+    std::vector<std::shared_ptr<StoredZombiesDataObject>> storedZombies;
+    int currentWeaponId = 0;
+
+protected:
+    GameState() = default;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+// The game's utility functions: sprite creation, recursive cascading of
+// opacity and colour, named-event listeners held by self-removing handles,
+// event dispatch, string splitting and integers read from values.
+
+#include "engine/base/Value.h"
+#include "engine/math/Vec2.h"
+
+#include <cstdarg>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx {
+class EventCustom;
+class EventListener;
+class EventListenerCustom;
+class Node;
+class Sprite;
+} // namespace gx
+
+namespace QMUtils {
+
+// A sprite from an image file (fromFile) or from a frame of the sprite-frame
+// cache, placed, anchored and scaled; null when the file or frame is missing.
+std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
+                                         bool fromFile, float scale);
+std::shared_ptr<gx::Sprite> createSpriteWithAnchor(const std::string& name, const gx::Vec2& position,
+                                                   const gx::Vec2& anchor, float scale);
+std::shared_ptr<gx::Sprite> createSpriteWithScale(const std::string& name, const gx::Vec2& position, float scale);
+std::shared_ptr<gx::Sprite> createSpriteAtPosition(const std::string& name, const gx::Vec2& position);
+std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name);
+
+// Cascading on the node and, depth first, on every descendant.
+void setCascadeOpacityRecursive(gx::Node* node, bool enabled);
+void setCascadeOpacityRecursiveShared(const std::shared_ptr<gx::Node>& node, bool enabled);
+void setCascadeColorRecursive(gx::Node* node, bool enabled);
+void setCascadeColorRecursiveShared(const std::shared_ptr<gx::Node>& node, bool enabled);
+
+// Pauses or resumes the listeners bound to the node itself (not its children).
+void setEventListenersEnabled(gx::Node* node, bool enabled);
+void setEventListenersEnabledShared(const std::shared_ptr<gx::Node>& node, bool enabled);
+
+// Registers a listener for a named event. The listener stays registered while
+// any copy of the returned handle lives; the last copy unregisters it.
+std::shared_ptr<gx::EventListenerCustom>
+addCustomEventListenerCallWithEventCustom(const std::string& eventName,
+                                          const std::function<void(gx::EventCustom*)>& callback);
+std::shared_ptr<gx::EventListenerCustom> addCustomEventListenerCallWithVoid(const std::string& eventName,
+                                                                            const std::function<void()>& callback);
+std::shared_ptr<gx::EventListener> addEventListenerWithSceneGraphPriority(gx::EventListener* listener, gx::Node* node);
+std::shared_ptr<gx::EventListener> addEventListenerWithSceneGraphPriorityShared(gx::EventListener* listener,
+                                                                                const std::shared_ptr<gx::Node>& node);
+
+// Synchronous: every listener has run when it returns.
+void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+// The pieces std::getline yields: "a,,b," gives "a", "", "b"; "" gives none.
+std::vector<std::string> splitString(const std::string& text, char delimiter);
+
+// A copy of the value under key, or an empty value.
+gx::Value getValueForKey(const gx::ValueMap& map, const std::string& key);
+
+// Integers wider than 32 bits are stored as text: "LONG" and the digits.
+// True for an integer value or a string starting with "LONG".
+bool isIntegerValue(const gx::Value& value);
+// The integer, or the number after "LONG" (saturated to the int range), 0 for
+// any other kind.
+int getIntegerValue(const gx::Value& value);
+
+} // namespace QMUtils
+
+// printf into a std::string through a 2048-byte buffer: longer output is cut to
+// its first 2047 bytes.
+std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows or hides the shared spinning loader icon ("small_loader_icon.png") on
+// the running scene.
+void showSmallLoaderIcon(bool show);

@@ -1,0 +1,201 @@
+// The resource tree the build generated (GX_RESOURCES), read through the
+// engine as the game will: search paths in the start-up order, the main
+// menu's sheets through the sprite-frame cache, and the files the main menu
+// and the loading scene name.
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "ResgenTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "support/BareGLView.h"
+#include "support/GLTestContext.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+std::string resourceRoot() {
+    const char* env = std::getenv("GX_RESOURCES");
+    return env ? env : "";
+}
+
+bool exists(const std::string& path) {
+    return !readFile(path).empty();
+}
+
+// The search paths of the start-up, for one resource set.
+std::vector<std::string> searchPaths(const std::string& set) {
+    std::string root = resourceRoot() + "/";
+    return {root + set + "/",          root + set + "/batchnodes/", root + set + "/titlescreen/",
+            root + set + "/worldmap/", root + set + "/homeland/",   root + "shaders/",
+            root + "values/",          root + "particle/",          root};
+}
+
+std::vector<std::string> availableSets() {
+    std::vector<std::string> sets = {"resources-hd"};
+    if (exists(resourceRoot() + "/resources-ipadhd/double_font.fnt")) sets.push_back("resources-ipadhd");
+    return sets;
+}
+
+class GeneratedTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(resourceRoot().empty()) << "GX_RESOURCES is not set";
+        ASSERT_TRUE(exists(resourceRoot() + "/values/texts.xml")) << "the resources target has not run";
+    }
+    void TearDown() override { FileUtils::getInstance()->setSearchPaths({}); }
+};
+
+TEST_F(GeneratedTreeTest, EveryFileTheMenuAndLoadingSceneNameIsFound) {
+    const std::vector<std::string> groups = {
+        "general_hud_assets", "mainmenu_assets",      "popup_assets",           "popup_assets_2",
+        "popup_assets_3",     "special_image_assets", "world_map_assets",       "world_map_mist_assets",
+        "kiosk_assets",       "homeland_powerplant",  "home_land_misc_assets",  "zombie_items",
+        "gradient_assets",    "competition_assets",   "zombie_conjure_assets",  "bait_smell_assets",
+        "game_assets",        "hud_assets",           "zombie_assets_plutonium"};
+    std::vector<std::string> files = {"tips.png",
+                                      "mainmenubg.jpg",
+                                      "mainmenu_image.jpg",
+                                      "FZY4JW.TTF",
+                                      "double_font.fnt",
+                                      "number_font.fnt",
+                                      "double_title_font.fnt",
+                                      "menu_select.aifc",
+                                      "catch_zombies_start.aifc",
+                                      "_music_gameplay.mp3",
+                                      "_music_drivethru.mp3",
+                                      "_music_map.mp3",
+                                      "_music_gameplay_beach.mp3",
+                                      "_music_gameplay_snow.mp3",
+                                      "_music_gameplay_city.mp3",
+                                      "_music_gameplay_lagoon.mp3",
+                                      "texts.xml",
+                                      "blackMarke.csv",
+                                      "neterror.json",
+                                      "fixedActivity.json",
+                                      "smelting.plist",
+                                      "weaterbubble.plist",
+                                      "labparticle.plist",
+                                      "penshe1.plist",
+                                      "smelting.png",
+                                      "particleTexture.png",
+                                      "labparticle.png",
+                                      "penshe1.png"};
+    for (const auto& g : groups) {
+        files.push_back(g + ".plist");
+        files.push_back(g + ".png");
+    }
+    for (const char* area : {"swamp", "beach", "snow", "city", "lagoon"})
+        for (const char* prefix : {"bg_assets_", "level_assets_", "zombie_assets_", "boss_zombie_assets_"}) {
+            files.push_back(std::string(prefix) + area + ".plist");
+            files.push_back(std::string(prefix) + area + ".png");
+        }
+    EXPECT_EQ(files.size(), 28u + 2 * 39u);
+    for (const auto& set : availableSets()) {
+        SCOPED_TRACE(set);
+        FileUtils::getInstance()->setSearchPaths(searchPaths(set));
+        FileUtils::getInstance()->purgeCachedEntries();
+        for (const auto& f : files) {
+            std::string full = FileUtils::getInstance()->fullPathForFilename(f);
+            EXPECT_FALSE(full.empty()) << f;
+        }
+        // A scaled file is found in the set's own folder.
+        EXPECT_NE(FileUtils::getInstance()->fullPathForFilename("tips.png").find("/" + set + "/"), std::string::npos);
+    }
+}
+
+TEST_F(GeneratedTreeTest, TextTableHoldsTheKeysOfTheMenuAndTheTips) {
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile((resourceRoot() + "/values/texts.xml").c_str()), tinyxml2::XML_SUCCESS);
+    std::map<std::string, std::string> table;
+    for (auto* e = doc.RootElement()->FirstChildElement("string"); e; e = e->NextSiblingElement("string"))
+        table[e->FirstAttribute()->Value()] = e->GetText() ? e->GetText() : "";
+    for (const char* key : {"TEXT_UI_BUTTON_MAIN_MENU_PLAY", "TEXT_TIME_UNIT_SECONDS", "TEXT_TIME_UNIT_MINUTES",
+                            "TEXT_TIME_UNIT_HOURS", "TEXT_TIME_UNIT_DAYS", "TEXT_LOADING_TIPS_MAX"})
+        EXPECT_FALSE(table[key].empty()) << key;
+    int tips = std::atoi(table["TEXT_LOADING_TIPS_MAX"].c_str());
+    EXPECT_GE(tips, 1);
+    for (int i = 1; i <= tips; ++i) EXPECT_FALSE(table["TEXT_LOADING_TIPS_" + std::to_string(i)].empty()) << i;
+    EXPECT_EQ(table.count("TEXT_LOADING_TIPS_" + std::to_string(tips + 1)), 0u);
+}
+
+TEST_F(GeneratedTreeTest, MainMenuSheetsLoadThroughTheSpriteFrameCache) {
+    GLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == nullptr) {
+        auto* view = new BareGLView();
+        view->setFrameSize(1024, 768);
+        view->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        view->release();
+    }
+    struct Want {
+        const char* name;
+        float w, h;
+    };
+    const Want wants[] = {{"mainmenu_bg_gradient.png", 20, 768}, {"empty_mainmenu.png", 1, 1},
+                          {"empty_general_hud.png", 1, 1},       {"game_logo_splash.png", 560, 200},
+                          {"generic_button_bg_1.png", 24, 24},   {"generic_button_shine_9.png", 24, 24},
+                          {"logo_glow.png", 256, 256},           {"mainmenu_olek.png", 120, 210},
+                          {"mainmenu_tam.png", 110, 210},        {"game_logo_title.png", 520, 190},
+                          {"button_icon_settings.png", 44, 44}};
+    for (const auto& set : availableSets()) {
+        SCOPED_TRACE(set);
+        float scale = set == "resources-ipadhd" ? 2.f : 1.f;
+        director->setContentScaleFactor(scale);
+        FileUtils::getInstance()->setSearchPaths(searchPaths(set));
+        FileUtils::getInstance()->purgeCachedEntries();
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        cache->addSpriteFramesWithFile("general_hud_assets.plist");
+        cache->addSpriteFramesWithFile("mainmenu_assets.plist");
+        for (const Want& w : wants) {
+            SpriteFrame* f = cache->getSpriteFrameByName(w.name);
+            ASSERT_NE(f, nullptr) << w.name;
+            EXPECT_FLOAT_EQ(f->getRect().size.width, w.w) << w.name;
+            EXPECT_FLOAT_EQ(f->getRect().size.height, w.h) << w.name;
+            EXPECT_FLOAT_EQ(f->getRectInPixels().size.width, w.w * scale) << w.name;
+            EXPECT_FALSE(f->isRotated()) << w.name;
+            ASSERT_NE(f->getTexture(), nullptr) << w.name;
+        }
+        cache->removeSpriteFramesFromFile("general_hud_assets.plist");
+        cache->removeSpriteFramesFromFile("mainmenu_assets.plist");
+        EXPECT_EQ(cache->getSpriteFrameByName("empty_mainmenu.png"), nullptr);
+        SpriteFrameCache::destroyInstance();
+        director->getTextureCache()->removeAllTextures();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    director->setContentScaleFactor(1.f);
+}
+
+TEST_F(GeneratedTreeTest, FrameIndexListsEveryGroupOnce) {
+    std::istringstream in(readFile(resourceRoot() + "/.index/frames.txt"));
+    std::string line;
+    std::set<std::string> groups, frames;
+    while (std::getline(in, line)) {
+        auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::string kind = line.substr(0, tab), name = line.substr(tab + 1);
+        if (kind == "group")
+            EXPECT_TRUE(groups.insert(name).second) << name;
+        else
+            EXPECT_TRUE(frames.insert(name).second) << name;
+    }
+    EXPECT_EQ(groups.size(), 39u);
+    EXPECT_EQ(frames.count("empty_general_hud.png"), 1u);
+}
+
+} // namespace
+} // namespace gx::test

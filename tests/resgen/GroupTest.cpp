@@ -1,0 +1,210 @@
+// Sprite-sheet groups: names expanded with C printf rules, sizes at both
+// scales, the property list as the engine reads it, the sheet's PNG, the
+// refusals, and repeatable output.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ResgenTestSupport.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileUtils.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+const char* kGroup = R"({
+  "group": "fixture_assets",
+  "folder": "batchnodes",
+  "frames": [
+    {"name": "empty_fixture.png", "kind": "empty"},
+    {"name": "animated_coin_0%d.png", "range": [9, 10], "kind": "icon", "size": [40, 30]},
+    {"name": "walk_%02d.png", "range": [1, 3], "kind": "limb", "size": [64, 20]},
+    {"name": "ball/1.png", "kind": "plain", "size": [24, 24]},
+    {"name": "Big Button.png", "kind": "button", "size": [120, 50], "caption": "Play"},
+    {"ninepart": "popup_box", "cell": 26, "tint": true}
+  ]
+})";
+
+struct Rect {
+    int x, y, w, h;
+};
+
+Rect parseRect(const std::string& s) {
+    Rect r{-1, -1, -1, -1};
+    std::sscanf(s.c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+class GroupTest : public ::testing::Test {
+protected:
+    Workspace ws;
+    std::string out() const { return ws.path("out"); }
+
+    ValueMap readPlist(const std::string& set) {
+        return FileUtils::getInstance()->getValueMapFromFile(out() + "/" + set + "/batchnodes/fixture_assets.plist");
+    }
+};
+
+TEST_F(GroupTest, WritesFormat2SheetsAtBothScales) {
+    std::string manifest = ws.write("fixture_assets.json", kGroup);
+    RunResult r = runResgen({"group", manifest, out(), "--sets", "hd,ipadhd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    const std::vector<std::string> expected = {"empty_fixture.png", "animated_coin_09.png", "animated_coin_010.png",
+                                               "walk_01.png",       "walk_02.png",          "walk_03.png",
+                                               "ball/1.png",        "Big Button.png",       "popup_box_1.png",
+                                               "popup_box_5.png",   "popup_box_9.png"};
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        std::string set = scale == 1 ? "resources-hd" : "resources-ipadhd";
+        ValueMap plist = readPlist(set);
+        ASSERT_FALSE(plist.empty());
+        ValueMap meta = plist["metadata"].asValueMap();
+        EXPECT_EQ(meta["format"].asInt(), 2);
+        EXPECT_EQ(meta["textureFileName"].asString(), "fixture_assets.png");
+
+        PngInfo png = readPng(out() + "/" + set + "/batchnodes/fixture_assets.png");
+        ASSERT_TRUE(png.ok);
+        ValueMap frames = plist["frames"].asValueMap();
+        EXPECT_EQ(frames.size(), 5u + 3u + 9u); // 9 nine-part pieces
+        for (const auto& name : expected) EXPECT_EQ(frames.count(name), 1u) << name;
+        EXPECT_EQ(frames.count("animated_coin_10.png"), 0u);
+
+        auto rectOf = [&](const std::string& name) { return parseRect(frames[name].asValueMap()["frame"].asString()); };
+        struct Want {
+            const char* name;
+            int w, h;
+        };
+        for (const Want& want :
+             {Want{"empty_fixture.png", 1, 1}, Want{"animated_coin_010.png", 40, 30}, Want{"walk_02.png", 64, 20},
+              Want{"popup_box_4.png", 26, 26}, Want{"Big Button.png", 120, 50}}) {
+            Rect rc = rectOf(want.name);
+            EXPECT_EQ(rc.w, want.w * scale) << want.name;
+            EXPECT_EQ(rc.h, want.h * scale) << want.name;
+        }
+        // Every frame lies inside the texture, unrotated, untrimmed, and no
+        // two frames overlap.
+        std::vector<Rect> rects;
+        for (auto& [name, v] : frames) {
+            ValueMap f = v.asValueMap();
+            EXPECT_FALSE(f["rotated"].asBool()) << name;
+            EXPECT_EQ(f["offset"].asString(), "{0,0}") << name;
+            Rect rc = parseRect(f["frame"].asString());
+            EXPECT_EQ(f["sourceSize"].asString(), "{" + std::to_string(rc.w) + "," + std::to_string(rc.h) + "}");
+            EXPECT_GT(rc.w, 0);
+            EXPECT_GT(rc.h, 0);
+            EXPECT_LE(rc.x + rc.w, png.width) << name;
+            EXPECT_LE(rc.y + rc.h, png.height) << name;
+            rects.push_back(rc);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &a = rects[i], &b = rects[j];
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << i << " overlaps " << j;
+            }
+        // The carrier frame is transparent; a drawn frame is not.
+        Rect e = rectOf("empty_fixture.png");
+        EXPECT_EQ(png.rgba[(static_cast<size_t>(e.y) * png.width + e.x) * 4 + 3], 0);
+        Rect b = rectOf("Big Button.png");
+        size_t centre = (static_cast<size_t>(b.y + b.h / 2) * png.width + b.x + b.w / 2) * 4;
+        EXPECT_EQ(png.rgba[centre + 3], 255);
+        // Tinted frames are drawn white so the code's tint shows.
+        Rect p = rectOf("popup_box_5.png");
+        size_t mid = (static_cast<size_t>(p.y + p.h / 2) * png.width + p.x + p.w / 2) * 4;
+        EXPECT_EQ(png.rgba[mid], 255);
+        EXPECT_EQ(png.rgba[mid + 1], 255);
+        EXPECT_EQ(png.rgba[mid + 2], 255);
+    }
+}
+
+TEST_F(GroupTest, OutputRepeatsByteForByte) {
+    std::string manifest = ws.write("fixture_assets.json", kGroup);
+    ASSERT_EQ(runResgen({"group", manifest, ws.path("a"), "--sets", "hd"}).exitCode, 0);
+    ASSERT_EQ(runResgen({"group", manifest, ws.path("b"), "--sets", "hd"}).exitCode, 0);
+    for (const char* file : {"fixture_assets.png", "fixture_assets.plist"}) {
+        std::string a = readFile(ws.path("a/resources-hd/batchnodes/") + file);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, readFile(ws.path("b/resources-hd/batchnodes/") + file)) << file;
+    }
+}
+
+// Each bad manifest is refused with a message that names the fault.
+TEST_F(GroupTest, RefusesBadManifests) {
+    struct Case {
+        const char* what;
+        const char* frames;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"duplicate", R"({"name": "a.png", "size": [4, 4]}, {"name": "a.png", "size": [4, 4]})", "declared twice"},
+        {"range duplicate",
+         R"({"name": "n%d.png", "range": [1, 2], "size": [4, 4]}, {"name": "n2.png", "size": [4, 4]})",
+         "declared twice"},
+        {"zero width", R"({"name": "a.png", "size": [0, 4]})", "zero size"},
+        {"negative height", R"({"name": "a.png", "size": [4, -2]})", "above 0"},
+        {"no size", R"({"name": "a.png", "kind": "icon"})", "needs \"size\""},
+        {"pattern without range", R"({"name": "coin_%d.png", "size": [4, 4]})", "needs a \"range\""},
+        {"range without conversion", R"({"name": "coin.png", "range": [1, 3], "size": [4, 4]})", "one %d conversion"},
+        {"range with a string conversion", R"({"name": "coin_%s.png", "range": [1, 3], "size": [4, 4]})",
+         "one %d conversion"},
+        {"empty range", R"({"name": "coin_%d.png", "range": [3, 1], "size": [4, 4]})", "is empty"},
+        {"incomplete nine-part set", R"({"name": "box_%d.png", "range": [1, 8], "kind": "piece", "size": [10, 10]})",
+         "lacks box_9.png"},
+        {"non-square piece", R"({"name": "box_%d.png", "range": [1, 9], "kind": "piece", "size": [10, 12]})",
+         "square cells"},
+        {"unknown kind", R"({"name": "a.png", "kind": "sparkle", "size": [4, 4]})", "unknown kind"},
+        {"unknown key", R"({"name": "a.png", "sise": [4, 4]})", "unknown key \"sise\""},
+        {"sized empty frame", R"({"name": "empty_x.png", "kind": "empty", "size": [2, 2]})", "1x1"},
+        {"too big for one texture", R"({"name": "huge_%d.png", "range": [1, 5], "size": [2000, 2000]})",
+         "more than 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string manifest =
+            ws.write("bad_group.json", std::string(R"({"group": "bad_group", "frames": [)") + c.frames + "]}");
+        RunResult r = runResgen({"group", manifest, out(), "--sets", "hd"});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    // The group must be named like its manifest, so one file is one group.
+    std::string renamed = ws.write("other_name.json", R"({"group": "bad_group", "frames": []})");
+    RunResult r = runResgen({"group", renamed, out(), "--sets", "hd"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("named like its manifest"), std::string::npos) << r.output;
+}
+
+TEST_F(GroupTest, IndexRefusesOneNameInTwoGroups) {
+    std::string a = ws.write("first.json", R"({"group": "first", "frames": [{"name": "shared.png", "size": [4, 4]}]})");
+    std::string b = ws.write("second.json",
+                             R"({"group": "second", "frames": [{"name": "s%d.png", "range": [1, 2], "size": [4, 4]},
+                                                             {"name": "shared.png", "size": [8, 8]}]})");
+    std::string c = ws.write("third.json", R"({"group": "third", "frames": [{"name": "own.png", "size": [4, 4]}]})");
+    RunResult bad = runResgen({"index", out(), a, b});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find("\"shared.png\" is declared in two groups: first and second"), std::string::npos)
+        << bad.output;
+
+    RunResult good = runResgen({"index", out(), a, c});
+    ASSERT_EQ(good.exitCode, 0) << good.output;
+    std::string index = readFile(out() + "/.index/frames.txt");
+    EXPECT_NE(index.find("frame\tshared.png\n"), std::string::npos);
+    EXPECT_NE(index.find("frame\town.png\n"), std::string::npos);
+    EXPECT_NE(index.find("group\tthird\n"), std::string::npos);
+}
+
+TEST_F(GroupTest, EmptyGroupStillMakesALoadableSheet) {
+    std::string manifest = ws.write("later_assets.json", R"({"group": "later_assets", "frames": []})");
+    ASSERT_EQ(runResgen({"group", manifest, out(), "--sets", "hd"}).exitCode, 0);
+    ValueMap plist =
+        FileUtils::getInstance()->getValueMapFromFile(out() + "/resources-hd/batchnodes/later_assets.plist");
+    EXPECT_EQ(plist["metadata"].asValueMap()["format"].asInt(), 2);
+    EXPECT_TRUE(plist["frames"].asValueMap().empty());
+    EXPECT_TRUE(readPng(out() + "/resources-hd/batchnodes/later_assets.png").ok);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,87 @@
+#include "ResgenTestSupport.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "support/TempFolder.h"
+
+namespace gx::test::resgen {
+
+namespace {
+
+std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+} // namespace
+
+RunResult runResgen(const std::vector<std::string>& args) {
+    std::string cmd = shellQuote(RESGEN_EXE);
+    for (const auto& a : args) cmd += " " + shellQuote(a);
+    cmd += " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    gx::test::writeFile(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+PngInfo readPng(const std::string& path) {
+    PngInfo info;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return info;
+    image.format = PNG_FORMAT_RGBA;
+    info.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, info.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return info;
+    }
+    info.ok = true;
+    info.width = static_cast<int>(image.width);
+    info.height = static_cast<int>(image.height);
+    return info;
+}
+
+Workspace::Workspace() : dir_(gx::test::makeTempDir("resgen")) {}
+
+Workspace::~Workspace() {
+    gx::test::removeTree(dir_);
+}
+
+std::string Workspace::write(const std::string& rel, const std::string& text) const {
+    writeText(dir_ + rel, text);
+    return dir_ + rel;
+}
+
+std::string labelFontPath() {
+    return RESGEN_LABEL_FONT;
+}
+
+} // namespace gx::test::resgen

@@ -1,0 +1,89 @@
+#pragma once
+
+// The one director fixture of the test programs.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+
+namespace gx {
+class Director;
+class ManualFrameClock;
+class Scene;
+} // namespace gx
+
+namespace gx::test {
+
+class GLTestContext;
+
+// Window size, in design points, of the shared view.
+constexpr float kWinWidth = 480.f;
+constexpr float kWinHeight = 320.f;
+
+// The headless GL context (480×320 pixels) the shared view draws into; its
+// frame buffer plays the screen. One per test program.
+GLTestContext* glContext();
+
+// Gives a test a director on a manual frame clock.
+//
+// SharedView (the default): the director keeps a headless view of 480×320
+// points on the shared context across tests; it starts with no running scene,
+// event dispatch on and an empty autorelease pool.
+//
+// FreshDirector: a new director without a view for each test, on a small GL
+// context of its own, purged at the end. The test then fails if engine objects
+// it made are still alive once the pool is drained and the director with its
+// caches is gone (objects of process-wide singletons existed before it began
+// and are not counted).
+class DirectorTest : public ::testing::Test {
+public:
+    enum class FixtureMode { SharedView, FreshDirector };
+
+protected:
+    explicit DirectorTest(FixtureMode mode = FixtureMode::SharedView);
+    ~DirectorTest() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the clock by `dt` and draws one frame (scheduler tick, scene
+    // switch, render), then empties the pool.
+    void frame(float dt);
+    // One turn of the director's main loop, as the platform runs it (a purge
+    // asked for happens here; nothing is drawn while the animation is stopped).
+    void loop(double seconds = 1.0 / 60);
+    // Swaps in an empty scene and runs a frame (pool drained), so the scene
+    // before it exits and is cleaned up now, while the test still exists.
+    void replaceWithEmptyScene();
+    // Ticks the scheduler alone (timers, per-frame updates and actions).
+    void tick(float dt);
+    // Empties the autorelease pool: objects nobody retained go now.
+    void drainPool();
+
+    gx::Director* director = nullptr;
+    gx::ManualFrameClock* clock = nullptr;
+
+private:
+    FixtureMode _mode;
+    GLTestContext* _ownContext = nullptr;
+    std::size_t _liveAtStart = 0;
+};
+
+// One pixel of the screen (the current context's frame buffer), x from the
+// left and y from the bottom (GL's rows), channels 0..255.
+std::array<int, 4> screenRGBA(int x, int y);
+// The same pixel without its alpha.
+std::array<int, 3> screenRGB(int x, int y);
+
+// For tests that read the screen back: the clear colour is opaque black.
+class PixelTest : public DirectorTest {
+protected:
+    void SetUp() override;
+
+    // Makes `scene` the running scene (run or replace) and renders the frame
+    // in which the switch happens.
+    void showScene(gx::Scene* scene);
+};
+
+} // namespace gx::test

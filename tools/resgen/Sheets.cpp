@@ -1,0 +1,309 @@
+#include "tools/resgen/Sheets.h"
+
+#include "tools/resgen/Common.h"
+#include "tools/resgen/Raster.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace resgen {
+
+namespace {
+
+constexpr int kPadding = 2; // pixels between frames, against bleeding
+constexpr int kMaxTextureHd = 4096;
+
+std::string baseName(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string b = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = b.rfind('.');
+    return dot == std::string::npos ? b : b.substr(0, dot);
+}
+
+void checkKeys(const nlohmann::json& entry, const std::set<std::string>& allowed, const std::string& where) {
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (!allowed.count(it.key())) throw Error(where + ": unknown key \"" + it.key() + "\"");
+}
+
+float positive(const nlohmann::json& v, const std::string& what, const std::string& where) {
+    if (!v.is_number()) throw Error(where + ": " + what + " must be a number");
+    double d = v.get<double>();
+    if (!(d > 0)) throw Error(where + ": " + what + " must be above 0 (a zero size cannot be drawn)");
+    return static_cast<float>(d);
+}
+
+} // namespace
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+GroupManifest loadGroupManifest(const std::string& path) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(readTextFile(path));
+    } catch (const nlohmann::json::exception& e) {
+        throw Error(path + ": not valid JSON: " + e.what());
+    }
+    GroupManifest m;
+    if (!doc.is_object() || !doc.contains("group") || !doc["group"].is_string())
+        throw Error(path + ": needs a \"group\" name");
+    checkKeys(doc, {"group", "folder", "frames", "comment"}, path);
+    m.group = doc["group"].get<std::string>();
+    if (m.group != baseName(path))
+        throw Error(path + ": group \"" + m.group + "\" must be named like its manifest file");
+    m.folder = doc.value("folder", std::string("batchnodes"));
+    if (!doc.contains("frames") || !doc["frames"].is_array()) throw Error(path + ": needs a \"frames\" list");
+
+    std::set<std::string> seen;
+    auto add = [&](ArtSpec spec, const std::string& where) {
+        if (spec.name.empty()) throw Error(where + ": empty frame name");
+        if (!seen.insert(spec.name).second)
+            throw Error(where + ": frame \"" + spec.name + "\" is declared twice in group " + m.group);
+        m.frames.push_back(std::move(spec));
+    };
+
+    int index = 0;
+    for (const auto& e : doc["frames"]) {
+        std::string where = path + ": frame entry " + std::to_string(index++);
+        if (!e.is_object()) throw Error(where + ": must be an object");
+        checkKeys(
+            e,
+            {"name", "range", "kind", "size", "caption", "tint", "ninepart", "cell", "numbered", "hollow", "comment"},
+            where);
+        if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
+        ArtSpec spec;
+        spec.kind = e.value("kind", std::string("plain"));
+        if (!isKnownKind(spec.kind)) throw Error(where + ": unknown kind \"" + spec.kind + "\"");
+        spec.tint = e.value("tint", false);
+        spec.caption = e.value("caption", std::string());
+        spec.hollow = e.value("hollow", false);
+
+        if (e.contains("ninepart")) {
+            // A nine-part box: base_1.png .. base_9.png, each cell x cell.
+            if (!e["ninepart"].is_string() || !e.contains("cell"))
+                throw Error(where + ": \"ninepart\" needs a base name and a \"cell\" size");
+            float cell = positive(e["cell"], "cell", where);
+            std::string base = e["ninepart"].get<std::string>();
+            for (int n = 1; n <= 9; ++n) {
+                ArtSpec p = spec;
+                p.kind = "piece";
+                p.name = base + "_" + std::to_string(n) + ".png";
+                p.width = p.height = cell;
+                p.part = n;
+                add(p, where);
+            }
+            continue;
+        }
+        if (!e.contains("name") || !e["name"].is_string()) throw Error(where + ": needs a \"name\"");
+        std::string name = e["name"].get<std::string>();
+        if (spec.kind == "empty") {
+            // Carrier frames: one transparent point, never zero.
+            if (e.contains("size") && e["size"] != nlohmann::json::array({1, 1}))
+                throw Error(where + ": an empty frame is 1x1");
+            spec.width = spec.height = 1;
+        } else {
+            if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2)
+                throw Error(where + ": needs \"size\": [width, height] in points");
+            spec.width = positive(e["size"][0], "width", where);
+            spec.height = positive(e["size"][1], "height", where);
+        }
+        if (e.contains("range")) {
+            const auto& r = e["range"];
+            if (!r.is_array() || r.size() != 2 || !r[0].is_number_integer() || !r[1].is_number_integer())
+                throw Error(where + ": \"range\" must be [first, last]");
+            long from = r[0].get<long>(), to = r[1].get<long>();
+            auto names = expandRange(name, from, to);
+            bool numbered = e.value("numbered", true);
+            for (long n = from; n <= to; ++n) {
+                ArtSpec f = spec;
+                f.name = names[static_cast<size_t>(n - from)];
+                if (numbered) f.number = static_cast<int>(n);
+                add(f, where);
+            }
+        } else {
+            if (name.find('%') != std::string::npos)
+                throw Error(where + ": a name with a printf conversion needs a \"range\"");
+            spec.name = name;
+            add(spec, where);
+        }
+    }
+
+    // Nine-part sets: a piece frame "base_n.png" needs all nine of its base,
+    // pieces of one base share one square size.
+    std::map<std::string, std::vector<ArtSpec*>> sets;
+    for (auto& f : m.frames) {
+        if (f.kind != "piece") continue;
+        auto us = f.name.rfind('_');
+        bool shaped = us != std::string::npos && f.name.size() == us + 6 && f.name[us + 1] >= '1' &&
+                      f.name[us + 1] <= '9' && f.name.compare(us + 2, 4, ".png") == 0;
+        if (!shaped) throw Error(path + ": piece \"" + f.name + "\" must be named base_1.png .. base_9.png");
+        f.part = f.name[us + 1] - '0';
+        sets[f.name.substr(0, us)].push_back(&f);
+    }
+    for (const auto& [base, parts] : sets) {
+        for (int n = 1; n <= 9; ++n) {
+            std::string want = base + "_" + std::to_string(n) + ".png";
+            if (!seen.count(want)) throw Error(path + ": nine-part set \"" + base + "\" lacks " + want);
+        }
+        for (const ArtSpec* p : parts)
+            if (p->width != p->height || p->width != parts.front()->width)
+                throw Error(path + ": nine-part set \"" + base + "\" must be square cells of one size (" + p->name +
+                            ")");
+    }
+    return m;
+}
+
+void packFrames(const std::vector<ArtSpec>& frames, int scale, std::vector<Placement>& out, int& texWidth,
+                int& texHeight) {
+    out.assign(frames.size(), {0, 0, 0, 0});
+    std::vector<size_t> order(frames.size());
+    std::iota(order.begin(), order.end(), 0);
+    long long area = 0;
+    int widest = 1;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        out[i].w = pixelSize(frames[i].width, scale);
+        out[i].h = pixelSize(frames[i].height, scale);
+        area += static_cast<long long>(out[i].w + kPadding) * (out[i].h + kPadding);
+        widest = std::max(widest, out[i].w + kPadding);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (out[a].h != out[b].h) return out[a].h > out[b].h;
+        if (out[a].w != out[b].w) return out[a].w > out[b].w;
+        return frames[a].name < frames[b].name;
+    });
+    int width = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.1)));
+    width = (width + 7) / 8 * 8;
+    int x = 0, y = 0, shelf = 0;
+    for (size_t i : order) {
+        if (x + out[i].w + kPadding > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        out[i].x = x;
+        out[i].y = y;
+        x += out[i].w + kPadding;
+        shelf = std::max(shelf, out[i].h + kPadding);
+    }
+    texWidth = width;
+    texHeight = std::max(8, (y + shelf + 7) / 8 * 8);
+}
+
+std::string sheetPlist(const std::string& textureName, const std::vector<ArtSpec>& frames,
+                       const std::vector<Placement>& places, int texWidth, int texHeight) {
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < frames.size(); ++i) byName[frames[i].name] = i;
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                    "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+    char buf[1024];
+    for (const auto& [name, i] : byName) {
+        const Placement& p = places[i];
+        s += "    <key>" + xmlEscape(name) + "</key>\n    <dict>\n";
+        std::snprintf(buf, sizeof buf,
+                      "      <key>frame</key>\n      <string>{{%d,%d},{%d,%d}}</string>\n"
+                      "      <key>offset</key>\n      <string>{0,0}</string>\n"
+                      "      <key>rotated</key>\n      <false/>\n"
+                      "      <key>sourceColorRect</key>\n      <string>{{0,0},{%d,%d}}</string>\n"
+                      "      <key>sourceSize</key>\n      <string>{%d,%d}</string>\n",
+                      p.x, p.y, p.w, p.h, p.w, p.h, p.w, p.h);
+        s += buf;
+        s += "    </dict>\n";
+    }
+    std::snprintf(buf, sizeof buf, "{%d,%d}", texWidth, texHeight);
+    s += "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+         "    <key>format</key>\n    <integer>2</integer>\n"
+         "    <key>realTextureFileName</key>\n    <string>" +
+         xmlEscape(textureName) +
+         "</string>\n"
+         "    <key>size</key>\n    <string>" +
+         std::string(buf) +
+         "</string>\n"
+         "    <key>textureFileName</key>\n    <string>" +
+         xmlEscape(textureName) +
+         "</string>\n"
+         "  </dict>\n</dict>\n</plist>\n";
+    return s;
+}
+
+int cmdGroup(const std::vector<std::string>& argv) {
+    Args a = parseArgs(argv);
+    if (a.positional.size() != 2) throw Error("usage: group MANIFEST OUT --sets hd,ipadhd");
+    GroupManifest m = loadGroupManifest(a.positional[0]);
+    auto sets = parseSets(a.option("sets", "hd,ipadhd"));
+
+    // The hd sheet must fit one texture whatever sets are built now.
+    {
+        std::vector<Placement> places;
+        int tw = 0, th = 0;
+        packFrames(m.frames, 1, places, tw, th);
+        if (tw > kMaxTextureHd || th > kMaxTextureHd)
+            throw Error(a.positional[0] + ": group " + m.group + " needs a " + std::to_string(tw) + "x" +
+                        std::to_string(th) + " texture at hd, more than " + std::to_string(kMaxTextureHd) +
+                        ": split it");
+    }
+    for (const auto& set : sets) {
+        std::vector<Placement> places;
+        int tw = 0, th = 0;
+        packFrames(m.frames, set.scale, places, tw, th);
+        Canvas sheet(tw, th);
+        for (size_t i = 0; i < m.frames.size(); ++i)
+            sheet.blit(drawArt(m.frames[i], set.scale), places[i].x, places[i].y);
+        std::string dir = joinPath(joinPath(a.positional[1], set.folder), m.folder);
+        writeFile(joinPath(dir, m.group + ".png"), encodePng(sheet.pixels(), tw, th));
+        writeFile(joinPath(dir, m.group + ".plist"), sheetPlist(m.group + ".png", m.frames, places, tw, th));
+    }
+    return 0;
+}
+
+int cmdIndex(const std::vector<std::string>& argv) {
+    Args a = parseArgs(argv);
+    if (a.positional.size() < 2) throw Error("usage: index OUT MANIFEST...");
+    // One frame name lives in exactly one group: the engine removes frames by
+    // name, so a name in two groups would vanish with either of them.
+    std::map<std::string, std::string> owner;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::set<std::string> groups;
+    for (size_t i = 1; i < a.positional.size(); ++i) {
+        GroupManifest m = loadGroupManifest(a.positional[i]);
+        if (!groups.insert(m.group).second) throw Error("group " + m.group + " is declared twice");
+        entries.emplace_back("group", m.group);
+        for (const auto& f : m.frames) {
+            auto [it, fresh] = owner.emplace(f.name, m.group);
+            if (!fresh)
+                throw Error("frame \"" + f.name + "\" is declared in two groups: " + it->second + " and " + m.group);
+            entries.emplace_back("frame", f.name);
+        }
+    }
+    writeIndex(a.positional[0], "frames", entries);
+    return 0;
+}
+
+} // namespace resgen

@@ -1,0 +1,35 @@
+#pragma once
+
+// Sprite-sheet groups: the manifest of one group expanded into frames.
+
+#include "tools/resgen/Art.h"
+
+#include <string>
+#include <vector>
+
+namespace resgen {
+
+struct GroupManifest {
+    std::string group;  // also the property list's and texture's base name
+    std::string folder; // folder under each resource set ("batchnodes", ...)
+    std::vector<ArtSpec> frames;
+};
+
+// Reads and checks one group manifest: every name expanded, no zero size,
+// no duplicate within the group, nine-part sets complete and square.
+GroupManifest loadGroupManifest(const std::string& path);
+
+struct Placement {
+    int x, y, w, h;
+};
+
+// Shelf packing in a fixed order; returns the texture size.
+void packFrames(const std::vector<ArtSpec>& frames, int scale, std::vector<Placement>& out, int& texWidth,
+                int& texHeight);
+
+std::string sheetPlist(const std::string& textureName, const std::vector<ArtSpec>& frames,
+                       const std::vector<Placement>& places, int texWidth, int texHeight);
+
+std::string xmlEscape(const std::string& s);
+
+} // namespace resgen
