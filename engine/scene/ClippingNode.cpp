@@ -125,7 +125,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
     _beforeVisitCmd.init(_globalZOrder);
-    _beforeVisitCmd.func = [this]() { onBeforeVisit(); };
+    _beforeVisitCmd.callback = [this]() { onBeforeVisit(); };
     renderer->addCommand(&_beforeVisitCmd);
 
     if (_alphaThreshold < 1.0f) {
@@ -142,7 +142,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _stencil->visit(renderer, _modelViewTransform, flags);
 
     _afterDrawStencilCmd.init(_globalZOrder);
-    _afterDrawStencilCmd.func = [this]() { onAfterDrawStencil(); };
+    _afterDrawStencilCmd.callback = [this]() { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);
 
     const bool visibleByCamera = isVisitableByVisitingCamera();
@@ -159,7 +159,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 
     _afterVisitCmd.init(_globalZOrder);
-    _afterVisitCmd.func = [this]() { onAfterVisit(); };
+    _afterVisitCmd.callback = [this]() { onAfterVisit(); };
     renderer->addCommand(&_afterVisitCmd);
 
     renderer->popGroup();

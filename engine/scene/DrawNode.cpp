@@ -415,17 +415,17 @@ void DrawNode::clear() {
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (_bufferCount > 0) {
         _customCommand.init(_globalZOrder, transform, flags);
-        _customCommand.func = [this, transform, flags]() { onDraw(transform, flags); };
+        _customCommand.callback = [this, transform, flags]() { onDraw(transform, flags); };
         renderer->addCommand(&_customCommand);
     }
     if (_bufferCountGLPoint > 0) {
         _customCommandGLPoint.init(_globalZOrder, transform, flags);
-        _customCommandGLPoint.func = [this, transform, flags]() { onDrawGLPoint(transform, flags); };
+        _customCommandGLPoint.callback = [this, transform, flags]() { onDrawGLPoint(transform, flags); };
         renderer->addCommand(&_customCommandGLPoint);
     }
     if (_bufferCountGLLine > 0) {
         _customCommandGLLine.init(_globalZOrder, transform, flags);
-        _customCommandGLLine.func = [this, transform, flags]() { onDrawGLLine(transform, flags); };
+        _customCommandGLLine.callback = [this, transform, flags]() { onDrawGLLine(transform, flags); };
         renderer->addCommand(&_customCommandGLLine);
     }
 }

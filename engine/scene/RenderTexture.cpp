@@ -218,7 +218,7 @@ void RenderTexture::begin() {
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
     _beginCommand.init(_globalZOrder);
-    _beginCommand.func = [this]() { onBegin(); };
+    _beginCommand.callback = [this]() { onBegin(); };
     renderer->addCommand(&_beginCommand);
 }
 
@@ -245,7 +245,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     begin();
 
     _beginWithClearCommand.init(_globalZOrder);
-    _beginWithClearCommand.func = [this]() { onClear(); };
+    _beginWithClearCommand.callback = [this]() { onClear(); };
     _director->getRenderer()->addCommand(&_beginWithClearCommand);
 }
 
@@ -253,7 +253,7 @@ void RenderTexture::clearDepth(float depthValue) {
     setClearDepth(depthValue);
     begin();
     _clearDepthCommand.init(_globalZOrder);
-    _clearDepthCommand.func = [this]() { onClearDepth(); };
+    _clearDepthCommand.callback = [this]() { onClearDepth(); };
     _director->getRenderer()->addCommand(&_clearDepthCommand);
     end();
 }
@@ -273,7 +273,7 @@ void RenderTexture::clearStencil(int stencilValue) {
 void RenderTexture::end() {
     Renderer* renderer = _director->getRenderer();
     _endCommand.init(_globalZOrder);
-    _endCommand.func = [this]() { onEnd(); };
+    _endCommand.callback = [this]() { onEnd(); };
     renderer->addCommand(&_endCommand);
     renderer->popGroup();
 
@@ -422,7 +422,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     _saveCommands.emplace_back();
     SaveCommand& save = _saveCommands.back();
     save.command.init(_globalZOrder);
-    save.command.func = [this, fullPath, keepAlpha, callback, &save]() {
+    save.command.callback = [this, fullPath, keepAlpha, callback, &save]() {
         save.done = true;
         onSaveToFile(fullPath, keepAlpha, callback);
     };

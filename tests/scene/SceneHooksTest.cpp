@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace scenetest {
+namespace gx::test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -166,4 +166,4 @@ TEST_F(SceneHooksTest, DebugDrawerKeepsPrimitivesInOrderAndUploadsOnlyWhenChange
 }
 
 } // namespace
-} // namespace scenetest
+} // namespace gx::test

@@ -73,7 +73,7 @@ RenderTimeHook* RenderTimeHook::create(std::function<void()> hook) {
 
 void RenderTimeHook::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _command.init(_globalZOrder, transform, flags);
-    _command.func = [this]() { _hook(); };
+    _command.callback = [this]() { _hook(); };
     renderer->addCommand(&_command);
 }
 
