@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/base/ObjectFactory.h"
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -11,6 +13,15 @@
 
 namespace gx {
 namespace ui {
+
+Ref* Button::createInstance() {
+    return Button::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kButtonType("Button", &Button::createInstance);
+} // namespace
 
 namespace {
 constexpr float kZoomActionTime = 0.05f;

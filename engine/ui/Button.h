@@ -22,6 +22,8 @@ public:
     enum class FontType { SYSTEM = 0, TTF = 1, BMFONT = 2 };
 
     static Button* create();
+    /** The object factory's creator for "Button". */
+    static Ref* createInstance();
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                           const std::string& disableImage = "", TextureResType texType = TextureResType::IMAGE_FILE);
     ~Button() override;

@@ -2,11 +2,22 @@
 
 #include <new>
 
+#include "engine/base/ObjectFactory.h"
+
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace gx {
 namespace ui {
+
+Ref* CheckBox::createInstance() {
+    return CheckBox::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kCheckBoxType("CheckBox", &CheckBox::createInstance);
+} // namespace
 
 namespace {
 void loadInto(Sprite* sprite, const std::string& name, Widget::TextureResType type) {

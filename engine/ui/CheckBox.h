@@ -95,6 +95,8 @@ public:
     using ccCheckBoxCallback = std::function<void(Ref*, EventType)>;
 
     static CheckBox* create();
+    /** The object factory's creator for "CheckBox". */
+    static Ref* createInstance();
     static CheckBox* create(const std::string& backGround, const std::string& cross,
                             TextureResType texType = TextureResType::IMAGE_FILE);
     static CheckBox* create(const std::string& backGround, const std::string& backGroundSelected,

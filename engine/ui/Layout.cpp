@@ -7,6 +7,8 @@
 #include <climits>
 #include <new>
 
+#include "engine/base/ObjectFactory.h"
+
 #include "engine/base/Log.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/renderer/GLProgram.h"
@@ -20,6 +22,15 @@
 
 namespace gx {
 namespace ui {
+
+Ref* Layout::createInstance() {
+    return Layout::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kLayoutType("Layout", &Layout::createInstance);
+} // namespace
 
 int Layout::s_layer = -1;
 
@@ -467,22 +478,22 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
     _beforeVisitCmdStencil.init(_globalZOrder);
-    _beforeVisitCmdStencil.func = [this]() { onBeforeVisitStencil(); };
+    _beforeVisitCmdStencil.callback = [this]() { onBeforeVisitStencil(); };
     renderer->addCommand(&_beforeVisitCmdStencil);
 
     const Mat4 shapeTransform = _modelViewTransform;
     _stencilDrawCommand.init(_globalZOrder, shapeTransform, flags);
-    _stencilDrawCommand.func = [this, shapeTransform]() { drawStencilShape(shapeTransform); };
+    _stencilDrawCommand.callback = [this, shapeTransform]() { drawStencilShape(shapeTransform); };
     renderer->addCommand(&_stencilDrawCommand);
 
     _afterDrawStencilCmd.init(_globalZOrder);
-    _afterDrawStencilCmd.func = [this]() { onAfterDrawStencil(); };
+    _afterDrawStencilCmd.callback = [this]() { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);
 
     visitChildrenInOrder(renderer, flags);
 
     _afterVisitCmdStencil.init(_globalZOrder);
-    _afterVisitCmdStencil.func = [this]() { onAfterVisitStencil(); };
+    _afterVisitCmdStencil.callback = [this]() { onAfterVisitStencil(); };
     renderer->addCommand(&_afterVisitCmdStencil);
 
     renderer->popGroup();
@@ -582,11 +593,11 @@ void Layout::drawFullScreenQuadClearStencil() {
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (parentFlags & FLAGS_DIRTY_MASK) _clippingRectDirty = true;
     _beforeVisitCmdScissor.init(_globalZOrder);
-    _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
+    _beforeVisitCmdScissor.callback = [this]() { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
     ProtectedNode::visit(renderer, parentTransform, parentFlags);
     _afterVisitCmdScissor.init(_globalZOrder);
-    _afterVisitCmdScissor.func = [this]() { onAfterVisitScissor(); };
+    _afterVisitCmdScissor.callback = [this]() { onAfterVisitScissor(); };
     renderer->addCommand(&_afterVisitCmdScissor);
 }
 

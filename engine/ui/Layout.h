@@ -30,6 +30,8 @@ public:
     enum class BackGroundColorType { NONE = 0, SOLID = 1, GRADIENT = 2 };
 
     static Layout* create();
+    /** The object factory's creator for "Layout". */
+    static Ref* createInstance();
     ~Layout() override;
 
     // ---- added virtual operations ----------------------------------------

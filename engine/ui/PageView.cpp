@@ -3,10 +3,21 @@
 #include <cmath>
 #include <new>
 
+#include "engine/base/ObjectFactory.h"
+
 #include "engine/scene/events/Touch.h"
 
 namespace gx {
 namespace ui {
+
+Ref* PageView::createInstance() {
+    return PageView::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kPageViewType("PageView", &PageView::createInstance);
+} // namespace
 
 PageView::PageView() {
     setTouchEnabled(true);

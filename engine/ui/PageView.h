@@ -22,6 +22,8 @@ public:
     using ccPageViewCallback = std::function<void(Ref*, EventType)>;
 
     static PageView* create();
+    /** The object factory's creator for "PageView". */
+    static Ref* createInstance();
     ~PageView() override;
 
     virtual bool scrollPages(Vec2 offset);

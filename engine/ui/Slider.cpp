@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/base/ObjectFactory.h"
+
 #include "engine/scene/Sprite.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/ui/LayoutComponent.h"
@@ -9,6 +11,15 @@
 
 namespace gx {
 namespace ui {
+
+Ref* Slider::createInstance() {
+    return Slider::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kSliderType("Slider", &Slider::createInstance);
+} // namespace
 
 namespace {
 void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type) {

@@ -29,6 +29,8 @@ public:
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
     static Slider* create();
+    /** The object factory's creator for "Slider". */
+    static Ref* createInstance();
     static Slider* create(const std::string& barTextureName, const std::string& normalBallTextureName,
                           TextureResType resType = TextureResType::IMAGE_FILE);
     ~Slider() override;
