@@ -11,6 +11,11 @@
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
+//
+// The label case (--labels 0 skips it): 500 TrueType labels of 16 letters,
+// half of them changing their text every frame, beside 5,000 static letters
+// (50 static labels of 100); milliseconds per frame and draw calls, and the
+// draw calls of one static label alone (its letters share one atlas page).
 
 #include <GLES2/gl2.h>
 
@@ -36,6 +41,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/Device.h"
+#include "engine/text/Label.h"
 
 using namespace gx;
 
@@ -55,6 +62,7 @@ struct Options {
     int small = 20000;
     int repeat = 3;
     bool projection2D = false;
+    bool labels = true;
 };
 
 double nowMs() {
@@ -445,6 +453,85 @@ Result measure(Director* director, Texture2D* sheet, const BlendFunc& blend, int
     return result;
 }
 
+// ---- labels ------------------------------------------------------------------
+
+struct LabelResult {
+    double frameMs = 0;
+    double cpuMs = 0;
+    long long batches = 0;
+    long long singleLabelBatches = 0;
+};
+
+void showAlone(Director* director, Scene* scene) {
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    director->drawScene();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+LabelResult measureLabels(Director* director, const Options& opt) {
+    LabelResult result;
+    const std::string font = Device::resolveSystemFontFile("DejaVu Sans");
+    if (font.empty()) return result;
+
+    // One static label alone: its letters lie on one atlas page, one draw call.
+    Scene* single = Scene::create();
+    Label* one = Label::createWithTTF("Zombie Hunt 2026", font, 16);
+    if (!one) return result;
+    one->setPosition(Vec2(200, 200));
+    single->addChild(one);
+    showAlone(director, single);
+    director->drawScene();
+    result.singleLabelBatches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+
+    Scene* scene = Scene::create();
+    std::vector<Label*> changing;
+    for (int i = 0; i < 500; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "Score %10d", i * 7919);
+        Label* label = Label::createWithTTF(text, font, 16);
+        label->setPosition(Vec2(20.0f + (i % 10) * 110.0f, 20.0f + (i / 10) * 12.0f));
+        scene->addChild(label);
+        if (i % 2 == 0) changing.push_back(label);
+    }
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred.push_back(static_cast<char>('A' + i % 26));
+    for (int i = 0; i < 50; ++i) {
+        Label* label = Label::createWithTTF(hundred, font, 12);
+        label->setPosition(Vec2(opt.width / 2.0f, 10.0f + i * 12.0f));
+        scene->addChild(label);
+    }
+    showAlone(director, scene);
+
+    long counter = 0;
+    auto frame = [&]() {
+        for (Label* label : changing) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "Score %10ld", ++counter);
+            label->setString(text);
+        }
+        director->drawScene();
+        glFinish();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    for (int i = 0; i < opt.warmup; ++i) frame();
+    std::vector<double> times;
+    double cpu = 0;
+    for (int i = 0; i < opt.frames; ++i) {
+        const double c0 = threadCpuMs(), t0 = nowMs();
+        frame();
+        times.push_back(nowMs() - t0);
+        cpu += threadCpuMs() - c0;
+    }
+    result.frameMs = median(times);
+    result.cpuMs = cpu / opt.frames;
+    result.batches = static_cast<long long>(director->getRenderer()->getDrawnBatches());
+    showAlone(director, Scene::create());
+    return result;
+}
+
 bool parseOptions(int argc, char** argv, Options* opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -460,6 +547,9 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--repeat" && value) {
             opt->repeat = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--labels" && value) {
+            opt->labels = std::atoi(value) != 0;
             ++i;
         } else if (arg == "--projection" && value) {
             opt->projection2D = std::string(value) == "2d";
@@ -493,7 +583,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
         std::fprintf(stderr, "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                             "[--small N] [--repeat R] [--projection 3d|2d]\n");
+                             "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1]\n");
         return 2;
     }
 
@@ -553,6 +643,13 @@ int main(int argc, char** argv) {
                     "batching and drawing %.3f ms; main-thread CPU engine %.3f ms, raw GL %.3f ms per frame\n",
                     opt.small, small.engineMs, small.rawMs, small.visitMs, small.renderMs, small.engineCpuMs,
                     small.rawCpuMs);
+    }
+    if (opt.labels) {
+        const LabelResult labels = measureLabels(director, opt);
+        std::printf("labels: 500 TrueType labels of 16 letters (250 changing every frame) + 5000 static letters: "
+                    "%.3f ms per frame (median), main-thread CPU %.3f ms, %lld draw calls; one static label alone: "
+                    "%lld draw call(s)\n",
+                    labels.frameMs, labels.cpuMs, labels.batches, labels.singleLabelBatches);
     }
     std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
 

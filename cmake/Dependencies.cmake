@@ -15,6 +15,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(Freetype REQUIRED)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
 find_package(OpenAL REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
@@ -28,6 +29,6 @@ target_link_libraries(gx_deps INTERFACE
   box2d::box2d SDL2::SDL2 OpenGL::EGL PkgConfig::GLES2
   CURL::libcurl OpenSSL::Crypto OpenSSL::SSL
   tinyxml2::tinyxml2 nlohmann_json::nlohmann_json
-  PNG::PNG JPEG::JPEG TIFF::TIFF Freetype::Freetype ZLIB::ZLIB OpenAL::OpenAL
+  PNG::PNG JPEG::JPEG TIFF::TIFF Freetype::Freetype PkgConfig::FONTCONFIG ZLIB::ZLIB OpenAL::OpenAL
   PkgConfig::MINIZIP PkgConfig::XXHASH PkgConfig::WEBP PkgConfig::SNDFILE
   Threads::Threads ${CMAKE_DL_LIBS})

@@ -7,6 +7,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ScriptSupport.h"
+#include "engine/text/TextServices.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/scene/GLView.h"
 #include "engine/platform/linux/DirectorCaller.h"
@@ -46,6 +47,7 @@ ApplicationProtocol::~ApplicationProtocol() {
 
 Application::Application() {
     s_sharedApplication = this;
+    TextServices::install();
     Director::setAnimationIntervalHandler(&DirectorCaller::paceDirector);
 }
 

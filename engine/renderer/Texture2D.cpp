@@ -7,6 +7,8 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/system/Device.h"
+#include "engine/system/FontDefinition.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace gx {
 
@@ -329,6 +332,57 @@ unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {
 
 unsigned Texture2D::bitsPerPixelForFormat() const {
     return bitsPerPixelForFormat(_pixelFormat);
+}
+
+bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
+                               TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    FontDefinition definition;
+    definition._fontName = fontName;
+    definition._fontSize = static_cast<int>(fontSize);
+    definition._dimensions = dimensions;
+    definition._alignment = hAlignment;
+    definition._vertAlignment = vAlignment;
+    return initWithString(text, definition);
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
+    if (!text) return false;
+    const float scale = contentScaleFactor();
+    FontDefinition scaled = definition;
+    scaled._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
+    scaled._dimensions = Size(definition._dimensions.width * scale, definition._dimensions.height * scale);
+    scaled._stroke._strokeSize = definition._stroke._strokeSize * scale;
+    scaled._shadow._shadowEnabled = false;
+
+    int vertical = 1;
+    if (definition._vertAlignment == TextVAlignment::CENTER)
+        vertical = 3;
+    else if (definition._vertAlignment == TextVAlignment::BOTTOM)
+        vertical = 2;
+    int horizontal = 3;
+    if (definition._alignment == TextHAlignment::LEFT)
+        horizontal = 1;
+    else if (definition._alignment == TextHAlignment::RIGHT)
+        horizontal = 2;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    std::vector<unsigned char> pixels =
+        Device::getTextureDataForText(text, scaled, (vertical << 4) | horizontal, width, height, premultiplied);
+    if (pixels.empty() || width <= 0 || height <= 0) return false;
+
+    PixelFormat format = getDefaultAlphaPixelFormat();
+    if (format == PixelFormat::AUTO) format = PixelFormat::RGBA8888;
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const PixelFormat result = convertDataToFormat(pixels.data(), static_cast<ssize_t>(pixels.size()),
+                                                   PixelFormat::RGBA8888, format, &converted, &convertedLen);
+    const bool ok = initWithData(converted, convertedLen, result, width, height,
+                                 Size(static_cast<float>(width), static_cast<float>(height)));
+    if (converted != pixels.data()) std::free(converted);
+    _hasPremultipliedAlpha = premultiplied;
+    return ok;
 }
 
 Size Texture2D::getContentSize() const {

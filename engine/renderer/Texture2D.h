@@ -12,6 +12,9 @@ namespace gx {
 
 class Image;
 class GLProgram;
+struct FontDefinition;
+enum class TextHAlignment;
+enum class TextVAlignment;
 class SpriteFrame;
 
 // One level of a mipmapped image: its bytes and their length.
@@ -94,6 +97,14 @@ public:
                       const Size& contentSize);
     bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
                          int pixelsHigh);
+    // UTF-8 text drawn with a system font (Device::getTextureDataForText); the
+    // definition's size, dimensions and stroke are in points and scaled by the
+    // content scale factor here; its shadow is never drawn. The pixels carry
+    // premultiplied alpha, in the default alpha pixel format (RGBA8888 for
+    // AUTO). False when the text cannot be drawn.
+    bool initWithString(const char* text, const FontDefinition& definition);
+    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment);
     // With the default alpha pixel format.
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);

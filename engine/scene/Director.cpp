@@ -35,6 +35,7 @@
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/DrawPrimitives.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/DirectorTextHooks.h"
 
 #include <GLES2/gl2.h>
 
@@ -122,6 +123,9 @@ bool Director::init() {
 
 Director::~Director() {
     withdrawContext();
+    safeReleaseNull(_FPSLabel);
+    safeReleaseNull(_drawnBatchesLabel);
+    safeReleaseNull(_drawnVerticesLabel);
     safeReleaseNull(_runningScene);
     safeReleaseNull(_notificationNode);
     safeReleaseNull(_scheduler);
@@ -391,9 +395,12 @@ void Director::reset() {
 
     safeReleaseNull(_notificationNode);
 
-    // The shared services go with the director; a new director makes new
-    // ones. (The font caches that a reset also drops are not part of the
-    // engine yet.)
+    safeReleaseNull(_FPSLabel);
+    safeReleaseNull(_drawnBatchesLabel);
+    safeReleaseNull(_drawnVerticesLabel);
+
+    // The shared services go with the director; a new director makes new ones.
+    if (DirectorTextHooks::get().resetFontCaches) DirectorTextHooks::get().resetFontCaches();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -662,46 +669,6 @@ void Director::withdrawContext() {
     RenderContext::clearVisitingView();
 }
 
-// ---------------------------------------------------------------------------
-// Statistics. The figures are kept here; drawing them needs the character-map
-// label, which does not exist yet, so nothing is drawn.
-
-void Director::createStatsLabel() {
-    // Rebuilding keeps the current texts; the first build starts from zeros.
-    if (_fpsText[0] == '\0') std::snprintf(_fpsText, sizeof(_fpsText), "%s", "00.0");
-    if (_drawCallsText[0] == '\0') std::snprintf(_drawCallsText, sizeof(_drawCallsText), "%s", "000");
-    if (_verticesText[0] == '\0') std::snprintf(_verticesText, sizeof(_verticesText), "%s", "00000");
-}
-
-void Director::showStats() {
-    if (_isStatusLabelUpdated) {
-        createStatsLabel();
-        _isStatusLabelUpdated = false;
-    }
-
-    _accumDt += _deltaTime;
-    if (!_displayStats) return;
-
-    _prevDeltaTime = _deltaTime * 0.1f + _prevDeltaTime * 0.9f;
-    _frameRate = 1.0f / _prevDeltaTime;
-
-    if (_accumDt > 0.1f) {
-        std::snprintf(_fpsText, sizeof(_fpsText), "%.1f / %.3f", _frameRate, _secondsPerFrame);
-        _accumDt = 0.0f;
-    }
-
-    const auto calls = static_cast<uint64_t>(_renderer->getDrawnBatches());
-    const auto verts = static_cast<uint64_t>(_renderer->getDrawnVertices());
-    if (calls != _prevDrawCalls) {
-        std::snprintf(_drawCallsText, sizeof(_drawCallsText), "GL calls:%6lu", static_cast<unsigned long>(calls));
-        _prevDrawCalls = calls;
-    }
-    if (verts != _prevDrawnVertices) {
-        std::snprintf(_verticesText, sizeof(_verticesText), "GL verts:%6lu", static_cast<unsigned long>(verts));
-        _prevDrawnVertices = verts;
-    }
-}
-
 void Director::calculateMPF() {
     int64_t now = 0;
     if (!FrameClock::getInstance()->now(now)) return;
@@ -711,8 +678,7 @@ void Director::calculateMPF() {
 }
 
 void Director::purgeCachedData() {
-    // (The font caches that a memory warning also purges are not part of the
-    // engine yet.)
+    if (DirectorTextHooks::get().purgeFontCaches) DirectorTextHooks::get().purgeFontCaches();
     if (_openGLView) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         if (_textureCache) {

@@ -158,6 +158,12 @@ public:
     const char* getFPSText() const { return _fpsText; }
     const char* getDrawCallsText() const { return _drawCallsText; }
     const char* getVerticesText() const { return _verticesText; }
+    // The three statistics labels (null until first shown, or without the text layer).
+    Node* getFPSLabel() const { return _FPSLabel; }
+    Node* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
+    Node* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
+    // The key of the statistics font texture in the texture cache.
+    static const char* const STATS_TEXTURE_KEY; // "/gx_fps_images"
 
     void purgeCachedData();
 
@@ -229,6 +235,9 @@ protected:
     Console* _console = nullptr;
 
     bool _isStatusLabelUpdated = true;
+    Node* _FPSLabel = nullptr;
+    Node* _drawnBatchesLabel = nullptr;
+    Node* _drawnVerticesLabel = nullptr;
 
     static Director* s_sharedDirector;
     static std::function<void(float)> s_intervalHandler;

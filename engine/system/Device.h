@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gx {
+
+struct FontDefinition;
+class Size;
 
 /** Languages the engine tells apart; anything else counts as English. */
 enum class LanguageType {
@@ -99,6 +103,47 @@ public:
     static bool openURL(const std::string& url);
     /** The check openURL applies before starting anything. */
     static bool isOpenableURL(const std::string& url);
+
+    /**
+     * Text alignment inside a box: high nibble vertical (1 top, 2 bottom, 3 centre), low nibble
+     * horizontal (1 left, 2 right, 3 centre).
+     */
+    enum class TextAlign {
+        CENTER = 0x33,
+        TOP = 0x13,
+        TOP_RIGHT = 0x12,
+        RIGHT = 0x32,
+        BOTTOM_RIGHT = 0x22,
+        BOTTOM = 0x23,
+        BOTTOM_LEFT = 0x21,
+        LEFT = 0x31,
+        TOP_LEFT = 0x11,
+    };
+
+    /**
+     * Draws UTF-8 text with a system font (FreeType, fonts found through fontconfig) into a new
+     * RGBA bitmap, premultiplied, rows top first: the text is measured and wrapped inside the
+     * definition's dimensions (pixels), aligned by `align` (a TextAlign code), stroked first when
+     * the stroke is on, and padded by the stroke size rounded up on every side. The shadow is
+     * never drawn. Empty on failure (null text, no font at all, a bitmap too large), and the
+     * outputs are then left alone.
+     */
+    static std::vector<unsigned char> getTextureDataForText(const char* text, const FontDefinition& definition,
+                                                            int align, int& width, int& height,
+                                                            bool& hasPremultipliedAlpha);
+    /**
+     * The size of UTF-8 text drawn with the named font at a pixel size, wrapped inside the
+     * constraint (0 or less in a component: unconstrained); whole pixels, rounded up.
+     */
+    static Size calculateStringSize(const std::string& text, const std::string& fontName, int fontSize,
+                                    const Size& constraint);
+    /**
+     * The font file a name resolves to: "Helvetica" and "Arial" give DejaVu Sans,
+     * "Helvetica-Bold" DejaVu Sans Bold; otherwise a family or file name known to fontconfig
+     * (folders and extension stripped); any other name falls back to WenQuanYi Micro Hei.
+     * Empty when not even the fallback exists.
+     */
+    static std::string resolveSystemFontFile(const std::string& fontName);
 };
 
 } // namespace gx
