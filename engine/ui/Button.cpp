@@ -1,11 +1,15 @@
 #include "engine/ui/Button.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "engine/base/ObjectFactory.h"
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/StringUtils.h"
+#include "engine/files/FileUtils.h"
+#include "engine/text/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/ui/LayoutComponent.h"
@@ -220,12 +224,16 @@ void Button::updateContentSize() {
 }
 
 Size Button::getNormalSize() const {
+    Size title;
+    if (_titleRenderer) title = _titleRenderer->getContentSize();
     const Size image = _buttonNormalRenderer->getContentSize();
-    return Size(std::max(0.f, image.width), std::max(0.f, image.height));
+    return Size(std::max(title.width, image.width), std::max(title.height, image.height));
 }
 
 Size Button::getVirtualRendererSize() const {
     if (_unifySize) return getNormalSize();
+    if (_titleRenderer && !_normalTextureLoaded && !_titleRenderer->getString().empty())
+        return _titleRenderer->getContentSize();
     return _normalTextureSize;
 }
 
@@ -243,6 +251,7 @@ Node* Button::getVirtualRenderer() {
 
 void Button::onSizeChanged() {
     Widget::onSizeChanged();
+    if (_titleRenderer) _titleRenderer->setPosition(Vec2(_contentSize.width * 0.5f, _contentSize.height * 0.5f));
     _normalTextureAdaptDirty = true;
     _pressedTextureAdaptDirty = true;
     _disabledTextureAdaptDirty = true;
@@ -303,10 +312,21 @@ void Button::onPressStateChangedToNormal() {
             _buttonClickedRenderer->stopAllActions();
             _buttonNormalRenderer->setScale(_normalTextureScaleXInSize, _normalTextureScaleYInSize);
             _buttonClickedRenderer->setScale(_pressedTextureScaleXInSize, _pressedTextureScaleYInSize);
+            if (_titleRenderer) {
+                _titleRenderer->stopAllActions();
+                if (_unifySize)
+                    _titleRenderer->runAction(ScaleTo::create(kZoomActionTime, 1.0f, 1.0f));
+                else
+                    _titleRenderer->setScale(1.0f, 1.0f);
+            }
         }
     } else {
         _buttonNormalRenderer->stopAllActions();
         _buttonNormalRenderer->setScale(_normalTextureScaleXInSize, _normalTextureScaleYInSize);
+        if (_titleRenderer) {
+            _titleRenderer->stopAllActions();
+            _titleRenderer->setScale(1.0f, 1.0f);
+        }
     }
 }
 
@@ -323,6 +343,10 @@ void Button::onPressStateChangedToPressed() {
                                                               _pressedTextureScaleYInSize + _zoomScale));
             _buttonNormalRenderer->setScale(_pressedTextureScaleXInSize + _zoomScale,
                                             _pressedTextureScaleYInSize + _zoomScale);
+            if (_titleRenderer) {
+                _titleRenderer->stopAllActions();
+                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime, 1.0f + _zoomScale, 1.0f + _zoomScale));
+            }
         }
     } else {
         _buttonNormalRenderer->setVisible(true);
@@ -331,6 +355,10 @@ void Button::onPressStateChangedToPressed() {
         _buttonNormalRenderer->stopAllActions();
         _buttonNormalRenderer->setScale(_normalTextureScaleXInSize + _zoomScale,
                                         _normalTextureScaleYInSize + _zoomScale);
+        if (_titleRenderer) {
+            _titleRenderer->stopAllActions();
+            _titleRenderer->setScale(1.0f + _zoomScale, 1.0f + _zoomScale);
+        }
     }
 }
 
@@ -361,8 +389,107 @@ void Button::copySpecialProperties(Widget* widget) {
     setCapInsetsNormalRenderer(button->_capInsetsNormal);
     setCapInsetsPressedRenderer(button->_capInsetsPressed);
     setCapInsetsDisabledRenderer(button->_capInsetsDisabled);
+    if (button->_titleRenderer) {
+        setTitleText(button->getTitleText());
+        setTitleFontName(button->getTitleFontName());
+        setTitleFontSize(button->getTitleFontSize());
+        setTitleColor(button->getTitleColor());
+    }
     _pressedActionEnabled = button->_pressedActionEnabled;
     _zoomScale = button->_zoomScale;
+}
+
+// ---- title ------------------------------------------------------------------
+
+void Button::createTitleRendererIfNull() {
+    if (_titleRenderer) return;
+    _titleRenderer = Label::create();
+    _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _titleRenderer->setPosition(Vec2(_contentSize.width * 0.5f, _contentSize.height * 0.5f));
+    addProtectedChild(_titleRenderer, -1, -1);
+}
+
+void Button::setTitleText(const std::string& text) {
+    if (text == getTitleText()) return;
+    createTitleRendererIfNull();
+    _titleRenderer->setString(text);
+    setTitleFontSize(static_cast<float>(_fontSize));
+    updateContentSize();
+}
+
+std::string Button::getTitleText() const {
+    return _titleRenderer ? _titleRenderer->getString() : std::string();
+}
+
+void Button::setTitleColor(const Color3B& color) {
+    createTitleRendererIfNull();
+    _titleRenderer->setTextColor(Color4B(color));
+}
+
+Color3B Button::getTitleColor() const {
+    if (!_titleRenderer) return Color3B::WHITE;
+    const Color4B& c = _titleRenderer->getTextColor();
+    return Color3B(c.r, c.g, c.b);
+}
+
+void Button::setTitleFontSize(float size) {
+    createTitleRendererIfNull();
+    _fontSize = static_cast<int>(size);
+    switch (_type) {
+    case FontType::SYSTEM:
+        _titleRenderer->setSystemFontSize(static_cast<float>(_fontSize));
+        break;
+    case FontType::TTF: {
+        TTFConfig config = _titleRenderer->getTTFConfig();
+        config.fontSize = _fontSize;
+        (void)_titleRenderer->setTTFConfig(config);
+        break;
+    }
+    case FontType::BMFONT:
+        break; // a bitmap font has the size it was drawn at
+    }
+    if (_type != FontType::BMFONT) updateContentSize();
+}
+
+float Button::getTitleFontSize() const {
+    return static_cast<float>(_fontSize);
+}
+
+void Button::setTitleFontName(const std::string& fontName) {
+    createTitleRendererIfNull();
+    if (FileUtils::getInstance()->isFileExist(fontName)) {
+        std::string lower = fontName;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower.find(".fnt") != std::string::npos) {
+            (void)_titleRenderer->setBMFontFilePath(fontName, Vec2::ZERO);
+            _type = FontType::BMFONT;
+        } else {
+            TTFConfig config = _titleRenderer->getTTFConfig();
+            config.fontFilePath = fontName;
+            config.fontSize = _fontSize;
+            (void)_titleRenderer->setTTFConfig(config);
+            _type = FontType::TTF;
+        }
+    } else {
+        _titleRenderer->setSystemFontName(fontName);
+        if (_type == FontType::TTF) _titleRenderer->requestSystemFontRefresh();
+        _titleRenderer->setSystemFontSize(static_cast<float>(_fontSize));
+        _type = FontType::SYSTEM;
+    }
+    updateContentSize();
+}
+
+std::string Button::getTitleFontName() const {
+    if (!_titleRenderer) return std::string();
+    switch (_type) {
+    case FontType::SYSTEM:
+        return _titleRenderer->getSystemFontName();
+    case FontType::TTF:
+        return _titleRenderer->getTTFConfig().fontFilePath;
+    case FontType::BMFONT:
+        return _titleRenderer->getBMFontFilePath();
+    }
+    return std::string();
 }
 
 } // namespace ui

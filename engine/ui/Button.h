@@ -6,6 +6,7 @@
 
 namespace gx {
 
+class Label;
 class SpriteFrame;
 
 namespace ui {
@@ -59,6 +60,18 @@ public:
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
 
+    // ---- title ------------------------------------------------------------
+    void setTitleText(const std::string& text);
+    std::string getTitleText() const;
+    void setTitleColor(const Color3B& color);
+    Color3B getTitleColor() const;
+    void setTitleFontSize(float size);
+    float getTitleFontSize() const;
+    void setTitleFontName(const std::string& fontName);
+    std::string getTitleFontName() const;
+    Label* getTitleRenderer() const { return _titleRenderer; }
+    FontType getTitleFontType() const { return _type; }
+
     Scale9Sprite* getRendererNormal() const { return _buttonNormalRenderer; }
     Scale9Sprite* getRendererClicked() const { return _buttonClickedRenderer; }
     Scale9Sprite* getRendererDisabled() const { return _buttonDisabledRenderer; }
@@ -79,11 +92,13 @@ protected:
     void setupPressedTexture(bool textureLoaded);
     void setupDisabledTexture(bool textureLoaded);
     void updateContentSize();
+    void createTitleRendererIfNull();
     void fitRenderer(Scale9Sprite* renderer, const Size& textureSize, float* scaleX, float* scaleY);
 
     Scale9Sprite* _buttonNormalRenderer = nullptr;
     Scale9Sprite* _buttonClickedRenderer = nullptr;
     Scale9Sprite* _buttonDisabledRenderer = nullptr;
+    Label* _titleRenderer = nullptr;
     float _zoomScale = 0.1f;
     bool _prevIgnoreSize = true;
     bool _scale9Enabled = false;

@@ -1,5 +1,6 @@
 #include "engine/ui/EditBoxImpl.h"
 
+#include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/LayoutComponent.h"
 
@@ -23,32 +24,53 @@ bool EditBoxImplCommon::initWithSize(const Size& size) {
 
 void EditBoxImplCommon::initInactiveLabels(const Size& size) {
     const char* fontName = getNativeDefaultFontName();
-    _inactiveTextVisible = false;
-    _placeholderVisible = true;
+    _label = Label::create();
+    _label->setAnchorPoint(Vec2(0, 0.5f));
+    _label->setColor(Color3B::WHITE);
+    _editBox->addChild(_label, kLabelZOrder);
+    _labelPlaceHolder = Label::create();
+    _labelPlaceHolder->setAnchorPoint(Vec2(0, 0.5f));
+    _labelPlaceHolder->setColor(Color3B(166, 166, 166));
+    _editBox->addChild(_labelPlaceHolder, kLabelZOrder);
+    showInactiveLines(false, true);
     setFont(fontName, static_cast<int>(size.height * 2 / 3));
     setPlaceholderFont(fontName, static_cast<int>(size.height * 2 / 3));
 }
 
 void EditBoxImplCommon::setFont(const char* fontName, int fontSize) {
     setNativeFont(fontName, fontSize);
-    if (fontName && fontName[0]) _fontName = fontName;
-    if (fontSize > 0) _fontSize = fontSize;
+    if (fontName && fontName[0]) {
+        _fontName = fontName;
+        if (_label) _label->setSystemFontName(fontName);
+    }
+    if (fontSize > 0) {
+        _fontSize = fontSize;
+        if (_label) _label->setSystemFontSize(static_cast<float>(fontSize));
+    }
 }
 
 void EditBoxImplCommon::setPlaceholderFont(const char* fontName, int fontSize) {
     setNativePlaceholderFont(fontName, fontSize);
-    if (fontName && fontName[0]) _placeholderFontName = fontName;
-    if (fontSize > 0) _placeholderFontSize = fontSize;
+    if (fontName && fontName[0]) {
+        _placeholderFontName = fontName;
+        if (_labelPlaceHolder) _labelPlaceHolder->setSystemFontName(fontName);
+    }
+    if (fontSize > 0) {
+        _placeholderFontSize = fontSize;
+        if (_labelPlaceHolder) _labelPlaceHolder->setSystemFontSize(static_cast<float>(fontSize));
+    }
 }
 
 void EditBoxImplCommon::setFontColor(const Color4B& color) {
     setNativeFontColor(color);
     _colText = color;
+    if (_label) _label->setTextColor(color);
 }
 
 void EditBoxImplCommon::setPlaceholderFontColor(const Color4B& color) {
     setNativePlaceholderFontColor(color);
     _colPlaceHolder = color;
+    if (_labelPlaceHolder) _labelPlaceHolder->setTextColor(color);
 }
 
 void EditBoxImplCommon::setInputMode(int inputMode) {
@@ -86,12 +108,24 @@ std::string EditBoxImplCommon::inactiveDisplayText(const std::string& text) cons
 
 void EditBoxImplCommon::setInactiveText(const char* text) {
     _inactiveText = inactiveDisplayText(text ? text : "");
+    if (!_label) return;
+    _label->setString(_inactiveText);
+    // A text larger than the box is cut to it.
+    const Size labelSize = _label->getContentSize();
+    if (_contentSize.width < labelSize.width || _contentSize.height < labelSize.height)
+        _label->setDimensions(_contentSize.width, _contentSize.height);
+}
+
+void EditBoxImplCommon::showInactiveLines(bool text, bool placeholder) {
+    _inactiveTextVisible = text;
+    _placeholderVisible = placeholder;
+    if (_label) _label->setVisible(text);
+    if (_labelPlaceHolder) _labelPlaceHolder->setVisible(placeholder);
 }
 
 void EditBoxImplCommon::refreshInactiveText() {
     setInactiveText(_text.c_str());
-    _inactiveTextVisible = !_text.empty();
-    _placeholderVisible = _text.empty();
+    showInactiveLines(!_text.empty(), _text.empty());
 }
 
 void EditBoxImplCommon::setText(const char* text) {
@@ -104,7 +138,8 @@ void EditBoxImplCommon::setText(const char* text) {
 void EditBoxImplCommon::setPlaceHolder(const char* placeHolder) {
     if (!placeHolder) return;
     _placeHolder = placeHolder;
-    if (!_placeHolder.empty() && _text.empty()) _placeholderVisible = true;
+    if (!_placeHolder.empty() && _text.empty()) showInactiveLines(_inactiveTextVisible, true);
+    if (_labelPlaceHolder) _labelPlaceHolder->setString(_placeHolder);
     setNativePlaceHolder(placeHolder);
 }
 
@@ -114,6 +149,8 @@ void EditBoxImplCommon::setVisible(bool visible) {
 
 void EditBoxImplCommon::setContentSize(const Size& size) {
     _contentSize = size;
+    if (_label) _label->setPosition(Vec2(kLabelMargin, size.height / 2));
+    if (_labelPlaceHolder) _labelPlaceHolder->setPosition(Vec2(kLabelMargin, size.height / 2));
     setNativeContentSize(size);
 }
 
@@ -127,8 +164,7 @@ void EditBoxImplCommon::onEnter() {
 }
 
 void EditBoxImplCommon::openKeyboard() {
-    _inactiveTextVisible = false;
-    _placeholderVisible = false;
+    showInactiveLines(false, false);
     nativeOpenKeyboard();
 }
 
@@ -139,12 +175,10 @@ void EditBoxImplCommon::closeKeyboard() {
 void EditBoxImplCommon::onEndEditing(const std::string& text) {
     setNativeVisible(false);
     if (!text.empty()) {
-        _inactiveTextVisible = true;
-        _placeholderVisible = false;
+        showInactiveLines(true, false);
         setInactiveText(text.c_str());
     } else {
-        _inactiveTextVisible = false;
-        _placeholderVisible = true;
+        showInactiveLines(false, true);
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace gx {
 
+class Label;
 class Renderer;
 
 namespace ui {
@@ -120,7 +121,9 @@ public:
     int getInputFlag() const { return _editBoxInputFlag; }
     int getReturnType() const { return _keyboardReturnType; }
     const Size& getContentSize() const { return _contentSize; }
-    /** What the inactive text line shows right now ("" while the placeholder shows or editing runs). */
+    Label* getTextLabel() const { return _label; }
+    Label* getPlaceholderLabel() const { return _labelPlaceHolder; }
+    /** What the text line holds (masked for a password). */
     const std::string& getInactiveText() const { return _inactiveText; }
     bool isInactiveTextVisible() const { return _inactiveTextVisible; }
     bool isPlaceholderVisible() const { return _placeholderVisible; }
@@ -128,6 +131,10 @@ public:
 protected:
     void initInactiveLabels(const Size& size);
     void setInactiveText(const char* text);
+    void showInactiveLines(bool text, bool placeholder);
+
+    static constexpr int kLabelZOrder = 9999;
+    static constexpr float kLabelMargin = 5.f;
 
     EditBoxDelegate* _delegate = nullptr;
     EditBox* _editBox = nullptr;
@@ -141,8 +148,10 @@ protected:
     int _maxLength = -1;
     Size _contentSize;
 
-    // The two inactive lines. Engine labels draw them once the text layer exists; until then the
-    // state is kept here so that the editing flow and the masking are complete.
+    // The two inactive lines: the text (dots for a password) and the placeholder, children of the
+    // edit box.
+    Label* _label = nullptr;
+    Label* _labelPlaceHolder = nullptr;
     std::string _inactiveText;
     bool _inactiveTextVisible = false;
     bool _placeholderVisible = true;

@@ -1,8 +1,11 @@
 #include "engine/ui/EditBoxImplLinux.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/base/StringUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/text/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/events/IMEDispatcher.h"
@@ -140,8 +143,30 @@ void EditBoxImplLinux::setAnchorPoint(const Vec2& anchorPoint) {
     setPosition(_position);
 }
 
-void EditBoxImplLinux::updatePosition(float /*dt*/) {
+void EditBoxImplLinux::updatePosition(float dt) {
     if (_editBox) updateNativeFrame(WidgetUtils::convertBoundingBoxToScreen(_editBox));
+    if (_editState && _caret) {
+        // The caret blinks: half a second on, half a second off.
+        _caretClock += dt;
+        _caret->setVisible(static_cast<int>(_caretClock / 0.5f) % 2 == 0);
+    }
+}
+
+void EditBoxImplLinux::refreshEditingDisplay() {
+    if (!_label || !_editState) return;
+    const std::string shown = _secureTextEntry ? passwordMask(_fieldText) : _fieldText;
+    _label->setString(shown);
+    showInactiveLines(!_fieldText.empty(), _fieldText.empty());
+    if (!_caret) {
+        _caret = LayerColor::create(_colText, 2.f, _fontSize > 0 ? static_cast<float>(_fontSize) : 12.f);
+        if (!_caret) return;
+        _editBox->addChild(_caret, kLabelZOrder);
+    }
+    const float textWidth = _fieldText.empty() ? 0.f : _label->getContentSize().width;
+    const float x = std::min(kLabelMargin + textWidth + 1.f, std::max(kLabelMargin, _contentSize.width - 3.f));
+    _caret->setPosition(Vec2(x, (_contentSize.height - _caret->getContentSize().height) / 2));
+    _caret->setVisible(true);
+    _caretClock = 0;
 }
 
 void EditBoxImplLinux::doAnimationWhenKeyboardMove(float /*duration*/, float distance) {
@@ -165,6 +190,7 @@ void EditBoxImplLinux::beginEditing() {
         view->setIMETextInputRect(_screenRect);
         view->setIMEKeyboardState(true);
     }
+    refreshEditingDisplay();
     editBoxEditingDidBegin();
 }
 
@@ -177,6 +203,7 @@ void EditBoxImplLinux::nativeCloseKeyboard() {
 void EditBoxImplLinux::endEditing() {
     if (!_editState) return;
     _editState = false;
+    if (_caret) _caret->setVisible(false);
     // Another field may have taken the keyboard already; only the owner closes text input.
     IMEDispatcher* ime = IMEDispatcher::getInstance();
     if (ime->getAttachedDelegate() == this) {
@@ -224,6 +251,7 @@ void EditBoxImplLinux::textChanged() {
         field.resize(static_cast<size_t>(_maxLength));
         _fieldText = toUtf8(field);
     }
+    refreshEditingDisplay();
     editBoxEditingChanged(_fieldText);
 }
 

@@ -6,6 +6,9 @@
 #include "engine/ui/EditBoxImpl.h"
 
 namespace gx {
+
+class LayerColor;
+
 namespace ui {
 
 /**
@@ -77,6 +80,8 @@ public:
     const Rect& getScreenRect() const { return _screenRect; }
     /** The field's text while it is being edited. */
     const std::string& getFieldText() const { return _fieldText; }
+    /** The caret drawn after the text while editing (null before the first editing). */
+    LayerColor* getCaret() const { return _caret; }
     /** How far this field asked to move the view up (0 when back in place). */
     float getViewAdjustment() const { return _viewAdjustment; }
 
@@ -85,6 +90,7 @@ private:
     void endEditing();
     void textChanged();
     std::string capitalize(const std::string& typed) const;
+    void refreshEditingDisplay();
 
     bool _editState = false;
     bool _nativeVisible = false;
@@ -100,6 +106,8 @@ private:
     Vec2 _position;
     Vec2 _anchorPoint{0.5f, 0.5f};
     float _viewAdjustment = 0;
+    LayerColor* _caret = nullptr;
+    float _caretClock = 0;
 };
 
 } // namespace ui

@@ -861,12 +861,14 @@ bool Layout::isLastWidgetInContainer(Widget* widget, FocusDirection direction) c
     case Type::HORIZONTAL:
         if (direction == FocusDirection::LEFT) return index == 0 ? isLastWidgetInContainer(parent, direction) : false;
         if (direction == FocusDirection::RIGHT)
-            return index == children.size() - 1 ? isLastWidgetInContainer(parent, direction) : false;
+            return index == static_cast<ssize_t>(children.size()) - 1 ? isLastWidgetInContainer(parent, direction)
+                                                                      : false;
         return isLastWidgetInContainer(parent, direction);
     case Type::VERTICAL:
         if (direction == FocusDirection::UP) return index == 0 ? isLastWidgetInContainer(parent, direction) : false;
         if (direction == FocusDirection::DOWN)
-            return index == children.size() - 1 ? isLastWidgetInContainer(parent, direction) : false;
+            return index == static_cast<ssize_t>(children.size()) - 1 ? isLastWidgetInContainer(parent, direction)
+                                                                      : false;
         return isLastWidgetInContainer(parent, direction);
     default:
         return false;

@@ -81,11 +81,12 @@ TEST_F(EditBoxTest, TypedTextReachesTheFieldAndTheDelegateInOrder) {
     EXPECT_TRUE(impl(box)->isEditing());
     EXPECT_TRUE(imeOpen());
     EXPECT_EQ(IMEDispatcher::getInstance()->getAttachedDelegate(), impl(box));
-    EXPECT_FALSE(impl(box)->isPlaceholderVisible());
+    EXPECT_TRUE(impl(box)->isPlaceholderVisible()); // an empty field being edited shows its placeholder
     // The input method is pointed at the field (screen pixels, origin top left).
     EXPECT_EQ(imeRect(), Rect(140, 100, 200, 40));
 
     type("Hi");
+    EXPECT_FALSE(impl(box)->isPlaceholderVisible());
     type(" you");
     key(SDLK_BACKSPACE);
     EXPECT_STREQ(box->getText(), "Hi yo");
