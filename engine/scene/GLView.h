@@ -47,6 +47,11 @@ public:
     virtual void swapBuffers() = 0;
     /** Opens (true) or closes the on-screen keyboard / text input. */
     virtual void setIMEKeyboardState(bool open) = 0;
+    /**
+     * Where text is being typed, in pixels of the drawable with the origin at the top left, so that
+     * an input method can put its candidate window beside it. Views without one ignore it.
+     */
+    virtual void setIMETextInputRect(const Rect& /*rect*/) {}
     virtual bool windowShouldClose() { return false; }
 
     virtual void pollInputEvents() { pollEvents(); }

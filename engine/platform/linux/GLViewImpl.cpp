@@ -271,6 +271,15 @@ void GLViewImpl::setIMEKeyboardState(bool open) {
     if (_textInputHook) _textInputHook(open);
 }
 
+void GLViewImpl::setIMETextInputRect(const Rect& rect) {
+    _textInputRect = rect;
+    if (_window) {
+        SDL_Rect area{static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+                      static_cast<int>(rect.size.width), static_cast<int>(rect.size.height)};
+        SDL_SetTextInputRect(&area);
+    }
+}
+
 void GLViewImpl::pollEvents() {
     if (!_window) return;
     SDL_Event event;

@@ -62,6 +62,8 @@ public:
     bool isOpenGLReady() override;
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
+    void setIMETextInputRect(const Rect& rect) override;
+    const Rect& getIMETextInputRect() const { return _textInputRect; }
     bool windowShouldClose() override { return _windowShouldClose; }
     /** Pumps the SDL events: window close, minimise and restore; the rest goes to the event hook. */
     void pollEvents() override;
@@ -129,6 +131,7 @@ private:
     int _screenshotResult = 0;
     EventHook _eventHook;
     TextInputHook _textInputHook;
+    Rect _textInputRect;
 };
 
 } // namespace gx

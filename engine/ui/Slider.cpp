@@ -1,0 +1,388 @@
+#include "engine/ui/Slider.h"
+
+#include <new>
+
+#include "engine/base/ObjectFactory.h"
+
+#include "engine/scene/Sprite.h"
+#include "engine/scene/events/Touch.h"
+#include "engine/ui/LayoutComponent.h"
+#include "engine/ui/Scale9Sprite.h"
+
+namespace gx {
+namespace ui {
+
+Ref* Slider::createInstance() {
+    return Slider::create();
+}
+
+namespace {
+// Makes the class known to the object factory by its name.
+const ObjectFactory::TInfo kSliderType("Slider", &Slider::createInstance);
+} // namespace
+
+namespace {
+void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type) {
+    switch (type) {
+    case Widget::TextureResType::IMAGE_FILE:
+        (void)renderer->initWithFile(name);
+        break;
+    case Widget::TextureResType::SPRITE_FRAME:
+        (void)renderer->initWithSpriteFrameName(name);
+        break;
+    }
+}
+
+void loadInto(Sprite* renderer, const std::string& name, Widget::TextureResType type) {
+    switch (type) {
+    case Widget::TextureResType::IMAGE_FILE:
+        renderer->setTexture(name);
+        break;
+    case Widget::TextureResType::SPRITE_FRAME:
+        renderer->setSpriteFrame(name);
+        break;
+    }
+}
+} // namespace
+
+Slider::Slider() {
+    setTouchEnabled(true);
+}
+
+Slider::~Slider() = default;
+
+Slider* Slider::create() {
+    Slider* slider = new (std::nothrow) Slider();
+    return autoreleasedOrNull(slider, slider && slider->init());
+}
+
+Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,
+                       TextureResType resType) {
+    Slider* slider = new (std::nothrow) Slider();
+    if (!slider || !slider->init()) {
+        delete slider;
+        return nullptr;
+    }
+    slider->loadBarTexture(barTextureName, resType);
+    slider->loadSlidBallTextureNormal(normalBallTextureName, resType);
+    slider->autorelease();
+    return slider;
+}
+
+bool Slider::init() {
+    return Widget::init();
+}
+
+std::string Slider::getDescription() const {
+    return "Slider";
+}
+
+void Slider::initRenderer() {
+    _barRenderer = Scale9Sprite::create();
+    _progressBarRenderer = Scale9Sprite::create();
+    _barRenderer->setScale9Enabled(false);
+    _progressBarRenderer->setScale9Enabled(false);
+    _progressBarRenderer->setAnchorPoint(Vec2(0.f, 0.5f));
+    addProtectedChild(_barRenderer, -2, -1);
+    addProtectedChild(_progressBarRenderer, -2, -1);
+
+    _slidBallNormalRenderer = Sprite::create();
+    _slidBallPressedRenderer = Sprite::create();
+    _slidBallPressedRenderer->setVisible(false);
+    _slidBallDisabledRenderer = Sprite::create();
+    _slidBallDisabledRenderer->setVisible(false);
+    _slidBallRenderer = Node::create();
+    _slidBallRenderer->addChild(_slidBallNormalRenderer);
+    _slidBallRenderer->addChild(_slidBallPressedRenderer);
+    _slidBallRenderer->addChild(_slidBallDisabledRenderer);
+    _slidBallRenderer->setCascadeColorEnabled(true);
+    _slidBallRenderer->setCascadeOpacityEnabled(true);
+    addProtectedChild(_slidBallRenderer, -1, -1);
+}
+
+void Slider::loadBarTexture(const std::string& fileName, TextureResType resType) {
+    if (fileName.empty()) return;
+    _barTexType = resType;
+    loadInto(_barRenderer, fileName, resType);
+    updateChildrenDisplayedRGBA();
+    _barRendererAdaptDirty = true;
+    _progressBarRendererDirty = true;
+    updateContentSizeWithTextureSize(_barRenderer->getContentSize());
+    _barTextureSize = _barRenderer->getContentSize();
+}
+
+void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType resType) {
+    if (fileName.empty()) return;
+    _progressBarTexType = resType;
+    loadInto(_progressBarRenderer, fileName, resType);
+    updateChildrenDisplayedRGBA();
+    _progressBarRenderer->setAnchorPoint(Vec2(0.f, 0.5f));
+    _progressBarTextureSize = _progressBarRenderer->getContentSize();
+    _progressBarRendererDirty = true;
+}
+
+void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType resType) {
+    if (normal.empty()) return;
+    _ballNTexType = resType;
+    loadInto(_slidBallNormalRenderer, normal, resType);
+    updateChildrenDisplayedRGBA();
+}
+
+void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResType resType) {
+    if (pressed.empty()) return;
+    _ballPTexType = resType;
+    loadInto(_slidBallPressedRenderer, pressed, resType);
+    updateChildrenDisplayedRGBA();
+    _isSliderBallPressedTextureLoaded = true;
+}
+
+void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureResType resType) {
+    if (disabled.empty()) return;
+    _ballDTexType = resType;
+    loadInto(_slidBallDisabledRenderer, disabled, resType);
+    updateChildrenDisplayedRGBA();
+    _isSliderBallDisabledTexturedLoaded = true;
+}
+
+void Slider::setScale9Enabled(bool enabled) {
+    if (_scale9Enabled == enabled) return;
+    _scale9Enabled = enabled;
+    _barRenderer->setScale9Enabled(enabled);
+    _progressBarRenderer->setScale9Enabled(enabled);
+    if (_scale9Enabled) {
+        const bool ignoreBefore = _ignoreSize;
+        ignoreContentAdaptWithSize(false);
+        _prevIgnoreSize = ignoreBefore;
+    } else {
+        ignoreContentAdaptWithSize(_prevIgnoreSize);
+    }
+    setCapInsetsBarRenderer(_capInsetsBarRenderer);
+    setCapInsetsProgressBarRenderer(_capInsetsProgressBarRenderer);
+    _barRendererAdaptDirty = true;
+    _progressBarRendererDirty = true;
+}
+
+void Slider::ignoreContentAdaptWithSize(bool ignore) {
+    if (!_scale9Enabled || !ignore) {
+        Widget::ignoreContentAdaptWithSize(ignore);
+        _prevIgnoreSize = ignore;
+    }
+}
+
+void Slider::setCapInsetsBarRenderer(const Rect& capInsets) {
+    _capInsetsBarRenderer = WidgetUtils::restrictCapInsetRect(capInsets, _barRenderer->getContentSize());
+    if (_scale9Enabled) _barRenderer->setCapInsets(_capInsetsBarRenderer);
+}
+
+void Slider::setCapInsetsProgressBarRenderer(const Rect& capInsets) {
+    _capInsetsProgressBarRenderer =
+        WidgetUtils::restrictCapInsetRect(capInsets, _progressBarRenderer->getContentSize());
+    if (_scale9Enabled) _progressBarRenderer->setCapInsets(_capInsetsProgressBarRenderer);
+}
+
+void Slider::setPercent(int percent) {
+    if (percent > _maxPercent) percent = _maxPercent;
+    if (percent < 0) percent = 0;
+    _percent = percent;
+    const float ratio = static_cast<float>(static_cast<double>(percent) / static_cast<double>(_maxPercent));
+    const float distance = _barLength * ratio;
+    _slidBallRenderer->setPosition(Vec2(distance, _contentSize.height / 2.f));
+    if (_scale9Enabled) {
+        _progressBarRenderer->setPreferredSize(Size(distance, _contentSize.height));
+    } else if (Sprite* sprite = _progressBarRenderer->getSprite()) {
+        Rect rect = sprite->getTextureRect();
+        rect.size.width = _progressBarTextureSize.width * ratio;
+        sprite->setTextureRect(rect, sprite->isTextureRectRotated(), rect.size);
+    }
+}
+
+float Slider::getPercentWithBallPos(const Vec2& worldPoint) const {
+    Vec3 hitPoint;
+    Widget::hitTest(worldPoint, _hittedByCamera, &hitPoint);
+    return (hitPoint.x / _barLength) * static_cast<float>(_maxPercent);
+}
+
+bool Slider::hitTest(const Vec2& point, const Camera* camera, Vec3* /*hitPoint*/) const {
+    const Rect rect(0, 0, _slidBallNormalRenderer->getContentSize().width,
+                    _slidBallNormalRenderer->getContentSize().height);
+    return isScreenPointInRect(point, camera, _slidBallNormalRenderer->getWorldToNodeTransform(), rect, nullptr);
+}
+
+bool Slider::onTouchBegan(Touch* touch, Event* event) {
+    const bool pass = Widget::onTouchBegan(touch, event);
+    if (_hitted) {
+        setPercent(static_cast<int>(getPercentWithBallPos(_touchBeganPosition)));
+        percentChangedEvent(EventType::ON_SLIDEBALL_DOWN);
+    }
+    return pass;
+}
+
+void Slider::onTouchMoved(Touch* touch, Event* /*event*/) {
+    _touchMovePosition = touch->getLocation();
+    setPercent(static_cast<int>(getPercentWithBallPos(_touchMovePosition)));
+    percentChangedEvent(EventType::ON_PERCENTAGE_CHANGED);
+}
+
+void Slider::onTouchEnded(Touch* touch, Event* event) {
+    Widget::onTouchEnded(touch, event);
+    percentChangedEvent(EventType::ON_SLIDEBALL_UP);
+}
+
+void Slider::onTouchCancelled(Touch* touch, Event* event) {
+    Widget::onTouchCancelled(touch, event);
+    percentChangedEvent(EventType::ON_SLIDEBALL_CANCEL);
+}
+
+void Slider::percentChangedEvent(EventType event) {
+    retain();
+    if (_sliderEventListener && _sliderEventSelector) (_sliderEventListener->*_sliderEventSelector)(this, 0);
+    if (_eventCallback) _eventCallback(this, event);
+    if (_ccEventCallback) _ccEventCallback(this, 0);
+    release();
+}
+
+void Slider::onSizeChanged() {
+    Widget::onSizeChanged();
+    _barRendererAdaptDirty = true;
+    _progressBarRendererDirty = true;
+}
+
+void Slider::adaptRenderers() {
+    if (_barRendererAdaptDirty) {
+        barRendererScaleChangedWithSize();
+        _barRendererAdaptDirty = false;
+    }
+    if (_progressBarRendererDirty) {
+        progressBarRendererScaleChangedWithSize();
+        _progressBarRendererDirty = false;
+    }
+}
+
+Size Slider::getVirtualRendererSize() const {
+    return _barRenderer->getContentSize();
+}
+
+Node* Slider::getVirtualRenderer() {
+    return _barRenderer;
+}
+
+void Slider::barRendererScaleChangedWithSize() {
+    _barLength = _contentSize.width;
+    if (_unifySize) {
+        _barRenderer->setPreferredSize(_contentSize);
+    } else if (_ignoreSize) {
+        _barRenderer->setScale(1.0f);
+    } else if (_scale9Enabled) {
+        _barRenderer->setPreferredSize(_contentSize);
+        _barRenderer->setScale(1.0f);
+    } else if (_barTextureSize.width <= 0 || _barTextureSize.height <= 0) {
+        _barRenderer->setScale(1.0f);
+    } else {
+        _barRenderer->setScaleX(_contentSize.width / _barTextureSize.width);
+        _barRenderer->setScaleY(_contentSize.height / _barTextureSize.height);
+    }
+    _barRenderer->setPosition(Vec2(_contentSize.width / 2.f, _contentSize.height / 2.f));
+    setPercent(_percent);
+}
+
+void Slider::progressBarRendererScaleChangedWithSize() {
+    const bool textureMissing = _progressBarTextureSize.width <= 0 || _progressBarTextureSize.height <= 0;
+    if (_unifySize) {
+        _progressBarRenderer->setPreferredSize(_contentSize);
+    } else if (_ignoreSize) {
+        if (!_scale9Enabled) {
+            if (textureMissing) {
+                _progressBarRenderer->setScale(1.0f);
+                return;
+            }
+            _progressBarRenderer->setScaleX(_contentSize.width / _progressBarTextureSize.width);
+            _progressBarRenderer->setScaleY(_contentSize.height / _progressBarTextureSize.height);
+        }
+    } else if (_scale9Enabled) {
+        _progressBarRenderer->setPreferredSize(_contentSize);
+        _progressBarRenderer->setScale(1.0f);
+    } else {
+        if (textureMissing) {
+            _progressBarRenderer->setScale(1.0f);
+            return;
+        }
+        _progressBarRenderer->setScaleX(_contentSize.width / _progressBarTextureSize.width);
+        _progressBarRenderer->setScaleY(_contentSize.height / _progressBarTextureSize.height);
+    }
+    _progressBarRenderer->setPosition(Vec2(0.f, _contentSize.height / 2.f));
+    setPercent(_percent);
+}
+
+void Slider::onPressStateChangedToNormal() {
+    _slidBallNormalRenderer->setVisible(true);
+    _slidBallPressedRenderer->setVisible(false);
+    _slidBallDisabledRenderer->setVisible(false);
+    _slidBallNormalRenderer->setGLProgramState(getNormalGLProgramState());
+    _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
+}
+
+void Slider::onPressStateChangedToPressed() {
+    _slidBallNormalRenderer->setGLProgramState(getNormalGLProgramState());
+    if (!_isSliderBallPressedTextureLoaded) {
+        _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX + _zoomScale,
+                                          _sliderBallNormalTextureScaleY + _zoomScale);
+    } else {
+        _slidBallNormalRenderer->setVisible(false);
+        _slidBallPressedRenderer->setVisible(true);
+        _slidBallDisabledRenderer->setVisible(false);
+    }
+}
+
+void Slider::onPressStateChangedToDisabled() {
+    if (!_isSliderBallDisabledTexturedLoaded) {
+        _slidBallNormalRenderer->setGLProgramState(getGrayGLProgramState());
+    } else {
+        _slidBallNormalRenderer->setVisible(false);
+        _slidBallDisabledRenderer->setVisible(true);
+    }
+    _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
+    _slidBallPressedRenderer->setVisible(false);
+}
+
+Widget* Slider::createCloneInstance() {
+    return Slider::create();
+}
+
+void Slider::copySpecialProperties(Widget* widget) {
+    auto* slider = dynamic_cast<Slider*>(widget);
+    if (!slider) return;
+    _prevIgnoreSize = slider->_prevIgnoreSize;
+    setScale9Enabled(slider->_scale9Enabled);
+    if (Sprite* bar = slider->_barRenderer->getSprite()) {
+        (void)_barRenderer->initWithSpriteFrame(bar->getSpriteFrame());
+        updateChildrenDisplayedRGBA();
+        _barRendererAdaptDirty = true;
+        _progressBarRendererDirty = true;
+        updateContentSizeWithTextureSize(_barRenderer->getContentSize());
+        _barTextureSize = _barRenderer->getContentSize();
+    }
+    if (Sprite* progress = slider->_progressBarRenderer->getSprite()) {
+        (void)_progressBarRenderer->initWithSpriteFrame(progress->getSpriteFrame());
+        updateChildrenDisplayedRGBA();
+        _progressBarRenderer->setAnchorPoint(Vec2(0.f, 0.5f));
+        _progressBarTextureSize = _progressBarRenderer->getContentSize();
+        _progressBarRendererDirty = true;
+    }
+    _slidBallNormalRenderer->setSpriteFrame(slider->_slidBallNormalRenderer->getSpriteFrame());
+    updateChildrenDisplayedRGBA();
+    _slidBallPressedRenderer->setSpriteFrame(slider->_slidBallPressedRenderer->getSpriteFrame());
+    updateChildrenDisplayedRGBA();
+    _slidBallDisabledRenderer->setSpriteFrame(slider->_slidBallDisabledRenderer->getSpriteFrame());
+    updateChildrenDisplayedRGBA();
+    setPercent(slider->getPercent());
+    _maxPercent = slider->_maxPercent;
+    _isSliderBallPressedTextureLoaded = slider->_isSliderBallPressedTextureLoaded;
+    _isSliderBallDisabledTexturedLoaded = slider->_isSliderBallDisabledTexturedLoaded;
+    _sliderEventListener = slider->_sliderEventListener;
+    _sliderEventSelector = slider->_sliderEventSelector;
+    _eventCallback = slider->_eventCallback;
+    _ccEventCallback = slider->_ccEventCallback;
+}
+
+} // namespace ui
+} // namespace gx
