@@ -215,7 +215,7 @@ public:
     bool usesRandom() const { return _flags.usesRandom; }
 
     /** The compile or link log of the last failure (empty when none). */
-    const std::string& getLastErrorLog() const { return _lastErrorLog; }
+    const std::string& getLastError() const { return _lastErrorLog; }
 
 protected:
     bool compileShader(unsigned* shader, unsigned type, const char* source, const std::string& convertedDefines);

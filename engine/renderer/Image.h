@@ -61,12 +61,12 @@ public:
     // Whether the render format is a compressed one.
     bool isCompressed() const;
     // Why the last initialisation failed ("" after a success).
-    const std::string& getError() const { return _error; }
+    const std::string& getLastError() const { return _error; }
 
     // Writes the pixels as a PNG or a JPEG, chosen by the extension of the
     // path (".png", ".jpg" or ".jpeg", any case). Only uncompressed RGBA8888
     // or RGB888 pixels can be written. PNG keeps the alpha channel unless
-    // isToRGB; JPEG has none. False, with the reason in getError(), when the
+    // isToRGB; JPEG has none. False, with the reason in getLastError(), when the
     // pixels or the extension do not fit or the file cannot be written (no
     // partial file is left behind).
     [[nodiscard]] bool saveToFile(const std::string& path, bool isToRGB = true);

@@ -1,7 +1,7 @@
 // The compressed-texture containers (PKM/ETC1, DDS/S3TC, KTX/ATITC, PVR v2/v3) and TGA. Every
 // header field that sizes a read or a buffer is checked against the data before use: a file
 // whose levels run past its end, or that claims more levels than an image holds, fails with the
-// reason in getError().
+// reason in getLastError().
 #include "engine/renderer/Image.h"
 
 #include <algorithm>

@@ -437,7 +437,7 @@ void RenderTexture::onSaveToFile(const std::string& fullPath, bool isRGBA, const
     if (image) {
         saved = image->saveToFile(fullPath, !isRGBA);
         if (!saved) {
-            _lastError = image->getError();
+            _lastError = image->getLastError();
             logAt(LogLevel::Warning, "RenderTexture: cannot save %s: %s", fullPath.c_str(), _lastError.c_str());
         }
         image->release();

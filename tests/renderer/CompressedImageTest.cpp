@@ -53,7 +53,7 @@ TEST(CompressedPkm, Etc1BlocksDecodeWithTheirModifiersAndSubBlocks) {
     // Pixel (1, 0) has index 1 (+8), pixel (0, 1) index 2 (-2), the rest index 0 (+2).
     const uint32_t low = (1u << (1 * 4 + 0)) | (1u << (16 + 0 * 4 + 1));
     Decoded d(pkmFile(4, 4, 4, 4, etcBlock(etcHigh(8, 4), low)));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::ETC);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGB888);
     EXPECT_EQ(d.image.getDataLen(), 4 * 4 * 3);
@@ -64,7 +64,7 @@ TEST(CompressedPkm, Etc1BlocksDecodeWithTheirModifiersAndSubBlocks) {
 
     // Flipped: rows 0-1 take the first colour, rows 2-3 the second.
     Decoded flipped(pkmFile(4, 4, 4, 4, etcBlock(etcHigh(8, 4) | 1, 0)));
-    ASSERT_TRUE(flipped.ok) << flipped.image.getError();
+    ASSERT_TRUE(flipped.ok) << flipped.image.getLastError();
     EXPECT_EQ(pixelAt(flipped.image, 3, 1, 3)[0], 0x88 + 2);
     EXPECT_EQ(pixelAt(flipped.image, 0, 2, 3)[0], 0x44 + 2);
 
@@ -81,7 +81,7 @@ TEST(CompressedPkm, EncodedSizeRoundsUpByLessThanABlockAndTheLastColumnIsClipped
     Bytes blocks;
     for (int i = 0; i < 4; ++i) append(blocks, etcBlock(etcHigh(8, 8), 0));
     Decoded d(pkmFile(8, 8, 7, 5, blocks));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getWidth(), 7);
     EXPECT_EQ(d.image.getHeight(), 5);
     EXPECT_EQ(d.image.getDataLen(), 7 * 5 * 3);
@@ -97,7 +97,7 @@ TEST(CompressedDds, Dxt1PaletteModesAndPartialBlocks) {
     // c0 = red > c1 = blue: four colours, 21/64 mixing; pixels 0..3 take indices 0..3.
     Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0b11100100, 0, 0, 0};
     Decoded d(ddsFile(4, 4, 1, "DXT1", block));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::S3TC);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_EQ(d.image.getNumberOfMipmaps(), 1);
@@ -109,7 +109,7 @@ TEST(CompressedDds, Dxt1PaletteModesAndPartialBlocks) {
     // c0 <= c1: index 2 averages, index 3 is transparent black.
     Bytes swapped = {0x1F, 0x00, 0x00, 0xF8, 0b11100100, 0, 0, 0};
     Decoded three(ddsFile(4, 4, 1, "DXT1", swapped));
-    ASSERT_TRUE(three.ok) << three.image.getError();
+    ASSERT_TRUE(three.ok) << three.image.getLastError();
     EXPECT_EQ(pixelAt(three.image, 2, 0, 4), (Pixel{124, 0, 124, 255}));
     EXPECT_EQ(pixelAt(three.image, 3, 0, 4), (Pixel{0, 0, 0, 0}));
 
@@ -117,7 +117,7 @@ TEST(CompressedDds, Dxt1PaletteModesAndPartialBlocks) {
     Bytes four;
     for (int i = 0; i < 4; ++i) append(four, block);
     Decoded partial(ddsFile(6, 6, 1, "DXT1", four));
-    ASSERT_TRUE(partial.ok) << partial.image.getError();
+    ASSERT_TRUE(partial.ok) << partial.image.getLastError();
     EXPECT_EQ(pixelAt(partial.image, 0, 0, 4), (Pixel{248, 0, 0, 255}));
     EXPECT_EQ(pixelAt(partial.image, 5, 5, 4), (Pixel{0, 0, 0, 0}));
     EXPECT_EQ(pixelAt(partial.image, 4, 0, 4), (Pixel{0, 0, 0, 0}));
@@ -129,7 +129,7 @@ TEST(CompressedDds, Dxt3AndDxt5AlphaBlocks) {
     Bytes dxt3 = {0xF1, 0, 0, 0, 0, 0, 0, 0};
     append(dxt3, redColour);
     Decoded d3(ddsFile(4, 4, 1, "DXT3", dxt3));
-    ASSERT_TRUE(d3.ok) << d3.image.getError();
+    ASSERT_TRUE(d3.ok) << d3.image.getLastError();
     EXPECT_EQ(pixelAt(d3.image, 0, 0, 4), (Pixel{248, 0, 0, 17}));
     EXPECT_EQ(pixelAt(d3.image, 1, 0, 4), (Pixel{248, 0, 0, 255}));
 
@@ -150,7 +150,7 @@ TEST(CompressedDds, Dxt3AndDxt5AlphaBlocks) {
     append(blocks, second);
     append(blocks, third);
     Decoded d5(ddsFile(12, 4, 1, "DXT5", blocks));
-    ASSERT_TRUE(d5.ok) << d5.image.getError();
+    ASSERT_TRUE(d5.ok) << d5.image.getLastError();
     EXPECT_EQ(pixelAt(d5.image, 0, 0, 4)[3], 200);
     EXPECT_EQ(pixelAt(d5.image, 1, 0, 4)[3], 200);
     EXPECT_EQ(pixelAt(d5.image, 2, 0, 4)[3], 200);
@@ -164,7 +164,7 @@ TEST(CompressedDds, LevelsFollowEachOtherDownToOnePixel) {
     Bytes blocks;
     for (int i = 0; i < 3; ++i) append(blocks, red); // 4x4, 2x2, 1x1: one block each
     Decoded d(ddsFile(4, 4, 5, "DXT1", blocks));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     // The walk stops after the 1 x 1 level even though the header claims five.
     ASSERT_EQ(d.image.getNumberOfMipmaps(), 3);
     EXPECT_EQ(d.image.getDataLen(), 64 + 16 + 4);
@@ -172,7 +172,7 @@ TEST(CompressedDds, LevelsFollowEachOtherDownToOnePixel) {
     EXPECT_EQ(d.image.getMipmaps()[2].len, 4);
     // An unknown FourCC decodes nothing but still lays the levels out.
     Decoded unknown(ddsFile(4, 4, 1, "ABCD", Bytes(16, 0xFF)));
-    ASSERT_TRUE(unknown.ok) << unknown.image.getError();
+    ASSERT_TRUE(unknown.ok) << unknown.image.getLastError();
     EXPECT_EQ(pixelAt(unknown.image, 0, 0, 4), (Pixel{0, 0, 0, 0}));
 }
 
@@ -180,7 +180,7 @@ TEST(CompressedKtx, AtcColoursModesAndLevelsAfterTheirSizes) {
     // c0 = 0x7C00 -> (0, 0, 248); c1 = 0x001F -> (248, 0, 0); indices 0..3 on pixels 0..3.
     const Bytes plain = {0x00, 0x7C, 0x1F, 0x00, 0b11100100, 0, 0, 0};
     Decoded d(ktxFile(0x8C92, 4, 4, {plain, Bytes(8, 0)}, 8));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::ATITC);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_EQ(d.image.getNumberOfMipmaps(), 2);
@@ -192,7 +192,7 @@ TEST(CompressedKtx, AtcColoursModesAndLevelsAfterTheirSizes) {
     // Mode bit set: black, c0 - c1 / 4 (held at 0), c0, c1.
     const Bytes mode = {0x00, 0xFC, 0x1F, 0x00, 0b11100100, 0, 0, 0};
     Decoded m(ktxFile(0x8C92, 4, 4, {mode}));
-    ASSERT_TRUE(m.ok) << m.image.getError();
+    ASSERT_TRUE(m.ok) << m.image.getLastError();
     EXPECT_EQ(pixelAt(m.image, 0, 0, 4), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(m.image, 1, 0, 4), (Pixel{0, 0, 248, 255}));
     EXPECT_EQ(pixelAt(m.image, 2, 0, 4), (Pixel{0, 0, 248, 255}));
@@ -202,7 +202,7 @@ TEST(CompressedKtx, AtcColoursModesAndLevelsAfterTheirSizes) {
     Bytes alpha = {0x0F, 0, 0, 0, 0, 0, 0, 0};
     append(alpha, plain);
     Decoded a(ktxFile(0x8C93, 4, 4, {alpha}));
-    ASSERT_TRUE(a.ok) << a.image.getError();
+    ASSERT_TRUE(a.ok) << a.image.getLastError();
     EXPECT_EQ(pixelAt(a.image, 0, 0, 4), (Pixel{0, 0, 248, 255}));
     EXPECT_EQ(pixelAt(a.image, 1, 0, 4)[3], 0);
 
@@ -210,20 +210,20 @@ TEST(CompressedKtx, AtcColoursModesAndLevelsAfterTheirSizes) {
     Bytes interpolated = {255, 0, 2, 0, 0, 0, 0, 0};
     append(interpolated, plain);
     Decoded i(ktxFile(0x87EE, 4, 4, {interpolated}));
-    ASSERT_TRUE(i.ok) << i.image.getError();
+    ASSERT_TRUE(i.ok) << i.image.getLastError();
     EXPECT_EQ(pixelAt(i.image, 0, 0, 4), (Pixel{0, 0, 248, (6 * 255) / 7}));
     EXPECT_EQ(pixelAt(i.image, 1, 0, 4)[3], 255);
 
     // Another internal format decodes nothing: the level stays zero.
     Decoded other(ktxFile(0x1234, 4, 4, {plain}));
-    ASSERT_TRUE(other.ok) << other.image.getError();
+    ASSERT_TRUE(other.ok) << other.image.getLastError();
     EXPECT_EQ(pixelAt(other.image, 0, 0, 4), (Pixel{0, 0, 0, 0}));
 }
 
 TEST(CompressedTga, TrueColourGreyRunLengthAndRowOrder) {
     // 24-bit stored B, G, R: read as R, G, B.
     Decoded rgb(tgaFile(2, 2, 1, 24, 0, {1, 2, 3, 4, 5, 6}));
-    ASSERT_TRUE(rgb.ok) << rgb.image.getError();
+    ASSERT_TRUE(rgb.ok) << rgb.image.getLastError();
     EXPECT_EQ(rgb.image.getFileType(), Image::Format::TGA);
     EXPECT_EQ(rgb.image.getRenderFormat(), PF::RGB888);
     EXPECT_FALSE(rgb.image.hasPremultipliedAlpha());
@@ -232,19 +232,19 @@ TEST(CompressedTga, TrueColourGreyRunLengthAndRowOrder) {
 
     // 16-bit: RGB5A1 with the bytes as stored.
     Decoded sixteen(tgaFile(2, 1, 1, 16, 0, {0x34, 0x12}));
-    ASSERT_TRUE(sixteen.ok) << sixteen.image.getError();
+    ASSERT_TRUE(sixteen.ok) << sixteen.image.getLastError();
     EXPECT_EQ(sixteen.image.getRenderFormat(), PF::RGB5A1);
     EXPECT_EQ(sixteen.image.getData()[0], 0x34);
     EXPECT_EQ(sixteen.image.getData()[1], 0x12);
 
     Decoded grey(tgaFile(3, 2, 1, 8, 0, {9, 10}));
-    ASSERT_TRUE(grey.ok) << grey.image.getError();
+    ASSERT_TRUE(grey.ok) << grey.image.getLastError();
     EXPECT_EQ(grey.image.getRenderFormat(), PF::I8);
 
     // Run length: 0x83 repeats one pixel 4 times, 0x03 is followed by 4 literal pixels.
     Decoded rle(tgaFile(10, 4, 2, 32, 0,
                         {0x83, 1, 2, 3, 4, 0x03, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33, 40, 41, 42, 43}));
-    ASSERT_TRUE(rle.ok) << rle.image.getError();
+    ASSERT_TRUE(rle.ok) << rle.image.getLastError();
     EXPECT_EQ(rle.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_EQ(pixelAt(rle.image, 3, 0, 4), (Pixel{3, 2, 1, 4}));
     EXPECT_EQ(pixelAt(rle.image, 0, 1, 4), (Pixel{12, 11, 10, 13}));
@@ -260,7 +260,7 @@ TEST(CompressedTga, TrueColourGreyRunLengthAndRowOrder) {
 
     // An image id field is skipped, not taken as pixels.
     Decoded withId(tgaFile(3, 2, 1, 8, 0, {7, 8}, {'i', 'd'}));
-    ASSERT_TRUE(withId.ok) << withId.image.getError();
+    ASSERT_TRUE(withId.ok) << withId.image.getLastError();
     EXPECT_EQ(withId.image.getData()[0], 7);
 }
 
@@ -287,7 +287,7 @@ TEST(CompressedTga, LoaderStatuses) {
         if (c.status != TGA_OK) {
             Decoded d(c.data);
             EXPECT_FALSE(d.ok) << c.label;
-            EXPECT_FALSE(d.image.getError().empty()) << c.label;
+            EXPECT_FALSE(d.image.getLastError().empty()) << c.label;
         }
     }
     EXPECT_EQ(tgaLoadBuffer(nullptr, 10), nullptr);
@@ -298,7 +298,7 @@ TEST(CompressedPvr, Version2PlainLevelsPointIntoTheCopy) {
     Bytes levels(32);
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = uint8_t(i);
     Decoded d(pvr2File(2, 2, 0x12, levels));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::PVR);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     ASSERT_EQ(d.image.getNumberOfMipmaps(), 2);
@@ -312,24 +312,24 @@ TEST(CompressedPvr, Version2PlainLevelsPointIntoTheCopy) {
     // RGB 555 is refused by both versions.
     Decoded rgb555(pvr2File(2, 2, 0x14, levels));
     EXPECT_FALSE(rgb555.ok);
-    EXPECT_FALSE(rgb555.image.getError().empty());
+    EXPECT_FALSE(rgb555.image.getLastError().empty());
 }
 
 TEST(CompressedPvr, Version3FlagsFormatsAndEtc1Levels) {
     const char rgba[4] = {'r', 'g', 'b', 'a'};
     const uint8_t eights[4] = {8, 8, 8, 8};
     Decoded flags0(pvr3File(pvr3Format(rgba, eights), 2, 2, 1, 0, Bytes(16, 1)));
-    ASSERT_TRUE(flags0.ok) << flags0.image.getError();
+    ASSERT_TRUE(flags0.ok) << flags0.image.getLastError();
     EXPECT_TRUE(flags0.image.hasPremultipliedAlpha());
     EXPECT_EQ(flags0.image.getRenderFormat(), PF::RGBA8888);
     Decoded flags2(pvr3File(pvr3Format(rgba, eights), 2, 2, 1, 2, Bytes(16, 1), 12));
-    ASSERT_TRUE(flags2.ok) << flags2.image.getError();
+    ASSERT_TRUE(flags2.ok) << flags2.image.getLastError();
     EXPECT_TRUE(flags2.image.hasPremultipliedAlpha());
 
     const char la[4] = {'l', 'a', 0, 0};
     const uint8_t la88[4] = {8, 8, 0, 0};
     Decoded lum(pvr3File(pvr3Format(la, la88), 2, 2, 1, 0, Bytes(8, 1)));
-    ASSERT_TRUE(lum.ok) << lum.image.getError();
+    ASSERT_TRUE(lum.ok) << lum.image.getLastError();
     EXPECT_EQ(lum.image.getRenderFormat(), PF::AI88);
 
     // ETC1 8 x 8, two levels: level 1 starts 32 bytes on (2 x 2 blocks of 8 bytes, at least).
@@ -337,7 +337,7 @@ TEST(CompressedPvr, Version3FlagsFormatsAndEtc1Levels) {
     for (int i = 0; i < 4; ++i) append(etc, etcBlock(etcHigh(8, 8), 0));
     for (int i = 0; i < 4; ++i) append(etc, etcBlock(etcHigh(4, 4), 0));
     Decoded e(pvr3File(6, 8, 8, 2, 0, etc));
-    ASSERT_TRUE(e.ok) << e.image.getError();
+    ASSERT_TRUE(e.ok) << e.image.getLastError();
     EXPECT_EQ(e.image.getRenderFormat(), PF::RGB888);
     ASSERT_EQ(e.image.getNumberOfMipmaps(), 2);
     EXPECT_EQ(e.image.getData(), e.image.getMipmaps()[0].address);
@@ -372,7 +372,7 @@ TEST(CompressedPvr, PvrtcLevelsAreDecompressedToRgba) {
     for (const auto& c : cases) {
         Decoded d(pvr3File(c.format, uint32_t(c.width), uint32_t(c.height), 1, 0,
                            pvrtcBlocks(c.blocks, c.modulation, colours)));
-        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getError();
+        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888) << c.label;
         EXPECT_EQ(d.image.getDataLen(), c.width * c.height * 4) << c.label;
         for (int y = 0; y < c.height; ++y)
@@ -382,7 +382,7 @@ TEST(CompressedPvr, PvrtcLevelsAreDecompressedToRgba) {
 
     // Version 2, 4 bpp, 8 x 8 with three levels (8x8, 4x4, 2x2: 32 bytes each).
     Decoded v2(pvr2File(8, 8, 0x19, pvrtcBlocks(12, 0, colours)));
-    ASSERT_TRUE(v2.ok) << v2.image.getError();
+    ASSERT_TRUE(v2.ok) << v2.image.getLastError();
     ASSERT_EQ(v2.image.getNumberOfMipmaps(), 3);
     EXPECT_EQ(v2.image.getMipmaps()[2].len, 2 * 2 * 4);
     EXPECT_EQ(pixelAt(v2.image.getMipmaps()[2].address, 2, 1, 1, 4), (Pixel{255, 0, 0, 255}));
@@ -445,8 +445,8 @@ TEST(CompressedFailures, HostileHeadersFailWithAReason) {
         EXPECT_FALSE(d.ok) << c.label;
         EXPECT_EQ(d.image.getData(), nullptr) << c.label;
         EXPECT_EQ(d.image.getNumberOfMipmaps(), 0) << c.label;
-        EXPECT_NE(d.image.getError().find(c.reasonPart), std::string::npos)
-            << c.label << ": \"" << d.image.getError() << "\"";
+        EXPECT_NE(d.image.getLastError().find(c.reasonPart), std::string::npos)
+            << c.label << ": \"" << d.image.getLastError() << "\"";
     }
 }
 

@@ -86,7 +86,7 @@ TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift) {
     const Bytes px = {200, 100, 50,  128, 200, 100, 50,  255, 200, 100, 50, 0,
                       255, 255, 255, 1,   192, 192, 192, 191, 3,   3,   3,  254};
     Decoded d(encodePng(6, 1, px));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::PNG);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_TRUE(d.image.hasPremultipliedAlpha());
@@ -94,7 +94,7 @@ TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift) {
               (Bytes{100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 1, 1, 1, 1, 144, 144, 144, 191, 2, 2, 2, 254}));
     EXPECT_EQ(d.image.getNumberOfMipmaps(), 0);
     EXPECT_FALSE(d.image.isCompressed());
-    EXPECT_TRUE(d.image.getError().empty());
+    EXPECT_TRUE(d.image.getLastError().empty());
 }
 
 struct PngCase {
@@ -147,7 +147,7 @@ TEST(ImagePng, ColourTypesBecomeTheirRenderFormats) {
     };
     for (const auto& c : cases) {
         Decoded d(encodePng(c.width, c.height, c.samples, c.options));
-        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getError();
+        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getRenderFormat(), c.format) << c.label;
         EXPECT_EQ(d.image.hasPremultipliedAlpha(), c.premultiplied) << c.label;
         EXPECT_EQ(d.image.getWidth(), c.width) << c.label;
@@ -166,7 +166,7 @@ TEST(ImagePng, WrappedDataDecodesLikeThePlainFile) {
     } wrappers[] = {{"gzip", gzipWrap(png)}, {"zlib", zlibWrap(png)}, {"GXZ", gxzWrap(png)}};
     for (const auto& w : wrappers) {
         Decoded d(w.data);
-        ASSERT_TRUE(d.ok) << w.label << ": " << d.image.getError();
+        ASSERT_TRUE(d.ok) << w.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getFileType(), Image::Format::PNG) << w.label;
         EXPECT_EQ(d.pixels(), plain.pixels()) << w.label;
     }
@@ -185,7 +185,7 @@ TEST(ImageJpeg, ColourAndGreyscale) {
             p[2] = x < 8 ? 90 : 250;
         }
     Decoded colour(encodeJpeg(16, 8, 3, rgb));
-    ASSERT_TRUE(colour.ok) << colour.image.getError();
+    ASSERT_TRUE(colour.ok) << colour.image.getLastError();
     EXPECT_EQ(colour.image.getFileType(), Image::Format::JPG);
     EXPECT_EQ(colour.image.getRenderFormat(), PF::RGB888);
     EXPECT_FALSE(colour.image.hasPremultipliedAlpha());
@@ -195,7 +195,7 @@ TEST(ImageJpeg, ColourAndGreyscale) {
 
     Bytes grey(8 * 8, 77);
     Decoded mono(encodeJpeg(8, 8, 1, grey));
-    ASSERT_TRUE(mono.ok) << mono.image.getError();
+    ASSERT_TRUE(mono.ok) << mono.image.getLastError();
     EXPECT_EQ(mono.image.getRenderFormat(), PF::I8);
     ASSERT_EQ(mono.image.getDataLen(), 64);
     for (unsigned char v : mono.pixels()) EXPECT_NEAR(v, 77, 1);
@@ -213,7 +213,7 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba) {
                  {"all rows in one LZW strip", encodeTiff(5, 3, 4, px, 3, true)}};
     for (const auto& c : cases) {
         Decoded d(c.data);
-        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getError();
+        ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getFileType(), Image::Format::TIFF);
         EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
         EXPECT_TRUE(d.image.hasPremultipliedAlpha());
@@ -224,14 +224,14 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba) {
 
     Bytes rgb = {10, 20, 30, 40, 50, 60};
     Decoded opaque(encodeTiff(2, 1, 3, rgb));
-    ASSERT_TRUE(opaque.ok) << opaque.image.getError();
+    ASSERT_TRUE(opaque.ok) << opaque.image.getLastError();
     EXPECT_EQ(opaque.pixels(), (Bytes{10, 20, 30, 255, 40, 50, 60, 255}));
 }
 
 TEST(ImageWebp, LosslessIsExactAndNotPremultiplied) {
     const Bytes px = rgbaGradient(6, 5);
     Decoded d(encodeWebp(6, 5, px, true));
-    ASSERT_TRUE(d.ok) << d.image.getError();
+    ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::WEBP);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
     EXPECT_FALSE(d.image.hasPremultipliedAlpha());
@@ -240,7 +240,7 @@ TEST(ImageWebp, LosslessIsExactAndNotPremultiplied) {
     Bytes flat(16 * 16 * 4);
     for (size_t i = 0; i < flat.size(); i += 4) flat[i] = 40, flat[i + 1] = 160, flat[i + 2] = 220, flat[i + 3] = 255;
     Decoded lossy(encodeWebp(16, 16, flat, false));
-    ASSERT_TRUE(lossy.ok) << lossy.image.getError();
+    ASSERT_TRUE(lossy.ok) << lossy.image.getLastError();
     const Bytes got = lossy.pixels();
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], flat[i], 6) << "byte " << i;
 }
@@ -332,7 +332,7 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels) {
     for (const auto& c : cases) {
         Decoded d(c.data);
         EXPECT_FALSE(d.ok) << c.label << " decoded " << d.image.getWidth() << " x " << d.image.getHeight();
-        EXPECT_FALSE(d.image.getError().empty()) << c.label;
+        EXPECT_FALSE(d.image.getLastError().empty()) << c.label;
         EXPECT_EQ(d.image.getData(), nullptr) << c.label;
         EXPECT_EQ(d.image.getDataLen(), 0) << c.label;
     }
@@ -357,8 +357,8 @@ TEST(ImageFailures, DecodedSizeBudgetIsEnforced) {
     Decoded fits(encodePng(8, 8, rgbaGradient(8, 8)));
     Image::setMaxDecodedSize(saved);
     EXPECT_FALSE(tooBig.ok);
-    EXPECT_NE(tooBig.image.getError().find("exceeds"), std::string::npos) << tooBig.image.getError();
-    EXPECT_TRUE(fits.ok) << fits.image.getError();
+    EXPECT_NE(tooBig.image.getLastError().find("exceeds"), std::string::npos) << tooBig.image.getLastError();
+    EXPECT_TRUE(fits.ok) << fits.image.getLastError();
 }
 
 TEST(ImageFailures, ASecondDecodeReplacesTheFirst) {
@@ -408,7 +408,7 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath) {
     files->setSearchPaths({dir});
 
     Image byName;
-    EXPECT_TRUE(byName.initWithImageFile("pic.png")) << byName.getError();
+    EXPECT_TRUE(byName.initWithImageFile("pic.png")) << byName.getLastError();
     EXPECT_EQ(byName.getFilePath(), dir + "pic.png");
     EXPECT_EQ(byName.getWidth(), 2);
 
@@ -420,17 +420,17 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath) {
     writeFile(dir + "photo.png", encodeJpeg(8, 8, 1, Bytes(64, 90)));
     writeFile(dir + "drawing.jpg", encodePng(2, 2, rgbaGradient(2, 2)));
     Image jpegNamedPng;
-    ASSERT_TRUE(jpegNamedPng.initWithImageFile("photo.png")) << jpegNamedPng.getError();
+    ASSERT_TRUE(jpegNamedPng.initWithImageFile("photo.png")) << jpegNamedPng.getLastError();
     EXPECT_EQ(jpegNamedPng.getFileType(), Image::Format::JPG);
     EXPECT_EQ(jpegNamedPng.getRenderFormat(), PF::I8);
     Image pngNamedJpg;
-    ASSERT_TRUE(pngNamedJpg.initWithImageFile("drawing.jpg")) << pngNamedJpg.getError();
+    ASSERT_TRUE(pngNamedJpg.initWithImageFile("drawing.jpg")) << pngNamedJpg.getLastError();
     EXPECT_EQ(pngNamedJpg.getFileType(), Image::Format::PNG);
     EXPECT_EQ(pngNamedJpg.getRenderFormat(), PF::RGBA8888);
 
     Image missing;
     EXPECT_FALSE(missing.initWithImageFile("nothing-here.png"));
-    EXPECT_FALSE(missing.getError().empty());
+    EXPECT_FALSE(missing.getLastError().empty());
     Image empty;
     EXPECT_FALSE(empty.initWithImageFileThreadSafe(dir + "empty.png"));
 
@@ -444,5 +444,5 @@ TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist) 
     Decoded d(dds);
     EXPECT_EQ(d.image.getFileType(), Image::Format::S3TC);
     EXPECT_FALSE(d.ok);
-    EXPECT_FALSE(d.image.getError().empty());
+    EXPECT_FALSE(d.image.getLastError().empty());
 }

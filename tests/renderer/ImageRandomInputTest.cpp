@@ -157,7 +157,7 @@ TEST(ImageRandomInput, MutatedFilesFailCleanlyOrDecodeConsistently) {
                 (void)sum;
             } else {
                 ASSERT_EQ(image.getData(), nullptr) << seed.label << " #" << i;
-                ASSERT_FALSE(image.getError().empty()) << seed.label << " #" << i;
+                ASSERT_FALSE(image.getLastError().empty()) << seed.label << " #" << i;
             }
         }
         // Some mutations only touch pixel data: the seed must keep decoding.

@@ -65,7 +65,7 @@ Image* makeImage(const Canvas& canvas, Layout layout) {
                                                  : PNG_COLOR_TYPE_GRAY_ALPHA;
     const Bytes png = gx::test::encodePng(canvas.width, canvas.height, samples, options);
     auto* image = new Image();
-    EXPECT_TRUE(image->initWithImageData(png.data(), ssize_t(png.size()))) << image->getError();
+    EXPECT_TRUE(image->initWithImageData(png.data(), ssize_t(png.size()))) << image->getLastError();
     return image;
 }
 

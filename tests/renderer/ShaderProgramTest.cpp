@@ -113,7 +113,7 @@ TEST_F(ShaderProgramTest, CompileFailureGivesNoProgram) {
     GLProgram program;
     EXPECT_FALSE(program.initWithByteArrays("this is not glsl", kPlainFragment));
     EXPECT_NE(program.getProgram(), 0u); // the GL program object stays recorded
-    EXPECT_FALSE(program.getLastErrorLog().empty());
+    EXPECT_FALSE(program.getLastError().empty());
 }
 
 TEST_F(ShaderProgramTest, NullVertexSourceAttachesOnlyTheFragmentShader) {

@@ -263,7 +263,7 @@ TEST_F(RenderTextureTest, SavedFilesHoldWhatWasDrawn) {
     };
     for (const Case& c : {Case{writable + "shot.png", 0}, Case{writable + "shot.jpg", 8}}) {
         Image* image = new Image();
-        ASSERT_TRUE(image->initWithImageFile(c.path)) << c.path << ": " << image->getError();
+        ASSERT_TRUE(image->initWithImageFile(c.path)) << c.path << ": " << image->getLastError();
         ASSERT_EQ(image->getWidth(), 64);
         ASSERT_EQ(image->getHeight(), 32);
         const int channels = image->getRenderFormat() == Texture2D::PixelFormat::RGBA8888 ? 4 : 3;
@@ -328,7 +328,7 @@ TEST_F(RenderTextureTest, ImagesSaveAsPngAndJpegOnly) {
     EXPECT_TRUE(image->saveToFile(writable + "a.PNG"));
     EXPECT_TRUE(image->saveToFile(writable + "a.jpeg"));
     EXPECT_FALSE(image->saveToFile(writable + "a.bmp"));
-    EXPECT_NE(image->getError().find(".bmp"), std::string::npos);
+    EXPECT_NE(image->getLastError().find(".bmp"), std::string::npos);
     EXPECT_FALSE(image->saveToFile(writable + "no_extension"));
     image->release();
     Image* empty = new Image();
