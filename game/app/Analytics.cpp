@@ -1,6 +1,7 @@
 #include "game/app/Analytics.h"
 
 #include "engine/base/StringUtils.h"
+#include "game/app/ShellServices.h"
 #include "game/hud/DebugVariables.h"
 
 namespace {
@@ -55,4 +56,19 @@ void trackGameplayZombies(int amount) {
 
 void trackLevelUpValue(int level, const std::string& counter, double value) {
     send(gx::StringUtils::format("%s:%s%02d:%s", "LevelUp", "ValueAtLevel", level, counter.c_str()), value);
+}
+
+namespace {
+std::string& analyticsDeviceId() {
+    static std::string id;
+    return id;
+}
+} // namespace
+
+std::string getAnalyticsDeviceId() {
+    return analyticsDeviceId().empty() ? getDeviceUniqueId() : analyticsDeviceId();
+}
+
+void setAnalyticsDeviceId(const std::string& id) {
+    analyticsDeviceId() = id;
 }

@@ -31,3 +31,8 @@ void trackRankUp(int amount);
 void trackGameplayZombies(int amount);
 // One level-up counter: "LevelUp:ValueAtLevel%02d:<counter>" with its value.
 void trackLevelUpValue(int level, const std::string& counter, double value);
+
+// The analytics service's device identifier (the device id until the service
+// provides its own).
+std::string getAnalyticsDeviceId();
+void setAnalyticsDeviceId(const std::string& id);

@@ -51,8 +51,10 @@ Parts splitDuration(int s) {
 
 std::string styleTwoPairs(const Parts& p, const char* pairFormat) {
     const UnitTexts& u = unitTexts();
-    if (p.hours >= 1) return gx::StringUtils::format(pairFormat, p.hours, u.hours.c_str(), p.minutes, u.minutes.c_str());
-    if (p.minutes >= 1) return gx::StringUtils::format(pairFormat, p.minutes, u.minutes.c_str(), p.seconds, u.seconds.c_str());
+    if (p.hours >= 1)
+        return gx::StringUtils::format(pairFormat, p.hours, u.hours.c_str(), p.minutes, u.minutes.c_str());
+    if (p.minutes >= 1)
+        return gx::StringUtils::format(pairFormat, p.minutes, u.minutes.c_str(), p.seconds, u.seconds.c_str());
     if (p.seconds >= 1) return gx::StringUtils::format("%d%s", p.seconds, u.seconds.c_str());
     return "00:00:00";
 }
@@ -60,7 +62,8 @@ std::string styleTwoPairs(const Parts& p, const char* pairFormat) {
 std::string styleParts(const Parts& p, bool blanks, bool secondsWithHours) {
     const UnitTexts& u = unitTexts();
     std::string hours = p.hours == 0 ? std::string() : gx::StringUtils::format("%d%s", p.hours, u.hours.c_str());
-    std::string minutes = p.minutes == 0 ? std::string() : gx::StringUtils::format("%d%s", p.minutes, u.minutes.c_str());
+    std::string minutes =
+        p.minutes == 0 ? std::string() : gx::StringUtils::format("%d%s", p.minutes, u.minutes.c_str());
     const bool hideSeconds = p.seconds == 0 || (!secondsWithHours && p.hours >= 1);
     std::string seconds = hideSeconds ? std::string() : gx::StringUtils::format("%d%s", p.seconds, u.seconds.c_str());
     if (blanks) {

@@ -9,9 +9,9 @@
 #include <string>
 
 using NativeDialogCallback = std::function<void(int buttonIndex)>;
-using NativeDialogHandler = std::function<void(const std::string& title, const std::string& message,
-                                               const std::string& firstButton, const std::string& secondButton,
-                                               NativeDialogCallback callback)>;
+using NativeDialogHandler =
+    std::function<void(const std::string& title, const std::string& message, const std::string& firstButton,
+                       const std::string& secondButton, NativeDialogCallback callback)>;
 void setNativeDialogHandler(NativeDialogHandler handler);
 // The first button is the cancel button (index 0), the second has index 1.
 void showNativeDialog(const std::string& title, const std::string& message, const std::string& firstButton,

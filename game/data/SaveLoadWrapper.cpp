@@ -247,7 +247,8 @@ std::string SaveLoadWrapper::setAsideDamagedFile(const std::string& fullPath) {
 void SaveLoadWrapper::showSaveLossDialogOnce() {
     if (s_saveLossDialogShown) return;
     s_saveLossDialogShown = true;
-    showNativeDialog("友情提示", std::string("您好，如果您出现存档丢失的情况，请联系客服进行解决，官方QQ群:") + ZH_SUPPORT_GROUP,
+    showNativeDialog("友情提示",
+                     std::string("您好，如果您出现存档丢失的情况，请联系客服进行解决，官方QQ群:") + ZH_SUPPORT_GROUP,
                      "好的", "", nullptr);
 }
 
@@ -369,8 +370,7 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
 
 bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName) {
     std::string stream;
-    if (text.empty() ||
-        !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
+    if (text.empty() || !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
         return false;
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<ssize_t>(stream.size()));

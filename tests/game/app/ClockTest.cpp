@@ -48,8 +48,9 @@ TEST_F(ClockTest, SyncResetsTheOffsetAndRewritesTheRecord) {
 }
 
 TEST_F(ClockTest, ReadDoubleForKeyTakesEveryNumberKind) {
-    const gx::ValueMap record{{"i", gx::Value(4)},          {"f", gx::Value(1.5f)},       {"d", gx::Value(2.25)},
-                              {"b", gx::Value(true)},       {"s", gx::Value("LONG77")},   {"v", gx::Value(gx::ValueVector())},
+    const gx::ValueMap record{{"i", gx::Value(4)},        {"f", gx::Value(1.5f)},
+                              {"d", gx::Value(2.25)},     {"b", gx::Value(true)},
+                              {"s", gx::Value("LONG77")}, {"v", gx::Value(gx::ValueVector())},
                               {"short", gx::Value("LON")}};
     const double fallback = -1.0;
     EXPECT_EQ(readDoubleForKey(record, "i", fallback), 4.0);
@@ -68,12 +69,14 @@ TEST(DurationText, Styles) {
         unsigned style;
         const char* text;
     } cases[] = {
-        {3725, 1, "1h02m"},      {125, 1, "2m05s"},       {7, 1, "7s"},         {0, 1, "00:00:00"},
-        {3725, 2, "1h 02m"},     {3725, 3, "1h2m"},       {65, 3, "1m5s"},      {3725, 4, "1h 2m "},
-        {3605, 4, "1h "},        {65, 0, "1m 5s"},        {3725, 5, "1h 2m 5s"}, {3725, 99, "1h 2m 5s"},
-        {90000, 6, "1 天"},      {3725, 6, "1:02"},       {65, 6, "1:05"},      {9, 6, "9"},
-        {0, 6, "00:00:00"},      {3725, 7, "01:02:05"},   {65, 7, "00:01:05"},  {9, 7, "00:00:09"},
-        {3725, 8, "01      02"}, {65, 8, "01      05"},   {100000, 4, "27h 46m "},
+        {3725, 1, "1h02m"},    {125, 1, "2m05s"},       {7, 1, "7s"},
+        {0, 1, "00:00:00"},    {3725, 2, "1h 02m"},     {3725, 3, "1h2m"},
+        {65, 3, "1m5s"},       {3725, 4, "1h 2m "},     {3605, 4, "1h "},
+        {65, 0, "1m 5s"},      {3725, 5, "1h 2m 5s"},   {3725, 99, "1h 2m 5s"},
+        {90000, 6, "1 天"},    {3725, 6, "1:02"},       {65, 6, "1:05"},
+        {9, 6, "9"},           {0, 6, "00:00:00"},      {3725, 7, "01:02:05"},
+        {65, 7, "00:01:05"},   {9, 7, "00:00:09"},      {3725, 8, "01      02"},
+        {65, 8, "01      05"}, {100000, 4, "27h 46m "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatTimeWithStyle(c.seconds, c.style), c.text) << c.seconds << " style " << c.style;

@@ -5,6 +5,7 @@
 #include "game/app/Analytics.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
+#include "game/data/GameData.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "support/TempFolder.h"
 
@@ -26,7 +27,8 @@ void DataTest::SetUp() {
     setNow(_now);
     setClockOffset(0.0);
     setNativeDialogHandler([this](const std::string& title, const std::string& message, const std::string&,
-                                  const std::string&, NativeDialogCallback) { _dialogs.push_back(title + "|" + message); });
+                                  const std::string&,
+                                  NativeDialogCallback) { _dialogs.push_back(title + "|" + message); });
     setAnalyticsSink([this](const AnalyticsEvent& e) {
         _events.push_back(e.name);
         const auto it = e.fields.find("eventID");
@@ -45,6 +47,7 @@ void DataTest::TearDown() {
 }
 
 void DataTest::restartGame() {
+    GameData::destroyInstance();
     qm::SaveLoadWrapper::resetSaveLossDialogFlag();
     gx::UserDefault::destroyInstance();
 }

@@ -82,7 +82,8 @@ TEST_F(SaveFilesTest, SavedBytesMatchTheGoldenDocumentAndItsScrambling) {
     ASSERT_EQ(raw.size(), expected.size());
     EXPECT_NE(raw.substr(0, 5), "<?xml");
     for (size_t i = 0; i < 24; ++i)
-        EXPECT_EQ(static_cast<unsigned char>(raw[i] ^ expected[i]), static_cast<unsigned char>(raw[i + 12] ^ expected[i + 12]))
+        EXPECT_EQ(static_cast<unsigned char>(raw[i] ^ expected[i]),
+                  static_cast<unsigned char>(raw[i + 12] ^ expected[i + 12]))
             << "the key repeats every 12 bytes";
 }
 
@@ -247,7 +248,8 @@ TEST_F(SaveFilesTest, CompressedTextsRoundTripWithoutCutting) {
     // The legacy "_NEW" text moves to the current name.
     std::string legacy;
     const std::string json = "{\"k\":[1,2,3]}";
-    ASSERT_TRUE(SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(json.data()), json.size(), legacy));
+    ASSERT_TRUE(
+        SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(json.data()), json.size(), legacy));
     writeFile(SaveLoadWrapper::legacyNewFileName("s_userDataFile"), legacy);
     ASSERT_TRUE(SaveLoadWrapper::loadCompressedFile(back, "s_userDataFile"));
     EXPECT_EQ(back, json);
@@ -259,16 +261,16 @@ TEST_F(SaveFilesTest, LowLevelCompressionReportsShortBuffers) {
     const std::string text(1000, 'q');
     unsigned char out[8];
     size_t produced = sizeof(out);
-    EXPECT_GT(SaveLoadWrapper::compressData(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out,
-                                            produced),
-              0);
+    EXPECT_GT(
+        SaveLoadWrapper::compressData(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, produced),
+        0);
     produced = sizeof(out);
     EXPECT_EQ(SaveLoadWrapper::compressData(nullptr, 0, out, produced), -1);
     unsigned char big[2000];
     produced = sizeof(big);
-    ASSERT_EQ(SaveLoadWrapper::compressData(reinterpret_cast<const unsigned char*>(text.data()), text.size(), big,
-                                            produced),
-              0);
+    ASSERT_EQ(
+        SaveLoadWrapper::compressData(reinterpret_cast<const unsigned char*>(text.data()), text.size(), big, produced),
+        0);
     unsigned char plain[2000];
     size_t got = sizeof(plain);
     ASSERT_EQ(SaveLoadWrapper::decompressData(big, produced, plain, got), 0);

@@ -1,0 +1,150 @@
+#pragma once
+
+// The player's whole saved state. GameData owns every save record, creates a
+// record the first time a getter asks for it (from its file, else from the
+// older version's data, else with new-profile values) and saves a record the
+// moment a setter changes it. Main thread only.
+
+#include "engine/base/Value.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct GameDataForGeneralInfo;
+struct GameDataForMiscData;
+
+class GameData {
+public:
+    // The singleton; the first call creates and initialises it.
+    static std::shared_ptr<GameData> getInstance();
+    // Ends the singleton (the next getInstance starts from the files again).
+    static void destroyInstance();
+    static bool hasInstance();
+
+    ~GameData();
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    // The per-frame tick: play minutes and the online subsystem's periodic calls.
+    void update(float dt);
+    void countPlayMinute();
+    void onEnterBackground();
+    void onEnterForeground();
+    bool isInBackground() const { return _inBackground; }
+    // The online subsystem's periodic calls: once an hour of play (the
+    // profile's last upload time) and once a second (request time-outs).
+    void setOnlineHooks(std::function<void()> hourly, std::function<void()> everySecond);
+    // Whether in-app purchases can be offered.
+    bool isStoreAvailable() const { return _storeAvailable; }
+    // The platform store's answer whether payments are allowed.
+    static void setPaymentsAllowed(bool allowed);
+
+    // Game-wide constants.
+    static int leaderboardMinLevel() { return 6; }
+    static int videoAdsMinLevel() { return 9; }
+    static int kioskVideoAdsMinLevel() { return 13; }
+    static int midGameLevel() { return 15; }
+    static int worldUnlockLevel4() { return 46; }
+    static int worldUnlockLevel5() { return 68; }
+    // The coins a catch level scatters, by its level number.
+    static int getLevelCoinAmount(int levelNumber);
+    using Range = std::pair<int, int>;
+    static const std::array<std::array<Range, 4>, 11>& rangeTableA();
+    static const std::array<Range, 4>& rangeTableB();
+
+    // ---- general info ("dkkkvdnhgjtd")
+    std::shared_ptr<GameDataForGeneralInfo> getGeneralInfo();
+    void loadGeneralInfo();
+    bool parseGeneralInfo(const gx::ValueMap& dict);
+    gx::ValueMap writeGeneralInfo(bool withCurrency);
+    bool saveGeneralInfo();
+    int getCash();
+    void setCash(int value);
+    void addCash(int amount, bool countAsEarned);
+    void addRewardCash(int amount);
+    void spendCash(int amount, bool countAsUsed);
+    int getJewels();
+    void addPremiumCurrency(int amount);
+    void removePremiumCurrency(int amount);
+    void addFirecrackers(int amount);
+    void removePendingSuperZombies(int kind, int amount);
+    int getPlayerLevel();
+    void setPlayerLevel(int level);
+    void levelUp();
+    void setMapZombieCount(int count);
+    int getMapZombieCount();
+    void reportRankUp(int amount);
+    void addLevelEndRewards(int amount);
+    void setPlutoniumProgress(int value);
+    int getPlutoniumProgress();
+    int getPlutoniumStepSize(int extra);
+    // The competition counts that the level-up report sends.
+    void setLevelUpExtraCounts(std::function<std::pair<int, int>()> challengeCounts);
+
+    // ---- miscellaneous record ("kfkjbnn44gfkj")
+    std::shared_ptr<GameDataForMiscData> getMiscData();
+    void loadMiscData();
+    bool parseMiscData(const gx::ValueMap& dict);
+    gx::ValueMap writeMiscData();
+    bool saveMiscData();
+    void setSelectedPrimaryEquipment(int id);
+    void setSelectedSecondaryEquipment1(int id);
+    void setSelectedSecondaryEquipment2(int id);
+    void setSelectedAccessory(int id);
+    void setShipAccessory(int id);
+    // Date texts ("%Y-%m-%d-%h-%m-%s", local time, C locale) of a day's hour.
+    static std::string dateText(time_t moment);
+    static std::string dayStampText(double now, int dayOffset, int hour);
+    // The moment a date text describes (its last field); -1 when unreadable.
+    static time_t parseDateText(const std::string& text);
+
+    // ---- equipment and accessory key names
+    static bool isEquipmentKey(const std::string& key);
+    static int equipmentIdForKey(const std::string& key);
+    static std::string equipmentKeyForId(int id);
+    static bool isAccessoryKey(const std::string& key);
+    static int accessoryIdForKey(const std::string& key);
+    static std::string accessoryKeyForId(int id);
+    static bool isShipAccessory(int id);
+
+    // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
+    std::shared_ptr<std::set<std::string>> getDoneFlags();
+    bool hasDoneFlag(const std::string& name);
+    void addDoneFlag(const std::string& name);
+    gx::ValueMap getDoneFlagsDictionary();
+    bool saveDoneFlags();
+    gx::ValueMap getBossDictionary() const;
+    bool saveBosses();
+    std::array<int, 15>& bossValues() { return _bosses; }
+
+    // A random draw: rand() seeded once per run by the first draw.
+    static int randomInt();
+    static double randomFraction();
+
+private:
+    GameData();
+    void init();
+    void noteSaveFailure(bool saved, const char* record);
+
+    std::vector<std::shared_ptr<void>> _listeners;
+    std::shared_ptr<std::set<std::string>> _doneFlags;
+    std::shared_ptr<GameDataForGeneralInfo> _generalInfo;
+    std::shared_ptr<GameDataForMiscData> _miscData;
+    double _lastTickTime = 0.0;
+    float _minuteAccumulator = 0.0f;
+    float _secondAccumulator = 0.0f;
+    int _hourCounter = 0;
+    bool _inBackground = false;
+    bool _storeAvailable = false;
+    std::function<void()> _hourlyHook;
+    std::function<void()> _secondHook;
+    std::function<std::pair<int, int>()> _challengeCounts;
+    std::array<int, 15> _bosses{};
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+// The records that GameData owns. Each is a plain shared record; GameData's
+// getters load it on first use and its setters save it at once.
+
+#include "engine/base/Value.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The player's counters and currencies (file "dkkkvdnhgjtd").
+struct GameDataForGeneralInfo {
+    int coins = 0;
+    int premiumCurrency = 0;
+    int firecrackers = 0;
+    std::map<int, int> pendingSuperZombies; // kind 2001..2004 -> count
+    std::string versionText;
+    int playerLevel = 0;
+    int plutoniumProgress = 0;
+    int levelEndRewards = 0;
+    int otherEarnedPlutonium = 0;
+    int64_t earnedCoins = 0;
+    int64_t earnedCoinsLifetime = 0;
+    int64_t usedCoins = 0;
+    int64_t usedCoinsLifetime = 0;
+    int usedPlutoniumLifetime = 0;
+    int usedPlutonium = 0;
+    int zombiesCaught = 0;
+    int zombiesCaughtLifetime = 0;
+    int missionValues[5] = {};
+    int missionValues2[5] = {};
+    int boughtPlutoniumLifetime = 0;
+    int boughtPlutonium = 0;
+    int boughtCoins = 0;
+    int boughtCoinsLifetime = 0;
+    int levelsPlayed = 0;
+    int levelsPlayedLifetime = 0;
+    int extraCounters[4] = {};
+    int mapZombieCount = 0;
+    double searchStart[5] = {};
+    double searchCredit[5] = {};
+    double bossSearchStart[5] = {};
+    double bossSearchCredit[5] = {};
+    int partDropCountdown = 0;
+    bool partDropRecompute = false;
+};
+
+// Selections and assorted bookkeeping (file "kfkjbnn44gfkj").
+struct GameDataForMiscData {
+    std::string analyticsDeviceId;
+    int primaryWeapon = -1;
+    int secondaryItem1 = -1;
+    int secondaryItem2 = -1;
+    int accessory = 0;
+    int shipAccessory = 0;
+    int playMinutes = 0;
+    int64_t playSeconds = 0;
+    int zombieCounter = 0;
+    float ratio1 = 0.0f;
+    float ratio2 = 0.0f;
+    int value16 = 0;
+    int value17 = 0;
+    bool flag18 = false;
+    gx::ValueVector list7;
+    gx::ValueVector list8;
+    gx::ValueVector list9;
+    int valueQ = 0;
+    std::string dateStampM;
+    std::string shopDailyStamp;
+    std::string homeDayStamp;
+    std::string searchDailyStamp;
+    std::string blackMarketRefreshStamp;
+    int valueE = 0;
+    int blackMarketRefreshCount = 0;
+    double chances[5] = {0.02f, 0.01f, 0.02f, 0.02f, 0.03f};
+    int superZombieKind = 0;
+};
