@@ -22,9 +22,9 @@ bool s_paymentsAllowed = false;
 bool s_randomSeeded = false;
 
 const std::pair<const char*, int> kEquipmentKeys[] = {
-    {"gndjguue1", 0},   {"gndjguue2", 1},   {"gndjguue9", 2},   {"gndjguue3", 4},   {"gndjguue4", 5},
-    {"gndjguue8", 7},   {"gndjguue12", 8},  {"gndjguue6", 15},  {"gndjguue14", 16}, {"gndjguue13", 17},
-    {"gndjguue5", 18},  {"gndjguue10", 19}, {"gndjguue7", 20},  {"gndjguue11", 21}, {"gndjguue19", 22},
+    {"gndjguue1", 0},  {"gndjguue2", 1},   {"gndjguue9", 2},  {"gndjguue3", 4},   {"gndjguue4", 5},
+    {"gndjguue8", 7},  {"gndjguue12", 8},  {"gndjguue6", 15}, {"gndjguue14", 16}, {"gndjguue13", 17},
+    {"gndjguue5", 18}, {"gndjguue10", 19}, {"gndjguue7", 20}, {"gndjguue11", 21}, {"gndjguue19", 22},
 };
 
 const std::pair<const char*, int> kAccessoryKeys[] = {

@@ -126,7 +126,8 @@ bool GameData::parseGeneralInfo(const gx::ValueMap& dict) {
     info.coins = currency(dict, "jgeuufjbn1", 50);
     info.premiumCurrency = currency(dict, "jgeuufjbn2", 10);
     info.firecrackers = currency(dict, "vkjgeuufjbn1", 0);
-    for (int kind = 2001; kind <= 2004; ++kind) info.pendingSuperZombies[kind] = currency(dict, superZombieKey(kind), 0);
+    for (int kind = 2001; kind <= 2004; ++kind)
+        info.pendingSuperZombies[kind] = currency(dict, superZombieKey(kind), 0);
     const gx::Value version = QMUtils::getValueForKey(dict, "gndjeud28");
     info.versionText = version.getType() == gx::Value::Type::STRING ? version.asString() : "4.4.0";
 

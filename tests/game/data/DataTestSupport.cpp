@@ -6,6 +6,7 @@
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
+#include "game/data/QMNSUD.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "support/TempFolder.h"
 
@@ -48,6 +49,7 @@ void DataTest::TearDown() {
 
 void DataTest::restartGame() {
     GameData::destroyInstance();
+    QMNSUD::unload();
     qm::SaveLoadWrapper::resetSaveLossDialogFlag();
     gx::UserDefault::destroyInstance();
 }

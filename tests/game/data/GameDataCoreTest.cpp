@@ -28,23 +28,23 @@ std::map<std::string, Kind> kindsOf(const gx::ValueMap& map) {
 std::map<std::string, Kind> generalInfoKinds(bool saved) {
     std::map<std::string, Kind> k;
     for (const char* key :
-         {"gndjeud35", "gndjeud34", "gndjeud33", "gndjeud32", "gndjeud31", "gndjeud7", "gndjeud5", "gndjeud8",
-          "gndjeud9", "gndjeud29", "gndjeud10", "gndjeud11", "gndjeud12", "gndjeud13", "gndjeud14", "gndjeud15",
+         {"gndjeud35", "gndjeud34", "gndjeud33", "gndjeud32", "gndjeud31", "gndjeud7",  "gndjeud5",  "gndjeud8",
+          "gndjeud9",  "gndjeud29", "gndjeud10", "gndjeud11", "gndjeud12", "gndjeud13", "gndjeud14", "gndjeud15",
           "gndjeud16", "gndjeud17", "gndjeud18", "gndjeud22", "gndjeud23", "gndjeud24", "gndjeud25", "gndjeud26",
           "gndjeud27", "gndjeud41", "gndjeud42", "gndjeud43", "gndjeud40", "gndjeud48"})
         k[key] = Kind::INTEGER;
     for (const char* key : {"gndjeud30", "gndjeud6", "gndjeud3", "gndjeud2", "gndjeud28"}) k[key] = Kind::STRING;
-    for (const char* key : {"gndjeud36", "gndjeud37", "gndjeud38", "gndjeud39", "gndjeud44", "gndjeud45", "gndjeud46",
-                            "gndjeud47", "gndjeud50", "gndjeud51", "gndjeud36bs", "gndjeud37bs", "gndjeud38bs",
-                            "gndjeud39bs", "gndjeud44bs", "gndjeud45bs", "gndjeud46bs", "gndjeud47bs", "gndjeud49bs",
-                            "gndjeud50bs"})
+    for (const char* key :
+         {"gndjeud36",   "gndjeud37",   "gndjeud38",   "gndjeud39",   "gndjeud44",   "gndjeud45",   "gndjeud46",
+          "gndjeud47",   "gndjeud50",   "gndjeud51",   "gndjeud36bs", "gndjeud37bs", "gndjeud38bs", "gndjeud39bs",
+          "gndjeud44bs", "gndjeud45bs", "gndjeud46bs", "gndjeud47bs", "gndjeud49bs", "gndjeud50bs"})
         k[key] = Kind::DOUBLE;
     k["gndjeud49"] = Kind::BOOLEAN;
     k["jgeuufjbn1"] = Kind::INTEGER;
     k["jgeuufjbn2"] = Kind::INTEGER;
     if (saved) {
-        for (const char* key : {"vkjgeuufjbn1", "vkjgeuffspz2001", "vkjgeuffspz2002", "vkjgeuffspz2003",
-                                "vkjgeuffspz2004"})
+        for (const char* key :
+             {"vkjgeuufjbn1", "vkjgeuffspz2001", "vkjgeuffspz2002", "vkjgeuffspz2003", "vkjgeuffspz2004"})
             k[key] = Kind::INTEGER;
     }
     return k;
@@ -142,18 +142,17 @@ TEST_F(GameDataCoreTest, CurrenciesAndCounters) {
     EXPECT_EQ(data->getGeneralInfo()->pendingSuperZombies.at(2002), -2);
     EXPECT_EQ(data->getGeneralInfo()->usedCoinsLifetime, 500);
 
-    const std::pair<int, int> steps[] = {{0, 3}, {3, 3},  {4, 4},  {6, 4},  {7, 5},  {10, 5}, {11, 6},
-                                         {14, 6}, {15, 7}, {18, 7}, {19, 8}, {24, 8}, {25, 9}, {30, 9},
-                                         {31, 10}};
+    const std::pair<int, int> steps[] = {{0, 3},  {3, 3},  {4, 4},  {6, 4},  {7, 5},  {10, 5}, {11, 6}, {14, 6},
+                                         {15, 7}, {18, 7}, {19, 8}, {24, 8}, {25, 9}, {30, 9}, {31, 10}};
     for (const auto& s : steps) EXPECT_EQ(data->getPlutoniumStepSize(s.first), s.second) << s.first;
     data->addLevelEndRewards(31);
     EXPECT_EQ(data->getPlutoniumStepSize(0), 10);
 }
 
 TEST_F(GameDataCoreTest, LevelCoinAmountsAndRangeTables) {
-    const int expected[42] = {10, 20, 20, 20, 20, 20, 10, 20, 0,  10, 10, 10, 20, 10,
-                              10, 20, 10, 10, 40, 10, 60, 80, 40, 60, 80, 100, 120, 40,
-                              60, 80, 100, 120, 40, 60, 80, 100, 120, 40, 60, 80, 100, 120};
+    const int expected[42] = {10, 20, 20,  20,  20, 20, 10, 20,  0,   10, 10, 10,  20,  10,
+                              10, 20, 10,  10,  40, 10, 60, 80,  40,  60, 80, 100, 120, 40,
+                              60, 80, 100, 120, 40, 60, 80, 100, 120, 40, 60, 80,  100, 120};
     for (int n = 0; n <= 41; ++n) EXPECT_EQ(GameData::getLevelCoinAmount(n), expected[n]) << n;
     EXPECT_EQ(GameData::getLevelCoinAmount(42), 10);
     EXPECT_EQ(GameData::rangeTableA()[0][0], GameData::Range(1, 2));
