@@ -72,3 +72,29 @@ std::string getAnalyticsDeviceId() {
 void setAnalyticsDeviceId(const std::string& id) {
     analyticsDeviceId() = id;
 }
+
+void trackAmmoStockPurchase(int price, const std::string& itemId) {
+    send("ItemPurchase:AmmoStock:" + itemId, price);
+}
+
+void trackAmmoStocked(const std::string& itemId) {
+    send(gx::StringUtils::format("%s:%s:%sAmmoStocked", "BuyItem", "Plutonium", itemId.c_str()));
+}
+
+void trackAmmoStockedSingle(const std::string& itemId) {
+    send(gx::StringUtils::format("%s:%s:%sAmmoStockedSingle", "BuyItem", "Plutonium", itemId.c_str()));
+}
+
+void trackAccessoryBought(const std::string& accessoryId, bool premium) {
+    send(gx::StringUtils::format("%s:%s:%sBuy", "BuyItem", premium ? "Plutonium" : "Coins", accessoryId.c_str()));
+}
+
+void trackDronePurchase(int price, int droidNumber, bool boss) {
+    send(gx::StringUtils::format(boss ? "ItemPurchase:BossDrone:BossDrone%d" : "ItemPurchase:Drone:Drone%d",
+                                 droidNumber),
+         price);
+}
+
+void trackDroidBought(int droidNumber) {
+    send(gx::StringUtils::format("%s:%s:DroidBought%d", "BuyItem", "Plutonium", droidNumber));
+}

@@ -36,3 +36,14 @@ void trackLevelUpValue(int level, const std::string& counter, double value);
 // provides its own).
 std::string getAnalyticsDeviceId();
 void setAnalyticsDeviceId(const std::string& id);
+
+// Stock purchases: "AmmoStock" with the item id and price; the stock filled to
+// the limit and a single stock grant ("BuyItem:Plutonium:<id>AmmoStocked...").
+void trackAmmoStockPurchase(int price, const std::string& itemId);
+void trackAmmoStocked(const std::string& itemId);
+void trackAmmoStockedSingle(const std::string& itemId);
+// "BuyItem:<Coins|Plutonium>:<id>Buy".
+void trackAccessoryBought(const std::string& accessoryId, bool premium);
+// Droid purchases.
+void trackDronePurchase(int price, int droidNumber, bool boss);
+void trackDroidBought(int droidNumber);

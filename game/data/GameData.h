@@ -19,6 +19,7 @@
 
 struct GameDataForGeneralInfo;
 struct GameDataForMiscData;
+struct GameDataForEquipment;
 
 class GameData {
 public:
@@ -114,6 +115,36 @@ public:
     static std::string accessoryKeyForId(int id);
     static bool isShipAccessory(int id);
 
+    // ---- equipment ("grgbdsserefs")
+    using EquipmentList = std::vector<std::shared_ptr<GameDataForEquipment>>;
+    std::shared_ptr<GameDataForEquipment> getEquipmentData(int id);
+    EquipmentList getEquipmentList();
+    void loadEquipment();
+    void parseEquipmentArray(const gx::ValueVector& array);
+    gx::ValueVector writeEquipmentArray();
+    bool saveEquipment();
+    int getMaxEquipmentStock(int id);
+    void buyEquipmentStock(int id, int n);
+    void addEquipmentStock(int id, int n);
+    void fillEquipmentStock(int id);
+    void useEquipmentStock(int id);
+    void upgradeEquipmentStat1(int id);
+    void upgradeEquipmentStat2(int id);
+    void upgradeEquipmentStat1WithStock(int id);
+    void buyEquipmentUpgrade1(int id);
+    void buyEquipmentUpgrade2(int id);
+    void setEquipmentBought(int id);
+    int getSuggestedUpgradeEquipment();
+    float getSelectedHarpoonUpgradeRatio();
+    float getWeaponAngle(int kind);
+    static int alternateIdForKey(const std::string& key);
+    static std::string introTextForKey(const std::string& key);
+    static int gunForOfferKey(const std::string& key);
+    static int levelForOfferKey(const std::string& key);
+    static int equipmentIdForStockKey(const std::string& key);
+    // The arsenal's plant level, which sets the limits of the stock it makes.
+    int getArsenalLevel();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -137,6 +168,7 @@ private:
     std::shared_ptr<std::set<std::string>> _doneFlags;
     std::shared_ptr<GameDataForGeneralInfo> _generalInfo;
     std::shared_ptr<GameDataForMiscData> _miscData;
+    EquipmentList _equipment;
     double _lastTickTime = 0.0;
     float _minuteAccumulator = 0.0f;
     float _secondAccumulator = 0.0f;

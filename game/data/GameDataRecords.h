@@ -76,3 +76,17 @@ struct GameDataForMiscData {
     double chances[5] = {0.02f, 0.01f, 0.02f, 0.02f, 0.03f};
     int superZombieKind = 0;
 };
+
+// One catalogue item's state (list saved in "grgbdsserefs").
+struct GameDataForEquipment {
+    int stock = 0;
+    double stockTime = 0.0;
+    bool bought = false;
+    int upgradeLevel1 = 0;
+    int upgradeLevel2 = 0;
+    std::string keyName;
+    int equipmentId = -3;
+    int alternateId = -3;
+    int kind = 0;
+    std::string introText;
+};

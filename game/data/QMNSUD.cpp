@@ -333,7 +333,8 @@ const std::vector<std::pair<std::string, bool>>& savedKeyList() {
         {"LEVEL_10_TUTORIALS_START_1", true},
         {"LEVEL_10_TUTORIALS_START_2", true},
         {"LEVEL_10_TUTORIALS_START_3", true},
-        {"LEVEL_10_TUTORIALS_START_FALSE", true},    };
+        {"LEVEL_10_TUTORIALS_START_FALSE", true},
+    };
     return keys;
 }
 
