@@ -43,6 +43,7 @@ enum : int { Harpoon = 1, Gun = 2, NormalBait = 3, SpecialConsumable = 4, Ammuni
 struct WeaponInfo;
 struct JetpackInfo;
 struct HarpoonInfo;
+struct AccessoryInfo;
 
 struct ItemsInfo {
     int kind = 0;
@@ -82,6 +83,8 @@ struct ItemsInfo {
     static std::string firstUpgradeProductId(int id, int level);
     static std::string secondUpgradeProductId(int id, int level);
     static bool isWeaponOrAmmo(int id) { return id < 14; }
+    // The accessory catalogue (ids 1 to 28).
+    static std::shared_ptr<AccessoryInfo> accessoryInfoWithId(int id);
 };
 
 struct WeaponInfo {

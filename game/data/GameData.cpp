@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "game/actors/AccessoryInfo.h"
+#include "game/actors/ItemsInfo.h"
 #include "game/app/Analytics.h"
 #include "game/app/Clock.h"
 #include "game/app/GameEvents.h"
@@ -223,7 +225,7 @@ std::string GameData::accessoryKeyForId(int id) {
 }
 
 bool GameData::isShipAccessory(int id) {
-    return id == 20 || id == 25;
+    return ItemsInfo::accessoryInfoWithId(id)->shipAccessory;
 }
 
 // ---- date texts

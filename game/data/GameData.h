@@ -20,6 +20,7 @@
 struct GameDataForGeneralInfo;
 struct GameDataForMiscData;
 struct GameDataForEquipment;
+struct GameDataForAccessory;
 
 class GameData {
 public:
@@ -145,6 +146,31 @@ public:
     // The arsenal's plant level, which sets the limits of the stock it makes.
     int getArsenalLevel();
 
+    // ---- accessories ("gdmmbdyrjfk")
+    using AccessoryList = std::vector<std::shared_ptr<GameDataForAccessory>>;
+    std::shared_ptr<GameDataForAccessory> getAccessoryData(int id);
+    AccessoryList getAccessoryList();
+    void loadAccessories();
+    void parseAccessoryArray(const gx::ValueVector& array);
+    gx::ValueVector writeAccessoryArray();
+    bool saveAccessories();
+    void setAccessoryOwned(int id, bool withoutReport);
+    static int getAccessoryHealthBonus(int id);
+    void recomputeAccessoryBonuses();
+    float getAccessoryLevelDropBonus();
+    int getAccessoryMachineBonus();
+    int getAccessoryMachineGroupBonus1();
+    int getAccessoryMachineGroupBonus2();
+    int getAccessoryMachineGroupBonus3();
+    int getAccessoryMachineGroupBonus4();
+    int getAccessoryZombieBonus();
+    float getAccessoryDroidSearchBonus();
+    float getAccessoryCountdownBonus();
+    float getAccessoryZombieQualityBonus();
+    int countListedAccessories();
+    int countOwnedAccessories();
+    int getSuggestedAccessory();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -169,6 +195,16 @@ private:
     std::shared_ptr<GameDataForGeneralInfo> _generalInfo;
     std::shared_ptr<GameDataForMiscData> _miscData;
     EquipmentList _equipment;
+    AccessoryList _accessories;
+    struct AccessoryBonuses {
+        float levelDrop = 0.0f;
+        int machine = 0;
+        int machineGroup[4] = {};
+        int zombie = 0;
+        float droidSearch = 0.0f;
+        float countdown = 0.0f;
+        float zombieQuality = 0.0f;
+    } _accessoryBonuses;
     double _lastTickTime = 0.0;
     float _minuteAccumulator = 0.0f;
     float _secondAccumulator = 0.0f;

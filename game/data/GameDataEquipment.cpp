@@ -101,13 +101,14 @@ void GameData::parseEquipmentArray(const gx::ValueVector& array) {
         const gx::Value time = QMUtils::getValueForKey(e, "mffnbf3");
         record->stockTime = time.getType() == gx::Value::Type::DOUBLE ? std::min(time.asDouble(), now) : now;
         const gx::Value bought = QMUtils::getValueForKey(e, "mffnbf4");
-        record->bought = (bought.getType() == gx::Value::Type::INTEGER || bought.getType() == gx::Value::Type::BOOLEAN) &&
-                         bought.asBool();
+        record->bought =
+            (bought.getType() == gx::Value::Type::INTEGER || bought.getType() == gx::Value::Type::BOOLEAN) &&
+            bought.asBool();
         _equipment.push_back(record);
     }
     for (int id : kDefaultIds) {
-        const bool present = std::any_of(_equipment.begin(), _equipment.end(),
-                                         [id](const auto& r) { return r->equipmentId == id; });
+        const bool present =
+            std::any_of(_equipment.begin(), _equipment.end(), [id](const auto& r) { return r->equipmentId == id; });
         if (present) continue;
         const auto item = ItemsInfo::itemsInfoWithId(id);
         auto record = std::make_shared<GameDataForEquipment>();

@@ -90,3 +90,10 @@ struct GameDataForEquipment {
     int kind = 0;
     std::string introText;
 };
+
+// Ownership of one catalogue accessory (list saved in "gdmmbdyrjfk").
+struct GameDataForAccessory {
+    int accessoryId = 0;
+    std::string keyName;
+    bool owned = false;
+};

@@ -1,4 +1,5 @@
 #include "engine/files/FileUtils.h"
+#include "game/actors/AccessoryInfo.h"
 #include "game/actors/ItemsInfo.h"
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
@@ -47,12 +48,12 @@ TEST(ItemsInfoTest, UpgradePrices) {
         int (*price)(int, int);
         int id, level, expected;
     } cases[] = {
-        {ItemsInfo::firstUpgradePrice, 18, 2, 160},       {ItemsInfo::firstUpgradePrice, 18, 3, 580},
-        {ItemsInfo::firstUpgradePrice, 8, -1, 280},       {ItemsInfo::firstUpgradePrice, 4, 0, 20},
-        {ItemsInfo::secondUpgradePrice, 5, 1, 60000},     {ItemsInfo::secondUpgradePrice, 19, 1, 200000},
-        {ItemsInfo::secondUpgradePrice, 7, 5, 400},       {ItemsInfo::secondUpgradePrice, 8, 0, 30000},
-        {ItemsInfo::firstUpgradeCoinPrice, 1, 1, 5000},   {ItemsInfo::firstUpgradeCoinPrice, 0, 7, 3500},
-        {ItemsInfo::secondUpgradeCoinPrice, 20, 0, 600},  {ItemsInfo::secondUpgradeCoinPrice, 21, 2, 150000},
+        {ItemsInfo::firstUpgradePrice, 18, 2, 160},      {ItemsInfo::firstUpgradePrice, 18, 3, 580},
+        {ItemsInfo::firstUpgradePrice, 8, -1, 280},      {ItemsInfo::firstUpgradePrice, 4, 0, 20},
+        {ItemsInfo::secondUpgradePrice, 5, 1, 60000},    {ItemsInfo::secondUpgradePrice, 19, 1, 200000},
+        {ItemsInfo::secondUpgradePrice, 7, 5, 400},      {ItemsInfo::secondUpgradePrice, 8, 0, 30000},
+        {ItemsInfo::firstUpgradeCoinPrice, 1, 1, 5000},  {ItemsInfo::firstUpgradeCoinPrice, 0, 7, 3500},
+        {ItemsInfo::secondUpgradeCoinPrice, 20, 0, 600}, {ItemsInfo::secondUpgradeCoinPrice, 21, 2, 150000},
     };
     for (const auto& c : cases) EXPECT_EQ(c.price(c.id, c.level), c.expected) << c.id << "/" << c.level;
     EXPECT_FALSE(ItemsInfo::isSecondUpgradePremium(5, 1));
@@ -107,6 +108,51 @@ TEST(ItemsInfoTest, WeaponInfoReadsTheSecondUpgradeLevel) {
     EXPECT_EQ(ItemsInfo::weaponInfoWithId(3)->stuckImage, "harpoon_stuck_v1.png");
     GameData::destroyInstance();
     removeTree(folder);
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST(AccessoryInfoTest, CatalogueRows) {
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(9)->keyName, "ACCESSORY_ID_SCARF");
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(9)->missionIcon, "mission_icon_wintercap.png");
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(16)->keyName, "hdjvnngj17");
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(21)->keyName, "hdjvnngj22");
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(24)->keyName, "vkjvnngj3");
+    for (int id : {0, 29}) {
+        const auto none = ItemsInfo::accessoryInfoWithId(id);
+        EXPECT_EQ(none->keyName, "");
+        EXPECT_EQ(none->price, 0);
+        EXPECT_EQ(none->displayOrder, 0);
+        EXPECT_TRUE(none->showsCharacter);
+        EXPECT_EQ(none->missionIcon, "mission_icon_cowboyhat.png");
+    }
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(5)->images,
+              (std::vector<std::string>{"accessories_cook_hat.png", "accessories_cook_moustaches.png"}));
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(8)->images.size(), 2u);
+    int coinPriced = 0;
+    for (int id = 1; id <= 28; ++id) {
+        const auto a = ItemsInfo::accessoryInfoWithId(id);
+        EXPECT_EQ(a->accessoryId, id);
+        if (!a->rewardAccessory && a->premium == 0) ++coinPriced;
+    }
+    EXPECT_EQ(coinPriced, 2);
+    EXPECT_TRUE(ItemsInfo::accessoryInfoWithId(20)->shipAccessory);
+    EXPECT_TRUE(ItemsInfo::accessoryInfoWithId(25)->rewardAccessory);
+    EXPECT_FALSE(ItemsInfo::accessoryInfoWithId(21)->showsCharacter);
+    EXPECT_FALSE(ItemsInfo::accessoryInfoWithId(21)->shipAccessory);
+    EXPECT_TRUE(ItemsInfo::accessoryInfoWithId(3)->previewMasks.empty());
+    ASSERT_EQ(ItemsInfo::accessoryInfoWithId(1)->previewMasks.size(), 1u);
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(1)->previewMasks[0].size.height, 354.0f);
+    EXPECT_FLOAT_EQ(ItemsInfo::accessoryInfoWithId(26)->zombieQualityBonus, 0.02f);
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(10)->machineGroupBonus2, 5);
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(4)->productId, "product0008");
+    TextManager::setTexts({{"TEXT_ACCESSORY_NORMAL_NAME_HUNTING_HAT", "Hunting hat"}});
+    EXPECT_EQ(ItemsInfo::accessoryInfoWithId(1)->selectName, "Hunting hat");
+    TextManager::setTexts({});
 }
 
 } // namespace
