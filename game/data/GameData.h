@@ -21,6 +21,8 @@ struct GameDataForGeneralInfo;
 struct GameDataForMiscData;
 struct GameDataForEquipment;
 struct GameDataForAccessory;
+struct GameDataForDroids;
+struct DroidSearchInfo;
 
 class GameData {
 public:
@@ -171,6 +173,30 @@ public:
     int countOwnedAccessories();
     int getSuggestedAccessory();
 
+    // ---- droids ("gjejncjfheh")
+    using DroidList = std::vector<std::shared_ptr<GameDataForDroids>>;
+    void loadDroids();
+    void parseDroidArray(const gx::ValueVector& array);
+    gx::ValueVector writeDroidArray();
+    bool saveDroids();
+    int getDroidCount(int kind);
+    DroidList getDroids(int kind);
+    int countDroidsOfType(int theme, int kind);
+    void addDroid(int kind, bool landed);
+    std::shared_ptr<GameDataForDroids> findDroidById(int id);
+    int getMaxDroidId();
+    int countIdleDroidsOnTheme(int theme);
+    bool areAllNormalDroidsLanded();
+    bool needsDroidAttention();
+    std::shared_ptr<DroidSearchInfo> getDroidSearchInfo(int kind, int theme);
+    std::shared_ptr<DroidSearchInfo> getNextDroidSearch();
+    int secondsUntilThemeSearchesEnd(int theme);
+    int secondsUntilAllDroidSearchesEnd(bool withMargin);
+    void completeDroidSearchNow();
+    void prepareFirstDroidSearch();
+    // Elapsed search time of a theme: max(now - start, 0) + credit.
+    double themeSearchElapsed(int theme);
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -196,6 +222,9 @@ private:
     std::shared_ptr<GameDataForMiscData> _miscData;
     EquipmentList _equipment;
     AccessoryList _accessories;
+    DroidList _normalDroids;
+    DroidList _bossDroids;
+    bool _loadingDroids = false;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

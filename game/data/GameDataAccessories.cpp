@@ -11,7 +11,8 @@
 
 namespace {
 const char kAccessoryKey[] = "gdmmbdyrjfk";
-const int kDefaultIds[] = {2, 1, 9, 13, 14, 15, 3, 4, 12, 10, 5, 6, 7, 11, 8, 22, 23, 24, 26, 16, 17, 18, 19, 20, 21, 25, 27, 28};
+const int kDefaultIds[] = {2, 1,  9,  13, 14, 15, 3,  4,  12, 10, 5,  6,  7,  11,
+                           8, 22, 23, 24, 26, 16, 17, 18, 19, 20, 21, 25, 27, 28};
 } // namespace
 
 void GameData::loadAccessories() {
@@ -94,7 +95,8 @@ void GameData::setAccessoryOwned(int id, bool withoutReport) {
 }
 
 int GameData::getAccessoryHealthBonus(int id) {
-    static const int kBonus[29] = {0, 1, 1, 2, 2, 4, 2, 2, 4, 2, 3, 5, 2, 2, 5, 3, 0, 0, 0, 0, 0, 0, 5, 2, 5, 0, 8, 5, 4};
+    static const int kBonus[29] = {0, 1, 1, 2, 2, 4, 2, 2, 4, 2, 3, 5, 2, 2, 5,
+                                   3, 0, 0, 0, 0, 0, 0, 5, 2, 5, 0, 8, 5, 4};
     return id >= 0 && id <= 28 ? kBonus[id] : 0;
 }
 

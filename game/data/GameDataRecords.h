@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The player's counters and currencies (file "dkkkvdnhgjtd").
 struct GameDataForGeneralInfo {
@@ -96,4 +98,21 @@ struct GameDataForAccessory {
     int accessoryId = 0;
     std::string keyName;
     bool owned = false;
+};
+
+// One probe droid (lists saved in "gjejncjfheh").
+struct GameDataForDroids {
+    int kind = 0;
+    int radarLevel = 7;
+    int droidType = 0;
+    float searchTime = 900.0f;
+    bool landed = false;
+    int state = 0;
+    float landingX = 0.0f;
+    float landingY = 0.0f;
+    std::vector<std::pair<float, float>> points;
+    int droidId = 0;
+
+    // The theme searched and its duration; the caller saves.
+    void setRadarLevel(int level);
 };
