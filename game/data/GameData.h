@@ -23,6 +23,9 @@ struct GameDataForEquipment;
 struct GameDataForAccessory;
 struct GameDataForDroids;
 struct DroidSearchInfo;
+struct StoredZombiesDataObject;
+struct GameDataForZombie;
+struct ZombieInfoForProducts;
 
 class GameData {
 public:
@@ -197,6 +200,73 @@ public:
     // Elapsed search time of a theme: max(now - start, 0) + credit.
     double themeSearchElapsed(int theme);
 
+    // ---- zombie collection ("vkzbdata")
+    using ZombieList = std::vector<std::shared_ptr<StoredZombiesDataObject>>;
+    using ProductInfoList = std::vector<std::shared_ptr<ZombieInfoForProducts>>;
+    void loadZombieCollection();
+    void parseZombieCollection(const gx::ValueVector& array);
+    void parseStoredZombie(StoredZombiesDataObject& zombie, const gx::ValueMap& dict);
+    gx::ValueVector zombieCollectionArray();
+    bool saveZombieCollection();
+    void assignZombieNumber(StoredZombiesDataObject& zombie);
+    std::shared_ptr<StoredZombiesDataObject> findZombieOfKind(int kind);
+    int countZombiesOfKind(int kind);
+    void setZombieCollection(const ZombieList& zombies);
+    void addFirstZombieOfKind(const std::shared_ptr<StoredZombiesDataObject>& zombie);
+    ZombieList summonZombies(int count);
+    ZombieList summonZombiesFromList(int count, int level, int quality, int index, int tier);
+    // Adds count zombies of the kind; returns the last one's quality and level.
+    std::pair<int, int> addZombiesToCollection(int kind, int count);
+    void addStoredZombiesToCollection(const ZombieList& zombies);
+    void addZombiesWithLevel(int kind, int quality, int level, int count);
+    void addZombiesOfKind(int kind, int quality, int count);
+    void addSuperZombies(int kind, int count);
+    void rollZombieLevel(StoredZombiesDataObject& zombie);
+    void rollZombieQuality(StoredZombiesDataObject& zombie);
+    void rollCaughtZombieQuality(StoredZombiesDataObject& zombie);
+    void rollCaughtZombieLevel(StoredZombiesDataObject& zombie);
+    // The boss-hunt kinds (filled by the boss-droid line-up); 0 when empty.
+    int pickBossHuntZombieKind();
+    std::vector<int>& bossHuntKinds() { return _bossHuntKinds; }
+
+    // ---- zombie creation, skills and strengthening
+    std::shared_ptr<StoredZombiesDataObject> createSummonedZombie(bool guaranteed);
+    std::shared_ptr<StoredZombiesDataObject> createZombie(int level, int quality);
+    std::shared_ptr<StoredZombiesDataObject> createZombieFromTier(int level, int quality, int index, int tier);
+    ProductInfoList getAllUnlockedProductInfos();
+    ProductInfoList getUnlockedProductInfosOfTier(int tier);
+    void rollZombieStats(StoredZombiesDataObject& zombie);
+    void assignQualitySkills(StoredZombiesDataObject& zombie);
+    static void applyZombieSkill(StoredZombiesDataObject& zombie, int skill);
+    void feedZombie(const std::shared_ptr<StoredZombiesDataObject>& target, const ZombieList& foods);
+    int feedExperience(const std::shared_ptr<StoredZombiesDataObject>& target, const ZombieList& foods);
+    int levelsGainedWithExperience(const std::shared_ptr<StoredZombiesDataObject>& target, int experience);
+    static int zombieExperienceToNextLevel(int level);
+    bool removeZombieByNumber(int number);
+    ZombieList getZombieCollection();
+    ZombieList getZombiesByLevelDescending();
+    ZombieList getZombiesByLevelAscending();
+    ZombieList getZombiesByQualityDescending();
+    ZombieList getZombiesByQualityAscending();
+    // Plant 0..3 (power, smelting, laboratory, water).
+    ZombieList getZombiesForPlant(int plant, bool ascending);
+    ZombieList getZombiesForArsenal(int row, bool ascending);
+    ZombieList getZombiesWithKindFirst(int kind);
+    ZombieList getZombiesOfKindsByLevel(const std::vector<int>& kinds, bool ascending);
+    ZombieList getZombiesOfKindsByQuality(const std::vector<int>& kinds, bool ascending);
+    ZombieList getZombiesOfKindsForPlant(const std::vector<int>& kinds, int plant, bool ascending);
+    ZombieList getZombiesOfKindsForArsenal(const std::vector<int>& kinds, int row, bool ascending);
+    ZombieList pickFoodZombies(int kind);
+    int getUpgradeTargetKind();
+    void deliverPendingSuperZombies();
+    int chooseSuperZombiePiece();
+    static int knockOutHealthLoss(int cause);
+
+    // ---- zombie kind lists
+    static std::vector<int> zombieKindsForTheme(int theme);
+    ProductInfoList getProductInfosForTheme(int theme);
+    ProductInfoList getAllProductInfos() { return getProductInfosForTheme(7); }
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -225,6 +295,9 @@ private:
     DroidList _normalDroids;
     DroidList _bossDroids;
     bool _loadingDroids = false;
+    std::shared_ptr<GameDataForZombie> _zombies;
+    int _zombieCounter = 0;
+    std::vector<int> _bossHuntKinds;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

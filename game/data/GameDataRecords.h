@@ -116,3 +116,44 @@ struct GameDataForDroids {
     // The theme searched and its duration; the caller saves.
     void setRadarLevel(int level);
 };
+
+// One zombie of the player's collection (list saved in "vkzbdata").
+struct StoredZombiesDataObject {
+    int type = 0;
+    int count = 1;
+    int number = 0;
+    int strength = 0;
+    int power = 0;
+    int intelligence = 0;
+    int agile = 0;
+    int master = 0;
+    int quality = 0;
+    int level = 1;
+    int job = -1;
+    int exp = 0;
+    std::vector<int> skills;
+    float powerEfficiencyBonus = 0.0f;
+    float smeltingEfficiencyBonus = 0.0f;
+    float laboratoryEfficiencyBonus = 0.0f;
+    float waterEfficiencyBonus = 0.0f;
+    float timeReductionBonus = 0.0f;
+    float powerTimeReduction = 0.0f;
+    float smeltingTimeReduction = 0.0f;
+    float laboratoryTimeReduction = 0.0f;
+    float waterTimeReduction = 0.0f;
+    float netAmmoBonus = 0.0f;
+    float tranquilizerAmmoBonus = 0.0f;
+    float tranquilizerBaitBonus = 0.0f;
+    float trapBonus = 0.0f;
+    float superBaitBonus = 0.0f;
+    float teslaAmmoBonus = 0.0f;
+    float flyingTrapBonus = 0.0f;
+    bool upgradeTarget = false;
+
+    // Stat 0..4: strength, power, intelligence, agile, master.
+    int& stat(int index);
+};
+
+struct GameDataForZombie {
+    std::vector<std::shared_ptr<StoredZombiesDataObject>> zombies;
+};

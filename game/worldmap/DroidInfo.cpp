@@ -9,7 +9,9 @@ std::shared_ptr<DroidInfo> DroidInfo::create(int kind) {
     d->iconBase = known ? "swamp_droid_icon_base.png" : "empty_popup.png";
     d->radarIcon = "droid_radar_v1.png";
     d->base = known ? "droid_1_base.png" : "world_map_empty.png";
-    d->landedBase = kind == 100 ? "droid_1_base_landed.png" : kind == 1000 ? "droid_1_base_landed_b.png" : "world_map_empty.png";
+    d->landedBase = kind == 100    ? "droid_1_base_landed.png"
+                    : kind == 1000 ? "droid_1_base_landed_b.png"
+                                   : "world_map_empty.png";
     d->motor = known ? "droid_1_motor.png" : "world_map_empty.png";
     d->flame = kind == 100 ? "droid_1_flame.png" : kind == 1000 ? "droid_boss_1_flame.png" : "world_map_empty.png";
     d->poleHole = known ? "droid_1_pole_hole.png" : "world_map_empty.png";

@@ -39,9 +39,9 @@ TEST_F(DroidTest, CatalogueNumbers) {
         bool monthCard;
         int kind, area;
         float seconds;
-    } times[] = {{4, false, 100, 0, 30}, {6, false, 100, 0, 300}, {7, false, 100, 0, 600}, {7, true, 100, 0, 540},
-                 {7, true, 100, 3, 810}, {7, false, 100, 1, 900}, {7, false, 1000, 2, 21600}, {7, false, 100, 5, 0},
-                 {7, false, 5, 0, 0}};
+    } times[] = {{4, false, 100, 0, 30},     {6, false, 100, 0, 300}, {7, false, 100, 0, 600},
+                 {7, true, 100, 0, 540},     {7, true, 100, 3, 810},  {7, false, 100, 1, 900},
+                 {7, false, 1000, 2, 21600}, {7, false, 100, 5, 0},   {7, false, 5, 0, 0}};
     for (const auto& t : times) {
         data->setPlayerLevel(t.level);
         QMNSUD::setBool(QMNSUD::getInstance(), "isBuyMonth", t.monthCard);
