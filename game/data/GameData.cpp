@@ -76,6 +76,7 @@ void GameData::init() {
     // An atomic save interrupted by a crash leaves its temporary file behind.
     const int leftovers = qm::SaveLoadWrapper::removeLeftoverTemporaries();
     if (leftovers > 0) gx::log("removed %d unfinished save files", leftovers);
+    buildMachineKeyMap();
     loadMiscData();
     _listeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_BACKGROUND", [this] { onEnterBackground(); }));

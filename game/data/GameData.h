@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,8 @@ struct DroidSearchInfo;
 struct StoredZombiesDataObject;
 struct GameDataForZombie;
 struct ZombieInfoForProducts;
+struct GameDataForMachine;
+struct GameDataForKiosk;
 
 class GameData {
 public:
@@ -267,6 +270,40 @@ public:
     ProductInfoList getProductInfosForTheme(int theme);
     ProductInfoList getAllProductInfos() { return getProductInfosForTheme(7); }
 
+    // ---- machines (one file per machine)
+    using MachineList = std::vector<std::shared_ptr<GameDataForMachine>>;
+    void buildMachineKeyMap();
+    std::string keyForMachineId(int id) const;
+    int machineIdForKey(const std::string& key) const;
+    bool isMachineKey(const std::string& key) const;
+    std::shared_ptr<GameDataForMachine> getMachineDataForKey(const std::string& key, bool load);
+    std::shared_ptr<GameDataForMachine> getMachineData(int id);
+    void loadAllMachineData();
+    MachineList getAllMachineData();
+    bool parseMachineData(const gx::ValueMap& dict, GameDataForMachine& record);
+    gx::ValueMap dictionaryForMachineData(const GameDataForMachine& record);
+    bool saveMachineData(GameDataForMachine& record);
+    gx::ValueVector exportMachineData();
+    void importMachineData(const gx::ValueVector& list, bool load);
+    void setMachineBought(GameDataForMachine& record);
+    void upgradeMachine(GameDataForMachine& record);
+    void startMachineProduction(GameDataForMachine& record);
+    void finishMachineProduction(GameDataForMachine& record);
+    void boostMachine(GameDataForMachine& record);
+    // Products per run added to the machines of an area (0 swamp .. 4 lagoon).
+    int getMachineCapacityBonus(int area);
+    // Game Center achievement progress (number, value), reported by the
+    // online subsystem once it registers here.
+    void setAchievementReporter(std::function<void(int, int)> reporter);
+
+    // ---- kiosk ("ujfhvndjnjn")
+    std::shared_ptr<GameDataForKiosk> getKioskData();
+    void loadKioskData();
+    void parseKioskData(const gx::ValueMap& dict);
+    gx::ValueMap dictionaryForKioskData();
+    bool saveKioskData();
+    void collectOfflineMachineIncome();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -298,6 +335,10 @@ private:
     std::shared_ptr<GameDataForZombie> _zombies;
     int _zombieCounter = 0;
     std::vector<int> _bossHuntKinds;
+    std::map<int, std::string> _machineKeys;
+    MachineList _machines;
+    std::shared_ptr<GameDataForKiosk> _kiosk;
+    std::function<void(int, int)> _achievementReporter;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

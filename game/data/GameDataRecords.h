@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,4 +157,45 @@ struct StoredZombiesDataObject {
 
 struct GameDataForZombie {
     std::vector<std::shared_ptr<StoredZombiesDataObject>> zombies;
+};
+
+// A zombie fed into a kiosk machine.
+struct ZombieDataObject {
+    int zombieKind = 0;
+};
+
+// One kiosk machine (file named by its key, "x_...").
+struct GameDataForMachine {
+    std::string machineKey;
+    int machineId = 0;
+    int singleProduct = 0;
+    int catalogueOrder = 0;
+    int ingredientKind1 = 0;
+    int ingredientKind2 = 0;
+    int ingredientKind3 = 0;
+    int productType = 0;
+    int unlockLevel = 0;
+    int catalogueConstant = 0;
+    bool bought = false;
+    int level = 0;
+    int productUpgradeLevel = 0;
+    double lastSaveTime = 0.0;
+    double productionStart = 0.0;
+    bool producing = false;
+    int productsMade = 0;
+    bool boosted = false;
+    int soldWhileAway = 0;
+    std::vector<std::shared_ptr<ZombieDataObject>> fedZombies1;
+    std::vector<std::shared_ptr<ZombieDataObject>> fedZombies2;
+    std::vector<std::shared_ptr<ZombieDataObject>> fedZombies3;
+};
+
+// Kiosk-wide values (file "ujfhvndjnjn").
+struct GameDataForKiosk {
+    int lastProductId = 0;
+    double lastSaveTime = 0.0;
+    bool freeBoostPending = false;
+    double freeBoostTime = 0.0;
+    int spareCounter = 0;
+    double boostInterval = 3600.0;
 };

@@ -23,8 +23,10 @@ struct SuperKind {
     int skills[2];
     int growStat;
 };
-const SuperKind kSuperKinds[4] = {
-    {{2, 1, 1, 1, 1}, {13, 17}, 0}, {{1, 2, 1, 1, 1}, {14, 18}, 1}, {{1, 1, 2, 1, 1}, {16, 20}, 2}, {{1, 1, 1, 2, 1}, {15, 19}, 3}};
+const SuperKind kSuperKinds[4] = {{{2, 1, 1, 1, 1}, {13, 17}, 0},
+                                  {{1, 2, 1, 1, 1}, {14, 18}, 1},
+                                  {{1, 1, 2, 1, 1}, {16, 20}, 2},
+                                  {{1, 1, 1, 2, 1}, {15, 19}, 3}};
 
 bool isSuper(int kind) {
     return kind >= 2001 && kind <= 2004;
@@ -367,7 +369,8 @@ GameData::ZombieList GameData::getZombieCollection() {
 }
 
 namespace {
-GameData::ZombieList sorted(GameData::ZombieList list, const std::function<bool(const ZombiePtr&, const ZombiePtr&)>& less) {
+GameData::ZombieList sorted(GameData::ZombieList list,
+                            const std::function<bool(const ZombiePtr&, const ZombiePtr&)>& less) {
     std::stable_sort(list.begin(), list.end(), less);
     return list;
 }

@@ -78,7 +78,8 @@ void GameData::parseZombieCollection(const gx::ValueVector& array) {
 void GameData::parseStoredZombie(StoredZombiesDataObject& z, const gx::ValueMap& d) {
     auto single = [&](const char* key, int& field) {
         const auto it = d.find(key);
-        if (it != d.end()) field = QMUtils::isIntegerValue(it->second) ? QMUtils::getIntegerValue(it->second) : it->second.asInt();
+        if (it != d.end())
+            field = QMUtils::isIntegerValue(it->second) ? QMUtils::getIntegerValue(it->second) : it->second.asInt();
     };
     single("type", z.type);
     single("power", z.power);
@@ -98,7 +99,7 @@ void GameData::parseStoredZombie(StoredZombiesDataObject& z, const gx::ValueMap&
         while (std::getline(text, part, ',')) parts.push_back(part);
         if (!properties->second.asString().empty() && properties->second.asString().back() == ',') parts.push_back("");
         if (parts.size() == 10) {
-            int* fields[10] = {&z.type,  &z.power,   &z.strength, &z.intelligence, &z.agile,
+            int* fields[10] = {&z.type,   &z.power,   &z.strength, &z.intelligence, &z.agile,
                                &z.master, &z.quality, &z.level,    &z.job,          &z.exp};
             for (int i = 0; i < 10; ++i) *fields[i] = parseInt(parts[i]);
         }
@@ -249,8 +250,9 @@ void GameData::addStoredZombiesToCollection(const ZombieList& zombies) {
         _zombies->zombies.push_back(z);
     }
     gx::ValueMap& store = QMNSUD::getInstance();
-    QMNSUD::setInteger(store, "zombies",
-                       QMUtils::saturatingAdd(QMNSUD::getInteger(store, "zombies"), static_cast<int64_t>(zombies.size())));
+    QMNSUD::setInteger(
+        store, "zombies",
+        QMUtils::saturatingAdd(QMNSUD::getInteger(store, "zombies"), static_cast<int64_t>(zombies.size())));
     noteSaveFailure(saveZombieCollection(), "zombies");
 }
 
@@ -336,11 +338,8 @@ void GameData::rollCaughtZombieLevel(StoredZombiesDataObject& z) {
 int GameData::pickBossHuntZombieKind() {
     const size_t n = _bossHuntKinds.size();
     if (n == 0) return 0;
-    static const double kWeights[5][5] = {{1.0},
-                                          {0.5, 0.5},
-                                          {0.34, 0.33, 0.33},
-                                          {0.3, 0.3, 0.3, 0.1},
-                                          {0.3, 0.3, 0.3, 0.05, 0.05}};
+    static const double kWeights[5][5] = {
+        {1.0}, {0.5, 0.5}, {0.34, 0.33, 0.33}, {0.3, 0.3, 0.3, 0.1}, {0.3, 0.3, 0.3, 0.05, 0.05}};
     const size_t row = std::min<size_t>(n, 5) - 1;
     const double r = randomFraction();
     double cumulative = 0.0;

@@ -37,8 +37,10 @@ TEST_F(ZombieCollectionTest, StoredZombiesParseAndWriteTheirProperties) {
     array.push_back(gx::Value(gx::ValueMap{{"properties", gx::Value("141,3,4,5,6,7,2,3,12,40")}}));
     array.push_back(gx::Value(gx::ValueMap{{"properties", gx::Value("101,1,1,1,1,1,1,99,-1,0")},
                                            {"skills", gx::Value(gx::ValueVector{gx::Value(1), gx::Value(17)})}}));
-    array.push_back(gx::Value(gx::ValueMap{{"type", gx::Value(200)}, {"level", gx::Value(2)},
-                                           {"properties", gx::Value("1,2,3")}, {"skill", gx::Value(5)}}));
+    array.push_back(gx::Value(gx::ValueMap{{"type", gx::Value(200)},
+                                           {"level", gx::Value(2)},
+                                           {"properties", gx::Value("1,2,3")},
+                                           {"skill", gx::Value(5)}}));
     array.push_back(gx::Value("junk"));
     writeRecord("vkzbdata", {{"vkzbdata", gx::Value(array)}});
     auto data = GameData::getInstance();

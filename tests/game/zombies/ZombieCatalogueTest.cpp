@@ -8,8 +8,8 @@ namespace gx::test {
 namespace {
 
 TEST(ZombieCatalogueTest, UnlockLevels) {
-    const std::pair<int, int> cases[] = {{101, 0},  {2001, 0}, {3002, 10}, {120, 0},  {340, 33}, {320, 36},
-                                         {740, 33}, {1080, 81}, {501, 10}, {560, 12}, {880, 60}, {701, 0}};
+    const std::pair<int, int> cases[] = {{101, 0},  {2001, 0},  {3002, 10}, {120, 0},  {340, 33}, {320, 36},
+                                         {740, 33}, {1080, 81}, {501, 10},  {560, 12}, {880, 60}, {701, 0}};
     for (const auto& c : cases) EXPECT_EQ(zombieUnlockLevel(c.first), c.second) << c.first;
 }
 
