@@ -29,6 +29,9 @@ struct GameDataForZombie;
 struct ZombieInfoForProducts;
 struct GameDataForMachine;
 struct GameDataForKiosk;
+struct GameDataForChallengeItem;
+struct GameDataForCompetitionInfo;
+struct ZombieInfoForGameplay;
 
 class GameData {
 public:
@@ -95,8 +98,6 @@ public:
     void setPlutoniumProgress(int value);
     int getPlutoniumProgress();
     int getPlutoniumStepSize(int extra);
-    // The competition counts that the level-up report sends.
-    void setLevelUpExtraCounts(std::function<std::pair<int, int>()> challengeCounts);
 
     // ---- miscellaneous record ("kfkjbnn44gfkj")
     std::shared_ptr<GameDataForMiscData> getMiscData();
@@ -304,6 +305,82 @@ public:
     bool saveKioskData();
     void collectOfflineMachineIncome();
 
+    // ---- zombie line-ups for levels and droid searches
+    using GameplayList = std::vector<std::shared_ptr<ZombieInfoForGameplay>>;
+    GameplayList randomZombiesForLevel(int count, int area);
+    GameplayList arrayOfRandomZombiesWithTheme(int area);
+    GameplayList zombiesForDroidSearch(int area, int count);
+    GameplayList randomBossForTheme(int area);
+    ProductInfoList getUnlockedProductInfos(int area);
+    // Minimum and spread (maximum) of a level's zombie count.
+    std::pair<int, int> zombieCountRangeForTheme(int area);
+    int wildAnimalCount();
+    int defaultZombieDifficulty(const ZombieInfoForGameplay& record);
+    static int defaultZombieSecondValue() { return 1; }
+    void countLevelStarted();
+    void describeRandomZombies(int area);
+    static int droidShopNumber() { return 100; }
+
+    // ---- challenges and competition ("jgikmacbgter")
+    std::shared_ptr<GameDataForCompetitionInfo> getCompetitionInfo();
+    std::shared_ptr<GameDataForChallengeItem> getCurrentChallenge();
+    // The running challenge (state 4), null when none runs.
+    std::shared_ptr<GameDataForChallengeItem> getRunningChallenge();
+    bool isChallengeRunning();
+    void loadCompetitionInfo();
+    void parseCompetitionInfo(const gx::ValueMap& dict);
+    gx::ValueMap competitionInfoValueMap();
+    bool saveCompetitionInfo();
+    static std::shared_ptr<GameDataForChallengeItem> challengeItemFromValueMap(const gx::ValueMap& dict);
+    static gx::ValueMap challengeItemToValueMap(const GameDataForChallengeItem& item);
+    static std::shared_ptr<GameDataForChallengeItem> copyChallengeItem(const GameDataForChallengeItem& item);
+    double getSecondsUntilNewChallenges();
+    void startChallenge(const std::shared_ptr<GameDataForChallengeItem>& item);
+    void addChallengeProgress(int amount, int type, int subType);
+    bool runningChallengeMatches(int type, int subType);
+    // The subtype is 0 for every kind a level spawns targets for.
+    void addChallengeTargetsSpawned(int amount, int type, int subType = 0);
+    void countChallengeLevelEnd();
+    void claimChallengeReward(const std::shared_ptr<GameDataForChallengeItem>& item);
+    void changeChallenge(const std::shared_ptr<GameDataForChallengeItem>& item);
+    void markChallengeResultShown();
+    void renewChallenges();
+    std::shared_ptr<GameDataForChallengeItem>
+    generateChallenge(const std::vector<std::shared_ptr<GameDataForChallengeItem>>& history);
+    void debugAddChallengeProgress();
+    void setCompetitionRank(int rank, int total);
+    void markCompetitionRankShown();
+    void refreshChallengeFlags();
+    int getWeaponChallengeEquipment();
+    // Running challenge of a type (1 to 14).
+    bool isChallengeTypeRunning(int type);
+    bool isTripleCatchChallengeRunning() { return isChallengeTypeRunning(1); }
+    bool isAnimalsChallengeRunning() { return isChallengeTypeRunning(2); }
+    bool isHeadshotsChallengeRunning() { return isChallengeTypeRunning(3); }
+    bool isArmorsChallengeRunning() { return isChallengeTypeRunning(4); }
+    bool isWeaponChallengeRunning() { return isChallengeTypeRunning(5); }
+    bool isPerfectHuntChallengeRunning() { return isChallengeTypeRunning(6); }
+    bool isSmallZombiesChallengeRunning() { return isChallengeTypeRunning(7); }
+    bool isBigZombiesChallengeRunning() { return isChallengeTypeRunning(8); }
+    bool isStunChallengeRunning() { return isChallengeTypeRunning(9); }
+    bool isNailChallengeRunning() { return isChallengeTypeRunning(10); }
+    bool isCoinsChallengeRunning() { return isChallengeTypeRunning(11); }
+    bool isPartsChallengeRunning() { return isChallengeTypeRunning(12); }
+    bool isScareChallengeRunning() { return isChallengeTypeRunning(13); }
+    bool isBrainsChallengeRunning() { return isChallengeTypeRunning(14); }
+    static int worldUnlockLevel2() { return 18; }
+    static int worldUnlockLevel3() { return 32; }
+    // Challenge item queries.
+    static int challengeSecondsLeft(GameDataForChallengeItem& item);
+    static void addProgressToItem(GameDataForChallengeItem& item, int amount);
+    static void setItemProgress(GameDataForChallengeItem& item, int value);
+    static std::string challengeShortTitle(const GameDataForChallengeItem& item);
+    static std::string challengeTitle(const GameDataForChallengeItem& item);
+    static std::string challengeDescription(const GameDataForChallengeItem& item);
+    static std::string challengeIconFileName(const GameDataForChallengeItem& item);
+    static std::string challengeAnalyticsName(const GameDataForChallengeItem& item);
+    static std::string challengeDifficultyName(const GameDataForChallengeItem& item);
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -339,6 +416,10 @@ private:
     MachineList _machines;
     std::shared_ptr<GameDataForKiosk> _kiosk;
     std::function<void(int, int)> _achievementReporter;
+    std::shared_ptr<GameDataForCompetitionInfo> _competition;
+    int _challengeHistoryLimit = 5;
+    std::array<bool, 15> _challengeFlags{};
+    int _weaponChallengeEquipment = -3;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;
@@ -356,6 +437,5 @@ private:
     bool _storeAvailable = false;
     std::function<void()> _hourlyHook;
     std::function<void()> _secondHook;
-    std::function<std::pair<int, int>()> _challengeCounts;
     std::array<int, 15> _bosses{};
 };

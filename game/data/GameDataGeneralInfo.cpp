@@ -305,10 +305,6 @@ void GameData::setPlayerLevel(int level) {
     noteSaveFailure(saveGeneralInfo(), "general info");
 }
 
-void GameData::setLevelUpExtraCounts(std::function<std::pair<int, int>()> challengeCounts) {
-    _challengeCounts = std::move(challengeCounts);
-}
-
 void GameData::levelUp() {
     Info& info = *getGeneralInfo();
     if (info.playerLevel <= kMaxPlayerLevel - 1) {
@@ -331,9 +327,9 @@ void GameData::levelUp() {
             {"BoughtPlutoniumLifetime", info.boughtPlutoniumLifetime},
         };
         for (const auto& v : values) trackLevelUpValue(level, v.first, v.second);
-        const std::pair<int, int> challenges = _challengeCounts ? _challengeCounts() : std::pair<int, int>{0, 0};
-        trackLevelUpValue(level, "ChallengesCompleted", challenges.first);
-        trackLevelUpValue(level, "ChallengesFailed", challenges.second);
+        const auto competition = getCompetitionInfo();
+        trackLevelUpValue(level, "ChallengesCompleted", competition->completedCount);
+        trackLevelUpValue(level, "ChallengesFailed", competition->failedCount);
         info.playerLevel += 1;
     }
     info.boughtPlutonium = 0;

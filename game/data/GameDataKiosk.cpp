@@ -108,17 +108,20 @@ void GameData::collectOfflineMachineIncome() {
             const long long counted = std::max<long long>(0, std::min<long long>(elapsed, batch));
             int finished = capacity;
             if (!m->boosted)
-                finished = capacity > 0 && batch > 0
-                               ? static_cast<int>(std::floor(static_cast<float>(counted) /
-                                                             (static_cast<float>(batch) / static_cast<float>(capacity))))
-                               : 0;
+                finished =
+                    capacity > 0 && batch > 0
+                        ? static_cast<int>(std::floor(static_cast<float>(counted) /
+                                                      (static_cast<float>(batch) / static_cast<float>(capacity))))
+                        : 0;
             const int fresh = std::max(0, finished - m->productsMade);
             if (fresh >= 1) {
-                const int price = ProductsInfo::createWithProductId(MachineInfo::productIdForMachine(m->machineId, m->level))
-                                      ->salePrice;
+                const int price =
+                    ProductsInfo::createWithProductId(MachineInfo::productIdForMachine(m->machineId, m->level))
+                        ->salePrice;
                 m->productsMade += fresh;
                 m->soldWhileAway = QMUtils::saturatingAdd(m->soldWhileAway, fresh);
-                addCash(static_cast<int>(std::min<long long>(static_cast<long long>(fresh) * price, 2147483647LL)), true);
+                addCash(static_cast<int>(std::min<long long>(static_cast<long long>(fresh) * price, 2147483647LL)),
+                        true);
             }
             if (m->productsMade >= capacity) finishMachineProduction(*m);
             noteSaveFailure(saveMachineData(*m), "machine");

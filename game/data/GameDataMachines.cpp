@@ -11,15 +11,47 @@
 
 namespace {
 
-const char* const kMachineKeys[41] = {
-    "",
-    "x_fjgrkkkjfjm", "x_jmbuenmbjjv", "x_bndeyfujdks", "x_jfwuaakfmbu", "x_ikfmdyrhaqw", "x_vjfhrugkefidf",
-    "x_olkfukdjsyc", "x_tjdmcjsueks", "x_gksdvjrlfjs", "x_kfjjdiemcjs", "x_jfiekksjdye", "x_gjdngmdksie",
-    "x_fokfjsjhekd", "x_ikjfnwkdjjs", "x_jgkdmmsjdue", "x_kgmdjgurksj", "x_polksujfhss", "x_vdjgmdhsyed",
-    "x_juhsmgpslte", "x_ujmdjaaikde", "x_kkdjgitkdhs", "x_nchdnapldjr", "x_aujssogkrsu", "x_fmfkrusjdks",
-    "x_ihksdmbjdhg", "x_ldkfiirsjfk", "x_vlffjeubksd", "x_bndkirjskfv", "x_dkaoorubkds", "x_nvskkgssria",
-    "x_oeksjuuvdka", "x_lmanmdveiad", "x_ordkkqesdat", "x_mdkssjdertk", "x_llakdmreois", "x_paldmreejfk",
-    "x_zmrrogkyjsd", "x_kasdmmaserq", "", "x_plfmasollwm"};
+const char* const kMachineKeys[41] = {"",
+                                      "x_fjgrkkkjfjm",
+                                      "x_jmbuenmbjjv",
+                                      "x_bndeyfujdks",
+                                      "x_jfwuaakfmbu",
+                                      "x_ikfmdyrhaqw",
+                                      "x_vjfhrugkefidf",
+                                      "x_olkfukdjsyc",
+                                      "x_tjdmcjsueks",
+                                      "x_gksdvjrlfjs",
+                                      "x_kfjjdiemcjs",
+                                      "x_jfiekksjdye",
+                                      "x_gjdngmdksie",
+                                      "x_fokfjsjhekd",
+                                      "x_ikjfnwkdjjs",
+                                      "x_jgkdmmsjdue",
+                                      "x_kgmdjgurksj",
+                                      "x_polksujfhss",
+                                      "x_vdjgmdhsyed",
+                                      "x_juhsmgpslte",
+                                      "x_ujmdjaaikde",
+                                      "x_kkdjgitkdhs",
+                                      "x_nchdnapldjr",
+                                      "x_aujssogkrsu",
+                                      "x_fmfkrusjdks",
+                                      "x_ihksdmbjdhg",
+                                      "x_ldkfiirsjfk",
+                                      "x_vlffjeubksd",
+                                      "x_bndkirjskfv",
+                                      "x_dkaoorubkds",
+                                      "x_nvskkgssria",
+                                      "x_oeksjuuvdka",
+                                      "x_lmanmdveiad",
+                                      "x_ordkkqesdat",
+                                      "x_mdkssjdertk",
+                                      "x_llakdmreois",
+                                      "x_paldmreejfk",
+                                      "x_zmrrogkyjsd",
+                                      "x_kasdmmaserq",
+                                      "",
+                                      "x_plfmasollwm"};
 
 const char kPlaceholderKey[] = "x_plfmasollwm";
 
@@ -231,7 +263,8 @@ void GameData::startMachineProduction(GameDataForMachine& r) {
     r.productionStart = r.boosted ? 0.0 : getCurrentTime();
     r.productsMade = 0;
     noteSaveFailure(saveMachineData(r), "machine");
-    const auto producing = std::count_if(_machines.begin(), _machines.end(), [](const auto& m) { return m->producing; });
+    const auto producing =
+        std::count_if(_machines.begin(), _machines.end(), [](const auto& m) { return m->producing; });
     if (producing >= 10 && _achievementReporter) _achievementReporter(33, 1);
 }
 

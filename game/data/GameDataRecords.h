@@ -199,3 +199,39 @@ struct GameDataForKiosk {
     int spareCounter = 0;
     double boostInterval = 3600.0;
 };
+
+// One challenge (kept in the competition record, file "jgikmacbgter").
+struct GameDataForChallengeItem {
+    int type = 0;
+    int subType = 0;
+    int duration = 0;
+    double startTime = 0.0;
+    int target = 0;
+    int progress = 0;
+    int targetsSpawned = 0;
+    int levelsPlayed = 0;
+    int targetsSpawnedLastLevel = 0;
+    int targetsSpawnedThisLevel = 0;
+    bool rewardClaimed = false;
+    bool timedOut = false;
+    int state = 0;
+    int difficulty = 1;
+    bool changeLocked = false;
+    bool resultShown = false;
+};
+
+// Challenges and the leaderboard rank (file "jgikmacbgter").
+struct GameDataForCompetitionInfo {
+    int rank = 0;
+    int rankTotal = 0;
+    int shownRank = 0;
+    int shownRankTotal = 0;
+    bool hasShownRank = false;
+    int extraCount = 0;
+    double periodStart = 0.0;
+    int completedTotal = 0;
+    int completedCount = 0;
+    int failedCount = 0;
+    std::vector<std::shared_ptr<GameDataForChallengeItem>> history;
+    std::shared_ptr<GameDataForChallengeItem> currentChallenge;
+};

@@ -24,6 +24,8 @@ public:
     bool challengeListDefault = true;
     // The consumable "IronDrug" has the effect value 3 (else 1).
     bool ironDrugSwitch = true;
+    // Every catch level gets ten wild animals.
+    bool manyWildAnimals = false;
     int forcedLevelNumber = -1;
     bool notificationsIgnoreFlag = false;
     bool interstitialAdsDisabled = false;

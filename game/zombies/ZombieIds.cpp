@@ -42,3 +42,7 @@ std::string zombieNameForId(int kind) {
     const int n = ordinaryZombieNumber(kind);
     return TextManager::getText("TEXT_ZOMBIE_NAME_" + std::to_string(n >= 2 ? n : 1));
 }
+
+int ordinaryZombieIdForNumber(int n) {
+    return n >= 1 && n <= 25 ? kOrdinary[n - 1] : 0;
+}

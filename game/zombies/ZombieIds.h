@@ -62,3 +62,5 @@ int bossNumber(int kind);
 int zombieUnlockLevel(int kind);
 // The display name of the kind.
 std::string zombieNameForId(int kind);
+// The ZombieIds value of ordinary zombie n (1..25), 0 outside.
+int ordinaryZombieIdForNumber(int n);

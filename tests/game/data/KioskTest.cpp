@@ -38,9 +38,8 @@ TEST_F(KioskTest, FirstStartWritesEveryMachineAndTheKiosk) {
 }
 
 TEST_F(KioskTest, StoredValuesAreCheckedAndClamped) {
-    writeRecord("ujfhvndjnjn", {{"gngjjgde1", gx::Value(552)},
-                                {"gngjjgde4", gx::Value(now() + 3600.0)},
-                                {"gngjjgde5", gx::Value(7)}});
+    writeRecord("ujfhvndjnjn",
+                {{"gngjjgde1", gx::Value(552)}, {"gngjjgde4", gx::Value(now() + 3600.0)}, {"gngjjgde5", gx::Value(7)}});
     gx::ValueMap machine4 = {{"hjdu1", gx::Value(true)}, {"hjdu2", gx::Value(9)}, {"hjdu11", gx::Value(now() + 50.0)}};
     writeRecord("x_jfwuaakfmbu", machine4);
     writeRecord("x_ikfmdyrhaqw", {{"hjdu2", gx::Value("LONG9")}});

@@ -161,6 +161,7 @@ TEST_F(ZombieCollectionTest, FeedingRaisesLevels) {
     };
     for (const Case& c : cases) {
         auto target = data->createZombie(c.level, 1);
+        target->type = c.kind;
         target->exp = c.exp;
         GameData::ZombieList foods;
         for (const auto& f : c.foods) {
