@@ -68,7 +68,7 @@ void GameData::setPaymentsAllowed(bool allowed) {
 GameData::GameData() = default;
 
 GameData::~GameData() {
-    if (gx::Scheduler* scheduler = gx::Scheduler::peekMainThreadScheduler()) scheduler->unscheduleUpdate(this);
+    if (gx::Scheduler* scheduler = gx::Scheduler::peekMainThreadScheduler()) scheduler->unscheduleAllForTarget(this);
     _listeners.clear();
 }
 

@@ -31,6 +31,8 @@ struct GameDataForMachine;
 struct GameDataForKiosk;
 struct GameDataForChallengeItem;
 struct GameDataForCompetitionInfo;
+struct GameDataForHome;
+struct FactoryDataObject;
 struct ZombieInfoForGameplay;
 
 class GameData {
@@ -381,6 +383,55 @@ public:
     static std::string challengeAnalyticsName(const GameDataForChallengeItem& item);
     static std::string challengeDifficultyName(const GameDataForChallengeItem& item);
 
+    // ---- home and factory production ("ifhomeghnf")
+    std::shared_ptr<GameDataForHome> getHomeData();
+    void loadHomeData();
+    void parseHomeData(const gx::ValueMap& dict);
+    gx::ValueMap homeDataValueMap();
+    bool saveHomeData();
+    void parseFactory(FactoryDataObject& plant, const gx::ValueMap& dict);
+    gx::ValueMap factoryValueMap(const FactoryDataObject& plant);
+    int getPowerAmount();
+    int getSmeltingAmount();
+    int getLaboratoryAmount();
+    int getWaterAmount();
+    void setPowerAmount(int n);
+    void setLaboratoryAmount(int n);
+    void setWaterAmount(int n);
+    void addPowerAmount(int n);
+    void addLaboratoryAmount(int n);
+    void addWaterAmount(int n);
+    void addSmeltingAmount(int n);
+    void addToAllHomeResources(int n);
+    // Price parts: power, laboratory, water, smelting.
+    void payResourcePrice(const std::array<int, 4>& price);
+    void addMachinePartWithId(int part, int n);
+    // Pieces above part 4 are kept by the game server, which registers here.
+    void setPieceSender(std::function<void(int part, int n)> sender);
+    void startHomeTicker();
+    void homeTick();
+    void startFactoryCycle(int index, bool holdArsenal);
+    void accumulateFactoryOutput(FactoryDataObject& plant);
+    void finishFactoryCycle(FactoryDataObject& plant);
+    void assignFactoryWorkers(int index, const ZombieList& zombies, int arsenalRow);
+    void recomputeFactory(int index, bool save);
+    void setArsenalProduct(int index, int row);
+    int collectFactoryProducts(int index);
+    void endFactoryGathering(int index);
+    bool hasUncollectedFactoryProducts();
+    bool requestFactorySpeedUp(int index);
+    int getFactorySpeedUpPrice(int index);
+    void applyFactorySpeedUp(int index, bool purchased);
+    bool canUpgradeFactory(int index);
+    bool isNewHomeDay();
+    void stampHomeDate();
+    // Called with whether products wait, while a scene listens.
+    void setProductsListener(std::function<void(bool)> listener);
+    static int plantOutputMultiplier(int level);
+    static int powerPartValue() { return 10; }
+    static int laboratoryPartValue() { return 20; }
+    static int waterPartValue() { return 30; }
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -420,6 +471,11 @@ private:
     int _challengeHistoryLimit = 5;
     std::array<bool, 15> _challengeFlags{};
     int _weaponChallengeEquipment = -3;
+    std::shared_ptr<GameDataForHome> _home;
+    int _pendingSpeedUp = -1;
+    bool _homeTickerStarted = false;
+    std::function<void(bool)> _productsListener;
+    std::function<void(int, int)> _pieceSender;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

@@ -295,8 +295,8 @@ void GameData::parseCompetitionInfo(const gx::ValueMap& d) {
     c.shownRank = integer("kijfne13");
     c.shownRankTotal = integer("kijfne14");
     const gx::Value shown = QMUtils::getValueForKey(d, "kijfne15");
-    c.hasShownRank = (shown.getType() == gx::Value::Type::BOOLEAN || shown.getType() == gx::Value::Type::INTEGER) &&
-                     shown.asBool();
+    c.hasShownRank =
+        (shown.getType() == gx::Value::Type::BOOLEAN || shown.getType() == gx::Value::Type::INTEGER) && shown.asBool();
     const gx::Value current = QMUtils::getValueForKey(d, "kijfne6");
     if (current.getType() == gx::Value::Type::MAP && !current.asValueMap().empty()) {
         c.currentChallenge = challengeItemFromValueMap(current.asValueMap());
@@ -683,12 +683,13 @@ std::string GameData::challengeIconFileName(const Item& item) {
 }
 
 std::string GameData::challengeAnalyticsName(const Item& item) {
-    static const char* const kNames[15] = {"Undefined", "",      "Animals", "Headshots",    "Armor",
+    static const char* const kNames[15] = {"Undefined", "",        "Animals",      "Headshots",  "Armor",
                                            "",          "Perfect", "SmallZombies", "BigZombies", "Stun",
                                            "Nail",      "Coins",   "Parts",        "Scare",      "Brains"};
     if (item.type == 1) return item.subType == 1 ? "Triple" : "Double";
     if (item.type == 5) {
-        static const char* const kWeapons[6] = {"Net", "Tranquilizer", "TeslaGun", "NormalTrap", "TeslaTrap", "Undefined"};
+        static const char* const kWeapons[6] = {"Net",        "Tranquilizer", "TeslaGun",
+                                                "NormalTrap", "TeslaTrap",    "Undefined"};
         return item.subType >= 4 && item.subType <= 9 ? kWeapons[item.subType - 4] : "Undefined";
     }
     return item.type >= 2 && item.type <= 14 ? kNames[item.type] : "Undefined";

@@ -332,7 +332,6 @@ float GameData::getWeaponAngle(int kind) {
 }
 
 int GameData::getArsenalLevel() {
-    // The home record keeps the plant levels; until it exists the arsenal is
-    // at a new home's level.
-    return 1;
+    const auto home = getHomeData();
+    return home->factories.size() > 4 ? home->factories[4]->level : 1;
 }

@@ -57,27 +57,36 @@ std::pair<int, int> GameData::zombieCountRangeForTheme(int area) {
     std::pair<int, int> r{4, 5};
     switch (area) {
     case 0:
-        r = at(180) ? std::make_pair(5, 9) : at(160) ? std::make_pair(5, 8) : at(141) ? std::make_pair(5, 7)
-            : at(121) ? std::make_pair(5, 6) : r;
+        r = at(180)   ? std::make_pair(5, 9)
+            : at(160) ? std::make_pair(5, 8)
+            : at(141) ? std::make_pair(5, 7)
+            : at(121) ? std::make_pair(5, 6)
+                      : r;
         break;
     case 1:
-        r = at(280) ? std::make_pair(5, 10) : at(260) ? std::make_pair(5, 9) : at(240) ? std::make_pair(5, 7)
-            : at(220) ? std::make_pair(5, 6) : r;
+        r = at(280)   ? std::make_pair(5, 10)
+            : at(260) ? std::make_pair(5, 9)
+            : at(240) ? std::make_pair(5, 7)
+            : at(220) ? std::make_pair(5, 6)
+                      : r;
         break;
     case 2:
-        r = at(360) || at(380) ? std::make_pair(6, 10) : at(320) ? std::make_pair(6, 9)
-            : at(340)           ? std::make_pair(5, 6)
-                                : r;
+        r = at(360) || at(380) ? std::make_pair(6, 10)
+            : at(320)          ? std::make_pair(6, 9)
+            : at(340)          ? std::make_pair(5, 6)
+                               : r;
         break;
     case 3:
-        r = at(460) || at(480) ? std::make_pair(6, 10) : at(440) ? std::make_pair(6, 9)
-            : at(420)           ? std::make_pair(5, 6)
-                                : r;
+        r = at(460) || at(480) ? std::make_pair(6, 10)
+            : at(440)          ? std::make_pair(6, 9)
+            : at(420)          ? std::make_pair(5, 6)
+                               : r;
         break;
     default:
-        r = at(1060) || at(1080) ? std::make_pair(6, 10) : at(1040) ? std::make_pair(6, 9)
-            : at(1020)            ? std::make_pair(5, 6)
-                                  : r;
+        r = at(1060) || at(1080) ? std::make_pair(6, 10)
+            : at(1040)           ? std::make_pair(6, 9)
+            : at(1020)           ? std::make_pair(5, 6)
+                                 : r;
         break;
     }
     const int bonus = getAccessoryZombieBonus();
@@ -103,7 +112,8 @@ void applyLineUpTraits(GameData& data, GameData::GameplayList& list, int area) {
     int minimum = 0;
     if (armourRun) {
         const auto c = data.getRunningChallenge();
-        minimum = c->levelsPlayed > 1 && c->targetsSpawned < 2 * c->levelsPlayed ? wholeBetween(2, 3) : wholeBetween(1, 3);
+        minimum =
+            c->levelsPlayed > 1 && c->targetsSpawned < 2 * c->levelsPlayed ? wholeBetween(2, 3) : wholeBetween(1, 3);
     }
     int armour = 0;
     for (const auto& z : list) {
@@ -192,9 +202,10 @@ GameData::GameplayList GameData::arrayOfRandomZombiesWithTheme(int area) {
         list.clear();
         for (const auto& info : kinds) {
             const int owned = countZombiesOfKind(info->zombieId);
-            const int mode = owned >= info->stockHigh ? 4 : (owned < info->stockLow && owned == 0) ? 5
-                             : owned < info->stockLow                                            ? 0
-                                                                                                 : 3;
+            const int mode = owned >= info->stockHigh                 ? 4
+                             : (owned < info->stockLow && owned == 0) ? 5
+                             : owned < info->stockLow                 ? 0
+                                                                      : 3;
             int count = ZombieInfoForGameplay::lineUpCountForKind(info->zombieId, static_cast<int>(kinds.size()), mode);
             count = adjust(info->zombieId, count);
             for (int i = 0; i < count; ++i) list.push_back(ZombieInfoForGameplay::create(info->gameplayKind));

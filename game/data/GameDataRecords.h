@@ -235,3 +235,28 @@ struct GameDataForCompetitionInfo {
     std::vector<std::shared_ptr<GameDataForChallengeItem>> history;
     std::shared_ptr<GameDataForChallengeItem> currentChallenge;
 };
+
+// One homeland plant.
+struct FactoryDataObject {
+    int ftype = 0;
+    int ptype = -1;
+    int result[6] = {};
+    int product = 0;
+    int efficiency = -1;
+    float arsenalTimeReduction = 0.0f;
+    float statIncreaseEfficiency = 0.0f;
+    float statIncreaseTimeReduce = 0.0f;
+    int level = 1;
+    int64_t tekeTimes = 0;
+    int64_t lastTimes = 0;
+    float lastRes = 0.0f;
+    int speedUpTimes = 0;
+    bool gathering = false;
+    bool canUpgrade = false;
+};
+
+// The homeland (file "ifhomeghnf").
+struct GameDataForHome {
+    std::vector<std::shared_ptr<FactoryDataObject>> factories;
+    int homeres[4] = {};
+};

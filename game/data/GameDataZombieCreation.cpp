@@ -333,6 +333,8 @@ void GameData::feedZombie(const std::shared_ptr<StoredZombiesDataObject>& target
         const auto it = std::find(list.begin(), list.end(), food);
         if (it != list.end()) list.erase(it);
     }
+    // A stronger worker changes its plant's output.
+    if (target->job >= 0 && target->job <= 4) recomputeFactory(target->job, true);
 }
 
 int GameData::feedExperience(const std::shared_ptr<StoredZombiesDataObject>& target, const ZombieList& foods) {

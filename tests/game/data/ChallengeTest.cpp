@@ -114,7 +114,8 @@ TEST_F(ChallengeTest, WeaponChallengeHandsOutStock) {
     const gx::ValueVector saved = SaveLoadWrapper::loadDictionary("grgbdsserefs").at("grgbdsserefs").asValueVector();
     bool found = false;
     for (const gx::Value& e : saved)
-        if (e.asValueMap().at("mffnbf1") == gx::Value("gndjguue5")) found = e.asValueMap().at("mffnbf2") == gx::Value(7);
+        if (e.asValueMap().at("mffnbf1") == gx::Value("gndjguue5"))
+            found = e.asValueMap().at("mffnbf2") == gx::Value(7);
     EXPECT_TRUE(found);
     c->subType = 9;
     EXPECT_EQ(GameData::challengeShortTitle(*c), "");
