@@ -432,6 +432,27 @@ public:
     static int laboratoryPartValue() { return 20; }
     static int waterPartValue() { return 30; }
 
+    // ---- meta-game queries and daily stamps
+    ProductInfoList getUnlockedSuperZombieInfos();
+    ProductInfoList getUnlockedBossInfos();
+    ProductInfoList getLockedProductInfosForTheme(int theme);
+    bool hasZombieOfQuality3();
+    bool hasZombieOfQuality4();
+    int getHighestZombieLevel();
+    int plantLevelMilestone();
+    int arsenalLevelMilestone();
+    int randomPlantReward(int plantSelector, int count);
+    // Calendar day at UTC+8.
+    static int64_t dayNumber(int64_t seconds);
+    bool isShopDailyDue();
+    void stampShopDaily();
+    bool isSearchDailyDue();
+    void stampSearchDaily();
+    int getBlackMarketCounter();
+    void raiseBlackMarketCounter();
+    void clearBlackMarketCounter();
+    bool advanceBlackMarketRefresh();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);

@@ -25,11 +25,10 @@ struct ArsenalRow {
     float minutes;
     int smeltingPrice;
 };
-const ArsenalRow kArsenal[17] = {{9, 1, 120, 10},  {10, 1, 120, 15}, {16, 1, 120, 30}, {18, 1, 120, 50},
-                                 {17, 1, 120, 120}, {12, 1, 120, 100}, {19, 1, 120, 200}, {9, 2, 150, 20},
-                                 {10, 2, 150, 30}, {16, 2, 150, 60}, {18, 2, 150, 100}, {17, 2, 150, 240},
-                                 {12, 2, 150, 200}, {9, 3, 240, 30},  {10, 3, 240, 150}, {16, 3, 240, 90},
-                                 {18, 3, 240, 150}};
+const ArsenalRow kArsenal[17] = {
+    {9, 1, 120, 10},   {10, 1, 120, 15}, {16, 1, 120, 30},  {18, 1, 120, 50}, {17, 1, 120, 120}, {12, 1, 120, 100},
+    {19, 1, 120, 200}, {9, 2, 150, 20},  {10, 2, 150, 30},  {16, 2, 150, 60}, {18, 2, 150, 100}, {17, 2, 150, 240},
+    {12, 2, 150, 200}, {9, 3, 240, 30},  {10, 3, 240, 150}, {16, 3, 240, 90}, {18, 3, 240, 150}};
 const ArsenalRow* arsenalRow(int row) {
     return row >= 0 && row < 17 ? &kArsenal[row] : nullptr;
 }
@@ -572,8 +571,8 @@ void GameData::applyFactorySpeedUp(int index, bool purchased) {
 }
 
 bool GameData::canUpgradeFactory(int index) {
-    static const int kTable[8][4] = {{8, 0, 0, 0},         {12, 60, 60, 0},       {19, 320, 320, 0},
-                                     {24, 800, 800, 0},    {29, 2000, 2000, 0},   {33, 5000, 5000, 0},
+    static const int kTable[8][4] = {{8, 0, 0, 0},          {12, 60, 60, 0},      {19, 320, 320, 0},
+                                     {24, 800, 800, 0},     {29, 2000, 2000, 0},  {33, 5000, 5000, 0},
                                      {39, 10000, 10000, 0}, {48, 20000, 20000, 0}};
     static const int kResources[5][2] = {{0, 2}, {1, 0}, {2, 3}, {3, 1}, {1, -1}};
     auto home = getHomeData();
@@ -584,7 +583,8 @@ bool GameData::canUpgradeFactory(int index) {
         if (f.level > 8 || f.level < 1) continue;
         const int* row = kTable[f.level - 1];
         const int* res = kResources[std::min<size_t>(i, 4)];
-        f.canUpgrade = p >= row[0] && home->homeres[res[0]] >= row[1] && (res[1] < 0 || home->homeres[res[1]] >= row[2]);
+        f.canUpgrade =
+            p >= row[0] && home->homeres[res[0]] >= row[1] && (res[1] < 0 || home->homeres[res[1]] >= row[2]);
     }
     return index >= 0 && index < static_cast<int>(home->factories.size()) && home->factories[index]->canUpgrade;
 }
