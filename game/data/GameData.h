@@ -33,6 +33,7 @@ struct GameDataForChallengeItem;
 struct GameDataForCompetitionInfo;
 struct GameDataForHome;
 struct FactoryDataObject;
+struct ProductOrderData;
 struct ZombieInfoForGameplay;
 
 class GameData {
@@ -453,6 +454,18 @@ public:
     void clearBlackMarketCounter();
     bool advanceBlackMarketRefresh();
 
+    // ---- pending server orders ("poraefodrfdp")
+    void loadPendingOrders();
+    void parsePendingOrders(const gx::ValueVector& array);
+    gx::ValueVector pendingOrdersArray();
+    void addPendingOrder(const std::shared_ptr<ProductOrderData>& order);
+    void removePendingOrder(const std::string& orderId);
+    std::shared_ptr<ProductOrderData> findPendingOrderById(const std::string& orderId);
+    std::shared_ptr<ProductOrderData> findPendingOrderByProductId(const std::string& productId);
+    bool savePendingOrders();
+    void setBlackMarketOfferIndex(int index) { _blackMarketOfferIndex = index; }
+    int getBlackMarketOfferIndex() const { return _blackMarketOfferIndex; }
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -497,6 +510,9 @@ private:
     bool _homeTickerStarted = false;
     std::function<void(bool)> _productsListener;
     std::function<void(int, int)> _pieceSender;
+    std::vector<std::shared_ptr<ProductOrderData>> _pendingOrders;
+    bool _pendingOrdersLoaded = false;
+    int _blackMarketOfferIndex = 0;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

@@ -53,7 +53,8 @@ int GameData::getHighestZombieLevel() {
 int GameData::plantLevelMilestone() {
     const auto home = getHomeData();
     int h = 0;
-    for (int i = 0; i < 4 && i < static_cast<int>(home->factories.size()); ++i) h = std::max(h, home->factories[i]->level);
+    for (int i = 0; i < 4 && i < static_cast<int>(home->factories.size()); ++i)
+        h = std::max(h, home->factories[i]->level);
     const int p = getPlayerLevel();
     if (h == 2 && p == 8) return 2;
     if (h == 3 && p == 13) return 3;

@@ -260,3 +260,13 @@ struct GameDataForHome {
     std::vector<std::shared_ptr<FactoryDataObject>> factories;
     int homeres[4] = {};
 };
+
+// A purchase waiting for the game server's confirmation (file "poraefodrfdp").
+struct ProductOrderData {
+    std::string orderId;
+    std::string productId;
+    int orderType = -1;
+    int orderView = -1;
+    int orderItem = -1;
+    int orderValue = -1;
+};
