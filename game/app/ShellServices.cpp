@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -69,4 +70,10 @@ std::string getDeviceUniqueId() {
 float randomIntBetween(int a, int b) {
     const double r = static_cast<double>(std::rand()) / 2147483648.0;
     return static_cast<float>(a + std::floor((b - a + 0.99999) * r));
+}
+
+std::string getDeviceName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) == 0 && name[0] != '\0') return name;
+    return "iPhone";
 }

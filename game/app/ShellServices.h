@@ -26,3 +26,6 @@ std::string getDeviceUniqueId();
 
 // a + floor((b - a + 0.99999) * rand() / 2^31): a whole number from a to b.
 float randomIntBetween(int a, int b);
+
+// The device's user-visible name (the host name on Linux), else "iPhone".
+std::string getDeviceName();

@@ -466,6 +466,23 @@ public:
     void setBlackMarketOfferIndex(int index) { _blackMarketOfferIndex = index; }
     int getBlackMarketOfferIndex() const { return _blackMarketOfferIndex; }
 
+    // ---- profile transfer
+    gx::ValueMap exportProfile();
+    // Checks the whole profile first; a damaged one changes nothing (false).
+    bool restoreAllData(const gx::ValueMap& profile);
+    void resetAllData();
+    void resetGame() { resetAllData(); }
+    static gx::ValueMap getDeviceInfoDictionary();
+    // Every required section present and every present section of its kind.
+    static bool isRestorableProfile(const gx::ValueMap& profile);
+    // The online services' Game Center progress: its profile section and
+    // its restore; the main menu switch after a restore.
+    void setGameCenterProgressHooks(std::function<gx::ValueMap()> progress,
+                                    std::function<void(const gx::ValueMap&)> restore);
+    void setProfileRestoredHandler(std::function<void()> handler);
+    void restoreGameCenterProgress(const gx::ValueMap& profile);
+    void profileRestored();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -513,6 +530,9 @@ private:
     std::vector<std::shared_ptr<ProductOrderData>> _pendingOrders;
     bool _pendingOrdersLoaded = false;
     int _blackMarketOfferIndex = 0;
+    std::function<gx::ValueMap()> _gameCenterProgress;
+    std::function<void(const gx::ValueMap&)> _gameCenterRestore;
+    std::function<void()> _profileRestored;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

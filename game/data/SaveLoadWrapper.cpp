@@ -35,6 +35,7 @@ const char kDocType[] =
     "!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
 
 bool s_saveLossDialogShown = false;
+int s_writesSuspended = 0;
 size_t s_maxInflatedSize = 64u * 1024u * 1024u;
 
 void xorWith(unsigned char* bytes, size_t length, const char* key, size_t keyLength) {
@@ -180,7 +181,16 @@ gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t
     return maker.dictionaryWithData(reinterpret_cast<const char*>(bytes), length);
 }
 
+SaveLoadWrapper::WritesSuspended::WritesSuspended() {
+    ++s_writesSuspended;
+}
+
+SaveLoadWrapper::WritesSuspended::~WritesSuspended() {
+    --s_writesSuspended;
+}
+
 bool SaveLoadWrapper::saveDictionary(const gx::ValueMap& map, const std::string& key) {
+    if (s_writesSuspended > 0) return true;
     std::string bytes = printDictionary(map);
     if (bytes.empty()) return false;
     scrambleWithFixedKey(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
@@ -369,6 +379,7 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
 }
 
 bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName) {
+    if (s_writesSuspended > 0) return true;
     std::string stream;
     if (text.empty() || !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
         return false;

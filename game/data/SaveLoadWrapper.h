@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <string>
 
+namespace gx {
+class Data;
+}
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -73,6 +77,30 @@ public:
     static int removeLeftoverTemporaries();
 
     static std::string writablePath(const std::string& name);
+
+    // While a guard lives, saves are left out (they report success): a
+    // profile being checked is parsed without touching any file.
+    class WritesSuspended {
+    public:
+        WritesSuspended();
+        ~WritesSuspended();
+        WritesSuspended(const WritesSuspended&) = delete;
+        WritesSuspended& operator=(const WritesSuspended&) = delete;
+    };
+
+    // Profile transfer: the packed profile (Base64 of a zlib stream of the
+    // unscrambled property list) for upload, and a downloaded one unpacked,
+    // checked and, once the player confirms, restored.
+    static bool getUploadFilesFromGame(gx::Data& out);
+    static bool getDownloadFilesTOGame(const std::string& packed);
+    // Packs or unpacks a profile dictionary; unpacking gives an empty map for
+    // anything that is not a whole, well-formed profile within the caps.
+    static bool packProfile(const gx::ValueMap& profile, std::string& packed);
+    static gx::ValueMap unpackProfile(const std::string& packed);
+    // Caps of a downloaded profile: its packed text and its unpacked size.
+    static void setProfileSizeCaps(size_t packedBytes, size_t unpackedBytes);
+    // The profile waiting for the player's answer.
+    static const gx::ValueMap& pendingProfile();
 };
 
 } // namespace qm

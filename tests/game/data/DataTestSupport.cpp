@@ -28,8 +28,10 @@ void DataTest::SetUp() {
     setNow(_now);
     setClockOffset(0.0);
     setNativeDialogHandler([this](const std::string& title, const std::string& message, const std::string&,
-                                  const std::string&,
-                                  NativeDialogCallback) { _dialogs.push_back(title + "|" + message); });
+                                  const std::string&, NativeDialogCallback callback) {
+        _dialogs.push_back(title + "|" + message);
+        _lastDialogCallback = std::move(callback);
+    });
     setAnalyticsSink([this](const AnalyticsEvent& e) {
         _events.push_back(e.name);
         const auto it = e.fields.find("eventID");
@@ -99,6 +101,12 @@ void DataTest::writeRecord(const std::string& name, const gx::ValueMap& map) con
 void DataTest::setNow(double seconds) {
     _now = seconds;
     setDeviceClock([this] { return _now; });
+}
+
+void DataTest::answerLastDialog(int button) {
+    ASSERT_TRUE(_lastDialogCallback) << "the last dialog takes no answer";
+    auto callback = std::move(_lastDialogCallback);
+    callback(button);
 }
 
 std::vector<std::string> DataTest::customEvents() const {

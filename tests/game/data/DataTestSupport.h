@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ protected:
     double now() const { return _now; }
 
     int dialogsShown() const { return static_cast<int>(_dialogs.size()); }
+    // Presses a button of the last dialog shown (0 the first, 1 the second).
+    void answerLastDialog(int button);
     const std::vector<std::string>& dialogs() const { return _dialogs; }
     std::vector<std::string> customEvents() const;
     std::vector<std::string> eventNames() const { return _events; }
@@ -44,6 +48,7 @@ private:
     std::string _folder;
     double _now = 1700000000.0;
     std::vector<std::string> _dialogs;
+    std::function<void(int)> _lastDialogCallback;
     std::vector<std::string> _events;
     std::vector<std::string> _customEvents;
 };

@@ -22,10 +22,10 @@ std::shared_ptr<ProductOrderData> order(const std::string& id, const std::string
 }
 
 TEST_F(OrdersAndRanksTest, PendingOrdersSurviveAndParse) {
-    writeRecord("poraefodrfdp",
-                {{"poraefodrfdp", gx::Value(gx::ValueVector{gx::Value("a1,product0041,13,1,2,3"),
-                                                            gx::Value("short,line"), gx::Value(7),
-                                                            gx::Value("a2,product,with,commas,21,4,5,6")})}});
+    writeRecord(
+        "poraefodrfdp",
+        {{"poraefodrfdp", gx::Value(gx::ValueVector{gx::Value("a1,product0041,13,1,2,3"), gx::Value("short,line"),
+                                                    gx::Value(7), gx::Value("a2,product,with,commas,21,4,5,6")})}});
     auto data = GameData::getInstance();
     // Adding before any load keeps the stored orders.
     data->addPendingOrder(order("a3", "product0045"));
@@ -66,7 +66,7 @@ TEST_F(OrdersAndRanksTest, OrderIdsAndRanks) {
     const struct {
         int hunts, rank, inRank;
         bool next, max;
-    } cases[] = {{0, 0, 0, false, false},   {4, 0, 4, true, false},       {5, 1, 0, false, false},
+    } cases[] = {{0, 0, 0, false, false},     {4, 0, 4, true, false},        {5, 1, 0, false, false},
                  {1780, 16, 0, false, false}, {2780, 16, 1000, false, true}, {5000, 16, 3220, false, true}};
     for (const auto& c : cases) {
         hunts = c.hunts;
