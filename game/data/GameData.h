@@ -34,6 +34,7 @@ struct GameDataForCompetitionInfo;
 struct GameDataForHome;
 struct FactoryDataObject;
 struct ProductOrderData;
+struct ConjureData;
 struct ZombieInfoForGameplay;
 
 class GameData {
@@ -232,6 +233,9 @@ public:
     void rollZombieQuality(StoredZombiesDataObject& zombie);
     void rollCaughtZombieQuality(StoredZombiesDataObject& zombie);
     void rollCaughtZombieLevel(StoredZombiesDataObject& zombie);
+    std::vector<std::shared_ptr<ConjureData>> conjureRewards();
+    // Ten zombies of the boss-hunt kinds for every zombie caught on a boss hunt.
+    void grantBossHuntZombies();
     // The boss-hunt kinds (filled by the boss-droid line-up); 0 when empty.
     int pickBossHuntZombieKind();
     std::vector<int>& bossHuntKinds() { return _bossHuntKinds; }
@@ -483,6 +487,16 @@ public:
     void restoreGameCenterProgress(const gx::ValueMap& profile);
     void profileRestored();
 
+    // ---- machine parts and achievements
+    using PartCounts = std::array<int, 4>; // kinds 0, 2, 3, 1 (power, laboratory, water, smelting)
+    // Parts the affordable next upgrades need beyond those held (cached per run).
+    PartCounts getNeededMachineParts();
+    void preparePartDrop(int levelZombieCount);
+    PartCounts getAllMachinePartsNeeded();
+    PartCounts getOwnedMachinePartsUsed();
+    int chooseRewardPartKind();
+    void reportAchievementProgress();
+
     // ---- one-time flags ("gkdmmbb36ddk") and boss values ("gndjeud48bs")
     std::shared_ptr<std::set<std::string>> getDoneFlags();
     bool hasDoneFlag(const std::string& name);
@@ -533,6 +547,9 @@ private:
     std::function<gx::ValueMap()> _gameCenterProgress;
     std::function<void(const gx::ValueMap&)> _gameCenterRestore;
     std::function<void()> _profileRestored;
+    std::shared_ptr<PartCounts> _neededParts;
+    std::shared_ptr<PartCounts> _allPartsNeeded;
+    std::shared_ptr<PartCounts> _ownedPartsUsed;
     struct AccessoryBonuses {
         float levelDrop = 0.0f;
         int machine = 0;

@@ -270,3 +270,10 @@ struct ProductOrderData {
     int orderItem = -1;
     int orderValue = -1;
 };
+
+// One reward of the conjure draw: kind 0..3 a home resource, 4 a zombie, 5 coins.
+struct ConjureData {
+    int amount = 0;
+    std::shared_ptr<StoredZombiesDataObject> zombie;
+    int kind = 0;
+};

@@ -28,23 +28,23 @@ using Type = gx::Value::Type;
 
 // The profile sections and their kinds.
 const std::pair<const char*, Type> kSections[] = {
-    {"gndjeud48bs", Type::MAP},    {"dkkkvdnhgjtd", Type::MAP},  {"kfkjbnn44gfkj", Type::MAP},
+    {"gndjeud48bs", Type::MAP},     {"dkkkvdnhgjtd", Type::MAP},  {"kfkjbnn44gfkj", Type::MAP},
     {"grgbdsserefs", Type::VECTOR}, {"ujfhvndjnjn", Type::MAP},   {"vkzbdata", Type::VECTOR},
-    {"gdmmbdyrjfk", Type::VECTOR}, {"gkdmmbb36ddk", Type::MAP},  {"gkdmmbb36ddk_2", Type::MAP},
-    {"gjejncjfheh", Type::VECTOR}, {"kdmmvnntsi", Type::VECTOR}, {"jgikmacbgter", Type::MAP},
-    {"ifhomeghnf", Type::MAP},     {"jfjdhn3gmpxc", Type::MAP},  {"jjjfurhsnn", Type::MAP},
+    {"gdmmbdyrjfk", Type::VECTOR},  {"gkdmmbb36ddk", Type::MAP},  {"gkdmmbb36ddk_2", Type::MAP},
+    {"gjejncjfheh", Type::VECTOR},  {"kdmmvnntsi", Type::VECTOR}, {"jgikmacbgter", Type::MAP},
+    {"ifhomeghnf", Type::MAP},      {"jfjdhn3gmpxc", Type::MAP},  {"jjjfurhsnn", Type::MAP},
     {"poraefodrfdp", Type::VECTOR},
 };
 
 const char* const kOldKeys[] = {
-    "ifhomeghnf",    "kfkjbnn44gfkj", "grgbdsserefs",  "gdmmbdyrjfk",   "dkkkvdnhgjtd",  "ujfhvndjnjn",
-    "gjejncjfheh",   "gkdmmbb36ddk",  "gkdmmbb36ddk_2", "jgikmacbgter",  "x_fjgrkkkjfjm", "x_jmbuenmbjjv",
-    "x_bndeyfujdks", "x_jfwuaakfmbu", "x_ikfmdyrhaqw", "x_vjfhrugkefidf", "x_olkfukdjsyc", "x_tjdmcjsueks",
-    "x_gksdvjrlfjs", "x_kfjjdiemcjs", "x_jfiekksjdye", "x_gjdngmdksie", "x_fokfjsjhekd", "x_ikjfnwkdjjs",
-    "x_jgkdmmsjdue", "x_kgmdjgurksj", "x_polksujfhss", "x_vdjgmdhsyed", "x_juhsmgpslte", "x_ujmdjaaikde",
-    "x_kkdjgitkdhs", "x_nchdnapldjr", "x_aujssogkrsu", "x_fmfkrusjdks", "x_ihksdmbjdhg", "x_ldkfiirsjfk",
-    "x_vlffjeubksd", "x_bndkirjskfv", "x_dkaoorubkds", "x_nvskkgssria", "x_oeksjuuvdka", "x_lmanmdveiad",
-    "x_ordkkqesdat", "x_mdkssjdertk", "x_llakdmreois", "x_paldmreejfk", "x_zmrrogkyjsd", "x_kasdmmaserq"};
+    "ifhomeghnf",    "kfkjbnn44gfkj", "grgbdsserefs",   "gdmmbdyrjfk",     "dkkkvdnhgjtd",  "ujfhvndjnjn",
+    "gjejncjfheh",   "gkdmmbb36ddk",  "gkdmmbb36ddk_2", "jgikmacbgter",    "x_fjgrkkkjfjm", "x_jmbuenmbjjv",
+    "x_bndeyfujdks", "x_jfwuaakfmbu", "x_ikfmdyrhaqw",  "x_vjfhrugkefidf", "x_olkfukdjsyc", "x_tjdmcjsueks",
+    "x_gksdvjrlfjs", "x_kfjjdiemcjs", "x_jfiekksjdye",  "x_gjdngmdksie",   "x_fokfjsjhekd", "x_ikjfnwkdjjs",
+    "x_jgkdmmsjdue", "x_kgmdjgurksj", "x_polksujfhss",  "x_vdjgmdhsyed",   "x_juhsmgpslte", "x_ujmdjaaikde",
+    "x_kkdjgitkdhs", "x_nchdnapldjr", "x_aujssogkrsu",  "x_fmfkrusjdks",   "x_ihksdmbjdhg", "x_ldkfiirsjfk",
+    "x_vlffjeubksd", "x_bndkirjskfv", "x_dkaoorubkds",  "x_nvskkgssria",   "x_oeksjuuvdka", "x_lmanmdveiad",
+    "x_ordkkqesdat", "x_mdkssjdertk", "x_llakdmreois",  "x_paldmreejfk",   "x_zmrrogkyjsd", "x_kasdmmaserq"};
 
 int sectionInteger(const gx::ValueMap& profile, const char* section, const char* key, int fallback) {
     const auto s = profile.find(section);
@@ -102,10 +102,9 @@ gx::ValueMap GameData::exportProfile() {
     p["kdmmvnntsi"] = gx::Value(exportMachineData());
     p["jgikmacbgter"] = gx::Value(competitionInfoValueMap());
     p["ifhomeghnf"] = gx::Value(homeDataValueMap());
-    gx::ValueMap progress = _gameCenterProgress
-                                ? _gameCenterProgress()
-                                : gx::ValueMap{{"jfjdhn3gmpxo", gx::Value(gx::ValueMap())},
-                                               {"jfjdhn3gmpxm", gx::Value(gx::ValueMap())}};
+    gx::ValueMap progress = _gameCenterProgress ? _gameCenterProgress()
+                                                : gx::ValueMap{{"jfjdhn3gmpxo", gx::Value(gx::ValueMap())},
+                                                               {"jfjdhn3gmpxm", gx::Value(gx::ValueMap())}};
     p["jfjdhn3gmpxc"] = gx::Value(progress);
     p["jjjfurhsnn"] = gx::Value(getDeviceInfoDictionary());
     p["poraefodrfdp"] = gx::Value(pendingOrdersArray());
@@ -258,12 +257,11 @@ bool SaveLoadWrapper::packProfile(const gx::ValueMap& profile, std::string& pack
 gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed) {
     if (packed.empty() || packed.size() > s_maxPackedBytes) return {};
     unsigned char* decoded = nullptr;
-    const int length =
-        gx::base64Decode(reinterpret_cast<const unsigned char*>(packed.data()), static_cast<unsigned int>(packed.size()),
-                         &decoded);
+    const int length = gx::base64Decode(reinterpret_cast<const unsigned char*>(packed.data()),
+                                        static_cast<unsigned int>(packed.size()), &decoded);
     std::string text;
-    const bool inflated =
-        decoded != nullptr && length > 0 && inflateBytes(decoded, static_cast<size_t>(length), s_maxUnpackedBytes, text);
+    const bool inflated = decoded != nullptr && length > 0 &&
+                          inflateBytes(decoded, static_cast<size_t>(length), s_maxUnpackedBytes, text);
     free(decoded);
     if (!inflated) return {};
     return parseDictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -281,8 +279,8 @@ bool SaveLoadWrapper::getDownloadFilesTOGame(const std::string& packedText) {
     gx::ValueMap profile = unpackProfile(packedText);
     // A damaged, cut or hostile profile is refused before anything else.
     if (profile.empty() || !GameData::isRestorableProfile(profile)) {
-        showNativeDialog(kTitle, "您好，存档解压失败!如果您的僵尸过多，可能造成这种情况！如果是别的原因请联系客服！", kOk, "",
-                         nullptr);
+        showNativeDialog(kTitle, "您好，存档解压失败!如果您的僵尸过多，可能造成这种情况！如果是别的原因请联系客服！",
+                         kOk, "", nullptr);
         return true;
     }
     pending() = std::move(profile);
@@ -296,8 +294,9 @@ bool SaveLoadWrapper::getDownloadFilesTOGame(const std::string& packedText) {
         showNativeDialog(kTitle, "您好，云端等级比本地等级更低，不需要下载！", kOk, "", nullptr);
         return false;
     }
-    const char* message = cloudMinutes < localMinutes && localLevel != 0 ? "您好，云端游戏时间比本地时间少，您真的要覆盖吗"
-                                                                         : "您好，云端存档将覆盖本地存档，您确认要覆盖吗";
+    const char* message = cloudMinutes < localMinutes && localLevel != 0
+                              ? "您好，云端游戏时间比本地时间少，您真的要覆盖吗"
+                              : "您好，云端存档将覆盖本地存档，您确认要覆盖吗";
     showNativeDialog(kTitle, message, "覆盖", "取消", [](int button) {
         if (button != 0) return;
         auto game = GameData::getInstance();

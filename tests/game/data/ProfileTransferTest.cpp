@@ -197,7 +197,8 @@ TEST_F(ProfileTransferTest, UnpackingSurvivesRandomInput) {
     const std::string good = packed(GameData::getInstance()->exportProfile());
     for (int round = 0; round < 300; ++round) {
         std::string text = good;
-        for (int e = 0; e < 1 + static_cast<int>(random() % 6); ++e) text[random() % text.size()] = "A+/=z9"[random() % 6];
+        for (int e = 0; e < 1 + static_cast<int>(random() % 6); ++e)
+            text[random() % text.size()] = "A+/=z9"[random() % 6];
         (void)SaveLoadWrapper::unpackProfile(text);
         std::string bytes(random() % 200, '\0');
         for (char& c : bytes) c = static_cast<char>(random() % 256);
