@@ -77,10 +77,17 @@ void writeLine(LogLevel level, const char* format, va_list args) {
     // locale's time never reaches the formatter.
     std::string line = timeStamp();
     switch (level) {
-    case LogLevel::Error: line += "error: "; break;
-    case LogLevel::Warning: line += "warning: "; break;
-    case LogLevel::Debug: line += "debug: "; break;
-    case LogLevel::Info: break;
+    case LogLevel::Error:
+        line += "error: ";
+        break;
+    case LogLevel::Warning:
+        line += "warning: ";
+        break;
+    case LogLevel::Debug:
+        line += "debug: ";
+        break;
+    case LogLevel::Info:
+        break;
     }
     if (!appendFormatted(line, format, args)) return;
     line.push_back('\n');
@@ -127,7 +134,9 @@ bool parseLogLevel(const std::string& name, LogLevel& out) {
     static const struct {
         const char* name;
         LogLevel level;
-    } kNames[] = {{"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info},
+    } kNames[] = {{"error", LogLevel::Error},
+                  {"warning", LogLevel::Warning},
+                  {"info", LogLevel::Info},
                   {"debug", LogLevel::Debug}};
     for (const auto& entry : kNames) {
         if (name == entry.name) {

@@ -10,11 +10,11 @@
 namespace {
 
 // The chance values by step: c3, c4, coins, resource, better zombie.
-const double kStepChances[10][5] = {
-    {0.02, 0.01, 0.02, 0.02, 0.03}, {0.04, 0.02, 0.04, 0.04, 0.06}, {0.06, 0.03, 0.06, 0.06, 0.09},
-    {0.08, 0.04, 0.08, 0.08, 0.12}, {0.1, 0.05, 0.1, 0.1, 0.15},    {0.12, 0.06, 0.12, 0.12, 0.18},
-    {0.14, 0.07, 0.14, 0.14, 0.21}, {0.16, 0.08, 0.16, 0.16, 0.24}, {0.18, 0.09, 0.18, 0.18, 0.27},
-    {0.2, 0.1, 0.2, 0.2, 0.3}};
+const double kStepChances[10][5] = {{0.02, 0.01, 0.02, 0.02, 0.03}, {0.04, 0.02, 0.04, 0.04, 0.06},
+                                    {0.06, 0.03, 0.06, 0.06, 0.09}, {0.08, 0.04, 0.08, 0.08, 0.12},
+                                    {0.1, 0.05, 0.1, 0.1, 0.15},    {0.12, 0.06, 0.12, 0.12, 0.18},
+                                    {0.14, 0.07, 0.14, 0.14, 0.21}, {0.16, 0.08, 0.16, 0.16, 0.24},
+                                    {0.18, 0.09, 0.18, 0.18, 0.27}, {0.2, 0.1, 0.2, 0.2, 0.3}};
 
 int stepGroup(int row) {
     if (row <= 5) return 0;
@@ -33,7 +33,8 @@ double stepChance(int row, int which) {
     return kStepChances[stepGroup(std::clamp(row, 0, 24))][which];
 }
 
-const int kCoinTable[25] = {1, 2, 4, 6, 8, 10, 12, 15, 18, 21, 24, 27, 30, 34, 38, 42, 46, 50, 55, 60, 65, 70, 75, 80, 80};
+const int kCoinTable[25] = {1,  2,  4,  6,  8,  10, 12, 15, 18, 21, 24, 27, 30,
+                            34, 38, 42, 46, 50, 55, 60, 65, 70, 75, 80, 80};
 
 } // namespace
 
@@ -133,6 +134,7 @@ void GameData::grantBossHuntZombies() {
     for (int i = 0; i < 10; ++i) {
         const int kind = pickBossHuntZombieKind();
         if (kind == 0) break; // no boss-hunt kinds: nothing to grant
-        if (auto record = ZombieInfoForGameplay::createWithZombieId(kind)) GameState::getInstance()->storeCaughtZombie(record);
+        if (auto record = ZombieInfoForGameplay::createWithZombieId(kind))
+            GameState::getInstance()->storeCaughtZombie(record);
     }
 }
