@@ -1,5 +1,7 @@
 #include "game/app/Device.h"
 
+#include "game/app/ShellServices.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/linux/GLViewImpl.h"
@@ -195,6 +197,10 @@ gx::Scheduler* mainScheduler() {
 
 void showNativeDialog(const std::string& title, const std::string& message, const std::string& cancelTitle,
                       const std::string& otherTitle, std::function<void(int)> onDismiss) {
+    if (NativeDialogHandler& handler = nativeDialogHandler()) {
+        handler(title, message, cancelTitle, otherTitle, std::move(onDismiss));
+        return;
+    }
     NativeDialogInfo info{title, message, {}};
     if (!cancelTitle.empty()) info.buttons.push_back(cancelTitle);
     if (!otherTitle.empty()) info.buttons.push_back(otherTitle);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-class ZombieInfoForGameplay;
-class StoredZombiesDataObject;
+struct ZombieInfoForGameplay;
+struct StoredZombiesDataObject;
 
 class GameState {
 public:
@@ -32,6 +32,10 @@ public:
     void addRunZombie(const std::shared_ptr<ZombieInfoForGameplay>& zombie) { runZombies.push_back(zombie); }
     // Empties the run's lists, keeping room for 30 entries each.
     void clearRunLists();
+    // Makes the collection record of a caught zombie (number, quality, level,
+    // stats and skills rolled by the game data) and keeps both for the
+    // level-end popup: the record in storedZombies, the catch in caughtZombies.
+    void storeCaughtZombie(const std::shared_ptr<ZombieInfoForGameplay>& caught);
 
     bool cityJetpackSelected = false;
     bool mainMenuNotice = false;

@@ -163,12 +163,27 @@ bool isIntegerValue(const gx::Value& value) {
     return value.asString().compare(0, 4, "LONG") == 0;
 }
 
-int getIntegerValue(const gx::Value& value) {
+int64_t getInteger64Value(const gx::Value& value) {
     if (value.getType() == gx::Value::Type::INTEGER) return value.asInt();
     if (!isIntegerValue(value)) return 0;
     errno = 0;
-    // strtoll saturates where atoi's overflow is undefined.
-    const long long v = std::strtoll(value.asString().c_str() + 4, nullptr, 10);
+    // strtoll saturates where atoll's overflow is undefined.
+    return std::strtoll(value.asString().c_str() + 4, nullptr, 10);
+}
+
+std::string longText(int64_t value) {
+    return "LONG" + std::to_string(value);
+}
+
+int saturatingAdd(int a, int64_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+int getIntegerValue(const gx::Value& value) {
+    const int64_t v = getInteger64Value(value);
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);

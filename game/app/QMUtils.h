@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ bool isIntegerValue(const gx::Value& value);
 // The integer, or the number after "LONG" (saturated to the int range), 0 for
 // any other kind.
 int getIntegerValue(const gx::Value& value);
+
+// The whole number a value holds, as 64 bits ("LONG" texts included).
+int64_t getInteger64Value(const gx::Value& value);
+// The stored form of a 64-bit counter: "LONG" and its digits.
+std::string longText(int64_t value);
+// a + b, held to the int range.
+int saturatingAdd(int a, int64_t b);
 
 } // namespace QMUtils
 

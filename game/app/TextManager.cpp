@@ -59,6 +59,12 @@ TextManager::TextManager() {
     table() = std::move(reader.map);
 }
 
+void TextManager::setTexts(const std::unordered_map<std::string, std::string>& texts) {
+    getInstance(); // loads the file first, so it cannot overwrite these later
+    table().clear();
+    for (const auto& entry : texts) table()[entry.first] = gx::Value(entry.second);
+}
+
 std::string TextManager::getText(const std::string& key) const {
     if (key.empty()) return std::string();
     const auto it = table().find(key);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class TextManager {
 public:
@@ -19,6 +20,8 @@ public:
     static void destroyInstance();
 
     std::string getText(const std::string& key) const;
+    // Replaces the whole table (tests, and texts that arrive from elsewhere).
+    static void setTexts(const std::unordered_map<std::string, std::string>& texts);
     // This edition is the Chinese one: layouts take their Chinese variants.
     bool isChinese() const { return true; }
 

@@ -1,0 +1,39 @@
+#include "game/app/ShellServices.h"
+
+#include "engine/base/Log.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+NativeDialogHandler& nativeDialogHandler() {
+    static NativeDialogHandler h;
+    return h;
+}
+
+namespace {
+
+TipsHandler& tipsHandler() {
+    static TipsHandler h;
+    return h;
+}
+
+} // namespace
+
+void setNativeDialogHandler(NativeDialogHandler handler) {
+    nativeDialogHandler() = std::move(handler);
+}
+
+void setTipsHandler(TipsHandler handler) {
+    tipsHandler() = std::move(handler);
+}
+
+void displayTipsMsg(const std::string& text) {
+    if (tipsHandler()) {
+        tipsHandler()(text);
+        return;
+    }
+    gx::log("tip: %s", text.c_str());
+}

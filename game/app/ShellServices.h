@@ -1,0 +1,27 @@
+#pragma once
+
+// Platform-facing services of the shell that the game data needs: a stand-in
+// for the native dialog (tests) and passing tip messages. The tip view
+// registers itself here; until it does, a tip is logged so that it is not
+// lost silently. The dialog itself, the device identifier and whole random
+// numbers come from Device.h and GameUtils.h.
+
+#include "game/app/Device.h"
+#include "game/app/GameUtils.h"
+
+#include <functional>
+#include <string>
+
+using NativeDialogCallback = std::function<void(int buttonIndex)>;
+using NativeDialogHandler =
+    std::function<void(const std::string& title, const std::string& message, const std::string& firstButton,
+                       const std::string& secondButton, NativeDialogCallback callback)>;
+// Replaces the native dialog (tests record and answer dialogs through it):
+// showNativeDialog (game/app/Device.h) hands every dialog to it when set. The
+// first button is the cancel button (index 0), the second has index 1.
+void setNativeDialogHandler(NativeDialogHandler handler);
+NativeDialogHandler& nativeDialogHandler();
+
+using TipsHandler = std::function<void(const std::string& text)>;
+void setTipsHandler(TipsHandler handler);
+void displayTipsMsg(const std::string& text);

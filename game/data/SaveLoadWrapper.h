@@ -1,0 +1,106 @@
+#pragma once
+
+// The one place that writes and reads the game's save files. A record is a
+// ValueMap printed as an XML property list and XOR-scrambled with a fixed
+// 12-byte key. The scrambling only keeps casual readers from editing the
+// files by hand: it is obfuscation, not security, and protects nothing.
+// Files that earlier versions left under other names are moved to the
+// current form when first read. Every write replaces its file atomically.
+
+#include "engine/base/Value.h"
+
+#include <cstddef>
+#include <string>
+
+namespace gx {
+class Data;
+}
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
+namespace qm {
+
+class SaveLoadWrapper {
+public:
+    // Prints, scrambles and writes the map to W + key; the write's result.
+    static bool saveDictionary(const gx::ValueMap& map, const std::string& key);
+    // The record saved under key (or under a legacy name), else an empty map.
+    static gx::ValueMap loadDictionary(const std::string& key);
+
+    // A text stored as a zlib stream.
+    static bool saveCompressedFile(const std::string& text, const std::string& fileName);
+    static bool loadCompressedFile(std::string& text, const std::string& fileName);
+
+    static std::string legacyFileName(const std::string& key);
+    static std::string legacyNewFileName(const std::string& key);
+    static void scrambleWithFixedKey(unsigned char* bytes, size_t length);
+    static void scrambleWithDeviceId(unsigned char* bytes, size_t length);
+
+    // 0 and the produced length; -1 on a zlib error or empty input; the
+    // unconsumed input length when the output filled up first.
+    static int compressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength);
+    // 0 and the produced length when the stream ended, the input was used up
+    // or the capacity was reached; -1 on a zlib error.
+    static int decompressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength);
+    // Whole-buffer helpers: deflate into a buffer of deflateBound size; inflate
+    // growing up to maxSize. Inflating fails on a damaged or unfinished stream
+    // and on output beyond maxSize.
+    static bool deflateBytes(const unsigned char* in, size_t length, std::string& out);
+    static bool inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out);
+    // The cap for inflated save texts (bytes).
+    static void setMaxInflatedSize(size_t bytes);
+    static size_t getMaxInflatedSize();
+
+    static tinyxml2::XMLElement* generateElementForDict(const gx::ValueMap& map, tinyxml2::XMLDocument* doc);
+    static tinyxml2::XMLElement* generateElementForObject(const gx::Value& value, tinyxml2::XMLDocument* doc);
+    // The unscrambled file content: the printed document and its final NUL.
+    // Keys are written in sorted order so that equal maps give equal files.
+    static std::string printDictionary(const gx::ValueMap& map);
+    // Parses unscrambled bytes.
+    static gx::ValueMap parseDictionary(const unsigned char* bytes, size_t length);
+
+    // Fills the key/value store's map from "UserDefault.xml" or its sources.
+    static void createUserDefaultDictionary(gx::ValueMap& map, const std::string& fileName);
+
+    // Moves a damaged file aside (name + ".damaged-" + time) so that it
+    // neither shadows a good file nor is lost; the new path, or "".
+    static std::string setAsideDamagedFile(const std::string& fullPath);
+    // Shows the save-loss dialog unless it was shown in this run.
+    static void showSaveLossDialogOnce();
+    static bool wasSaveLossDialogShown();
+    static void resetSaveLossDialogFlag();
+    // Deletes temporary files that an interrupted atomic write left behind in
+    // the writable folder; the number removed.
+    static int removeLeftoverTemporaries();
+
+    static std::string writablePath(const std::string& name);
+
+    // While a guard lives, saves are left out (they report success): a
+    // profile being checked is parsed without touching any file.
+    class WritesSuspended {
+    public:
+        WritesSuspended();
+        ~WritesSuspended();
+        WritesSuspended(const WritesSuspended&) = delete;
+        WritesSuspended& operator=(const WritesSuspended&) = delete;
+    };
+
+    // Profile transfer: the packed profile (Base64 of a zlib stream of the
+    // unscrambled property list) for upload, and a downloaded one unpacked,
+    // checked and, once the player confirms, restored.
+    static bool getUploadFilesFromGame(gx::Data& out);
+    static bool getDownloadFilesTOGame(const std::string& packed);
+    // Packs or unpacks a profile dictionary; unpacking gives an empty map for
+    // anything that is not a whole, well-formed profile within the caps.
+    static bool packProfile(const gx::ValueMap& profile, std::string& packed);
+    static gx::ValueMap unpackProfile(const std::string& packed);
+    // Caps of a downloaded profile: its packed text and its unpacked size.
+    static void setProfileSizeCaps(size_t packedBytes, size_t unpackedBytes);
+    // The profile waiting for the player's answer.
+    static const gx::ValueMap& pendingProfile();
+};
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+
+// The fixed rules of droids: counts, prices, product ids, sprite frames and
+// search durations of the two droid kinds (100 normal, 1000 boss).
+
+#include <memory>
+#include <string>
+
+struct DroidInfo {
+    std::string iconBase;
+    std::string radarIcon;
+    std::string base;
+    std::string landedBase;
+    std::string motor;
+    std::string flame;
+    std::string poleHole;
+    std::string pole1;
+    std::string pole2;
+    std::string radar;
+
+    static std::shared_ptr<DroidInfo> create(int kind);
+    static int droidCountForKind(int kind);
+    static std::string productIdForDroid(int kind, int index);
+    static int priceForDroid(int kind, int index);
+    static bool isDroidPurchasable(int kind, int index);
+    static std::string iconForDroid(int kind);
+    static int minimumInstantSearchPrice(int kind);
+    static float searchTimeForDroid(int kind, int area);
+};
+
+struct DroidSearchInfo {
+    int kind = 0;
+    int area = 0;
+    int secondsLeft = 0;
+    float duration = 0.0f;
+    bool zombiesFound = false;
+
+    static std::shared_ptr<DroidSearchInfo> create(int kind, int area);
+};

@@ -1,0 +1,156 @@
+#include "DataTestSupport.h"
+
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/data/SaveLoadWrapper.h"
+#include "game/worldmap/DroidInfo.h"
+
+namespace gx::test {
+namespace {
+
+using DroidTest = DataTest;
+
+gx::Value droidElement(int kind, int radar, bool landed = false) {
+    return gx::Value(gx::ValueMap{{"gfjgnr1", gx::Value(kind)},
+                                  {"gfjgnr11", gx::Value(radar)},
+                                  {"gfjgnr5", gx::Value(landed)},
+                                  {"gfjgnr7", gx::Value(1.5f)},
+                                  {"gfjgnr8", gx::Value(-0.5)}});
+}
+
+TEST_F(DroidTest, CatalogueNumbers) {
+    auto data = GameData::getInstance();
+    const int bossCounts[][2] = {{1, 1}, {17, 1}, {18, 2}, {31, 2}, {32, 3}, {46, 4}, {67, 4}, {68, 5}};
+    for (const auto& c : bossCounts) {
+        data->setPlayerLevel(c[0]);
+        EXPECT_EQ(DroidInfo::droidCountForKind(1000), c[1]) << c[0];
+    }
+    EXPECT_EQ(DroidInfo::droidCountForKind(100), 6);
+    EXPECT_EQ(DroidInfo::droidCountForKind(7), 0);
+    EXPECT_EQ(DroidInfo::priceForDroid(100, 0), 790);
+    EXPECT_EQ(DroidInfo::priceForDroid(100, 3), 390);
+    EXPECT_EQ(DroidInfo::priceForDroid(1000, 4), 600);
+    EXPECT_EQ(DroidInfo::productIdForDroid(100, 5), "product0044");
+    EXPECT_EQ(DroidInfo::productIdForDroid(1000, 1), "product0045");
+    EXPECT_FALSE(DroidInfo::isDroidPurchasable(100, 1));
+    const struct {
+        int level;
+        bool monthCard;
+        int kind, area;
+        float seconds;
+    } times[] = {{4, false, 100, 0, 30},     {6, false, 100, 0, 300}, {7, false, 100, 0, 600},
+                 {7, true, 100, 0, 540},     {7, true, 100, 3, 810},  {7, false, 100, 1, 900},
+                 {7, false, 1000, 2, 21600}, {7, false, 100, 5, 0},   {7, false, 5, 0, 0}};
+    for (const auto& t : times) {
+        data->setPlayerLevel(t.level);
+        QMNSUD::setBool(QMNSUD::getInstance(), "isBuyMonth", t.monthCard);
+        EXPECT_EQ(DroidInfo::searchTimeForDroid(t.kind, t.area), t.seconds) << t.level << "/" << t.area;
+    }
+    data->setAccessoryOwned(22, true);
+    EXPECT_FLOAT_EQ(DroidInfo::searchTimeForDroid(1000, 0), 21600.0f * 0.8f);
+}
+
+TEST_F(DroidTest, AFreshProfileHasOneNormalDroid) {
+    auto data = GameData::getInstance();
+    ASSERT_EQ(data->getDroidCount(0), 1);
+    const auto droid = data->getDroids(100)[0];
+    EXPECT_EQ(droid->radarLevel, 0);
+    EXPECT_EQ(droid->droidId, 1);
+    EXPECT_EQ(droid->searchTime, 30.0f);
+    EXPECT_EQ(data->getDroidCount(1000), 0);
+    const gx::ValueVector saved = qm::SaveLoadWrapper::loadDictionary("gjejncjfheh").at("gjejncjfheh").asValueVector();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].asValueMap().size(), 9u);
+}
+
+TEST_F(DroidTest, ParsingLimitsCountsAndRadarLevels) {
+    gx::ValueVector array;
+    for (int i = 0; i < 8; ++i) array.push_back(droidElement(100, 2));
+    array.push_back(droidElement(1000, 0, true));
+    array.push_back(droidElement(1000, 0));
+    writeRecord("gjejncjfheh", {{"gjejncjfheh", gx::Value(array)}});
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    EXPECT_EQ(data->getDroidCount(100), 6);
+    EXPECT_EQ(data->getDroidCount(1000), 2) << "two boss droids from level 18";
+    for (const auto& d : data->getDroids(100)) {
+        EXPECT_EQ(d->radarLevel, 0) << "level 20 cannot search theme 2";
+        EXPECT_EQ(d->landingX, 1.0f);
+        EXPECT_EQ(d->landingY, 0.0f);
+        EXPECT_EQ(d->state, 3);
+    }
+    restartGame();
+    data = GameData::getInstance();
+    data->setPlayerLevel(32);
+    writeRecord("gjejncjfheh", {{"gjejncjfheh", gx::Value(array)}});
+    EXPECT_EQ(data->getDroids(100)[0]->radarLevel, 2);
+    // Dropped elements take no number: the bosses are 6 and 7.
+    ASSERT_NE(data->findDroidById(6), nullptr);
+    EXPECT_EQ(data->findDroidById(6)->kind, 1000);
+    EXPECT_EQ(data->getMaxDroidId(), 7);
+}
+
+TEST_F(DroidTest, NewDroidsTakeTheUnlockedThemes) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(50);
+    data->addDroid(100, false);
+    EXPECT_EQ(data->getDroids(100).back()->radarLevel, 2);
+    data->addDoneFlag("jjdibdsf26");
+    data->addDroid(100, true);
+    EXPECT_EQ(data->getDroids(100).back()->radarLevel, 3);
+    EXPECT_TRUE(data->getDroids(100).back()->landed);
+    EXPECT_EQ(data->getDroids(100).back()->state, 1);
+    EXPECT_EQ(data->getDroids(100).back()->droidId, 3);
+    for (int i = 0; i < 6; ++i) data->addDroid(100, false);
+    EXPECT_EQ(data->getDroidCount(100), 6);
+}
+
+TEST_F(DroidTest, SearchClocks) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    auto info = data->getGeneralInfo();
+    // Two idle droids on theme 1, D = 900, E = 1000: one more search, 800 s.
+    data->getDroids(100)[0]->setRadarLevel(1);
+    data->addDroid(100, false);
+    data->getDroids(100)[1]->setRadarLevel(1);
+    info->searchStart[1] = now() - 1000.0;
+    info->searchCredit[1] = 0.0;
+    EXPECT_EQ(data->secondsUntilThemeSearchesEnd(1), 800);
+    EXPECT_EQ(data->secondsUntilAllDroidSearchesEnd(true), 860);
+    EXPECT_EQ(data->secondsUntilThemeSearchesEnd(0), 0);
+    // A clock gone back gives no negative elapsed time.
+    info->searchStart[1] = now() + 500.0;
+    EXPECT_EQ(data->themeSearchElapsed(1), 0.0);
+    EXPECT_EQ(data->getDroidSearchInfo(100, 1)->secondsLeft, 900);
+    EXPECT_EQ(data->getDroidSearchInfo(100, 3), nullptr);
+
+    // A ready theme 0 search wins over one with seconds left.
+    data->addDroid(100, false);
+    data->getDroids(100)[2]->setRadarLevel(0);
+    info->searchStart[0] = now() - 1000.0;
+    const auto next = data->getNextDroidSearch();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->area, 0);
+    EXPECT_TRUE(next->zombiesFound);
+    EXPECT_TRUE(data->needsDroidAttention());
+
+    // Completing a search sets the credit of the first theme with an idle droid.
+    info->searchCredit[1] = 0.0;
+    data->completeDroidSearchNow();
+    EXPECT_EQ(info->searchCredit[1], 900.0);
+    for (const auto& d : data->getDroids(100)) d->landed = true;
+    const double credits[5] = {info->searchCredit[0], info->searchCredit[1], info->searchCredit[2],
+                               info->searchCredit[3], info->searchCredit[4]};
+    data->completeDroidSearchNow();
+    for (int t = 0; t < 5; ++t) EXPECT_EQ(info->searchCredit[t], credits[t]);
+    EXPECT_TRUE(data->areAllNormalDroidsLanded());
+
+    data->prepareFirstDroidSearch();
+    EXPECT_EQ(data->getDroidCount(100), 1);
+    EXPECT_FALSE(data->getDroids(100)[0]->landed);
+    EXPECT_EQ(info->searchCredit[0], 600.0 - 7.0);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,155 @@
+#include "DataTestSupport.h"
+
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/SaveLoadWrapper.h"
+
+namespace gx::test {
+namespace {
+
+using HomeTest = DataTest;
+
+std::shared_ptr<StoredZombiesDataObject> worker(int match, int other, float reduction = 0.0f) {
+    auto z = std::make_shared<StoredZombiesDataObject>();
+    z->type = 101;
+    z->quality = 1;
+    z->level = 1;
+    z->strength = match;
+    z->power = z->intelligence = z->agile = z->master = other;
+    z->timeReductionBonus = reduction;
+    return z;
+}
+
+TEST_F(HomeTest, AFreshHomeHasFiveIdlePlants) {
+    auto data = GameData::getInstance();
+    auto home = data->getHomeData();
+    ASSERT_EQ(home->factories.size(), 5u);
+    EXPECT_EQ(home->factories[4]->ptype, -1);
+    EXPECT_EQ(home->factories[2]->ptype, 2);
+    for (const auto& p : home->factories) {
+        EXPECT_EQ(p->efficiency, -1);
+        EXPECT_EQ(p->level, 1);
+    }
+    EXPECT_TRUE(fileExists("ifhomeghnf"));
+    const gx::ValueMap saved = qm::SaveLoadWrapper::loadDictionary("ifhomeghnf");
+    EXPECT_EQ(saved.size(), 6u);
+    EXPECT_EQ(saved.at("FPower").asValueMap().size(), 12u);
+    EXPECT_EQ(data->getMaxEquipmentStock(18), 5) << "the arsenal at level 1";
+}
+
+TEST_F(HomeTest, OutputCycleAndCollection) {
+    auto data = GameData::getInstance();
+    auto a = worker(10, 4);
+    auto b = worker(10, 4);
+    data->setZombieCollection({a, b});
+    data->assignFactoryWorkers(0, {a, b}, -1);
+    auto plant = data->getHomeData()->factories[0];
+    EXPECT_EQ(plant->efficiency, 70);
+    EXPECT_EQ(a->job, 0);
+    data->startFactoryCycle(0, false);
+    EXPECT_EQ(plant->tekeTimes, static_cast<int64_t>(now()) + 7200);
+    // A faster worker while the cycle runs moves its end 1080 s earlier.
+    auto c = worker(0, 0, 0.15f);
+    data->addStoredZombiesToCollection({c});
+    data->assignFactoryWorkers(0, {a, b, c}, -1);
+    EXPECT_EQ(plant->tekeTimes, static_cast<int64_t>(now()) + 6120);
+    // The clock going back accumulates nothing negative.
+    setNow(now() + 600);
+    data->accumulateFactoryOutput(*plant);
+    const float before = plant->lastRes;
+    setNow(now() - 300);
+    data->accumulateFactoryOutput(*plant);
+    EXPECT_GE(plant->lastRes, before);
+    setNow(now() + 6000);
+    data->homeTick();
+    EXPECT_EQ(plant->product, 1);
+    EXPECT_GT(plant->result[0], 0);
+    EXPECT_TRUE(data->hasUncollectedFactoryProducts());
+    data->startFactoryCycle(0, false);
+    EXPECT_EQ(plant->tekeTimes, 0) << "waiting products block a new cycle";
+    const int amount = plant->result[0];
+    EXPECT_EQ(data->collectFactoryProducts(0), amount);
+    EXPECT_EQ(data->getPowerAmount(), amount);
+    EXPECT_EQ(data->collectFactoryProducts(0), 1) << "gathering";
+    data->endFactoryGathering(0);
+    data->startFactoryCycle(0, false);
+    EXPECT_GT(plant->tekeTimes, 0);
+    data->assignFactoryWorkers(0, {}, -1);
+    EXPECT_EQ(plant->efficiency, -1);
+    EXPECT_EQ(plant->tekeTimes, 0);
+}
+
+TEST_F(HomeTest, SpeedUpsUpgradesAndResources) {
+    auto data = GameData::getInstance();
+    auto z = worker(10, 4);
+    data->setZombieCollection({z});
+    data->assignFactoryWorkers(1, {z}, -1);
+    data->startFactoryCycle(1, false);
+    auto plant = data->getHomeData()->factories[1];
+    setNow(now() + 3600);
+    EXPECT_EQ(data->getFactorySpeedUpPrice(1), 6);
+    setNow(now() + 3500);
+    EXPECT_EQ(data->getFactorySpeedUpPrice(1), 1);
+    EXPECT_EQ(data->getFactorySpeedUpPrice(4), 0);
+    EXPECT_TRUE(data->requestFactorySpeedUp(1));
+    EXPECT_FALSE(data->requestFactorySpeedUp(1)) << "one pending at a time";
+    data->applyFactorySpeedUp(1, true);
+    EXPECT_EQ(plant->speedUpTimes, 1);
+    EXPECT_EQ(plant->product, 1);
+    EXPECT_FALSE(data->requestFactorySpeedUp(1)) << "products wait";
+
+    data->setPlayerLevel(8);
+    EXPECT_TRUE(data->canUpgradeFactory(0));
+    data->getHomeData()->factories[0]->level = 9;
+    EXPECT_FALSE(data->canUpgradeFactory(0));
+    data->setPlayerLevel(12);
+    data->getHomeData()->factories[2]->level = 2;
+    EXPECT_FALSE(data->canUpgradeFactory(2));
+    data->addLaboratoryAmount(60);
+    data->addWaterAmount(60);
+    EXPECT_TRUE(data->canUpgradeFactory(2));
+
+    data->addSmeltingAmount(-500);
+    EXPECT_GE(data->getSmeltingAmount(), 0);
+    data->addToAllHomeResources(-1000);
+    EXPECT_EQ(data->getWaterAmount(), 0);
+    data->addPowerAmount(0);
+    data->addMachinePartWithId(4, 3);
+    EXPECT_EQ(data->getGeneralInfo()->firecrackers, 3);
+    int sent = 0;
+    data->setPieceSender([&](int part, int n) { sent += part * n; });
+    data->addMachinePartWithId(6, 2);
+    EXPECT_EQ(sent, 12);
+    data->payResourcePrice({0, 0, 0, 0});
+    data->addToAllHomeResources(10);
+    data->payResourcePrice({3, 4, 5, 20});
+    EXPECT_EQ(data->getPowerAmount(), 7);
+    EXPECT_EQ(data->getLaboratoryAmount(), 6);
+    EXPECT_EQ(data->getWaterAmount(), 5);
+    EXPECT_EQ(data->getSmeltingAmount(), 0);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getPowerAmount(), 7);
+    EXPECT_EQ(GameData::getInstance()->getHomeData()->factories[2]->level, 2);
+}
+
+TEST_F(HomeTest, TheArsenalMakesStock) {
+    auto data = GameData::getInstance();
+    auto z = worker(3, 3);
+    data->setZombieCollection({z});
+    data->assignFactoryWorkers(4, {z}, 3);
+    data->setArsenalProduct(4, 3); // traps, 120 minutes
+    data->startFactoryCycle(4, false);
+    auto arsenal = data->getHomeData()->factories[4];
+    EXPECT_GT(arsenal->tekeTimes, 0);
+    EXPECT_EQ(data->collectFactoryProducts(4), 2) << "still running";
+    setNow(now() + 7200);
+    data->homeTick();
+    EXPECT_EQ(arsenal->efficiency, -1);
+    EXPECT_EQ(arsenal->result[0], 1);
+    EXPECT_FALSE(data->hasUncollectedFactoryProducts());
+    EXPECT_EQ(data->collectFactoryProducts(4), 1);
+    EXPECT_EQ(data->getEquipmentData(18)->stock, 1);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,80 @@
+#include "engine/files/FileUtils.h"
+#include "game/data/GameData.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace gx::test {
+namespace {
+
+class GameplayRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = makeTempDir("gameplay");
+        gx::FileUtils::getInstance()->setWritablePath(_folder);
+    }
+    void TearDown() override {
+        GameData::destroyInstance();
+        removeTree(_folder);
+    }
+    std::string _folder;
+};
+
+TEST_F(GameplayRecordTest, KindsFillTheirEntries) {
+    const auto z = ZombieInfoForGameplay::create(12);
+    EXPECT_EQ(z->zombieId, 101);
+    EXPECT_EQ(z->variant, 1);
+    EXPECT_EQ(z->endScreenImage, "zombie_end_screen_1_2.png");
+    EXPECT_EQ(z->laughSound, "vo_zombie_laugh_yellow_01.aifc");
+    EXPECT_EQ(z->sightRange, 600.0f);
+    int twos = 0;
+    for (int i = 0; i < 200; ++i) {
+        const auto one = ZombieInfoForGameplay::create(1);
+        twos += one->variant == 2;
+        EXPECT_EQ(one->endScreenImage, "zombie_end_screen_1_1.png");
+    }
+    EXPECT_GT(twos, 50);
+    EXPECT_LT(twos, 150);
+    EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(3001), nullptr);
+    EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(881), nullptr);
+    const auto split = ZombieInfoForGameplay::createWithZombieId(72);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->zombieId, 881);
+    EXPECT_FALSE(split->countsAsCatch);
+    EXPECT_EQ(ZombieInfoForGameplay::createWithTraits(48, 2, 0, 0)->specialSkill, 8);
+    auto boss = ZombieInfoForGameplay::create(61);
+    boss->initWithKind(12, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(boss->bossCooldown, 0.1f);
+    EXPECT_EQ(boss->bossRecoveryTime, 5.0f);
+    EXPECT_FALSE(boss->isBoss);
+    const auto small = ZombieInfoForGameplay::createWithZombieId(460);
+    EXPECT_TRUE(small->isSmallZombie);
+    EXPECT_FALSE(small->armorAllowed);
+    EXPECT_TRUE(ZombieInfoForGameplay::createWithZombieId(1080)->isBigZombie);
+    EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(320)->laughSound, "vo_zombie_laugh_blue_01.aifc");
+    EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(2004)->kind, 65);
+    EXPECT_EQ(armorHitPoints(11), 20);
+    EXPECT_EQ(armorHitPoints(12), 0);
+    EXPECT_EQ(zombieSpawnShare(160), 0.025f);
+    EXPECT_EQ(zombieSpawnShare(501), 0.0f);
+}
+
+TEST_F(GameplayRecordTest, SpawnCounts) {
+    EXPECT_EQ(zombieSpawnCount(101, 1, 1), 2);
+    EXPECT_EQ(zombieSpawnCount(101, 1, 2), 5);
+    EXPECT_EQ(zombieSpawnCount(101, 1, 6), 3);
+    EXPECT_EQ(zombieSpawnCount(141, 3, 2), 2);
+    EXPECT_EQ(zombieSpawnCount(141, 4, 2), 2);
+    GameData::getInstance()->setAccessoryOwned(5, true); // one extra zombie
+    EXPECT_EQ(zombieSpawnCount(141, 3, 2), 2) << "n = 3 ignores the bonus";
+    EXPECT_EQ(zombieSpawnCount(141, 4, 2), 3);
+    for (int i = 0; i < 100; ++i) {
+        const int v = zombieSpawnCount(180, 2, 0);
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 1);
+    }
+}
+
+} // namespace
+} // namespace gx::test
