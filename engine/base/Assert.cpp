@@ -1,16 +1,18 @@
 #include "engine/base/Assert.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-
-#include "engine/base/Log.h"
 
 namespace gx {
 
 namespace {
 
+// Written to the standard error directly: the log's sink may be anywhere (a
+// test's capture, the debug console), and this is the program's last word.
 void defaultHandler(const char* condition, const char* message, const char* file, int line) {
-    logAt(LogLevel::Error, "Assertion failed: %s (%s) at %s:%d", message ? message : "", condition, file, line);
+    std::fprintf(stderr, "Assertion failed: %s (%s) at %s:%d\n", message ? message : "", condition, file, line);
+    std::fflush(stderr);
     std::abort();
 }
 
