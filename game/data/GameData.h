@@ -417,9 +417,28 @@ public:
     void homeTick();
     void startFactoryCycle(int index, bool holdArsenal);
     void accumulateFactoryOutput(FactoryDataObject& plant);
+    // Steps 2 to 4 of giving a plant its workers (shared by assigning and
+    // recomputing): the plant's rates from the workers' sums.
+    void applyFactoryWorkers(int index, const ZombieList& workers, int arsenalRowIndex);
     void finishFactoryCycle(FactoryDataObject& plant);
     void assignFactoryWorkers(int index, const ZombieList& zombies, int arsenalRow);
     void recomputeFactory(int index, bool save);
+    // What the worker selection shows for these zombies, changing nothing. A
+    // resource plant: output per cycle at the plant's level, cycle minutes
+    // ((1 - R) x 120; 120 without zombies), B and R as percentages, S_match and
+    // S_other. The arsenal: the row's cycle minutes (whole part), the minutes
+    // saved, S_master (matchStat), S_other, the product bonus and R x 100.
+    struct FactoryPreview {
+        int output = 0;
+        int cycleMinutes = 0;
+        int minutesSaved = 0;
+        float bonusPercent = 0;
+        float reductionPercent = 0;
+        float matchStat = 0;
+        float otherStats = 0;
+        float productBonus = 0;
+    };
+    FactoryPreview previewFactoryOutput(int index, const ZombieList& zombies, int arsenalRow);
     void setArsenalProduct(int index, int row);
     int collectFactoryProducts(int index);
     void endFactoryGathering(int index);

@@ -422,58 +422,21 @@ WorkerSums sumWorkers(const GameData::ZombieList& zombies, int plant, int arsena
     }
     return s;
 }
+int resourceEfficiency(const WorkerSums& s, int level) {
+    return static_cast<int>((s.bonus + 1.0f) * static_cast<float>(GameData::plantOutputMultiplier(level)) *
+                            (0.5f * s.quality + s.match / 5.0f + s.level / 5.0f + s.other / 20.0f));
+}
 } // namespace
 
-void GameData::assignFactoryWorkers(int index, const ZombieList& zombies, int arsenalRowIndex) {
-    loadZombieCollection();
-    for (const auto& z : getZombieCollection())
-        if (z->job == index) z->job = -1;
-    for (const auto& z : zombies) z->job = index;
-    auto home = getHomeData();
-    if (index < 0 || index > 4) return;
-    FactoryDataObject& p = *home->factories[index];
-    if (zombies.empty()) {
-        p.efficiency = -1;
-        p.tekeTimes = 0;
-        p.lastTimes = 0;
-        p.statIncreaseEfficiency = p.statIncreaseTimeReduce = 0.0f;
-    } else if (index == 4) {
-        const ArsenalRow* row = arsenalRow(arsenalRowIndex);
-        const WorkerSums s = sumWorkers(zombies, 4, row ? row->equipment : -1);
-        p.efficiency = static_cast<int>(s.match);
-        p.arsenalTimeReduction = (1.25f * s.quality + 0.5f * s.match) / 100.0f;
-        p.statIncreaseEfficiency = s.product;
-        p.statIncreaseTimeReduce = s.timeBonus;
-    } else {
-        accumulateFactoryOutput(p);
-        const WorkerSums s = sumWorkers(zombies, index, -1);
-        const float oldReduction = p.statIncreaseTimeReduce;
-        p.efficiency = static_cast<int>((s.bonus + 1.0f) * static_cast<float>(plantOutputMultiplier(p.level)) *
-                                        (0.5f * s.quality + s.match / 5.0f + s.level / 5.0f + s.other / 20.0f));
-        p.statIncreaseEfficiency = s.bonus;
-        p.statIncreaseTimeReduce = s.reduction;
-        if (p.tekeTimes > 0)
-            p.tekeTimes = p.tekeTimes - static_cast<int64_t>((1.0f - oldReduction) * kCycleSeconds) +
-                          static_cast<int64_t>((1.0f - s.reduction) * kCycleSeconds);
-    }
-    noteSaveFailure(saveZombieCollection(), "zombies");
-    noteSaveFailure(saveHomeData(), "home");
-}
-
-void GameData::recomputeFactory(int index, bool save) {
-    if (index < 0 || index > 4) return;
-    ZombieList workers;
-    for (const auto& z : getZombieCollection())
-        if (z->job == index) workers.push_back(z);
-    auto home = getHomeData();
-    FactoryDataObject& p = *home->factories[index];
+void GameData::applyFactoryWorkers(int index, const ZombieList& workers, int arsenalRowIndex) {
+    FactoryDataObject& p = *getHomeData()->factories[index];
     if (workers.empty()) {
         p.efficiency = -1;
         p.tekeTimes = 0;
         p.lastTimes = 0;
         p.statIncreaseEfficiency = p.statIncreaseTimeReduce = 0.0f;
     } else if (index == 4) {
-        const ArsenalRow* row = arsenalRow(p.ptype);
+        const ArsenalRow* row = arsenalRow(arsenalRowIndex);
         const WorkerSums s = sumWorkers(workers, 4, row ? row->equipment : -1);
         p.efficiency = static_cast<int>(s.match);
         p.arsenalTimeReduction = (1.25f * s.quality + 0.5f * s.match) / 100.0f;
@@ -483,15 +446,60 @@ void GameData::recomputeFactory(int index, bool save) {
         accumulateFactoryOutput(p);
         const WorkerSums s = sumWorkers(workers, index, -1);
         const float oldReduction = p.statIncreaseTimeReduce;
-        p.efficiency = static_cast<int>((s.bonus + 1.0f) * static_cast<float>(plantOutputMultiplier(p.level)) *
-                                        (0.5f * s.quality + s.match / 5.0f + s.level / 5.0f + s.other / 20.0f));
+        p.efficiency = resourceEfficiency(s, p.level);
         p.statIncreaseEfficiency = s.bonus;
         p.statIncreaseTimeReduce = s.reduction;
         if (p.tekeTimes > 0)
             p.tekeTimes = p.tekeTimes - static_cast<int64_t>((1.0f - oldReduction) * kCycleSeconds) +
                           static_cast<int64_t>((1.0f - s.reduction) * kCycleSeconds);
     }
+}
+
+void GameData::assignFactoryWorkers(int index, const ZombieList& zombies, int arsenalRowIndex) {
+    loadZombieCollection();
+    for (const auto& z : getZombieCollection())
+        if (z->job == index) z->job = -1;
+    for (const auto& z : zombies) z->job = index;
+    if (index < 0 || index > 4) return;
+    applyFactoryWorkers(index, zombies, arsenalRowIndex);
+    noteSaveFailure(saveZombieCollection(), "zombies");
+    noteSaveFailure(saveHomeData(), "home");
+}
+
+void GameData::recomputeFactory(int index, bool save) {
+    if (index < 0 || index > 4) return;
+    ZombieList workers;
+    for (const auto& z : getZombieCollection())
+        if (z->job == index) workers.push_back(z);
+    // The arsenal's bonus follows its current product row.
+    applyFactoryWorkers(index, workers, getHomeData()->factories[index]->ptype);
     if (save) noteSaveFailure(saveHomeData(), "home");
+}
+
+GameData::FactoryPreview GameData::previewFactoryOutput(int index, const ZombieList& zombies, int arsenalRowIndex) {
+    FactoryPreview preview;
+    if (index < 0 || index > 4) return preview;
+    const FactoryDataObject& p = *getHomeData()->factories[index];
+    if (index == 4) {
+        const ArsenalRow* row = arsenalRow(arsenalRowIndex);
+        const WorkerSums s = sumWorkers(zombies, 4, row ? row->equipment : -1);
+        const float minutes = row ? row->minutes : 0.0f;
+        preview.cycleMinutes = static_cast<int>(minutes);
+        preview.minutesSaved = static_cast<int>(minutes * (1.25f * s.quality + 0.5f * s.match) / 100.0f);
+        preview.matchStat = s.match;
+        preview.otherStats = s.other;
+        preview.productBonus = s.product;
+        preview.reductionPercent = s.timeBonus * 100.0f;
+        return preview;
+    }
+    const WorkerSums s = sumWorkers(zombies, index, -1);
+    preview.output = zombies.empty() ? 0 : resourceEfficiency(s, p.level);
+    preview.cycleMinutes = zombies.empty() ? 120 : static_cast<int>((1.0f - s.reduction) * 120.0f);
+    preview.bonusPercent = s.bonus * 100.0f;
+    preview.reductionPercent = s.reduction * 100.0f;
+    preview.matchStat = s.match;
+    preview.otherStats = s.other;
+    return preview;
 }
 
 void GameData::setArsenalProduct(int index, int row) {

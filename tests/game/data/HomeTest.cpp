@@ -132,6 +132,38 @@ TEST_F(HomeTest, SpeedUpsUpgradesAndResources) {
     EXPECT_EQ(GameData::getInstance()->getHomeData()->factories[2]->level, 2);
 }
 
+TEST_F(HomeTest, PreviewShowsTheFiguresAndChangesNothing) {
+    auto data = GameData::getInstance();
+    auto a = worker(10, 4);
+    auto b = worker(10, 4);
+    auto fast = worker(0, 0, 0.15f);
+    data->setZombieCollection({a, b, fast});
+    auto plant = data->getHomeData()->factories[0];
+
+    GameData::FactoryPreview two = data->previewFactoryOutput(0, {a, b}, -1);
+    EXPECT_EQ(two.output, 70) << "the output assigning them gives";
+    EXPECT_EQ(two.cycleMinutes, 120);
+    EXPECT_FLOAT_EQ(two.matchStat, 20);
+    EXPECT_FLOAT_EQ(two.otherStats, 32);
+    EXPECT_FLOAT_EQ(two.reductionPercent, 0);
+    EXPECT_EQ(a->job, -1);
+    EXPECT_EQ(plant->efficiency, -1);
+
+    EXPECT_EQ(data->previewFactoryOutput(0, {a, b, fast}, -1).cycleMinutes, 102) << "(1 - 0.15) x 120";
+    EXPECT_FLOAT_EQ(data->previewFactoryOutput(0, {a, b, fast}, -1).reductionPercent, 15);
+    const GameData::FactoryPreview none = data->previewFactoryOutput(0, {}, -1);
+    EXPECT_EQ(none.output, 0);
+    EXPECT_EQ(none.cycleMinutes, 120);
+
+    // Arsenal, traps row (120 minutes): saved = 120 x (1.25 x Q + 0.5 x S_master) / 100.
+    auto smith = worker(3, 20);
+    const GameData::FactoryPreview arsenal = data->previewFactoryOutput(4, {smith}, 3);
+    EXPECT_EQ(arsenal.cycleMinutes, 120);
+    EXPECT_FLOAT_EQ(arsenal.matchStat, 20);
+    EXPECT_EQ(arsenal.minutesSaved, static_cast<int>(120 * (1.25f * 1 + 0.5f * 20) / 100.0f));
+    EXPECT_EQ(data->getHomeData()->factories[4]->efficiency, -1);
+}
+
 TEST_F(HomeTest, TheArsenalMakesStock) {
     auto data = GameData::getInstance();
     auto z = worker(3, 3);
