@@ -1,5 +1,7 @@
 #include "engine/renderer/GLExtensions.h"
 
+#include "engine/base/Log.h"
+
 namespace gx {
 
 void (*GLExtensions::genVertexArraysOES)(int, unsigned*) = nullptr;
@@ -33,7 +35,7 @@ bool checkGLError(const char* method, int line) {
         GLenum error = glGetError();
         if (error == GL_NO_ERROR) break;
         any = true;
-        std::printf("OpenGL error 0x%04X in %s %d\n", error, method, line);
+        gx::logAt(gx::LogLevel::Error, "OpenGL error 0x%04X in %s %d", error, method, line);
     }
     return any;
 }

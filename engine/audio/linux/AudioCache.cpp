@@ -1,5 +1,7 @@
 #include "engine/audio/linux/AudioCache.h"
 
+#include "engine/base/Log.h"
+
 #include "engine/audio/linux/AudioDecoder.h"
 #include "engine/audio/linux/AudioDevice.h"
 #include "engine/base/Scheduler.h"
@@ -40,12 +42,14 @@ void AudioCache::readDataTask() {
 
     do {
         if (!decoder.open(_fileFullPath)) {
-            printf("%s: ExtAudioFileOpenURL FAILED, Error = %ld\n", kReadTaskName, decoder.getLastError());
+            gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %ld", kReadTaskName,
+                      decoder.getLastError());
             break;
         }
         const int channels = decoder.getChannelCount();
         if (channels > 2) {
-            printf("%s: Unsupported Format, channel count is greater than stereo\n", kReadTaskName);
+            gx::logAt(gx::LogLevel::Error, "%s: Unsupported Format, channel count is greater than stereo",
+                      kReadTaskName);
             break;
         }
         _outputFormat.sampleRate = decoder.getSampleRate();
@@ -81,7 +85,7 @@ void AudioCache::readDataTask() {
         alGenBuffers(1, &buffer);
         ALenum error = alGetError();
         if (error != AL_NO_ERROR) {
-            printf("%s: attaching audio to buffer fail: %x\n", kReadTaskName, error);
+            gx::logAt(gx::LogLevel::Error, "%s: attaching audio to buffer fail: %x", kReadTaskName, error);
             break;
         }
         _alBufferId = buffer;
@@ -100,7 +104,7 @@ void AudioCache::readDataTask() {
         if (_exitReadDataTask.load()) break;
         if (framesRead == 0) {
             // Nothing decodable in it: a sound without frames cannot be played.
-            printf("%s: ExtAudioFileRead FAILED, Error = %ld\n", kReadTaskName, -1L);
+            gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileRead FAILED, Error = %ld", kReadTaskName, -1L);
             break;
         }
         // A length that was only an estimate (compressed files) gives way to what was really there.
@@ -108,7 +112,7 @@ void AudioCache::readDataTask() {
         alBufferData(_alBufferId, _format, pcmData, static_cast<ALsizei>(_dataSize), _sampleRate);
         error = alGetError();
         if (error != AL_NO_ERROR) {
-            printf("%s: attaching audio to buffer fail: %x\n", kReadTaskName, error);
+            gx::logAt(gx::LogLevel::Error, "%s: attaching audio to buffer fail: %x", kReadTaskName, error);
             break;
         }
         _bytesOfRead = _dataSize;

@@ -1,5 +1,7 @@
 #include "engine/audio/linux/AudioEngineImpl.h"
 
+#include "engine/base/Log.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/linux/AudioCache.h"
 #include "engine/audio/linux/AudioDevice.h"
@@ -28,7 +30,7 @@ AudioEngineSessionHandler* s_sessionHandler = nullptr;
 bool sourceCallSucceeded(const char* function, int audioID) {
     const ALenum error = alGetError();
     if (error == AL_NO_ERROR) return true;
-    printf("%s: audio id = %d, error = %x\n", function, audioID, error);
+    gx::logAt(gx::LogLevel::Error, "%s: audio id = %d, error = %x", function, audioID, error);
     return false;
 }
 } // namespace
@@ -69,7 +71,7 @@ bool AudioEngineImpl::init() {
     alGenSources(MAX_AUDIOINSTANCES, _alSources);
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) {
-        printf("%s:generating sources fail! error = %x\n", "bool gx::experimental::AudioEngineImpl::init()", error);
+        gx::logAt(gx::LogLevel::Error, "AudioEngineImpl::init: generating sources failed, error = %x", error);
         return false;
     }
     _sourcesGenerated = true;

@@ -104,7 +104,7 @@ void AudioEngineSessionHandler::handleApplicationDidBecomeActive() {
         setSessionActive(true);
         restoreContext();
     } else {
-        printf("Fail to set audio session.\n");
+        gx::logAt(gx::LogLevel::Error, "Fail to set audio session.");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/linux/AudioPlayer.h"
 
+#include "engine/base/Log.h"
+
 #include "engine/audio/linux/AudioCache.h"
 #include "engine/audio/linux/AudioDecoder.h"
 #include "engine/audio/linux/AudioDevice.h"
@@ -70,7 +72,7 @@ bool AudioPlayer::play2d(AudioCache* cache) {
         alGenBuffers(3, _bufferIds);
         ALenum error = alGetError();
         if (error != AL_NO_ERROR) {
-            printf("%s:alGenBuffers error code:%x", kPlayName, error);
+            gx::logAt(gx::LogLevel::Error, "%s:alGenBuffers error code:%x", kPlayName, error);
             _bufferIds[0] = _bufferIds[1] = _bufferIds[2] = 0;
             _removeByAudioEngine = true;
             return false;
@@ -91,7 +93,7 @@ bool AudioPlayer::play2d(AudioCache* cache) {
     alSourcePlay(_alSource);
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) {
-        printf("%s:alSourcePlay error code:%x\n", kPlayName, error);
+        gx::logAt(gx::LogLevel::Error, "%s:alSourcePlay error code:%x", kPlayName, error);
         _removeByAudioEngine = true;
         return false;
     }
@@ -108,7 +110,8 @@ void AudioPlayer::rotateBufferThread(int64_t offsetFrame) {
     AudioDecoder decoder;
 
     if (!decoder.open(cache->getFullPath())) {
-        printf("%s: ExtAudioFileOpenURL FAILED, Error = %ld\n", kRotateName, decoder.getLastError());
+        gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %ld", kRotateName,
+                  decoder.getLastError());
     } else {
         // Read up to where the queued buffers end rather than seek there: a seek
         // into an MP3 stream leaves a gap of badly decoded frames behind it.
