@@ -63,11 +63,11 @@ void checkConsistent(const BMFontConfiguration* config) {
 TEST(BMFontRandomInputTest, MutatedTextAndBinaryFilesNeverCrashTheParser) {
     const std::string dir = makeTempDir("bmfont_fuzz");
     ASSERT_FALSE(dir.empty());
-    BMFontSpec spec;
-    spec.fontFile = dejaVuSansFile();
-    spec.chars = U"ABCabc 012";
-    spec.kernings = {{{U'A', U'b'}, -1}, {{U'a', U'B'}, 2}};
-    const BMFontFiles font = writeBMFont(dir, "seed", spec);
+    BMFontRecipe recipe;
+    recipe.fontFile = dejaVuSansFile();
+    recipe.chars = U"ABCabc 012";
+    recipe.kernings = {{{U'A', U'b'}, -1}, {{U'a', U'B'}, 2}};
+    const BMFontFiles font = writeBMFont(dir, "seed", recipe);
     ASSERT_FALSE(font.binaryContent.empty());
     const std::vector<unsigned char> text(font.textContent.begin(), font.textContent.end());
 

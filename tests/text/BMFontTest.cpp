@@ -24,10 +24,10 @@ protected:
         TextTest::SetUp();
         dir = makeTempDir("bmfont");
         ASSERT_FALSE(dir.empty());
-        BMFontSpec spec;
-        spec.fontFile = dejaVuSansFile();
-        spec.kernings = {{{U'A', U'V'}, -3}};
-        font = writeBMFont(dir, "double_font", spec);
+        BMFontRecipe recipe;
+        recipe.fontFile = dejaVuSansFile();
+        recipe.kernings = {{{U'A', U'V'}, -3}};
+        font = writeBMFont(dir, "double_font", recipe);
         ASSERT_FALSE(font.glyphs.empty());
     }
     void TearDown() override {
@@ -230,10 +230,10 @@ TEST_F(BMFontTest, ContentScaleDividesRectanglesButNotOffsets) {
 }
 
 TEST_F(BMFontTest, SeveralPagesBecomeSeveralTextures) {
-    BMFontSpec spec;
-    spec.fontFile = dejaVuSansFile();
-    spec.pages = 2;
-    const BMFontFiles two = writeBMFont(dir, "two_pages", spec);
+    BMFontRecipe recipe;
+    recipe.fontFile = dejaVuSansFile();
+    recipe.pages = 2;
+    const BMFontFiles two = writeBMFont(dir, "two_pages", recipe);
     for (const std::string& file : {two.textFnt, two.binaryFnt}) {
         SCOPED_TRACE(file);
         FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(file);

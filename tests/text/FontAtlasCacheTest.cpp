@@ -70,10 +70,10 @@ TEST_F(FontAtlasCacheTest, KeysAreBuiltFromTheFontDescription) {
 }
 
 TEST_F(FontAtlasCacheTest, AtlasesAreSharedAndGoWithTheirLastUser) {
-    BMFontSpec spec;
-    spec.fontFile = dejaVuSansFile();
-    spec.chars = U"AB";
-    const BMFontFiles font = writeBMFont(dir, "double_font", spec);
+    BMFontRecipe recipe;
+    recipe.fontFile = dejaVuSansFile();
+    recipe.chars = U"AB";
+    const BMFontFiles font = writeBMFont(dir, "double_font", recipe);
     const size_t before = FontAtlasCache::size();
 
     FontAtlas* first = FontAtlasCache::getFontAtlasFNT(font.textFnt);

@@ -27,12 +27,12 @@ protected:
         TextTest::SetUp();
         dir = makeTempDir("labellayout");
         ASSERT_FALSE(dir.empty());
-        BMFontSpec spec;
-        spec.fontFile = dejaVuSansFile();
-        spec.pixelSize = 20;
-        spec.kernings = {{{U'A', U'V'}, -3}};
-        font = writeBMFont(dir, "double_font", spec);
-        BMFontSpec cjk;
+        BMFontRecipe recipe;
+        recipe.fontFile = dejaVuSansFile();
+        recipe.pixelSize = 20;
+        recipe.kernings = {{{U'A', U'V'}, -3}};
+        font = writeBMFont(dir, "double_font", recipe);
+        BMFontRecipe cjk;
         cjk.fontFile = wqyMicroHeiFile();
         cjk.pixelSize = 20;
         cjk.chars = U"中文字体 ab";

@@ -29,10 +29,10 @@ protected:
         TextTest::SetUp();
         dir = makeTempDir("labelpixels");
         ASSERT_FALSE(dir.empty());
-        BMFontSpec spec;
-        spec.fontFile = dejaVuSansFile();
-        spec.pixelSize = 24;
-        font = writeBMFont(dir, "double_font", spec);
+        BMFontRecipe recipe;
+        recipe.fontFile = dejaVuSansFile();
+        recipe.pixelSize = 24;
+        font = writeBMFont(dir, "double_font", recipe);
         // Cells of 10 x 10 from '0': red, green, blue, white.
         RGBAImage cells(40, 10);
         cells.fill(0, 0, 10, 10, 255, 0, 0, 255);
@@ -271,11 +271,11 @@ TEST_F(LabelPixelsTest, EveryPageIsDrawnWithOneCallPerPage) {
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
     const int oneInk = findInk(screen()).count;
 
-    BMFontSpec spec;
-    spec.fontFile = dejaVuSansFile();
-    spec.pixelSize = 24;
-    spec.pages = 2;
-    const BMFontFiles two = writeBMFont(dir, "two_pages", spec);
+    BMFontRecipe recipe;
+    recipe.fontFile = dejaVuSansFile();
+    recipe.pixelSize = 24;
+    recipe.pages = 2;
+    const BMFontFiles two = writeBMFont(dir, "two_pages", recipe);
     Label* twoPages = Label::createWithBMFont(two.textFnt, text);
     ASSERT_NE(twoPages, nullptr);
     place(twoPages, 20, 200);

@@ -213,30 +213,30 @@ std::vector<unsigned char> binaryFnt(int lineHeight, const std::vector<std::stri
     return out;
 }
 
-BMFontFiles writeBMFont(const std::string& folder, const std::string& name, const BMFontSpec& spec) {
+BMFontFiles writeBMFont(const std::string& folder, const std::string& name, const BMFontRecipe& recipe) {
     BMFontFiles files;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0) return files;
-    if (FT_New_Face(library, spec.fontFile.c_str(), 0, &face) != 0 ||
-        FT_Set_Pixel_Sizes(face, 0, spec.pixelSize) != 0) {
+    if (FT_New_Face(library, recipe.fontFile.c_str(), 0, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0) {
         FT_Done_FreeType(library);
         return files;
     }
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     files.lineHeight = static_cast<int>(face->size->metrics.height >> 6);
     const int pageSize = 256;
-    std::vector<RGBAImage> images(static_cast<size_t>(spec.pages), RGBAImage(pageSize, pageSize));
-    std::vector<int> penX(static_cast<size_t>(spec.pages), 1), penY(static_cast<size_t>(spec.pages), 1),
-        rowHeight(static_cast<size_t>(spec.pages), 0);
+    std::vector<RGBAImage> images(static_cast<size_t>(recipe.pages), RGBAImage(pageSize, pageSize));
+    std::vector<int> penX(static_cast<size_t>(recipe.pages), 1), penY(static_cast<size_t>(recipe.pages), 1),
+        rowHeight(static_cast<size_t>(recipe.pages), 0);
     std::vector<BMFontGlyph> ordered;
     int index = 0;
-    for (char32_t ch : spec.chars) {
+    for (char32_t ch : recipe.chars) {
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
         BMFontGlyph g;
         g.id = ch;
-        g.page = index++ % spec.pages;
+        g.page = index++ % recipe.pages;
         g.width = static_cast<int>(slot->bitmap.width);
         g.height = static_cast<int>(slot->bitmap.rows);
         g.xoffset = slot->bitmap_left;
@@ -266,7 +266,7 @@ BMFontFiles writeBMFont(const std::string& folder, const std::string& name, cons
     FT_Done_FreeType(library);
 
     std::vector<std::string> pageNames;
-    for (int i = 0; i < spec.pages; ++i) {
+    for (int i = 0; i < recipe.pages; ++i) {
         const std::string pageName = name + "_" + std::to_string(i) + ".png";
         pageNames.push_back(pageName);
         files.pages.push_back(folder + pageName);
@@ -274,10 +274,10 @@ BMFontFiles writeBMFont(const std::string& folder, const std::string& name, cons
     }
     std::string text = StringUtils::format("info face=\"Test\" size=%d bold=0 italic=0 charset=\"\" unicode=1 "
                                            "stretchH=100 smooth=1 aa=1 padding=1,2,3,4 spacing=1,1\n",
-                                           spec.pixelSize);
+                                           recipe.pixelSize);
     text += StringUtils::format("common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=0\n",
-                                files.lineHeight, ascender, pageSize, pageSize, spec.pages);
-    for (int i = 0; i < spec.pages; ++i)
+                                files.lineHeight, ascender, pageSize, pageSize, recipe.pages);
+    for (int i = 0; i < recipe.pages; ++i)
         text += StringUtils::format("page id=%d file=\"%s\"\n", i, pageNames[static_cast<size_t>(i)].c_str());
     text += StringUtils::format("chars count=%d\n", static_cast<int>(ordered.size()));
     for (const BMFontGlyph& g : ordered)
@@ -285,15 +285,15 @@ BMFontFiles writeBMFont(const std::string& folder, const std::string& name, cons
                                     "xadvance=%d   page=%d  chnl=15\n",
                                     static_cast<unsigned>(g.id), g.x, g.y, g.width, g.height, g.xoffset, g.yoffset,
                                     g.xadvance, g.page);
-    if (!spec.kernings.empty())
-        text += StringUtils::format("kernings count=%d\n", static_cast<int>(spec.kernings.size()));
-    for (const auto& k : spec.kernings)
+    if (!recipe.kernings.empty())
+        text += StringUtils::format("kernings count=%d\n", static_cast<int>(recipe.kernings.size()));
+    for (const auto& k : recipe.kernings)
         text += StringUtils::format("kerning first=%u  second=%u  amount=%d\n", static_cast<unsigned>(k.first.first),
                                     static_cast<unsigned>(k.first.second), k.second);
     files.textContent = text;
     files.textFnt = folder + name + ".fnt";
     writeText(files.textFnt, text);
-    files.binaryContent = binaryFnt(files.lineHeight, pageNames, ordered, spec.kernings);
+    files.binaryContent = binaryFnt(files.lineHeight, pageNames, ordered, recipe.kernings);
     files.binaryFnt = folder + name + "_bin.fnt";
     writeFile(files.binaryFnt, files.binaryContent);
     return files;

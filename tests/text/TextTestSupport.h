@@ -76,14 +76,14 @@ struct BMFontFiles {
     std::string textContent;
     std::vector<unsigned char> binaryContent;
 };
-struct BMFontSpec {
+struct BMFontRecipe {
     std::string fontFile;
     int pixelSize = 24;
     std::u32string chars = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!?";
     int pages = 1; // glyphs are dealt over this many page images in turn
     std::vector<std::pair<std::pair<char32_t, char32_t>, int>> kernings;
 };
-BMFontFiles writeBMFont(const std::string& folder, const std::string& name, const BMFontSpec& spec);
+BMFontFiles writeBMFont(const std::string& folder, const std::string& name, const BMFontRecipe& recipe);
 // The binary form of a font description (for the parser tests).
 std::vector<unsigned char> binaryFnt(int lineHeight, const std::vector<std::string>& pageNames,
                                      const std::vector<BMFontGlyph>& glyphs,

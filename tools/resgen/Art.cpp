@@ -29,7 +29,7 @@ namespace {
 const Rgba kWhite = rgb(255, 255, 255);
 const Rgba kInk = rgb(20, 20, 24);
 
-std::string captionOf(const ArtSpec& s) {
+std::string captionOf(const ArtRecipe& s) {
     if (!s.caption.empty()) return s.caption;
     std::string n = s.name;
     auto dot = n.rfind('.');
@@ -38,7 +38,7 @@ std::string captionOf(const ArtSpec& s) {
 }
 
 // The small caption every frame carries, and the large number of numbered frames.
-void label(Canvas& c, const ArtSpec& s, int scale, float cy, float size) {
+void label(Canvas& c, const ArtRecipe& s, int scale, float cy, float size) {
     float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     if (s.number >= 0 && std::min(w, h) >= 10 * scale) {
         float big = std::min(h * 0.6f, w * 0.8f);
@@ -79,7 +79,7 @@ void face(Canvas& c, const std::string& name, float cx, float cy, float r, const
 
 } // namespace
 
-Canvas drawArt(const ArtSpec& s, int scale) {
+Canvas drawArt(const ArtRecipe& s, int scale) {
     int pw = pixelSize(s.width, scale), ph = pixelSize(s.height, scale);
     Canvas c(pw, ph);
     if (s.kind == "empty") return c;

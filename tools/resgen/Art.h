@@ -10,7 +10,7 @@ namespace resgen {
 
 class Canvas;
 
-struct ArtSpec {
+struct ArtRecipe {
     std::string name;    // frame or file name; colour and caption come from it
     std::string kind;    // see knownKinds()
     float width = 0;     // points
@@ -25,9 +25,9 @@ struct ArtSpec {
 const std::vector<std::string>& knownKinds();
 bool isKnownKind(const std::string& kind);
 
-// Pixel size of a spec at a scale (points x scale, rounded; never 0).
+// Pixel size of a recipe at a scale (points x scale, rounded; never 0).
 int pixelSize(float points, int scale);
 
-Canvas drawArt(const ArtSpec& spec, int scale);
+Canvas drawArt(const ArtRecipe& recipe, int scale);
 
 } // namespace resgen

@@ -28,7 +28,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 struct ImageEntry {
-    ArtSpec art;
+    ArtRecipe art;
     std::string folder;
 };
 

@@ -37,14 +37,14 @@ struct FaceHandle {
 
 // The characters a font must hold: "ascii" is 32..126; any other text lists them.
 std::vector<uint32_t> charactersOf(const nlohmann::json& e) {
-    std::string spec = e.value("chars", std::string("ascii"));
+    std::string recipe = e.value("chars", std::string("ascii"));
     std::vector<uint32_t> out;
-    if (spec == "ascii") {
+    if (recipe == "ascii") {
         for (uint32_t c = 32; c <= 126; ++c) out.push_back(c);
         return out;
     }
     std::set<uint32_t> unique;
-    for (uint32_t c : decodeUtf8(spec))
+    for (uint32_t c : decodeUtf8(recipe))
         if (unique.insert(c).second) out.push_back(c);
     return out;
 }

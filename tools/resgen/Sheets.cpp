@@ -81,11 +81,11 @@ GroupManifest loadGroupManifest(const std::string& path) {
     if (!doc.contains("frames") || !doc["frames"].is_array()) throw Error(path + ": needs a \"frames\" list");
 
     std::set<std::string> seen;
-    auto add = [&](ArtSpec spec, const std::string& where) {
-        if (spec.name.empty()) throw Error(where + ": empty frame name");
-        if (!seen.insert(spec.name).second)
-            throw Error(where + ": frame \"" + spec.name + "\" is declared twice in group " + m.group);
-        m.frames.push_back(std::move(spec));
+    auto add = [&](ArtRecipe recipe, const std::string& where) {
+        if (recipe.name.empty()) throw Error(where + ": empty frame name");
+        if (!seen.insert(recipe.name).second)
+            throw Error(where + ": frame \"" + recipe.name + "\" is declared twice in group " + m.group);
+        m.frames.push_back(std::move(recipe));
     };
 
     int index = 0;
@@ -97,12 +97,12 @@ GroupManifest loadGroupManifest(const std::string& path) {
             {"name", "range", "kind", "size", "caption", "tint", "ninepart", "cell", "numbered", "hollow", "comment"},
             where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
-        ArtSpec spec;
-        spec.kind = e.value("kind", std::string("plain"));
-        if (!isKnownKind(spec.kind)) throw Error(where + ": unknown kind \"" + spec.kind + "\"");
-        spec.tint = e.value("tint", false);
-        spec.caption = e.value("caption", std::string());
-        spec.hollow = e.value("hollow", false);
+        ArtRecipe recipe;
+        recipe.kind = e.value("kind", std::string("plain"));
+        if (!isKnownKind(recipe.kind)) throw Error(where + ": unknown kind \"" + recipe.kind + "\"");
+        recipe.tint = e.value("tint", false);
+        recipe.caption = e.value("caption", std::string());
+        recipe.hollow = e.value("hollow", false);
 
         if (e.contains("ninepart")) {
             // A nine-part box: base_1.png .. base_9.png, each cell x cell.
@@ -111,7 +111,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
             float cell = positive(e["cell"], "cell", where);
             std::string base = e["ninepart"].get<std::string>();
             for (int n = 1; n <= 9; ++n) {
-                ArtSpec p = spec;
+                ArtRecipe p = recipe;
                 p.kind = "piece";
                 p.name = base + "_" + std::to_string(n) + ".png";
                 p.width = p.height = cell;
@@ -122,16 +122,16 @@ GroupManifest loadGroupManifest(const std::string& path) {
         }
         if (!e.contains("name") || !e["name"].is_string()) throw Error(where + ": needs a \"name\"");
         std::string name = e["name"].get<std::string>();
-        if (spec.kind == "empty") {
+        if (recipe.kind == "empty") {
             // Carrier frames: one transparent point, never zero.
             if (e.contains("size") && e["size"] != nlohmann::json::array({1, 1}))
                 throw Error(where + ": an empty frame is 1x1");
-            spec.width = spec.height = 1;
+            recipe.width = recipe.height = 1;
         } else {
             if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2)
                 throw Error(where + ": needs \"size\": [width, height] in points");
-            spec.width = positive(e["size"][0], "width", where);
-            spec.height = positive(e["size"][1], "height", where);
+            recipe.width = positive(e["size"][0], "width", where);
+            recipe.height = positive(e["size"][1], "height", where);
         }
         if (e.contains("range")) {
             const auto& r = e["range"];
@@ -141,7 +141,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
             auto names = expandRange(name, from, to);
             bool numbered = e.value("numbered", true);
             for (long n = from; n <= to; ++n) {
-                ArtSpec f = spec;
+                ArtRecipe f = recipe;
                 f.name = names[static_cast<size_t>(n - from)];
                 if (numbered) f.number = static_cast<int>(n);
                 add(f, where);
@@ -149,14 +149,14 @@ GroupManifest loadGroupManifest(const std::string& path) {
         } else {
             if (name.find('%') != std::string::npos)
                 throw Error(where + ": a name with a printf conversion needs a \"range\"");
-            spec.name = name;
-            add(spec, where);
+            recipe.name = name;
+            add(recipe, where);
         }
     }
 
     // Nine-part sets: a piece frame "base_n.png" needs all nine of its base,
     // pieces of one base share one square size.
-    std::map<std::string, std::vector<ArtSpec*>> sets;
+    std::map<std::string, std::vector<ArtRecipe*>> sets;
     for (auto& f : m.frames) {
         if (f.kind != "piece") continue;
         auto us = f.name.rfind('_');
@@ -171,7 +171,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
             std::string want = base + "_" + std::to_string(n) + ".png";
             if (!seen.count(want)) throw Error(path + ": nine-part set \"" + base + "\" lacks " + want);
         }
-        for (const ArtSpec* p : parts)
+        for (const ArtRecipe* p : parts)
             if (p->width != p->height || p->width != parts.front()->width)
                 throw Error(path + ": nine-part set \"" + base + "\" must be square cells of one size (" + p->name +
                             ")");
@@ -179,7 +179,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
     return m;
 }
 
-void packFrames(const std::vector<ArtSpec>& frames, int scale, std::vector<Placement>& out, int& texWidth,
+void packFrames(const std::vector<ArtRecipe>& frames, int scale, std::vector<Placement>& out, int& texWidth,
                 int& texHeight) {
     out.assign(frames.size(), {0, 0, 0, 0});
     std::vector<size_t> order(frames.size());
@@ -215,7 +215,7 @@ void packFrames(const std::vector<ArtSpec>& frames, int scale, std::vector<Place
     texHeight = std::max(8, (y + shelf + 7) / 8 * 8);
 }
 
-std::string sheetPlist(const std::string& textureName, const std::vector<ArtSpec>& frames,
+std::string sheetPlist(const std::string& textureName, const std::vector<ArtRecipe>& frames,
                        const std::vector<Placement>& places, int texWidth, int texHeight) {
     std::map<std::string, size_t> byName;
     for (size_t i = 0; i < frames.size(); ++i) byName[frames[i].name] = i;

@@ -12,7 +12,7 @@ namespace resgen {
 struct GroupManifest {
     std::string group;  // also the property list's and texture's base name
     std::string folder; // folder under each resource set ("batchnodes", ...)
-    std::vector<ArtSpec> frames;
+    std::vector<ArtRecipe> frames;
 };
 
 // Reads and checks one group manifest: every name expanded, no zero size,
@@ -24,10 +24,10 @@ struct Placement {
 };
 
 // Shelf packing in a fixed order; returns the texture size.
-void packFrames(const std::vector<ArtSpec>& frames, int scale, std::vector<Placement>& out, int& texWidth,
+void packFrames(const std::vector<ArtRecipe>& frames, int scale, std::vector<Placement>& out, int& texWidth,
                 int& texHeight);
 
-std::string sheetPlist(const std::string& textureName, const std::vector<ArtSpec>& frames,
+std::string sheetPlist(const std::string& textureName, const std::vector<ArtRecipe>& frames,
                        const std::vector<Placement>& places, int texWidth, int texHeight);
 
 std::string xmlEscape(const std::string& s);
