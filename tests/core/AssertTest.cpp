@@ -16,12 +16,11 @@ namespace gx::test {
 
 namespace {
 
-// Its storage is not given back when it is deleted, so that one release too
-// many reads a count of zero rather than freed memory.
-class Pinned : public Ref {
+// An object whose count can be set to zero without destroying it, so that
+// one release too many meets a count of zero in a live object.
+class Drained : public Ref {
 public:
-    static void* operator new(std::size_t, void* where) { return where; }
-    static void operator delete(void*) {}
+    void dropEveryReference() { _referenceCount = 0; }
 };
 
 std::vector<std::string>& heard() {
@@ -69,11 +68,8 @@ TEST_F(AssertDeathTest, TreeMisuseStopsTheProgram) {
 TEST_F(AssertDeathTest, ReleaseBelowZeroStopsTheProgram) {
     EXPECT_DEATH(
         {
-            alignas(Pinned) static unsigned char storage[sizeof(Pinned)];
-            Pinned* object = new (storage) Pinned();
-            object->retain();
-            object->release();
-            object->release(); // the count reaches 0: the object is destroyed
+            Drained* object = new Drained();
+            object->dropEveryReference();
             object->release();
         },
         "release of an object that has no reference left");
