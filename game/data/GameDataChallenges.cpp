@@ -342,7 +342,7 @@ double GameData::getSecondsUntilNewChallenges() {
 }
 
 void GameData::renewChallenges() {
-    GameDataForCompetitionInfo& c = *_competition;
+    GameDataForCompetitionInfo& c = *getCompetitionInfo();
     if (c.currentChallenge) c.history.push_back(copyChallengeItem(*c.currentChallenge));
     while (static_cast<int>(c.history.size()) > _challengeHistoryLimit) c.history.erase(c.history.begin());
     const ItemPtr fresh = generateChallenge(c.history);
@@ -449,7 +449,7 @@ ItemPtr GameData::generateChallenge(const std::vector<ItemPtr>& history) {
     if (item->type != 1 && item->type != 5) item->subType = 0;
     item->startTime = getCurrentTime();
     item->state = 0;
-    const auto& c = *_competition;
+    const auto& c = *getCompetitionInfo(); // loads the record when nothing has yet
     if (DebugVariables::getInstance()->challengeListDefault &&
         ((c.completedCount == 0 && c.failedCount == 0) || history.empty())) {
         item->type = 4;
