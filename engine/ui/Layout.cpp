@@ -891,50 +891,27 @@ bool Layout::isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection dir
 }
 
 Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current) {
-    Widget* start = current;
-    // A focus-disabled widget is stepped over by searching again from it; the guard stops a
-    // search that comes back to where it began.
-    for (int guard = 0; guard <= static_cast<int>(_children.size()) + 1; ++guard) {
-        const ssize_t currentIndex = _children.getIndex(current);
-        const ssize_t index = currentIndex + 1;
-        Widget* next = nullptr;
-        if (index < _children.size()) {
-            next = getChildWidgetByIndex(index);
-            if (!next) return current;
-        } else if (_loopFocus) {
-            if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
-            next = getChildWidgetByIndex(0);
-        } else {
-            if (!isLastWidgetInContainer(current, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
-                return Widget::findNextFocusedWidget(direction, this);
-            return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
-        }
-        if (next->isFocusEnabled()) {
-            if (auto* layout = dynamic_cast<Layout*>(next)) {
-                layout->_isFocusPassing = true;
-                return layout->findNextFocusedWidget(direction, layout);
-            }
-            dispatchFocusEvent(start, next);
-            return next;
-        }
-        if (next == current || next == start) return start;
-        current = next;
-    }
-    return start;
+    return stepFocusedWidget(direction, current, 1);
 }
 
 Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* current) {
+    return stepFocusedWidget(direction, current, -1);
+}
+
+// One search toward the next (step 1) or the previous (step -1) child. A
+// focus-disabled widget is stepped over by searching again from it; the guard
+// stops a search that comes back to where it began.
+Widget* Layout::stepFocusedWidget(FocusDirection direction, Widget* current, int step) {
     Widget* start = current;
     for (int guard = 0; guard <= static_cast<int>(_children.size()) + 1; ++guard) {
-        const ssize_t currentIndex = _children.getIndex(current);
-        const ssize_t index = currentIndex - 1;
+        const ssize_t index = _children.getIndex(current) + step;
         Widget* next = nullptr;
-        if (index >= 0) {
+        if (index >= 0 && index < _children.size()) {
             next = getChildWidgetByIndex(index);
             if (!next) return current;
         } else if (_loopFocus) {
             if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : getCurrentFocusedWidget();
-            next = getChildWidgetByIndex(_children.size() - 1);
+            next = getChildWidgetByIndex(step > 0 ? 0 : _children.size() - 1);
         } else {
             if (!isLastWidgetInContainer(current, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
                 return Widget::findNextFocusedWidget(direction, this);

@@ -135,6 +135,7 @@ protected:
     bool isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection direction) const;
     Widget* getNextFocusedWidget(FocusDirection direction, Widget* current);
     Widget* getPreviousFocusedWidget(FocusDirection direction, Widget* current);
+    Widget* stepFocusedWidget(FocusDirection direction, Widget* current, int step);
 
     bool _backGroundScale9Enabled = false;
     Scale9Sprite* _backGroundImage = nullptr;
