@@ -157,8 +157,8 @@ public:
     void openShopToBuyResources(int amount, int kind);
 
     // Boxes, titles and masked containers.
-    std::shared_ptr<ScalableBgSprite> createBoxLayer(int layerKind, const gx::Vec2& position, float width,
-                                                     float height, float opacity);
+    std::shared_ptr<ScalableBgSprite> createBoxLayer(int layerKind, const gx::Vec2& position, float width, float height,
+                                                     float opacity);
     std::shared_ptr<gx::Sprite> createBox(const gx::Vec2& position, float width, float height, float opacity);
     std::shared_ptr<gx::Sprite> addBoxArrow(const gx::Vec2& position);
     void setTitleWithPopupType(int titleType);

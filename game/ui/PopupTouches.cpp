@@ -26,9 +26,12 @@ int subIdForBuyButtonType(int buttonType) {
     case 155:
     case 161:
     case 165:
-    case 166: return PopupController::kClickedBuySubId;
-    case 61: return PopupController::kCoinBoxBuySubId;
-    default: return PopupController::kPaidBuySubId;
+    case 166:
+        return PopupController::kClickedBuySubId;
+    case 61:
+        return PopupController::kCoinBoxBuySubId;
+    default:
+        return PopupController::kPaidBuySubId;
     }
 }
 
