@@ -140,8 +140,8 @@ TEST_F(PopupTouchesTest, CloseButtonWorksOutsideTheBoxButNotWhileAListDrags) {
     info->touchRect = Rect(-100, -100, 200, 60);
     auto list = popup->createScrollController(info, Size(800, 60));
     ASSERT_EQ(list->getParent(), popup.get());
-    const Vec2 close = popup->getButtonDataWithId(PopupController::kCloseButtonId)->getGraphics()->convertToWorldSpace(
-        Vec2(0, 0));
+    const Vec2 close =
+        popup->getButtonDataWithId(PopupController::kCloseButtonId)->getGraphics()->convertToWorldSpace(Vec2(0, 0));
     // A finger drags the list; a tap on the close button is ignored.
     touch("began", 1, at({0, -70}));
     frame(1.0f / 60);
