@@ -166,14 +166,15 @@ TEST_F(PopupPurchaseTest, PurchaseTable) {
         ShortfallSeen seen;
         EventRecorder events;
         events.listen("CASH_AMOUNT_UPDATED_11");
-        auto handle = QMUtils::addCustomEventListenerCallWithEventCustom("NOT_ENOUGH_RESOURCES_11", [&seen](EventCustom* e) {
-            auto* record = static_cast<ResourcesShortfall*>(e->getUserData());
-            ++seen.events;
-            seen.kind = record->kind;
-            seen.amount = record->amount;
-            seen.hasShortfall = record->shortfall != nullptr;
-            if (record->shortfall) seen.shortfall = *record->shortfall;
-        });
+        auto handle =
+            QMUtils::addCustomEventListenerCallWithEventCustom("NOT_ENOUGH_RESOURCES_11", [&seen](EventCustom* e) {
+                auto* record = static_cast<ResourcesShortfall*>(e->getUserData());
+                ++seen.events;
+                seen.kind = record->kind;
+                seen.amount = record->amount;
+                seen.hasShortfall = record->shortfall != nullptr;
+                if (record->shortfall) seen.shortfall = *record->shortfall;
+            });
         auto data = GameData::getInstance();
         const int cashBefore = data->getCash();
         const int64_t spentBefore = data->getGeneralInfo()->usedCoinsLifetime;
