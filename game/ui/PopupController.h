@@ -166,6 +166,14 @@ public:
     std::shared_ptr<MaskedContainer> createMaskedContainer(const gx::Rect& rect);
     void refreshMaskedContainers();
 
+    // Upgrade rows: the three box layers, a buy button (type 51 for
+    // plutonium, else 50, price 0) and the row, kept in _listItems.
+    std::shared_ptr<UpgradeBlock> addUpgradeBlock(const gx::Vec2& position, int buttonId,
+                                                  const std::shared_ptr<gx::Node>& icon, const std::string& title,
+                                                  int level, int maxLevel, bool plutonium);
+    // Removes every row with its buy button, boxes, icon holder and star bar.
+    void removeAllListItems();
+
     // Read access for owners and tests.
     int getPopupType() const { return _popupType; }
     bool isInputLocked() const { return _inputLocked; }

@@ -63,9 +63,9 @@ TEST_F(MaskedContainerTest, ClipsToItsBoxAndLeavesLaterSiblingsAlone) {
         int x, y;
         std::array<int, 3> rgb;
     };
-    for (const Probe& p : {Probe{10, 20, kWhite}, Probe{209, 119, kWhite}, Probe{100, 60, kWhite},
-                           Probe{9, 60, kBlack}, Probe{210, 60, kBlack}, Probe{100, 19, kBlack},
-                           Probe{100, 120, kBlack}, Probe{320, 220, kRed}}) {
+    for (const Probe& p :
+         {Probe{10, 20, kWhite}, Probe{209, 119, kWhite}, Probe{100, 60, kWhite}, Probe{9, 60, kBlack},
+          Probe{210, 60, kBlack}, Probe{100, 19, kBlack}, Probe{100, 120, kBlack}, Probe{320, 220, kRed}}) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         EXPECT_EQ(screenRGB(p.x, p.y), p.rgb);
     }
@@ -107,8 +107,8 @@ TEST_F(MaskedContainerTest, TwoPixelsPerPointOnADeviceLikeView) {
     fillContainer();
     frame(1.0f / 60);
     const Rect pixels = container->pixelRect;
-    const std::array<int, 3> probes[] = {screenRGB(20, 40), screenRGB(219, 139), screenRGB(19, 60),
-                                         screenRGB(220, 60), screenRGB(100, 140)};
+    const std::array<int, 3> probes[] = {screenRGB(20, 40), screenRGB(219, 139), screenRGB(19, 60), screenRGB(220, 60),
+                                         screenRGB(100, 140)};
     view->setDesignResolutionSize(kWinWidth, kWinHeight, ResolutionPolicy::SHOW_ALL);
     EXPECT_EQ(pixels.origin, Vec2(20, 40));
     EXPECT_EQ(pixels.size, Size(200, 100));
