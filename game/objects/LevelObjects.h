@@ -127,3 +127,14 @@ public:
     void markHit();
     void deactivate();
 };
+
+// An object that carries ragdolls (a net bar, a cage hook): the body a
+// carried torso is roped to and the body whose velocity it takes.
+class ActorCarrier {
+public:
+    virtual b2Body* carrierAttachmentBody() const = 0;
+    virtual b2Body* carrierMainBody() const = 0;
+
+protected:
+    ~ActorCarrier() = default;
+};
