@@ -18,15 +18,21 @@ TEST_F(AnimationPointTest, PhaseStepsWrapAndBounce) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {false, false, 0.9f, 0.3f, 0.2f, false},  {false, false, 0.1f, -1.3f, 0.8f, false},
-        {false, false, 0.5f, 0.5f, 1.0f, false},  {true, false, 0.9f, 0.3f, 0.8f, true},
-        {true, true, 0.8f, 0.3f, 0.5f, true},     {true, true, 0.1f, 0.3f, 0.2f, false},
+        {false, false, 0.9f, 0.3f, 0.2f, false},
+        {false, false, 0.1f, -1.3f, 0.8f, false},
+        {false, false, 0.5f, 0.5f, 1.0f, false},
+        {true, false, 0.9f, 0.3f, 0.8f, true},
+        {true, true, 0.8f, 0.3f, 0.5f, true},
+        {true, true, 0.1f, 0.3f, 0.2f, false},
         // Huge steps fold in one go instead of looping for ever (float
         // precision leaves any phase in [0, 1]: -1 below).
-        {false, false, 0.25f, 1e9f, -1, false}, {false, false, 0.25f, -1e9f, -1, false},
-        {true, false, 0.5f, 3e8f, -1, true},     {false, false, 0.25f, 3e38f, -1, false},
+        {false, false, 0.25f, 1e9f, -1, false},
+        {false, false, 0.25f, -1e9f, -1, false},
+        {true, false, 0.5f, 3e8f, -1, true},
+        {false, false, 0.25f, 3e38f, -1, false},
         // A non-finite step is ignored.
-        {false, false, 0.3f, inf, 0.3f, false},    {true, true, 0.3f, std::nanf(""), 0.3f, true},
+        {false, false, 0.3f, inf, 0.3f, false},
+        {true, true, 0.3f, std::nanf(""), 0.3f, true},
     };
     for (const Case& c : cases) {
         auto point = AnimationPoint::create(Vec2(), c.pingPong, c.start);

@@ -16,11 +16,11 @@ TEST_F(HumanoidTest, GeometryTable) {
         float r, q, p, h, b;
     };
     const Case cases[] = {
-        {1, 0, 0, 7, -14, 23, 44},   {4, 0, 0, 20, -14, 34, 42},  {21, 0, 0, 20, -14, 34, 42},
-        {10, 0, 1, 9, -30, 23, 34},  {11, 0, 0, 10, -14, 20, 34}, {14, 0, 0, 10, -14, 19, 34},
+        {1, 0, 0, 7, -14, 23, 44},   {4, 0, 0, 20, -14, 34, 42},   {21, 0, 0, 20, -14, 34, 42},
+        {10, 0, 1, 9, -30, 23, 34},  {11, 0, 0, 10, -14, 20, 34},  {14, 0, 0, 10, -14, 19, 34},
         {72, 0, 0, 12, -16, 28, 57}, {61, 0, 0, 32, -28, 92, 126}, {63, 0, 0, 10, -30, 23, 30},
-        {9, 0, 0, 10, -8, 20, 26},   {9, 1, 0, 10, -8, 20, 34},   {9, 5, 0, 10, -8, 20, 43},
-        {9, 14, 0, 10, -8, 20, 44},  {9, 15, 0, 10, -8, 20, 38},  {9, 22, 0, 10, -8, 20, 28},
+        {9, 0, 0, 10, -8, 20, 26},   {9, 1, 0, 10, -8, 20, 34},    {9, 5, 0, 10, -8, 20, 43},
+        {9, 14, 0, 10, -8, 20, 44},  {9, 15, 0, 10, -8, 20, 38},   {9, 22, 0, 10, -8, 20, 28},
         {9, 3, 0, 10, -8, 20, 26},
     };
     for (const Case& c : cases) {
@@ -298,8 +298,10 @@ TEST_F(HumanoidTest, ArmourZonesMakeHarpoonsGlance) {
         float y;
         bool glances;
     };
-    const Case cases[] = {{true, false, false, 40, true},  {true, false, false, 0, false},
-                          {false, true, false, 0, true},   {false, true, false, 40, false},
+    const Case cases[] = {{true, false, false, 40, true},
+                          {true, false, false, 0, false},
+                          {false, true, false, 0, true},
+                          {false, true, false, 40, false},
                           {false, false, true, 40, true}};
     for (const Case& c : cases) {
         auto zombie = makeHumanoid(Vec2(0, 40), 2, 5);
