@@ -63,4 +63,14 @@ public:
     float debugPositionY2 = 0;
     float debugRatio1 = 0, debugRatio2 = 0, debugRatio3 = 0, debugRatio4 = 0, debugRatio5 = 0;
     float debugRatio6 = 0, debugRatio7 = 0, debugRatio8 = 0, debugRatio9 = 0, debugRatio10 = 0;
+
+    // Harpoon ropes: link length (m), link count, links collide with the level.
+    float ropeLinkLength = 0.5f;
+    int ropeLinkCount = 10;
+    bool ropeCollision = true;
+    // Non-zero: a harpoon with less power than its target's hit points sticks
+    // instead of lodging.
+    int harpoonAlwaysSticks = 0;
+    // With a weapon's alternative aim, the aim angle comes from another source.
+    bool alternativeAimSwitch = false;
 };
