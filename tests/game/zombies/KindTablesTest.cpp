@@ -37,8 +37,8 @@ TEST(KindTablesTest, EnumerationValues) {
 }
 
 TEST(KindTablesTest, UnlockLevelOfEveryKind) {
-    const int ordinary[25] = {0, 4, 7, 12, 16, 18, 19, 22, 26, 30, 32, 36, 33, 40, 44, 46, 48, 52, 56, 60,
-                              68, 70, 73, 77, 81};
+    const int ordinary[25] = {0,  4,  7,  12, 16, 18, 19, 22, 26, 30, 32, 36, 33,
+                              40, 44, 46, 48, 52, 56, 60, 68, 70, 73, 77, 81};
     for (int n = 1; n <= 25; ++n) EXPECT_EQ(zombieUnlockLevel(kOrdinaryIds[n - 1]), ordinary[n - 1]) << n;
     for (int b = 1; b <= 20; ++b)
         EXPECT_EQ(zombieUnlockLevel(kBossIds[b - 1]), b <= 3 ? 10 : ordinary[b - 1]) << "boss " << b;
@@ -150,8 +150,8 @@ TEST(KindTablesTest, GameplayRowOfEveryKind) {
         pictures[n] = "zombie_end_screen_" + std::to_string(n);
         const int place = (n - 1) % 5;
         const int kind = n + 16;
-        rows.push_back({kind, kOrdinaryIds[n - 1], pictures[n].c_str(), laughs[place], true,
-                        place < 3 && kind != 23, place < 3 && kind != 33, true, place == 3, place == 4, false});
+        rows.push_back({kind, kOrdinaryIds[n - 1], pictures[n].c_str(), laughs[place], true, place < 3 && kind != 23,
+                        place < 3 && kind != 33, true, place == 3, place == 4, false});
     }
     static std::string bossPictures[21];
     for (int b = 1; b <= 20; ++b) {
@@ -243,7 +243,8 @@ TEST(KindTablesTest, ZombieIdsMapToGameplayKinds) {
     }
     const std::pair<int, int> special[] = {{701, 71}, {2001, 62}, {2004, 65}, {0, 0}, {72, 72}};
     for (const auto& s : special) EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(s.first)->kind, s.second);
-    for (int none : {3000, 3004, 881, 100, 1, 12, 5000}) EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(none), nullptr);
+    for (int none : {3000, 3004, 881, 100, 1, 12, 5000})
+        EXPECT_EQ(ZombieInfoForGameplay::createWithZombieId(none), nullptr);
 }
 
 TEST(KindTablesTest, ArmourPointsAndSpawnShares) {
