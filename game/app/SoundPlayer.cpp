@@ -79,7 +79,19 @@ bool SoundPlayer::effectsAllowed() const {
     return settings->isSoundsEnabled() && !settings->areEffectsMuted() && !PauseManager::getInstance()->isPaused();
 }
 
+namespace {
+std::function<void(const std::string&, float)>& effectObserver() {
+    static std::function<void(const std::string&, float)> observer;
+    return observer;
+}
+} // namespace
+
+void SoundPlayer::setEffectObserver(std::function<void(const std::string&, float)> observer) {
+    effectObserver() = std::move(observer);
+}
+
 std::shared_ptr<qm::SoundSource> SoundPlayer::startEffect(const std::string& file, bool loop, float volume) {
+    if (effectObserver()) effectObserver()(file, volume);
     if (!effectsAllowed()) return nullptr;
     return qm::SoundWrapper::getInstance()->play2d(file, loop, volume);
 }
@@ -94,6 +106,7 @@ std::shared_ptr<qm::SoundSource> SoundPlayer::playLoopingEffect(const std::strin
 
 std::shared_ptr<qm::SoundSource> SoundPlayer::playPositionalEffect(const std::string& file, gx::Vec2 position,
                                                                    float volume) {
+    if (effectObserver()) effectObserver()(file, volume);
     if (!effectsAllowed() || !isPositionOnScreen(position, kOnScreenMargin)) return nullptr;
     return qm::SoundWrapper::getInstance()->play2d(file, false, volume);
 }

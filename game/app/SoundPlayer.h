@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "game/app/Allocators.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
 
     void setViewTransform(const gx::Vec2& offset, float scale);
     bool isPositionOnScreen(const gx::Vec2& position, float margin) const;
+
+    // Told of every effect the game asks for (file, volume), whether or not
+    // it sounds; for tests and diagnostics. An empty function removes it.
+    static void setEffectObserver(std::function<void(const std::string&, float)> observer);
 
     void onNextSceneSheetsLoaded() {}
     void onLoaderEntered();

@@ -1,0 +1,373 @@
+#pragma once
+
+// The base of every moving character of a level: the player, the zombies and
+// the bosses. A sprite node with no picture of its own (everything visible
+// hangs below it) that owns the character's Box2D bodies and keeps the state
+// the gameplay scene, the contact rules, the projectiles and the subclasses
+// read and change. Most virtual operations are hooks with empty bodies that
+// Humanoid, the zombie and the player fill.
+
+#include "engine/actions/ActionTween.h"
+#include "engine/base/Types.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec4.h"
+#include "engine/scene/Sprite.h"
+#include "game/actors/ActorPhysics.h"
+#include "game/app/Allocators.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ActorBodyPart;
+class Bait;
+class Bullet;
+class HarpoonRopeJointData;
+class SpawnPoint;
+class b2Body;
+class b2DistanceJoint;
+class b2Fixture;
+class b2Joint;
+class b2World;
+namespace gx {
+class GLProgramState;
+}
+
+enum class FaceTypes { Normal = 0, Angry, Hurt, Stunned, Happy, Scared, Dead };
+
+// One net capture: where the net hit, how hard, when, from where.
+struct BulletHitData {
+    gx::Vec2 hitOffset;
+    float strength = 0;
+    double captureTime = 0;
+    gx::Vec2 direction;
+};
+
+// Payloads of the per-actor events (valid during the synchronous dispatch).
+struct ActorNoiseEvent {
+    std::shared_ptr<class Actor> actor;
+    float strength = 0;
+};
+struct ActorContainerSwitchEvent {
+    std::shared_ptr<class Actor> actor;
+    int container = 0;
+};
+
+class Actor : public QMBase<gx::Sprite>,
+              public gx::ActionTweenDelegate,
+              public std::enable_shared_from_this<Actor>,
+              public ActorPhysics::PhysicsHolder {
+public:
+    ~Actor() override;
+
+    // Creates an actor subclass the game's way: construct, hold, then the
+    // caller's two-phase init (e.g. Humanoid::initWithWorld).
+    template <class T>
+    static std::shared_ptr<T> allocate() {
+        auto* object = new (std::nothrow) qm_node_allocator<T>();
+        if (!object) return nullptr;
+        std::shared_ptr<T> held = qm_node_allocator<T>::wrap(object);
+        object->retain();
+        object->autorelease();
+        return held;
+    }
+
+    bool init() override;
+    void update(float dt) override;
+
+    // ---- virtual operations ----
+    virtual void setReadyForRemoval();
+    virtual void updateRisingPose(float progress, float top);
+    virtual void disableLimbIK();
+    virtual void enableLimbIK();
+    virtual void setBodyMass(float mass);
+    virtual void updateFootFriction(float moving);
+    virtual void immortalActorHitpointsHitZero();
+    virtual void actorDied();
+    virtual void showTranquilizerDart(gx::Vec2 point, float angle);
+    virtual void jetpackRemoved();
+    virtual void aimAssistEnded();
+    virtual float weaponAngleRatio(float angle);
+    virtual void machinePartPickedUp(const std::shared_ptr<void>& info, const std::shared_ptr<gx::Node>& node);
+    virtual void nailedToGround();
+    virtual void removeChallengeIndicator();
+    virtual void linkedEquipmentWasMadeIneffective(int equipment);
+    virtual void liftedToCage();
+    virtual void setFacingDirection(bool right);
+    virtual void fireWeapon(int kind, gx::Vec2 point, float angle);
+    virtual void meleeHitReceived(bool pushRight, int strength);
+    virtual void runWithVelocity(float velocityX);
+    virtual void setSpeedFactor(float factor);
+    virtual void becomeRagdoll();
+    virtual void updateLegIK();
+    virtual void lowerArms();
+    virtual void electrocutionEnded();
+    virtual bool isOverGap();
+    virtual bool isObstacleAhead();
+    virtual bool isTouchingGround();
+    virtual void hitArmour(const std::shared_ptr<Bullet>& bullet);
+    virtual void armourPointsChanged(int amount);
+    virtual void damageDone(int amount);
+    virtual void destroyBodyPartBodies();
+    virtual void rotateTowardTarget();
+    virtual void resetUpperBodyOffsets();
+    virtual void updateRising(float speed);
+    virtual void updateSinking(float speed);
+    virtual void electrocuted();
+    virtual void knockOut(int cause = 0);
+    virtual void startSlowdown(float frames);
+    virtual void touchedGround();
+    virtual void switchContainer();
+    virtual void landed(float impact);
+    virtual bool countsAsBodyNode(gx::Node* node);
+    virtual void harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, int mode);
+    virtual void trapPickedUp(int kind);
+    virtual void pauseAll();
+    virtual void resumeAll();
+    virtual void haltAll();
+    virtual void restoreAttachedSprites();
+    virtual std::vector<gx::Vec2> probePoints();
+    virtual void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point);
+    virtual void senseTarget();
+    virtual void performMeleeAttack(int strength);
+    virtual void meleeAttackInterrupted();
+    virtual void dropAttachments();
+    virtual void setTargetBait(const std::shared_ptr<Bait>& bait);
+    virtual void clearTargetBait();
+    virtual void harpooned();
+    virtual void showHeadForFace(FaceTypes face);
+    virtual void makeFace(FaceTypes face);
+    virtual void resetHead();
+    virtual void harpoonHitReaction(int side, bool fromRight, float strength);
+    virtual void removeFromLevel();
+    virtual void collapse();
+    virtual void stunEnded();
+    virtual void dizzyEnded();
+    virtual void updateSinkingPose(float progress, float full);
+    virtual void placeInSpawnHole(bool immediately, float progress);
+    virtual float riseProgressForDepth(float depth);
+    virtual void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& place);
+    virtual void weaponHook();
+    virtual void jetpackPickedUp();
+    virtual void aimAssistPickedUp();
+    virtual void armourDestroyed();
+    virtual void netAmmoPickedUp();
+    virtual void tranquilizerAmmoPickedUp();
+    virtual void freezerAmmoPickedUp();
+    virtual void teslaAmmoPickedUp();
+    virtual void baitPickedUp(int kind);
+    virtual void resetFeetPosition();
+    virtual void projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet);
+    virtual void jump();
+    void updateTweenAction(float value, const std::string& key) override;
+    virtual void headshotReceived();
+    virtual std::shared_ptr<gx::Node> takeChallengeIndicator();
+
+    // ---- plain operations ----
+    void setHitPoints(int points);
+    void setPositionWithBodies(gx::Vec2 position);
+    void moveBodiesToPosition(gx::Vec2 position);
+    void setVelocity(float vx, float vy);
+    void addVelocity(float dx, float dy);
+    void applyForce(float fx, float fy);
+    float limitSpeed();
+    void stopHorizontalMotion();
+    void setPartsGravityScale(float scale);
+    void setPartsLinearDamping(float damping);
+    void setFacingImmediately(bool right);
+    float getFacingOffsetX() const;
+    float getBodySpriteOffsetY() const;
+    gx::Vec2 toLocalPoint(gx::Vec2 p) const;
+    gx::Vec2 toLevelPoint(gx::Vec2 p) const;
+    gx::Vec2 convertToLevelSpace(gx::Vec2 p) const;
+    bool isEnemyOf(const std::shared_ptr<Actor>& other) const;
+    int targetKindForFixture(b2Fixture* fixture);
+    std::shared_ptr<Actor> getTargetActor() const { return _target.lock(); }
+    void makeNoise(float strength);
+    void spawnFromBackground();
+    void clearReferences();
+    void freezeHit();
+    void jumpImpulse(bool force);
+    void restoreOpacity();
+    void stopDescendantActions();
+    void applyFreezeTint();
+    void setFigureColor(const gx::Color3B& colour);
+    // Releases the held escape place, clearing its occupied flag first.
+    void releaseEscapePlace();
+    void setEscapePlace(const std::shared_ptr<SpawnPoint>& place);
+    // Adds a rope joint to the actor's list and makes it the active rope.
+    void addRope(const std::shared_ptr<HarpoonRopeJointData>& rope);
+
+    // The actor-side half of a destroyed joint or body: stored pointers go.
+    void jointDestroyed(b2Joint* joint) override;
+    void bodyDestroyed(b2Body* body) override;
+
+    // Event names of this actor.
+    std::string noiseEventName() const;
+    std::string switchContainerEventName() const;
+
+    // ---- state (the gameplay scene, the rules and the subclasses use it) ----
+    int _actorId = 0;
+    float _flipProgress = 1.0f;
+    bool _flipping = false;
+    std::shared_ptr<gx::Sprite> _stunStar1, _stunStar2, _stunStar3;
+    gx::GLProgramState* _freezeTintState = nullptr;
+    gx::Vec4 _freezeTintColor{0.1f, 0.1f, 0.7f, 0.0f};
+    const char* _freezeTintShader = nullptr;
+    std::vector<std::shared_ptr<gx::Node>> _sceneList;
+    std::shared_ptr<gx::Node> _sceneLink;
+    std::weak_ptr<Actor> _target;
+    std::vector<std::shared_ptr<ActorBodyPart>> _bodyParts;
+    float _wantedVelocityX = 0;
+    float _lastVelocityInput = 0;
+    float _sameDirectionTime = 0;
+    b2World* _world = nullptr;
+    int _groundMaterial = 0;
+    bool _removedByFreezer = false;
+    bool _freezerRemoved = false;
+    bool _fullSpeedInWater = false;
+    bool _inWater = false;
+    bool _waterSurfaceCrossed = false;
+    gx::Vec2 _velocityAtWaterCrossing;
+    bool _firstUpdateDone = false;
+    int _creationIndex = 0;
+    bool _liftedToCage = false;
+    std::vector<std::weak_ptr<Actor>> _weakList;
+    std::shared_ptr<gx::Sprite> _attachedNode;
+    std::shared_ptr<gx::Sprite> _stunHolder;
+    b2DistanceJoint* _sceneRopeJoint = nullptr;
+    b2Body* _carrierBody = nullptr;
+    std::shared_ptr<gx::Node> _carrier;
+    bool _inMaskedContainer = false;
+    bool _levelHasWater = false;
+    float _waterSurfaceY = 0;
+    bool _alwaysHooked = false;
+    bool _altGait = false;
+    float _baseScale = 1.0f;
+    std::shared_ptr<Bait> _targetBait;
+    float _speedFactorA = 1.0f;
+    float _swimSkill = 0;
+    float _speedFactorB = 1.0f;
+    int _dartCount = 0;
+    float _sceneValue = 0;
+    float _bodyMass = 0;
+    float _speedFactorC = 1.0f;
+    float _facingOffsetX = 0;
+    float _rotationAngle = 0;
+    float _rotateToTarget = 0;
+    gx::Vec2 _rotationTargetPoint;
+    int _sceneState = 0;
+    float _speedFactor = 0;
+    int _actorKind = 0;
+    int _bodyType = 0;
+    int _bodyVariant = 0;
+    bool _hasJetpack = false;
+    bool _aimAssistOn = false;
+    float _lowerBodyOffsetY = 0;
+    float _feetY = 0;
+    float _headshotLineY = 0;
+    float _groundGraceFrames = 6.0f;
+    float _groundGraceCountdown = 0;
+    bool _facingRight = true;
+    bool _sceneFlag = false;
+    bool _jumping = false;
+    bool _moveIntent = false;
+    bool _canJump = false;
+    bool _spawning = false;
+    bool _inSpawnHole = false;
+    bool _inJump = false;
+    float _jumpTime = 0;
+    bool _groundedRecently = false;
+    float _airTime = 0;
+    bool _emerging = false;
+    bool _dead = false;
+    bool _readyForRemoval = false;
+    bool _finalPositionReached = false;
+    bool _meleeInterruptible = true;
+    bool _disabled = false;
+    bool _collapsed = false;
+    bool _sceneFlag2 = false;
+    float _bodyBaseY = 0;
+    bool _slowed = false;
+    float _slowTimer = 0;
+    std::shared_ptr<gx::Node> _defaultHead;
+    int _faceState1 = -1;
+    int _faceState2 = -1;
+    float _faceTimer = -1.0f;
+    float _stunCooldown = 0;
+    float _stunTimer = 0;
+    int _dizzyTimer = 0;
+    bool _stunned = false;
+    bool _dizzy = false;
+    float _subclassValue = 0;
+    float _gravityScale = 1.0f;
+    float _baseJumpSpeed = 12.0f;
+    float _jumpSpeed = 12.0f;
+    float _deathRemovalDelay = 4.0f;
+    float _footFriction = 1.0f;
+    bool _hitOnRightSide = false;
+    float _hitStrength = 0;
+    float _targetHeightRatio = 1.0f;
+    float _currentHeightRatio = 1.0f;
+    float _holeProgress = 0;
+    float _spriteOffsetYFromJumpingAndLanding = 0;
+    float _heightOffsetY = 0;
+    float _spriteOffsetYFromRunning = 0;
+    float _bodyHalfWidth = 0;
+    gx::Vec2 _harpoonAttachPoint;
+    std::shared_ptr<SpawnPoint> _escapePlace;
+    std::vector<std::shared_ptr<SpawnPoint>> _escapePlaces;
+    std::vector<std::shared_ptr<BulletHitData>> _listB;
+    int _maxHitPoints = 20;
+    int _hitPoints = 20;
+    int _jumpState = 0;
+    bool _immobilized = false;
+    bool _electrocuted = false;
+    bool _electrocutedAfter = false;
+    bool _frozen = false;
+    int _disablingEquipment = -1;
+    int _harpoonSide = 0;
+    bool _harpooned = false;
+    bool _harpoonHeld = false;
+    bool _harpoonRoped = false;
+    bool _harpoonPassed = false;
+    bool _harpoonPinned = false;
+    bool _fastReel = false;
+    std::shared_ptr<Bullet> _harpoon;
+    b2DistanceJoint* _activeRope = nullptr;
+    std::vector<std::shared_ptr<HarpoonRopeJointData>> _ropes;
+    bool _armourLost = false;
+    bool _armoured = false;
+    bool _headArmoured = false;
+    bool _bodyArmoured = false;
+    int _armourType = 0;
+    int _maxArmour = 0;
+    int _armour = 0;
+    float _armIKSpeed = 1.0f;
+    bool _meleeAttacking = false;
+    float _senseValues[2] = {0, 0};
+    gx::Vec2 _holePosition;
+    gx::Rect _bodyBounds;
+    b2Body* _mainBody = nullptr;
+    bool _handsAnimated = false;
+    std::vector<std::shared_ptr<gx::Node>> _listC, _listD, _listE;
+
+protected:
+    Actor();
+
+    // Calls `apply` on the bodies of the body parts (skipping cleared ones).
+    template <class F>
+    void forEachPartBody(const F& apply) const;
+    float frameFactor() const;
+    void shortenRopes();
+    void destroyRope(b2Joint* joint);
+    float ropeMaxLength(b2Joint* joint) const;
+    void setRopeMaxLength(b2Joint* joint, float length);
+    float ropeAnchorDistance(b2Joint* joint) const;
+    void placePartBodies(const gx::Vec2& position, bool byVelocity);
+
+private:
+    static int s_nextActorId;
+    static int s_nextCreationIndex;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// The level node and the small records its bodies carry. A body whose user
+// data is the Level is level ground; each ground fixture carries a
+// LevelFixtureData with its material.
+
+#include "engine/math/Vec2.h"
+#include "game/app/Allocators.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class b2Body;
+class b2Joint;
+class b2World;
+class LevelHazard;
+class MaskedActorContainer;
+
+// User data of a ground fixture: 1 ground, 2 wood, 3 and 4 stone.
+struct LevelFixtureData {
+    int groundMaterial = 1;
+};
+
+// A catch level's definition, as far as the characters read it.
+class LevelInfo {
+public:
+    int levelNumber = 0;
+    bool hasWater = false;
+    float waterSurfaceY = 0;
+
+    // The level's definition; a level without an entry is a dry level.
+    static std::shared_ptr<LevelInfo> levelInfoForLevel(int levelNumber);
+    // Registers (or with null removes) the definition of a level.
+    static void setLevelInfo(int levelNumber, std::shared_ptr<LevelInfo> info);
+};
+
+class Level : public QMBase<gx::Node> {
+public:
+    static std::shared_ptr<Level> create(b2World* world);
+    ~Level() override;
+
+    static constexpr int kGroundCategory = 0x0200;
+
+    // A static box of level ground (centre and half size in points) whose
+    // fixture carries the material.
+    b2Body* addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, int material);
+
+    std::vector<std::shared_ptr<LevelHazard>> hazards;
+
+    b2World* getWorld() const { return _world; }
+
+private:
+    b2World* _world = nullptr;
+    std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
+    std::vector<b2Body*> _bodies;
+};
+
+// The flying city obstacle; its fixtures carry LevelFixtureData like ground.
+class CustomObstacle : public QMBase<gx::Node> {
+public:
+    LevelFixtureData fixtureData;
+};
+
+// Holds one joint of a harpoon rope; the joint is cleared when it is
+// destroyed.
+class HarpoonRopeJointData : public QMBase<gx::Node> {
+public:
+    static std::shared_ptr<HarpoonRopeJointData> create(b2Joint* joint);
+    b2Joint* joint = nullptr;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+// The level objects the characters meet: projectiles, spawn holes, baits,
+// crates, traps and the other bodies whose class the ground queries and the
+// contact rules test. Each is a node; a body's user data points at it.
+
+#include "engine/math/Vec2.h"
+#include "game/app/Allocators.h"
+
+#include <memory>
+#include <vector>
+
+class Actor;
+class b2Body;
+class b2Fixture;
+class b2World;
+namespace gx {
+class Sprite;
+}
+
+// A hole a zombie rises out of or sinks into.
+class SpawnPoint : public QMBase<gx::Node> {
+public:
+    static std::shared_ptr<SpawnPoint> create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big);
+    gx::Vec2 levelPosition;
+    bool occupied = false;
+    bool big = false;
+    // y is the depth of the hole.
+    gx::Vec2 holeOffset;
+};
+
+class Bait : public QMBase<gx::Node> {};
+class DetailObject : public QMBase<gx::Node> {};
+class CageShip : public QMBase<gx::Node> {};
+class SceneryItem : public QMBase<gx::Node> {};
+class ZombieLighting : public QMBase<gx::Node> {};
+
+// A crate or other breakable object of the level.
+class LevelObject : public QMBase<gx::Node> {
+public:
+    static constexpr int kNoTarget = 6;
+    int type = 0;
+    bool blockingFlagA = false;
+    bool blockingFlagB = false;
+    int hitPoints = 10;
+    b2Body* body = nullptr;
+    // Takes hit points and pushes the body (metres, direction unit vector).
+    void applyDamage(int damage, bool flag, const gx::Vec2& hitOffset, float impulseFactor, const gx::Vec2& direction);
+};
+
+class BreakableSpawnObject : public QMBase<gx::Node> {
+public:
+    bool broken = false;
+    int breakMode = 0;
+};
+
+class ThrownZombieWeapon : public QMBase<gx::Node> {
+public:
+    bool hasHit = false;
+    int weaponKind = 0;
+    bool removeRequested = false;
+    void removeGraphics() { removeRequested = true; }
+};
+
+class TrapPart : public QMBase<gx::Node> {};
+
+class Trap : public QMBase<gx::Node> {
+public:
+    int trapKind = 18; // 18 normal, 19 flying tesla, 26 flying ice
+    bool armed = true;
+    bool hasCaught = false;
+    bool touched = false;
+    float age = 0; // frame units since the trap was set
+    b2Body* body = nullptr;
+    b2Fixture* triggerFixture = nullptr;
+    std::vector<std::weak_ptr<Actor>> caughtActors;
+
+    virtual bool ownsFixture(b2Fixture* fixture) const { return fixture && fixture == triggerFixture; }
+    bool isOlderThanSixFrames() const { return age > 6.0f; }
+    void markTouched() { touched = true; }
+    // Closes on the actors. Changes no body: safe inside a world step.
+    virtual void catchActors(const std::vector<std::shared_ptr<Actor>>& actors);
+    virtual void pushAwayFromPoint(float strength, const gx::Vec2& point);
+};
+
+// The projectile of every gun: harpoons, nets, darts, tesla and freezer shots.
+class Bullet : public QMBase<gx::Node> {
+public:
+    // A projectile with a circle body of the given radius (points) at the
+    // position (points); null without a world.
+    static std::shared_ptr<Bullet> create(b2World* world, int kind, const gx::Vec2& position,
+                                          const std::shared_ptr<Actor>& shooter, bool flag, float a, float b, float c);
+    ~Bullet() override;
+
+    int kind = 0;
+    bool isHarpoon = false;
+    bool isNet = false;
+    int netCapacity = 3;
+    bool firedByTrap = false;
+    int power = 0;
+    int maxPower = 0;
+    int heldActorCount = 0;
+    int maxHeldActors = 5;
+    int teslaHits = 0;
+    float flightAge = 0;
+    bool stopped = false;
+    bool spent = false;
+    bool stuck = false;
+    float stuckAngle = 0;
+    int hitMaterial = 0;
+    bool reeling = false;
+    bool netHasCatch = false;
+    bool hitRegistered = false;
+    bool hitBait = false;
+    bool deactivated = false;
+    bool guided = true;
+    gx::Vec2 hitPoint;
+    b2Body* mainBody = nullptr;
+    b2Fixture* tipFixture = nullptr;
+    b2World* world = nullptr;
+    std::vector<std::weak_ptr<gx::Node>> heldActors;
+    std::weak_ptr<Actor> shooter;
+
+    void attachActor(const std::shared_ptr<gx::Node>& actor);
+    void checkStopped();
+    void halt();
+    void markHit();
+    void deactivate();
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+// A gameplay-like world for the character tests: gravity (0, -25), a level
+// box ground (category 0x0200, material 1) whose top is at y = 0, the game's
+// sprite frames, real game data in a temporary folder, frame factor 1, rand
+// seeded, and the effects the game asks for recorded.
+
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/actors/ActorPhysics.h"
+#include "game/app/GameState.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/hud/FPSManager.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/Level.h"
+#include "support/DirectorTest.h"
+#include "support/TempFolder.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+
+class ActorWorldFixture : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        _folder = makeTempDir("actors");
+        FileUtils::getInstance()->setWritablePath(_folder);
+        const char* resources = std::getenv("GX_RESOURCES");
+        ASSERT_NE(resources, nullptr);
+        for (const char* group : {"game_assets"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
+                                                                     "/resources-hd/batchnodes/" + group + ".plist");
+        ASSERT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("empty.png"), nullptr);
+        std::srand(1);
+        FPSManager::getInstance()->setFrameMultiplier(1.0f);
+        GameState::getInstance()->currentLevel = 1;
+        SoundPlayer::setEffectObserver([this](const std::string& file, float) { played.push_back(file); });
+        effects = FrontGraphicsHolder::create();
+        FrontGraphicsHolder::setInstance(effects);
+        world = std::make_unique<b2World>(b2Vec2(0, -25));
+        ActorPhysics::installWorldHooks(world.get());
+        level = Level::create(world.get());
+        ground = level->addBoxGround(Vec2(0, -64), Vec2(2000, 64), 1);
+        // The level runs in a scene so that timers and actions of the
+        // characters tick.
+        scene = Scene::create();
+        scene->addChild(level.get());
+        director->runWithScene(scene);
+        frame(1 / 60.f);
+    }
+
+    void TearDown() override {
+        keep.clear();
+        if (level) level->removeFromParent();
+        level.reset();
+        replaceWithEmptyScene();
+        // Nodes go before the world whose bodies they hold.
+        drainPool();
+        ActorPhysics::forgetWorld(world.get());
+        world.reset();
+        FrontGraphicsHolder::setInstance(nullptr);
+        effects.reset();
+        SoundPlayer::setEffectObserver(nullptr);
+        LevelInfo::setLevelInfo(77, nullptr);
+        GameData::destroyInstance();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        removeTree(_folder);
+        DirectorTest::TearDown();
+    }
+
+    // One world step of 1/60 s (8 velocity, 3 position iterations), then the
+    // work queued during it.
+    void step() {
+        world->Step(1.0f / 60.0f, 8, 3);
+        ActorPhysics::flushAfterStep(world.get());
+    }
+
+    bool playedSound(const std::string& name) const {
+        return std::find(played.begin(), played.end(), name) != played.end();
+    }
+
+    // A level with water whose surface lies at `surfaceY`, made current.
+    void useWaterLevel(float surfaceY) {
+        auto info = std::make_shared<LevelInfo>();
+        info->levelNumber = 77;
+        info->hasWater = true;
+        info->waterSurfaceY = surfaceY;
+        LevelInfo::setLevelInfo(77, info);
+        GameState::getInstance()->currentLevel = 77;
+    }
+
+    gx::Scene* scene = nullptr;
+    std::unique_ptr<b2World> world;
+    std::shared_ptr<Level> level;
+    b2Body* ground = nullptr;
+    std::shared_ptr<FrontGraphicsHolder> effects;
+    std::vector<std::string> played;
+    // Nodes kept alive until the world goes.
+    std::vector<std::shared_ptr<gx::Node>> keep;
+
+private:
+    std::string _folder;
+};
+
+} // namespace gx::test
