@@ -44,7 +44,9 @@ void main() {
 )";
 
 // A uniform draw in [0, 1).
-float randomUnit() { return float(double(std::rand()) / 2147483648.0); }
+float randomUnit() {
+    return float(double(std::rand()) / 2147483648.0);
+}
 
 template <class F>
 void forDescendants(gx::Node* node, int depth, const F& apply) {
@@ -58,7 +60,9 @@ void forDescendants(gx::Node* node, int depth, const F& apply) {
 
 } // namespace
 
-Actor::Actor() : _creationIndex(s_nextCreationIndex++) { _freezeTintShader = kFreezeTintFragment; }
+Actor::Actor() : _creationIndex(s_nextCreationIndex++) {
+    _freezeTintShader = kFreezeTintFragment;
+}
 
 Actor::~Actor() {
     ActorPhysics::removeHolder(this);
@@ -74,7 +78,9 @@ void Actor::forEachPartBody(const F& apply) const {
         if (part && part->body) apply(part->body, part->partId);
 }
 
-float Actor::frameFactor() const { return FPSManager::getInstance()->getFrameMultiplier(); }
+float Actor::frameFactor() const {
+    return FPSManager::getInstance()->getFrameMultiplier();
+}
 
 bool Actor::init() {
     if (!initWithSpriteFrameName("empty.png")) return false;
@@ -103,8 +109,8 @@ bool Actor::init() {
         _waterSurfaceY = level->waterSurfaceY;
     }
 
-    if (gx::GLProgram* program = gx::GLProgram::createWithByteArrays(gx::shaders::positionTextureColor_noMVP_vert,
-                                                                      _freezeTintShader)) {
+    if (gx::GLProgram* program =
+            gx::GLProgram::createWithByteArrays(gx::shaders::positionTextureColor_noMVP_vert, _freezeTintShader)) {
         _freezeTintState = gx::GLProgramState::getOrCreateWithGLProgram(program);
         if (_freezeTintState) _freezeTintState->setUniformVec4("tintColor", _freezeTintColor);
     }
@@ -124,8 +130,7 @@ void Actor::update(float) {
         const bool isPlayer = _actorKind == 1;
         auto storeVelocity = [this] {
             if (_mainBody)
-                _velocityAtWaterCrossing =
-                    gx::Vec2(_mainBody->GetLinearVelocity().x, _mainBody->GetLinearVelocity().y);
+                _velocityAtWaterCrossing = gx::Vec2(_mainBody->GetLinearVelocity().x, _mainBody->GetLinearVelocity().y);
         };
         if (y < _waterSurfaceY && (!_inWater || !_firstUpdateDone)) {
             _inWater = true;
@@ -171,8 +176,7 @@ void Actor::update(float) {
         _stunTimer -= f;
         auto shrink = [](const std::shared_ptr<gx::Sprite>& star) {
             if (!star || !star->isVisible()) return;
-            if (star->getScale() > 0.1f)
-                star->setScale(star->getScale() - 0.05f);
+            if (star->getScale() > 0.1f) star->setScale(star->getScale() - 0.05f);
             if (star->getScale() <= 0.1f) star->setVisible(false);
         };
         if (_stunTimer < 75) shrink(_stunStar3);
@@ -289,8 +293,7 @@ void Actor::shortenRopes() {
                 destroyRope(joint);
                 if (index > 0 && _ropes[index - 1] && _ropes[index - 1]->joint) {
                     _activeRope = dynamic_cast<b2DistanceJoint*>(_ropes[index - 1]->joint);
-                    if (_activeRope)
-                        _activeRope->SetMaxLength(std::min(ropeAnchorDistance(_activeRope), 1.25f));
+                    if (_activeRope) _activeRope->SetMaxLength(std::min(ropeAnchorDistance(_activeRope), 1.25f));
                 }
             }
         }
@@ -324,7 +327,9 @@ void Actor::bodyDestroyed(b2Body* body) {
 
 // ------------------------------------------------------------------ hooks
 
-void Actor::setReadyForRemoval() { _readyForRemoval = true; }
+void Actor::setReadyForRemoval() {
+    _readyForRemoval = true;
+}
 void Actor::updateRisingPose(float, float) {}
 void Actor::disableLimbIK() {}
 void Actor::enableLimbIK() {}
@@ -334,7 +339,9 @@ void Actor::immortalActorHitpointsHitZero() {}
 void Actor::showTranquilizerDart(gx::Vec2, float) {}
 void Actor::jetpackRemoved() {}
 void Actor::aimAssistEnded() {}
-float Actor::weaponAngleRatio(float) { return 0; }
+float Actor::weaponAngleRatio(float) {
+    return 0;
+}
 void Actor::machinePartPickedUp(const std::shared_ptr<void>&, const std::shared_ptr<gx::Node>&) {}
 void Actor::nailedToGround() {}
 void Actor::removeChallengeIndicator() {}
@@ -348,15 +355,27 @@ void Actor::fireWeapon(int kind, gx::Vec2 point, float angle) {
     if (auto holder = FrontGraphicsHolder::getInstance()) holder->addWeaponParticles(kind, point, angle);
 }
 void Actor::meleeHitReceived(bool, int) {}
-void Actor::runWithVelocity(float velocityX) { _wantedVelocityX = velocityX; }
-void Actor::setSpeedFactor(float factor) { _speedFactor = factor; }
+void Actor::runWithVelocity(float velocityX) {
+    _wantedVelocityX = velocityX;
+}
+void Actor::setSpeedFactor(float factor) {
+    _speedFactor = factor;
+}
 void Actor::becomeRagdoll() {}
 void Actor::updateLegIK() {}
 void Actor::lowerArms() {}
-void Actor::electrocutionEnded() { _electrocuted = false; }
-bool Actor::isOverGap() { return true; }
-bool Actor::isObstacleAhead() { return true; }
-bool Actor::isTouchingGround() { return true; }
+void Actor::electrocutionEnded() {
+    _electrocuted = false;
+}
+bool Actor::isOverGap() {
+    return true;
+}
+bool Actor::isObstacleAhead() {
+    return true;
+}
+bool Actor::isTouchingGround() {
+    return true;
+}
 void Actor::hitArmour(const std::shared_ptr<Bullet>&) {}
 void Actor::armourPointsChanged(int) {}
 void Actor::damageDone(int) {}
@@ -364,8 +383,7 @@ void Actor::destroyBodyPartBodies() {}
 void Actor::rotateTowardTarget() {
     const gx::Vec2 p = getPosition();
     _rotationAngle = float(std::atan2(_rotationTargetPoint.y - p.y, _rotationTargetPoint.x - p.x) - M_PI / 2);
-    if (_mainBody && _world && !_world->IsLocked())
-        _mainBody->SetTransform(_mainBody->GetPosition(), _rotationAngle);
+    if (_mainBody && _world && !_world->IsLocked()) _mainBody->SetTransform(_mainBody->GetPosition(), _rotationAngle);
 }
 void Actor::resetUpperBodyOffsets() {}
 void Actor::startSlowdown(float frames) {
@@ -377,7 +395,9 @@ void Actor::touchedGround() {
     _groundGraceCountdown = _groundGraceFrames;
 }
 void Actor::landed(float) {}
-bool Actor::countsAsBodyNode(gx::Node*) { return true; }
+bool Actor::countsAsBodyNode(gx::Node*) {
+    return true;
+}
 void Actor::harpoonHit(gx::Vec2, const std::shared_ptr<Bullet>& bullet, int) {
     if (bullet) bullet->deactivate();
 }
@@ -405,13 +425,19 @@ void Actor::haltAll() {
     pauseAll();
 }
 void Actor::restoreAttachedSprites() {}
-std::vector<gx::Vec2> Actor::probePoints() { return {gx::Vec2(0, 0)}; }
+std::vector<gx::Vec2> Actor::probePoints() {
+    return {gx::Vec2(0, 0)};
+}
 void Actor::senseTarget() {}
 void Actor::performMeleeAttack(int) {}
 void Actor::meleeAttackInterrupted() {}
 void Actor::dropAttachments() {}
-void Actor::setTargetBait(const std::shared_ptr<Bait>& bait) { _targetBait = bait; }
-void Actor::clearTargetBait() { _targetBait.reset(); }
+void Actor::setTargetBait(const std::shared_ptr<Bait>& bait) {
+    _targetBait = bait;
+}
+void Actor::clearTargetBait() {
+    _targetBait.reset();
+}
 void Actor::harpooned() {
     _harpooned = true;
     stunEnded();
@@ -437,7 +463,9 @@ void Actor::dizzyEnded() {
 }
 void Actor::updateSinkingPose(float, float) {}
 void Actor::placeInSpawnHole(bool, float) {}
-float Actor::riseProgressForDepth(float) { return 0.5f; }
+float Actor::riseProgressForDepth(float) {
+    return 0.5f;
+}
 void Actor::enteredEscapePlace(const std::shared_ptr<SpawnPoint>&) {}
 void Actor::weaponHook() {}
 void Actor::jetpackPickedUp() {}
@@ -455,7 +483,9 @@ void Actor::projectileHit(gx::Vec2, const std::shared_ptr<Bullet>& bullet) {
 void Actor::jump() {}
 void Actor::updateTweenAction(float, const std::string&) {}
 void Actor::headshotReceived() {}
-std::shared_ptr<gx::Node> Actor::takeChallengeIndicator() { return nullptr; }
+std::shared_ptr<gx::Node> Actor::takeChallengeIndicator() {
+    return nullptr;
+}
 
 // ------------------------------------------------------------ behaviours
 
@@ -555,8 +585,8 @@ void Actor::spawnFromBackground() {
         node->setOpacity(0);
         node->runAction(gx::FadeTo::create(0.5f, 255));
     });
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.5f),
-                                   gx::CallFunc::create([this] { _spawning = false; }), nullptr));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { _spawning = false; }),
+                                   nullptr));
 }
 
 void Actor::riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point) {
@@ -620,7 +650,9 @@ void Actor::setEscapePlace(const std::shared_ptr<SpawnPoint>& place) {
 
 // ---------------------------------------------------------- plain operations
 
-void Actor::setHitPoints(int points) { _maxHitPoints = _hitPoints = std::max(0, points); }
+void Actor::setHitPoints(int points) {
+    _maxHitPoints = _hitPoints = std::max(0, points);
+}
 
 namespace {
 // The height offset a part's body carries on its first joint (a shared float
@@ -752,20 +784,28 @@ void Actor::setFacingImmediately(bool right) {
     _flipProgress = right ? 1.0f : 0.0f;
 }
 
-float Actor::getFacingOffsetX() const { return _facingRight ? _facingOffsetX : -_facingOffsetX; }
+float Actor::getFacingOffsetX() const {
+    return _facingRight ? _facingOffsetX : -_facingOffsetX;
+}
 
 float Actor::getBodySpriteOffsetY() const {
     return _heightOffsetY + _spriteOffsetYFromRunning + _spriteOffsetYFromJumpingAndLanding;
 }
 
-gx::Vec2 Actor::toLocalPoint(gx::Vec2 p) const { return p - getPosition(); }
-gx::Vec2 Actor::toLevelPoint(gx::Vec2 p) const { return p + getPosition(); }
+gx::Vec2 Actor::toLocalPoint(gx::Vec2 p) const {
+    return p - getPosition();
+}
+gx::Vec2 Actor::toLevelPoint(gx::Vec2 p) const {
+    return p + getPosition();
+}
 gx::Vec2 Actor::convertToLevelSpace(gx::Vec2 p) const {
     const gx::Node* parent = getParent();
     return parent ? parent->convertToNodeSpace(p) : p;
 }
 
-bool Actor::isEnemyOf(const std::shared_ptr<Actor>& other) const { return other && _actorKind != other->_actorKind; }
+bool Actor::isEnemyOf(const std::shared_ptr<Actor>& other) const {
+    return other && _actorKind != other->_actorKind;
+}
 
 int Actor::targetKindForFixture(b2Fixture* fixture) {
     if (!fixture) return 0;
@@ -786,8 +826,12 @@ int Actor::targetKindForFixture(b2Fixture* fixture) {
     return node ? 4 : 0;
 }
 
-std::string Actor::noiseEventName() const { return "MADE_NOISE" + std::to_string(_actorId); }
-std::string Actor::switchContainerEventName() const { return "EVENT_SWITCH_CONTAINER" + std::to_string(_actorId); }
+std::string Actor::noiseEventName() const {
+    return "MADE_NOISE" + std::to_string(_actorId);
+}
+std::string Actor::switchContainerEventName() const {
+    return "EVENT_SWITCH_CONTAINER" + std::to_string(_actorId);
+}
 
 void Actor::makeNoise(float strength) {
     ActorNoiseEvent payload{shared_from_this(), strength};

@@ -71,8 +71,7 @@ public:
 } // namespace
 
 void addHolder(PhysicsHolder* holder) {
-    if (holder && std::find(holders().begin(), holders().end(), holder) == holders().end())
-        holders().push_back(holder);
+    if (holder && std::find(holders().begin(), holders().end(), holder) == holders().end()) holders().push_back(holder);
 }
 
 void removeHolder(PhysicsHolder* holder) {
@@ -149,6 +148,8 @@ std::size_t pendingAfterStep(b2World* world) {
     return it == queues().end() ? 0 : it->second.size();
 }
 
-void forgetWorld(b2World* world) { queues().erase(world); }
+void forgetWorld(b2World* world) {
+    queues().erase(world);
+}
 
 } // namespace ActorPhysics

@@ -11,8 +11,12 @@ std::shared_ptr<FrontGraphicsHolder>& current() {
 }
 } // namespace
 
-std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::getInstance() { return current(); }
-void FrontGraphicsHolder::setInstance(std::shared_ptr<FrontGraphicsHolder> holder) { current() = std::move(holder); }
+std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::getInstance() {
+    return current();
+}
+void FrontGraphicsHolder::setInstance(std::shared_ptr<FrontGraphicsHolder> holder) {
+    current() = std::move(holder);
+}
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::create() {
     return qm_node_allocator<FrontGraphicsHolder>::create();
 }
@@ -25,8 +29,8 @@ void FrontGraphicsHolder::record(const std::string& kind, const gx::Vec2& point,
     effects.push_back(Effect{kind, point, angle, value});
 }
 
-void FrontGraphicsHolder::addBulletHitEffect(int hitType, const std::shared_ptr<Bullet>& bullet,
-                                             const gx::Vec2& point, const std::shared_ptr<Actor>&, float angle) {
+void FrontGraphicsHolder::addBulletHitEffect(int hitType, const std::shared_ptr<Bullet>& bullet, const gx::Vec2& point,
+                                             const std::shared_ptr<Actor>&, float angle) {
     record("bulletHit", point, angle, hitType);
     if (!bullet) return;
     bullet->hitPoint = point;
@@ -34,11 +38,15 @@ void FrontGraphicsHolder::addBulletHitEffect(int hitType, const std::shared_ptr<
     // full nets included).
     if (bullet->kind != 7) bullet->deactivate();
 }
-void FrontGraphicsHolder::addSparks(const gx::Vec2& position, float angle) { record("sparks", position, angle); }
+void FrontGraphicsHolder::addSparks(const gx::Vec2& position, float angle) {
+    record("sparks", position, angle);
+}
 void FrontGraphicsHolder::addWoodChips(const gx::Vec2& position, float angle) {
     record("woodChips", position, angle);
 }
-void FrontGraphicsHolder::addArmourCrackParticles(const gx::Vec2& position) { record("armourCrack", position, 0); }
+void FrontGraphicsHolder::addArmourCrackParticles(const gx::Vec2& position) {
+    record("armourCrack", position, 0);
+}
 void FrontGraphicsHolder::addFootstepEffect(const gx::Vec2& point, int bodyType, int groundMaterial) {
     record("footstep", point, float(bodyType), groundMaterial);
 }
@@ -53,7 +61,9 @@ void FrontGraphicsHolder::addZombieHitAnimation(int kind, const gx::Vec2& positi
                                                 bool aboveHeadshotLine, float angle) {
     record(aboveHeadshotLine ? "zombieHitHead" : "zombieHit", position, angle, kind);
 }
-void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point) { record("surfboardHit", point, 0); }
+void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point) {
+    record("surfboardHit", point, 0);
+}
 void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
     record("weaponParticles", point, angle, kind);
 }

@@ -43,8 +43,16 @@ private:
 namespace units {
 constexpr float kPointsPerMetre = 32.0f;
 constexpr float kMetresPerPoint = 1.0f / 32.0f;
-inline float toMetres(float points) { return points * kMetresPerPoint; }
-inline float toPoints(float metres) { return metres * kPointsPerMetre; }
-inline gx::Vec2 toMetres(const gx::Vec2& p) { return p * kMetresPerPoint; }
-inline gx::Vec2 toPoints(const gx::Vec2& p) { return p * kPointsPerMetre; }
+inline float toMetres(float points) {
+    return points * kMetresPerPoint;
+}
+inline float toPoints(float metres) {
+    return metres * kPointsPerMetre;
+}
+inline gx::Vec2 toMetres(const gx::Vec2& p) {
+    return p * kMetresPerPoint;
+}
+inline gx::Vec2 toPoints(const gx::Vec2& p) {
+    return p * kPointsPerMetre;
+}
 } // namespace units

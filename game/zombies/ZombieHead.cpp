@@ -42,66 +42,36 @@ struct HeadRow {
 };
 
 const HeadRow kRows[] = {
-    {3, "zombie_small_head_a1.png", 1, 1, 2, 15, 0},
-    {4, "zombie_big_head_a1.png", 2, 1, 8, 42, 2},
-    {8, "zombie_dummy_head.png", 3, 1, 0, 26, -2},
-    {11, "zombie_1_head_a1.png", 4, 0.8f, 2, 23, 2},
-    {12, "zombie_1_head_a1.png", 4, 0.9f, 4, 35, 4},
-    {13, "zombie_1_head_a1.png", 4, 1, 6, 44, 5},
-    {14, "zombie_2_head_a1.png", 5, 0.8f, -1, 18, 1},
-    {15, "zombie_2_head_a1.png", 5, 0.9f, -1, 30, 2},
-    {16, "zombie_2_head_a1.png", 5, 1, -1, 37, 2},
-    {17, "zombie_3_head_a1.png", 6, 0.8f, 1, 15, 2},
-    {18, "zombie_3_head_a1.png", 6, 0.9f, 1, 23, 2},
-    {19, "zombie_3_head_a1.png", 6, 1, -1, 29, 2},
-    {20, "zombie_4_head_a1.png", 1, 1, 2, 18, 0},
-    {21, "zombie_5_head_a1.png", 2, 1, 8, 42, 2},
-    {22, "zombie_6_head_a1.png", 7, 1, 0, 30, 4},
-    {23, "zombie_7_head_a1.png", 8, 1, -1, 27, 4},
-    {24, "zombie_8_head_a1.png", 6, 1, -1, 28, 4},
-    {25, "zombie_9_head_a1.png", 1, 1, 6, 18, 3},
-    {26, "zombie_10_head_a1.png", 9, 1, 8, 42, 0},
-    {27, "zombie_11_head_a1.png", 7, 1, 0, 30, 4},
-    {28, "zombie_12_head_a1.png", 8, 1, -1, 27, 4},
-    {29, "zombie_13_head_a1.png", 6, 1, -1, 28, 4},
-    {30, "zombie_14_head_a1.png", 1, 1, 6, 14, -1},
-    {31, "zombie_15_head_a1.png", 9, 1, 0, 42, 0},
-    {32, "zombie_16_head_a1.png", 7, 1, 0, 30, 4},
-    {33, "zombie_17_head_a1.png", 8, 1, 1, 27, 4},
-    {34, "zombie_18_head_a1.png", 6, 1, -1, 28, 4},
-    {35, "zombie_19_head_a1.png", 1, 1, 0, 18, 3},
-    {36, "zombie_20_head_a1.png", 9, 1, 0, 45, 0},
-    {37, "zombie_21_head_a1.png", 7, 1, 0, 30, 4},
-    {38, "zombie_22_head_a1.png", 8, 1, 1, 27, 4},
-    {39, "zombie_23_head_a1.png", 6, 1, -1, 28, 4},
-    {40, "zombie_24_head_a1.png", 1, 1, 4, 27, 3},
-    {41, "zombie_25_head_a1.png", 9, 1, 0, 45, 8},
-    {42, "boss_1_head_a1.png", 4, 0.9f, 4, 35, 4},
-    {43, "boss_2_head_a1.png", 5, 0.9f, -1, 30, 2},
-    {44, "boss_3_head_a1.png", 6, 0.9f, 1, 23, 2},
-    {45, "boss_4_head_a1.png", 1, 1, 2, 18, 0},
-    {46, "boss_5_head_a1.png", 2, 1, 8, 42, 2},
-    {47, "boss_6_head_a1.png", 7, 1, 0, 30, 4},
-    {48, "boss_7_head_a1.png", 8, 1, -1, 27, 4},
-    {49, "boss_8_head_a1.png", 6, 1, -1, 28, 4},
-    {50, "boss_9_head_a1.png", 1, 1, 6, 18, 3},
-    {51, "boss_10_head_a1.png", 9, 1, 8, 42, 0},
-    {52, "boss_11_head_a1.png", 7, 1, 0, 30, 4},
-    {53, "boss_12_head_a1.png", 8, 1, -1, 27, 4},
-    {54, "boss_13_head_a1.png", 6, 1, -1, 28, 4},
-    {55, "boss_14_head_a1.png", 1, 1, 6, 14, -1},
-    {56, "boss_15_head_a1.png", 9, 1, 0, 42, 0},
-    {57, "boss_16_head_a1.png", 7, 1, 0, 30, 4},
-    {58, "boss_17_head_a1.png", 8, 1, 1, 27, 4},
-    {59, "boss_18_head_a1.png", 6, 1, -1, 28, 4},
-    {60, "boss_19_head_a1.png", 6, 1, -1, 28, 4},
-    {61, "boss_20_head_a1.png", 9, 1, 0, 45, 0},
-    {66, "zombie_p1_head_a1.png", 6, 1, -1, 32, 2},
-    {67, "zombie_p2_head_a1.png", 6, 1, 0, 30, 2},
-    {68, "zombie_p3_head_a1.png", 6, 1, -3, 25, -7},
-    {69, "zombie_p4_head_a1.png", 6, 1, 0, 21, -2},
-    {70, "zombie_p5_head_a1.png", 6, 1, 4, 14, -2},
-    {71, "boss_11_split_1_head_a1.png", 4, 1, 0, 30, 4},
+    {3, "zombie_small_head_a1.png", 1, 1, 2, 15, 0},    {4, "zombie_big_head_a1.png", 2, 1, 8, 42, 2},
+    {8, "zombie_dummy_head.png", 3, 1, 0, 26, -2},      {11, "zombie_1_head_a1.png", 4, 0.8f, 2, 23, 2},
+    {12, "zombie_1_head_a1.png", 4, 0.9f, 4, 35, 4},    {13, "zombie_1_head_a1.png", 4, 1, 6, 44, 5},
+    {14, "zombie_2_head_a1.png", 5, 0.8f, -1, 18, 1},   {15, "zombie_2_head_a1.png", 5, 0.9f, -1, 30, 2},
+    {16, "zombie_2_head_a1.png", 5, 1, -1, 37, 2},      {17, "zombie_3_head_a1.png", 6, 0.8f, 1, 15, 2},
+    {18, "zombie_3_head_a1.png", 6, 0.9f, 1, 23, 2},    {19, "zombie_3_head_a1.png", 6, 1, -1, 29, 2},
+    {20, "zombie_4_head_a1.png", 1, 1, 2, 18, 0},       {21, "zombie_5_head_a1.png", 2, 1, 8, 42, 2},
+    {22, "zombie_6_head_a1.png", 7, 1, 0, 30, 4},       {23, "zombie_7_head_a1.png", 8, 1, -1, 27, 4},
+    {24, "zombie_8_head_a1.png", 6, 1, -1, 28, 4},      {25, "zombie_9_head_a1.png", 1, 1, 6, 18, 3},
+    {26, "zombie_10_head_a1.png", 9, 1, 8, 42, 0},      {27, "zombie_11_head_a1.png", 7, 1, 0, 30, 4},
+    {28, "zombie_12_head_a1.png", 8, 1, -1, 27, 4},     {29, "zombie_13_head_a1.png", 6, 1, -1, 28, 4},
+    {30, "zombie_14_head_a1.png", 1, 1, 6, 14, -1},     {31, "zombie_15_head_a1.png", 9, 1, 0, 42, 0},
+    {32, "zombie_16_head_a1.png", 7, 1, 0, 30, 4},      {33, "zombie_17_head_a1.png", 8, 1, 1, 27, 4},
+    {34, "zombie_18_head_a1.png", 6, 1, -1, 28, 4},     {35, "zombie_19_head_a1.png", 1, 1, 0, 18, 3},
+    {36, "zombie_20_head_a1.png", 9, 1, 0, 45, 0},      {37, "zombie_21_head_a1.png", 7, 1, 0, 30, 4},
+    {38, "zombie_22_head_a1.png", 8, 1, 1, 27, 4},      {39, "zombie_23_head_a1.png", 6, 1, -1, 28, 4},
+    {40, "zombie_24_head_a1.png", 1, 1, 4, 27, 3},      {41, "zombie_25_head_a1.png", 9, 1, 0, 45, 8},
+    {42, "boss_1_head_a1.png", 4, 0.9f, 4, 35, 4},      {43, "boss_2_head_a1.png", 5, 0.9f, -1, 30, 2},
+    {44, "boss_3_head_a1.png", 6, 0.9f, 1, 23, 2},      {45, "boss_4_head_a1.png", 1, 1, 2, 18, 0},
+    {46, "boss_5_head_a1.png", 2, 1, 8, 42, 2},         {47, "boss_6_head_a1.png", 7, 1, 0, 30, 4},
+    {48, "boss_7_head_a1.png", 8, 1, -1, 27, 4},        {49, "boss_8_head_a1.png", 6, 1, -1, 28, 4},
+    {50, "boss_9_head_a1.png", 1, 1, 6, 18, 3},         {51, "boss_10_head_a1.png", 9, 1, 8, 42, 0},
+    {52, "boss_11_head_a1.png", 7, 1, 0, 30, 4},        {53, "boss_12_head_a1.png", 8, 1, -1, 27, 4},
+    {54, "boss_13_head_a1.png", 6, 1, -1, 28, 4},       {55, "boss_14_head_a1.png", 1, 1, 6, 14, -1},
+    {56, "boss_15_head_a1.png", 9, 1, 0, 42, 0},        {57, "boss_16_head_a1.png", 7, 1, 0, 30, 4},
+    {58, "boss_17_head_a1.png", 8, 1, 1, 27, 4},        {59, "boss_18_head_a1.png", 6, 1, -1, 28, 4},
+    {60, "boss_19_head_a1.png", 6, 1, -1, 28, 4},       {61, "boss_20_head_a1.png", 9, 1, 0, 45, 0},
+    {66, "zombie_p1_head_a1.png", 6, 1, -1, 32, 2},     {67, "zombie_p2_head_a1.png", 6, 1, 0, 30, 2},
+    {68, "zombie_p3_head_a1.png", 6, 1, -3, 25, -7},    {69, "zombie_p4_head_a1.png", 6, 1, 0, 21, -2},
+    {70, "zombie_p5_head_a1.png", 6, 1, 4, 14, -2},     {71, "boss_11_split_1_head_a1.png", 4, 1, 0, 30, 4},
     {72, "boss_20_split_head_a1.png", 6, 1, -1, 28, 4},
 };
 
@@ -407,8 +377,8 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
     headScale = row.scale;
 
     if (helmet.worn) {
-        const std::string image = (helmet.bossImage ? "boss_armor_" : "zombie_armor_") + std::to_string(armor) +
-                                  "_helmet.png";
+        const std::string image =
+            (helmet.bossImage ? "boss_armor_" : "zombie_armor_") + std::to_string(armor) + "_helmet.png";
         hatSprite = extra(image.c_str(), 1, helmet.position.x, helmet.position.y);
         hatSprite->setScale(armor <= 4 ? headScale : helmet.baseScale * headScale);
         hatSprite->setRotation(helmet.rotation);
@@ -427,10 +397,10 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
 
     // Assembly: every face sprite in place of the normal head, all hidden.
     headSprite->setScale(headScale);
-    const std::shared_ptr<gx::Sprite> others[] = {
-        scaredHeadSprite, hurtHeadSprite, warLikeHeadSprite, dazedHeadSprite, eatingFrame1,   eatingFrame2,
-        eatingFrame3,     flashFrame1,    flashFrame2,       flashFrame3,     stunnedFrame1,  stunnedFrame2,
-        laughingFrame1,   laughingFrame2};
+    const std::shared_ptr<gx::Sprite> others[] = {scaredHeadSprite, hurtHeadSprite, warLikeHeadSprite, dazedHeadSprite,
+                                                  eatingFrame1,     eatingFrame2,   eatingFrame3,      flashFrame1,
+                                                  flashFrame2,      flashFrame3,    stunnedFrame1,     stunnedFrame2,
+                                                  laughingFrame1,   laughingFrame2};
     for (const auto& sprite : others) {
         if (!sprite) continue;
         sprite->setVisible(false);
@@ -500,7 +470,10 @@ void ZombieHead::makeFace(int requested) {
         }
         break;
     case FACE_TALKING_AGITATED:
-        row = {hurtHeadSprite, {hurtHeadSprite, scaredHeadSprite, hurtHeadSprite, scaredHeadSprite}, 0.3f, 1.0f,
+        row = {hurtHeadSprite,
+               {hurtHeadSprite, scaredHeadSprite, hurtHeadSprite, scaredHeadSprite},
+               0.3f,
+               1.0f,
                scaredHeadSprite};
         break;
     case FACE_TALKING:
@@ -517,10 +490,10 @@ void ZombieHead::makeFace(int requested) {
     stopTagged(kFrameStepTag);
     frameDelay = 0.1f;
     facePlaying = true;
-    const std::shared_ptr<gx::Sprite> all[] = {
-        hurtHeadSprite, warLikeHeadSprite, headSprite,    scaredHeadSprite, eatingFrame1,   eatingFrame2,
-        eatingFrame3,   flashFrame1,       flashFrame2,   flashFrame3,      laughingFrame1, laughingFrame2,
-        stunnedFrame1,  stunnedFrame2,     dazedHeadSprite};
+    const std::shared_ptr<gx::Sprite> all[] = {hurtHeadSprite, warLikeHeadSprite, headSprite,     scaredHeadSprite,
+                                               eatingFrame1,   eatingFrame2,      eatingFrame3,   flashFrame1,
+                                               flashFrame2,    flashFrame3,       laughingFrame1, laughingFrame2,
+                                               stunnedFrame1,  stunnedFrame2,     dazedHeadSprite};
     for (const auto& sprite : all)
         if (sprite) sprite->setVisible(false);
 
@@ -529,8 +502,8 @@ void ZombieHead::makeFace(int requested) {
     if (!row.frames.empty()) makeFaceAnimation(row.frames);
 
     const std::shared_ptr<gx::Sprite> endSprite = row.end;
-    gx::Sequence* timer = gx::Sequence::create(gx::DelayTime::create(row.duration),
-                                               gx::CallFunc::create([this, endSprite] { endFace(endSprite); }), nullptr);
+    gx::Sequence* timer = gx::Sequence::create(
+        gx::DelayTime::create(row.duration), gx::CallFunc::create([this, endSprite] { endFace(endSprite); }), nullptr);
     timer->setTag(kFaceTimerTag);
     runAction(timer);
 }

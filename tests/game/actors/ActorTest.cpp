@@ -193,7 +193,9 @@ TEST_F(ActorTest, RisingAndSinkingEdges) {
         bool risen;
     };
     // Exactly 0.8 keeps rising and exactly 0 keeps the pose.
-    const Case rising[] = {{0.7f, 0.1f, false, false}, {0.75f, 0.1f, false, true}, {0.1f, -0.1f, false, false},
+    const Case rising[] = {{0.7f, 0.1f, false, false},
+                           {0.75f, 0.1f, false, true},
+                           {0.1f, -0.1f, false, false},
                            {0.05f, -0.1f, true, false}};
     for (const Case& c : rising) {
         auto actor = makeActor(Vec2(0, 100), 2);

@@ -135,8 +135,8 @@ protected:
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
         for (const char* group : kGroups)
-            gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                        "/resources-hd/batchnodes/" + group + ".plist");
+            gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
         ASSERT_NE(frameNamed("zombie_1_head_a1.png"), nullptr);
         scene = gx::Scene::create();
         showScene(scene);
@@ -168,10 +168,9 @@ protected:
     // The face sprites that are visible now.
     static std::vector<std::shared_ptr<gx::Sprite>> visibleFaces(const ZombieHead& h) {
         std::vector<std::shared_ptr<gx::Sprite>> out;
-        for (const auto& s : {h.headSprite, h.scaredHeadSprite, h.hurtHeadSprite, h.warLikeHeadSprite,
-                              h.laughingFrame1, h.laughingFrame2, h.stunnedFrame1, h.stunnedFrame2, h.eatingFrame1,
-                              h.eatingFrame2, h.eatingFrame3, h.dazedHeadSprite, h.flashFrame1, h.flashFrame2,
-                              h.flashFrame3})
+        for (const auto& s : {h.headSprite, h.scaredHeadSprite, h.hurtHeadSprite, h.warLikeHeadSprite, h.laughingFrame1,
+                              h.laughingFrame2, h.stunnedFrame1, h.stunnedFrame2, h.eatingFrame1, h.eatingFrame2,
+                              h.eatingFrame3, h.dazedHeadSprite, h.flashFrame1, h.flashFrame2, h.flashFrame3})
             if (s && s->isVisible()) {
                 bool seen = false;
                 for (const auto& o : out) seen = seen || o == s;
@@ -234,7 +233,7 @@ TEST_F(ZombieHeadTest, EveryKindTakesItsRow) {
 TEST_F(ZombieHeadTest, FaceImagesBySuffixWithTheExceptions) {
     const struct {
         int kind;
-        const char* war, *dazed, *eat3, *flash2, *laugh1, *laugh2, *stunned1;
+        const char *war, *dazed, *eat3, *flash2, *laugh1, *laugh2, *stunned1;
     } rows[] = {
         {12, "zombie_1_head_a2.png", "zombie_1_head_e1.png", "zombie_1_head_c3.png", "zombie_1_head_a2.png",
          "zombie_1_head_b1.png", "zombie_1_head_a2.png", "zombie_1_head_f1.png"},
@@ -245,10 +244,10 @@ TEST_F(ZombieHeadTest, FaceImagesBySuffixWithTheExceptions) {
          "zombie_small_head_a1.png"},
         {4, "zombie_big_head_a2.png", "zombie_big_head_e1.png", "zombie_big_head_c3.png", "zombie_big_head_a1.png",
          nullptr, nullptr, "zombie_big_head_a1.png"},
-        {8, "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png",
-         nullptr, nullptr, "zombie_dummy_head.png"},
-        {5, "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png",
-         nullptr, nullptr, "zombie_dummy_head.png"},
+        {8, "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", nullptr,
+         nullptr, "zombie_dummy_head.png"},
+        {5, "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", "zombie_dummy_head.png", nullptr,
+         nullptr, "zombie_dummy_head.png"},
         {61, "boss_20_head_a2.png", "boss_20_head_e1.png", "boss_20_head_c2.png", "boss_20_head_a2.png",
          "boss_20_head_b1.png", "boss_20_head_a2.png", "boss_20_head_f1.png"},
         {60, "boss_19_head_a2.png", "boss_19_head_e1.png", "boss_19_head_c3.png", "boss_19_head_a2.png",
@@ -384,10 +383,10 @@ TEST_F(ZombieHeadTest, ExtrasHairHatsAndPeekingPieces) {
         float x, y;
         bool isHat;
     } extras[] = {
-        {8, "zombie_dummy_hat.png", -10, -4, 26, true},   {5, "zombie_dummy_hat.png", -10, -4, 26, true},
-        {36, "zombie_20_hat_0.png", 1, 1, 36, true},      {61, "boss_20_hat_0.png", 1, 2, 72, true},
-        {19, "zombie_3_headgear.png", -10, 0, 36, false}, {34, "zombie_18_head_bg.png", 0, 0, 0, false},
-        {52, "boss_11_hat.png", 1, -10, 42, false},       {66, "zombie_p1_straw.png", -1, 22, 10, false},
+        {8, "zombie_dummy_hat.png", -10, -4, 26, true},    {5, "zombie_dummy_hat.png", -10, -4, 26, true},
+        {36, "zombie_20_hat_0.png", 1, 1, 36, true},       {61, "boss_20_hat_0.png", 1, 2, 72, true},
+        {19, "zombie_3_headgear.png", -10, 0, 36, false},  {34, "zombie_18_head_bg.png", 0, 0, 0, false},
+        {52, "boss_11_hat.png", 1, -10, 42, false},        {66, "zombie_p1_straw.png", -1, 22, 10, false},
         {71, "boss_11_split_1_hat.png", 1, -4, 28, false},
     };
     for (const auto& e : extras) {
