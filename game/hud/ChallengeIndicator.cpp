@@ -24,17 +24,17 @@ bool ChallengeIndicator::initWithVariant(bool gameVariant) {
         if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
         return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     };
-    _inactiveIcon = icon(gameVariant ? "challenge_pointer_icon_game_deactive.png" : "challenge_pointer_icon_deactive.png");
+    _inactiveIcon =
+        icon(gameVariant ? "challenge_pointer_icon_game_deactive.png" : "challenge_pointer_icon_deactive.png");
     _container->addChild(_inactiveIcon.get());
     _activeIcon = icon(gameVariant ? "challenge_pointer_icon_game.png" : "challenge_pointer_icon.png");
     _container->addChild(_activeIcon.get());
     _active = true;
     deactivate(true);
     const float swing = gameVariant ? 2.0f : 6.0f;
-    _container->runAction(gx::RepeatForever::create(
-        gx::Sequence::create(gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -swing)), gx::DelayTime::create(0),
-                             gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, swing)), gx::DelayTime::create(0),
-                             nullptr)));
+    _container->runAction(gx::RepeatForever::create(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -swing)), gx::DelayTime::create(0),
+        gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, swing)), gx::DelayTime::create(0), nullptr)));
     return true;
 }
 

@@ -38,8 +38,8 @@ protected:
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
         for (const char* group : {"game_assets", "hud_assets"})
-            gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                        "/resources-hd/batchnodes/" + group + ".plist");
+            gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
         scene = gx::Scene::create();
         director->replaceScene(scene);
         frame(0);
@@ -211,9 +211,9 @@ TEST_F(HudTest, WeaponChangeFlourish) {
     EXPECT_EQ(indicator->getWeaponIcon(), nullptr) << "the first change is silent";
     EXPECT_TRUE(sounds.empty());
 
-    const std::pair<int, const char*> icons[] = {{4, "net_ammo_icon.png"},        {5, "tranquilizer_ammo_icon.png"},
-                                                 {7, "tesla_ammo_icon.png"},      {8, "freezer_ammo_icon.png"},
-                                                 {0, "harpoon_ammo_icon.png"},    {3, "harpoon_ammo_icon.png"},
+    const std::pair<int, const char*> icons[] = {{4, "net_ammo_icon.png"},     {5, "tranquilizer_ammo_icon.png"},
+                                                 {7, "tesla_ammo_icon.png"},   {8, "freezer_ammo_icon.png"},
+                                                 {0, "harpoon_ammo_icon.png"}, {3, "harpoon_ammo_icon.png"},
                                                  {99, "harpoon_ammo_icon.png"}};
     for (const auto& icon : icons) {
         indicator->weaponChanged(icon.first);
