@@ -105,8 +105,7 @@ TEST_F(ThrowPreviewTest, DotsStopAtTheFirstObstacle) {
         EXPECT_EQ(dots()[0]->getOpacity() == 0, r.firstTransparent);
     }
     // The last dot before the hit fades with the phase.
-    PlayerThrowPreview::showThrowTrajectory(*effects, world.get(), params(), phase, gx::Vec2(40, -20),
-                                            gx::Vec2(0, 80));
+    PlayerThrowPreview::showThrowTrajectory(*effects, world.get(), params(), phase, gx::Vec2(40, -20), gx::Vec2(0, 80));
     EXPECT_EQ(dots()[1]->getOpacity(), static_cast<int>(0.5f * (1 - phase) * 255));
 }
 
