@@ -2,10 +2,12 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
@@ -57,7 +59,26 @@ namespace QMUtils {
 
 std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
                                          bool fromFile, float scale) {
-    gx::Sprite* sprite = fromFile ? gx::Sprite::create(name) : gx::Sprite::createWithSpriteFrameName(name);
+    gx::Sprite* sprite = nullptr;
+    if (fromFile) {
+        sprite = gx::Sprite::create(name);
+    } else {
+        // One line per miss: the report's own line when it is strict (it
+        // says each name once), else the factory's.
+        gx::SpriteFrame* frame = nullptr;
+        {
+            gx::ResourceReport::QuietScope quiet;
+            frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        }
+        if (!frame) {
+            if (!gx::ResourceReport::isStrict())
+                gx::logAt(gx::LogLevel::Warning, "sprite frame \"%s\" not found", name.c_str());
+            else
+                gx::ResourceReport::reportMissing(gx::ResourceKind::Frame, name);
+            return nullptr;
+        }
+        sprite = gx::Sprite::createWithSpriteFrame(frame);
+    }
     if (!sprite) {
         gx::logAt(gx::LogLevel::Warning, "sprite \"%s\" not found", name.c_str());
         return nullptr;

@@ -13,6 +13,11 @@
 
 class Actor;
 class Bullet;
+class ChallengeIndicator;
+
+namespace gx {
+class Sprite;
+}
 
 class FrontGraphicsHolder : public QMBase<gx::Node> {
 public:
@@ -43,6 +48,39 @@ public:
     void addSurfboardHitAnimationToPoint(const gx::Vec2& point);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
 
+    // The HUD side of the layer: effects of the player's gun and jetpack,
+    // the throw-trajectory dots, the indicator layer and the challenge
+    // pointers and caught groups it takes over.
+    void addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle);
+    void addShotBubbles(const gx::Vec2& point, float angle);
+    void addAirBubbleParticle(const gx::Vec2& position);
+    void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angle);
+    void addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angle);
+    void addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int kind, float angle);
+    void addJetpackRing(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int variant, float angle);
+
+    // The throw-trajectory container and its dots (made before the level
+    // starts; at least one).
+    void buildTrajectoryDots(int count);
+    gx::Node* getTrajectoryContainer() const { return _trajectoryContainer.get(); }
+    const std::vector<std::shared_ptr<gx::Sprite>>& getTrajectoryDots() const { return _trajectoryDots; }
+
+    gx::Node* getIndicatorLayer() const { return _indicatorLayer.get(); }
+    void addIndicatorChild(const std::shared_ptr<gx::Node>& node);
+    void registerChallengeIndicator(const std::shared_ptr<ChallengeIndicator>& indicator);
+    const std::vector<std::shared_ptr<ChallengeIndicator>>& getChallengeIndicators() const {
+        return _challengeIndicators;
+    }
+    void registerCaughtGroup(const std::vector<std::weak_ptr<Actor>>& group);
+    const std::vector<std::vector<std::weak_ptr<Actor>>>& getCaughtGroups() const { return _caughtGroups; }
+
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
+    void ensureHudLayers();
+
+    std::shared_ptr<gx::Node> _indicatorLayer;
+    std::shared_ptr<gx::Node> _trajectoryContainer;
+    std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
+    std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
+    std::vector<std::vector<std::weak_ptr<Actor>>> _caughtGroups;
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/app/Allocators.h"
 #include "game/app/QMUtils.h"
+#include "support/ResourceReportCapture.h"
 
 #include <string>
 
@@ -160,6 +161,16 @@ TEST_F(CreationTest, SpriteCreatorsPlaceFramesAndMissingOnesGiveNull) {
     EXPECT_EQ(plain->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_FALSE(QMUtils::createSpriteFromFrame("missing.png"));
     EXPECT_FALSE(QMUtils::createSprite("missing.png", Vec2(), Vec2(), true, 1));
+}
+
+TEST_F(CreationTest, AMissingFrameIsLoggedOnce) {
+    ResourceReportCapture capture;
+    EXPECT_FALSE(QMUtils::createSpriteFromFrame("absent_frame.png"));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"frame \"absent_frame.png\""});
+    EXPECT_TRUE(capture.otherLines().empty()) << capture.otherLines().front();
+    addFrame("present.png", 2, 2);
+    EXPECT_TRUE(QMUtils::createSpriteFromFrame("present.png"));
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 TEST_F(CreationTest, LoaderIconFollowsTheRunningScene) {

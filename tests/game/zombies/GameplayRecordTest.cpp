@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace gx::test {
 namespace {
 
@@ -74,6 +77,45 @@ TEST_F(GameplayRecordTest, SpawnCounts) {
         EXPECT_GE(v, 0);
         EXPECT_LE(v, 1);
     }
+}
+
+TEST_F(GameplayRecordTest, SpawnRangesOfEveryRow) {
+    // Mode 1 gives the least, mode 2 the most of a row; n = 0 stands for
+    // "any other n".
+    const struct {
+        int id, n, lo, hi, hiWithBonus;
+    } rows[] = {
+        {101, 1, 2, 5, 5},  {101, 2, 1, 3, 3},  {101, 3, 0, 3, 4},  {200, 4, 0, 3, 4},  {300, 1, 2, 5, 5},
+        {400, 2, 1, 3, 3},  {1000, 5, 0, 4, 4}, {121, 1, 0, 3, 4},  {220, 2, 2, 3, 3},  {121, 3, 0, 3, 4},
+        {340, 1, 0, 4, 4},  {420, 2, 2, 3, 3},  {1020, 4, 0, 4, 4}, {141, 1, 0, 2, 3},  {240, 2, 0, 2, 3},
+        {141, 3, 0, 2, 2},  {240, 5, 0, 2, 3},  {320, 1, 0, 3, 3},  {440, 4, 0, 3, 3},  {1040, 2, 0, 3, 3},
+        {160, 1, 0, 1, 1},  {1060, 3, 0, 1, 1}, {180, 2, 0, 1, 1},  {1080, 5, 0, 1, 1}, {501, 1, 1, 2, 2},
+        {2001, 3, 1, 2, 2}, {0, 2, 1, 2, 2},
+    };
+    for (bool bonus : {false, true}) {
+        if (bonus) GameData::getInstance()->setAccessoryOwned(5, true);
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::to_string(r.id) + " n " + std::to_string(r.n) + (bonus ? " bonus" : ""));
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 1), r.lo);
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 2), bonus ? r.hiWithBonus : r.hi);
+            const int hi = bonus ? r.hiWithBonus : r.hi;
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 6), r.lo + (hi - r.lo) / 2);
+            for (int mode : {0, 3, 4, 5}) {
+                const int v = zombieSpawnCount(r.id, r.n, mode);
+                EXPECT_GE(v, 0);
+                EXPECT_LE(v, hi);
+            }
+        }
+    }
+}
+
+TEST_F(GameplayRecordTest, BigZombiesOftenSpawnNone) {
+    std::srand(11);
+    int zeros = 0;
+    for (int i = 0; i < 400; ++i) zeros += zombieSpawnCount(180, 2, 0) == 0;
+    // Half the draws stop at the zero chance; half of the rest draw 0 from 0..1.
+    EXPECT_GT(zeros, 240);
+    EXPECT_LT(zeros, 360);
 }
 
 } // namespace

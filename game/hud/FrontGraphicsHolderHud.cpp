@@ -1,0 +1,77 @@
+// The HUD side of the front effects layer: gun and jetpack effects, the
+// throw-trajectory dots, the indicator layer, challenge pointers and caught
+// groups.
+
+#include "engine/scene/Sprite.h"
+#include "game/hud/ChallengeIndicator.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/app/QMUtils.h"
+
+#include <algorithm>
+
+void FrontGraphicsHolder::addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle) {
+    record("muzzleSmoke", point, angle, weaponKind);
+}
+
+void FrontGraphicsHolder::addShotBubbles(const gx::Vec2& point, float angle) {
+    record("shotBubbles", point, angle);
+}
+
+void FrontGraphicsHolder::addAirBubbleParticle(const gx::Vec2& position) {
+    record("airBubble", position, 0);
+}
+
+void FrontGraphicsHolder::addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2&, float angle) {
+    record("airBubbleBurst", position, angle, count);
+}
+
+void FrontGraphicsHolder::addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2&, float angle) {
+    record("sparkSquare", position, angle);
+}
+
+void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2&, int kind, float angle) {
+    record("motorCloud", position, angle, kind);
+}
+
+void FrontGraphicsHolder::addJetpackRing(const gx::Vec2& position, const gx::Vec2&, int variant, float angle) {
+    record("jetpackRing", position, angle, variant);
+}
+
+void FrontGraphicsHolder::ensureHudLayers() {
+    if (!_indicatorLayer) {
+        _indicatorLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+        addChild(_indicatorLayer.get(), 1);
+    }
+    if (!_trajectoryContainer) {
+        _trajectoryContainer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+        addChild(_trajectoryContainer.get(), 2);
+        _trajectoryContainer->setVisible(false);
+    }
+}
+
+void FrontGraphicsHolder::buildTrajectoryDots(int count) {
+    ensureHudLayers();
+    for (const auto& dot : _trajectoryDots) dot->removeFromParent();
+    _trajectoryDots.clear();
+    for (int i = 0; i < std::max(1, count); ++i) {
+        auto dot = QMUtils::createSpriteFromFrame("trajectory_dot.png");
+        if (!dot) dot = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
+        dot->setVisible(false);
+        _trajectoryContainer->addChild(dot.get());
+        _trajectoryDots.push_back(dot);
+    }
+}
+
+void FrontGraphicsHolder::addIndicatorChild(const std::shared_ptr<gx::Node>& node) {
+    if (!node) return;
+    ensureHudLayers();
+    _indicatorLayer->addChild(node.get(), 1);
+}
+
+void FrontGraphicsHolder::registerChallengeIndicator(const std::shared_ptr<ChallengeIndicator>& indicator) {
+    if (indicator) _challengeIndicators.push_back(indicator);
+}
+
+void FrontGraphicsHolder::registerCaughtGroup(const std::vector<std::weak_ptr<Actor>>& group) {
+    _caughtGroups.push_back(group);
+}

@@ -1,0 +1,76 @@
+#include "game/hud/WeaponChangeIndicator.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/app/Allocators.h"
+#include "game/app/QMUtils.h"
+#include "game/app/SoundPlayer.h"
+#include "game/app/TextManager.h"
+
+#include <new>
+
+std::shared_ptr<WeaponChangeIndicator> WeaponChangeIndicator::create() {
+    auto* object = new (std::nothrow) qm_node_allocator<WeaponChangeIndicator>();
+    if (!object) return nullptr;
+    std::shared_ptr<WeaponChangeIndicator> held = qm_node_allocator<WeaponChangeIndicator>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!held->initWithSpriteFrameName("empty.png") || !held->init()) return nullptr;
+    return held;
+}
+
+bool WeaponChangeIndicator::init() {
+    setAnchorPoint(gx::Vec2(0, 0));
+    _skipNextChange = true;
+    return true;
+}
+
+std::string WeaponChangeIndicator::iconFrameForWeapon(int weapon) {
+    switch (weapon) {
+    case 4:
+        return "net_ammo_icon.png";
+    case 5:
+        return "tranquilizer_ammo_icon.png";
+    case 7:
+        return "tesla_ammo_icon.png";
+    case 8:
+        return "freezer_ammo_icon.png";
+    case -2:
+        return "";
+    default:
+        return "harpoon_ammo_icon.png";
+    }
+}
+
+void WeaponChangeIndicator::weaponChanged(int weapon) {
+    if (_skipNextChange) {
+        _skipNextChange = false;
+        return;
+    }
+    SoundPlayer::getInstance()->playEffect("wpn_change_02.aifc", 1.0f);
+    if (_weaponIcon) {
+        _weaponIcon->stopAllActions();
+        _weaponIcon->removeFromParent();
+        _weaponIcon.reset();
+    }
+    _weaponNameText.clear();
+    if (weapon == -2) return;
+    if (auto record = ItemsInfo::itemsInfoWithId(weapon))
+        _weaponNameText = TextManager::getInstance()->getText(record->gameplayName);
+    _weaponIcon = QMUtils::createSpriteFromFrame(iconFrameForWeapon(weapon));
+    if (!_weaponIcon) _weaponIcon = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
+    addChild(_weaponIcon.get());
+    _weaponIcon->setPosition(gx::Vec2(-5, -100));
+    _weaponIcon->setScale(0.5f);
+    _weaponIcon->setOpacity(0);
+    gx::Sprite* icon = _weaponIcon.get();
+    _weaponIcon->runAction(gx::Sequence::create(
+        gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.2f)),
+                                               gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.0f)), nullptr),
+                          gx::FadeTo::create(0.1f, 255),
+                          gx::EaseSineOut::create(gx::MoveTo::create(0.1f, gx::Vec2(-5, 0))), nullptr),
+        gx::DelayTime::create(0.3f), gx::EaseSineIn::create(gx::FadeTo::create(0.25f, 0)),
+        gx::CallFunc::create([icon] { icon->removeFromParent(); }), nullptr));
+}
