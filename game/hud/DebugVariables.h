@@ -30,4 +30,12 @@ public:
     bool notificationsIgnoreFlag = false;
     bool interstitialAdsDisabled = false;
     bool rewardedVideoDisabled = false;
+    // Game Center views, reports and leaderboard submissions are skipped.
+    bool gameCenterDisabled = true;
+    // When clear, a score loaded from Game Center is ignored.
+    bool gameCenterScoreUpdates = true;
+    // In a developer build, the perfect-hunt total the Game Center side starts from.
+    int gameCenterDebugScore = 0;
+    // A kiosk debug action adds one perfect hunt.
+    bool kioskReportsHunts = false;
 };
