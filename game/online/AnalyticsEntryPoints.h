@@ -11,8 +11,7 @@
 // Starts the service with the game's application id and the channel "IOS".
 void startAnalytics();
 // A real-money purchase; the order text and the further int play no part.
-void trackChargeRequest(const std::string& order, const std::string& purchaseId, int amount, int ignored,
-                        double price);
+void trackChargeRequest(const std::string& order, const std::string& purchaseId, int amount, int ignored, double price);
 void trackChargeSuccess();
 void trackItemPurchase(const std::string& item, unsigned count, double price);
 void trackMissionBegin(const std::string& mission);

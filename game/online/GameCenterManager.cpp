@@ -88,8 +88,10 @@ double numberOf(const gx::Value& value) {
     case gx::Value::Type::INTEGER:
     case gx::Value::Type::FLOAT:
     case gx::Value::Type::DOUBLE:
-    case gx::Value::Type::BYTE: return value.asDouble();
-    default: return 0.0;
+    case gx::Value::Type::BYTE:
+        return value.asDouble();
+    default:
+        return 0.0;
     }
 }
 
@@ -127,8 +129,7 @@ GCManager* GCManager::sharedManager() {
         instance() = new GCManager();
         instance()->_service = service();
         // The queue file exists from the first use on, where Game Center does.
-        if (service() && service()->isAvailable() &&
-            !gx::FileUtils::getInstance()->isFileExist(getQueueFilePath()))
+        if (service() && service()->isAvailable() && !gx::FileUtils::getInstance()->isFileExist(getQueueFilePath()))
             instance()->writeQueueFile(gx::ValueMap());
         instance()->initGameCenter();
     }
@@ -258,20 +259,20 @@ void GCManager::syncGameCenter() {
         return;
     }
     const std::string category = _leaderboards.front();
-    _service->loadPlayerScores(category, [this, player, category](const std::string& error,
-                                                                  const std::vector<int64_t>& scores) {
-        if (!error.empty()) return;
-        if (!scores.empty()) {
-            gx::ValueMap root = readQueueFile();
-            gx::ValueMap playerMap = mapAt(root, player);
-            const int64_t stored = static_cast<int64_t>(numberOf(QMUtils::getValueForKey(playerMap, category)));
-            playerMap[category] = static_cast<int>(std::max(stored, scores.front()));
-            root[player] = playerMap;
-            writeQueueFile(root);
-        }
-        if (!_leaderboards.empty() && _leaderboards.front() == category) _leaderboards.erase(_leaderboards.begin());
-        syncGameCenter();
-    });
+    _service->loadPlayerScores(
+        category, [this, player, category](const std::string& error, const std::vector<int64_t>& scores) {
+            if (!error.empty()) return;
+            if (!scores.empty()) {
+                gx::ValueMap root = readQueueFile();
+                gx::ValueMap playerMap = mapAt(root, player);
+                const int64_t stored = static_cast<int64_t>(numberOf(QMUtils::getValueForKey(playerMap, category)));
+                playerMap[category] = static_cast<int>(std::max(stored, scores.front()));
+                root[player] = playerMap;
+                writeQueueFile(root);
+            }
+            if (!_leaderboards.empty() && _leaderboards.front() == category) _leaderboards.erase(_leaderboards.begin());
+            syncGameCenter();
+        });
 }
 
 void GCManager::syncLeadeboardScore() {
@@ -375,8 +376,7 @@ gx::ValueMap GCManager::highScoreForLeaderboards(const std::vector<std::string>&
     gx::ValueMap out;
     if (!_isGameCenterAvailable) return out;
     gx::ValueMap playerMap = mapAt(readQueueFile(), localPlayerId());
-    for (const auto& id : leaderboards)
-        out[id] = static_cast<int>(numberOf(QMUtils::getValueForKey(playerMap, id)));
+    for (const auto& id : leaderboards) out[id] = static_cast<int>(numberOf(QMUtils::getValueForKey(playerMap, id)));
     return out;
 }
 
@@ -421,8 +421,8 @@ void GCManager::reportSavedScoresAndAchievements() {
     gx::ValueMap queued = mapAt(playerMap, kSavedAchievements);
     if (queued.empty()) return;
     // The first key in a fixed order, so a pass is repeatable.
-    auto first = std::min_element(queued.begin(), queued.end(),
-                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto first =
+        std::min_element(queued.begin(), queued.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string identifier = first->first;
     const double percent = numberOf(first->second);
     queued.erase(first);
@@ -476,7 +476,8 @@ void GameCenterDelegate::presentViewController(int viewState, std::function<void
     dismissalCallback() = std::move(dismissed);
     gx::log("Presenting Game Center view controller");
     if (service())
-        service()->presentView(viewState, [] { GameCenterDelegate::getInstance()->gameCenterViewControllerDidFinish(); });
+        service()->presentView(viewState,
+                               [] { GameCenterDelegate::getInstance()->gameCenterViewControllerDidFinish(); });
 }
 
 void GameCenterDelegate::gameCenterViewControllerDidFinish() {

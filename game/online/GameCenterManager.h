@@ -44,9 +44,9 @@ public:
     virtual void loadLeaderboards(
         std::function<void(const std::string& error, const std::vector<std::string>& categories)> done) = 0;
     // The local player's scores on one leaderboard (none, or the player's one).
-    virtual void loadPlayerScores(const std::string& category,
-                                  std::function<void(const std::string& error, const std::vector<int64_t>& scores)>
-                                      done) = 0;
+    virtual void
+    loadPlayerScores(const std::string& category,
+                     std::function<void(const std::string& error, const std::vector<int64_t>& scores)> done) = 0;
     virtual void resetAchievements(Completion done) = 0;
     // Shows the Game Center view (0 leaderboards, 1 achievements); `dismissed`
     // runs when the player closes it.

@@ -203,7 +203,8 @@ std::string IAPHelper::grant(PurchasePack& pack) {
             QMUtils::dispatchCustomEvent(cashEvent, self);
             QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_", self);
             return "金币和钻石已经放入您的包裹中";
-        default: return std::string();
+        default:
+            return std::string();
         }
     }
     if (pack.kind == 10000) {

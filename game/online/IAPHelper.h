@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 // One pack as the grant needs it; the shop catalogue owns the real records
 // and hands them out shared, so a change here (purchase count, sale flag) is
 // the catalogue's change.

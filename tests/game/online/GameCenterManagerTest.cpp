@@ -46,8 +46,7 @@ public:
         reports.push_back("ach " + identifier + " " + std::to_string(static_cast<int>(percent)));
         pending.push_back(std::move(done));
     }
-    void loadAchievements(
-        std::function<void(const std::string&, const std::map<std::string, double>&)> done) override {
+    void loadAchievements(std::function<void(const std::string&, const std::map<std::string, double>&)> done) override {
         done("", gcAchievements);
     }
     void loadLeaderboards(std::function<void(const std::string&, const std::vector<std::string>&)> done) override {
@@ -144,8 +143,8 @@ TEST_F(GameCenterManagerTest, QueueFileIsAesEcbOfTheDictionaryUnderTheSettingKey
     EXPECT_EQ(cipher.size() % 16, 0u);
     std::string plain;
     ASSERT_TRUE(queueFileDecrypt(cipher, kDefaultQueueFileKey, plain));
-    ValueMap root = qm::SaveLoadWrapper::parseDictionary(reinterpret_cast<const unsigned char*>(plain.data()),
-                                                         plain.size());
+    ValueMap root =
+        qm::SaveLoadWrapper::parseDictionary(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
     EXPECT_EQ(root["G:1001"].asValueMap()["leaderboard1"].asInt(), 12);
     EXPECT_FALSE(queueFileDecrypt(cipher, "AnotherKey123456", plain));
 
@@ -235,8 +234,7 @@ TEST_F(GameCenterManagerTest, QueuedScoresAreSentInOrderAndAFailureStopsThePass)
     gc->answer("");
     gc->answer("");
     gc->answer("");
-    EXPECT_EQ(gc->reports,
-              (std::vector<std::string>{"score leaderboard1 3", "score leaderboard1 2", "ach drone 25"}));
+    EXPECT_EQ(gc->reports, (std::vector<std::string>{"score leaderboard1 3", "score leaderboard1 2", "ach drone 25"}));
     EXPECT_EQ(queuedScores(), 0u);
     EXPECT_TRUE(queuedAchievements().empty());
 }
@@ -296,8 +294,7 @@ TEST_F(GameCenterManagerTest, BridgeDeliversAvailabilityScoresAndViewDismissal) 
     // The first copy consumed the leaderboard list; the score fetch then has nothing.
     EXPECT_TRUE(scores.empty());
     GCManager::sharedManager()->postNotification("kGCManagerLeaderboardScoreLoaded", ValueMap{{"score", Value(12)}});
-    GCManager::sharedManager()->postNotification("kGCManagerLeaderboardScoreLoaded",
-                                                 ValueMap{{"score", Value("12")}});
+    GCManager::sharedManager()->postNotification("kGCManagerLeaderboardScoreLoaded", ValueMap{{"score", Value("12")}});
     EXPECT_EQ(scores, std::vector<int>{12}) << "a number only";
 
     EXPECT_TRUE(gameCenterIsFullyFunctional());

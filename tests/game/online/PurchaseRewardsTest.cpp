@@ -28,9 +28,9 @@
 namespace gx::test {
 namespace {
 
-const char* const kWatchedEvents[] = {"CASH_AMOUNT_UPDATED_3", "UPDETE_NEW_LUCK_RES_updeteParts",
-                                      "UPDETE_ONE_RMB_BAG_", "ACCESSORY_BOUGHT", "EVENT_IAP_TRANSACTION_SUCCESS",
-                                      "EVENT_IAP_TRANSACTION_FAIL"};
+const char* const kWatchedEvents[] = {"CASH_AMOUNT_UPDATED_3",         "UPDETE_NEW_LUCK_RES_updeteParts",
+                                      "UPDETE_ONE_RMB_BAG_",           "ACCESSORY_BOUGHT",
+                                      "EVENT_IAP_TRANSACTION_SUCCESS", "EVENT_IAP_TRANSACTION_FAIL"};
 
 class PurchaseTest : public ::testing::Test {
 protected:
@@ -42,14 +42,12 @@ protected:
         FileUtils::getInstance()->setWritablePath(folder);
         restart();
         Director::getInstance()->getEventDispatcher()->setEnabled(true);
-        setNativeDialogHandler([this](const std::string& title, const std::string& message, const std::string& button,
-                                      const std::string&, NativeDialogCallback) {
-            dialogs.push_back(title + "|" + message + "|" + button);
-        });
+        setNativeDialogHandler(
+            [this](const std::string& title, const std::string& message, const std::string& button, const std::string&,
+                   NativeDialogCallback) { dialogs.push_back(title + "|" + message + "|" + button); });
         for (const char* name : kWatchedEvents)
-            listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid(name, [this, name] {
-                events.push_back(name);
-            }));
+            listeners.push_back(
+                QMUtils::addCustomEventListenerCallWithVoid(name, [this, name] { events.push_back(name); }));
         IAPHelper::resetServices();
         IAPHelper::services().addRandomStoredZombie = [this](int a, int b) {
             zombies.push_back(std::to_string(a) + "," + std::to_string(b));
@@ -93,16 +91,41 @@ TEST_F(PurchaseTest, EachPackGrantsItsRewardsFlagsDialogAndEvents) {
         std::string message;
         std::vector<std::string> events;
     } cases[] = {
-        {0, 10000, 200, {"newluckybagRes"}, 0, "金币和资源已经放入您的包裹中",
+        {0,
+         10000,
+         200,
+         {"newluckybagRes"},
+         0,
+         "金币和资源已经放入您的包裹中",
          {"CASH_AMOUNT_UPDATED_3", "UPDETE_NEW_LUCK_RES_updeteParts"}},
-        {2, 20000, 600, {"newluckybagRes1", "newluckybagRes"}, 1, "金币、资源和僵尸已经放入您的包裹中",
+        {2,
+         20000,
+         600,
+         {"newluckybagRes1", "newluckybagRes"},
+         1,
+         "金币、资源和僵尸已经放入您的包裹中",
          {"CASH_AMOUNT_UPDATED_3", "UPDETE_NEW_LUCK_RES_updeteParts"}},
-        {3, 35000, 2500, {"newluckybagRes2", "newluckybagRes"}, 1, "金币、资源和僵尸已经放入您的包裹中",
+        {3,
+         35000,
+         2500,
+         {"newluckybagRes2", "newluckybagRes"},
+         1,
+         "金币、资源和僵尸已经放入您的包裹中",
          {"CASH_AMOUNT_UPDATED_3", "UPDETE_NEW_LUCK_RES_updeteParts"}},
-        {4, 2000, 0, {"oneRmbbagRes"}, 0, "金币和钻石已经放入您的包裹中",
+        {4,
+         2000,
+         0,
+         {"oneRmbbagRes"},
+         0,
+         "金币和钻石已经放入您的包裹中",
          {"CASH_AMOUNT_UPDATED_3", "UPDETE_ONE_RMB_BAG_"}},
         {10, 2000, 0, {}, 0, "钻石和道具已经放入您的包裹中", {"CASH_AMOUNT_UPDATED_3", "requestPieceInfo"}},
-        {11, 5000, 0, {}, 0, "钻石和道具已经放入您的包裹中",
+        {11,
+         5000,
+         0,
+         {},
+         0,
+         "钻石和道具已经放入您的包裹中",
          {"refreshMissions", "ACCESSORY_BOUGHT", "CASH_AMOUNT_UPDATED_3", "requestPieceInfo"}},
         {7, 0, 0, {}, 0, formatString(text("TEXT_IAP_CURRENCY_ADDED_PLUTONIUM").c_str(), 780), {}},
     };
@@ -157,9 +180,9 @@ TEST_F(PurchaseTest, MonthlyCardStoresTodaysLocalDate) {
         double now;
         int day, month, year;
     } cases[] = {
-        {"UTC", 1798761600.0 - 1, 31, 12, 126},            // 2026-12-31 23:59:59 UTC
-        {"Asia/Shanghai", 1798761600.0 - 1, 1, 1, 127},    // already 2027-01-01 in UTC+8
-        {"America/New_York", 1782864000.0, 30, 6, 126},   // 2026-07-01 00:00 UTC, daylight time
+        {"UTC", 1798761600.0 - 1, 31, 12, 126},         // 2026-12-31 23:59:59 UTC
+        {"Asia/Shanghai", 1798761600.0 - 1, 1, 1, 127}, // already 2027-01-01 in UTC+8
+        {"America/New_York", 1782864000.0, 30, 6, 126}, // 2026-07-01 00:00 UTC, daylight time
     };
     for (const auto& c : cases) {
         setenv("TZ", c.tz, 1);
@@ -176,8 +199,7 @@ TEST_F(PurchaseTest, MonthlyCardStoresTodaysLocalDate) {
         EXPECT_EQ(integer("awardLastYear"), c.year) << c.tz;
         EXPECT_TRUE(flag("ACTIVITY_UPDATE_CURRENCY")) << c.tz;
         ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_NE(dialogs[0].find(formatString(text("TEXT_IAP_CURRENCY_ADDED_CARD").c_str(), 300)),
-                  std::string::npos);
+        EXPECT_NE(dialogs[0].find(formatString(text("TEXT_IAP_CURRENCY_ADDED_CARD").c_str(), 300)), std::string::npos);
     }
     setenv("TZ", "UTC", 1);
     tzset();
@@ -194,7 +216,9 @@ TEST_F(PurchaseTest, FailuresGrantNothingAndDialogOnlyWhenTheStoreHasSomethingTo
         {"not allowed", [] { IAPHelper::getInstance()->onPurchaseFailed(4, "parental"); }, false},
         {"other", [] { IAPHelper::getInstance()->onPurchaseFailed(0, "oops"); }, true},
         {"failed completion",
-         [] { IAPHelper::getInstance()->onPurchaseCompleted(3, "declined", IAPHelper::services().productIdForItemId(0)); },
+         [] {
+             IAPHelper::getInstance()->onPurchaseCompleted(3, "declined", IAPHelper::services().productIdForItemId(0));
+         },
          true},
     };
     auto data = GameData::getInstance();
@@ -246,7 +270,7 @@ TEST_F(PurchaseTest, ChargeAndMissionReportsReachTheBridge) {
     setDeviceClock([] { return 1700000000.5; });
     IAPHelper::getInstance()->onPurchaseCompleted(0, "", IAPHelper::services().productIdForItemId(6));
     trackChargeSuccess();
-    trackChargeSuccess(); // no order left: nothing
+    trackChargeSuccess();             // no order left: nothing
     trackMissionCompleted("ignored"); // no mission: nothing
     trackMissionBegin("level_12");
     trackMissionFailed("ignored", "OutOfTime");
@@ -261,7 +285,8 @@ TEST_F(PurchaseTest, ChargeAndMissionReportsReachTheBridge) {
         seen.push_back(line);
     }
     const std::vector<std::string> expected = {
-        "chargeRequest orderId=acct1700000000.500000 productId=plutonium2 currencyAmount=4.99 currencyType=CNY virtualAmount=200 paymentType=AppStore",
+        "chargeRequest orderId=acct1700000000.500000 productId=plutonium2 currencyAmount=4.99 currencyType=CNY "
+        "virtualAmount=200 paymentType=AppStore",
         "chargeSuccess orderId=acct1700000000.500000",
         "missionBegin mission=level_12",
         "missionFailed mission=level_12 cause=OutOfTime",
