@@ -77,7 +77,8 @@ struct ToolRow {
     int equipmentId;
     const char* key;
 };
-const ToolRow kTools[7] = {{0, "sda1"}, {1, "sda2"}, {4, "sda3"}, {5, "sda4"}, {8, "sda15"}, {7, "sda13"}, {18, "sda5"}};
+const ToolRow kTools[7] = {{0, "sda1"},  {1, "sda2"},  {4, "sda3"}, {5, "sda4"},
+                           {8, "sda15"}, {7, "sda13"}, {18, "sda5"}};
 
 std::shared_ptr<GameCenterHelper>& instance() {
     static std::shared_ptr<GameCenterHelper> helper;
@@ -102,15 +103,19 @@ int positiveInteger(const gx::ValueMap& dict, const char* key) {
 int replyInteger(const gx::ValueMap& values, const char* key, int fallback) {
     const gx::Value v = QMUtils::getValueForKey(values, key);
     switch (v.getType()) {
-    case gx::Value::Type::INTEGER: return v.asInt();
+    case gx::Value::Type::INTEGER:
+        return v.asInt();
     case gx::Value::Type::FLOAT:
-    case gx::Value::Type::DOUBLE: return static_cast<int>(v.asDouble());
-    case gx::Value::Type::BOOLEAN: return v.asBool() ? 1 : 0;
+    case gx::Value::Type::DOUBLE:
+        return static_cast<int>(v.asDouble());
+    case gx::Value::Type::BOOLEAN:
+        return v.asBool() ? 1 : 0;
     case gx::Value::Type::STRING: {
         const std::string s = v.asString();
         return s.size() > 4 ? std::atoi(s.c_str() + 4) : 0;
     }
-    default: return fallback;
+    default:
+        return fallback;
     }
 }
 
@@ -340,8 +345,7 @@ void GameCenterHelper::submitLeaderboardScore() {
     const std::string player = formatString("Apple%s", gameCenterLocalPlayerId().c_str());
     const double nonce = std::floor(getDeviceTime());
     const std::string& salt = onlineServiceSettings().leaderboardSalt;
-    const std::string digestInput =
-        formatString("%s&%d&%F&%s", player.c_str(), _perfectHunts, nonce, salt.c_str());
+    const std::string digestInput = formatString("%s&%d&%F&%s", player.c_str(), _perfectHunts, nonce, salt.c_str());
     const std::string hash = sha256HexLower(digestInput);
     const std::string body =
         formatString("player=%s&score=%d&nonce=%F&hash=%s", player.c_str(), _perfectHunts, nonce, hash.c_str());

@@ -113,8 +113,8 @@ TEST_F(AchievementsTest, TableKeysAndNumbersAreInverse) {
     struct Case {
         const char* key;
         uint32_t number;
-    } cases[] = {{"9", 9}, {"asd9", 0}, {"asd33", 0}, {"asd34", 33}, {"perfect_hunts_2", 35}, {"share_card", 38},
-                 {"", 0}};
+    } cases[] = {{"9", 9},           {"asd9", 0}, {"asd33", 0}, {"asd34", 33}, {"perfect_hunts_2", 35},
+                 {"share_card", 38}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(GameCenterHelper::achievementNumberForSaveKey(c.key), c.number) << c.key;
     AchievementData bad;
     EXPECT_FALSE(bad.initWithNumber(0));
@@ -126,7 +126,7 @@ TEST_F(AchievementsTest, RecordingRuleAcrossRuns) {
     struct Case {
         const char* name;
         uint32_t number;
-        int saved;           // progress saved by an earlier run
+        int saved; // progress saved by an earlier run
         std::vector<int> values;
         std::vector<int> after; // progress after each value
         size_t pending;
@@ -178,9 +178,9 @@ TEST_F(AchievementsTest, ToolsAndStatisticsRaiseTheirAchievementsAndSave) {
     struct Key {
         const char* key;
         Value value;
-    } keys[] = {{"sda1", Value(false)}, {"sda2", Value(true)}, {"sda3", Value(false)}, {"sda4", Value(false)},
-                {"sda15", Value(true)}, {"sda13", Value(false)}, {"sda5", Value(true)}, {"sda6", Value(255)},
-                {"sda7", Value(2)},     {"sda8", Value(1)},      {"sda12", Value(1)},   {"sda9", Value(0)},
+    } keys[] = {{"sda1", Value(false)}, {"sda2", Value(true)},   {"sda3", Value(false)}, {"sda4", Value(false)},
+                {"sda15", Value(true)}, {"sda13", Value(false)}, {"sda5", Value(true)},  {"sda6", Value(255)},
+                {"sda7", Value(2)},     {"sda8", Value(1)},      {"sda12", Value(1)},    {"sda9", Value(0)},
                 {"sda14", Value(0)}};
     EXPECT_EQ(stats.size(), std::size(keys));
     for (const auto& k : keys) EXPECT_EQ(stats[k.key], k.value) << k.key;
@@ -388,9 +388,10 @@ TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
                  {"/text", true, true, 0},   {"/text", false, false, 0}, {"/missing", false, true, 0},
                  {"/missing", true, true, 0}};
     std::vector<int> finished;
-    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
-        ConnectionHandler::kFinishedEvent,
-        [&](EventCustom* e) { finished.push_back(static_cast<ConnectionResult*>(e->getUserData())->requestId); });
+    auto listener =
+        QMUtils::addCustomEventListenerCallWithEventCustom(ConnectionHandler::kFinishedEvent, [&](EventCustom* e) {
+            finished.push_back(static_cast<ConnectionResult*>(e->getUserData())->requestId);
+        });
     for (const auto& c : cases) {
         auto result = ConnectionHandler::getInstance()->send(plain.url(c.path), false, "", c.json);
         ASSERT_TRUE(pumpUntil([&] { return !finished.empty() && finished.back() == result->requestId; })) << c.path;
