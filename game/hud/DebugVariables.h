@@ -71,4 +71,6 @@ public:
     int gameCenterDebugScore = 0;
     // A kiosk debug action adds one perfect hunt.
     bool kioskReportsHunts = false;
+    // While a recording runs, popups open at scale 0.85 with no vertical offset.
+    bool recordingRunning = false;
 };

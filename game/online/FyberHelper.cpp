@@ -46,9 +46,12 @@ double number(const gx::ValueMap& map, const char* key, double fallback) {
     case gx::Value::Type::INTEGER:
     case gx::Value::Type::FLOAT:
     case gx::Value::Type::DOUBLE:
-    case gx::Value::Type::BYTE: return it->second.asDouble();
-    case gx::Value::Type::BOOLEAN: return it->second.asBool() ? 1.0 : 0.0;
-    default: return fallback;
+    case gx::Value::Type::BYTE:
+        return it->second.asDouble();
+    case gx::Value::Type::BOOLEAN:
+        return it->second.asBool() ? 1.0 : 0.0;
+    default:
+        return fallback;
     }
 }
 
@@ -238,10 +241,14 @@ bool FyberHelper::canShowVideo(int placement) {
     if (videosOff() || !_videoReady || _videoLoading) return false;
     const double now = getCurrentTime();
     switch (placement) {
-    case 1: return _mapVideosToday < _limitPerDayMap && now - _lastMapVideoTime >= _frequencyMap;
-    case 2: return _squeezerVideosToday < _limitPerDaySqueezer && now - _lastSqueezerVideoTime >= _frequencySqueezer;
-    case 3: return false;
-    default: return true;
+    case 1:
+        return _mapVideosToday < _limitPerDayMap && now - _lastMapVideoTime >= _frequencyMap;
+    case 2:
+        return _squeezerVideosToday < _limitPerDaySqueezer && now - _lastSqueezerVideoTime >= _frequencySqueezer;
+    case 3:
+        return false;
+    default:
+        return true;
     }
 }
 

@@ -184,15 +184,16 @@ TEST_F(RewardedVideoTest, CacheTakesTheDayAndRefusesFutureTimes) {
         bool oneYuan;
     } cases[] = {
         {"same day keeps counts",
-         ValueMap{{"cfdng1", Value(10)}, {"cfdng3", Value(4)}, {"cfdng2", Value(kNow - 10)}, {"cfdng4", Value(9)},
+         ValueMap{{"cfdng1", Value(10)},
+                  {"cfdng3", Value(4)},
+                  {"cfdng2", Value(kNow - 10)},
+                  {"cfdng4", Value(9)},
                   {"cfdngyop1", Value(true)}},
          4, kNow - 10, 9, true},
         {"another day resets counts",
-         ValueMap{{"cfdng1", Value(9)}, {"cfdng3", Value(4)}, {"cfdng2", Value(kNow - 10)}},
-         0, kNow - 10, 6, false},
+         ValueMap{{"cfdng1", Value(9)}, {"cfdng3", Value(4)}, {"cfdng2", Value(kNow - 10)}}, 0, kNow - 10, 6, false},
         {"a time in the future is taken as 0",
-         ValueMap{{"cfdng1", Value(10)}, {"cfdng3", Value(2)}, {"cfdng2", Value(kNow + 500)}},
-         2, 0.0, 6, false},
+         ValueMap{{"cfdng1", Value(10)}, {"cfdng3", Value(2)}, {"cfdng2", Value(kNow + 500)}}, 2, 0.0, 6, false},
     };
     for (const auto& c : cases) {
         FyberHelper::destroyInstance();
