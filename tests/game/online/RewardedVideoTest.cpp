@@ -206,7 +206,6 @@ TEST_F(RewardedVideoTest, CacheTakesTheDayAndRefusesFutureTimes) {
         EXPECT_EQ(cache()["cfdng1"].asInt(), 10) << c.name << ": written back with today";
     }
     // The future time lets the next map video through at once.
-    ChanceVAdDelegate::getInstance()->onRequestSucceeded();
     FyberHelper::getInstance()->initSDK();
     ChanceVAdDelegate::getInstance()->onRequestSucceeded();
     EXPECT_TRUE(FyberHelper::getInstance()->canShowVideo(1));
