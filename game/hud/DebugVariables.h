@@ -73,4 +73,14 @@ public:
     int harpoonAlwaysSticks = 0;
     // With a weapon's alternative aim, the aim angle comes from another source.
     bool alternativeAimSwitch = false;
+    // Game Center views, reports and leaderboard submissions are skipped.
+    bool gameCenterDisabled = true;
+    // When clear, a score loaded from Game Center is ignored.
+    bool gameCenterScoreUpdates = true;
+    // In a developer build, the perfect-hunt total the Game Center side starts from.
+    int gameCenterDebugScore = 0;
+    // A kiosk debug action adds one perfect hunt.
+    bool kioskReportsHunts = false;
+    // While a recording runs, popups open at scale 0.85 with no vertical offset.
+    bool recordingRunning = false;
 };
