@@ -287,9 +287,9 @@ TEST_F(SaveFilesTest, AKilledSaveLeavesOneOfTheTwoRecords) {
     const gx::ValueMap second{{"round", gx::Value("second")}, {"pad", gx::Value(std::string(5000, 'b'))}};
     ASSERT_TRUE(SaveLoadWrapper::saveDictionary(first, "crash"));
     std::mt19937 random(12345);
-    const auto started = std::chrono::steady_clock::now();
-    int rounds = 0;
-    for (; rounds < 300 && std::chrono::steady_clock::now() - started < std::chrono::seconds(3); ++rounds) {
+    // A fixed number of rounds, not a time budget: on a busy machine a budget
+    // leaves too few kills to mean anything.
+    for (int rounds = 0; rounds < 60; ++rounds) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -305,7 +305,6 @@ TEST_F(SaveFilesTest, AKilledSaveLeavesOneOfTheTwoRecords) {
         ASSERT_TRUE(which == "first" || which == "second") << which;
         EXPECT_EQ(loaded.at("pad").asString().size(), which == "first" ? 3000u : 5000u);
     }
-    EXPECT_GE(rounds, 50);
     EXPECT_EQ(dialogsShown(), 0);
     SaveLoadWrapper::removeLeftoverTemporaries();
     for (const std::string& name : listFolder()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
