@@ -70,7 +70,8 @@ std::shared_ptr<UpgradeBlock> UpgradeBlock::create(const gx::Vec2& position, con
                                                    const std::shared_ptr<gx::Node>& rowIcon, const std::string& title,
                                                    const Texts& texts, int level, int maxLevel) {
     auto row = qm_node_allocator<UpgradeBlock>::create();
-    if (!row || !row->initWithRow(position, parent, button, fill, sheen, border, rowIcon, title, texts, level, maxLevel))
+    if (!row ||
+        !row->initWithRow(position, parent, button, fill, sheen, border, rowIcon, title, texts, level, maxLevel))
         return nullptr;
     return row;
 }
@@ -78,8 +79,9 @@ std::shared_ptr<UpgradeBlock> UpgradeBlock::create(const gx::Vec2& position, con
 bool UpgradeBlock::initWithRow(const gx::Vec2& position, const std::shared_ptr<gx::Node>& parent,
                                const std::shared_ptr<BuyButton>& button, const std::shared_ptr<ScalableBgSprite>& fill,
                                const std::shared_ptr<ScalableBgSprite>& sheen,
-                               const std::shared_ptr<ScalableBgSprite>& border, const std::shared_ptr<gx::Node>& rowIcon,
-                               const std::string& title, const Texts& texts, int level, int maxLevel) {
+                               const std::shared_ptr<ScalableBgSprite>& border,
+                               const std::shared_ptr<gx::Node>& rowIcon, const std::string& title, const Texts& texts,
+                               int level, int maxLevel) {
     if (!initEmptySprite(*this)) return false;
     setPosition(position);
     buyButton = button;
@@ -141,10 +143,9 @@ bool UpgradeBlock::initWithRow(const gx::Vec2& position, const std::shared_ptr<g
     missionPointer = QMUtils::createSpriteAtPosition("mission_pointer_icon_popup.png", gx::Vec2(240, 20));
     if (missionPointer) {
         addChild(missionPointer.get());
-        auto* rock = gx::Sequence::create(gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -6)),
-                                          gx::DelayTime::create(0),
-                                          gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, 6)),
-                                          gx::DelayTime::create(0), nullptr);
+        auto* rock = gx::Sequence::create(
+            gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -6)), gx::DelayTime::create(0),
+            gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, 6)), gx::DelayTime::create(0), nullptr);
         missionPointer->runAction(gx::RepeatForever::create(rock));
         missionPointer->setVisible(false);
     }
@@ -223,9 +224,10 @@ std::shared_ptr<UpgradeBlock> PopupController::addUpgradeBlock(const gx::Vec2& p
 void PopupController::removeAllListItems() {
     for (auto& row : _listItems) {
         if (row->buyButton) removeButton(row->buyButton);
-        for (gx::Node* node : {static_cast<gx::Node*>(row->fillBox.get()), static_cast<gx::Node*>(row->borderBox.get()),
-                               static_cast<gx::Node*>(row->sheenBox.get()), static_cast<gx::Node*>(row->iconHolder.get()),
-                               static_cast<gx::Node*>(row->levelBar.get()), static_cast<gx::Node*>(row.get())})
+        for (gx::Node* node :
+             {static_cast<gx::Node*>(row->fillBox.get()), static_cast<gx::Node*>(row->borderBox.get()),
+              static_cast<gx::Node*>(row->sheenBox.get()), static_cast<gx::Node*>(row->iconHolder.get()),
+              static_cast<gx::Node*>(row->levelBar.get()), static_cast<gx::Node*>(row.get())})
             if (node) node->removeFromParent();
     }
     _listItems.clear();
