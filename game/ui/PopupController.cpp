@@ -19,6 +19,7 @@
 #include "game/ui/ScrollController.h"
 #include "game/ui/TouchPointInfo.h"
 #include "game/ui/MaskedContainer.h"
+#include "game/ui/ServerPlutoniumPurchases.h"
 
 #include <algorithm>
 
@@ -131,6 +132,8 @@ void PopupController::setPlutoniumPurchases(std::shared_ptr<PlutoniumPurchases> 
 }
 
 std::shared_ptr<PlutoniumPurchases> PopupController::getPlutoniumPurchases() {
+    // The game server's client unless another service was installed.
+    if (!plutoniumPurchases()) plutoniumPurchases() = std::make_shared<ServerPlutoniumPurchases>();
     return plutoniumPurchases();
 }
 

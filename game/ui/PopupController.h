@@ -75,7 +75,8 @@ public:
 
     // Hint bubbles come from the factory the bubble's owner installs.
     static void setHintBubbleFactory(PopupHintBubbleFactory factory);
-    // Plutonium purchases go through the server client installed here.
+    // Plutonium purchases go through the service installed here; by default
+    // the game server's client. An empty service restores the default.
     static void setPlutoniumPurchases(std::shared_ptr<PlutoniumPurchases> service);
     static std::shared_ptr<PlutoniumPurchases> getPlutoniumPurchases();
 
