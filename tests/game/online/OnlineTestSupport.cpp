@@ -24,6 +24,13 @@ void OnlineTest::SetUp() {
     _folder = makeTempDir("online");
     ASSERT_FALSE(_folder.empty());
     gx::FileUtils::getInstance()->setWritablePath(_folder);
+    // The generated data tables ("neterror.json", "fixedActivity.json").
+    _searchPaths = gx::FileUtils::getInstance()->getSearchPaths();
+    if (const char* resources = std::getenv("GX_RESOURCES")) {
+        std::vector<std::string> paths = _searchPaths;
+        paths.push_back(std::string(resources) + "/values/");
+        gx::FileUtils::getInstance()->setSearchPaths(paths);
+    }
     setNow(_now);
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
@@ -39,6 +46,7 @@ void OnlineTest::TearDown() {
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
     removeTree(_folder);
+    gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
     setTimeZone("UTC");
 }
 
