@@ -1,6 +1,8 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/files/UserDefault.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
@@ -34,6 +36,9 @@ void OnlineTest::SetUp() {
     setNow(_now);
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
+    // The online services announce their results as named events.
+    _dispatcherWasEnabled = gx::Director::getInstance()->getEventDispatcher()->isEnabled();
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     restartGame();
 }
 
@@ -47,6 +52,7 @@ void OnlineTest::TearDown() {
     OnlineSettings::set(OnlineSettings());
     removeTree(_folder);
     gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(_dispatcherWasEnabled);
     setTimeZone("UTC");
 }
 

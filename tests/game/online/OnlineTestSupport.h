@@ -29,6 +29,7 @@ protected:
 private:
     std::string _folder;
     std::vector<std::string> _searchPaths;
+    bool _dispatcherWasEnabled = false;
     double _now = 1700000000.0; // 2023-11-14 22:13:20 UTC
 };
 

@@ -80,7 +80,9 @@ protected:
         return true;
     }
 
-    bool idle() { return pumpUntil([this] { return !mgr->getInFlight() && mgr->getQueue().empty(); }); }
+    bool idle() {
+        return pumpUntil([this] { return !mgr->getInFlight() && mgr->getQueue().empty(); });
+    }
 
     NetCallback recorder() {
         return [this](const ErrorNetMsg& m) { results.push_back(m); };
@@ -148,7 +150,8 @@ TEST_F(ServerClientTest, EveryRequestPostsItsCompactSortedBody) {
          R"({"gameId":"0001","jewel_nums":30,"order_id":"o2","sessionToken":"tok"})"},
         {"product/orderQuery", [&] { mgr->requestOrderQuery("o3", none); },
          R"({"gameId":"0001","order_id":"o3","sessionToken":"tok"})"},
-        {"boss/XChallenge", [&] { mgr->requestBossChallenge(1, none); }, R"({"gameId":"0001","map":"map2","sessionToken":"tok"})"},
+        {"boss/XChallenge", [&] { mgr->requestBossChallenge(1, none); },
+         R"({"gameId":"0001","map":"map2","sessionToken":"tok"})"},
         {"gift/list", [&] { mgr->requestGiftList(); }, "{" + base + "}"},
         {"notice/fetch", [&] { mgr->requestNotice(); }, "{" + base + R"(,"version":"4.4.0"})"},
         {"titan/hades", [&] { mgr->requestTitanHades(); }, "{" + base + "}"},
@@ -408,8 +411,8 @@ TEST_F(ServerClientTest, FailedStartupSessionFailsTheRequestWaitingForIt) {
 }
 
 TEST_F(ServerClientTest, LogsMaskSecretsAndProfiles) {
-    const json body = {{"sessionToken", "tok-123"}, {"bindPassword", "ABC"}, {"profile", "0123456789"},
-                       {"userData", {{"deviceId", "d"}}},    {"accessToken", ""},       {"jewel_nums", 4}};
+    const json body = {{"sessionToken", "tok-123"},       {"bindPassword", "ABC"}, {"profile", "0123456789"},
+                       {"userData", {{"deviceId", "d"}}}, {"accessToken", ""},     {"jewel_nums", 4}};
     const std::string logged = NetDataMgr::maskedForLog(body);
     EXPECT_EQ(logged, R"({"accessToken":"","bindPassword":"***","jewel_nums":4,"profile":"<10 bytes>",)"
                       R"("sessionToken":"***","userData":{"deviceId":"d"}})");

@@ -1,0 +1,107 @@
+#include "game/online/ConnectionHandler.h"
+
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
+#include "game/app/QMUtils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+const char* const ConnectionHandler::kFinishedEvent = "CONNECTION_REQUEST_FINISHED";
+
+std::shared_ptr<ConnectionHandler> ConnectionHandler::getInstance() {
+    static std::shared_ptr<ConnectionHandler> instance = std::make_shared<ConnectionHandler>();
+    return instance;
+}
+
+std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url, bool isPost,
+                                                          const std::string& body, bool expectsJson) {
+    auto result = std::make_shared<ConnectionResult>();
+    auto* request = new (std::nothrow) gx::network::HttpRequest();
+    if (!request) {
+        result->failed = true;
+        return result;
+    }
+    request->setUrl(url);
+    request->setRequestType(isPost ? gx::network::HttpRequest::Type::POST : gx::network::HttpRequest::Type::GET);
+    if (isPost) request->setHeaders({"Content-Type: application/x-www-form-urlencoded"});
+    request->setResponseCallback([](gx::network::HttpClient* client, gx::network::HttpResponse* response) {
+        ConnectionHandler::getInstance()->onResponse(client, response);
+    });
+    if (!body.empty()) {
+        const size_t length = std::strlen(body.c_str()); // up to the first NUL
+        request->setRequestData(body.data(), length);
+    }
+    result->requestId = static_cast<int>(request->getObjectId());
+    request->setTag(std::to_string(result->requestId));
+    gx::network::HttpClient::getInstance()->send(request);
+    request->release();
+    result->expectsJson = expectsJson;
+    _pendingResults.push_back(result);
+    return result;
+}
+
+bool ConnectionHandler::convertJson(const std::string& text, gx::ValueMap& out) {
+    const nlohmann::json j = nlohmann::json::parse(text.c_str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || j.empty()) return false;
+    out.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = it.value();
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+            v.get<int64_t>() <= std::numeric_limits<int>::max())
+            out[it.key()] = gx::Value(static_cast<int>(v.get<int64_t>()));
+        else if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max()))
+            out[it.key()] = gx::Value(static_cast<int>(v.get<uint64_t>()));
+        else if (v.is_string())
+            out[it.key()] = gx::Value(v.get<std::string>());
+        else
+            out[it.key()] = gx::Value();
+    }
+    return true;
+}
+
+void ConnectionHandler::onResponse(gx::network::HttpClient*, gx::network::HttpResponse* response) {
+    if (!response || !response->getHttpRequest()) {
+        finish(-1, true, {});
+        return;
+    }
+    const int id = static_cast<int>(std::strtol(response->getHttpRequest()->getTag(), nullptr, 10));
+    std::shared_ptr<ConnectionResult> result;
+    for (const auto& r : _pendingResults)
+        if (r->requestId == id) {
+            result = r;
+            break;
+        }
+    if (!result) return;
+    const int64_t status = response->getResponseCode();
+    if (!response->isSucceed() || status < 200 || status > 299) {
+        finish(id, true, {});
+        return;
+    }
+    if (!result->expectsJson) {
+        finish(id, false, {});
+        return;
+    }
+    const auto& data = response->getResponseDataVector();
+    gx::ValueMap values;
+    const bool ok = convertJson(std::string(data.begin(), data.end()), values);
+    finish(id, !ok, ok ? std::move(values) : gx::ValueMap());
+}
+
+void ConnectionHandler::finish(int requestId, bool failed, gx::ValueMap values) {
+    for (auto it = _pendingResults.begin(); it != _pendingResults.end(); ++it) {
+        if ((*it)->requestId != requestId) continue;
+        std::shared_ptr<ConnectionResult> result = *it;
+        result->failed = failed;
+        if (!values.empty()) result->values = std::move(values);
+        QMUtils::dispatchCustomEvent(kFinishedEvent, result.get());
+        _pendingResults.erase(std::find(_pendingResults.begin(), _pendingResults.end(), result));
+        return;
+    }
+}
