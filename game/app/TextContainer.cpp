@@ -31,8 +31,12 @@ bool languageUsesGoldTitles() {
 FontLook lookFor(int fontKind, bool singleLine, bool goldTitles) {
     FontLook look;
     switch (fontKind) {
-    case 2: look.color = gx::Color3B(90, 235, 90); break;
-    case 3: look.color = gx::Color3B(210, 210, 210); break;
+    case 2:
+        look.color = gx::Color3B(90, 235, 90);
+        break;
+    case 3:
+        look.color = gx::Color3B(210, 210, 210);
+        break;
     case 5:
         look.color = gx::Color3B(255, 214, 20);
         look.slant = singleLine ? 8.f : 0.f;
@@ -45,42 +49,57 @@ FontLook lookFor(int fontKind, bool singleLine, bool goldTitles) {
         look.color = gx::Color3B(255, 200, 0);
         look.slant = 8;
         break;
-    case 10: look.color = gx::Color3B(30, 30, 30); break;
+    case 10:
+        look.color = gx::Color3B(30, 30, 30);
+        break;
     case 13:
     case 14:
         look.color = goldTitles ? gx::Color3B(255, 200, 0) : gx::Color3B(255, 255, 255);
         look.slant = goldTitles ? 8.f : 5.f;
         break;
-    default: break;
+    default:
+        break;
     }
     return look;
 }
 
 void applyEffects(gx::Label* label, int fontKind, float s) {
     switch (fontKind) {
-    case 4: label->enableShadow(kBlack, gx::Size(2.5f * s, -2.5f * s), 0); break;
+    case 4:
+        label->enableShadow(kBlack, gx::Size(2.5f * s, -2.5f * s), 0);
+        break;
     case 5:
     case 6:
         label->enableGlow(kBlack);
         label->enableShadow(kBlack, gx::Size(2 * s, -2 * s), 0);
         break;
-    case 7: label->enableShadow(kBlack, gx::Size(3 * s, -3 * s), 0); break;
-    case 8: label->enableGlow(kBlack); break;
-    case 9: label->enableGlow(gx::Color4B(70, 70, 70, 255)); break;
+    case 7:
+        label->enableShadow(kBlack, gx::Size(3 * s, -3 * s), 0);
+        break;
+    case 8:
+        label->enableGlow(kBlack);
+        break;
+    case 9:
+        label->enableGlow(gx::Color4B(70, 70, 70, 255));
+        break;
     case 13:
     case 14:
         label->enableShadow(kBlack, gx::Size(3 * s, -3 * s), 0);
         label->enableGlow(kBlack);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 gx::TextHAlignment labelAlignment(int horizontalAlignment) {
     switch (horizontalAlignment) {
-    case 0: return gx::TextHAlignment::LEFT;
-    case 2: return gx::TextHAlignment::RIGHT;
-    default: return gx::TextHAlignment::CENTER;
+    case 0:
+        return gx::TextHAlignment::LEFT;
+    case 2:
+        return gx::TextHAlignment::RIGHT;
+    default:
+        return gx::TextHAlignment::CENTER;
     }
 }
 
@@ -105,8 +124,7 @@ std::shared_ptr<TextContainer> TextContainer::createWithMode(bool singleLine, co
 std::shared_ptr<TextContainer> TextContainer::create(const std::string& text, int fontKind, bool upperCase,
                                                      int horizontalAlignment, int verticalAlignment, float scale,
                                                      float maxWidth) {
-    return createWithMode(true, text, fontKind, upperCase, horizontalAlignment, verticalAlignment, "", scale,
-                          maxWidth);
+    return createWithMode(true, text, fontKind, upperCase, horizontalAlignment, verticalAlignment, "", scale, maxWidth);
 }
 
 std::shared_ptr<TextContainer> TextContainer::createWithScale(const std::string& text, int fontKind, bool upperCase,
@@ -114,8 +132,8 @@ std::shared_ptr<TextContainer> TextContainer::createWithScale(const std::string&
     return createWithMode(true, text, fontKind, upperCase, 1, 1, "", scale, 0);
 }
 
-std::shared_ptr<TextContainer> TextContainer::createWithMaxWidth(const std::string& text, int fontKind,
-                                                                 bool upperCase, float scale, float maxWidth) {
+std::shared_ptr<TextContainer> TextContainer::createWithMaxWidth(const std::string& text, int fontKind, bool upperCase,
+                                                                 float scale, float maxWidth) {
     return createWithMode(true, text, fontKind, upperCase, 1, 1, "", scale, maxWidth);
 }
 
@@ -168,8 +186,8 @@ void TextContainer::buildLabel() {
     _fontSize = fontSizeForScale(_scale);
 
     const gx::Size box = _singleLine ? gx::Size(0, 0) : gx::Size(_lineWidth, _boxHeight);
-    gx::Label* label = gx::Label::createWithTTF(_text, kFontFile, _fontSize, box, gx::TextHAlignment::LEFT,
-                                                gx::TextVAlignment::TOP);
+    gx::Label* label =
+        gx::Label::createWithTTF(_text, kFontFile, _fontSize, box, gx::TextHAlignment::LEFT, gx::TextVAlignment::TOP);
     if (!label) {
         gx::logAt(gx::LogLevel::Warning, "text: the font %s could not be loaded", kFontFile);
         return;

@@ -103,8 +103,8 @@ TEST_F(TextContainerTest, AlignmentsSetTheLabelsAnchor) {
         TextHAlignment alignment;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, Vec2(0, 1), TextHAlignment::LEFT},      {1, 1, 0, Vec2(0.5f, 0.5f), TextHAlignment::CENTER},
-        {2, 2, 0, Vec2(1, 0), TextHAlignment::RIGHT},     {1, 1, 11, Vec2(0.5f, 0.52f), TextHAlignment::CENTER},
+        {0, 0, 0, Vec2(0, 1), TextHAlignment::LEFT},           {1, 1, 0, Vec2(0.5f, 0.5f), TextHAlignment::CENTER},
+        {2, 2, 0, Vec2(1, 0), TextHAlignment::RIGHT},          {1, 1, 11, Vec2(0.5f, 0.52f), TextHAlignment::CENTER},
         {1, 1, 12, Vec2(0.5f, 0.52f), TextHAlignment::CENTER}, {7, 9, 11, Vec2(0.5f, 0), TextHAlignment::CENTER},
         {-1, 0, 12, Vec2(0.5f, 1), TextHAlignment::CENTER},
     };
