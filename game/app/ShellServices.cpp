@@ -1,6 +1,7 @@
 #include "game/app/ShellServices.h"
 
 #include "engine/base/Log.h"
+#include "game/app/TextContainer.h"
 
 #include <cctype>
 #include <cmath>
@@ -35,5 +36,5 @@ void displayTipsMsg(const std::string& text) {
         tipsHandler()(text);
         return;
     }
-    gx::log("tip: %s", text.c_str());
+    showTipMessage(text);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // Platform-facing services of the shell that the game data needs: a stand-in
-// for the native dialog (tests) and passing tip messages. The tip view
-// registers itself here; until it does, a tip is logged so that it is not
-// lost silently. The dialog itself, the device identifier and whole random
-// numbers come from Device.h and GameUtils.h.
+// for the native dialog (tests) and passing tip messages. A tip shows on the
+// running scene (showTipMessage, game/app/TextContainer.h) unless a handler
+// is set here; without a running scene it is logged so that it is not lost. The dialog itself, the device identifier
+// and whole random numbers come from Device.h and GameUtils.h.
 
 #include "game/app/Device.h"
 #include "game/app/GameUtils.h"

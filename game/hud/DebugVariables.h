@@ -30,4 +30,35 @@ public:
     bool notificationsIgnoreFlag = false;
     bool interstitialAdsDisabled = false;
     bool rewardedVideoDisabled = false;
+
+    // The shipped flow: splash, tutorial routing of the first play.
+    bool normalFlow = true;
+    // A beta build: tutorial routing as normalFlow, a build label on the menu.
+    bool betaFlow = false;
+    // A demo build: no jump into the tutorial, a build label on the menu.
+    bool demoBuild = false;
+    // A brand-new player stays on the menu instead of jumping to the kiosk.
+    bool introRedirectOff = false;
+    // The analytics report builders send nothing (the tracker still starts).
+    bool analyticsBuildersDisabled = false;
+    // 30 frames per second instead of 60.
+    bool lowFpsMode = false;
+    // How the frame-time smoother reads the last frames.
+    bool useMedianFrameTime = false;
+    bool useLastFrameTime = false;
+    // The physics bodies are drawn over the level.
+    bool debugDrawEnabled = false;
+    // Zombie behaviour switches of the in-level debug screen.
+    bool zombiesIgnorePlayer = false;
+    bool zombiesStayInPlace = false;
+    bool spawnMoreZombies = false;
+    // The kind of zombie a debug spawn makes (-1: as the level says).
+    int debugSpawnedZombieType = -1;
+    // Free values that layouts under development read.
+    float debugPositionX1 = 0;
+    float debugPositionY1 = 0;
+    float debugPositionX2 = 0;
+    float debugPositionY2 = 0;
+    float debugRatio1 = 0, debugRatio2 = 0, debugRatio3 = 0, debugRatio4 = 0, debugRatio5 = 0;
+    float debugRatio6 = 0, debugRatio7 = 0, debugRatio8 = 0, debugRatio9 = 0, debugRatio10 = 0;
 };
