@@ -20,8 +20,8 @@ std::shared_ptr<ConnectionHandler> ConnectionHandler::getInstance() {
     return instance;
 }
 
-std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url, bool isPost,
-                                                          const std::string& body, bool expectsJson) {
+std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url, bool isPost, const std::string& body,
+                                                          bool expectsJson) {
     auto result = std::make_shared<ConnectionResult>();
     auto* request = new (std::nothrow) gx::network::HttpRequest();
     if (!request) {
