@@ -2,16 +2,16 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/app/Allocators.h"
+#include "game/app/SpritePlaceholder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -59,28 +59,11 @@ namespace QMUtils {
 
 std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
                                          bool fromFile, float scale) {
-    gx::Sprite* sprite = nullptr;
-    if (fromFile) {
-        sprite = gx::Sprite::create(name);
-    } else {
-        // One line per miss: the report's own line when it is strict (it
-        // says each name once), else the factory's.
-        gx::SpriteFrame* frame = nullptr;
-        {
-            gx::ResourceReport::QuietScope quiet;
-            frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        }
-        if (!frame) {
-            if (!gx::ResourceReport::isStrict())
-                gx::logAt(gx::LogLevel::Warning, "sprite frame \"%s\" not found", name.c_str());
-            else
-                gx::ResourceReport::reportMissing(gx::ResourceKind::Frame, name);
-            return nullptr;
-        }
-        sprite = gx::Sprite::createWithSpriteFrame(frame);
-    }
+    // A missing frame or file shows as the placeholder (and is reported by
+    // the resource report) rather than leaving a hole the caller must check.
+    gx::Sprite* sprite = createSpriteOrPlaceholder(name, fromFile);
     if (!sprite) {
-        gx::logAt(gx::LogLevel::Warning, "sprite \"%s\" not found", name.c_str());
+        gx::logAt(gx::LogLevel::Warning, "sprite \"%s\" could not be made", name.c_str());
         return nullptr;
     }
     sprite->setPosition(position);
@@ -104,6 +87,11 @@ std::shared_ptr<gx::Sprite> createSpriteAtPosition(const std::string& name, cons
 
 std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name) {
     return createSprite(name, gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f), false, 1.0f);
+}
+
+std::shared_ptr<gx::Label> createSystemFontLabel(const std::string& text, const std::string& fontName, float fontSize) {
+    return qm_node_allocator<gx::Label>::hold(gx::Label::createWithSystemFont(
+        text, fontName, fontSize, gx::Size(0, 0), gx::TextHAlignment::LEFT, gx::TextVAlignment::TOP));
 }
 
 void setCascadeOpacityRecursive(gx::Node* node, bool enabled) {

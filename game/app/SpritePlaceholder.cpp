@@ -1,6 +1,8 @@
 #include "game/app/SpritePlaceholder.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/ResourceReport.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -56,9 +58,22 @@ gx::Texture2D* placeholderTexture() {
 gx::Sprite* createSpriteOrPlaceholder(const std::string& name, bool fromFile) {
     if (fromFile) {
         if (gx::Sprite* sprite = gx::Sprite::create(name)) return sprite;
-    } else if (gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+    } else {
+        // One line per miss: the report's own line when it is strict (it says
+        // each name once), else a warning here; the cache's lookup stays quiet.
+        gx::SpriteFrame* frame = nullptr;
+        {
+            gx::ResourceReport::QuietScope quiet;
+            frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        }
         // Checked here, so the sprite is never made from a null frame.
-        if (gx::Sprite* sprite = gx::Sprite::createWithSpriteFrame(frame)) return sprite;
+        if (frame) {
+            if (gx::Sprite* sprite = gx::Sprite::createWithSpriteFrame(frame)) return sprite;
+        } else if (gx::ResourceReport::isStrict()) {
+            gx::ResourceReport::reportMissing(gx::ResourceKind::Frame, name);
+        } else {
+            gx::logAt(gx::LogLevel::Warning, "sprite frame \"%s\" not found", name.c_str());
+        }
     }
     gx::Texture2D* texture = placeholderTexture();
     return texture ? gx::Sprite::createWithTexture(texture) : nullptr;

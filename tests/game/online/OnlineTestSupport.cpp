@@ -1,6 +1,8 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/files/UserDefault.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
@@ -19,18 +21,28 @@
 
 namespace gx::test {
 
-void OnlineTest::SetUp() {
+void OnlineEnvironment::setUpOnline() {
     setTimeZone("UTC");
     _folder = makeTempDir("online");
     ASSERT_FALSE(_folder.empty());
     gx::FileUtils::getInstance()->setWritablePath(_folder);
+    // The generated data tables ("neterror.json", "fixedActivity.json").
+    _searchPaths = gx::FileUtils::getInstance()->getSearchPaths();
+    if (const char* resources = std::getenv("GX_RESOURCES")) {
+        std::vector<std::string> paths = _searchPaths;
+        paths.push_back(std::string(resources) + "/values/");
+        gx::FileUtils::getInstance()->setSearchPaths(paths);
+    }
     setNow(_now);
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
+    // The online services announce their results as named events.
+    _dispatcherWasEnabled = gx::Director::getInstance()->getEventDispatcher()->isEnabled();
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     restartGame();
 }
 
-void OnlineTest::TearDown() {
+void OnlineEnvironment::tearDownOnline() {
     restartGame();
     online::setNetworkTest(nullptr);
     online::setWarningPopupFactory(nullptr);
@@ -39,10 +51,12 @@ void OnlineTest::TearDown() {
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
     removeTree(_folder);
+    gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(_dispatcherWasEnabled);
     setTimeZone("UTC");
 }
 
-void OnlineTest::restartGame() {
+void OnlineEnvironment::restartGame() {
     NetDataMgr::resetForTests();
     QMStorageCloud::destroyInstance();
     GameDataNew::destroyInstance();
@@ -51,22 +65,22 @@ void OnlineTest::restartGame() {
     gx::UserDefault::destroyInstance();
 }
 
-void OnlineTest::setNow(double seconds) {
+void OnlineEnvironment::setNow(double seconds) {
     _now = seconds;
     setDeviceClock([this] { return _now; });
 }
 
-std::string OnlineTest::inflatedFile(const std::string& name) const {
+std::string OnlineEnvironment::inflatedFile(const std::string& name) const {
     std::string text;
     if (!qm::SaveLoadWrapper::loadCompressedFile(text, name)) return "";
     return text;
 }
 
-void OnlineTest::writeInflatedFile(const std::string& name, const std::string& text) const {
+void OnlineEnvironment::writeInflatedFile(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(qm::SaveLoadWrapper::saveCompressedFile(text, name));
 }
 
-void OnlineTest::setTimeZone(const char* zone) {
+void OnlineEnvironment::setTimeZone(const char* zone) {
     setenv("TZ", zone, 1);
     tzset();
 }
