@@ -16,6 +16,8 @@ public:
     bool storeRequestsDisabled = false;
     // A release build: no developer tools.
     bool releaseBuild = true;
+    // Popups use the large close button of small screens.
+    bool largeCloseButton = false;
     // Developer set-up steps (only without releaseBuild).
     bool setupSwitchA = false;
     // The challenge value query answers 10.

@@ -130,18 +130,27 @@ const char* const kTrophy = "button_icon_trophy_golden.png";
 std::vector<ButtonLook> buildCatalogue() {
     const float k11Small = 12.0f / 29.0f, k11Large = 16.0f / 29.0f;
     std::vector<B> rows = {
-        B(0, 160, 148).box(kBlack, 0.4f).icon(kCatchIcon1, 0, 32).hidden(kCatchIcon2, 0, 16)
+        B(0, 160, 148)
+            .box(kBlack, 0.4f)
+            .icon(kCatchIcon1, 0, 32)
+            .hidden(kCatchIcon2, 0, 16)
             .key("TEXT_UI_BUTTON_ZOMBIES_NOT_FOUND", 0.35f, 0, -44),
         B(1, 100, 100).none(),
         B(2, 148, 148).box(kBlack, 0.2f).icon(kKioskIcon, 0, 16).key("TEXT_UI_BUTTON_GO_TO_DRIVE_THRU", 0.35f, 0, -44),
-        B(3, 160, 148).box(kBlack, 0.2f).icon("factoryicon.png", 0, 16)
+        B(3, 160, 148)
+            .box(kBlack, 0.2f)
+            .icon("factoryicon.png", 0, 16)
             .key("TEXT_UI_BUTTON_GO_TO_HOME_LAND", 0.35f, 0, -44),
         B(4, 88, 88).box(kBlack, 0.2f).icon("activityicon.png", 0, 0),
         B(5, 88, 88).box(kBlack, 0.2f).icon("add_currency_icon.png", 0, 2),
         B(6, 88, 88).box(kBlack, 0.2f).icon("spring_festval_specials.png", 0, -3, 0.8f),
         B(7, 88, 88).box(kBlack, 0.2f).icon("zyiyuan.png", 0, 2, 0.8f),
-        B(8, 148, 148).box(kBlack, 0.2f).icon("empty_general_hud.png", 0, 12).iconAnchor(0, 0)
-            .hidden("zombie_list_close_button.png", 0, 2).empty(0.35f, 0, -44),
+        B(8, 148, 148)
+            .box(kBlack, 0.2f)
+            .icon("empty_general_hud.png", 0, 12)
+            .iconAnchor(0, 0)
+            .hidden("zombie_list_close_button.png", 0, 2)
+            .empty(0.35f, 0, -44),
         B(9, 172, 86).box(kBrown, 0.4f).icon("collect_button_icon_and_text.png", 0, 2),
         B(10, 172, 116).box(kBrown, 0.4f).icon("collect_button_icon_and_text.png", 0, 14),
         B(11, 148, 148).box(kBlack, 0.2f).icon("office_button_icon.png", 0, 22).empty(0.5f, 0, -44),
@@ -163,22 +172,36 @@ std::vector<ButtonLook> buildCatalogue() {
         B(27, 200, 120).box(kGold, 1).key("TEXT_CHALLENGE_BUTTON_CLAIM_REWARD", 0.45f),
         B(28, 70, 70).round(kBlack, 0.2f).icon("change_challenge_icon.png", 0, -1),
         B(29, 110, 90).box(kBlack, 0.2f).literal("Buy\nor wait", 0.5f),
-        B(30, 140, 140).box(kBlack, 0.2f).icon("empty_general_hud.png", 0, 16)
+        B(30, 140, 140)
+            .box(kBlack, 0.2f)
+            .icon("empty_general_hud.png", 0, 16)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_JETPACK", 0.4f, 0, -46),
         B(31, 76, 76).box(kBlack, 0.2f).icon("add_currency_icon.png", 0, 2),
-        B(32, 160, 148).box(kBlack, 0.2f).icon("shop_button_icon.png", 0, 18).key("TEXT_UI_BUTTON_OPEN_SHOP", 0.35f, 0, -44),
+        B(32, 160, 148)
+            .box(kBlack, 0.2f)
+            .icon("shop_button_icon.png", 0, 18)
+            .key("TEXT_UI_BUTTON_OPEN_SHOP", 0.35f, 0, -44),
         B(33, 186, 92).sbox(kPlutonium, 1).icon(kPremium, 59, 0, 0.6f).hidden(kPremiumOff, 59, 0),
         B(34, 234, 142).box(kCoin, 1).key("TEXT_UI_BUTTON_GET_MORE_CURRENCY", 0.5f),
-        B(35, 200, 92).sbox(kBlack, 0.6f).icon("button_facebook_icon.png", 58, 2, 0.75f)
-            .key("TEXT_UI_LIKE_US_ON_FACEBOOK", 0.5f, -26, 0).width(146),
+        B(35, 200, 92)
+            .sbox(kBlack, 0.6f)
+            .icon("button_facebook_icon.png", 58, 2, 0.75f)
+            .key("TEXT_UI_LIKE_US_ON_FACEBOOK", 0.5f, -26, 0)
+            .width(146),
         B(36, 66, 66).round(kBlack, 0.2f, 0.75f).icon("button_icon_info.png", 0, -1),
         B(37, 224, 152).box(kBlack, 0.2f).key("TEXT_UI_BUTTON_EXIT_LEVEL", 0.5f),
         B(38, 224, 152).box(kGreen, 0.8f).key("TEXT_UI_BUTTON_CONTINUE_LEVEL", 0.5f),
         B(39, 224, 152).box(kBlack, 0.2f).icon(kKioskIcon, 0, 22).key("TEXT_UI_BUTTON_GO_TO_DRIVE_THRU", 0.45f, 0, -38),
         B(40, 224, 152).box(kGreen, 1).icon(kKioskIcon, 0, 22).key("TEXT_UI_BUTTON_GO_TO_DRIVE_THRU", 0.45f, 0, -38),
-        B(41, 224, 152).box(kBlack, 0.2f).icon(kCatchIcon1, 0, 22).hidden(kCatchIcon2, 0, 16)
+        B(41, 224, 152)
+            .box(kBlack, 0.2f)
+            .icon(kCatchIcon1, 0, 22)
+            .hidden(kCatchIcon2, 0, 16)
             .key("TEXT_UI_BUTTON_END_CATCH_MORE_ZOMBIES", 0.45f, 0, -38),
-        B(42, 224, 152).box(kGreen, 1).icon(kCatchIcon1, 0, 22).hidden(kCatchIcon2, 0, 16)
+        B(42, 224, 152)
+            .box(kGreen, 1)
+            .icon(kCatchIcon1, 0, 22)
+            .hidden(kCatchIcon2, 0, 16)
             .key("TEXT_UI_BUTTON_END_CATCH_MORE_ZOMBIES", 0.45f, 0, -38),
         B(43, 224, 152).box(kGreen, 0.8f).key("TEXT_CHALLENGE_BUTTON_CLAIM_REWARD", 0.5f),
         B(44, 244, 140).box(kGreen, 1).icon(kCatchIcon2, 0, 19).key("TEXT_UI_BUTTON_GO_CATCH_ZOMBIES", 0.45f, 0, -34),
@@ -204,13 +227,42 @@ std::vector<ButtonLook> buildCatalogue() {
         B(64, 260, 120).box(kSlate, 1).key("TEXT_UI_BUTTON_RESET_PROGRESS", k11Small).kind11(),
         B(65, 260, 120).box(kGreen, 1).key("TEXT_SAVE_TO_ICLOUD_TITLE", k11Small).kind11(),
         B(66, 260, 120).box(kGreen, 1).key("TEXT_LOAD_FROM_ICLOUD_TITLE", k11Small).kind11(),
-        B(67, 400, 100).box(kBlack, 1).icon(kCheckBg, -150, 0).hidden(kCheck, -150, 0)
-            .empty(k11Large, -110, 0).kind11().width(298).left(),
-        B(68, 300, 68).box(kBlack, 1).icon(kCheckBg, -106, 0).hidden(kCheck, -106, 0).empty(0.4f, -70, 0).width(208).left(),
-        B(69, 300, 68).box(kBlack, 1).icon(kCheckBg, -106, 0).hidden(kCheck, -106, 0).empty(0.4f, -70, 0).width(208).left(),
-        B(70, 300, 68).box(kBlack, 1).icon(kCheckBg, -106, 0).hidden(kCheck, -106, 0).empty(0.4f, -70, 0).width(208).left(),
-        B(71, 200, 68).box(kBlack, 0.5f).icon(kCheckBg, -56, 0).hidden(kCheck, -56, 0)
-            .literal(" ", 0.4f, -20, 0).width(108).left(),
+        B(67, 400, 100)
+            .box(kBlack, 1)
+            .icon(kCheckBg, -150, 0)
+            .hidden(kCheck, -150, 0)
+            .empty(k11Large, -110, 0)
+            .kind11()
+            .width(298)
+            .left(),
+        B(68, 300, 68)
+            .box(kBlack, 1)
+            .icon(kCheckBg, -106, 0)
+            .hidden(kCheck, -106, 0)
+            .empty(0.4f, -70, 0)
+            .width(208)
+            .left(),
+        B(69, 300, 68)
+            .box(kBlack, 1)
+            .icon(kCheckBg, -106, 0)
+            .hidden(kCheck, -106, 0)
+            .empty(0.4f, -70, 0)
+            .width(208)
+            .left(),
+        B(70, 300, 68)
+            .box(kBlack, 1)
+            .icon(kCheckBg, -106, 0)
+            .hidden(kCheck, -106, 0)
+            .empty(0.4f, -70, 0)
+            .width(208)
+            .left(),
+        B(71, 200, 68)
+            .box(kBlack, 0.5f)
+            .icon(kCheckBg, -56, 0)
+            .hidden(kCheck, -56, 0)
+            .literal(" ", 0.4f, -20, 0)
+            .width(108)
+            .left(),
         B(72, 232, 70).box(kSlate, 1).empty(k11Small).kind11(),
         B(73, 260, 60).box(kBlack, 1).key("TEXT_UI_BUTTON_CHANGE_LANGUAGE", 0.4f),
         B(74, 66, 66).round(kBlack, 0.85f).icon(kTrophy, 0, -1),
@@ -257,40 +309,75 @@ std::vector<ButtonLook> buildCatalogue() {
         B(115, 200, 120).box(kAreaGreen, 1).noShine().key("TEXT_WORLD_MAP_LEVEL_THEME_SNOW", 0.4f),
         B(116, 200, 120).box(kAreaGreen, 1).noShine().key("TEXT_WORLD_MAP_LEVEL_THEME_CITY", 0.4f),
         B(117, 200, 120).box(kAreaGreen, 1).noShine().key("TEXT_WORLD_MAP_LEVEL_THEME_LAGOON", 0.4f),
-        B(118, 88, 88).sbox(kPlutonium, 1).icon("video_ad_icon.png", 0, 0, 0.75f).hidden("video_ad_icon.png", 0, 2, 153)
+        B(118, 88, 88)
+            .sbox(kPlutonium, 1)
+            .icon("video_ad_icon.png", 0, 0, 0.75f)
+            .hidden("video_ad_icon.png", 0, 2, 153)
             .key("TEXT_UI_BUTTON_WATCH_VIDEO2", 0.3f, 0, 56),
-        B(119, 240, 112).sbox(kGreen, 1).icon("more_drones_icon.png", -78, 2)
-            .key("TEXT_UI_BUTTON_GET_MORE_DRONES", 0.35f, 36, 0).width(148),
-        B(120, 180, 72).sbox(kBlack, 0.6f).icon("button_gamecenter_icon.png", -56, 0)
+        B(119, 240, 112)
+            .sbox(kGreen, 1)
+            .icon("more_drones_icon.png", -78, 2)
+            .key("TEXT_UI_BUTTON_GET_MORE_DRONES", 0.35f, 36, 0)
+            .width(148),
+        B(120, 180, 72)
+            .sbox(kBlack, 0.6f)
+            .icon("button_gamecenter_icon.png", -56, 0)
             .key("TEXT_UI_BUTTON_LEADERBOARD", 0.25f, 20, 0),
-        B(121, 180, 72).sbox(kBlack, 0.6f).icon(kFacebook2, -56, 0)
-            .key("TEXT_UI_BUTTON_SHARE_ON_FACEBOOK", 0.25f, 20, 0).width(148),
-        B(122, 166, 66).sbox(kBlack, 0.6f).icon(kFacebook2, -49, 0)
-            .key("TEXT_UI_BUTTON_SHARE_ON_FACEBOOK", 0.25f, 22, 0).width(98),
+        B(121, 180, 72)
+            .sbox(kBlack, 0.6f)
+            .icon(kFacebook2, -56, 0)
+            .key("TEXT_UI_BUTTON_SHARE_ON_FACEBOOK", 0.25f, 20, 0)
+            .width(148),
+        B(122, 166, 66)
+            .sbox(kBlack, 0.6f)
+            .icon(kFacebook2, -49, 0)
+            .key("TEXT_UI_BUTTON_SHARE_ON_FACEBOOK", 0.25f, 22, 0)
+            .width(98),
         B(123, 88, 88).box(kBlack, 0.2f),
-        B(124, 200, 66).sbox(kBlack, 0.6f).icon(kFacebook2, -66, 0)
-            .key("TEXT_FACEBOOK_CONNECT_BUTTON", 0.35f, 22, 0).width(132),
-        B(125, 200, 66).sbox(kBlack, 0.6f).icon(kFacebook2, -66, 0)
-            .key("TEXT_FACEBOOK_LOG_OUT_BUTTON", 0.35f, 22, 0).width(132),
+        B(124, 200, 66)
+            .sbox(kBlack, 0.6f)
+            .icon(kFacebook2, -66, 0)
+            .key("TEXT_FACEBOOK_CONNECT_BUTTON", 0.35f, 22, 0)
+            .width(132),
+        B(125, 200, 66)
+            .sbox(kBlack, 0.6f)
+            .icon(kFacebook2, -66, 0)
+            .key("TEXT_FACEBOOK_LOG_OUT_BUTTON", 0.35f, 22, 0)
+            .width(132),
         B(126, 440, 350).box(kBlack, 0.4f).shine(0.1f),
         B(127, 440, 350).box(kBlack, 0.4f).shine(0.1f),
         B(128, 224, 152).box(kGreen, 0.8f).literal("Cheat victory", 0.5f),
-        B(129, 160, 148).box(C{87, 87, 81}, 1).icon("gameplay_end_zombie_icon_empty.png", 0, 2, 1.5f).iconOpacity(127)
+        B(129, 160, 148)
+            .box(C{87, 87, 81}, 1)
+            .icon("gameplay_end_zombie_icon_empty.png", 0, 2, 1.5f)
+            .iconOpacity(127)
             .hidden("add_currency_icon.png", 40, -32),
         B(130, 150, 72).sbox(kCoin, 1),
         B(131, 150, 72).sbox(kCoin, 1),
-        B(132, 150, 134).box(kDarkJewel, 0.5f).icon("jewel_one.png", 0, 20)
+        B(132, 150, 134)
+            .box(kDarkJewel, 0.5f)
+            .icon("jewel_one.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_ONE", 0.45f, 0, -40),
-        B(133, 150, 134).sbox(kDarkJewel, 1).icon("jewel_amass.png", 0, 20)
+        B(133, 150, 134)
+            .sbox(kDarkJewel, 1)
+            .icon("jewel_amass.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_AMASS", 0.45f, 0, -40),
-        B(134, 150, 134).sbox(kDarkJewel, 1).icon("jewel_month.png", 0, 20)
+        B(134, 150, 134)
+            .sbox(kDarkJewel, 1)
+            .icon("jewel_month.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_MONTH", 0.45f, 0, -40),
         B(135, 150, 134).box(kDarkJewel, 0.2f).key("TEXT_EQUIPMENT_NORMAL_NAME_SHAREB", 0.45f, 0, -40),
-        B(136, 150, 134).sbox(kBlack, 0.5f).icon("jewel_one.png", 0, 20)
+        B(136, 150, 134)
+            .sbox(kBlack, 0.5f)
+            .icon("jewel_one.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_ONE", 0.45f, 0, -40),
-        B(137, 150, 134).sbox(kBlack, 1).icon("jewel_amass.png", 0, 20)
+        B(137, 150, 134)
+            .sbox(kBlack, 1)
+            .icon("jewel_amass.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_AMASS", 0.45f, 0, -40),
-        B(138, 150, 134).sbox(kBlack, 1).icon("jewel_month.png", 0, 20)
+        B(138, 150, 134)
+            .sbox(kBlack, 1)
+            .icon("jewel_month.png", 0, 20)
             .key("TEXT_EQUIPMENT_NORMAL_NAME_MONTH", 0.45f, 0, -40),
         B(139, 150, 134).box(kBlack, 1).key("TEXT_EQUIPMENT_NORMAL_NAME_SHAREB", 0.45f, 0, -40),
         B(140, 152, 73).sbox(kCoin, 1).key("TEXT_EQUIPMENT_NORMAL_NAME_GET", 0.6f),
@@ -306,21 +393,35 @@ std::vector<ButtonLook> buildCatalogue() {
         B(150, 196, 176).box(C{87, 87, 81}, 1),
         B(151, 126, 58).sbox(C{70, 70, 66}, 1),
         B(152, 160, 80).sbox(C{70, 70, 66}, 0.1f),
-        B(153, 148, 148).box(kBlack, 0.2f).icon("factory_hmoelvup_icon.png", 0, 18)
+        B(153, 148, 148)
+            .box(kBlack, 0.2f)
+            .icon("factory_hmoelvup_icon.png", 0, 18)
             .key("TEXT_BUTTON_PLANT_UPGRADE", 0.35f, 0, -44),
-        B(154, 148, 148).box(kBlack, 0.2f).icon("shop_menu_icon.png", 0, 18).key("TEXT_UI_BUTTON_OPEN_SHOP", 0.35f, 0, -44),
+        B(154, 148, 148)
+            .box(kBlack, 0.2f)
+            .icon("shop_menu_icon.png", 0, 18)
+            .key("TEXT_UI_BUTTON_OPEN_SHOP", 0.35f, 0, -44),
         B(155, 186, 92).sbox(kCoin, 1).icon(kCash, 59, 0, 0.6f).hidden(kCashOff, 59, 0),
-        B(156, 88, 88).sbox(kPlutonium, 1).icon(kPremium, 22, 12, 0.6f).hidden(kPremiumOff, 0, 2)
+        B(156, 88, 88)
+            .sbox(kPlutonium, 1)
+            .icon(kPremium, 22, 12, 0.6f)
+            .hidden(kPremiumOff, 0, 2)
             .key("TEXT_BUTTON_PLANT_QUICKEN", 0.35f, 0, -18),
         B(157, 100, 48).sbox(kPlutonium, 1).literal("生产资源", 0.35f),
-        B(158, 224, 152).sbox(kPlutonium, 1).icon(kPremium, 35, 12).hidden(kPremiumOff, 35, 12)
+        B(158, 224, 152)
+            .sbox(kPlutonium, 1)
+            .icon(kPremium, 35, 12)
+            .hidden(kPremiumOff, 35, 12)
             .literal("满血复活", 0.5f, 0, -40),
         B(159, 152, 73).sbox(kCoin, 1),
         B(160, 55, 55).round(kBlack, 0.2f, 0.8f).icon("change_challenge_icon.png", 0, 2, 0.8f),
         B(161, 186, 92).sbox(kCoin, 1).icon("resSmeltingIcon.png", 59, 0, 0.5f).hidden("resSmeltingIcon.png", 59, 0),
         B(162, 152, 73).sbox(kCoin, 1).key("TEXT_BUTTON_ZOMBIE_STRENGTHEN_CONFIRM", 0.4f),
         B(163, 152, 73).sbox(kCoin, 1).key("TEXT_BUTTON_CANCEL", 0.4f),
-        B(164, 160, 148).box(kGreen, 1).icon("factoryicon.png", 0, 16).key("TEXT_UI_BUTTON_GO_TO_HOME_LAND", 0.35f, 0, -44),
+        B(164, 160, 148)
+            .box(kGreen, 1)
+            .icon("factoryicon.png", 0, 16)
+            .key("TEXT_UI_BUTTON_GO_TO_HOME_LAND", 0.35f, 0, -44),
         B(165, 244, 80).none().icon("zjustbuy.png", 0, 2),
         B(166, 244, 80).none().icon("zjusttopup.png", 0, 2),
         B(167, 160, 80).sbox(kCoin, 1).key("TEXT_EQUIPMENT_NORMAL_NAME_GET", 0.45f),

@@ -9,8 +9,8 @@ namespace {
 
 // Anchor of each part, in reading order: the corners hang outwards from the
 // inner rectangle, the edges and the centre are centred on it.
-const gx::Vec2 kPartAnchors[9] = {{1, 0}, {0.5f, 0}, {0, 0}, {1, 0.5f}, {0.5f, 0.5f},
-                                  {0, 0.5f}, {1, 1},   {0.5f, 1}, {0, 1}};
+const gx::Vec2 kPartAnchors[9] = {{1, 0},    {0.5f, 0}, {0, 0},    {1, 0.5f}, {0.5f, 0.5f},
+                                  {0, 0.5f}, {1, 1},    {0.5f, 1}, {0, 1}};
 
 // Nearest whole number, halves away from zero, made even by adding 1.
 float evenRound(float v) {

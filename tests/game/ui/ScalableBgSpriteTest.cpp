@@ -15,8 +15,8 @@ TEST_F(ScalableBgSpriteTest, LayoutRoundsToEvenSizesAndPlacesEveryPart) {
         float w, h;
         float laidW, laidH;
     };
-    for (const Case& c : {Case{101, 57, 102, 58}, Case{100.4f, 60, 100, 60}, Case{100, 100, 100, 100},
-                          Case{99.5f, 80.6f, 100, 82}}) {
+    for (const Case& c :
+         {Case{101, 57, 102, 58}, Case{100.4f, 60, 100, 60}, Case{100, 100, 100, 100}, Case{99.5f, 80.6f, 100, 82}}) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         auto box = ScalableBgSprite::create("generic_button_bg", 100, 100, 24, 0);
         ASSERT_TRUE(box);
@@ -99,13 +99,12 @@ TEST_F(ScalableBgSpriteTest, FillRatioShowsTheLeftPartOfTheBox) {
         float left, heightFactor, middle, right;
     };
     const Case cases[] = {
-        {0, 0, 0.7f, 0, 0},
-        {0.04f, 0.4f, 0.82f, 0, 0},                      // F = 4
-        {0.1f, 1, 1, 0, 0},                              // F = 10 = c
-        {0.5f, 1, 1, 4, 0},                              // F = 50
-        {0.95f, 1, 1, 8, 0.6f},                          // F = 96 (95 made even)
-        {1, 1, 1, 8, 1},                                 // F = 100
-        {1.5f, 1, 1, 8, 1},                              // clamped
+        {0, 0, 0.7f, 0, 0},     {0.04f, 0.4f, 0.82f, 0, 0}, // F = 4
+        {0.1f, 1, 1, 0, 0},                                 // F = 10 = c
+        {0.5f, 1, 1, 4, 0},                                 // F = 50
+        {0.95f, 1, 1, 8, 0.6f},                             // F = 96 (95 made even)
+        {1, 1, 1, 8, 1},                                    // F = 100
+        {1.5f, 1, 1, 8, 1},                                 // clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);

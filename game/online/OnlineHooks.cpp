@@ -1,0 +1,83 @@
+#include "game/online/OnlineHooks.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "game/data/GameData.h"
+#include "game/online/OnlineSettings.h"
+
+namespace online {
+
+namespace {
+
+struct Hooks {
+    std::function<bool()> network;
+    std::function<gx::Node*(WarningKind, const std::string&)> warning;
+    std::function<int()> perfectHunts;
+    std::function<void(const std::string&)> deliver;
+    std::function<void(const std::string&, const std::string&)> saleEnd;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+} // namespace
+
+void setNetworkTest(std::function<bool()> test) {
+    hooks().network = std::move(test);
+}
+
+bool hasNetwork() {
+    if (hooks().network) return hooks().network();
+    return !OnlineSettings::get().gameServer.empty();
+}
+
+void setWarningPopupFactory(std::function<gx::Node*(WarningKind, const std::string&)> factory) {
+    hooks().warning = std::move(factory);
+}
+
+gx::Node* createWarningPopup(WarningKind kind, const std::string& text) {
+    if (hooks().warning) return hooks().warning(kind, text);
+    return gx::Node::create();
+}
+
+void setLocalPerfectHuntSource(std::function<int()> source) {
+    hooks().perfectHunts = std::move(source);
+}
+
+int localPerfectHunts() {
+    return hooks().perfectHunts ? hooks().perfectHunts() : 0;
+}
+
+void setServerOrderDelivery(std::function<void(const std::string&)> deliver) {
+    hooks().deliver = std::move(deliver);
+}
+
+void deliverServerOrder(const std::string& orderId) {
+    if (hooks().deliver)
+        hooks().deliver(orderId);
+    else
+        gx::logAt(gx::LogLevel::Warning, "online: no store to deliver order %s", orderId.c_str());
+}
+
+void setPackSaleEndTimeHandler(std::function<void(const std::string&, const std::string&)> handler) {
+    hooks().saleEnd = std::move(handler);
+}
+
+void setPackSaleEndTime(const std::string& productId, const std::string& endTime) {
+    if (hooks().saleEnd)
+        hooks().saleEnd(productId, endTime);
+    else
+        gx::logAt(gx::LogLevel::Debug, "online: gift %s on sale until %s (no catalogue)", productId.c_str(),
+                  endTime.c_str());
+}
+
+void clearPendingServerOrders() {
+    auto data = GameData::getInstance();
+    data->loadPendingOrders();
+    data->parsePendingOrders(gx::ValueVector());
+    if (!data->savePendingOrders()) gx::logAt(gx::LogLevel::Warning, "online: pending orders not saved");
+}
+
+} // namespace online

@@ -1,0 +1,43 @@
+#pragma once
+// What the online core needs from services that other parts of the game own
+// (the network test, the warning popup, the store's orders and catalogue, the
+// local Game Center count). Each owner registers its function here at start;
+// until it does, the default described beside each hook applies.
+
+#include <functional>
+#include <string>
+
+namespace gx {
+class Node;
+}
+
+namespace online {
+
+// Whether the device has a network connection. Default: a game server is
+// configured (this platform reports Wi-Fi exactly then).
+void setNetworkTest(std::function<bool()> test);
+bool hasNetwork();
+
+// The blocking warnings on the running scene: the server clock (tag 1001,
+// online text), the device clock turned back (tag 1001, local text) and the
+// blocked account (tag 1002, user id). The factory returns an autoreleased
+// node. Default: a plain node that swallows nothing and shows nothing, so
+// that the tags and the pause still work without the popup.
+enum class WarningKind { OnlineTime, LocalTime, CannotLogin };
+void setWarningPopupFactory(std::function<gx::Node*(WarningKind kind, const std::string& text)> factory);
+gx::Node* createWarningPopup(WarningKind kind, const std::string& text);
+
+// The local perfect-hunt total (Game Center's count). Default 0.
+void setLocalPerfectHuntSource(std::function<int()> source);
+int localPerfectHunts();
+
+// The store: grant what a pending server order bought; mark a catalogue pack
+// on sale until an end time ("%Y%m%d%H%M%S", server time). Defaults log.
+void setServerOrderDelivery(std::function<void(const std::string& orderId)> deliver);
+void deliverServerOrder(const std::string& orderId);
+void setPackSaleEndTimeHandler(std::function<void(const std::string& productId, const std::string& endTime)> handler);
+void setPackSaleEndTime(const std::string& productId, const std::string& endTime);
+// Empties the pending server orders and saves them.
+void clearPendingServerOrders();
+
+} // namespace online

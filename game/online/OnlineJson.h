@@ -1,0 +1,35 @@
+#pragma once
+// JSON helpers of the online services. The game's own JSON files are one line
+// of text with object members in ascending key order, separated by ", ",
+// each key followed by ": ". Reply readers keep a field's value when the
+// member is missing or of another type, so that a short or damaged reply
+// never wipes what the game already knows.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace online {
+
+// The file form: {"a": 1, "b": ["x", "y"]}.
+std::string writeFileJson(const nlohmann::json& value);
+// Compact form with members in ascending key order: {"a":1,"b":["x","y"]}.
+std::string writeCompactJson(const nlohmann::json& value);
+// Parses text; a value of type discarded (is_discarded()) when not JSON.
+nlohmann::json parseJson(const std::string& text);
+
+// The member's text when it is a string, else keep.
+std::string readString(const nlohmann::json& object, const char* key, const std::string& keep);
+// The member's number when it is an integer (or a whole number that fits
+// 32 bits), else keep.
+int32_t readInt(const nlohmann::json& object, const char* key, int32_t keep);
+// Whether object is an object holding key with a string value.
+bool hasString(const nlohmann::json& object, const char* key);
+bool hasInt(const nlohmann::json& object, const char* key);
+
+// A decimal text read as an unsigned number: digits up to the first other
+// character; an empty text or one not starting with a digit gives 0.
+uint32_t leadingDecimal(const std::string& text);
+
+} // namespace online

@@ -1,0 +1,74 @@
+#include "OnlineTestSupport.h"
+
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+#include "game/app/Clock.h"
+#include "game/app/ShellServices.h"
+#include "game/data/GameData.h"
+#include "game/data/QMNSUD.h"
+#include "game/data/SaveLoadWrapper.h"
+#include "game/online/GameDataNew.h"
+#include "game/online/NetDataMgr.h"
+#include "game/online/OnlineHooks.h"
+#include "game/online/OnlineSettings.h"
+#include "game/online/QMStorageCloud.h"
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace gx::test {
+
+void OnlineTest::SetUp() {
+    setTimeZone("UTC");
+    _folder = makeTempDir("online");
+    ASSERT_FALSE(_folder.empty());
+    gx::FileUtils::getInstance()->setWritablePath(_folder);
+    setNow(_now);
+    setClockOffset(0.0);
+    OnlineSettings::set(OnlineSettings());
+    restartGame();
+}
+
+void OnlineTest::TearDown() {
+    restartGame();
+    online::setNetworkTest(nullptr);
+    online::setWarningPopupFactory(nullptr);
+    setNativeDialogHandler(nullptr);
+    setDeviceClock(nullptr);
+    setClockOffset(0.0);
+    OnlineSettings::set(OnlineSettings());
+    removeTree(_folder);
+    setTimeZone("UTC");
+}
+
+void OnlineTest::restartGame() {
+    NetDataMgr::resetForTests();
+    QMStorageCloud::destroyInstance();
+    GameDataNew::destroyInstance();
+    GameData::destroyInstance();
+    QMNSUD::unload();
+    gx::UserDefault::destroyInstance();
+}
+
+void OnlineTest::setNow(double seconds) {
+    _now = seconds;
+    setDeviceClock([this] { return _now; });
+}
+
+std::string OnlineTest::inflatedFile(const std::string& name) const {
+    std::string text;
+    if (!qm::SaveLoadWrapper::loadCompressedFile(text, name)) return "";
+    return text;
+}
+
+void OnlineTest::writeInflatedFile(const std::string& name, const std::string& text) const {
+    ASSERT_TRUE(qm::SaveLoadWrapper::saveCompressedFile(text, name));
+}
+
+void OnlineTest::setTimeZone(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+} // namespace gx::test

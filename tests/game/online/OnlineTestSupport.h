@@ -1,0 +1,33 @@
+#pragma once
+
+// A fresh writable folder, a fixed device clock and fresh online singletons
+// for every test; the files the online services write, inflated.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gx::test {
+
+class OnlineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Drops the online and game-data singletons so the next use starts from
+    // the files.
+    void restartGame();
+    void setNow(double seconds);
+    double now() const { return _now; }
+    const std::string& folder() const { return _folder; }
+    // The inflated text of a compressed save file ("" when missing).
+    std::string inflatedFile(const std::string& name) const;
+    void writeInflatedFile(const std::string& name, const std::string& text) const;
+    void setTimeZone(const char* zone);
+
+private:
+    std::string _folder;
+    double _now = 1700000000.0; // 2023-11-14 22:13:20 UTC
+};
+
+} // namespace gx::test
