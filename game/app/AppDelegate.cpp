@@ -19,8 +19,7 @@
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
-
-#include <nlohmann/json.hpp>
+#include "game/online/OnlineSettings.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -79,21 +78,12 @@ float AppDelegate::animationIntervalFor(bool lowFps) {
 }
 
 std::string AppDelegate::analyticsLogFileFromSettings() {
-    const std::string folder = gx::Device::getWritableFolder();
-    if (folder.empty()) return "";
-    const std::string path = folder + "online.json";
-    std::ifstream in(path);
-    if (!in) return "";
-    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        gx::logAt(gx::LogLevel::Warning, "online settings: %s is not a JSON object", path.c_str());
-        return "";
-    }
-    const auto it = settings.find("analyticsLogFile");
-    if (it == settings.end() || !it->is_string() || it->get<std::string>().empty()) return "";
+    const std::string file = OnlineSettings::get().analyticsLog;
+    if (file.empty()) return "";
     // A bare name lives in the data folder.
-    const std::string file = it->get<std::string>();
-    return file[0] == '/' ? file : folder + file;
+    if (file[0] == '/') return file;
+    const std::string folder = gx::Device::getWritableFolder();
+    return folder.empty() ? "" : folder + file;
 }
 
 void AppDelegate::connectServices() {

@@ -37,8 +37,8 @@ public:
     // settings' store, the forced level, the notification inputs, the
     // analytics switches and the analytics file named by the online settings.
     static void connectServices();
-    // The analytics log file named in "online.json" of the data folder
-    // ("analyticsLogFile"; a relative name is in the data folder), empty when
-    // the file or the setting is missing or unreadable.
+    // The analytics log file named by the online settings ("online.json" in
+    // the data folder; a relative name is in the data folder), empty when the
+    // file or the setting is missing or unreadable.
     static std::string analyticsLogFileFromSettings();
 };

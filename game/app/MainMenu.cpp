@@ -27,7 +27,11 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/DebugVariables.h"
+#include "game/app/SettingsPopup.h"
+#include "game/app/ShellServices.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/BuyButton.h"
 #include "game/ui/TouchPointInfo.h"
 
 #include <algorithm>
@@ -98,6 +102,18 @@ bool MainMenu::init() {
     touchListener->onTouchEnded = [this](gx::Touch* t, gx::Event* e) { onTouchEnded(t, e); };
     touchListener->onTouchCancelled = [this](gx::Touch* t, gx::Event* e) { onTouchCancelled(t, e); };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(touchListener, this);
+    _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this]() {
+        if (_accountPopup || !shellOnlineHooks().createAccountPopup) return;
+        _menuActive = false;
+        openOnlinePopup(shellOnlineHooks().createAccountPopup(), _accountPopup, nullptr);
+    }));
+    _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_Popupannouncement", [this]() {
+        if (_noticePopup || !shellOnlineHooks().createNoticePopup) return;
+        _menuActive = false;
+        openOnlinePopup(shellOnlineHooks().createNoticePopup(), _noticePopup, [] {
+            if (shellOnlineHooks().checkProfileDaily) shellOnlineHooks().checkProfileDaily();
+        });
+    }));
 
     const ShellOnlineHooks& online = shellOnlineHooks();
     if (online.requestNotices && online.cloudStatus && online.cloudStatus() >= 1) online.requestNotices();
@@ -132,6 +148,8 @@ bool MainMenu::init() {
 
     _buttonsLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     addChild(_buttonsLayer.get());
+    _addButton(kPlayButton, 91);
+    _addButton(kSettingsButton, 90);
 
     addDebugLabels(screen);
 
@@ -139,6 +157,30 @@ bool MainMenu::init() {
     _dimLayer->setOpacity(0);
     _dimLayer->setVisible(false);
     addChild(_dimLayer);
+
+    _settingsPopup = SettingsPopup::create();
+    if (_settingsPopup) {
+        _settingsPopup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
+        addChild(_settingsPopup.get());
+        _settingsPopup->setVisible(false);
+        _addSettingsButton(kSoundsToggle, _settingsPopup->getSoundsToggle());
+        _addSettingsButton(kMusicToggle, _settingsPopup->getMusicToggle());
+        _addSettingsButton(kNotificationsToggle, _settingsPopup->getNotificationsToggle());
+        _addSettingsButton(kAccountButton, _settingsPopup->getCloudButton());
+        if (std::shared_ptr<ButtonData> close = ButtonData::create()) {
+            std::shared_ptr<gx::Node> holder =
+                qm_node_allocator<gx::Node>::hold(static_cast<gx::Node*>(_settingsPopup->getCloseHolder()));
+            std::shared_ptr<gx::Node> sprite =
+                qm_node_allocator<gx::Node>::hold(static_cast<gx::Node*>(_settingsPopup->getCloseSprite()));
+            close->setupWithRect(gx::Rect(-45, -45, 90, 90), holder, sprite, kSettingsClose);
+            _buttons.push_back(close);
+        }
+        // Without the online services there is no account to open.
+        if (!shellOnlineHooks().createAccountPopup) {
+            if (auto account = getButtonWithId(kAccountButton)) account->disable();
+            _settingsPopup->getCloudButton()->setDisabledLook();
+        }
+    }
 
     data->reportAchievementProgress();
 
@@ -389,8 +431,124 @@ void MainMenu::removeTouchRecord(gx::Touch* touch) {
                    _touches.end());
 }
 
+void MainMenu::_addButton(int buttonId, int buttonType) {
+    std::shared_ptr<ButtonGraphics> graphics = ButtonGraphics::create(buttonType);
+    if (!graphics) return;
+    _buttonsLayer->addChild(graphics.get());
+    const gx::Size screen = getScreenSize();
+    const float w = graphics->touchRect.size.width;
+    const float h = graphics->touchRect.size.height;
+    gx::Vec2 position;
+    if (buttonId == kPlayButton)
+        position = gx::Vec2(screen.width / 2, _marginX + h / 2 + 54 - (768 - screen.height) * 44 / 128);
+    else
+        position = gx::Vec2(_marginY + w / 2, _marginY + h / 2);
+    std::shared_ptr<ButtonData> data = ButtonData::create();
+    if (!data) return;
+    data->setup(graphics->touchRect, graphics, graphics->root, buttonId, 0);
+    _buttons.push_back(data);
+    graphics->setPosition(position);
+}
+
+void MainMenu::_addSettingsButton(int buttonId, const std::shared_ptr<ButtonGraphics>& button) {
+    if (!button) return;
+    std::shared_ptr<ButtonData> data = ButtonData::create();
+    if (!data) return;
+    data->setupWithRect(button->touchRect, button, button->root, buttonId);
+    _buttons.push_back(data);
+}
+
+void MainMenu::_openSettings() {
+    if (!_settingsPopup) return;
+    _settingsPopup->animateIn();
+    _settingsPopup->setVisible(true);
+    _settingsOpen = true;
+    _dimLayer->stopAllActions();
+    _dimLayer->setVisible(true);
+    _dimLayer->runAction(gx::FadeTo::create(0.15f, 178));
+}
+
+void MainMenu::_settingsClosed() {
+    if (!_settingsPopup) return;
+    _settingsPopup->animateOut();
+    _dimLayer->stopAllActions();
+    _dimLayer->runAction(gx::Sequence::create(gx::FadeOut::create(0.15f), gx::CallFunc::create([this]() {
+                                                  _dimLayer->setVisible(false);
+                                                  _settingsPopup->setVisible(false);
+                                                  _settingsOpen = false;
+                                              }),
+                                              nullptr));
+}
+
+void MainMenu::_toggleSounds() {
+    const std::shared_ptr<GameSettings> settings = GameSettings::getInstance();
+    settings->setSoundsEnabled(!settings->isSoundsEnabled());
+    if (_settingsPopup) _settingsPopup->updateToggles();
+}
+
+void MainMenu::_toggleMusic() {
+    const std::shared_ptr<GameSettings> settings = GameSettings::getInstance();
+    if (settings->isMusicEnabled()) {
+        settings->setMusicEnabled(false);
+        SoundPlayer::getInstance()->pauseMusic();
+    } else {
+        settings->setMusicEnabled(true);
+        SoundPlayer::getInstance()->resumeMusic();
+    }
+    if (_settingsPopup) _settingsPopup->updateToggles();
+}
+
+void MainMenu::_toggleNotifications() {
+    const std::shared_ptr<GameSettings> settings = GameSettings::getInstance();
+    settings->setNotificationsEnabled(!settings->isNotificationsEnabled());
+    if (_settingsPopup) _settingsPopup->updateToggles();
+}
+
+void MainMenu::openOnlinePopup(gx::Node* popup, std::shared_ptr<gx::Node>& slot, std::function<void()> onClosed) {
+    if (!popup) {
+        _menuActive = true;
+        return;
+    }
+    const gx::Size screen = getScreenSize();
+    popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
+    addChild(popup, 800);
+    slot = qm_node_allocator<gx::Node>::hold(popup);
+    // The menu takes touches again once the popup has gone.
+    std::shared_ptr<gx::Node>* held = &slot;
+    popup->setOnExitCallback([this, held, onClosed]() {
+        held->reset();
+        _menuActive = true;
+        if (onClosed) onClosed();
+    });
+}
+
+void MainMenu::_openAccount() {
+    const ShellOnlineHooks& online = shellOnlineHooks();
+    if (!online.createAccountPopup) {
+        _menuActive = true;
+        return;
+    }
+    auto openPopup = [this, &online]() { openOnlinePopup(online.createAccountPopup(), _accountPopup, nullptr); };
+    const int status = online.cloudStatus ? online.cloudStatus() : 0;
+    if (status < 2 || !online.requestProfileLastTs) {
+        openPopup();
+        return;
+    }
+    std::shared_ptr<BuyButton> account = _settingsPopup->getCloudButton();
+    account->showLoader();
+    online.requestProfileLastTs([this, account, openPopup](int code, const std::string& message) {
+        account->hideLoader();
+        if (code != 0) {
+            _menuActive = true;
+            displayTipsMsg(message);
+            return;
+        }
+        if (!_accountPopup) openPopup();
+    });
+}
+
 bool MainMenu::onTouchBegan(gx::Touch* touch, gx::Event*) {
-    if (!_menuActive) return false;
+    if (_accountPopup || _noticePopup || !_menuActive) return false;
     const gx::Vec2 point = convertToNodeSpace(touch->getLocation());
     std::shared_ptr<TouchPointInfo> record = TouchPointInfo::create(point);
     if (!record) return false;
@@ -437,8 +595,33 @@ void MainMenu::playClick() {
 void MainMenu::runButtonAction(int buttonId) {
     switch (buttonId) {
     case kPlayButton:
+        if (shellOnlineHooks().beforePlay) shellOnlineHooks().beforePlay();
         playClick();
         _play();
+        break;
+    case kSettingsButton:
+        _openSettings();
+        playClick();
+        break;
+    case kAccountButton:
+        _menuActive = false;
+        _openAccount();
+        break;
+    case kSoundsToggle:
+        _toggleSounds();
+        playClick();
+        break;
+    case kMusicToggle:
+        _toggleMusic();
+        playClick();
+        break;
+    case kNotificationsToggle:
+        _toggleNotifications();
+        playClick();
+        break;
+    case kSettingsClose:
+        _settingsClosed();
+        playClick();
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/scene/Scene.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ class Sprite;
 class Touch;
 } // namespace gx
 class ButtonData;
+class ButtonGraphics;
+class SettingsPopup;
 class TouchPointInfo;
 
 class MainMenu : public gx::Scene {
@@ -61,6 +64,7 @@ public:
     gx::Sprite* getTamSprite() const { return _tamSprite.get(); }
     gx::Sprite* getOlekSprite() const { return _olekSprite.get(); }
     gx::LayerColor* getDimLayer() const { return _dimLayer; }
+    SettingsPopup* getSettingsPopup() const { return _settingsPopup.get(); }
     float getSplashHeight() const { return _splashHeight; }
     const std::vector<std::shared_ptr<ButtonData>>& getButtons() const { return _buttons; }
     const std::vector<std::shared_ptr<TouchPointInfo>>& getTouches() const { return _touches; }
@@ -78,6 +82,17 @@ protected:
     void _showMainMenu();
     void _showLogoAnimation();
     void _play();
+    void _addButton(int buttonId, int buttonType);
+    void _addSettingsButton(int buttonId, const std::shared_ptr<ButtonGraphics>& button);
+    void _openSettings();
+    void _settingsClosed();
+    void _toggleSounds();
+    void _toggleMusic();
+    void _toggleNotifications();
+    void _openAccount();
+    // Adds an online popup over the menu and keeps it in `slot` until it
+    // leaves; the menu is inactive meanwhile.
+    void openOnlinePopup(gx::Node* popup, std::shared_ptr<gx::Node>& slot, std::function<void()> onClosed);
 
 private:
     void buildElements(const gx::Size& screen);
@@ -112,4 +127,7 @@ private:
     bool _titleWaitOver = true;
     bool _titleGraphicsReady = false;
     bool _titleSoundReady = false;
+    std::shared_ptr<SettingsPopup> _settingsPopup;
+    std::shared_ptr<gx::Node> _accountPopup;
+    std::shared_ptr<gx::Node> _noticePopup;
 };

@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace gx {
+class Node;
+}
+
 struct ShellOnlineHooks {
     // Launch: starts the game-server session by the cloud status.
     std::function<void()> startServerSession;
@@ -29,8 +33,23 @@ struct ShellOnlineHooks {
     std::function<void()> startMenuServices;
     // The main menu's server notices (they arrive as "EVENT_Popupannouncement").
     std::function<void()> requestNotices;
+    // The play button: a pending new-account request and the store's pending
+    // server orders.
+    std::function<void()> beforePlay;
     // The account's cloud status: 0 no session, 1 not bound, 2 bound; 0 unset.
     std::function<int()> cloudStatus;
+    // The bound account's e-mail address (the settings panel's account caption).
+    std::function<std::string()> accountEmail;
+    // The account and cloud-save popup (added by the caller); unset: the
+    // account buttons show disabled.
+    std::function<gx::Node*()> createAccountPopup;
+    // The server-notice popup (after "EVENT_Popupannouncement"); unset: none.
+    std::function<gx::Node*()> createNoticePopup;
+    // The once-a-day profile check after the notice popup has closed.
+    std::function<void()> checkProfileDaily;
+    // The server's profile time-stamp request; the callback gets the error
+    // code (0 success) and the message.
+    std::function<void(std::function<void(int code, const std::string& message)>)> requestProfileLastTs;
 };
 
 ShellOnlineHooks& shellOnlineHooks();

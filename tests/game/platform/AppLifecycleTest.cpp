@@ -24,6 +24,7 @@
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
+#include "game/online/OnlineSettings.h"
 #include "platform/AppController.h"
 #include "platform/RootViewController.h"
 
@@ -94,6 +95,7 @@ protected:
     }
     void TearDown() override {
         _listeners.clear();
+        OnlineSettings::reload();
         setNotificationInputsSource(nullptr);
         PauseManager::getInstance()->resumeFromInactiveApp();
         DebugVariables::getInstance()->lowFpsMode = false;
@@ -255,14 +257,16 @@ TEST_F(AppLifecycleTest, OnlineSettingsNameTheAnalyticsFileWhenTheyCan) {
         {"", ""},
         {"not json", ""},
         {"[1, 2]", ""},
-        {R"({"analyticsLogFile": 7})", ""},
-        {R"({"analyticsLogFile": ""})", ""},
-        {R"({"analyticsLogFile": "analytics.jsonl"})", data.path() + "analytics.jsonl"},
-        {R"({"analyticsLogFile": "/tmp/elsewhere.jsonl", "other": true})", "/tmp/elsewhere.jsonl"},
+        {R"({"analyticsLog": 7})", ""},
+        {R"({"analyticsLog": ""})", ""},
+        {R"({"analyticsLog": "analytics.jsonl"})", data.path() + "analytics.jsonl"},
+        {R"({"analyticsLog": "/tmp/elsewhere.jsonl", "other": true})", "/tmp/elsewhere.jsonl"},
     };
+    OnlineSettings::reload();
     EXPECT_EQ(AppDelegate::analyticsLogFileFromSettings(), "");
     for (const auto& [content, expected] : cases) {
-        std::ofstream(settings, std::ios::trunc) << content;
+        std::ofstream(settings, std::ios::out | std::ios::trunc) << content;
+        OnlineSettings::reload();
         EXPECT_EQ(AppDelegate::analyticsLogFileFromSettings(), expected) << content;
     }
 }
