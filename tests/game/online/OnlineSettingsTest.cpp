@@ -26,13 +26,20 @@ TEST_F(OnlineSettingsTest, HttpsAnywhereHttpOnlyToLoopback) {
         bool allowed;
     };
     const Case cases[] = {
-        {"https://games.example.com/api", true}, {"HTTPS://Games.Example.com", true},
-        {"http://127.0.0.1:8080/", true},        {"http://localhost/", true},
-        {"http://[::1]:99/x", true},             {"http://example.com/", false},
-        {"http://127.0.0.1.evil.com/", false},   {"http://user@127.0.0.1/", false},
-        {"http://127.0.0.2/", false},            {"ftp://127.0.0.1/", false},
-        {"https:///nohost", false},              {"", false},
-        {"file:///etc/passwd", false},           {"http://localhost.example/", false},
+        {"https://games.example.com/api", true},
+        {"HTTPS://Games.Example.com", true},
+        {"http://127.0.0.1:8080/", true},
+        {"http://localhost/", true},
+        {"http://[::1]:99/x", true},
+        {"http://example.com/", false},
+        {"http://127.0.0.1.evil.com/", false},
+        {"http://user@127.0.0.1/", false},
+        {"http://127.0.0.2/", false},
+        {"ftp://127.0.0.1/", false},
+        {"https:///nohost", false},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"http://localhost.example/", false},
     };
     for (const Case& c : cases) EXPECT_EQ(OnlineSettings::isAllowedAddress(c.url), c.allowed) << c.url;
 }
