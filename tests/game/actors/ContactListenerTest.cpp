@@ -38,8 +38,8 @@ protected:
 
     // Steps until the projectile's flight ends (or 30 steps).
     void flyUntilHit(const std::shared_ptr<Bullet>& bullet) {
-        for (int i = 0; i < 30 && !bullet->deactivated && !bullet->hitRegistered && !bullet->stuck &&
-                        effects->effects.empty();
+        for (int i = 0;
+             i < 30 && !bullet->deactivated && !bullet->hitRegistered && !bullet->stuck && effects->effects.empty();
              ++i)
             step();
     }
