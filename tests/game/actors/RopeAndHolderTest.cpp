@@ -53,9 +53,9 @@ TEST_F(RopeAndHolderTest, RopeLayoutByTuning) {
         float drawLength;
     };
     const Case cases[] = {
-        {0.5f, 10, 10, 0.5f, 11.2f}, // defaults: 1 m links, drawn 11.2 points apart
-        {1.0f, 10, 10, 1.0f, 22.4f}, // links from the sixth on are 2 m long
-        {0.5f, 2, 5, 0.5f, 11.2f},   // at least five links
+        {0.5f, 10, 10, 0.5f, 11.2f},   // defaults: 1 m links, drawn 11.2 points apart
+        {1.0f, 10, 10, 1.0f, 22.4f},   // links from the sixth on are 2 m long
+        {0.5f, 2, 5, 0.5f, 11.2f},     // at least five links
         {0.5f, 1000, 64, 0.5f, 11.2f}, // at most 64
         {0.0f, 10, 10, 0.05f, 1.12f},  // a link is at least 5 cm long
     };
