@@ -54,9 +54,8 @@ void LevelFrameDriver::frame() {
         int held = 0;
         for (const auto& a : bullet->heldActors)
             if (!a.expired()) ++held;
-        bullet->heldActorCount = std::max(held, bullet->heldActorCount > 0 && bullet->heldActors.empty()
-                                                    ? bullet->heldActorCount
-                                                    : held);
+        bullet->heldActorCount =
+            std::max(held, bullet->heldActorCount > 0 && bullet->heldActors.empty() ? bullet->heldActorCount : held);
         if (bullet->heldActorCount > 0 && bullet->stopped) bullet->reeling = true;
     }
     ++_frames;
