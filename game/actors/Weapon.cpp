@@ -98,13 +98,12 @@ bool Weapon::init() {
         muzzleFlashHolder->addChild(flameSprite.get());
         std::vector<gx::SpriteFrame*> frames;
         for (int i : {1, 2, 3, 4, 5, 6, 7, 7})
-            if (auto* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName("gunflame_" +
-                                                                                        std::to_string(i) + ".png"))
+            if (auto* frame =
+                    gx::SpriteFrameCache::getInstance()->getSpriteFrameByName("gunflame_" + std::to_string(i) + ".png"))
                 frames.push_back(frame);
         auto* holder = muzzleFlashHolder.get();
-        _flameAction = gx::Sequence::create(
-            gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, 0.02f)),
-            gx::CallFunc::create([holder] { holder->setVisible(false); }), nullptr);
+        _flameAction = gx::Sequence::create(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, 0.02f)),
+                                            gx::CallFunc::create([holder] { holder->setVisible(false); }), nullptr);
         if (_flameAction) _flameAction->retain();
         addChild(muzzleFlashHolder.get());
     }
@@ -319,7 +318,9 @@ bool Weapon::canShoot() const {
     return !currentState || currentState->cooldownTotal == 0 || getCooldownRatio() == 0;
 }
 
-bool Weapon::isLoaded() const { return currentState && currentState->loaded; }
+bool Weapon::isLoaded() const {
+    return currentState && currentState->loaded;
+}
 void Weapon::clearLoaded() {
     if (currentState) currentState->loaded = false;
 }
@@ -345,4 +346,8 @@ void Weapon::hideLaserDot() {
 gx::Vec2 Weapon::toNode(gx::Node* node, const gx::Vec2& local) const {
     const gx::Vec2 world = convertToWorldSpace(local);
     return node ? node->convertToNodeSpace(world) : world;
+}
+
+bool Weapon::isCurrentKindUnavailable() const {
+    return currentState && currentState->loaded;
 }
