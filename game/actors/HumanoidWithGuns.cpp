@@ -67,10 +67,10 @@ bool HumanoidWithGuns::init() {
     if (_frontLayer) _frontLayer->addChild(weapon.get(), 3);
     // The events carry no sender: every gun holder hears every weapon. The
     // handlers capture this object; the handles go with it.
-    weaponEventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        "EVENT_LAST_BULLET_FIRED", [this] { lastBulletFired(); }));
-    weaponEventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        "EVENT_ONE_BULLET_ADDED_TO_WEAPON", [this] { oneBulletAddedToWeapon(); }));
+    weaponEventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("EVENT_LAST_BULLET_FIRED", [this] { lastBulletFired(); }));
+    weaponEventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_ONE_BULLET_ADDED_TO_WEAPON",
+                                                                               [this] { oneBulletAddedToWeapon(); }));
     weaponEventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("EVENT_WEAPON_LOADED", [this] { weaponLoaded(); }));
     weaponEventListeners.push_back(
@@ -91,8 +91,8 @@ bool HumanoidWithGuns::init() {
     if (_mainBody && _upperBody) {
         auto self = std::static_pointer_cast<Actor>(shared_from_this());
         auto main = ActorBodyPart::create(self, _mainBody, std::static_pointer_cast<gx::Sprite>(self));
-        auto upper = ActorBodyPart::createWithPartId(self, _upperBody, _mainBody, _frontLayer,
-                                                     ActorBodyPart::kUpperBody);
+        auto upper =
+            ActorBodyPart::createWithPartId(self, _upperBody, _mainBody, _frontLayer, ActorBodyPart::kUpperBody);
         for (const auto& part : {main, upper}) {
             if (!part) continue;
             _bodyParts.push_back(part);
@@ -143,8 +143,8 @@ void HumanoidWithGuns::runAimChecks() {
         return;
     }
     const gx::Vec2 muzzle = weapon->getMuzzlePositionInNode(this);
-    const gx::Vec2 p = _facingRight ? gx::Vec2(pos.x + muzzle.x, pos.y + muzzle.y)
-                                    : gx::Vec2(pos.x - muzzle.x, pos.y + muzzle.y);
+    const gx::Vec2 p =
+        _facingRight ? gx::Vec2(pos.x + muzzle.x, pos.y + muzzle.y) : gx::Vec2(pos.x - muzzle.x, pos.y + muzzle.y);
     const float sDeg = _facingRight ? weapon->getRotation() + r : 180 - weapon->getRotation() - r;
     const gx::Vec2 e = p + gx::Vec2(std::cos(sDeg * kDeg), -std::sin(sDeg * kDeg)) * 600.0f;
     RayCastCallback laser(weak_from_this());
@@ -321,8 +321,12 @@ gx::Vec2 HumanoidWithGuns::getGunPointInParent() const {
     return weapon ? weapon->getForwardPointInNode(const_cast<gx::Node*>(getParent())) : getPosition();
 }
 
-float HumanoidWithGuns::getWeaponRangeFactor() const { return weapon ? weapon->aimGuideHorizontalFactor : 1; }
-float HumanoidWithGuns::getWeaponRangeThreshold() const { return weapon ? weapon->aimGuideVerticalFactor : 1; }
+float HumanoidWithGuns::getWeaponRangeFactor() const {
+    return weapon ? weapon->aimGuideHorizontalFactor : 1;
+}
+float HumanoidWithGuns::getWeaponRangeThreshold() const {
+    return weapon ? weapon->aimGuideVerticalFactor : 1;
+}
 
 void HumanoidWithGuns::stopActionsWithTags(int mask) {
     Humanoid::stopActionsWithTags(mask);
@@ -372,10 +376,6 @@ void HumanoidWithGuns::actorDied() {
     while (!weaponEventListeners.empty()) weaponEventListeners.pop_back();
     Humanoid::actorDied();
 }
-
-void HumanoidWithGuns::onWeaponFired(int) {}
-
-void HumanoidWithGuns::fireWeapon(int kind, gx::Vec2 point, float angle) { Actor::fireWeapon(kind, point, angle); }
 
 void HumanoidWithGuns::jointDestroyed(b2Joint* joint) {
     Humanoid::jointDestroyed(joint);

@@ -93,6 +93,8 @@ public:
     float pushBack = 0;
     float recoilAngle = 5, recoilDuration = 0.75f, kickBack = 5, kickBackDuration = 0.2f;
     float shotShift = 0;
+    // Points the front shoulder is pushed back by a shot (0 for every kind).
+    float shoulderPush = 0;
     gx::Vec2 holdOffset;
     float holdRotation = -15;
     float laserMaxDistance = 60.0f;

@@ -42,6 +42,8 @@ public:
                                bool aboveHeadshotLine, float angle);
     void addSurfboardHitAnimationToPoint(const gx::Vec2& point);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
+    void addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle);
+    void addShotBubbles(const gx::Vec2& point, float angle);
 
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);

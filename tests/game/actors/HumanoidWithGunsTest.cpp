@@ -42,7 +42,8 @@ TEST_F(HumanoidWithGunsTest, InitBuildsTheGunPartsAndListeners) {
     EXPECT_EQ(g->weapon->getPosition(), Vec2(16, 15));
     EXPECT_EQ(g->weaponEventListeners.size(), 4u);
     ASSERT_EQ(g->_bodyParts.size(), 2u);
-    EXPECT_EQ(reinterpret_cast<gx::Node*>(g->_mainBody->GetUserData().pointer), static_cast<gx::Node*>(g->_bodyParts[0].get()));
+    EXPECT_EQ(reinterpret_cast<gx::Node*>(g->_mainBody->GetUserData().pointer),
+              static_cast<gx::Node*>(g->_bodyParts[0].get()));
     EXPECT_EQ(g->_bodyParts[1]->partId, 1);
     ASSERT_NE(g->_handPoint1, nullptr);
     EXPECT_FLOAT_EQ(g->_handPoint2->phase, 0.5f);
