@@ -47,8 +47,8 @@ void HumanoidWithGuns::onWeaponFired(int kind) {
     weapon->setRotation(g0);
 
     const float r = _frontLayer ? _frontLayer->getRotation() : 0;
-    const gx::Vec2 b = _mainBody ? gx::Vec2(_mainBody->GetPosition().x * 32, _mainBody->GetPosition().y * 32)
-                                 : getPosition();
+    const gx::Vec2 b =
+        _mainBody ? gx::Vec2(_mainBody->GetPosition().x * 32, _mainBody->GetPosition().y * 32) : getPosition();
     const bool aimed = DebugVariables::getInstance()->alternativeAimSwitch && weapon->alternativeAim;
     gx::Vec2 muzzle;
     float alpha;
@@ -109,8 +109,8 @@ void HumanoidWithGuns::fireWeapon(int kind, gx::Vec2 point, float angle) {
         // Without a layer to join, a net would fly unseen and never be
         // cleaned up: none is made.
         if (middle) {
-            auto net = CapturingNet::create(_world, point, _levelHasWater, angle, underWater ? 25.0f : 20.0f,
-                                            _waterSurfaceY);
+            auto net =
+                CapturingNet::create(_world, point, _levelHasWater, angle, underWater ? 25.0f : 20.0f, _waterSurfaceY);
             if (net) middle->addGraphics(net.get(), 12);
         }
         sound->playEffect("wpn_net_shot.aifc", 1.0f);
