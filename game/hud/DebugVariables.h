@@ -71,8 +71,6 @@ public:
     // Non-zero: a harpoon with less power than its target's hit points sticks
     // instead of lodging.
     int harpoonAlwaysSticks = 0;
-    // With a weapon's alternative aim, the aim angle comes from another source.
-    bool alternativeAimSwitch = false;
     // Game Center views, reports and leaderboard submissions are skipped.
     bool gameCenterDisabled = true;
     // When clear, a score loaded from Game Center is ignored.
@@ -83,4 +81,9 @@ public:
     bool kioskReportsHunts = false;
     // While a recording runs, popups open at scale 0.85 with no vertical offset.
     bool recordingRunning = false;
+    // The aim assistant: shots of an aim-assisted kind follow the gun.
+    bool alternativeAimSwitch = true;
+    // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).
+    float harpoonSpeedBase = 1.3f;
+    float harpoonSpeedCharge = 0.8f;
 };

@@ -47,6 +47,8 @@ public:
                                bool aboveHeadshotLine, float angle);
     void addSurfboardHitAnimationToPoint(const gx::Vec2& point);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
+    void addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle);
+    void addShotBubbles(const gx::Vec2& point, float angle);
 
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge

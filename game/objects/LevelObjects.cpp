@@ -1,12 +1,15 @@
 #include "game/objects/LevelObjects.h"
 
 #include "game/actors/Actor.h"
+#include "game/actors/RopeDrawData.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/objects/ActorBodyPart.h"
 
 #include <box2d/box2d.h>
+
+#include <cmath>
 
 std::shared_ptr<SpawnPoint> SpawnPoint::create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big) {
     auto point = qm_node_allocator<SpawnPoint>::create();
@@ -42,7 +45,7 @@ void Trap::pushAwayFromPoint(float strength, const gx::Vec2& point) {
 }
 
 std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2& position,
-                                       const std::shared_ptr<Actor>& shooter, bool flag, float, float, float) {
+                                       const std::shared_ptr<Actor>& shooter, bool, float, float angle, float) {
     if (!world) return nullptr;
     auto bullet = qm_node_allocator<Bullet>::create();
     if (!bullet) return nullptr;
@@ -50,13 +53,17 @@ std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2&
     bullet->kind = kind;
     bullet->isHarpoon = kind >= 0 && kind <= 3;
     bullet->isNet = kind == 4;
-    bullet->firedByTrap = flag;
     bullet->shooter = shooter;
     bullet->setPosition(position);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.bullet = true;
     def.position.Set(units::toMetres(position.x), units::toMetres(position.y));
+    def.angle = std::isfinite(angle) ? angle : 0.0f;
+    // Shots that are not launched by their shooter fly off at their kind's
+    // speed along the angle.
+    const float speed = kind == 6 ? 20.0f : (kind >= 5 ? 30.0f : 0.0f);
+    def.linearVelocity.Set(speed * std::cos(def.angle), speed * std::sin(def.angle));
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(bullet.get()));
     if (world->IsLocked()) return nullptr;
     bullet->mainBody = world->CreateBody(&def);
@@ -153,4 +160,35 @@ void ZombieBubble::pop() {
     popped = true;
     SoundPlayer::getInstance()->playEffectAtPosition("big_bubble_pop.aifc", getPosition(), 1.0f);
     setVisible(false);
+}
+
+void Bullet::createRopeLayer(const std::shared_ptr<gx::Sprite>& holderRopeLayer) {
+    if (ropeLayerSprite) ropeLayerSprite->removeFromParent();
+    ropeLayerSprite = QMUtils::createSpriteFromFrame("empty.png");
+    if (!ropeLayerSprite) return;
+    ropeLayerSprite->setPosition(0, 0);
+    ropeLayerSprite->setVisible(false);
+    if (holderRopeLayer) holderRopeLayer->addChild(ropeLayerSprite.get());
+}
+
+void Bullet::prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints) {
+    createRopeLayer(holderRopeLayer);
+    for (const auto& drawer : ropeSegments)
+        if (drawer) drawer->removeFromParent();
+    ropeSegments.clear();
+    segmentLengthPoints = linkLengthPoints;
+    for (int i = 0; i <= linkCount; ++i) {
+        auto drawer = RopeDrawData::create(gx::Vec2(0, 0), piecesPerSegment, 0);
+        if (!drawer) continue;
+        if (ropeLayerSprite) ropeLayerSprite->addChild(drawer.get());
+        ropeSegments.push_back(drawer);
+    }
+    if (!ropeSegments.empty()) ropeSegments.back()->setVisible(false);
+}
+
+void Bullet::launch(float speed, float angle) {
+    if (!mainBody) return;
+    mainBody->SetTransform(mainBody->GetPosition(), angle);
+    mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(angle), speed * std::sin(angle)));
+    mainBody->SetAwake(true);
 }
