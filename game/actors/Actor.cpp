@@ -9,6 +9,7 @@
 #include "engine/renderer/shaders/Shaders.h"
 #include "game/actors/RopeDrawData.h"
 #include "game/app/GameState.h"
+#include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
@@ -42,11 +43,6 @@ void main() {
                                           t.b + t.a * tintColor.b, t.a);
 }
 )";
-
-// A uniform draw in [0, 1).
-float randomUnit() {
-    return float(double(std::rand()) / 2147483648.0);
-}
 
 template <class F>
 void forDescendants(gx::Node* node, int depth, const F& apply) {

@@ -30,4 +30,13 @@ public:
     bool notificationsIgnoreFlag = false;
     bool interstitialAdsDisabled = false;
     bool rewardedVideoDisabled = false;
+    // Harpoon ropes: link length (m), link count, links collide with the level.
+    float ropeLinkLength = 0.5f;
+    int ropeLinkCount = 10;
+    bool ropeCollision = true;
+    // Non-zero: a harpoon with less power than its target's hit points sticks
+    // instead of lodging.
+    int harpoonAlwaysSticks = 0;
+    // With a weapon's alternative aim, the aim angle comes from another source.
+    bool alternativeAimSwitch = false;
 };

@@ -2,6 +2,7 @@
 
 #include "game/actors/Actor.h"
 #include "game/actors/ActorPhysics.h"
+#include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/objects/ActorBodyPart.h"
 
@@ -115,4 +116,41 @@ void Bullet::deactivate() {
         tipFixture->SetFilterData(filter);
     }
     deactivated = true;
+}
+
+void LevelHazard::playHitSound() {
+    if (electrocutedHazard) return;
+    ++hitSounds;
+    if (species == 4) {
+        SoundPlayer::getInstance()->playEffect("wolf_hit_01.aifc", 1.0f);
+        SoundPlayer::getInstance()->playEffect("wolf_hit_02.aifc", 1.0f);
+    } else {
+        SoundPlayer::getInstance()->playEffect("wpn_harpoon_hit_zombie_02.aifc", 1.0f);
+    }
+}
+
+void Poisons::scheduleSettle() {
+    if (settleScheduled) return;
+    settleScheduled = true;
+    scheduleOnce(
+        [this](float) {
+            if (body) {
+                body->SetLinearVelocity(b2Vec2(0, 0));
+                body->SetAngularVelocity(0);
+            }
+            active = true;
+        },
+        2.2f, "poison_settle");
+}
+
+void Surfboard::hit() {
+    ++hits;
+    QMUtils::dispatchCustomEvent("HIT_SURFBOARD" + std::to_string(getTag()), this);
+}
+
+void ZombieBubble::pop() {
+    if (popped) return;
+    popped = true;
+    SoundPlayer::getInstance()->playEffectAtPosition("big_bubble_pop.aifc", getPosition(), 1.0f);
+    setVisible(false);
 }

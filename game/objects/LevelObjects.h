@@ -127,3 +127,74 @@ public:
     void markHit();
     void deactivate();
 };
+
+// An object that carries ragdolls (a net bar, a cage hook): the body a
+// carried torso is roped to and the body whose velocity it takes.
+class ActorCarrier {
+public:
+    virtual b2Body* carrierAttachmentBody() const = 0;
+    virtual b2Body* carrierMainBody() const = 0;
+
+protected:
+    ~ActorCarrier() = default;
+};
+
+// A loose physics item (coins, pieces) that bounces and comes to rest.
+class GraphicItem : public QMBase<gx::Node> {
+public:
+    bool bounces = false;
+    bool keepsRotation = false;
+    bool removeRequested = false;
+    int lastBounce = 0;
+    std::shared_ptr<gx::Node> displayNode;
+    b2Body* body = nullptr;
+    // At rest: the base asks for removal.
+    virtual void expire() { removeRequested = true; }
+    // 1 a vertical hit, 2 a side hit.
+    virtual void bounce(int kind) { lastBounce = kind; }
+};
+
+// A level animal or machine the harpoons and shots meet.
+class LevelHazard : public QMBase<gx::Node> {
+public:
+    int species = 0;
+    int behaviour = 0;
+    bool shielded = false;
+    bool hit = false;
+    bool electrocutedHazard = false;
+    std::weak_ptr<Actor> carriedActor;
+    int hitSounds = 0;
+    void playHitSound();
+};
+
+class Poisons : public QMBase<gx::Node> {
+public:
+    bool active = false;
+    bool settleScheduled = false;
+    // 2.2 s later the pool's body stops and the pool turns active.
+    void scheduleSettle();
+    b2Body* body = nullptr;
+};
+
+class Surfboard : public QMBase<gx::Node> {
+public:
+    int hits = 0;
+    void hit();
+};
+
+// A bubble holding a zombie; popping it changes no body (safe in a step).
+class ZombieBubble : public QMBase<gx::Node> {
+public:
+    bool popped = false;
+    void pop();
+};
+
+class ZombieBalloon : public QMBase<gx::Node> {
+public:
+    bool shot = false;
+    void markShot() { shot = true; }
+};
+
+class TrapNormal : public Trap {};
+class TrapFlyingNormal : public Trap {};
+class TrapFlyingIce : public Trap {};
