@@ -28,6 +28,8 @@ public:
     int levelNumber = 0;
     bool hasWater = false;
     float waterSurfaceY = 0;
+    // Height (points) near which the city jetpack's thrust fades.
+    float flightCeiling = 0;
 
     // The level's definition; a level without an entry is a dry level.
     static std::shared_ptr<LevelInfo> levelInfoForLevel(int levelNumber);
