@@ -12,6 +12,7 @@
 #include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
+#include "game/hud/HealthBar.h"
 #include "game/hud/WeaponChangeIndicator.h"
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
@@ -45,6 +46,8 @@ bool Player::init() {
         _upperBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(upper.get()));
         _bodyParts = {main, upper};
     }
+    healthBarOffsetY = 75.0f;
+    setImmortalActorHitpoints(1);
     _meleeInterruptible = false;
     _footFriction = _bodyType == 10 ? 5.0f : 1.35f;
 
@@ -87,6 +90,20 @@ bool Player::init() {
 void Player::update(float dt) {
     Humanoid::update(dt);
     if (!_updateEnabled) return;
+    if (_contactKnockOutCooldown > 0) {
+        _contactKnockOutCooldown -= dt;
+        if (_contactKnockOutCooldown <= 0) _contactKnockOutBlocked = false;
+    }
+    if (_hitFlashFrames > 0 && --_hitFlashFrames == 0) setFigureColor(gx::Color3B(255, 255, 255));
+    if (healthBar && _mainBody) {
+        if (_harpooned || _dead) {
+            healthBar->removeBar();
+            healthBar.reset();
+        } else {
+            healthBarTarget = gx::Vec2(getPositionX(), _mainBody->GetPosition().y * 32 + healthBarOffsetY);
+            healthBar->setPosition(healthBarTarget);
+        }
+    }
     if (_weaponChangeIndicator) _weaponChangeIndicator->setPosition(getPosition() + gx::Vec2(0, 70));
     if (_challengeIndicator) _challengeIndicator->setPosition(getPosition() + gx::Vec2(0, 90));
 }

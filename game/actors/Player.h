@@ -13,6 +13,7 @@
 #include <vector>
 
 class ChallengeIndicator;
+class HealthBar;
 class Controls;
 class WeaponChangeIndicator;
 struct JetpackInfo;
@@ -48,6 +49,30 @@ public:
     void removeChallengeIndicator() override;
     void showChallengeProgress();
 
+    // ---- hits, knock-outs and respawn ----
+    void immortalActorHitpointsHitZero() override;
+    void actorDied() override;
+    void meleeHitReceived(bool pushRight, int strength) override;
+    void damageDone(int amount) override;
+    void knockOut(int cause = 0) override;
+    void stunEnded() override;
+    // The hit points changed (knock-outs, resurrection): the bar follows.
+    virtual void hitPointsChanged(int hitPoints);
+    void setHealthBar(const std::shared_ptr<HealthBar>& bar);
+    void setImmortalActorHitpoints(int points);
+    void resetToWaitingPosition();
+    void resurrect();
+    void takeIronDrug();
+    void knockOutOnTouch();
+    void knockOutOnImpact();
+    void knockOutOnSoundWave();
+    void showJetpack();
+    void hideJetpack();
+    void showThreatIcon();
+    void hideThreatIcon();
+    void showSealIcon();
+    void hideSealIcon();
+
     // Gun hooks of the control step; the gun-carrying base answers them.
     virtual void aim(float angle);
     virtual void shoot();
@@ -76,6 +101,16 @@ public:
     float _aimTargetHeight = 0;
     int _baseHitPoints = 2;
     bool _updateEnabled = false;
+    bool _knockOutProtected = false, _contactKnockOutBlocked = false;
+    float _contactKnockOutCooldown = 0;
+    int _hitFlashFrames = 0;
+    std::shared_ptr<gx::Sprite> _jetpack, _threatIcon, _sealIcon, _ironDrugGlow;
+    // The points a hit lowers; at 0 the player respawns.
+    int immortalHitPoints = 0, maxImmortalHitPoints = 0;
+    bool hasIronDrug = false;
+    std::shared_ptr<HealthBar> healthBar;
+    gx::Vec2 healthBarTarget;
+    float healthBarOffsetY = 75.0f;
 
     // The jetpack and the upper-body terms it moves.
     PlayerJetpack jetpack;

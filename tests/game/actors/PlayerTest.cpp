@@ -9,6 +9,8 @@
 #include "game/app/QMUtils.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
+#include "game/hud/HealthBar.h"
+#include "game/data/QMNSUD.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,106 @@ TEST_F(PlayerTest, AReplayInAFreshWorldRepeatsEveryFrame) {
     float highest = 0;
     for (size_t i = 1; i < first.size(); i += 5) highest = std::max(highest, first[i]);
     EXPECT_GT(highest * 32, 60.0f);
+}
+
+TEST_F(PlayerTest, KnockOutsCostHitPointsAndEmptyTheBar) {
+    auto p = makePlayer();
+    play(*p, 30);
+    p->_accessoryId = 1; // one extra hit point
+    auto bar = HealthBar::create();
+    level->addChild(bar.get());
+    keep.push_back(bar);
+    p->setHealthBar(bar);
+    EXPECT_EQ(p->_maxHitPoints, 3);
+    EXPECT_EQ(p->_hitPoints, 3);
+    EXPECT_EQ(bar->getDots().size(), 3u);
+
+    p->knockOutOnTouch();
+    EXPECT_TRUE(p->_stunned);
+    EXPECT_EQ(p->_hitPoints, 1) << "a touch knock-out costs 2";
+    EXPECT_EQ(p->_dizzyTimer, 120);
+    p->stunEnded();
+    p->dizzyEnded();
+    p->_stunCooldown = 0;
+    p->knockOutOnTouch();
+    EXPECT_EQ(p->_hitPoints, 1) << "a second touch within 2 s does nothing";
+    play(*p, 130);
+    p->stunEnded();
+    p->dizzyEnded();
+    p->_stunCooldown = 0;
+    p->knockOutOnTouch();
+    EXPECT_EQ(p->_hitPoints, 0) << "never below 0";
+    EXPECT_FALSE(bar->isVisible());
+    p->resurrect();
+    EXPECT_EQ(p->_hitPoints, 3);
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(PlayerTest, IronDrugKeepsItUprightAndTheTutorialKeyProtects) {
+    auto p = makePlayer();
+    play(*p, 30);
+    p->setHealthBar(nullptr);
+    p->takeIronDrug();
+    ASSERT_NE(p->_ironDrugGlow, nullptr);
+    p->knockOut(0);
+    EXPECT_FALSE(p->_stunned);
+    EXPECT_TRUE(p->_dizzy);
+    EXPECT_EQ(p->_hitPoints, 1);
+    EXPECT_TRUE(playedSound("knockout.aifc"));
+    p->knockOut(3);
+    EXPECT_EQ(p->_hitPoints, 1) << "refused until the recovery ends";
+
+    auto q = makePlayer();
+    q->setHealthBar(nullptr);
+    QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", true);
+    for (int kind : {0, 3, 8, 11, 12}) q->knockOut(kind);
+    QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", false);
+    EXPECT_FALSE(q->_stunned);
+    EXPECT_EQ(q->_hitPoints, 2);
+    q->knockOut(3);
+    EXPECT_FALSE(q->_stunned) << "protected for the rest of the run";
+}
+
+TEST_F(PlayerTest, RespawnAfterTheImmortalPointsRunOut) {
+    auto p = makePlayer();
+    play(*p, 30);
+    p->_startPosition = Vec2(40, 60);
+    EXPECT_EQ(p->maxImmortalHitPoints, 1);
+    p->damageDone(5);
+    EXPECT_EQ(p->immortalHitPoints, 1) << "nothing hurts before the first respawn";
+    p->_canBeHurt = true;
+    int respawned = 0;
+    auto handle = QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_PLAYER_SPAWNED_AGAIN",
+                                                                     [&](EventCustom*) { ++respawned; });
+    p->damageDone(2);
+    EXPECT_EQ(respawned, 1);
+    EXPECT_EQ(p->immortalHitPoints, 1);
+    EXPECT_FALSE(p->_canBeHurt);
+    for (int i = 0; i < 20; ++i) tick(1.0f / 60);
+    EXPECT_NEAR(p->_mainBody->GetPosition().y * 32, 1300, 1.0f) << "waits high above the level";
+    for (int i = 0; i < 90; ++i) tick(1.0f / 60);
+    EXPECT_NEAR(p->_mainBody->GetPosition().x * 32, 40, 1.0f);
+    EXPECT_NEAR(p->_mainBody->GetPosition().y * 32, 60, 1.0f);
+    EXPECT_FALSE(p->_canBeHurt);
+    for (int i = 0; i < 150; ++i) tick(1.0f / 60);
+    EXPECT_TRUE(p->_canBeHurt);
+    p->_isImmortal = true;
+    p->damageDone(5);
+    EXPECT_EQ(respawned, 1);
+}
+
+TEST_F(PlayerTest, JetpackAndBossNoticesToggle) {
+    auto p = makePlayer();
+    p->showJetpack();
+    EXPECT_TRUE(p->_hasJetpack);
+    p->hideJetpack();
+    EXPECT_FALSE(p->_hasJetpack);
+    p->_threatIcon = QMUtils::createSpriteFromFrame("empty.png");
+    p->showThreatIcon();
+    EXPECT_TRUE(p->_threatIcon->isVisible());
+    p->hideThreatIcon();
+    EXPECT_FALSE(p->_threatIcon->isVisible());
+    p->showSealIcon(); // no icon: nothing
 }
 
 TEST_F(PlayerTest, DeallocationIsAnnouncedOnce) {
