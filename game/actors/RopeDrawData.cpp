@@ -11,6 +11,7 @@ std::shared_ptr<RopeDrawData> RopeDrawData::create(const gx::Vec2& startPoint, i
     if (!held->initWithSpriteFrameName("empty.png")) return nullptr;
     held->initWithPieces(startPoint, pieceCount, length);
     held->setAnchorPoint(gx::Vec2(0, 0));
+    ActorPhysics::addHolder(held.get());
     return held;
 }
 

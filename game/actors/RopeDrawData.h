@@ -6,6 +6,7 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/scene/Sprite.h"
+#include "game/actors/ActorPhysics.h"
 #include "game/app/Allocators.h"
 
 #include <memory>
@@ -14,8 +15,9 @@
 class b2Body;
 class b2Joint;
 
-class RopeDrawData : public QMBase<gx::Sprite> {
+class RopeDrawData : public QMBase<gx::Sprite>, public ActorPhysics::PhysicsHolder {
 public:
+    ~RopeDrawData() override { ActorPhysics::removeHolder(this); }
     // Null when the frame "empty.png" is missing.
     static std::shared_ptr<RopeDrawData> create(const gx::Vec2& startPoint, int pieceCount, float length);
     bool initWithPieces(const gx::Vec2& startPoint, int pieceCount, float length);
@@ -28,6 +30,13 @@ public:
     b2Joint* linkJoint = nullptr;
     // Rope joints of actors tied to this link.
     int attachedRopes = 0;
+    // Pointers to a body or joint the world destroys are cleared.
+    void jointDestroyed(b2Joint* joint) override {
+        if (joint == linkJoint) linkJoint = nullptr;
+    }
+    void bodyDestroyed(b2Body* body) override {
+        if (body == segmentBody) segmentBody = nullptr;
+    }
     void ropeDetached() {
         if (attachedRopes > 0) --attachedRopes;
     }

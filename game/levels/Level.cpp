@@ -1,5 +1,6 @@
 #include "game/levels/Level.h"
 
+#include "game/actors/MiddleGraphicsHolder.h"
 #include "game/objects/ActorBodyPart.h"
 
 #include <box2d/box2d.h>
@@ -58,6 +59,18 @@ b2Body* Level::addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, in
     body->CreateFixture(&fd);
     _bodies.push_back(body);
     return body;
+}
+
+std::shared_ptr<MaskedActorContainer> Level::addMaskedActorContainer(float pitLine) {
+    auto container = MaskedActorContainer::create(pitLine);
+    if (!container) return nullptr;
+    addChild(container.get(), 5);
+    maskedActorContainers.push_back(container);
+    return container;
+}
+
+void Level::updateMaskedActorContainers(float cameraY, float cameraScale) {
+    for (const auto& container : maskedActorContainers) container->setClipLine(cameraY, cameraScale);
 }
 
 std::shared_ptr<HarpoonRopeJointData> HarpoonRopeJointData::create(b2Joint* joint) {

@@ -51,6 +51,11 @@ public:
     b2Body* addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, int material);
 
     std::vector<std::shared_ptr<LevelHazard>> hazards;
+    std::vector<std::shared_ptr<MaskedActorContainer>> maskedActorContainers;
+
+    // A container at the pit line, added at local z 5 and to the list.
+    std::shared_ptr<MaskedActorContainer> addMaskedActorContainer(float pitLine);
+    void updateMaskedActorContainers(float cameraY, float cameraScale);
 
     b2World* getWorld() const { return _world; }
 

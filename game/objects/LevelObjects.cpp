@@ -1,6 +1,7 @@
 #include "game/objects/LevelObjects.h"
 
 #include "game/actors/Actor.h"
+#include "game/actors/RopeDrawData.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
@@ -153,4 +154,28 @@ void ZombieBubble::pop() {
     popped = true;
     SoundPlayer::getInstance()->playEffectAtPosition("big_bubble_pop.aifc", getPosition(), 1.0f);
     setVisible(false);
+}
+
+void Bullet::createRopeLayer(const std::shared_ptr<gx::Sprite>& holderRopeLayer) {
+    if (ropeLayerSprite) ropeLayerSprite->removeFromParent();
+    ropeLayerSprite = QMUtils::createSpriteFromFrame("empty.png");
+    if (!ropeLayerSprite) return;
+    ropeLayerSprite->setPosition(0, 0);
+    ropeLayerSprite->setVisible(false);
+    if (holderRopeLayer) holderRopeLayer->addChild(ropeLayerSprite.get());
+}
+
+void Bullet::prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints) {
+    createRopeLayer(holderRopeLayer);
+    for (const auto& drawer : ropeSegments)
+        if (drawer) drawer->removeFromParent();
+    ropeSegments.clear();
+    segmentLengthPoints = linkLengthPoints;
+    for (int i = 0; i <= linkCount; ++i) {
+        auto drawer = RopeDrawData::create(gx::Vec2(0, 0), piecesPerSegment, 0);
+        if (!drawer) continue;
+        if (ropeLayerSprite) ropeLayerSprite->addChild(drawer.get());
+        ropeSegments.push_back(drawer);
+    }
+    if (!ropeSegments.empty()) ropeSegments.back()->setVisible(false);
 }

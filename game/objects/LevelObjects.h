@@ -11,6 +11,7 @@
 #include <vector>
 
 class Actor;
+class RopeDrawData;
 class b2Body;
 class b2Fixture;
 class b2World;
@@ -120,6 +121,14 @@ public:
     b2World* world = nullptr;
     std::vector<std::weak_ptr<gx::Node>> heldActors;
     std::weak_ptr<Actor> shooter;
+    // The rope: a hidden layer under the holder's rope layer with one drawer
+    // per link plus a hidden last one.
+    std::shared_ptr<gx::Sprite> ropeLayerSprite;
+    std::vector<std::shared_ptr<RopeDrawData>> ropeSegments;
+    int piecesPerSegment = 4;
+    float segmentLengthPoints = 0;
+    void createRopeLayer(const std::shared_ptr<gx::Sprite>& holderRopeLayer);
+    void prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints);
 
     void attachActor(const std::shared_ptr<gx::Node>& actor);
     void checkStopped();
