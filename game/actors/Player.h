@@ -8,6 +8,7 @@
 #include "engine/math/Vec2.h"
 #include "game/actors/Humanoid.h"
 #include "game/actors/PlayerJetpack.h"
+#include "game/actors/PlayerReactions.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ class Controls;
 class WeaponChangeIndicator;
 struct JetpackInfo;
 
-class Player : public Humanoid {
+class Player : public Humanoid, public PlayerReactions {
 public:
     // A player in the world at the position (points); null when the set-up
     // fails.
@@ -66,6 +67,11 @@ public:
     void knockOutOnTouch();
     void knockOutOnImpact();
     void knockOutOnSoundWave();
+    // What the contact rules hand to the player: a poison pool is a touch
+    // knock-out, lightning an impact, a boss's sound wave its own kind.
+    void poisonedByMud() override { knockOutOnTouch(); }
+    void hitByLightning() override { knockOutOnImpact(); }
+    void hitBySoundWave() override { knockOutOnSoundWave(); }
     void showJetpack();
     void hideJetpack();
     void showThreatIcon();

@@ -287,6 +287,29 @@ TEST_F(PlayerTest, KnockOutsCostHitPointsAndEmptyTheBar) {
     EXPECT_TRUE(bar->isVisible());
 }
 
+TEST_F(PlayerTest, ContactReactionsKnockOutByKind) {
+    // Touch (2 points, with its pause), impact and sound wave (2 points each).
+    const struct {
+        void (PlayerReactions::*reaction)();
+        int lost;
+        bool pauses;
+    } rows[] = {{&PlayerReactions::poisonedByMud, 2, true},
+                {&PlayerReactions::hitByLightning, 2, false},
+                {&PlayerReactions::hitBySoundWave, 2, false}};
+    for (const auto& r : rows) {
+        auto p = makePlayer();
+        p->setHealthBar(nullptr);
+        p->_maxHitPoints = p->_hitPoints = 10;
+        PlayerReactions& reactions = *p;
+        (reactions.*r.reaction)();
+        EXPECT_TRUE(p->_stunned);
+        EXPECT_EQ(p->_hitPoints, 10 - r.lost);
+        EXPECT_EQ(p->_contactKnockOutBlocked, r.pauses);
+        p->removeFromParent();
+        p->destroyBodyPartBodies();
+    }
+}
+
 TEST_F(PlayerTest, IronDrugKeepsItUprightAndTheTutorialKeyProtects) {
     auto p = makePlayer();
     play(*p, 30);
