@@ -8,6 +8,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 std::shared_ptr<CapturingNet> CapturingNet::create(b2World* world, const gx::Vec2& position) {
     if (!world || world->IsLocked()) return nullptr;
     auto net = qm_node_allocator<CapturingNet>::create();
@@ -29,6 +31,16 @@ std::shared_ptr<CapturingNet> CapturingNet::create(b2World* world, const gx::Vec
     net->centreBody->CreateFixture(&fd);
     net->sensor = qm_node_allocator<CapturingNetSensor>::create();
     if (net->sensor) net->sensor->owningNet = net;
+    return net;
+}
+
+std::shared_ptr<CapturingNet> CapturingNet::create(b2World* world, const gx::Vec2& position, bool water, float angle,
+                                                   float speed, float surfaceY) {
+    auto net = create(world, position);
+    if (!net) return nullptr;
+    net->levelHasWater = water;
+    net->waterSurfaceY = surfaceY;
+    net->centreBody->SetLinearVelocity(b2Vec2(speed * std::cos(angle), speed * std::sin(angle)));
     return net;
 }
 

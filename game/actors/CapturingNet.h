@@ -21,6 +21,11 @@ public:
     // A net in the world at the position (points); null without a world.
     // A net whose holder is gone makes no bodies (see create's caller).
     static std::shared_ptr<CapturingNet> create(b2World* world, const gx::Vec2& position);
+    // A flying net: launched at `speed` m/s along `angle` (radians).
+    static std::shared_ptr<CapturingNet> create(b2World* world, const gx::Vec2& position, bool levelHasWater,
+                                                float angle, float speed, float waterSurfaceY);
+    bool levelHasWater = false;
+    float waterSurfaceY = 0;
     ~CapturingNet() override;
 
     // Adds the actor to the net (sound, disabling equipment 4); an actor

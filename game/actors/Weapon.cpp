@@ -347,3 +347,7 @@ gx::Vec2 Weapon::toNode(gx::Node* node, const gx::Vec2& local) const {
     const gx::Vec2 world = convertToWorldSpace(local);
     return node ? node->convertToNodeSpace(world) : world;
 }
+
+bool Weapon::isCurrentKindUnavailable() const {
+    return currentState && currentState->loaded;
+}

@@ -56,6 +56,21 @@ public:
     void hideLaserDot();
     void weaponHook() {}
 
+    // What the gun holder asks besides. The weapon never loads: loading ends
+    // at once and a switch is refused only while a shot is in progress.
+    bool canSwitch() const { return isIdle(); }
+    bool isLoading() const { return false; }
+    void breakOffLoading() {}
+    void finishLoading() {}
+    bool isCurrentKindUnavailable() const;
+    void restartReload() { resetCooldown(); }
+    // Shows the loaded projectile while there is stock, else reports the
+    // last one and pauses 1 s.
+    void showNextProjectile() { shotFinished(); }
+    // Where the hands hold the gun, in the node's space.
+    gx::Vec2 getFrontGripPoint(gx::Node* node) const { return toNode(node, gx::Vec2(12, -6)); }
+    gx::Vec2 getRearGripPoint(gx::Node* node) const { return toNode(node, gx::Vec2(-4, -8)); }
+
     std::vector<std::shared_ptr<WeaponStateInfo>> states;
     int currentKind = -2;
     std::shared_ptr<WeaponStateInfo> currentState;
@@ -78,6 +93,8 @@ public:
     float pushBack = 0;
     float recoilAngle = 5, recoilDuration = 0.75f, kickBack = 5, kickBackDuration = 0.2f;
     float shotShift = 0;
+    // Points the front shoulder is pushed back by a shot (0 for every kind).
+    float shoulderPush = 0;
     gx::Vec2 holdOffset;
     float holdRotation = -15;
     float laserMaxDistance = 60.0f;

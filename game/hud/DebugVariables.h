@@ -37,6 +37,9 @@ public:
     // Non-zero: a harpoon with less power than its target's hit points sticks
     // instead of lodging.
     int harpoonAlwaysSticks = 0;
-    // With a weapon's alternative aim, the aim angle comes from another source.
-    bool alternativeAimSwitch = false;
+    // The aim assistant: shots of an aim-assisted kind follow the gun.
+    bool alternativeAimSwitch = true;
+    // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).
+    float harpoonSpeedBase = 1.3f;
+    float harpoonSpeedCharge = 0.8f;
 };

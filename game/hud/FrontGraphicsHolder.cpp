@@ -67,3 +67,9 @@ void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point)
 void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
     record("weaponParticles", point, angle, kind);
 }
+void FrontGraphicsHolder::addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle) {
+    record("muzzleSmoke", point, angle, weaponKind);
+}
+void FrontGraphicsHolder::addShotBubbles(const gx::Vec2& point, float angle) {
+    record("shotBubbles", point, angle);
+}

@@ -9,6 +9,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 std::shared_ptr<SpawnPoint> SpawnPoint::create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big) {
     auto point = qm_node_allocator<SpawnPoint>::create();
     if (!point) return nullptr;
@@ -43,7 +45,7 @@ void Trap::pushAwayFromPoint(float strength, const gx::Vec2& point) {
 }
 
 std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2& position,
-                                       const std::shared_ptr<Actor>& shooter, bool flag, float, float, float) {
+                                       const std::shared_ptr<Actor>& shooter, bool, float, float angle, float) {
     if (!world) return nullptr;
     auto bullet = qm_node_allocator<Bullet>::create();
     if (!bullet) return nullptr;
@@ -51,13 +53,17 @@ std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2&
     bullet->kind = kind;
     bullet->isHarpoon = kind >= 0 && kind <= 3;
     bullet->isNet = kind == 4;
-    bullet->firedByTrap = flag;
     bullet->shooter = shooter;
     bullet->setPosition(position);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.bullet = true;
     def.position.Set(units::toMetres(position.x), units::toMetres(position.y));
+    def.angle = std::isfinite(angle) ? angle : 0.0f;
+    // Shots that are not launched by their shooter fly off at their kind's
+    // speed along the angle.
+    const float speed = kind == 6 ? 20.0f : (kind >= 5 ? 30.0f : 0.0f);
+    def.linearVelocity.Set(speed * std::cos(def.angle), speed * std::sin(def.angle));
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(bullet.get()));
     if (world->IsLocked()) return nullptr;
     bullet->mainBody = world->CreateBody(&def);
@@ -178,4 +184,11 @@ void Bullet::prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int
         ropeSegments.push_back(drawer);
     }
     if (!ropeSegments.empty()) ropeSegments.back()->setVisible(false);
+}
+
+void Bullet::launch(float speed, float angle) {
+    if (!mainBody) return;
+    mainBody->SetTransform(mainBody->GetPosition(), angle);
+    mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(angle), speed * std::sin(angle)));
+    mainBody->SetAwake(true);
 }

@@ -87,8 +87,11 @@ public:
 // The projectile of every gun: harpoons, nets, darts, tesla and freezer shots.
 class Bullet : public QMBase<gx::Node> {
 public:
-    // A projectile with a circle body of the given radius (points) at the
-    // position (points); null without a world.
+    // A projectile with a small circle body at the position (points), turned
+    // to `angle` (radians); darts, tesla and freezer shots fly at 30 m/s and
+    // bombs at 20 along it, harpoons wait for their launch. Null without a
+    // world or inside a step. `flag` and the first and last floats (the
+    // level's water and its surface, the shot power) are the shooter's.
     static std::shared_ptr<Bullet> create(b2World* world, int kind, const gx::Vec2& position,
                                           const std::shared_ptr<Actor>& shooter, bool flag, float a, float b, float c);
     ~Bullet() override;
@@ -130,6 +133,10 @@ public:
     void createRopeLayer(const std::shared_ptr<gx::Sprite>& holderRopeLayer);
     void prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints);
 
+    float teslaPower = 0;
+    // Sets the velocity speed x (cos angle, sin angle) (m/s, radians).
+    void launch(float speed, float angle);
+    void setTeslaPower(float power) { teslaPower = power; }
     void attachActor(const std::shared_ptr<gx::Node>& actor);
     void checkStopped();
     void halt();

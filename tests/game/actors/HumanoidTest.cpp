@@ -354,6 +354,7 @@ TEST_F(HumanoidTest, DartsTeslaAndFreezer) {
     auto tesla = Bullet::create(world.get(), 7, Vec2(70, 50), nullptr, true, 0, 0, 0);
     keep.push_back(tesla);
     tesla->power = 8;
+    tesla->firedByTrap = true;
     tesla->maxPower = 30;
     armoured->projectileHit(Vec2(0, 5), tesla);
     EXPECT_EQ(tesla->power, 0);
