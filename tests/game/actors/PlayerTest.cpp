@@ -12,6 +12,8 @@
 #include "game/hud/HealthBar.h"
 #include "game/data/QMNSUD.h"
 
+#include "engine/audio/AudioEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +41,9 @@ protected:
         world->SetContactListener(nullptr);
         listener.reset();
         ActorWorldFixture::TearDown();
+        // The sound device closes with the test, not at the process exit
+        // (where the audio library's own cleanup can trip on it).
+        gx::experimental::AudioEngine::end();
     }
 
     std::shared_ptr<Player> makePlayer(int bodyType = 9) {
