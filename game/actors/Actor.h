@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/app/Allocators.h"
+#include "game/zombies/FaceTypes.h"
 
 #include <memory>
 #include <string>
@@ -33,8 +34,6 @@ class b2World;
 namespace gx {
 class GLProgramState;
 }
-
-enum class FaceTypes { Normal = 0, Angry, Hurt, Stunned, Happy, Scared, Dead };
 
 // One net capture: where the net hit, how hard, when, from where.
 struct BulletHitData {

@@ -53,8 +53,6 @@ public:
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge
     // pointers and caught groups it takes over.
-    void addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle);
-    void addShotBubbles(const gx::Vec2& point, float angle);
     void addAirBubbleParticle(const gx::Vec2& position);
     void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angle);
     void addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angle);

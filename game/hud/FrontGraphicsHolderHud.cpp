@@ -9,14 +9,6 @@
 
 #include <algorithm>
 
-void FrontGraphicsHolder::addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle) {
-    record("muzzleSmoke", point, angle, weaponKind);
-}
-
-void FrontGraphicsHolder::addShotBubbles(const gx::Vec2& point, float angle) {
-    record("shotBubbles", point, angle);
-}
-
 void FrontGraphicsHolder::addAirBubbleParticle(const gx::Vec2& position) {
     record("airBubble", position, 0);
 }

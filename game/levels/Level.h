@@ -28,6 +28,10 @@ public:
     int levelNumber = 0;
     bool hasWater = false;
     float waterSurfaceY = 0;
+    // Height (points) near which the city jetpack's thrust fades.
+    float flightCeiling = 0;
+    // 0 swamp, 1 beach, 2 snow, 3 city, 4 lagoon.
+    int worldTheme = 0;
 
     // The level's definition; a level without an entry is a dry level.
     static std::shared_ptr<LevelInfo> levelInfoForLevel(int levelNumber);

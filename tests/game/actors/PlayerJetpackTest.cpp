@@ -10,6 +10,8 @@
 #include "game/hud/Controls.h"
 #include "game/objects/ActorBodyPart.h"
 
+#include "engine/audio/AudioEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +92,13 @@ protected:
             actor->setPositionWithBodies(Vec2(0, 400)); // stay clear of the ground and the ceiling
         }
         return frames;
+    }
+
+    void TearDown() override {
+        ActorWorldFixture::TearDown();
+        // The sound device closes with the test, not at the process exit
+        // (where the audio library's own cleanup can trip on it).
+        gx::experimental::AudioEngine::end();
     }
 
     std::shared_ptr<Controls> controls;

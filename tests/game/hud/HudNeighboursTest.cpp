@@ -20,6 +20,8 @@
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 
+#include "engine/audio/AudioEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +60,8 @@ protected:
         drainPool();
         director->getTextureCache()->removeAllTextures();
         DirectorTest::TearDown();
+        // The sound device closes with the test, not at the process exit.
+        gx::experimental::AudioEngine::end();
     }
     void advance(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60));

@@ -1,0 +1,207 @@
+// The player's hits, knock-outs, respawn, iron drug, health bar and boss
+// notices.
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/app/QMUtils.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/hud/ChallengeIndicator.h"
+#include "game/hud/Controls.h"
+#include "game/hud/HealthBar.h"
+#include "game/levels/Level.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+namespace {
+int worldTheme() {
+    auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
+    return info ? info->worldTheme : 0;
+}
+} // namespace
+
+void Player::setImmortalActorHitpoints(int points) {
+    maxImmortalHitPoints = immortalHitPoints = points;
+}
+
+void Player::immortalActorHitpointsHitZero() {
+    immortalHitPoints = maxImmortalHitPoints;
+    _canBeHurt = false;
+    scheduleOnce(
+        [this](float) {
+            setVisible(true);
+            _canBeHurt = true;
+        },
+        4.0f, "delayed_invicibility_ended");
+    runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 0.1f),
+                                   gx::CallFunc::create([this] { resetToWaitingPosition(); }), nullptr));
+    QMUtils::dispatchCustomEvent("EVENT_PLAYER_SPAWNED_AGAIN", this);
+}
+
+void Player::resetToWaitingPosition() {
+    setPositionWithBodies(gx::Vec2(getPositionX(), 1300));
+    setVelocity(0, 0);
+    scheduleOnce(
+        [this](float) {
+            runAction(gx::ScaleTo::create(0.2f, 1.0f));
+            setPositionWithBodies(_startPosition);
+            setVelocity(0, 0);
+        },
+        1.4f, "delayed_reset_to_start");
+}
+
+void Player::actorDied() {
+    Humanoid::actorDied();
+    if (auto controls = getControls()) controls->hideControls();
+}
+
+void Player::damageDone(int damage) {
+    if (!_canBeHurt || _isImmortal) return;
+    if (immortalHitPoints > damage) {
+        setFigureColor(gx::Color3B(255, 0, 0));
+        _hitFlashFrames = 7;
+    }
+    if (immortalHitPoints > 0) {
+        immortalHitPoints = std::max(0, immortalHitPoints - damage);
+        if (immortalHitPoints == 0) immortalActorHitpointsHitZero();
+    }
+}
+
+void Player::meleeHitReceived(bool pushRight, int strength) {
+    Humanoid::meleeHitReceived(pushRight, strength);
+    knockOut(3);
+}
+
+void Player::knockOut(int cause) {
+    if (QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3")) _knockOutProtected = true;
+    if (_stunned || _dizzy || _knockOutProtected) return;
+    auto data = GameData::getInstance();
+    const int theme = worldTheme();
+    if (hasIronDrug) {
+        // On its feet: only the recovery, which blocks the next knock-out.
+        _dizzy = true;
+        SoundPlayer::getInstance()->playEffect("knockout.aifc", 0.7f);
+        _dizzyTimer = theme == 3 ? 90 : 120;
+        _hitPoints -= GameData::knockOutHealthLoss(cause);
+    } else {
+        Actor::knockOut(cause);
+        if (!_stunned) return;
+        if (cause != 0) {
+            if (data->isStunChallengeRunning()) showChallengeProgress();
+            data->addChallengeProgress(1, 9, 0);
+        }
+        makeFace(FACE_KNOCKED_OUT);
+        const float reduction = data->getAccessoryCountdownBonus();
+        const int full = theme == 3 || theme == 4 ? 90 : 120;
+        _stunTimer = (1 - reduction) * full;
+        _dizzyTimer = full;
+        _hitPoints -= GameData::knockOutHealthLoss(cause);
+    }
+    if (_hitPoints < 0) _hitPoints = 0;
+    hitPointsChanged(_hitPoints);
+}
+
+void Player::stunEnded() {
+    if (_challengeIndicator && GameData::getInstance()->isStunChallengeRunning()) _challengeIndicator->popIcon();
+    Humanoid::stunEnded();
+}
+
+void Player::hitPointsChanged(int) {
+    if (!healthBar) return;
+    healthBar->setHitPoints(_hitPoints);
+    if (_hitPoints <= 0) healthBar->setVisible(false);
+}
+
+void Player::setHealthBar(const std::shared_ptr<HealthBar>& bar) {
+    healthBar = bar;
+    _maxHitPoints = GameData::getAccessoryHealthBonus(_accessoryId) + _baseHitPoints;
+    _hitPoints = _maxHitPoints;
+    if (!healthBar) return;
+    healthBar->setMaxHitPoints(_maxHitPoints);
+    const float bodyY = _mainBody ? _mainBody->GetPosition().y * 32 : getPositionY();
+    healthBarTarget = gx::Vec2(getPositionX(), bodyY + healthBarOffsetY);
+    healthBar->setPosition(healthBarTarget);
+    if (_maxHitPoints <= 0) healthBar->setVisible(false);
+}
+
+void Player::resurrect() {
+    _hitPoints = _maxHitPoints;
+    if (!healthBar) return;
+    healthBar->setVisible(true);
+    healthBar->refill();
+}
+
+void Player::takeIronDrug() {
+    hasIronDrug = true;
+    if (_ironDrugGlow) return;
+    _ironDrugGlow = QMUtils::createSpriteFromFrame("iron_drug_glow.png");
+    if (!_ironDrugGlow) return;
+    addChild(_ironDrugGlow.get(), 10);
+    _ironDrugGlow->setPosition(gx::Vec2(0, 20));
+    _ironDrugGlow->setOpacity(25);
+    _ironDrugGlow->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::FadeTo::create(0.6f, 255), gx::FadeTo::create(0.6f, 25), nullptr)));
+}
+
+void Player::knockOutOnTouch() {
+    if (_contactKnockOutBlocked) return;
+    _contactKnockOutCooldown = 2.0f;
+    _contactKnockOutBlocked = true;
+    knockOut(8);
+}
+
+void Player::knockOutOnImpact() {
+    knockOut(11);
+}
+
+void Player::knockOutOnSoundWave() {
+    knockOut(12);
+}
+
+void Player::showJetpack() {
+    if (_hasJetpack) return;
+    _hasJetpack = true;
+    if (_jetpack) _jetpack->setVisible(true);
+}
+
+void Player::hideJetpack() {
+    if (!_hasJetpack) return;
+    _hasJetpack = false;
+    if (_jetpack) _jetpack->setVisible(false);
+}
+
+namespace {
+void pulse(const std::shared_ptr<gx::Sprite>& icon) {
+    if (!icon) return;
+    icon->setVisible(true);
+    icon->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, 1.1f)),
+                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, 0.9f)), nullptr)));
+}
+void still(const std::shared_ptr<gx::Sprite>& icon) {
+    if (!icon) return;
+    icon->setVisible(false);
+    icon->stopAllActions();
+}
+} // namespace
+
+void Player::showThreatIcon() {
+    pulse(_threatIcon);
+}
+void Player::hideThreatIcon() {
+    still(_threatIcon);
+}
+void Player::showSealIcon() {
+    pulse(_sealIcon);
+}
+void Player::hideSealIcon() {
+    still(_sealIcon);
+}
