@@ -49,7 +49,8 @@ std::pair<std::string, std::string> LevelupItem::textKeysOfUnlock(int id) {
     if (id == 4) return {"TEXT_LEVEL_UP_DESCRIPTION_RANK_UNLOCKED", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_RANK_UNLOCKED"};
     if (id == 5)
         return {"TEXT_LEVEL_UP_DESCRIPTION_CHALLENGES_UNLOCKED", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_CHALLENGES_UNLOCKED"};
-    if (id >= 6 && id <= 15) return {"TEXT_LEVEL_UP_DESCRIPTION_EQUIPMENT", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_EQUIPMENT"};
+    if (id >= 6 && id <= 15)
+        return {"TEXT_LEVEL_UP_DESCRIPTION_EQUIPMENT", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_EQUIPMENT"};
     if (id >= 16 && id <= 53) return {"TEXT_LEVEL_UP_DESCRIPTION_PRODUCT", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_PRODUCT"};
     if (id >= 54 && id <= 91) return {"TEXT_LEVEL_UP_DESCRIPTION_UPGRADE", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_UPGRADE"};
     if (id >= 92 && id <= 116) return {"TEXT_LEVEL_UP_DESCRIPTION_ZOMBIE", "TEXT_LEVEL_UP_DESCRIPTION_TITLE_ZOMBIE"};
@@ -57,11 +58,11 @@ std::pair<std::string, std::string> LevelupItem::textKeysOfUnlock(int id) {
 }
 
 std::vector<std::string> LevelupItem::iconsOfUnlock(int id) {
-    static const char* const kEquipment[10] = {
-        "equipment_icon_harpoon2.png",    "equipment_icon_harpoon3.png", "equipment_icon_trap.png",
-        "equipment_icon_trap_flying.png", "equipment_icon_net_gun.png",  "equipment_icon_tranquilizer.png",
-        "equipment_icon_jetpack.png",     "equipment_icon_tesla.png",    "equipment_icon_jetpack_city.png",
-        "equipment_icon_freezegun.png"};
+    static const char* const kEquipment[10] = {"equipment_icon_harpoon2.png",     "equipment_icon_harpoon3.png",
+                                               "equipment_icon_trap.png",         "equipment_icon_trap_flying.png",
+                                               "equipment_icon_net_gun.png",      "equipment_icon_tranquilizer.png",
+                                               "equipment_icon_jetpack.png",      "equipment_icon_tesla.png",
+                                               "equipment_icon_jetpack_city.png", "equipment_icon_freezegun.png"};
     if (id == 2) return {"levelup_icon_free_catching.png"};
     if (id == 3) return {"levelup_icon_leaderboards.png"};
     if (id == 4) return {"rank_levelup_icon.png"};
@@ -122,8 +123,8 @@ bool LevelupItem::initWithUnlockId(int id) {
                 mark->setPosition(gx::Vec2(0, 104));
                 addChild(mark);
             }
-        } else if (auto text = TextContainer::createWithScale(
-                       TextManager::getInstance()->getText("TEXT_LEVEL_UP_NEW"), 5, true, 0.4f)) {
+        } else if (auto text = TextContainer::createWithScale(TextManager::getInstance()->getText("TEXT_LEVEL_UP_NEW"),
+                                                              5, true, 0.4f)) {
             text->setPosition(gx::Vec2(0, 90));
             text->setRotation(-10);
             addChild(text);
@@ -193,9 +194,9 @@ void PopupLevelup::buildHeader() {
     header->setPosition(gx::Vec2(0, _popupSize.height * 0.5f - (phone ? 30.0f : 10.0f)));
     header->setScale(0);
     _frame->addChild(header.get());
-    header->runAction(gx::Sequence::create(
-        gx::DelayTime::create(0.25f),
-        gx::EaseBackOut::create(gx::ScaleTo::create(0.5f, phone ? 0.8f : 1.0f)), nullptr));
+    header->runAction(gx::Sequence::create(gx::DelayTime::create(0.25f),
+                                           gx::EaseBackOut::create(gx::ScaleTo::create(0.5f, phone ? 0.8f : 1.0f)),
+                                           nullptr));
 
     if (auto bg = QMUtils::createSpriteFromFrame("levelup_title_bg.png")) header->addChild(bg.get());
     if (TextManager::getInstance()->isChinese()) {
@@ -257,11 +258,11 @@ void PopupLevelup::buildTiles() {
         item->setPosition(position);
         item->setScale(0);
         _frame->addChild(item.get());
-        item->runAction(gx::Sequence::create(
-            gx::DelayTime::create(1.0f + 0.4f * static_cast<float>(i)),
-            gx::CallFunc::create([this, position] { addParticleExplosionAtPosition(position); }),
-            gx::EaseBackOut::create(gx::ScaleTo::create(0.4f, c)),
-            gx::CallFunc::create([this, i] { addItemButton(i); }), nullptr));
+        item->runAction(
+            gx::Sequence::create(gx::DelayTime::create(1.0f + 0.4f * static_cast<float>(i)),
+                                 gx::CallFunc::create([this, position] { addParticleExplosionAtPosition(position); }),
+                                 gx::EaseBackOut::create(gx::ScaleTo::create(0.4f, c)),
+                                 gx::CallFunc::create([this, i] { addItemButton(i); }), nullptr));
     }
 }
 
@@ -280,12 +281,12 @@ void PopupLevelup::addParticleExplosionAtPosition(gx::Vec2 p) {
         const float scale = 0.5f + 0.5f * randomUnit();
         const float delay = (2 * randomUnit() - 1) * 0.1f;
         _backgroundNode->addChild(star.get());
-        auto* flight = gx::Spawn::create(
-            gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
-            gx::EaseOut::create(gx::MoveTo::create(h, target), 3),
-            gx::Sequence::create(gx::DelayTime::create(h - 0.2f), gx::FadeTo::create(0.1f, 0),
-                                 gx::RemoveSelf::create(), nullptr),
-            nullptr);
+        auto* flight =
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                              gx::EaseOut::create(gx::MoveTo::create(h, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(h - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr);
         star->runAction(gx::Sequence::create(gx::DelayTime::create(std::max(0.0f, delay)), flight, nullptr));
     }
 }

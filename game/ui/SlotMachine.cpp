@@ -412,11 +412,11 @@ bool PopupSlotMachine::init() {
         half->setAnchorPoint(gx::Vec2(1, 0.5f));
         half->setScaleX(-1);
     }
-    const float screws[6][3] = {{-210, 111, 50}, {-175, 111, 0}, {-18, 111, 190},
+    const float screws[6][3] = {{-210, 111, 50}, {-175, 111, 0},  {-18, 111, 190},
                                 {19, 111, 90},   {177, 111, 300}, {210, 111, 60}};
     for (const auto& s : screws)
         if (auto* screw = addSprite(m, "slot_screw.png", gx::Vec2(s[0], s[1]))) screw->setRotation(s[2]);
-    const float junk[11][2] = {{-270, 130}, {-180, 88}, {0, 88},     {100, 130},  {220, 172}, {240, 150},
+    const float junk[11][2] = {{-270, 130}, {-180, 88}, {0, 88},     {100, 130}, {220, 172}, {240, 150},
                                {260, 78},   {302, 153}, {-305, -95}, {90, -150}, {270, -150}};
     for (int i = 0; i < 11; ++i) {
         char name[32];
@@ -449,11 +449,11 @@ bool PopupSlotMachine::init() {
     }
     _sign = addSprite(_signNode, "slot_sign.png", gx::Vec2::ZERO);
     if (_sign) _sign->setColor(_signColor);
-    static const float kBulbs[28][2] = {
-        {0, 89},      {39, 87},     {75, 82},     {113, 75},   {150, 65},    {185, 52},   {214, 28},
-        {210, -9},    {205, -47},   {196, -81},   {157, -85},  {118, -85},   {79, -85},   {39, -85},
-        {0, -85},     {-39, -85},   {-79, -85},   {-118, -85}, {-157, -85},  {-196, -81}, {-205, -47},
-        {-210, -9},   {-214, 28},   {-185, 52},   {-150, 65},  {-113, 75},   {-75, 82},   {-39, 87}};
+    static const float kBulbs[28][2] = {{0, 89},     {39, 87},    {75, 82},    {113, 75},  {150, 65},  {185, 52},
+                                        {214, 28},   {210, -9},   {205, -47},  {196, -81}, {157, -85}, {118, -85},
+                                        {79, -85},   {39, -85},   {0, -85},    {-39, -85}, {-79, -85}, {-118, -85},
+                                        {-157, -85}, {-196, -81}, {-205, -47}, {-210, -9}, {-214, 28}, {-185, 52},
+                                        {-150, 65},  {-113, 75},  {-75, 82},   {-39, 87}};
     for (const auto& b : kBulbs) {
         auto bulb = SlotMachineLight::create(1);
         if (!bulb) continue;
@@ -550,8 +550,7 @@ void PopupSlotMachine::pullHandle() {
     };
     scheduleOnce([](float) { playEffect("_slotmachine_middle_melody.aifc"); }, 0.4f, "play_middle_melody");
     scheduleOnce(stopRoll(0), 2.0f, "stop_rolling_1");
-    scheduleOnce([this](float) { loopSound("_slotmachine_2_slots_rolling.aifc", 1.0f); }, 2.7f,
-                 "change_loop_sound_1");
+    scheduleOnce([this](float) { loopSound("_slotmachine_2_slots_rolling.aifc", 1.0f); }, 2.7f, "change_loop_sound_1");
     scheduleOnce(stopRoll(1), 4.0f + e1, "stop_rolling_2");
     scheduleOnce([this](float) { loopSound("_slotmachine_1_slots_rolling.aifc", 1.0f); }, 4.7f + e1,
                  "change_loop_sound_2");
@@ -607,9 +606,9 @@ void PopupSlotMachine::claimPrizes() {
                 releasePendingMachineParts(prize->amount, prize->partKind);
             if (auto node = flying.lock()) node->removeFromParent();
         });
-        item->runAction(gx::Sequence::create(
-            gx::DelayTime::create(0.4f * static_cast<float>(k)),
-            gx::EaseSineIn::create(gx::BezierTo::create(_prizeFlightDuration, bezier)), arrive, nullptr));
+        item->runAction(gx::Sequence::create(gx::DelayTime::create(0.4f * static_cast<float>(k)),
+                                             gx::EaseSineIn::create(gx::BezierTo::create(_prizeFlightDuration, bezier)),
+                                             arrive, nullptr));
     }
     scheduleOnce([this](float) { animateOut(); }, _prizeFlightDuration + 0.8f + 0.2f, "animate_out_slot_machine");
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         PopupTest::SetUp();
         _state = std::make_unique<SavedStateScope>();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("levelup_assets.plist");
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("kiosk_assets.plist");
         PopupController::setHintBubbleFactory([this](const std::string& text, int kind) {
             bubbles.push_back({text, kind});
             auto bubble = std::make_shared<PopupHintBubble>();
@@ -70,8 +70,8 @@ TEST_F(PopupLevelupTest, LevelSixShowsThreeTilesPoppingInOneByOne) {
         int buttons;
     };
     float elapsed = 0;
-    for (const Step& s : {Step{0.95f, 0, 0}, Step{1.05f, 1, 0}, Step{1.45f, 2, 1}, Step{1.85f, 3, 2},
-                          Step{2.4f, 3, 3}}) {
+    for (const Step& s :
+         {Step{0.95f, 0, 0}, Step{1.05f, 1, 0}, Step{1.45f, 2, 1}, Step{1.85f, 3, 2}, Step{2.4f, 3, 3}}) {
         run(s.at - elapsed);
         elapsed = s.at;
         int started = 0;
@@ -138,8 +138,8 @@ TEST(PopupLevelupLayoutTest, TilePositionsForEveryCount) {
         Vec2 position;
     };
     const Case cases[] = {
-        {1, 0, {0, -40}},    {2, 0, {-115, -40}}, {2, 1, {115, -40}},  {3, 2, {230, -40}},
-        {4, 0, {-240, -40}}, {4, 3, {240, -40}},  {5, 2, {180, 30}},   {5, 3, {-90, -130}},
+        {1, 0, {0, -40}},    {2, 0, {-115, -40}},  {2, 1, {115, -40}},  {3, 2, {230, -40}},
+        {4, 0, {-240, -40}}, {4, 3, {240, -40}},   {5, 2, {180, 30}},   {5, 3, {-90, -130}},
         {5, 4, {90, -130}},  {6, 3, {-180, -130}}, {6, 5, {180, -130}}, {7, 6, {90, -130}},
     };
     for (const Case& c : cases)

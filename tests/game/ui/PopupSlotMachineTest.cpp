@@ -1,6 +1,7 @@
 #include "PopupTestSupport.h"
 #include "RewardFixtures.h"
 
+#include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -40,7 +41,11 @@ protected:
     void SetUp() override {
         PopupTest::SetUp();
         _state = std::make_unique<SavedStateScope>();
-        for (const char* sheet : {"levelup_assets.plist", "slot_machine_assets.plist"})
+        // The machine's frames live in the world map's sheet.
+        auto paths = FileUtils::getInstance()->getSearchPaths();
+        paths.push_back("resources-hd/worldmap/");
+        FileUtils::getInstance()->setSearchPaths(paths);
+        for (const char* sheet : {"kiosk_assets.plist", "world_map_assets.plist"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         (void)GameData::randomInt();
         (void)GameData::getInstance();
