@@ -43,6 +43,9 @@ std::shared_ptr<ScrollController> ScrollController::create(const std::shared_ptr
 }
 
 ScrollController::~ScrollController() {
+    // The return animation calls back into this controller: it must not
+    // outlive it on a content node that stays.
+    if (content) content->stopActionByTag(kTweenTag);
     loopItems.clear();
 }
 

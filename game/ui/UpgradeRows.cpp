@@ -2,7 +2,9 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
+#include "game/objects/ProgressBarController.h"
 #include "game/app/TextContainer.h"
 #include "game/app/TextManager.h"
 #include "game/ui/BuyButton.h"
@@ -58,6 +60,81 @@ void UpgradeProgressBar::setLevel(int newLevel) {
     const int shown = std::max(0, std::min(newLevel, maxLevel));
     for (int i = 0; i < static_cast<int>(fullStars.size()); ++i) fullStars[i]->setVisible(i < shown);
     level = shown;
+}
+
+// --- stats gauge -------------------------------------------------------------------
+
+std::shared_ptr<StatsProgressBar> StatsProgressBar::create(float frontTarget, float backTarget, float frontStart,
+                                                           float backStart) {
+    auto bar = qm_node_allocator<StatsProgressBar>::create();
+    if (!bar || !bar->initWithRatios(frontTarget, backTarget, frontStart, backStart)) return nullptr;
+    return bar;
+}
+
+std::shared_ptr<ProgressBarController> StatsProgressBar::makeFill(const gx::Color3B& colour, uint8_t opacity) {
+    const gx::Color3B tint = convertColor(colour);
+    auto piece = [&](const char* frame, const gx::Vec2& anchor) {
+        auto sprite = QMUtils::createSpriteWithAnchor(frame, gx::Vec2(0, 0), anchor, 1.0f);
+        if (sprite) {
+            sprite->setColor(tint);
+            sprite->setOpacity(opacity);
+            addChild(sprite.get());
+        }
+        return sprite;
+    };
+    auto left = piece("stats_progressbar_border.png", gx::Vec2(0.2222222f, 0.5f));
+    auto right = piece("stats_progressbar_border.png", gx::Vec2(0.2222222f, 0.5f));
+    auto slice = piece("stats_progressbar_slice.png", gx::Vec2(0, 0.5f));
+    auto info = std::make_shared<ProgressBarInfo>();
+    info->endWidth = 7;
+    info->sliceWidth = 5;
+    info->barWidth = barWidth + 14;
+    info->sliceSprite = slice;
+    info->leftEndSprite = left;
+    info->rightEndSprite = right;
+    auto controller = ProgressBarController::create(info);
+    if (!controller) return nullptr;
+    addChild(controller.get());
+    controller->setBarWidthRatio(0);
+    return controller;
+}
+
+bool StatsProgressBar::initWithRatios(float frontTarget, float backTarget, float frontStart, float backStart) {
+    if (!initEmptySprite(*this)) return false;
+    barWidth = 144;
+    const float w = barWidth;
+    if (auto left = QMUtils::createSpriteWithAnchor("stats_progressbar_bg_border_left.png", gx::Vec2(-w / 2, 0),
+                                                    gx::Vec2(1, 0.5f), 1.0f))
+        addChild(left.get());
+    if (auto right = QMUtils::createSpriteWithAnchor("stats_progressbar_bg_border_right.png", gx::Vec2(w / 2, 0),
+                                                     gx::Vec2(0, 0.5f), 1.0f))
+        addChild(right.get());
+    if (auto slice = QMUtils::createSpriteAtPosition("stats_progressbar_bg_slice.png", gx::Vec2(0, 0))) {
+        slice->setScaleX(w / 5);
+        addChild(slice.get());
+    }
+    backBar = makeFill(gx::Color3B(50, 100, 40), 204);
+    frontBar = makeFill(gx::Color3B(70, 164, 44), 255);
+    for (float x : {-w / 2, w / 2}) {
+        auto shine = QMUtils::createSpriteWithAnchor("stats_progressbar_shine_border.png", gx::Vec2(x, 0),
+                                                     gx::Vec2(1, 0.5f), 1.0f);
+        if (!shine) continue;
+        if (x > 0) shine->setScaleX(-1);
+        addChild(shine.get());
+    }
+    if (auto shineSlice = QMUtils::createSpriteAtPosition("stats_progressbar_shine_slice.png", gx::Vec2(0, 0))) {
+        shineSlice->setScaleX(w / 5);
+        addChild(shineSlice.get());
+    }
+    if (frontBar) {
+        frontBar->setBarWidthRatio(frontStart);
+        frontBar->tweenBarToWidthWithRatio(frontTarget, 0.2f);
+    }
+    if (backBar) {
+        backBar->setBarWidthRatio(backStart);
+        backBar->tweenBarToWidthWithRatio(backTarget, 0.2f, 0.2f);
+    }
+    return true;
 }
 
 // --- upgrade row ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 class BuyButton;
+class ProgressBarController;
 class ScalableBgSprite;
 class TextContainer;
 
@@ -29,6 +30,25 @@ public:
 
 protected:
     UpgradeProgressBar() = default;
+};
+
+// A horizontal gauge 144 points wide with a darker back fill and a brighter
+// front fill over it; each tweens from its start ratio to its target.
+class StatsProgressBar : public QMBase<gx::Sprite> {
+public:
+    static std::shared_ptr<StatsProgressBar> create(float frontTarget, float backTarget, float frontStart,
+                                                    float backStart);
+    virtual bool initWithRatios(float frontTarget, float backTarget, float frontStart, float backStart);
+
+    float barWidth = 0;
+    std::shared_ptr<ProgressBarController> frontBar;
+    std::shared_ptr<ProgressBarController> backBar;
+
+protected:
+    StatsProgressBar() = default;
+
+private:
+    std::shared_ptr<ProgressBarController> makeFill(const gx::Color3B& colour, uint8_t opacity);
 };
 
 class UpgradeBlock : public QMBase<gx::Sprite> {

@@ -95,7 +95,8 @@ protected:
         UiTest::SetUp();
     }
     void TearDown() override {
-        experimental::AudioEngine::stopAll();
+        // The audio engine closes its device before the program ends.
+        experimental::AudioEngine::end();
         UiTest::TearDown();
     }
 

@@ -9,6 +9,8 @@
 #include "game/app/Clock.h"
 #include "game/ui/TouchPointInfo.h"
 
+#include "engine/scene/ActionManager.h"
+
 #include <cmath>
 
 namespace gx::test {
@@ -158,6 +160,20 @@ TEST_F(ScrollControllerTest, ContentPastTheNearEndReturnsInAQuarterSecond) {
     run(0.2f);
     EXPECT_FLOAT_EQ(x(), 0);
     EXPECT_FALSE(controller->isTweening());
+}
+
+TEST_F(ScrollControllerTest, DestroyedControllerLeavesNoAnimationBehind) {
+    makeController();
+    content->setPositionX(60);
+    frame(1.0f / 60); // the return animation starts on the content
+    ASSERT_NE(content->getActionManager()->getActionByTag(ScrollController::kTweenTag, content.get()), nullptr);
+    scene->removeChild(controller.get());
+    controller.reset();
+    drainPool();
+    EXPECT_EQ(content->getActionManager()->getActionByTag(ScrollController::kTweenTag, content.get()), nullptr);
+    const float stoppedAt = x();
+    run(0.3f); // nothing moves the content or calls back into the controller that is gone
+    EXPECT_FLOAT_EQ(x(), stoppedAt);
 }
 
 TEST_F(ScrollControllerTest, TweenIgnoredWhileDraggingAndStoppedByANewTouch) {

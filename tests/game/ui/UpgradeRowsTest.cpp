@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "game/app/TextContainer.h"
+#include "game/objects/ProgressBarController.h"
 #include "game/ui/BuyButton.h"
 #include "game/ui/ScalableBgSprite.h"
 
@@ -131,6 +132,27 @@ TEST_F(UpgradeRowsTest, RemovingAllRowsTakesTheirPiecesAlong) {
     }
     EXPECT_NE(kept->getParent(), nullptr);
     EXPECT_NE(popup->getButtonDataWithId(43), nullptr);
+}
+
+TEST_F(UpgradeRowsTest, StatsGaugeTweensFrontThenBack) {
+    auto gauge = StatsProgressBar::create(0.8f, 0.6f, 0.2f, 0.1f);
+    ASSERT_TRUE(gauge && gauge->frontBar && gauge->backBar);
+    scene->addChild(gauge.get());
+    EXPECT_FLOAT_EQ(gauge->barWidth, 144);
+    EXPECT_FLOAT_EQ(gauge->frontBar->getCurrentWidthRatio(), 0.2f);
+    EXPECT_FLOAT_EQ(gauge->backBar->getCurrentWidthRatio(), 0.1f);
+    run(0.3f);
+    // The front has arrived; the back started 0.2 s late and is on its way.
+    EXPECT_FLOAT_EQ(gauge->frontBar->getCurrentWidthRatio(), 0.8f);
+    EXPECT_TRUE(gauge->backBar->isTweening());
+    run(0.2f);
+    EXPECT_FLOAT_EQ(gauge->backBar->getCurrentWidthRatio(), 0.6f);
+    // Back fill, front fill, then the shine: later pieces draw on top.
+    auto& children = gauge->getChildren();
+    const auto back = std::find(children.begin(), children.end(), gauge->backBar.get());
+    const auto front = std::find(children.begin(), children.end(), gauge->frontBar.get());
+    EXPECT_LT(back, front);
+    gauge->removeFromParent();
 }
 
 } // namespace
