@@ -7,10 +7,8 @@ namespace BossChallenge {
 
 namespace {
 
-constexpr int kLimits[kBossCount] = {20, 25, 25, 25, 40, 30, 30, 40, 50, 60,
-                                     40, 90, 45, 50, 60, 50, 50, 50, 40, 60};
-constexpr const char* kAreaKeys[4] = {"BOSS_SWAMP_REWARD", "BOSS_BEACH_REWARD", "BOSS_SNOW_REWARD",
-                                      "BOSS_CITY_REWARD"};
+constexpr int kLimits[kBossCount] = {20, 25, 25, 25, 40, 30, 30, 40, 50, 60, 40, 90, 45, 50, 60, 50, 50, 50, 40, 60};
+constexpr const char* kAreaKeys[4] = {"BOSS_SWAMP_REWARD", "BOSS_BEACH_REWARD", "BOSS_SNOW_REWARD", "BOSS_CITY_REWARD"};
 
 bool validBoss(int boss) {
     return boss >= 1 && boss <= kBossCount;

@@ -20,11 +20,11 @@ enum class CardState { Open, Claimable, Claimed };
 struct Reward {
     enum Kind { Coins, Stock, Conversation, Summon };
     Kind kind = Coins;
-    int amount = 0;       // coins, or units of stock
-    int equipment = 0;    // the stock's equipment id
-    int conversation = 0; // tutorial conversation 88 or 89
-    int level = 0;        // summoned zombie's level
-    int quality = 0;      // and quality
+    int amount = 0;        // coins, or units of stock
+    int equipment = 0;     // the stock's equipment id
+    int conversation = 0;  // tutorial conversation 88 or 89
+    int level = 0;         // summoned zombie's level
+    int quality = 0;       // and quality
     const char* icon = ""; // the flying icon, "" for none
     float iconScale = 0;
 };
