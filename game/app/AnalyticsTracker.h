@@ -46,6 +46,9 @@ struct AnalyticsCatalogue {
     std::function<AnalyticsAccessoryInfo(int accessoryId)> accessory;
 };
 void setAnalyticsCatalogue(AnalyticsCatalogue catalogue);
+// The lookups over the game's own catalogues (equipment, accessories, kiosk
+// machines), as start-up registers them.
+AnalyticsCatalogue gameAnalyticsCatalogue();
 
 void analyticsTrackerStart();
 bool isAnalyticsTrackerStarted();

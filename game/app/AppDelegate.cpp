@@ -99,6 +99,7 @@ void AppDelegate::connectServices() {
         const std::shared_ptr<DebugVariables> debug = DebugVariables::getInstance();
         return AnalyticsSwitches{debug->analyticsEventsDisabled, debug->analyticsBuildersDisabled};
     });
+    setAnalyticsCatalogue(gameAnalyticsCatalogue());
     const std::string logFile = analyticsLogFileFromSettings();
     if (!logFile.empty()) AnalyticsRecorder::getInstance().setOutputFile(logFile);
 }

@@ -96,6 +96,21 @@ TEST_F(AnalyticsTest, CompositesLookUpTheCatalogue) {
                                                "ItemUpgrade NetGun@20", "Accessory Hat@15"}));
 }
 
+// The lookups start-up registers read the game's real tables: the bandana (3)
+// costs 80 premium, the hunting hat (1) coins; the net gun's id text is "NetGun".
+TEST_F(AnalyticsTest, TheGameCatalogueAnswersFromTheRealTables) {
+    setAnalyticsCatalogue(gameAnalyticsCatalogue());
+    analyticsTrackerStart();
+    trackAccessoryBuy(3);
+    trackAccessoryBuy(1);
+    trackItemBuy(4, true);
+    std::vector<std::string> items;
+    for (const auto& r : recordsOf("itemPurchase")) items.push_back(r.field("item") + "@" + r.field("price"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], "Accessory Bandana@80");
+    EXPECT_EQ(items[1].rfind("ItemUnlock NetGun@", 0), 0u) << items[1];
+}
+
 TEST_F(AnalyticsTest, MissionsOrdersAndAccount) {
     analyticsSetLevel(5);
     EXPECT_TRUE(recordsOf("setLevel").empty()) << "no account yet";
