@@ -44,6 +44,12 @@ std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url
     return result;
 }
 
+std::string ConnectionHandler::joinUrl(const std::string& base, const std::string& path) {
+    std::string url = base;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url + path;
+}
+
 gx::ValueMap ConnectionHandler::parseReply(const std::string& body) {
     gx::ValueMap values;
     const nlohmann::json doc = nlohmann::json::parse(body.c_str(), nullptr, false);

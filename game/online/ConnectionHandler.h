@@ -42,6 +42,10 @@ public:
 
     size_t pendingCount() const { return _pendingResults.size(); }
 
+    // A base address (with or without its trailing "/") and a path that
+    // starts with "/".
+    static std::string joinUrl(const std::string& base, const std::string& path);
+
     // The members of a JSON object text, as the reply is read; empty for
     // anything else (tests).
     static gx::ValueMap parseReply(const std::string& body);

@@ -35,8 +35,7 @@ void StandalonePopup::popupScale(float& scale, float& offset) {
     }
 }
 
-bool StandalonePopup::initStandaloneFrame(int type, float w, float h, const std::string& titleKey,
-                                          bool closeButton) {
+bool StandalonePopup::initStandaloneFrame(int type, float w, float h, const std::string& titleKey, bool closeButton) {
     _popupType = type;
     _popupSize = gx::Size(w, h);
     float offset = 0;
@@ -95,8 +94,7 @@ bool StandalonePopup::initStandaloneFrame(int type, float w, float h, const std:
         auto image = QMUtils::createSpriteFromFrame("zombie_list_close_button.png");
         if (image) _closeHolder->addChild(image.get());
         if (auto button = ButtonData::create()) {
-            button->setup(gx::Rect(-half, -half, 2 * half, 2 * half), _closeHolder, image, kCloseButtonId,
-                          kCloseSubId);
+            button->setup(gx::Rect(-half, -half, 2 * half, 2 * half), _closeHolder, image, kCloseButtonId, kCloseSubId);
             button->activeOutsideFrame = true;
             addButtonData(button);
         }

@@ -61,8 +61,7 @@ TEST_F(AccountPopupsTest, MessagesFormatTheirKeysAndCannotLoginRetitles) {
         {"local clock", [](ProfilePopupWarning& p) { p.setLocalTimeText("2026年03月10日12时00分"); },
          "TEXT_GAME_START_CHECK_TIME_LOCAL_DESC_1", "2026年03月10日12时00分", 20, "TEXT_GAME_START_CHECK_TIME_TLTLE"},
         {"server clock", [](ProfilePopupWarning& p) { p.setOnlineTimeText("2026年03月10日 12时00分"); },
-         "TEXT_GAME_START_CHECK_TIME_ONLINE_DESC_1", "2026年03月10日 12时00分", 20,
-         "TEXT_GAME_START_CHECK_TIME_TLTLE"},
+         "TEXT_GAME_START_CHECK_TIME_ONLINE_DESC_1", "2026年03月10日 12时00分", 20, "TEXT_GAME_START_CHECK_TIME_TLTLE"},
         {"cannot log in", [](ProfilePopupWarning& p) { p.setCannotLoginText("u-1042"); }, "TEXT_GAME_CANNOT_LOGIN",
          "u-1042", -20, "TEXT_GAME_CANNOT_LOGIN_T"},
     };
