@@ -24,7 +24,8 @@ bool& fixedActivitiesLoaded() {
 
 // A member read as an unsigned decimal text (numbers are taken as they are).
 int32_t decimalMember(const json& object, const char* key) {
-    if (online::hasString(object, key)) return static_cast<int32_t>(online::leadingDecimal(object[key].get<std::string>()));
+    if (online::hasString(object, key))
+        return static_cast<int32_t>(online::leadingDecimal(object[key].get<std::string>()));
     return online::readInt(object, key, 0);
 }
 
@@ -75,12 +76,13 @@ void ActivityAwardData::fromJson(const json& object) {
 std::string ActivityAwardData::resolveIcon(uint32_t storeType, int32_t sub) {
     static const char* const kResources[] = {"resPowerIcons.png", "resSmeltingIcons.png", "reslaboratoryIcons.png",
                                              "resWaterIcons.png"};
-    static const char* const kEquipment[] = {
-        "equipment_icon_bait_super.png",  "equipment_icon_bait_tranquilizer.png",  "equipment_icon_iron_drug.png",
-        "equipment_icon_net_gun_ammo.png", "equipment_icon_tesla_ammo.png",        "equipment_icon_tranquilizer_ammo.png",
-        "equipment_icon_trap.png",         "equipment_icon_trap_flying.png"};
-    static const char* const kPieces[] = {"activity_icon_special_zombie_part_1.png", "activity_icon_special_zombie_part_2.png",
-                                          "activity_icon_special_zombie_part_4.png", "activity_icon_special_zombie_part_3.png"};
+    static const char* const kEquipment[] = {"equipment_icon_bait_super.png", "equipment_icon_bait_tranquilizer.png",
+                                             "equipment_icon_iron_drug.png",  "equipment_icon_net_gun_ammo.png",
+                                             "equipment_icon_tesla_ammo.png", "equipment_icon_tranquilizer_ammo.png",
+                                             "equipment_icon_trap.png",       "equipment_icon_trap_flying.png"};
+    static const char* const kPieces[] = {
+        "activity_icon_special_zombie_part_1.png", "activity_icon_special_zombie_part_2.png",
+        "activity_icon_special_zombie_part_4.png", "activity_icon_special_zombie_part_3.png"};
     static const char* const kBags[] = {"zombies_gift_bag_1.png", "zombies_gift_bag_2.png", "zombies_gift_bag_3.png",
                                         "zombies_gift_bag_4.png"};
     static const char* const kBagKeys[] = {"TEXT_BALCK_MARKET_ZOMBIES_BAG_1", "TEXT_BALCK_MARKET_ZOMBIES_BAG_2",
@@ -351,8 +353,9 @@ void GameDataNew::grantAward(const std::shared_ptr<ActivityAwardData>& award) {
         if (award->subType == 0 || award->subType == 1 || award->subType == 6 || award->subType == 7) count = 1;
         if (award->subType >= 2 && award->subType <= 5) count = 10;
         if (count == 0) break;
-        lastZombies = data->summonZombiesFromList(count, static_cast<int>(award->level), static_cast<int>(award->quality),
-                                                  award->zombieId, award->subType - 1);
+        lastZombies =
+            data->summonZombiesFromList(count, static_cast<int>(award->level), static_cast<int>(award->quality),
+                                        award->zombieId, award->subType - 1);
         zombiesReceived = true;
         break;
     }

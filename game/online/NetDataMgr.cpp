@@ -238,10 +238,9 @@ void NetDataMgr::onHttpResponse(gx::network::HttpClient*, gx::network::HttpRespo
             } else if (reply.contains("error") && !reply["error"].is_null()) {
                 gx::log("revce :error %s  ===   %s", t->path.c_str(), maskedForLog(reply).c_str());
                 const json& error = reply["error"];
-                const std::string codeText =
-                    error.is_object() ? online::readString(error, "code", "") : std::string();
-                applyFailure(t, {1, static_cast<int32_t>(online::leadingDecimal(codeText)),
-                                 errorText(t->path, codeText)});
+                const std::string codeText = error.is_object() ? online::readString(error, "code", "") : std::string();
+                applyFailure(t,
+                             {1, static_cast<int32_t>(online::leadingDecimal(codeText)), errorText(t->path, codeText)});
             } else {
                 gx::log("revce :succeed %s  ===   %s", t->path.c_str(), maskedForLog(reply).c_str());
                 if (t->onSuccess) t->onSuccess(reply);
@@ -328,7 +327,8 @@ NetFailurePolicy NetDataMgr::makePolicy(Policy policy) {
             renewSession(t.id);
             return false;
         }
-        if (m.code == 21 && (policy == Policy::Standard || policy == Policy::RenewOnly || policy == Policy::ThreeResends)) {
+        if (m.code == 21 &&
+            (policy == Policy::Standard || policy == Policy::RenewOnly || policy == Policy::ThreeResends)) {
             recreateAccount(t.id);
             return false;
         }

@@ -66,9 +66,14 @@ std::string formatLocalDay(time_t t) {
 // ---- session, account and profile
 
 json NetDataMgr::makeNewSessionBody() {
-    json userData = {{"deviceId", getDeviceUniqueId()}, {"deviceName", "ios9"},      {"deviceOS", "ios"},
-                     {"deviceModel", "ios9"},           {"versionString", kClientVersion},
-                     {"parseInstallationId", nullptr},  {"clientPlatform", 2},       {"gameId", kGameId}};
+    json userData = {{"deviceId", getDeviceUniqueId()},
+                     {"deviceName", "ios9"},
+                     {"deviceOS", "ios"},
+                     {"deviceModel", "ios9"},
+                     {"versionString", kClientVersion},
+                     {"parseInstallationId", nullptr},
+                     {"clientPlatform", 2},
+                     {"gameId", kGameId}};
     return {{"accessToken", cloud()->accessToken}, {"facebookToken", nullptr}, {"userData", userData}};
 }
 
@@ -136,7 +141,9 @@ void sendBind(NetDataMgr* mgr, const std::string& userId, const std::string& ema
     t->onError = mgr->makePolicy(NetDataMgr::Policy::StandardWithoutRecreate);
     // Without "userId" the reply would pass for a confirmed switch to an
     // empty account.
-    t->accepts = [](const json& r) { return online::hasString(r, "userId") && !r["userId"].get<std::string>().empty(); };
+    t->accepts = [](const json& r) {
+        return online::hasString(r, "userId") && !r["userId"].get<std::string>().empty();
+    };
     t->onSuccess = [email, password](const json& r) {
         auto c = cloud();
         c->lastUploadTs = online::readString(r, "lastUploadTs", c->lastUploadTs);
@@ -178,8 +185,8 @@ void NetDataMgr::requestBind(const std::string& email, const std::string& passwo
     sendBind(this, userId, email, password, callback, standardDigest);
 }
 
-void NetDataMgr::requestBindSwitch(const std::string& email, const std::string& password,
-                                   const NetCallback& callback, bool standardDigest) {
+void NetDataMgr::requestBindSwitch(const std::string& email, const std::string& password, const NetCallback& callback,
+                                   bool standardDigest) {
     sendBind(this, cloud()->bindUserId, email, password, callback, standardDigest);
 }
 
@@ -211,7 +218,9 @@ void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
     t->callback = callback;
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
     t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
-    t->onSuccess = [](const json& r) { (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>()); };
+    t->onSuccess = [](const json& r) {
+        (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
+    };
     send(t);
 }
 

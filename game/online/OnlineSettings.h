@@ -12,7 +12,7 @@
 #include <string>
 
 struct OnlineSettings {
-    static const char* const kFileName;             // "online.json"
+    static const char* const kFileName;               // "online.json"
     static const char* const kDefaultLeaderboardSalt; // the server's default
     static const char* const kDefaultQueueKey;        // 16 characters
 

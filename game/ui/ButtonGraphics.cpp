@@ -131,8 +131,7 @@ bool ButtonGraphics::initWithButtonType(int type) {
             text = look.text;
         const int align = look.captionLeft ? 0 : 1;
         if (look.fontKind == 11) {
-            altCaption =
-                TextContainer::create(text, 11, false, align, 1, look.captionScale, look.captionMaxWidth());
+            altCaption = TextContainer::create(text, 11, false, align, 1, look.captionScale, look.captionMaxWidth());
             if (altCaption) {
                 captionHolder->addChild(altCaption.get());
                 altCaption->setPosition(look.captionPosition);

@@ -28,17 +28,27 @@ PriceLayout layoutForType(int type) {
     const gx::Vec2 right(1, 0.4f);
     switch (type) {
     case 33:
-    case 54: return {1, 0.6f, -58, false, {}, right};
-    case 49: return {0, 0.75f, -58, false, {}, right};
-    case 50: return {0, 0.5f, -50, false, {}, right};
+    case 54:
+        return {1, 0.6f, -58, false, {}, right};
+    case 49:
+        return {0, 0.75f, -58, false, {}, right};
+    case 50:
+        return {0, 0.5f, -50, false, {}, right};
     case 53:
-    case 155: return {0, 0.6f, -58, false, {}, right};
-    case 58: return {1, 0.4f, -42, false, {}, right};
-    case 59: return {1, 0.65f, -68, false, {}, right};
-    case 61: return {2, 0.5f, 0, true, {0, 0}, {0.5f, 0.4f}};
-    case 158: return {1, 0.65f, -112, true, {0, 10}, right};
-    case 161: return {-1, 0.5f, -70, false, {}, right};
-    default: return {1, 0.5f, -50, false, {}, right};
+    case 155:
+        return {0, 0.6f, -58, false, {}, right};
+    case 58:
+        return {1, 0.4f, -42, false, {}, right};
+    case 59:
+        return {1, 0.65f, -68, false, {}, right};
+    case 61:
+        return {2, 0.5f, 0, true, {0, 0}, {0.5f, 0.4f}};
+    case 158:
+        return {1, 0.65f, -112, true, {0, 10}, right};
+    case 161:
+        return {-1, 0.5f, -70, false, {}, right};
+    default:
+        return {1, 0.5f, -50, false, {}, right};
     }
 }
 
@@ -166,7 +176,8 @@ void BuyButton::setText(const std::string& text) {
 void BuyButton::setLockedUntilLevel(int level) {
     busy = true;
     if (lockText) {
-        lockText->setText(formatString(TextManager::getInstance()->getText("TEXT_SHOP_UNLOCKS_AT_LEVEL").c_str(), level));
+        lockText->setText(
+            formatString(TextManager::getInstance()->getText("TEXT_SHOP_UNLOCKS_AT_LEVEL").c_str(), level));
         lockText->setVisible(true);
     }
     if (lockIcon) lockIcon->setVisible(true);

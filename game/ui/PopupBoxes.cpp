@@ -27,13 +27,20 @@ LayerLook layerLook(int kind) {
     const gx::Color3B white(255, 255, 255);
     switch (kind) {
     case 2:
-    case 7: return {"popup_box_border", "", 0, white, 16, 10, 1.0f};
-    case 3: return {"popup_box_color", "popup_box_gradient.png", 5, white, 16, 10, 0.1f};
-    case 4: return {"popup_mask_color", "", 0, gx::Color3B(46, 46, 46), 26, 12, 1.0f};
-    case 5: return {"popup_mask_border", "", 0, white, 26, 12, 1.0f};
-    case 6: return {"popup_box_color", "", 0, gx::Color3B(65, 65, 63), 16, 10, 1.0f};
-    case 8: return {"popup_button_border", "", 0, white, 26, 12, 1.0f};
-    default: return {"popup_box_color", "", 0, gx::Color3B(87, 87, 81), 16, 10, 1.0f};
+    case 7:
+        return {"popup_box_border", "", 0, white, 16, 10, 1.0f};
+    case 3:
+        return {"popup_box_color", "popup_box_gradient.png", 5, white, 16, 10, 0.1f};
+    case 4:
+        return {"popup_mask_color", "", 0, gx::Color3B(46, 46, 46), 26, 12, 1.0f};
+    case 5:
+        return {"popup_mask_border", "", 0, white, 26, 12, 1.0f};
+    case 6:
+        return {"popup_box_color", "", 0, gx::Color3B(65, 65, 63), 16, 10, 1.0f};
+    case 8:
+        return {"popup_button_border", "", 0, white, 26, 12, 1.0f};
+    default:
+        return {"popup_box_color", "", 0, gx::Color3B(87, 87, 81), 16, 10, 1.0f};
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/ui/ScrollController.h"
 #include "game/ui/TouchPointInfo.h"
 #include "game/ui/MaskedContainer.h"
+#include "game/ui/ServerPlutoniumPurchases.h"
 
 #include <algorithm>
 
@@ -53,8 +54,11 @@ KindLook lookForKind(int kind) {
     case 17:
     case 20:
     case 21:
-    case 25: break;
-    case 1: k.size = gx::Size(500, 400); break;
+    case 25:
+        break;
+    case 1:
+        k.size = gx::Size(500, 400);
+        break;
     case 2:
         k.closesOutside = 0;
         k.size = gx::Size(500, 400);
@@ -62,23 +66,39 @@ KindLook lookForKind(int kind) {
     case 3:
         k = {0, 0, false, false, 0, false, false, {}, 0.2f, gx::Size(2000, 2000)};
         break;
-    case 6: k.closesOutside = 0; break;
+    case 6:
+        k.closesOutside = 0;
+        break;
     case 7:
     case 23:
         k = {0, 1, true, false, 1.0f, false, true, gx::Color3B(58, 62, 96), 0.1f, {}};
         break;
-    case 8: k = {0, 0, true, false, 0.8f, false, true, black, 0.2f, {}}; break;
-    case 9: k = {0, 1, false, false, 0.8f, true, true, black, 0.2f, {}}; break;
+    case 8:
+        k = {0, 0, true, false, 0.8f, false, true, black, 0.2f, {}};
+        break;
+    case 9:
+        k = {0, 1, false, false, 0.8f, true, true, black, 0.2f, {}};
+        break;
     case 12:
         k.header = false;
         k.dim = 0.35f;
         break;
-    case 13: k = {0, 0, false, false, 0, false, false, {}, 0.5f, {}}; break;
+    case 13:
+        k = {0, 0, false, false, 0, false, false, {}, 0.5f, {}};
+        break;
     case 14:
-    case 19: k.boxOpacity = 1.0f; break;
-    case 15: k = {0, 0, false, false, 0, false, true, black, 0.2f, gx::Size(1, 1)}; break;
-    case 18: k = {0, 0, true, true, 0.8f, false, true, black, 0.2f, {}}; break;
-    case 22: k.header = false; break;
+    case 19:
+        k.boxOpacity = 1.0f;
+        break;
+    case 15:
+        k = {0, 0, false, false, 0, false, true, black, 0.2f, gx::Size(1, 1)};
+        break;
+    case 18:
+        k = {0, 0, true, true, 0.8f, false, true, black, 0.2f, {}};
+        break;
+    case 22:
+        k.header = false;
+        break;
     default: // 5, 10, 16, 24 and every other kind keep the subclass's flags
         k.closesOutside = -1;
         k.closeButton = -1;
@@ -112,6 +132,8 @@ void PopupController::setPlutoniumPurchases(std::shared_ptr<PlutoniumPurchases> 
 }
 
 std::shared_ptr<PlutoniumPurchases> PopupController::getPlutoniumPurchases() {
+    // The game server's client unless another service was installed.
+    if (!plutoniumPurchases()) plutoniumPurchases() = std::make_shared<ServerPlutoniumPurchases>();
     return plutoniumPurchases();
 }
 
@@ -180,7 +202,8 @@ bool PopupController::init() {
     if (look.box || look.screenBox) {
         const gx::Size boxSize =
             look.screenBox ? gx::Size(screen.width * 2.6f, screen.height * 2.6f) : gx::Size(w + 18, h + 18);
-        if (auto fill = ScalableBgSprite::createWithOverlay("popup_bg_color", "", boxSize.width, boxSize.height, 34, 0)) {
+        if (auto fill =
+                ScalableBgSprite::createWithOverlay("popup_bg_color", "", boxSize.width, boxSize.height, 34, 0)) {
             _backgroundNode->addChild(fill.get());
             fill->setColor(tint);
             fill->setOpacityRatio(look.boxOpacity);
@@ -428,9 +451,9 @@ std::shared_ptr<gx::Sprite> PopupController::addMissionPointer(const gx::Vec2& p
     auto pointer = QMUtils::createSpriteAtPosition("mission_pointer_icon_popup.png", position);
     if (!pointer) return nullptr;
     _frame->addChild(pointer.get());
-    auto* rock = gx::Sequence::create(gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -6)),
-                                      gx::DelayTime::create(0), gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, 6)),
-                                      gx::DelayTime::create(0), nullptr);
+    auto* rock = gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, -6)), gx::DelayTime::create(0),
+        gx::EaseSineInOut::create(gx::RotateTo::create(0.6f, 6)), gx::DelayTime::create(0), nullptr);
     pointer->runAction(gx::RepeatForever::create(rock));
     return pointer;
 }

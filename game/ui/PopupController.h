@@ -75,7 +75,8 @@ public:
 
     // Hint bubbles come from the factory the bubble's owner installs.
     static void setHintBubbleFactory(PopupHintBubbleFactory factory);
-    // Plutonium purchases go through the server client installed here.
+    // Plutonium purchases go through the service installed here; by default
+    // the game server's client. An empty service restores the default.
     static void setPlutoniumPurchases(std::shared_ptr<PlutoniumPurchases> service);
     static std::shared_ptr<PlutoniumPurchases> getPlutoniumPurchases();
 
@@ -157,14 +158,22 @@ public:
     void openShopToBuyResources(int amount, int kind);
 
     // Boxes, titles and masked containers.
-    std::shared_ptr<ScalableBgSprite> createBoxLayer(int layerKind, const gx::Vec2& position, float width,
-                                                     float height, float opacity);
+    std::shared_ptr<ScalableBgSprite> createBoxLayer(int layerKind, const gx::Vec2& position, float width, float height,
+                                                     float opacity);
     std::shared_ptr<gx::Sprite> createBox(const gx::Vec2& position, float width, float height, float opacity);
     std::shared_ptr<gx::Sprite> addBoxArrow(const gx::Vec2& position);
     void setTitleWithPopupType(int titleType);
     void setTitleText(const std::string& text);
     std::shared_ptr<MaskedContainer> createMaskedContainer(const gx::Rect& rect);
     void refreshMaskedContainers();
+
+    // Upgrade rows: the three box layers, a buy button (type 51 for
+    // plutonium, else 50, price 0) and the row, kept in _listItems.
+    std::shared_ptr<UpgradeBlock> addUpgradeBlock(const gx::Vec2& position, int buttonId,
+                                                  const std::shared_ptr<gx::Node>& icon, const std::string& title,
+                                                  int level, int maxLevel, bool plutonium);
+    // Removes every row with its buy button, boxes, icon holder and star bar.
+    void removeAllListItems();
 
     // Read access for owners and tests.
     int getPopupType() const { return _popupType; }

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/events/Touch.h"
 #include "game/app/AnalyticsTracker.h"
+#include "game/app/Clock.h"
 #include "game/app/QMUtils.h"
 #include "game/app/ShellServices.h"
 #include "game/app/SoundPlayer.h"
@@ -20,15 +21,25 @@
 
 namespace {
 
+// Unique on this device: the clock in milliseconds and a running number.
+std::string newOrderId() {
+    static int counter = 0;
+    counter = (counter + 1) % 10000;
+    return formatString("%lld%04d", static_cast<long long>(getCurrentTime() * 1000), counter);
+}
+
 int subIdForBuyButtonType(int buttonType) {
     switch (buttonType) {
     case 33:
     case 155:
     case 161:
     case 165:
-    case 166: return PopupController::kClickedBuySubId;
-    case 61: return PopupController::kCoinBoxBuySubId;
-    default: return PopupController::kPaidBuySubId;
+    case 166:
+        return PopupController::kClickedBuySubId;
+    case 61:
+        return PopupController::kCoinBoxBuySubId;
+    default:
+        return PopupController::kPaidBuySubId;
     }
 }
 
@@ -325,6 +336,8 @@ void PopupController::serverPurchase(const std::shared_ptr<ButtonData>& button,
     _inputLocked = true;
     auto order = createOrderForButton(button->buttonId);
     if (!order) order = std::make_shared<ProductOrderData>();
+    // The server charges an order once by its id: every order carries one.
+    if (order->orderId.empty()) order->orderId = newOrderId();
     std::weak_ptr<PopupController> weak = shared_from_this();
     auto answer = [weak](int errorCode, const std::string& message) {
         if (auto self = weak.lock()) self->onServerAnswer(errorCode, message);

@@ -34,12 +34,13 @@ TEST_F(AccountDataTest, FileIsOneSortedLineAndEveryMemberReadsBack) {
     a->hasSync = true;
     a->pieces = {{"piece0001", 3}, {"piece0004", 1}};
     GameDataNew::getInstance()->savePlayerData();
-    EXPECT_EQ(inflatedFile("savePlayerData.json"),
-              R"({"cum_charge": 60, "cum_consume": 30, "designation_ids": ["designation0001", "designation0003"], )"
-              R"("eventFinishedForClientList": [{"event_id": "event0019", "finish_ts": "123"}], "hasSync": true, )"
-              R"("invalid_flg": "0", "invalid_res": "r", "jewel_nums": 120, )"
-              R"("monthly_card": {"buy_dt": "20231101", "buy_ts": "000000000", "last_accept_dt": "20231113", "status": 10}, )"
-              R"("perfect_nums": 7, "pieceInfoForClientList": {"piece0001": 3, "piece0004": 1}})");
+    EXPECT_EQ(
+        inflatedFile("savePlayerData.json"),
+        R"({"cum_charge": 60, "cum_consume": 30, "designation_ids": ["designation0001", "designation0003"], )"
+        R"("eventFinishedForClientList": [{"event_id": "event0019", "finish_ts": "123"}], "hasSync": true, )"
+        R"("invalid_flg": "0", "invalid_res": "r", "jewel_nums": 120, )"
+        R"("monthly_card": {"buy_dt": "20231101", "buy_ts": "000000000", "last_accept_dt": "20231113", "status": 10}, )"
+        R"("perfect_nums": 7, "pieceInfoForClientList": {"piece0001": 3, "piece0004": 1}})");
 
     restartGame();
     auto b = account();
@@ -100,8 +101,8 @@ TEST_F(AccountDataTest, MonthlyCardDaysLeft) {
         uint32_t statusAfter;
     };
     const Case cases[] = {
-        {10, "20231114", "", "30", true, 10},        {10, "20231114", "20231114", "29", false, 10},
-        {10, "20231016", "", "1", true, 10},         {10, "20231015", "", "30", true, 20},
+        {10, "20231114", "", "30", true, 10},         {10, "20231114", "20231114", "29", false, 10},
+        {10, "20231016", "", "1", true, 10},          {10, "20231015", "", "30", true, 20},
         {10, "20231101", "20231113", "17", true, 10}, {20, "20231114", "", "30", false, 20},
         {0, "20231114", "", "30", false, 0},
     };
@@ -124,8 +125,11 @@ TEST_F(AccountDataTest, PieceRepliesSetCountsAndExchangesGiveTheSpecialZombie) {
         bool exchange;
         int zombieType;
     };
-    const Case cases[] = {{"piece0001", 5, false, 0},   {"piece0001", 2, true, 2001}, {"piece0003", 1, true, 2003},
-                          {"piece0004", 0, true, 2004}, {"piece0009", 4, true, 2004}};
+    const Case cases[] = {{"piece0001", 5, false, 0},
+                          {"piece0001", 2, true, 2001},
+                          {"piece0003", 1, true, 2003},
+                          {"piece0004", 0, true, 2004},
+                          {"piece0009", 4, true, 2004}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.piece);
         const size_t before = GameData::getInstance()->getZombieCollection().size();

@@ -68,8 +68,9 @@ private:
 class EventRecorder {
 public:
     void listen(const std::string& name) {
-        _handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-            name, [this, name](EventCustom* event) { received.push_back({name, event->getUserData()}); }));
+        _handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* event) {
+            received.push_back({name, event->getUserData()});
+        }));
     }
     int count(const std::string& name) const {
         int n = 0;

@@ -32,7 +32,7 @@ protected:
         files->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
         files->purgeCachedEntries();
         TextManager::destroyInstance();
-        for (const char* group : {"general_hud_assets", "popup_assets"})
+        for (const char* group : {"general_hud_assets", "popup_assets", "popup_assets_3"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(group) + ".plist");
         scene = Scene::create();
         if (director->getRunningScene())
