@@ -1,12 +1,11 @@
 #pragma once
-
-// Plain HTTP requests outside the game-server protocol (the leaderboard, the
-// advertising limits): one GET or form-encoded POST through the engine's HTTP
-// client, the reply optionally read as a JSON object, and the end of every
-// request announced to the whole game with the event
-// "CONNECTION_REQUEST_FINISHED" carrying the request's ConnectionResult.
-// Callers keep the result that send returns and recognise their request in
-// the event by its id.
+// A small HTTP client for requests outside the game-server protocol (the
+// leaderboard, the advertising limits): one GET or form-encoded POST through
+// the engine's HTTP client, the reply optionally read as a JSON object, and
+// the custom event "CONNECTION_REQUEST_FINISHED" with the ConnectionResult
+// when each request ends. A request fails when its transfer fails or the
+// server answers with a status outside 200..299; a JSON request also fails
+// when the reply is not a JSON object with at least one member.
 
 #include "engine/base/Value.h"
 
@@ -20,11 +19,7 @@ class HttpResponse;
 } // namespace gx::network
 
 struct ConnectionResult {
-    // Set when the request ends: a transfer failure, a status outside 2xx, or
-    // (for JSON requests) a reply that is not a non-empty JSON object.
     bool failed = false;
-    // The reply's members (integers that fit 32 bits and texts; other kinds
-    // are kept as empty values); JSON requests only.
     gx::ValueMap values;
     int requestId = 0;
     bool expectsJson = false;
@@ -40,18 +35,19 @@ public:
                                            bool expectsJson);
     void onResponse(gx::network::HttpClient* client, gx::network::HttpResponse* response);
 
+    // The members of a JSON object reply: 32-bit integers and strings as
+    // themselves, anything else as an empty value; false when the text is
+    // not an object with at least one member.
+    static bool convertJson(const std::string& text, gx::ValueMap& out);
+
     size_t pendingCount() const { return _pendingResults.size(); }
 
     // A base address (with or without its trailing "/") and a path that
     // starts with "/".
     static std::string joinUrl(const std::string& base, const std::string& path);
 
-    // The members of a JSON object text, as the reply is read; empty for
-    // anything else (tests).
-    static gx::ValueMap parseReply(const std::string& body);
-
 private:
-    void finish(int requestId, bool failed);
+    void finish(int requestId, bool failed, gx::ValueMap values);
 
     std::vector<std::shared_ptr<ConnectionResult>> _pendingResults;
 };

@@ -398,7 +398,9 @@ TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
         EXPECT_EQ(result->failed, c.failed) << c.path << " json " << c.json;
         EXPECT_EQ(result->values.size(), c.members) << c.path;
     }
-    auto v = ConnectionHandler::parseReply(R"({"a": 1, "b": -2, "s": "x", "f": 1.5, "t": true, "big": 4000000000})");
+    ValueMap v;
+    ASSERT_TRUE(
+        ConnectionHandler::convertJson(R"({"a": 1, "b": -2, "s": "x", "f": 1.5, "t": true, "big": 4000000000})", v));
     EXPECT_EQ(v["a"], Value(1));
     EXPECT_EQ(v["b"], Value(-2));
     EXPECT_EQ(v["s"], Value("x"));

@@ -1,6 +1,8 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/files/UserDefault.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
@@ -24,9 +26,19 @@ void OnlineTest::SetUp() {
     _folder = makeTempDir("online");
     ASSERT_FALSE(_folder.empty());
     gx::FileUtils::getInstance()->setWritablePath(_folder);
+    // The generated data tables ("neterror.json", "fixedActivity.json").
+    _searchPaths = gx::FileUtils::getInstance()->getSearchPaths();
+    if (const char* resources = std::getenv("GX_RESOURCES")) {
+        std::vector<std::string> paths = _searchPaths;
+        paths.push_back(std::string(resources) + "/values/");
+        gx::FileUtils::getInstance()->setSearchPaths(paths);
+    }
     setNow(_now);
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
+    // The online services announce their results as named events.
+    _dispatcherWasEnabled = gx::Director::getInstance()->getEventDispatcher()->isEnabled();
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     restartGame();
 }
 
@@ -39,6 +51,8 @@ void OnlineTest::TearDown() {
     setClockOffset(0.0);
     OnlineSettings::set(OnlineSettings());
     removeTree(_folder);
+    gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+    gx::Director::getInstance()->getEventDispatcher()->setEnabled(_dispatcherWasEnabled);
     setTimeZone("UTC");
 }
 

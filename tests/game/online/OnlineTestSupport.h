@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace gx::test {
 
@@ -27,6 +28,8 @@ protected:
 
 private:
     std::string _folder;
+    std::vector<std::string> _searchPaths;
+    bool _dispatcherWasEnabled = false;
     double _now = 1700000000.0; // 2023-11-14 22:13:20 UTC
 };
 

@@ -1,0 +1,38 @@
+#include "game/online/OnlineSession.h"
+
+#include "engine/base/Log.h"
+#include "game/data/GameData.h"
+#include "game/online/GameDataNew.h"
+#include "game/online/NetDataMgr.h"
+#include "game/online/OnlineHooks.h"
+#include "game/online/QMStorageCloud.h"
+
+namespace online {
+
+void startOnlineSession() {
+    auto cloud = QMStorageCloud::getInstance();
+    auto store = GameDataNew::getInstance();
+    NetDataMgr* mgr = NetDataMgr::getInstance();
+    GameData::getInstance()->setOnlineHooks(
+        [] {
+            if (QMStorageCloud::getInstance()->userCloudStatus > 0)
+                NetDataMgr::getInstance()->requestProfileLastTs([](const ErrorNetMsg&) {});
+        },
+        [] { NetDataMgr::getInstance()->checkTimeouts(); });
+    if (!hasNetwork()) {
+        gx::log("online: no game server; playing offline");
+        return;
+    }
+    if (cloud->userCloudStatus == 0) {
+        mgr->requestNewSession();
+        mgr->requestAccountNew();
+    } else if (store->accountData->hasSync) {
+        mgr->requestAccountInfo();
+    } else {
+        mgr->requestAccountNew();
+    }
+    mgr->requestPieceInfo();
+    mgr->requestEventList();
+}
+
+} // namespace online
