@@ -6,10 +6,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/app/Allocators.h"
+#include "game/app/SpritePlaceholder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,9 +59,11 @@ namespace QMUtils {
 
 std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
                                          bool fromFile, float scale) {
-    gx::Sprite* sprite = fromFile ? gx::Sprite::create(name) : gx::Sprite::createWithSpriteFrameName(name);
+    // A missing frame or file shows as the placeholder (and is reported by
+    // the resource report) rather than leaving a hole the caller must check.
+    gx::Sprite* sprite = createSpriteOrPlaceholder(name, fromFile);
     if (!sprite) {
-        gx::logAt(gx::LogLevel::Warning, "sprite \"%s\" not found", name.c_str());
+        gx::logAt(gx::LogLevel::Warning, "sprite \"%s\" could not be made", name.c_str());
         return nullptr;
     }
     sprite->setPosition(position);
@@ -83,6 +87,11 @@ std::shared_ptr<gx::Sprite> createSpriteAtPosition(const std::string& name, cons
 
 std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name) {
     return createSprite(name, gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f), false, 1.0f);
+}
+
+std::shared_ptr<gx::Label> createSystemFontLabel(const std::string& text, const std::string& fontName, float fontSize) {
+    return qm_node_allocator<gx::Label>::hold(gx::Label::createWithSystemFont(
+        text, fontName, fontSize, gx::Size(0, 0), gx::TextHAlignment::LEFT, gx::TextVAlignment::TOP));
 }
 
 void setCascadeOpacityRecursive(gx::Node* node, bool enabled) {

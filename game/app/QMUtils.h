@@ -18,6 +18,7 @@ namespace gx {
 class EventCustom;
 class EventListener;
 class EventListenerCustom;
+class Label;
 class Node;
 class Sprite;
 } // namespace gx
@@ -25,7 +26,8 @@ class Sprite;
 namespace QMUtils {
 
 // A sprite from an image file (fromFile) or from a frame of the sprite-frame
-// cache, placed, anchored and scaled; null when the file or frame is missing.
+// cache, placed, anchored and scaled; a missing file or frame gives the
+// placeholder sprite (SpritePlaceholder.h). Null only without a director.
 std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
                                          bool fromFile, float scale);
 std::shared_ptr<gx::Sprite> createSpriteWithAnchor(const std::string& name, const gx::Vec2& position,
@@ -33,6 +35,10 @@ std::shared_ptr<gx::Sprite> createSpriteWithAnchor(const std::string& name, cons
 std::shared_ptr<gx::Sprite> createSpriteWithScale(const std::string& name, const gx::Vec2& position, float scale);
 std::shared_ptr<gx::Sprite> createSpriteAtPosition(const std::string& name, const gx::Vec2& position);
 std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name);
+
+// A system-font label: no box, aligned left and top. Null when the label
+// cannot be made.
+std::shared_ptr<gx::Label> createSystemFontLabel(const std::string& text, const std::string& fontName, float fontSize);
 
 // Cascading on the node and, depth first, on every descendant.
 void setCascadeOpacityRecursive(gx::Node* node, bool enabled);

@@ -155,5 +155,38 @@ TEST_F(ProgramTest, VerboseRunsWithDebugLines) {
     EXPECT_NE(o.out.find("debug: "), std::string::npos) << o.out;
 }
 
+// The number of lines of the output that hold the text.
+int countLines(const std::string& output, const std::string& text) {
+    std::istringstream in(output);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerPassesTheStandInForTheKioskToTheMenu) {
+    // Two seconds in: the title's splash, the menu not revealed yet.
+    const Outcome splash =
+        run({"--headless", "--verbose", "--frames", "120", "--size", "1136x640", "--screenshot", dir + "splash.png"});
+    EXPECT_EQ(splash.status, 0) << splash.err;
+    EXPECT_EQ(countLines(splash.out, "main menu: built, splash first"), 1) << splash.out;
+    EXPECT_EQ(countLines(splash.out, "main menu: a new player"), 0) << splash.out;
+
+    // Five seconds in: a new player was sent on to the kiosk, which is not
+    // built yet: the loading scene faded into a new menu, shown at once.
+    const Outcome menu =
+        run({"--headless", "--verbose", "--frames", "300", "--size", "1136x640", "--screenshot", dir + "menu.png"});
+    EXPECT_EQ(menu.status, 0) << menu.err;
+    EXPECT_EQ(countLines(menu.out, "main menu: a new player starts in the kiosk"), 1) << menu.out;
+    EXPECT_EQ(countLines(menu.out, "scene 3: not built yet"), 1) << menu.out;
+    EXPECT_EQ(countLines(menu.out, "main menu: built, shown at once"), 1) << menu.out;
+    // The pictures differ: the splash covers the menu's background.
+    const std::string first = readAll(dir + "splash.png"), second = readAll(dir + "menu.png");
+    EXPECT_EQ(first.substr(1, 3), "PNG");
+    EXPECT_EQ(second.substr(1, 3), "PNG");
+    EXPECT_NE(first, second);
+}
+
 } // namespace
 } // namespace gx::test

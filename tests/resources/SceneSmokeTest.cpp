@@ -106,9 +106,12 @@ void PrintTo(const SceneCase& c, std::ostream* os) {
     *os << c.id;
 }
 
-// Today the program starts one empty scene. Each scene added later gets a row.
+// The program starts on the main menu's splash; a new player is sent on to
+// the kiosk, for which (until it is built) the loading scene brings a new
+// menu. Each scene added later gets a row.
 const SceneCase kScenes[] = {
     {"Start", {}},
+    {"LoaderAndMenu", {"--frames", "300"}},
 };
 
 // A data folder of its own for each run of the program.

@@ -288,8 +288,10 @@ void GLViewImpl::pollEvents() {
 
 void GLViewImpl::handleEvent(const SDL_Event& event) {
     Application* app = Application::getInstance();
+    const WindowEventReceiver& receiver = _windowEventReceiver;
     if (event.type == SDL_QUIT) {
         _windowShouldClose = true;
+        if (receiver) receiver(WindowEvent::CLOSE, 0, 0);
         if (app) app->quit();
         return;
     }
@@ -297,12 +299,16 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             _windowShouldClose = true;
+            if (receiver) receiver(WindowEvent::CLOSE, 0, 0);
             if (app) app->quit();
             return;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!_minimized) {
                 _minimized = true;
-                if (app) app->applicationDidEnterBackground();
+                if (receiver)
+                    receiver(WindowEvent::MINIMIZED, 0, 0);
+                else if (app)
+                    app->applicationDidEnterBackground();
                 // A hidden window is this platform's audio-session interruption.
                 experimental::AudioEngineSessionHandler::applicationDidEnterBackground();
             }
@@ -311,9 +317,21 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
             if (_minimized) {
                 _minimized = false;
                 experimental::AudioEngineSessionHandler::applicationWillEnterForeground();
-                if (app) app->applicationWillEnterForeground();
+                if (receiver)
+                    receiver(WindowEvent::RESTORED, 0, 0);
+                else if (app)
+                    app->applicationWillEnterForeground();
             }
             return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (receiver) receiver(WindowEvent::FOCUS_LOST, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (receiver) receiver(WindowEvent::FOCUS_GAINED, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (receiver) receiver(WindowEvent::RESIZED, event.window.data1, event.window.data2);
+            break;
         default:
             break;
         }

@@ -105,6 +105,16 @@ public:
     void setTextInputHook(TextInputHook hook) { _textInputHook = std::move(hook); }
     bool isTextInputOpen() const { return _textInputOpen; }
 
+    /**
+     * The window's life-cycle events. With a receiver set they go to it alone (the platform's
+     * application delegate relays them in its own order); without one a minimise and a restore
+     * call the application's background and foreground handlers and a close ends the loop.
+     * The audio session follows minimise and restore either way.
+     */
+    enum class WindowEvent { FOCUS_LOST, FOCUS_GAINED, MINIMIZED, RESTORED, CLOSE, RESIZED };
+    using WindowEventReceiver = std::function<void(WindowEvent, int width, int height)>;
+    void setWindowEventReceiver(WindowEventReceiver receiver) { _windowEventReceiver = std::move(receiver); }
+
     /** Handles one SDL event as pollEvents would (window events here, the rest to the hook). */
     void handleEvent(const SDL_Event& event);
 
@@ -131,6 +141,7 @@ private:
     int _screenshotResult = 0;
     EventHook _eventHook;
     TextInputHook _textInputHook;
+    WindowEventReceiver _windowEventReceiver;
     Rect _textInputRect;
 };
 

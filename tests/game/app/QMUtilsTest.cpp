@@ -5,10 +5,12 @@
 
 #include "engine/base/EventCustom.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/app/Allocators.h"
 #include "game/app/QMUtils.h"
+#include "game/app/SpritePlaceholder.h"
 
 #include <string>
 
@@ -148,7 +150,7 @@ TEST(QMUtilsText, FormatStringCutsAt2047Bytes) {
     EXPECT_EQ(formatString("%s", longText.c_str()), std::string(2047, 'x'));
 }
 
-TEST_F(CreationTest, SpriteCreatorsPlaceFramesAndMissingOnesGiveNull) {
+TEST_F(CreationTest, SpriteCreatorsPlaceFramesAndMissingOnesGiveThePlaceholder) {
     addFrame("dot.png", 4, 2);
     auto sprite = QMUtils::createSprite("dot.png", Vec2(10, 20), Vec2(0, 1), false, 2.0f);
     ASSERT_TRUE(sprite);
@@ -158,8 +160,30 @@ TEST_F(CreationTest, SpriteCreatorsPlaceFramesAndMissingOnesGiveNull) {
     auto plain = QMUtils::createSpriteFromFrame("dot.png");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    EXPECT_FALSE(QMUtils::createSpriteFromFrame("missing.png"));
-    EXPECT_FALSE(QMUtils::createSprite("missing.png", Vec2(), Vec2(), true, 1));
+    EXPECT_FALSE(isSpritePlaceholder(plain.get()));
+    // A missing frame or file still gives a sprite, placed like any other,
+    // that shows the placeholder.
+    auto frameGap = QMUtils::createSpriteFromFrame("missing.png");
+    ASSERT_TRUE(frameGap);
+    EXPECT_TRUE(isSpritePlaceholder(frameGap.get()));
+    auto fileGap = QMUtils::createSprite("missing.png", Vec2(3, 4), Vec2(1, 1), true, 0.5f);
+    ASSERT_TRUE(fileGap);
+    EXPECT_TRUE(isSpritePlaceholder(fileGap.get()));
+    EXPECT_EQ(fileGap->getPosition(), Vec2(3, 4));
+    EXPECT_FLOAT_EQ(fileGap->getScale(), 0.5f);
+}
+
+TEST_F(CreationTest, SystemFontLabelHasNoBoxAndAlignsLeftTop) {
+    auto label = QMUtils::createSystemFontLabel("Hunt", "Arial", 24);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getString(), "Hunt");
+    EXPECT_EQ(label->getSystemFontName(), "Arial");
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 24);
+    EXPECT_EQ(label->getDimensions(), Size(0, 0));
+    EXPECT_EQ(label->getHorizontalAlignment(), TextHAlignment::LEFT);
+    EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::TOP);
+    // The pointer holds a reference of its own beside the pending autorelease.
+    EXPECT_EQ(label->getReferenceCount(), 2u);
 }
 
 TEST_F(CreationTest, LoaderIconFollowsTheRunningScene) {

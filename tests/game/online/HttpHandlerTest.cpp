@@ -21,7 +21,7 @@ namespace {
 class HttpHandlerTest : public OnlineTest {
 protected:
     void SetUp() override {
-        OnlineTest::SetUp();
+        setUpOnline();
         ASSERT_TRUE(server.start());
         listener = QMUtils::addCustomEventListenerCallWithEventCustom(
             ConnectionHandler::kFinishedEvent, [this](gx::EventCustom* e) {

@@ -21,7 +21,7 @@
 
 namespace gx::test {
 
-void OnlineTest::SetUp() {
+void OnlineEnvironment::setUpOnline() {
     setTimeZone("UTC");
     _folder = makeTempDir("online");
     ASSERT_FALSE(_folder.empty());
@@ -42,7 +42,7 @@ void OnlineTest::SetUp() {
     restartGame();
 }
 
-void OnlineTest::TearDown() {
+void OnlineEnvironment::tearDownOnline() {
     restartGame();
     online::setNetworkTest(nullptr);
     online::setWarningPopupFactory(nullptr);
@@ -56,7 +56,7 @@ void OnlineTest::TearDown() {
     setTimeZone("UTC");
 }
 
-void OnlineTest::restartGame() {
+void OnlineEnvironment::restartGame() {
     NetDataMgr::resetForTests();
     QMStorageCloud::destroyInstance();
     GameDataNew::destroyInstance();
@@ -65,22 +65,22 @@ void OnlineTest::restartGame() {
     gx::UserDefault::destroyInstance();
 }
 
-void OnlineTest::setNow(double seconds) {
+void OnlineEnvironment::setNow(double seconds) {
     _now = seconds;
     setDeviceClock([this] { return _now; });
 }
 
-std::string OnlineTest::inflatedFile(const std::string& name) const {
+std::string OnlineEnvironment::inflatedFile(const std::string& name) const {
     std::string text;
     if (!qm::SaveLoadWrapper::loadCompressedFile(text, name)) return "";
     return text;
 }
 
-void OnlineTest::writeInflatedFile(const std::string& name, const std::string& text) const {
+void OnlineEnvironment::writeInflatedFile(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(qm::SaveLoadWrapper::saveCompressedFile(text, name));
 }
 
-void OnlineTest::setTimeZone(const char* zone) {
+void OnlineEnvironment::setTimeZone(const char* zone) {
     setenv("TZ", zone, 1);
     tzset();
 }

@@ -10,10 +10,11 @@
 
 namespace gx::test {
 
-class OnlineTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// The online services' surroundings; mixed into fixtures of either kind.
+class OnlineEnvironment {
+public:
+    void setUpOnline();
+    void tearDownOnline();
 
     // Drops the online and game-data singletons so the next use starts from
     // the files.
@@ -31,6 +32,12 @@ private:
     std::vector<std::string> _searchPaths;
     bool _dispatcherWasEnabled = false;
     double _now = 1700000000.0; // 2023-11-14 22:13:20 UTC
+};
+
+class OnlineTest : public ::testing::Test, public OnlineEnvironment {
+protected:
+    void SetUp() override { setUpOnline(); }
+    void TearDown() override { tearDownOnline(); }
 };
 
 } // namespace gx::test

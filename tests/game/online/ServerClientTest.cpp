@@ -44,7 +44,7 @@ HttpReply dropped() {
 class ServerClientTest : public OnlineTest {
 protected:
     void SetUp() override {
-        OnlineTest::SetUp();
+        setUpOnline();
         ASSERT_TRUE(server.start());
         OnlineSettings settings;
         settings.gameServer = server.url("/");
@@ -64,7 +64,7 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(pumpUntil([this] { return !mgr->getInFlight(); })) << "a reply is still due";
-        OnlineTest::TearDown();
+        tearDownOnline();
     }
 
     // Ticks the scheduler (which hands HTTP replies to the main thread) until

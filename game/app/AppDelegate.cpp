@@ -1,0 +1,176 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "engine/system/Device.h"
+#include "game/app/AnalyticsRecorder.h"
+#include "game/app/AnalyticsTracker.h"
+#include "game/app/Analytics.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameState.h"
+#include "game/app/LocalNotifications.h"
+#include "game/app/MainMenu.h"
+#include "game/app/OnlineHooks.h"
+#include "game/app/QMUtils.h"
+#include "game/data/GameData.h"
+#include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
+#include "game/hud/PauseManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+constexpr float kRetinaIPadHeight = 921.6f;
+
+// The settings kept in the game's key/value store.
+class KeyValueSettingsStore : public SettingsStore {
+public:
+    bool getBoolWithDefault(const std::string& key, bool defaultValue) override {
+        return QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), key.c_str(), defaultValue);
+    }
+    int getIntegerWithDefault(const std::string& key, int defaultValue) override {
+        return QMNSUD::getIntegerWithDefault(QMNSUD::getInstance(), key.c_str(), defaultValue);
+    }
+    std::string getString(const std::string& key, const std::string& defaultValue) override {
+        return QMNSUD::getString(QMNSUD::getInstance(), key.c_str(), defaultValue);
+    }
+    void setBool(const std::string& key, bool value) override {
+        QMNSUD::setBool(QMNSUD::getInstance(), key.c_str(), value);
+    }
+    void setInteger(const std::string& key, int value) override {
+        QMNSUD::setInteger(QMNSUD::getInstance(), key.c_str(), value);
+    }
+    void setString(const std::string& key, const std::string& value) override {
+        QMNSUD::setString(QMNSUD::getInstance(), key.c_str(), value);
+    }
+    void flush() override {
+        if (!QMNSUD::flush(QMNSUD::getInstance())) gx::logAt(gx::LogLevel::Error, "settings: could not be saved");
+    }
+};
+
+} // namespace
+
+AppDelegate::ResourceChoice AppDelegate::chooseResources(float windowHeight) {
+    if (windowHeight > kRetinaIPadHeight) return {"resources-ipadhd", 2.0f};
+    return {"resources-hd", 1.0f};
+}
+
+std::vector<std::string> AppDelegate::searchPathsFor(const std::string& folder) {
+    return {folder,
+            folder + "/batchnodes",
+            folder + "/titlescreen",
+            folder + "/worldmap",
+            folder + "/homeland",
+            "shaders",
+            "values",
+            "particle"};
+}
+
+float AppDelegate::animationIntervalFor(bool lowFps) {
+    return lowFps ? 1.0f / 30 : 1.0f / 60;
+}
+
+std::string AppDelegate::analyticsLogFileFromSettings() {
+    const std::string folder = gx::Device::getWritableFolder();
+    if (folder.empty()) return "";
+    const std::string path = folder + "online.json";
+    std::ifstream in(path);
+    if (!in) return "";
+    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        gx::logAt(gx::LogLevel::Warning, "online settings: %s is not a JSON object", path.c_str());
+        return "";
+    }
+    const auto it = settings.find("analyticsLogFile");
+    if (it == settings.end() || !it->is_string() || it->get<std::string>().empty()) return "";
+    // A bare name lives in the data folder.
+    const std::string file = it->get<std::string>();
+    return file[0] == '/' ? file : folder + file;
+}
+
+void AppDelegate::connectServices() {
+    GameSettings::setStore(std::make_shared<KeyValueSettingsStore>());
+    GameState::setLevelOverrideSource([] { return DebugVariables::getInstance()->forcedLevelNumber; });
+    setNotificationInputsSource([] {
+        NotificationInputs inputs;
+        inputs.zombiesFoundFlag = GameData::getInstance()->hasDoneFlag("jjdibdsf6");
+        inputs.notificationsIgnoreFlag = DebugVariables::getInstance()->notificationsIgnoreFlag;
+        return inputs;
+    });
+    setAnalyticsSwitchSource([] {
+        const std::shared_ptr<DebugVariables> debug = DebugVariables::getInstance();
+        return AnalyticsSwitches{debug->analyticsEventsDisabled, debug->analyticsBuildersDisabled};
+    });
+    const std::string logFile = analyticsLogFileFromSettings();
+    if (!logFile.empty()) AnalyticsRecorder::getInstance().setOutputFile(logFile);
+}
+
+void AppDelegate::initGLContextAttrs() {
+    gx::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
+    gx::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    const unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    srandom(seed);
+    registerForNotifications();
+    std::srand(seed);
+
+    gx::Director* director = gx::Director::getInstance();
+    gx::GLView* view = director->getOpenGLView();
+    if (!view) {
+        gx::logAt(gx::LogLevel::Error, "launch: no GL view");
+        return false;
+    }
+    const gx::Size frame = view->getFrameSize();
+    const ResourceChoice choice = chooseResources(frame.height);
+    view->setDesignResolutionSize(frame.width / choice.scale, frame.height / choice.scale,
+                                  gx::ResolutionPolicy::FIXED_HEIGHT);
+    director->setContentScaleFactor(choice.scale);
+    gx::FileUtils::getInstance()->setSearchPaths(searchPathsFor(choice.folder));
+    director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
+    director->setDisplayStats(false);
+    director->setAnimationInterval(animationIntervalFor(DebugVariables::getInstance()->lowFpsMode));
+
+    if (shellOnlineHooks().startServerSession) shellOnlineHooks().startServerSession();
+
+    gx::Scene* menu = MainMenu::create();
+    if (!menu) {
+        gx::logAt(gx::LogLevel::Error, "launch: the main menu could not be built");
+        return false;
+    }
+    director->runWithScene(menu);
+
+    if (shellOnlineHooks().startAnalyticsSession)
+        shellOnlineHooks().startAnalyticsSession("IOS", GameData::getInstance()->getPlayerLevel());
+    setAnalyticsAccountLevel(GameData::getInstance()->getPlayerLevel());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    GameState::getInstance()->inBackground = true;
+    gx::Director* director = gx::Director::getInstance();
+    director->pause();
+    director->stopAnimation();
+    PauseManager::getInstance()->pauseForInactiveApp();
+    scheduleLocalNotifications();
+    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    GameState::getInstance()->inBackground = false;
+    gx::Director* director = gx::Director::getInstance();
+    director->resume();
+    director->startAnimation();
+    PauseManager::getInstance()->resumeFromInactiveApp();
+    cancelAllLocalNotifications();
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The engine application of the game: the GL context attributes, the
+// resource set and design resolution chosen from the window, the search
+// paths, the first scene, and the engine's pause and resume when the
+// application leaves and re-enters the foreground. The platform side
+// (platform/AppController) makes the window and relays the life-cycle calls.
+
+#include "engine/platform/Application.h"
+
+#include <string>
+#include <vector>
+
+class AppDelegate : public gx::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The resource folder and content scale for a window height in pixels:
+    // "resources-ipadhd" at 2 above 921.6, else "resources-hd" at 1.
+    struct ResourceChoice {
+        std::string folder;
+        float scale = 1;
+    };
+    static ResourceChoice chooseResources(float windowHeight);
+    // The folder, its scene folders, then the shared ones.
+    static std::vector<std::string> searchPathsFor(const std::string& folder);
+    // 1/30 s in low frame-rate mode, else 1/60 s.
+    static float animationIntervalFor(bool lowFps);
+
+    // Joins the shell's services to the game data and the debug switches: the
+    // settings' store, the forced level, the notification inputs, the
+    // analytics switches and the analytics file named by the online settings.
+    static void connectServices();
+    // The analytics log file named in "online.json" of the data folder
+    // ("analyticsLogFile"; a relative name is in the data folder), empty when
+    // the file or the setting is missing or unreadable.
+    static std::string analyticsLogFileFromSettings();
+};

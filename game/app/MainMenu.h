@@ -1,0 +1,115 @@
+#pragma once
+
+// The title screen, scene 1. On its first build in a run it shows the splash
+// picture for three seconds, slides it away and pops the logo and its two
+// characters in (or, for a brand-new player, jumps into the kiosk where the
+// tutorial begins); later builds show the menu at once. Its buttons lead into
+// the game and open the settings panel.
+
+#include "engine/math/Geometry.h"
+#include "engine/scene/Scene.h"
+
+#include <memory>
+#include <vector>
+
+namespace gx {
+class Event;
+class EventListener;
+class EventListenerCustom;
+class LayerColor;
+class Sprite;
+class Touch;
+} // namespace gx
+class ButtonData;
+class TouchPointInfo;
+
+class MainMenu : public gx::Scene {
+public:
+    // Menu button ids.
+    static constexpr int kPlayButton = 1;
+    static constexpr int kSettingsButton = 15;
+    static constexpr int kAccountButton = 17;
+    static constexpr int kSoundsToggle = 21;
+    static constexpr int kMusicToggle = 22;
+    static constexpr int kNotificationsToggle = 23;
+    static constexpr int kSettingsClose = 24;
+    // Tags and keys of the timed steps.
+    static constexpr int kSwayTag = 499;
+
+    static MainMenu* create();
+    ~MainMenu() override;
+
+    bool init() override;
+    void update(float dt) override;
+
+    bool onTouchBegan(gx::Touch* touch, gx::Event* event);
+    void onTouchMoved(gx::Touch* touch, gx::Event* event);
+    void onTouchCancelled(gx::Touch* touch, gx::Event* event);
+    void onTouchEnded(gx::Touch* touch, gx::Event* event);
+
+    std::shared_ptr<ButtonData> getButtonWithId(int buttonId) const;
+    // The first button under the point (scene space) that may be hit now.
+    std::shared_ptr<ButtonData> getButtonAtPosition(const gx::Vec2& point) const;
+    // Whether a button id can be hit with the settings panel open or closed.
+    static bool isButtonIdAllowed(int buttonId, bool settingsOpen);
+
+    bool isMenuActive() const { return _menuActive; }
+    bool isMainMenuShown() const { return _mainMenuShown; }
+    bool isSettingsOpen() const { return _settingsOpen; }
+    gx::Sprite* getSplashContainer() const { return _splashContainer.get(); }
+    gx::Sprite* getLogoContainer() const { return _logoContainer.get(); }
+    gx::Sprite* getTamSprite() const { return _tamSprite.get(); }
+    gx::Sprite* getOlekSprite() const { return _olekSprite.get(); }
+    gx::LayerColor* getDimLayer() const { return _dimLayer; }
+    float getSplashHeight() const { return _splashHeight; }
+    const std::vector<std::shared_ptr<ButtonData>>& getButtons() const { return _buttons; }
+    const std::vector<std::shared_ptr<TouchPointInfo>>& getTouches() const { return _touches; }
+
+    // The process-wide flags of a run (tests start a new run).
+    static bool wasTitleShown();
+    static bool wasPlayPressed();
+    static void resetRunFlags();
+
+protected:
+    MainMenu() = default;
+
+    void _skewTAM();
+    void _skewOlek();
+    void _showMainMenu();
+    void _showLogoAnimation();
+    void _play();
+
+private:
+    void buildElements(const gx::Size& screen);
+    void buildSplash(const gx::Size& screen);
+    void addDebugLabels(const gx::Size& screen);
+    void sway(gx::Sprite* character, bool& negativeFlag, float duration, float magnitude);
+    std::shared_ptr<TouchPointInfo> touchRecordFor(gx::Touch* touch) const;
+    void removeTouchRecord(gx::Touch* touch);
+    void runButtonAction(int buttonId);
+    void playClick();
+
+    std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
+    std::shared_ptr<gx::EventListener> _touchListener;
+    std::shared_ptr<gx::Sprite> _gradientBackground;
+    std::shared_ptr<gx::Sprite> _logoContainer;
+    std::shared_ptr<gx::Sprite> _logoGlow;
+    std::shared_ptr<gx::Sprite> _olekSprite;
+    std::shared_ptr<gx::Sprite> _tamSprite;
+    std::shared_ptr<gx::Node> _buttonsLayer;
+    bool _menuActive = false;
+    float _marginX = 0;
+    float _marginY = 0;
+    std::vector<std::shared_ptr<ButtonData>> _buttons;
+    std::vector<std::shared_ptr<TouchPointInfo>> _touches;
+    float _splashHeight = 0;
+    bool _settingsOpen = false;
+    bool _mainMenuShown = false;
+    bool _tamSkewNegative = false;
+    bool _olekSkewNegative = false;
+    gx::LayerColor* _dimLayer = nullptr;
+    std::shared_ptr<gx::Sprite> _splashContainer;
+    bool _titleWaitOver = true;
+    bool _titleGraphicsReady = false;
+    bool _titleSoundReady = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// Owns the game's GL view and keeps the game in landscape. A rotation (on
+// this platform: the window resized) tells the application the view's new
+// size.
+
+namespace gx {
+class GLViewImpl;
+}
+
+class RootViewController {
+public:
+    // Orientation numbers: 1 portrait, 3 landscape right, 4 landscape left;
+    // masks: portrait 2, landscape left 8, landscape right 16.
+    static constexpr int kLandscapeMask = 24;
+    static constexpr int kSupportedMask = 26;
+
+    // Holds a reference to the view.
+    explicit RootViewController(gx::GLViewImpl* view);
+    ~RootViewController();
+    RootViewController(const RootViewController&) = delete;
+    RootViewController& operator=(const RootViewController&) = delete;
+
+    gx::GLViewImpl* getView() const { return _view; }
+
+    static bool shouldAutorotateToInterfaceOrientation(int orientation) { return orientation == 3 || orientation == 4; }
+    static int supportedInterfaceOrientations() { return kSupportedMask; }
+    static bool shouldAutorotate() { return true; }
+    static bool prefersStatusBarHidden() { return true; }
+    // Hands the view's size in pixels (width, height) to the application.
+    void didRotateFromInterfaceOrientation(int width, int height);
+
+private:
+    gx::GLViewImpl* _view = nullptr;
+};
