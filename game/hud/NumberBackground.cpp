@@ -1,0 +1,106 @@
+#include "game/hud/NumberBackground.h"
+
+#include <cmath>
+
+namespace {
+
+struct Kind {
+    const char* placeholder;
+    const char* cap;
+    const char* slice;
+    bool widthIncludesCaps;
+    float sliceWidth;
+    float capWidth;
+};
+
+const Kind& kindFor(int kind) {
+    static const Kind kSmall{"empty_general_hud.png", "number_background_border_small.png",
+                             "number_background_slice_small.png", false, 10, 14};
+    static const Kind kSmallWithCaps{"empty_general_hud.png", "number_background_border_small.png",
+                                     "number_background_slice_small.png", true, 10, 14};
+    static const Kind kMedium{"empty_general_hud.png", "number_background_border_medium.png",
+                              "number_background_slice_medium.png", true, 10, 14};
+    switch (kind) {
+    case 3:
+        return kSmall;
+    case 4:
+        return kSmallWithCaps;
+    default:
+        return kMedium;
+    }
+}
+
+std::shared_ptr<gx::Sprite> partSprite(const char* frame) {
+    return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrameName(frame));
+}
+
+} // namespace
+
+std::shared_ptr<NumberBackground> NumberBackground::create(int kind, int alignment, float width) {
+    auto* object = new (std::nothrow) qm_node_allocator<NumberBackground>();
+    if (!object) return nullptr;
+    auto held = qm_node_allocator<NumberBackground>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!held->initWithKind(kind, alignment, width)) return nullptr;
+    return held;
+}
+
+bool NumberBackground::initWithKind(int kind, int alignment, float width) {
+    const Kind& k = kindFor(kind);
+    if (!initWithSpriteFrameName(k.placeholder)) return false;
+    _alignment = alignment;
+    _widthIncludesCaps = k.widthIncludesCaps;
+    _sliceWidth = k.sliceWidth;
+    _capWidth = k.capWidth;
+    setAnchorPoint(gx::Vec2::ZERO);
+    _leftCap = partSprite(k.cap);
+    _rightCap = partSprite(k.cap);
+    _slice = partSprite(k.slice);
+    if (!_leftCap || !_rightCap || !_slice) return false;
+    _leftCap->setAnchorPoint(gx::Vec2(1, 0.5f));
+    _leftCap->setOpacity(102);
+    addChild(_leftCap);
+    _rightCap->setAnchorPoint(gx::Vec2(1, 0.5f));
+    _rightCap->setScaleX(-1);
+    _rightCap->setOpacity(102);
+    addChild(_rightCap);
+    _slice->setOpacity(102);
+    _slice->setAnchorPoint(alignment == 0 ? gx::Vec2(0, 0.5f) : alignment == 2 ? gx::Vec2(1, 0.5f) : gx::Vec2(0.5f, 0.5f));
+    addChild(_slice);
+    setWidth(width);
+    return true;
+}
+
+void NumberBackground::setWidth(float width) {
+    float w = std::round(width);
+    // Centred plates keep both halves on whole points.
+    if (_alignment == 1 && w > 0 && std::fmod(w, 2.0f) == 1.0f) w += 1;
+    if (_widthIncludesCaps) w -= 2 * _capWidth;
+    _slice->setScaleX(w / _sliceWidth);
+    const float c = _capWidth;
+    if (_alignment == 0) {
+        _leftCap->setPosition(gx::Vec2(c, 0));
+        _rightCap->setPosition(gx::Vec2(c + w, 0));
+        _slice->setPosition(gx::Vec2(c, 0));
+    } else if (_alignment == 2) {
+        _leftCap->setPosition(gx::Vec2(-w - c, 0));
+        _rightCap->setPosition(gx::Vec2(-c, 0));
+        _slice->setPosition(gx::Vec2(-c, 0));
+    } else {
+        _leftCap->setPosition(gx::Vec2(-w / 2, 0));
+        _rightCap->setPosition(gx::Vec2(w / 2, 0));
+    }
+    _innerWidth = w;
+}
+
+std::pair<float, float> NumberBackground::getTotalWidth() const {
+    return {_innerWidth + 2 * _capWidth, 2 * _capWidth};
+}
+
+void NumberBackground::setOpacityRatio(float ratio) {
+    const auto opacity = static_cast<uint8_t>(static_cast<int>(ratio * 255));
+    _leftCap->setOpacity(opacity);
+    _rightCap->setOpacity(opacity);
+    _slice->setOpacity(opacity);
+}
