@@ -16,6 +16,7 @@
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "game/online/OnlineServicesSetup.h"
 #include "platform/AppController.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
               gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
     AppDelegate::connectServices();
+    installOnlineServices();
     AppController controller(app, options);
     int result = controller.run();
     if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());

@@ -1,11 +1,13 @@
 #include "game/online/OnlineServicesSetup.h"
 
-#include "engine/files/FileUtils.h"
-#include "game/app/AnalyticsRecorder.h"
+#include "game/app/AnalyticsBridge.h"
+#include "game/app/OnlineHooks.h"
+#include "game/online/AnalyticsEntryPoints.h"
+#include "game/online/FyberHelper.h"
+#include "game/online/IAPHelper.h"
 #include "game/online/ChartboostHelper.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/OnlineHooks.h"
-#include "game/online/OnlineSettings.h"
 #include "game/online/StandalonePopup.h"
 
 void installOnlineServices() {
@@ -29,10 +31,18 @@ void installOnlineServices() {
         return popup.get();
     });
     online::setLocalPerfectHuntSource([] { return GameCenterHelper::getInstance()->getPerfectHunts(); });
-    const std::string& log = OnlineSettings::get().analyticsLog;
-    if (!log.empty()) {
-        const bool absolute = log[0] == '/';
-        AnalyticsRecorder::getInstance().setOutputFile(
-            absolute ? log : gx::FileUtils::getInstance()->getWritablePath() + log);
-    }
+
+    // The shell's launch, menu and scene-change steps.
+    ShellOnlineHooks& shell = shellOnlineHooks();
+    shell.startAnalyticsSession = [](const std::string&, int playerLevel) {
+        startAnalytics();
+        analyticsSetLevel(playerLevel);
+    };
+    shell.reportQueuedAchievements = [] { GameCenterHelper::getInstance()->reportPendingAchievements(); };
+    shell.restartInterstitialSession = [] { ChartboostHelper::getInstance()->restartSession(); };
+    shell.startMenuServices = [] {
+        IAPHelper::getInstance();
+        ChartboostHelper::getInstance()->startSession();
+        FyberHelper::getInstance()->initSDK();
+    };
 }

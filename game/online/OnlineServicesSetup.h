@@ -2,7 +2,8 @@
 
 // Plugs the online services into the hooks the online core and the game data
 // offer: the network test, the blocking warning popup, the local
-// perfect-hunt count, the achievement reports, and the analytics log file of
-// the online settings. The application calls it once at start-up.
+// perfect-hunt count, and the shell's launch, menu and scene-change steps (analytics session, queued
+// achievements, interstitial session, the menu's store and advertising
+// start). The application calls it once at start-up.
 
 void installOnlineServices();

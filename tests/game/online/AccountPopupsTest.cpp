@@ -10,14 +10,20 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
 #include "engine/files/UserDefault.h"
+#include "game/app/AnalyticsRecorder.h"
+#include "game/app/OnlineHooks.h"
 #include "game/app/ShellServices.h"
+#include "game/online/ChartboostHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineServicesSetup.h"
+#include "game/online/Popupannouncement.h"
 #include "game/online/ProfilePopupBind.h"
+#include "game/ui/RichTextKX.h"
+#include "game/ui/ScrollController.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/ui/BuyButton.h"
 #include "support/TempFolder.h"
@@ -143,6 +149,25 @@ TEST_F(AccountPopupsTest, InstalledServicesShowTheWarningOnceAndAnswerTheNetwork
     OnlineSettings::set(settings);
     EXPECT_TRUE(online::hasNetwork());
     OnlineSettings::set(OnlineSettings());
+
+    // The shell's menu step starts the interstitial session and the video
+    // services; the analytics step starts the service with the player level.
+    ShellOnlineHooks& shell = shellOnlineHooks();
+    ASSERT_TRUE(shell.startMenuServices && shell.startAnalyticsSession && shell.reportQueuedAchievements &&
+                shell.restartInterstitialSession);
+    ChartboostHelper::getInstance()->resetSession();
+    shell.startMenuServices();
+    EXPECT_TRUE(ChartboostHelper::getInstance()->isSessionStarted());
+    AnalyticsRecorder::getInstance().clearRecords();
+    shell.startAnalyticsSession("IOS", 12);
+    bool started = false;
+    for (const auto& r : AnalyticsRecorder::getInstance().getRecords()) started |= r.operation == "start";
+    EXPECT_TRUE(started);
+    AnalyticsRecorder::getInstance().clearRecords();
+
+    shell = ShellOnlineHooks();
+    ChartboostHelper::getInstance()->resetSession();
+    ChanceAdDelegate::resetSession();
     online::setNetworkTest(nullptr);
     online::setWarningPopupFactory(nullptr);
     online::setLocalPerfectHuntSource(nullptr);
@@ -342,6 +367,49 @@ TEST_F(BindPopupTest, UploadAsksByZombieCountAndDownloadNeedsAnUpload) {
     popup->buttonClicked(4);
     EXPECT_EQ(tips, std::vector<std::string>{"还没有上传过存档，请先进行上传"});
     EXPECT_TRUE(popup->getDownloadButton()->isVisible()) << "nothing was sent";
+}
+
+using AnnouncementTest = BindPopupTest;
+
+TEST_F(AnnouncementTest, ScrollsOnlyWhenTheTextIsTallerThanTheArea) {
+    std::string tall;
+    for (int i = 0; i < 30; ++i) tall += "第" + std::to_string(i + 1) + "行公告\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolls;
+    } cases[] = {{"empty", "", false}, {"two lines", "欢迎\nWelcome", false}, {"thirty lines", tall, true}};
+    for (const auto& c : cases) {
+        GameDataNew::getInstance()->announcementText = c.text;
+        auto popup = Popupannouncement::create();
+        ASSERT_TRUE(popup) << c.name;
+        EXPECT_EQ(popup->getPopupType(), 22);
+        EXPECT_EQ(shown(popup->getTitleLabel()), text("TEXT_GAME_NOTICE_NOTICE"));
+        ASSERT_EQ(popup->getButtons().size(), 1u) << c.name << ": the close button";
+        EXPECT_EQ(popup->getButtons()[0]->buttonId, PopupController::kCloseButtonId);
+        ASSERT_NE(popup->getNoticeText(), nullptr);
+        EXPECT_EQ(popup->getNoticeText()->getPosition(), Vec2(340, -270));
+        const float height = popup->getNoticeText()->textHeight + 60;
+        EXPECT_EQ(height > 505, c.scrolls) << c.name << " height " << height;
+        ASSERT_TRUE(popup->getScroller());
+        EXPECT_EQ(popup->getScroller()->getScrollRange().y > 0, c.scrolls) << c.name;
+        EXPECT_EQ(popup->getScroller()->getTouchRect(), Rect(-350, -288.5f, 700, 505));
+    }
+}
+
+TEST_F(AnnouncementTest, ServerFontNamesArePlainFileNamesOnly) {
+    GameDataNew::getInstance()->announcementText = "<fontname=\"../../etc/passwd\">a</fontname>"
+                                                   "<fontname=\"/usr/share/fonts/x.ttf\">b</fontname>"
+                                                   "<fontname=\"FZY4JW.TTF\">c</fontname>";
+    auto popup = Popupannouncement::create();
+    ASSERT_TRUE(popup);
+    std::vector<std::string> fonts;
+    for (auto* element : popup->getNoticeText()->getElements())
+        if (auto* run = dynamic_cast<ui::RichElementKXText*>(element)) fonts.push_back(run->getFontName());
+    EXPECT_EQ(fonts, (std::vector<std::string>{"FZY4JW.TTF", "FZY4JW.TTF", "FZY4JW.TTF"}));
+    EXPECT_FALSE(ui::RichTextKX::isPlainFontFileName("../x.ttf"));
+    EXPECT_FALSE(ui::RichTextKX::isPlainFontFileName("fonts/x.ttf"));
+    EXPECT_TRUE(ui::RichTextKX::isPlainFontFileName("x.ttf"));
 }
 
 } // namespace
