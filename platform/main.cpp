@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtilsLinux.h"
@@ -17,6 +18,8 @@
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/online/OnlineServicesSetup.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/OnlineSettings.h"
 #include "platform/AppController.h"
 
 namespace {
@@ -33,12 +36,28 @@ const char* const kUsage = "Usage: game [options]\n"
                            "  --verbose           log debugging detail too\n"
                            "  --strict-resources  log each missing frame, file, sound, text or glyph once\n"
                            "                      (also GX_STRICT_RESOURCES=1)\n"
+                           "  --game-server URL   the game server's base address (wins over online.json;\n"
+                           "                      https, or http to 127.0.0.1 only)\n"
                            "  --help              show this text\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    gx::LaunchOptions options = gx::Application::parseCommandLine(argc, argv);
+    // --game-server URL is the game's own option: taken out before the engine reads the rest.
+    std::vector<char*> args;
+    std::string gameServer;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--game-server") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "game: --game-server needs a URL\n%s", kUsage);
+                return 2;
+            }
+            gameServer = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    gx::LaunchOptions options = gx::Application::parseCommandLine(static_cast<int>(args.size()), args.data());
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -59,6 +78,8 @@ int main(int argc, char** argv) {
     gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
               gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
     AppDelegate::connectServices();
+    OnlineSettings::setGameServerOverride(gameServer);
+    online::connectShellHooks();
     installOnlineServices();
     AppController controller(app, options);
     int result = controller.run();

@@ -1,6 +1,7 @@
 #include "game/online/OnlineSession.h"
 
 #include "engine/base/Log.h"
+#include "game/app/OnlineHooks.h"
 #include "game/data/GameData.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
@@ -33,6 +34,15 @@ void startOnlineSession() {
     }
     mgr->requestPieceInfo();
     mgr->requestEventList();
+}
+
+void connectShellHooks() {
+    ShellOnlineHooks& hooks = shellOnlineHooks();
+    hooks.startServerSession = [] { startOnlineSession(); };
+    hooks.checkTimeOnResume = [] { (void)QMStorageCloud::getInstance()->checkTimeOnResume(); };
+    hooks.checkTimeForGame = [] { (void)QMStorageCloud::getInstance()->checkTimeForGame(); };
+    hooks.requestNotices = [] { NetDataMgr::getInstance()->requestNotice(); };
+    hooks.cloudStatus = [] { return QMStorageCloud::getInstance()->userCloudStatus; };
 }
 
 } // namespace online

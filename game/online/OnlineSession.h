@@ -8,5 +8,8 @@
 namespace online {
 
 void startOnlineSession();
+// Gives the shell its online steps: the session at launch, the clock checks,
+// the notices and the cloud status. Call once before the launch.
+void connectShellHooks();
 
 } // namespace online

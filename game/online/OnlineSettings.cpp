@@ -102,7 +102,7 @@ bool OnlineSettings::readFile(const std::string& path, OnlineSettings& out, std:
         else
             gx::logAt(gx::LogLevel::Warning, "online settings: queueKey must have 16 characters; default kept");
     }
-    out.analyticsLog = online::readString(j, "analyticsLog", "");
+    out.analyticsLog = online::readString(j, "analyticsLogFile", "");
     return true;
 }
 

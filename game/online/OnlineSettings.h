@@ -7,7 +7,7 @@
 // empty. The program's --game-server option wins over the file's game server.
 //
 // {"gameServer": "http://127.0.0.1:8080/", "leaderboardServer": "", "downloadServer": "",
-//  "leaderboardSalt": "...", "queueKey": "...", "analyticsLog": "analytics.jsonl"}
+//  "leaderboardSalt": "...", "queueKey": "...", "analyticsLogFile": "analytics.jsonl"}
 
 #include <string>
 
