@@ -14,12 +14,24 @@ struct Kind {
 };
 
 const Kind& kindFor(int kind) {
-    static const Kind kSmall{"empty_general_hud.png", "number_background_border_small.png",
-                             "number_background_slice_small.png", false, 10, 14};
-    static const Kind kSmallWithCaps{"empty_general_hud.png", "number_background_border_small.png",
-                                     "number_background_slice_small.png", true, 10, 14};
-    static const Kind kMedium{"empty_general_hud.png", "number_background_border_medium.png",
-                              "number_background_slice_medium.png", true, 10, 14};
+    static const Kind kSmall{"empty_general_hud.png",
+                             "number_background_border_small.png",
+                             "number_background_slice_small.png",
+                             false,
+                             10,
+                             14};
+    static const Kind kSmallWithCaps{"empty_general_hud.png",
+                                     "number_background_border_small.png",
+                                     "number_background_slice_small.png",
+                                     true,
+                                     10,
+                                     14};
+    static const Kind kMedium{"empty_general_hud.png",
+                              "number_background_border_medium.png",
+                              "number_background_slice_medium.png",
+                              true,
+                              10,
+                              14};
     switch (kind) {
     case 3:
         return kSmall;
@@ -66,7 +78,9 @@ bool NumberBackground::initWithKind(int kind, int alignment, float width) {
     _rightCap->setOpacity(102);
     addChild(_rightCap);
     _slice->setOpacity(102);
-    _slice->setAnchorPoint(alignment == 0 ? gx::Vec2(0, 0.5f) : alignment == 2 ? gx::Vec2(1, 0.5f) : gx::Vec2(0.5f, 0.5f));
+    _slice->setAnchorPoint(alignment == 0   ? gx::Vec2(0, 0.5f)
+                           : alignment == 2 ? gx::Vec2(1, 0.5f)
+                                            : gx::Vec2(0.5f, 0.5f));
     addChild(_slice);
     setWidth(width);
     return true;

@@ -47,11 +47,11 @@ void ProgressBarController::tweenBarToWidthWithRatio(float ratio, float duration
     _tweenStartRatio = _currentTweenWidthRatio = _currentWidthRatio;
     _tweenTargetRatio = ratio;
     stopActionByTag(kTweenTag);
-    auto* sequence = gx::Sequence::create(
-        gx::DelayTime::create(delay),
-        gx::EaseSineInOut::create(
-            gx::ActionTween::create(duration, "_currentTweenWidthRatio", _tweenStartRatio, _tweenTargetRatio)),
-        gx::CallFunc::create([this] { finishTween(); }), nullptr);
+    auto* sequence =
+        gx::Sequence::create(gx::DelayTime::create(delay),
+                             gx::EaseSineInOut::create(gx::ActionTween::create(duration, "_currentTweenWidthRatio",
+                                                                               _tweenStartRatio, _tweenTargetRatio)),
+                             gx::CallFunc::create([this] { finishTween(); }), nullptr);
     sequence->setTag(kTweenTag);
     runAction(sequence);
 }

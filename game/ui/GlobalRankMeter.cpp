@@ -166,8 +166,8 @@ void GlobalRankMeter::animateToCurrentStatus() {
         _targetPercentage = percentageOf(rank, total);
         duration = 0.8f;
         runAction(gx::Sequence::create(
-            gx::EaseSineOut::create(gx::ActionTween::create(0.8f, "_percentage", _percentage, _targetPercentage)),
-            end, nullptr));
+            gx::EaseSineOut::create(gx::ActionTween::create(0.8f, "_percentage", _percentage, _targetPercentage)), end,
+            nullptr));
     }
     if (!_isAnimating) return;
     // The needle overshoots in the direction it moves, then settles.

@@ -180,8 +180,7 @@ void RichTextKX::initRenderer() {
     addProtectedChild(renderersContainer, 0, -1);
 }
 
-bool RichTextKX::parseMarkup(const std::string& markup, const std::string& fontName, const Size& box,
-                             float fontSize) {
+bool RichTextKX::parseMarkup(const std::string& markup, const std::string& fontName, const Size& box, float fontSize) {
     if (!init()) return false;
     ignoreContentAdaptWithSize(false);
     setContentSize(box);
@@ -398,8 +397,8 @@ void RichTextKX::finishLabel(Label* label, RichElementKXText* element) {
     label->setTextColor(element->textColor);
     if (element->underlineThickness > 0) {
         const Color4B color = element->underlineColor.a != 0 ? element->underlineColor : element->textColor;
-        auto* bar = LayerColor::create(color, label->getContentSize().width,
-                                       static_cast<float>(element->underlineThickness));
+        auto* bar =
+            LayerColor::create(color, label->getContentSize().width, static_cast<float>(element->underlineThickness));
         label->setUserObject(bar);
     }
     if (element->linkCallback) {

@@ -125,8 +125,7 @@ public:
     using LinkCallback = std::function<void(const std::string&)>;
 
     // Null only when the widget cannot be initialised.
-    static RichTextKX* create(const std::string& markup, const std::string& fontName, const Size& box,
-                              float fontSize);
+    static RichTextKX* create(const std::string& markup, const std::string& fontName, const Size& box, float fontSize);
     ~RichTextKX() override;
 
     std::string getDescription() const override;

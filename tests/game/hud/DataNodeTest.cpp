@@ -55,9 +55,9 @@ TEST_F(DataNodeTest, IntegerTweenTruncatesTowardZeroAndEndsExactly) {
 TEST_F(DataNodeTest, IntegerTweenRunsAsAnAction) {
     auto* scene = Scene::create();
     if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
     frame(1.0f / 60);
     auto node = DataNode::create();
     scene->addChild(node.get());

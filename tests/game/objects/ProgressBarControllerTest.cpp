@@ -53,14 +53,14 @@ TEST_F(ProgressBarControllerTest, PiecesAtWidths) {
     };
     const Case cases[] = {
         {0, 0, 0, 0, 0.8f, -79},
-        {3.4f, 0, 0, 3.0f / 7, 0.8f + 0.2f * 3 / 7, -76},     // rounded to 3, inside the left end
-        {7, 0, 0, 1, 1, -72},                                 // exactly the end piece
-        {80, 73.0f / 5, 0, 1, 1, 1},                          //
-        {151, 144.0f / 5, -0.0f, 1, 1, 72},                   // the right end starts
-        {154.5f, 144.0f / 5, -(1 - 3.0f / 7), 1, 1, 76},      // 155, halves away from zero
-        {158, 144.0f / 5, -1, 1, 1, 79},                      //
-        {500, 144.0f / 5, -1, 1, 1, 79},                      // held to the bar width
-        {-20, 0, 0, 0, 0.8f, -79},                            //
+        {3.4f, 0, 0, 3.0f / 7, 0.8f + 0.2f * 3 / 7, -76}, // rounded to 3, inside the left end
+        {7, 0, 0, 1, 1, -72},                             // exactly the end piece
+        {80, 73.0f / 5, 0, 1, 1, 1},                      //
+        {151, 144.0f / 5, -0.0f, 1, 1, 72},               // the right end starts
+        {154.5f, 144.0f / 5, -(1 - 3.0f / 7), 1, 1, 76},  // 155, halves away from zero
+        {158, 144.0f / 5, -1, 1, 1, 79},                  //
+        {500, 144.0f / 5, -1, 1, 1, 79},                  // held to the bar width
+        {-20, 0, 0, 0, 0.8f, -79},                        //
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

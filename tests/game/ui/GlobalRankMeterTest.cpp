@@ -37,8 +37,8 @@ TEST(GlobalRankMeterFormulaTest, PercentNeedleAndSegments) {
         float percentage;
         int lit; // segments lit from the first
     };
-    for (const Segments& s : {Segments{0.1f, 5}, Segments{20, 5}, Segments{20.05f, 4}, Segments{40, 4},
-                              Segments{60, 3}, Segments{80, 2}, Segments{80.5f, 1}, Segments{100, 1}}) {
+    for (const Segments& s : {Segments{0.1f, 5}, Segments{20, 5}, Segments{20.05f, 4}, Segments{40, 4}, Segments{60, 3},
+                              Segments{80, 2}, Segments{80.5f, 1}, Segments{100, 1}}) {
         for (int segment = 1; segment <= 5; ++segment)
             EXPECT_EQ(GlobalRankMeter::segmentOpacity(segment, s.percentage), segment <= s.lit ? 255 : 51)
                 << s.percentage << "% segment " << segment;

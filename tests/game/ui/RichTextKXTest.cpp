@@ -82,8 +82,7 @@ const MarkupCase kMarkupCases[] = {
     {"ShadowOnAndOff", "<shadow>a</shadow>b", "T'a' 20 FZY4JW.TTF FFFFFFFF s\nT'b' 20 FZY4JW.TTF FFFFFFFF\n"},
     {"LinkQuoted", "<link=\"http://a/b\">go</link>!",
      "T'go' 20 FZY4JW.TTF FFFFFFFF l=http://a/b/http://a/b\nT'!' 20 FZY4JW.TTF FFFFFFFF\n"},
-    {"UnderlineTakesTextColour", "<color=10203040><u>a",
-     "T'a' 20 FZY4JW.TTF 10203040 u=2/10203040\n"},
+    {"UnderlineTakesTextColour", "<color=10203040><u>a", "T'a' 20 FZY4JW.TTF 10203040 u=2/10203040\n"},
     {"UnderlineOwnColour", "<u=FF0000FF>a</u>b",
      "T'a' 20 FZY4JW.TTF FFFFFFFF u=2/FF0000FF\nT'b' 20 FZY4JW.TTF FFFFFFFF\n"},
     {"GreaterThanOutsideTagIsText", "a>b", "T'a>b' 20 FZY4JW.TTF FFFFFFFF\n"},
@@ -260,9 +259,9 @@ TEST_F(RichTextTest, LinkEntriesFollowTheCurrentLabelsOnly) {
 TEST_F(RichTextTest, DrawsOnceLaidOutAndNothingWhileDisabled) {
     auto* scene = Scene::create();
     if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
     RichTextKX* widget = RichTextKX::create("x", kFont, Size(300, 100), 20);
     ASSERT_NE(widget, nullptr);
     scene->addChild(widget);
@@ -296,11 +295,40 @@ TEST(RichTextNamesTest, FontNamesAndUtf8Helpers) {
 TEST_F(RichTextTest, RandomMarkupIsAlwaysSafe) {
     ResourceReportCapture capture; // glyphs random text lacks are not the point here
     std::mt19937 random(20261213);
-    const std::vector<std::string> pieces = {
-        "<size=", "<size=999999999999>", "</size>", "<fontname=\"", "<fontname=\"../x\">", "</fontname>",
-        "<outline=", "<outline=4=FFFFFFFF>", "</outline>", "<shadow>", "</shadow>", "<link=\"", "</link>",
-        "<img=\"", "<img=\"x.png\">", "<color=", "<color=ZZ>", "</color>", "<u", "<u=>", "</u>", "<", ">", "=",
-        "\"", "\n", "a", "bc ", "僵", "\xE5", "\xC3", "\xFF", "\x80", "  "};
+    const std::vector<std::string> pieces = {"<size=",
+                                             "<size=999999999999>",
+                                             "</size>",
+                                             "<fontname=\"",
+                                             "<fontname=\"../x\">",
+                                             "</fontname>",
+                                             "<outline=",
+                                             "<outline=4=FFFFFFFF>",
+                                             "</outline>",
+                                             "<shadow>",
+                                             "</shadow>",
+                                             "<link=\"",
+                                             "</link>",
+                                             "<img=\"",
+                                             "<img=\"x.png\">",
+                                             "<color=",
+                                             "<color=ZZ>",
+                                             "</color>",
+                                             "<u",
+                                             "<u=>",
+                                             "</u>",
+                                             "<",
+                                             ">",
+                                             "=",
+                                             "\"",
+                                             "\n",
+                                             "a",
+                                             "bc ",
+                                             "僵",
+                                             "\xE5",
+                                             "\xC3",
+                                             "\xFF",
+                                             "\x80",
+                                             "  "};
     for (int round = 0; round < 200; ++round) {
         std::string markup;
         const int count = static_cast<int>(random() % 24);
