@@ -17,6 +17,7 @@
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "game/online/OnlineServicesSetup.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
 #include "platform/AppController.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     AppDelegate::connectServices();
     OnlineSettings::setGameServerOverride(gameServer);
     online::connectShellHooks();
+    installOnlineServices();
     AppController controller(app, options);
     int result = controller.run();
     if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());

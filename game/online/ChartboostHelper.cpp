@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 
 namespace {
 
@@ -17,6 +17,10 @@ bool interstitialsDisabled() {
 bool s_sessionStarted = false;
 
 } // namespace
+
+int networkReachabilityStatus() {
+    return OnlineSettings::get().gameServer.empty() ? 0 : 1;
+}
 
 ChanceAdDelegate* ChanceAdDelegate::getInstance() {
     static ChanceAdDelegate instance;

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+// The reachability of the internet connection: 1 Wi-Fi, 2 cellular, anything
+// else none. This platform answers 1 while a game server is set, else 0.
+int networkReachabilityStatus();
+
 class ChanceAdDelegate {
 public:
     static ChanceAdDelegate* getInstance();

@@ -10,7 +10,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/ConnectionHandler.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 #include "game/online/VideoAdBridge.h"
 
 #include <cstdlib>
@@ -138,10 +138,11 @@ void FyberHelper::loadReadyFlag() {
 
 void FyberHelper::downloadLimits() {
     if (_limitsRequest) return;
-    const std::string& base = onlineServiceSettings().downloadUrl;
+    const std::string& base = OnlineSettings::get().downloadServer;
     // No download server: the cached or default values stay.
     if (base.empty()) return;
-    _limitsRequest = ConnectionHandler::getInstance()->send(base + kLimitsPath, false, "", true);
+    _limitsRequest =
+        ConnectionHandler::getInstance()->send(ConnectionHandler::joinUrl(base, kLimitsPath), false, "", true);
 }
 
 void FyberHelper::onConnectionRequestFinished(const ConnectionResult& result) {

@@ -12,7 +12,7 @@
 #include "game/hud/PauseManager.h"
 #include "game/online/ConnectionHandler.h"
 #include "game/online/GameCenterManager.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,23 +340,25 @@ bool GameCenterHelper::isGameCenterReady() const {
 void GameCenterHelper::submitLeaderboardScore() {
     if (_submissionsBlocked || !isGameCenterReady() || !_versionChecked || !_versionAccepted || _leaderboardRequest)
         return;
-    const std::string& base = onlineServiceSettings().leaderboardUrl;
+    const std::string& base = OnlineSettings::get().leaderboardServer;
     if (base.empty()) return;
     const std::string player = formatString("Apple%s", gameCenterLocalPlayerId().c_str());
     const double nonce = std::floor(getDeviceTime());
-    const std::string& salt = onlineServiceSettings().leaderboardSalt;
+    const std::string& salt = OnlineSettings::get().leaderboardSalt;
     const std::string digestInput = formatString("%s&%d&%F&%s", player.c_str(), _perfectHunts, nonce, salt.c_str());
     const std::string hash = sha256HexLower(digestInput);
     const std::string body =
         formatString("player=%s&score=%d&nonce=%F&hash=%s", player.c_str(), _perfectHunts, nonce, hash.c_str());
-    _leaderboardRequest = ConnectionHandler::getInstance()->send(base + "/leaderboard", true, body, true);
+    _leaderboardRequest =
+        ConnectionHandler::getInstance()->send(ConnectionHandler::joinUrl(base, "/leaderboard"), true, body, true);
 }
 
 void GameCenterHelper::checkServerVersion() {
     if (!isGameCenterReady() || _versionRequest || _versionChecked) return;
-    const std::string& base = onlineServiceSettings().leaderboardUrl;
+    const std::string& base = OnlineSettings::get().leaderboardServer;
     if (base.empty()) return;
-    _versionRequest = ConnectionHandler::getInstance()->send(base + "/version", false, "check=1", false);
+    _versionRequest =
+        ConnectionHandler::getInstance()->send(ConnectionHandler::joinUrl(base, "/version"), false, "check=1", false);
 }
 
 void GameCenterHelper::onConnectionRequestFinished(const ConnectionResult& result) {

@@ -6,7 +6,7 @@
 #include "engine/files/UserDefault.h"
 #include "game/app/QMUtils.h"
 #include "game/data/SaveLoadWrapper.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -158,7 +158,7 @@ gx::ValueMap GCManager::readQueueFile() const {
     if (data.isNull()) return gx::ValueMap();
     std::string plain;
     if (!queueFileDecrypt(std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()),
-                          onlineServiceSettings().queueFileKey, plain)) {
+                          OnlineSettings::get().queueKey, plain)) {
         gx::logAt(gx::LogLevel::Warning, "Game Center: the queue file does not decrypt; starting empty");
         return gx::ValueMap();
     }
@@ -171,7 +171,7 @@ bool GCManager::writeQueueFile(const gx::ValueMap& root) const {
     auto* files = gx::FileUtils::getInstance();
     if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
     const std::string cipher =
-        queueFileEncrypt(qm::SaveLoadWrapper::printDictionary(root), onlineServiceSettings().queueFileKey);
+        queueFileEncrypt(qm::SaveLoadWrapper::printDictionary(root), OnlineSettings::get().queueKey);
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size());
     if (files->writeDataToFile(data, path)) return true;

@@ -90,6 +90,17 @@ public:
     // Lets the next loadFixedActivities read the file again (a new run).
     static void resetFixedActivitiesFlag();
 
+    // ---- black market (game/online/BlackMarkeData.cpp)
+    // Reads "blackMarke.csv" into the catalogue when it is empty.
+    void loadBlackMarketCatalogue();
+    void saveBlackMarketOffers();
+    // Reads the saved offers back when the list is empty.
+    void loadBlackMarketOffers();
+    // A resource offer's amount for a tier 0..3 and a plant kind.
+    int getResourceOfferAmount(int tier, int plantKind);
+    // Prices a piece offer of tier 0..2; returns its piece count.
+    int setPieceOfferPrice(const std::shared_ptr<BlackMarkeData>& offer, int tier);
+
     std::map<int, std::vector<std::shared_ptr<BlackMarkeData>>> blackMarketCatalogue;
     std::vector<std::shared_ptr<BlackMarkeData>> blackMarketOffers;
     std::vector<std::shared_ptr<ActivityData>> activities;

@@ -19,7 +19,7 @@
 #include "game/online/ConnectionHandler.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameCenterManager.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
 #include "tools/gameserver/GameServer.h"
@@ -77,7 +77,7 @@ protected:
         GameCenterDelegate::destroyInstance();
         GCManager::setService(nullptr);
         GCManager::setQueueFilePath("");
-        resetOnlineServiceSettings();
+        OnlineSettings::set(OnlineSettings());
         restartData();
         removeTree(folder);
     }
@@ -259,7 +259,7 @@ TEST_F(AchievementsTest, ProfileExportAndRestoreCarryBothRecords) {
 TEST_F(AchievementsTest, GameCenterIsUsedOnlyWhileTheSwitchIsClear) {
     auto gc = std::make_shared<RecordingGameCenter>();
     GCManager::setService(gc);
-    onlineServiceSettings().leaderboardUrl = "http://127.0.0.1:9"; // nothing may be sent there
+    OnlineSettings::get().leaderboardServer = "http://127.0.0.1:9"; // nothing may be sent there
     auto helper = GameCenterHelper::getInstance();
     setPlayerLevel(10);
     helper->setAchievementProgress(24, 1);
@@ -273,7 +273,7 @@ TEST_F(AchievementsTest, GameCenterIsUsedOnlyWhileTheSwitchIsClear) {
     EXPECT_FALSE(PauseManager::getInstance()->isPaused());
 
     DebugVariables::getInstance()->gameCenterDisabled = false;
-    onlineServiceSettings().leaderboardUrl = "";
+    OnlineSettings::get().leaderboardServer = "";
     helper = restart();
     setPlayerLevel(10);
     helper->setAchievementProgress(24, 1);
@@ -295,7 +295,7 @@ protected:
         server = std::make_unique<gameserver::GameServer>(options);
         std::string error;
         ASSERT_TRUE(server->start(&error)) << error;
-        onlineServiceSettings().leaderboardUrl = server->baseUrl();
+        OnlineSettings::get().leaderboardServer = server->baseUrl();
         GCManager::setService(std::make_shared<RecordingGameCenter>());
         DebugVariables::getInstance()->gameCenterDisabled = false;
     }
@@ -341,7 +341,7 @@ TEST_F(LeaderboardTest, VersionThenSignedScoreStoresRankAndTotal) {
 }
 
 TEST_F(LeaderboardTest, WrongSaltIsRefusedAndBlocksFurtherSubmissions) {
-    onlineServiceSettings().leaderboardSalt = "not-the-servers-salt-000000000000";
+    OnlineSettings::get().leaderboardSalt = "not-the-servers-salt-000000000000";
     auto helper = GameCenterHelper::getInstance();
     setPlayerLevel(10);
     helper->checkServerVersion();
@@ -356,7 +356,7 @@ TEST_F(LeaderboardTest, WrongSaltIsRefusedAndBlocksFurtherSubmissions) {
 }
 
 TEST_F(LeaderboardTest, VersionCheckWithoutAServerIsRefused) {
-    onlineServiceSettings().leaderboardUrl = "http://127.0.0.1:" + std::to_string(closedPort());
+    OnlineSettings::get().leaderboardServer = "http://127.0.0.1:" + std::to_string(closedPort());
     auto helper = GameCenterHelper::getInstance();
     setPlayerLevel(10);
     helper->checkServerVersion();
@@ -398,7 +398,9 @@ TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
         EXPECT_EQ(result->failed, c.failed) << c.path << " json " << c.json;
         EXPECT_EQ(result->values.size(), c.members) << c.path;
     }
-    auto v = ConnectionHandler::parseReply(R"({"a": 1, "b": -2, "s": "x", "f": 1.5, "t": true, "big": 4000000000})");
+    ValueMap v;
+    ASSERT_TRUE(
+        ConnectionHandler::convertJson(R"({"a": 1, "b": -2, "s": "x", "f": 1.5, "t": true, "big": 4000000000})", v));
     EXPECT_EQ(v["a"], Value(1));
     EXPECT_EQ(v["b"], Value(-2));
     EXPECT_EQ(v["s"], Value("x"));

@@ -11,7 +11,7 @@
 #include "game/hud/PauseManager.h"
 #include "game/online/AnalyticsLibraryBridge.h"
 #include "game/online/ChartboostHelper.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 #include "game/online/VideoAdBridge.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         auto debug = DebugVariables::getInstance();
         debug->interstitialAdsDisabled = false;
         debug->releaseBuild = true;
-        resetOnlineServiceSettings();
+        OnlineSettings::set(OnlineSettings());
         ChanceAdDelegate::resetSession();
         ChartboostHelper::getInstance()->resetSession();
         PauseManager::getInstance()->resumeFromInterstitial();
@@ -57,7 +57,7 @@ TEST_F(InterstitialTest, NetworkIsReachableExactlyWhileAGameServerIsSet) {
         int status;
     } cases[] = {{"", 0}, {"https://game.example.org/", 1}, {"http://127.0.0.1:8420/", 1}};
     for (const auto& c : cases) {
-        onlineServiceSettings().gameServerUrl = c.server;
+        OnlineSettings::get().gameServer = c.server;
         EXPECT_EQ(networkReachabilityStatus(), c.status) << c.server;
         EXPECT_EQ(helper->hasNetwork(), c.status == 1) << c.server;
         // No interstitial service: never an ad, on Wi-Fi or not.

@@ -9,7 +9,7 @@
 #include "engine/files/UserDefault.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "game/online/GameCenterManager.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
         GameCenterDelegate::destroyInstance();
         GCManager::setService(nullptr);
         GCManager::setQueueFilePath("");
-        resetOnlineServiceSettings();
+        OnlineSettings::set(OnlineSettings());
         for (const char* flag : {"scoresSyncedG:1001", "achievementsSyncedG:1001"})
             UserDefault::getInstance()->setBoolForKey(flag, false);
         removeTree(dir);
@@ -142,7 +142,7 @@ TEST_F(GameCenterManagerTest, QueueFileIsAesEcbOfTheDictionaryUnderTheSettingKey
     const std::string cipher(reinterpret_cast<const char*>(raw.getBytes()), raw.getSize());
     EXPECT_EQ(cipher.size() % 16, 0u);
     std::string plain;
-    ASSERT_TRUE(queueFileDecrypt(cipher, kDefaultQueueFileKey, plain));
+    ASSERT_TRUE(queueFileDecrypt(cipher, OnlineSettings::kDefaultQueueKey, plain));
     ValueMap root =
         qm::SaveLoadWrapper::parseDictionary(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
     EXPECT_EQ(root["G:1001"].asValueMap()["leaderboard1"].asInt(), 12);
@@ -160,10 +160,10 @@ TEST_F(GameCenterManagerTest, QueueFileIsAesEcbOfTheDictionaryUnderTheSettingKey
     EXPECT_EQ(out.substr(0, 16), std::string(reinterpret_cast<const char*>(expected), 16));
 
     // A short key text is padded with zero bytes; an unreadable file reads as empty.
-    std::string padded = "Zh7QmW2pX9kT4vRc";
+    std::string padded = OnlineSettings::kDefaultQueueKey;
     padded.resize(32, '\0');
-    EXPECT_EQ(queueFileEncrypt("abc", kDefaultQueueFileKey), queueFileEncrypt("abc", padded));
-    onlineServiceSettings().queueFileKey = "OtherKeyOtherKey";
+    EXPECT_EQ(queueFileEncrypt("abc", OnlineSettings::kDefaultQueueKey), queueFileEncrypt("abc", padded));
+    OnlineSettings::get().queueKey = "OtherKeyOtherKey";
     EXPECT_TRUE(manager->readQueueFile().empty());
 }
 

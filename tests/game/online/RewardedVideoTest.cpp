@@ -17,7 +17,7 @@
 #include "game/hud/PauseManager.h"
 #include "game/online/ConnectionHandler.h"
 #include "game/online/FyberHelper.h"
-#include "game/online/OnlineServiceSettings.h"
+#include "game/online/OnlineSettings.h"
 #include "game/online/VideoAdBridge.h"
 #include "support/DirectorTest.h"
 #include "support/LocalHttpServer.h"
@@ -57,7 +57,7 @@ protected:
         PauseManager::getInstance()->videoAdFinished();
         DebugVariables::getInstance()->rewardedVideoDisabled = false;
         FyberHelper::destroyInstance();
-        resetOnlineServiceSettings();
+        OnlineSettings::set(OnlineSettings());
         setDeviceClock(nullptr);
         QMNSUD::unload();
         UserDefault::destroyInstance();
@@ -234,7 +234,7 @@ TEST_F(RewardedVideoTest, LimitsFileReplacesWhatItHoldsAsWholeNumbers) {
         {R"({})", 6, 3600, 3, 1, false},
         {"not json", 6, 3600, 3, 1, false},
     };
-    onlineServiceSettings().downloadUrl = files.url("");
+    OnlineSettings::get().downloadServer = files.url("");
     for (const auto& c : cases) {
         body = c.body;
         FyberHelper::destroyInstance();
@@ -265,7 +265,7 @@ TEST_F(RewardedVideoTest, GameServerHandsOutTheEightLimits) {
     gameserver::GameServer server(options);
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
-    onlineServiceSettings().downloadUrl = server.baseUrl();
+    OnlineSettings::get().downloadServer = server.baseUrl();
     auto helper = FyberHelper::getInstance();
     ASSERT_TRUE(pumpUntil([&] { return !helper->isLimitsRequestInFlight(); }));
     EXPECT_EQ(helper->limitPerDayMap(), 8);
