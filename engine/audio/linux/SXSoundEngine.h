@@ -58,7 +58,8 @@ public:
 
     ALCcontext* openALContext() const { return _context; }
     bool functioning() const { return _functioning; }
-    ALenum lastErrorCode() const { return _lastErrorCode; }
+    /** Why the last failed operation failed (empty when none has); a copy, since the loader thread also writes it. */
+    std::string getLastError() const;
     bool getGainWorks() const { return _getGainWorks; }
     float asynchLoadProgress() const { return _asynchLoadProgress.load(); }
     void setAsynchLoadProgress(float progress) { _asynchLoadProgress.store(progress); }
@@ -144,6 +145,12 @@ private:
     bool _mute = false;
     bool _enabled = true;
     ALenum _lastErrorCode = AL_NO_ERROR;
+    mutable std::mutex _lastErrorMutex;
+    std::string _lastError;
+    // Records why an operation failed; answers false so that a failure path can return it.
+    bool fail(const std::string& why);
+    // Reads OpenAL's error flag; on an error records "<operation>: <OpenAL's text>" and answers false.
+    bool checkAL(const char* operation);
     bool _functioning = false;
     std::atomic<float> _asynchLoadProgress{0.0f};
     bool _getGainWorks = false;
