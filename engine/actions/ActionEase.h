@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/scene/Action.h"
 
 namespace gx {
@@ -21,7 +23,7 @@ public:
     bool initWithAction(ActionInterval* action);
 
 protected:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 class EaseRateAction : public ActionEase {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <functional>
 
 #include "engine/scene/Action.h"
@@ -73,7 +75,7 @@ public:
     bool initWithTarget(Ref* target);
 
 protected:
-    Ref* _selectorTarget = nullptr;
+    RefPtr<Ref> _selectorTarget;
     SelectorType _callFunc = nullptr;
     std::function<void()> _function;
 };
@@ -110,7 +112,7 @@ public:
     bool initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
 
 protected:
-    Ref* _object = nullptr;
+    RefPtr<Ref> _object;
     SelectorTypeO _callFuncO = nullptr;
 };
 

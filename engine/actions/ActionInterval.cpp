@@ -143,17 +143,12 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
         return false;
     }
     ActionInterval::initWithDuration(actionOne->getDuration() + actionTwo->getDuration());
-    actionOne->retain();
-    actionTwo->retain();
     _actions[0] = actionOne;
     _actions[1] = actionTwo;
     return true;
 }
 
-Sequence::~Sequence() {
-    safeRelease(_actions[0]);
-    safeRelease(_actions[1]);
-}
+Sequence::~Sequence() = default;
 
 Sequence* Sequence::clone() const {
     FiniteTimeAction* first = _actions[0]->clone();
@@ -259,18 +254,14 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* acti
         _one = Sequence::createWithTwoActions(action1, DelayTime::create(d2 - d1));
     }
     if (!_one || !_two) {
-        _one = _two = nullptr;
+        _one.reset();
+        _two.reset();
         return false;
     }
-    _one->retain();
-    _two->retain();
     return true;
 }
 
-Spawn::~Spawn() {
-    safeRelease(_one);
-    safeRelease(_two);
-}
+Spawn::~Spawn() = default;
 
 Spawn* Spawn::clone() const {
     FiniteTimeAction* one = _one->clone();
@@ -323,14 +314,11 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
     if (!action) {
         return false;
     }
-    action->retain();
     _innerAction = action;
     return true;
 }
 
-RepeatForever::~RepeatForever() {
-    safeRelease(_innerAction);
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
     ActionInterval* inner = _innerAction->clone();
@@ -727,12 +715,10 @@ bool FadeTo::initWithDuration(float duration, unsigned char opacity) {
     return true;
 }
 
-FadeTo::~FadeTo() {
-    setReverseAction(nullptr);
-}
+FadeTo::~FadeTo() = default;
 
 void FadeTo::setReverseAction(FadeTo* partner) {
-    safeAssign(_reverseAction, partner);
+    _reverseAction = partner;
 }
 
 FadeTo* FadeTo::clone() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 #include "engine/scene/Action.h"
@@ -54,7 +56,7 @@ public:
     FiniteTimeAction* getSecond() const { return _actions[1]; }
 
 private:
-    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> _actions[2];
     float _split = 0;
     int _last = -1;
 };
@@ -77,8 +79,8 @@ public:
     bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
 
 private:
-    FiniteTimeAction* _one = nullptr;
-    FiniteTimeAction* _two = nullptr;
+    RefPtr<FiniteTimeAction> _one;
+    RefPtr<FiniteTimeAction> _two;
 };
 
 // Restarts its inner action endlessly, carrying each repetition's overshoot
@@ -101,7 +103,7 @@ public:
     bool initWithAction(ActionInterval* action);
 
 private:
-    ActionInterval* _innerAction = nullptr;
+    RefPtr<ActionInterval> _innerAction;
 };
 
 // Moves by a delta; several moves running at once add up.
@@ -267,7 +269,7 @@ protected:
 
     unsigned char _toOpacity = 0;
     unsigned char _fromOpacity = 0;
-    FadeTo* _reverseAction = nullptr;
+    RefPtr<FadeTo> _reverseAction;
 };
 
 class FadeIn : public FadeTo {

@@ -42,8 +42,9 @@ protected:
 
     void setNewScene(float dt);
 
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    // Members go in reverse order: the incoming scene is let go first.
+    RefPtr<Scene> _outScene;
+    RefPtr<Scene> _inScene;
     float _duration = 0.f;
     bool _isInSceneOnTop = false;
     bool _isSendCleanupToScene = false;

@@ -49,13 +49,12 @@ HttpClient* HttpClient::getInstance() {
 
 HttpClient::HttpClient() {
     std::memset(_responseMessage, 0, sizeof(_responseMessage));
-    _requestSentinel = new HttpRequest();
+    _requestSentinel = RefPtr<HttpRequest>::adopt(new HttpRequest());
     _scheduler = Scheduler::getMainThreadScheduler();
     increaseThreadCount();
 }
 
 HttpClient::~HttpClient() {
-    if (_requestSentinel) _requestSentinel->release();
     std::string cookieFile;
     {
         std::lock_guard<std::mutex> lock(_cookieFileMutex);

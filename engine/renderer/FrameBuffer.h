@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -123,8 +124,8 @@ protected:
     int8_t _clearStencil = 0;
     unsigned _width = 0;
     unsigned _height = 0;
-    RenderTargetBase* _rt = nullptr;
-    RenderTargetDepthStencil* _rtDepthStencil = nullptr;
+    RefPtr<RenderTargetBase> _rt;
+    RefPtr<RenderTargetDepthStencil> _rtDepthStencil;
     bool _isDefault = false;
     uint8_t _fid = 0;
 };

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -181,7 +182,7 @@ protected:
     std::unordered_map<int, UniformValue> _uniforms;
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
-    GLProgram* _glprogram = nullptr;
+    RefPtr<GLProgram> _glprogram;
     Node* _nodeBinding = nullptr; // not retained
     std::unordered_map<std::string, std::string> _autoBindings;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -213,8 +214,8 @@ public:
 
 private:
     unsigned _textureName = 0;
-    StateBlock* _state = nullptr;
-    RenderState* _parent = nullptr;
+    RefPtr<StateBlock> _state;
+    RefPtr<RenderState> _parent;
 };
 
 } // namespace gx

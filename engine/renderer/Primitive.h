@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -35,7 +36,7 @@ protected:
     VertexData() = default;
 
     struct Stream {
-        VertexBuffer* buffer; // retained
+        RefPtr<VertexBuffer> buffer;
         VertexStreamAttribute attribute;
     };
     std::map<int, Stream> _vertexStreams; // ascending location
@@ -62,8 +63,8 @@ public:
 protected:
     Primitive() = default;
 
-    VertexData* _verts = nullptr;    // retained
-    IndexBuffer* _indices = nullptr; // retained, may be null
+    RefPtr<VertexData> _verts;
+    RefPtr<IndexBuffer> _indices; // may be null
     int _start = 0;
     int _count = 0;
     unsigned _type = 0;

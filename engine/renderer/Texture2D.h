@@ -2,6 +2,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <map>
@@ -198,7 +199,7 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
-    GLProgram* _shaderProgram = nullptr;
+    RefPtr<GLProgram> _shaderProgram;
     bool _antialiasEnabled = true;
     NinePatchInfo* _ninePatchInfo = nullptr;
 };

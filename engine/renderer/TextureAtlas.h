@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -72,7 +73,7 @@ protected:
     bool _dirty = false;
     ssize_t _totalQuads = 0;
     ssize_t _capacity = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     TexturedQuad* _quads = nullptr;
     bool _useVAO = false;
     unsigned _vertexUploads = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Clonable.h"
 
@@ -35,7 +36,7 @@ public:
 protected:
     AnimationFrame() = default;
 
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     float _delayUnits = 0.0f;
     ValueMap _userInfo;
 };

@@ -97,22 +97,17 @@ Camera::Camera() {
     _viewInv = Mat4::IDENTITY;
     _viewProjection = Mat4::IDENTITY;
     _clearBrush = CameraBackgroundBrush::createDepthBrush(1.f);
-    safeRetain(_clearBrush);
 }
 
 Camera::~Camera() {
     // A camera destroyed without exiting (its parent went while running)
     // must not stay in its scene's list.
     setScene(nullptr);
-    safeReleaseNull(_fbo);
-    safeReleaseNull(_clearBrush);
 }
 
 Camera* Camera::create() {
     Camera* camera = new (std::nothrow) Camera();
-    if (!camera) return nullptr;
-    camera->initDefault();
-    camera->autorelease();
+    if (!autoreleasedOrNull(camera, camera && camera->initDefault())) return nullptr;
     camera->setDepth(0);
     return camera;
 }
@@ -323,15 +318,11 @@ void Camera::applyViewport() {
 }
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* frameBuffer) {
-    safeRetain(frameBuffer);
-    safeRelease(_fbo);
     _fbo = frameBuffer;
     if (_scene) _scene->setCameraOrderDirty();
 }
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
-    safeRetain(brush);
-    safeRelease(_clearBrush);
     _clearBrush = brush;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/scene/Node.h"
 
 namespace gx {
@@ -149,9 +151,9 @@ protected:
     mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
     int8_t _depth = -1;
-    CameraBackgroundBrush* _clearBrush = nullptr;
+    RefPtr<CameraBackgroundBrush> _clearBrush;
     Viewport _viewport;
-    experimental::FrameBuffer* _fbo = nullptr;
+    RefPtr<experimental::FrameBuffer> _fbo;
 
     static const Camera* s_visitingCamera;
     static Viewport s_defaultViewport;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -30,7 +31,7 @@ public:
 protected:
     CameraBackgroundBrush();
 
-    GLProgramState* _glProgramState = nullptr;
+    RefPtr<GLProgramState> _glProgramState;
 };
 
 // Writes a fixed depth over the whole viewport by drawing a clip-space quad

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -32,7 +34,7 @@ protected:
 
     TexturedQuad* _quads = nullptr;
     int _capacity = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
 };
 
 } // namespace gx

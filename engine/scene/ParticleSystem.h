@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -260,7 +262,7 @@ protected:
     float _endSpinVar = 0.f;
     float _emissionRate = 0.f;
     int _totalParticles = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
     int _yCoordFlipped = 1;

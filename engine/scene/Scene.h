@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -76,12 +78,12 @@ protected:
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
-    EventListenerCustom* _event = nullptr;
+    RefPtr<EventListenerCustom> _event;
 
     void* _physicsWorld = nullptr;
-    Physics3DWorld* _physics3DWorld = nullptr;
+    RefPtr<Physics3DWorld> _physics3DWorld;
     Camera* _physics3dDebugCamera = nullptr;
-    NavMesh* _navMesh = nullptr;
+    RefPtr<NavMesh> _navMesh;
     Camera* _navMeshDebugCamera = nullptr;
 };
 

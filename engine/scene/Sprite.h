@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -172,8 +174,8 @@ protected:
     bool _shouldBeHidden = false;
     Mat4 _transformToBatch;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<Texture2D> _texture;
+    RefPtr<SpriteFrame> _spriteFrame;
     TrianglesCommand* _trianglesCommand = nullptr;
     Rect _rect;
     bool _rectRotated = false;

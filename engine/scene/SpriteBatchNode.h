@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ protected:
 
     void increaseAtlasCapacity();
 
-    TextureAtlas* _textureAtlas = nullptr;
+    RefPtr<TextureAtlas> _textureAtlas;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;

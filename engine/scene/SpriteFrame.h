@@ -4,6 +4,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Clonable.h"
 
 namespace gx {
@@ -68,7 +69,7 @@ protected:
     Rect _rect;
     Vec2 _offsetInPixels;
     Size _originalSizeInPixels;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     std::string _textureFilename;
 };
 

@@ -193,14 +193,14 @@ protected:
     bool _systemFontDirty = false;
     std::string _systemFont = "Helvetica";
     float _systemFontSize = 12.0f;
-    Sprite* _textSprite = nullptr;
-    Sprite* _shadowSprite = nullptr;
+    RefPtr<Sprite> _textSprite;
+    RefPtr<Sprite> _shadowSprite;
     FontAtlas* _fontAtlas = nullptr;
     // Kept between the purge and reset events only to recognise the atlas.
     void* _purgedAtlas = nullptr;
     std::vector<SpriteBatchNode*> _batchNodes;
     std::vector<LetterInfo> _lettersInfo;
-    Sprite* _reusedLetter = nullptr;
+    RefPtr<Sprite> _reusedLetter;
     Rect _reusedRect;
     int _lengthOfString = 0;
     float _lineHeight = 0.0f;

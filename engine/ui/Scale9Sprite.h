@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -127,16 +129,16 @@ protected:
     Rect _capInsetsInternal;
     bool _positionsAreDirty = true;
 
-    Sprite* _scale9Image = nullptr;
-    Sprite* _topLeftSprite = nullptr;
-    Sprite* _topSprite = nullptr;
-    Sprite* _topRightSprite = nullptr;
-    Sprite* _leftSprite = nullptr;
-    Sprite* _centerSprite = nullptr;
-    Sprite* _rightSprite = nullptr;
-    Sprite* _bottomLeftSprite = nullptr;
-    Sprite* _bottomSprite = nullptr;
-    Sprite* _bottomRightSprite = nullptr;
+    RefPtr<Sprite> _scale9Image;
+    RefPtr<Sprite> _topLeftSprite;
+    RefPtr<Sprite> _topSprite;
+    RefPtr<Sprite> _topRightSprite;
+    RefPtr<Sprite> _leftSprite;
+    RefPtr<Sprite> _centerSprite;
+    RefPtr<Sprite> _rightSprite;
+    RefPtr<Sprite> _bottomLeftSprite;
+    RefPtr<Sprite> _bottomSprite;
+    RefPtr<Sprite> _bottomRightSprite;
 
     bool _scale9Enabled = true;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;

@@ -202,7 +202,7 @@ protected:
     Vec2 _positionPercent;
     bool _hitted = false;
     const Camera* _hittedByCamera = nullptr;
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;
     Vec2 _touchEndPosition;

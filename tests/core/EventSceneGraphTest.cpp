@@ -161,7 +161,7 @@ TEST_F(EventSceneGraphTest, MouseEventsAreOfferedOncePerVisibleCameraOthersOnce)
 
 // The director keeps its running scene to itself; this reaches the slot.
 struct RunningSlot : Director {
-    static Scene* Director::*get() { return &RunningSlot::_runningScene; }
+    static RefPtr<Scene> Director::*get() { return &RunningSlot::_runningScene; }
 };
 
 TEST_F(EventSceneGraphTest, WithoutARunningSceneTheOrderIsKeptAndSortedLater) {
