@@ -28,11 +28,11 @@ public:
     };
     static const char* const ANIMATION_FRAME_DISPLAYED_NOTIFICATION;
 
-    static Animate* create(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
 
     ~Animate() override;
 
-    bool initWithAnimation(Animation* animation);
+    [[nodiscard]] bool initWithAnimation(Animation* animation);
 
     Animation* getAnimation() const { return _animation; }
     void setAnimation(Animation* animation);

@@ -26,7 +26,7 @@ bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
         return false;
     }
-    ActionInterval::initWithDuration(action->getDuration());
+    if (!ActionInterval::initWithDuration(action->getDuration())) return false;
     _inner = action;
     return true;
 }

@@ -20,7 +20,7 @@ public:
     void stop() override;
     void update(float time) override;
 
-    bool initWithAction(ActionInterval* action);
+    [[nodiscard]] bool initWithAction(ActionInterval* action);
 
 protected:
     RefPtr<ActionInterval> _inner;
@@ -31,7 +31,7 @@ public:
     void setRate(float rate) { _rate = rate; }
     float getRate() const { return _rate; }
 
-    bool initWithAction(ActionInterval* action, float rate);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float rate);
 
 protected:
     float _rate = 0;
@@ -42,7 +42,7 @@ public:
     float getPeriod() const { return _period; }
     void setPeriod(float fPeriod) { _period = fPeriod; }
 
-    bool initWithAction(ActionInterval* action, float period = 0.3f);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float period = 0.3f);
 
 protected:
     float _period = 0.3f;
@@ -51,7 +51,7 @@ protected:
 #define GX_DECLARE_EASE_RATE(NAME)                                                                                     \
     class NAME : public EaseRateAction {                                                                               \
     public:                                                                                                            \
-        static NAME* create(ActionInterval* action, float rate);                                                       \
+        [[nodiscard]] static NAME* create(ActionInterval* action, float rate);                                         \
         NAME* clone() const override;                                                                                  \
         NAME* reverse() const override;                                                                                \
         void update(float time) override;                                                                              \
@@ -65,7 +65,7 @@ GX_DECLARE_EASE_RATE(EaseInOut)
 #define GX_DECLARE_EASE(NAME, REVERSE)                                                                                 \
     class NAME : public ActionEase {                                                                                   \
     public:                                                                                                            \
-        static NAME* create(ActionInterval* action);                                                                   \
+        [[nodiscard]] static NAME* create(ActionInterval* action);                                                     \
         NAME* clone() const override;                                                                                  \
         REVERSE* reverse() const override;                                                                             \
         void update(float time) override;                                                                              \
@@ -80,7 +80,7 @@ GX_DECLARE_EASE(EaseBackOut, ActionEase)
 
 class EaseElasticIn : public EaseElastic {
 public:
-    static EaseElasticIn* create(ActionInterval* action, float period);
+    [[nodiscard]] static EaseElasticIn* create(ActionInterval* action, float period);
     EaseElasticIn* clone() const override;
     EaseElastic* reverse() const override;
     void update(float time) override;
@@ -88,8 +88,8 @@ public:
 
 class EaseElasticOut : public EaseElastic {
 public:
-    static EaseElasticOut* create(ActionInterval* action);
-    static EaseElasticOut* create(ActionInterval* action, float period);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* action, float period);
     EaseElasticOut* clone() const override;
     EaseElastic* reverse() const override;
     void update(float time) override;

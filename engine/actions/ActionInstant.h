@@ -21,7 +21,7 @@ public:
 
 class Show : public ActionInstant {
 public:
-    static Show* create();
+    [[nodiscard]] static Show* create();
 
     void update(float time) override;
     ActionInstant* reverse() const override;
@@ -30,7 +30,7 @@ public:
 
 class Hide : public ActionInstant {
 public:
-    static Hide* create();
+    [[nodiscard]] static Hide* create();
 
     void update(float time) override;
     ActionInstant* reverse() const override;
@@ -40,13 +40,13 @@ public:
 // Removes its target from the parent.
 class RemoveSelf : public ActionInstant {
 public:
-    static RemoveSelf* create(bool isNeedCleanUp = true);
+    [[nodiscard]] static RemoveSelf* create(bool isNeedCleanUp = true);
 
     void update(float time) override;
     RemoveSelf* clone() const override;
     RemoveSelf* reverse() const override;
 
-    bool init(bool isNeedCleanUp);
+    [[nodiscard]] bool init(bool isNeedCleanUp);
 
 protected:
     bool _isNeedCleanUp = true;
@@ -57,8 +57,8 @@ class CallFunc : public ActionInstant {
 public:
     using SelectorType = void (Ref::*)();
 
-    static CallFunc* create(const std::function<void()>& func);
-    static CallFunc* create(Ref* selectorTarget, SelectorType selector);
+    [[nodiscard]] static CallFunc* create(const std::function<void()>& func);
+    [[nodiscard]] static CallFunc* create(Ref* selectorTarget, SelectorType selector);
 
     virtual ~CallFunc();
 
@@ -71,8 +71,8 @@ public:
     Ref* getTargetCallback() const { return _selectorTarget; }
     void setTargetCallback(Ref* sel);
 
-    bool initWithFunction(const std::function<void()>& func);
-    bool initWithTarget(Ref* target);
+    [[nodiscard]] bool initWithFunction(const std::function<void()>& func);
+    [[nodiscard]] bool initWithTarget(Ref* target);
 
 protected:
     RefPtr<Ref> _selectorTarget;
@@ -83,12 +83,12 @@ protected:
 // Calls a function with the node that runs the action.
 class CallFuncN : public CallFunc {
 public:
-    static CallFuncN* create(const std::function<void(Node*)>& func);
+    [[nodiscard]] static CallFuncN* create(const std::function<void(Node*)>& func);
 
     void execute() override;
     CallFuncN* clone() const override;
 
-    bool initWithFunction(const std::function<void(Node*)>& func);
+    [[nodiscard]] bool initWithFunction(const std::function<void(Node*)>& func);
 
 protected:
     std::function<void(Node*)> _functionN;
@@ -99,7 +99,7 @@ class __GXCallFuncO : public CallFunc {
 public:
     using SelectorTypeO = void (Ref::*)(Ref*);
 
-    static __GXCallFuncO* create(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
+    [[nodiscard]] static __GXCallFuncO* create(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
 
     virtual ~__GXCallFuncO();
 
@@ -109,7 +109,7 @@ public:
     Ref* getObject() const { return _object; }
     void setObject(Ref* obj);
 
-    bool initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
+    [[nodiscard]] bool initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
 
 protected:
     RefPtr<Ref> _object;

@@ -61,7 +61,7 @@ HttpClient::~HttpClient() {
         cookieFile = _cookieFilename;
     }
     std::lock_guard<std::mutex> lock(_cookieMutex);
-    if (!cookieFile.empty() && _cookie) _cookie->writeFile();
+    if (!cookieFile.empty() && _cookie) (void)_cookie->writeFile(); // nobody is left to tell
     _cookie.reset();
 }
 
@@ -161,7 +161,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
                 for (const auto& line : setCookies) _cookie->setCookieFromHeader(line, url);
                 // The client lives until the process ends, so the file is
                 // kept up to date with every reply that sets cookies.
-                _cookie->writeFile();
+                // A file that cannot be written leaves the cookies in memory for this run.
+                (void)_cookie->writeFile();
             });
     }
 

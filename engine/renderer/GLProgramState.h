@@ -141,7 +141,7 @@ public:
     ~GLProgramState() override;
 
     /** Takes the program and a default value for each of its attributes and user uniforms. */
-    bool init(GLProgram* program);
+    [[nodiscard]] bool init(GLProgram* program);
 
     void apply(const Mat4& modelView);
     void applyGLProgram(const Mat4& modelView);

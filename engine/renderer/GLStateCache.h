@@ -126,7 +126,7 @@ public:
         ~StateBlock() override;
 
         /** A new block with the defaults, autoreleased; null when memory cannot be had. */
-        static StateBlock* create();
+        [[nodiscard]] static StateBlock* create();
 
         /** Makes and retains the default block unless it exists. */
         static void initialize();

@@ -22,7 +22,7 @@ struct VertexStreamAttribute {
 /** The attribute streams of a primitive: per attribute location, a vertex buffer and the layout in it. */
 class VertexData : public Ref {
 public:
-    static VertexData* create();
+    [[nodiscard]] static VertexData* create();
     ~VertexData() override;
 
     /** Sets (or replaces) the stream for the attribute's location; false for a null buffer. */
@@ -45,7 +45,7 @@ protected:
 /** Geometry to draw: vertex data, an optional index buffer, a range and a GL primitive type. */
 class Primitive : public Ref {
 public:
-    static Primitive* create(VertexData* verts, IndexBuffer* indices, unsigned type);
+    [[nodiscard]] static Primitive* create(VertexData* verts, IndexBuffer* indices, unsigned type);
     ~Primitive() override;
 
     VertexData* getVertexData() const { return _verts; }

@@ -19,16 +19,16 @@ class Texture2D;
 class TextureAtlas : public Ref {
 public:
     // A new atlas for the texture file (through the texture cache) or texture.
-    static TextureAtlas* create(const std::string& file, ssize_t capacity);
-    static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
+    [[nodiscard]] static TextureAtlas* create(const std::string& file, ssize_t capacity);
+    [[nodiscard]] static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
 
     TextureAtlas();
     ~TextureAtlas() override;
 
     virtual std::string getDescription() const;
 
-    bool initWithFile(const std::string& file, ssize_t capacity);
-    bool initWithTexture(Texture2D* texture, ssize_t capacity);
+    [[nodiscard]] bool initWithFile(const std::string& file, ssize_t capacity);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, ssize_t capacity);
 
     ssize_t getTotalQuads() const { return _totalQuads; }
     ssize_t getCapacity() const { return _capacity; }

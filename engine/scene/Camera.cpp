@@ -122,13 +122,13 @@ bool Camera::initDefault() {
     switch (_director->getProjection()) {
     case Director::Projection::_3D: {
         const float zeye = _director->getZEye();
-        initPerspective(60.f, size.width / size.height, 10.f, zeye + size.height / 2.f);
+        (void)initPerspective(60.f, size.width / size.height, 10.f, zeye + size.height / 2.f); // cannot fail
         setPosition3D(Vec3(size.width / 2.f, size.height / 2.f, zeye));
         lookAt(Vec3(size.width / 2.f, size.height / 2.f, 0.f), Vec3(0.f, 1.f, 0.f));
         break;
     }
     case Director::Projection::_2D:
-        initOrthographic(size.width, size.height, -1024.f, 1024.f);
+        (void)initOrthographic(size.width, size.height, -1024.f, 1024.f); // cannot fail
         setPosition3D(Vec3(0.f, 0.f, 0.f));
         setRotation3D(Vec3(0.f, 0.f, 0.f));
         break;

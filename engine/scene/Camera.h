@@ -57,7 +57,7 @@ public:
         bool clipZ = true;
     };
 
-    static Camera* create();
+    [[nodiscard]] static Camera* create();
     // The default camera of the director's running scene, or null.
     static Camera* getDefaultCamera();
     // The camera whose pass is being drawn, or null outside a scene's render.
@@ -77,9 +77,9 @@ public:
     virtual void lookAt(const Vec3& target, const Vec3& up = Vec3(0.f, 1.f, 0.f));
 
     // Fits the camera to the director's window size and projection mode.
-    bool initDefault();
-    bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
-    bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
+    [[nodiscard]] bool initDefault();
+    [[nodiscard]] bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    [[nodiscard]] bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
     const Mat4& getProjectionMatrix() const { return _projection; }
     const Mat4& getViewMatrix() const;

@@ -59,7 +59,7 @@ public:
 
     Director();
     ~Director() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // --- scene stack -----------------------------------------------------
     Scene* getRunningScene() const { return _runningScene; }

@@ -45,7 +45,7 @@ public:
     // Tag value meaning "no tag".
     static constexpr int INVALID_TAG = -1;
 
-    static Node* create();
+    [[nodiscard]] static Node* create();
 
     // ---- 1. destruction -------------------------------------------------
     virtual ~Node();
@@ -245,7 +245,7 @@ public:
 
     // ---- 20. camera mask, init, cascading -------------------------------
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
     virtual void updateCascadeColor();

@@ -15,7 +15,7 @@ class Texture2D;
 class ParticleBatchNode : public Node {
 public:
     // A store of `capacity` zeroed quads drawing `texture` (retained).
-    static ParticleBatchNode* create(Texture2D* texture, int capacity);
+    [[nodiscard]] static ParticleBatchNode* create(Texture2D* texture, int capacity);
 
     ~ParticleBatchNode() override;
 
@@ -30,7 +30,7 @@ public:
 
 protected:
     ParticleBatchNode() = default;
-    bool initWithTexture(Texture2D* texture, int capacity);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, int capacity);
 
     TexturedQuad* _quads = nullptr;
     int _capacity = 0;

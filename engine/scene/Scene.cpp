@@ -87,7 +87,7 @@ void Scene::removeAllChildren() {
 
 void Scene::onProjectionChanged(EventCustom* event) {
     (void)event;
-    if (_defaultCamera) _defaultCamera->initDefault();
+    if (_defaultCamera) (void)_defaultCamera->initDefault(); // sets the projection: cannot fail
 }
 
 const std::vector<Camera*>& Scene::getCameras() {

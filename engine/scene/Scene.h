@@ -23,7 +23,7 @@ public:
     virtual bool isTransition() const { return false; }
     virtual Scene* getTransitionInScene() const { return nullptr; }
 
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
 
     ~Scene() override;
 
@@ -37,7 +37,7 @@ public:
     // Keeps the default camera: it is put back after every other child left.
     void removeAllChildren() override;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Cameras sorted by render order (stable: cameras of equal order keep the
     // order in which they joined).

@@ -37,7 +37,7 @@ protected:
 
     SXSoundEngine* makeEngine() {
         engine = new SXSoundEngine();
-        engine->init();
+        (void)engine->init(); // the tests ask functioning() where it matters
         return engine;
     }
 

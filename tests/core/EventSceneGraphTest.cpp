@@ -129,9 +129,9 @@ class CameraProbe : public EventListener {
 public:
     static CameraProbe* create(const std::string& id, std::vector<const Camera*>* seen) {
         auto* listener = new CameraProbe();
-        listener->init(Type::UNKNOWN, id, [seen](Event*) { seen->push_back(Camera::getVisitingCamera()); });
-        listener->autorelease();
-        return listener;
+        return autoreleasedOrNull(listener, listener->init(Type::UNKNOWN, id, [seen](Event*) {
+            seen->push_back(Camera::getVisitingCamera());
+        }));
     }
     CameraProbe* clone() override { return nullptr; }
 };

@@ -302,7 +302,8 @@ SXAudioManager::SXAudioManager(int mode) {
     _enabled = true;
     setMode(mode);
     _soundEngine = RefPtr<SXSoundEngine>::adopt(new SXSoundEngine());
-    _soundEngine->init();
+    // An engine that did not start stays silent and says so through functioning().
+    (void)_soundEngine->init();
     for (int channel = 0; channel < 2; ++channel) {
         auto* source = new SXLongAudioSource();
         source->setBackgroundMusic(channel == 0);

@@ -343,7 +343,8 @@ void SXSoundEngine::loadBuffersAsynchronously(const std::vector<SXBufferLoadRequ
         setAsynchLoadProgress(0.0f);
         const float step = requests.empty() ? 0.0f : 1.0f / requests.size();
         for (const auto& request : requests) {
-            loadBuffer(request.soundId, request.filePath);
+            // A file that fails leaves its buffer marked failed (validateBufferId answers false).
+            (void)loadBuffer(request.soundId, request.filePath);
             setAsynchLoadProgress(asynchLoadProgress() + step);
         }
         setAsynchLoadProgress(1.0f);

@@ -43,7 +43,7 @@ public:
 
     SXSoundEngine();
     ~SXSoundEngine() override;
-    bool init();
+    [[nodiscard]] bool init();
 
     /** The mixer rate the next engine asks for (must be set before it is made). */
     static void setMixerSampleRate(float sampleRate);
@@ -66,8 +66,8 @@ public:
     int bufferTotal() const { return _bufferTotal; }
 
     // Buffers.
-    bool loadBuffer(int soundId, const std::string& filePath);
-    bool loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq);
+    [[nodiscard]] bool loadBuffer(int soundId, const std::string& filePath);
+    [[nodiscard]] bool loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq);
     /** Loads the requests in order on a thread of their own; "kCDN_AsynchLoadComplete" when done. */
     void loadBuffersAsynchronously(const std::vector<SXBufferLoadRequest>& requests);
     /** Blocks until a background load started by loadBuffersAsynchronously has finished. */
