@@ -17,19 +17,10 @@ const char* const Animate::ANIMATION_FRAME_DISPLAYED_NOTIFICATION = "GXAnimation
 
 Animate* Animate::create(Animation* animation) {
     auto* animate = new (std::nothrow) Animate();
-    if (animate && animate->initWithAnimation(animation)) {
-        animate->autorelease();
-        return animate;
-    }
-    delete animate;
-    return nullptr;
+    return autoreleasedOrNull(animate, animate && animate->initWithAnimation(animation));
 }
 
-Animate::~Animate() {
-    safeRelease(_animation);
-    safeRelease(_origFrame);
-    safeRelease(_frameDisplayedEvent);
-}
+Animate::~Animate() = default;
 
 bool Animate::initWithAnimation(Animation* animation) {
     // Nothing to play: refuse rather than read through a null animation.
@@ -39,7 +30,7 @@ bool Animate::initWithAnimation(Animation* animation) {
 
     _nextFrame = 0;
     setAnimation(animation);
-    safeReleaseNull(_origFrame);
+    _origFrame.reset();
     _executedLoops = 0;
 
     const auto& frames = animation->getFrames();
@@ -56,7 +47,7 @@ bool Animate::initWithAnimation(Animation* animation) {
 }
 
 void Animate::setAnimation(Animation* animation) {
-    safeAssign(_animation, animation);
+    _animation = animation;
 }
 
 Animate* Animate::clone() const {
@@ -83,12 +74,9 @@ Animate* Animate::reverse() const {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    safeReleaseNull(_origFrame);
+    _origFrame.reset();
     auto* sprite = dynamic_cast<Sprite*>(target);
-    if (_animation && _animation->getRestoreOriginalFrame() && sprite) {
-        _origFrame = sprite->getSpriteFrame();
-        safeRetain(_origFrame);
-    }
+    if (_animation && _animation->getRestoreOriginalFrame() && sprite) _origFrame = sprite->getSpriteFrame();
     _nextFrame = 0;
     _executedLoops = 0;
 }
@@ -124,7 +112,8 @@ void Animate::update(float t) {
         const ValueMap& userInfo = frame->getUserInfo();
         if (!userInfo.empty()) {
             if (!_frameDisplayedEvent)
-                _frameDisplayedEvent = new (std::nothrow) EventCustom(ANIMATION_FRAME_DISPLAYED_NOTIFICATION);
+                _frameDisplayedEvent =
+                    RefPtr<EventCustom>::adopt(new (std::nothrow) EventCustom(ANIMATION_FRAME_DISPLAYED_NOTIFICATION));
             if (_frameDisplayedEvent) {
                 _frameDisplayedEventInfo.target = _target;
                 _frameDisplayedEventInfo.userInfo = &userInfo;

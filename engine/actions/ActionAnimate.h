@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 #include "engine/scene/Action.h"
@@ -26,11 +28,11 @@ public:
     };
     static const char* const ANIMATION_FRAME_DISPLAYED_NOTIFICATION;
 
-    static Animate* create(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
 
     ~Animate() override;
 
-    bool initWithAnimation(Animation* animation);
+    [[nodiscard]] bool initWithAnimation(Animation* animation);
 
     Animation* getAnimation() const { return _animation; }
     void setAnimation(Animation* animation);
@@ -48,11 +50,11 @@ protected:
 
     std::vector<float> _splitTimes;
     int _nextFrame = 0;
-    SpriteFrame* _origFrame = nullptr;
+    RefPtr<SpriteFrame> _origFrame;
     int _currentFrameIndex = 0;
     unsigned int _executedLoops = 0;
-    Animation* _animation = nullptr;
-    EventCustom* _frameDisplayedEvent = nullptr;
+    RefPtr<Animation> _animation;
+    RefPtr<EventCustom> _frameDisplayedEvent;
     AnimationFrameDisplayedNotificationInfo _frameDisplayedEventInfo;
 };
 

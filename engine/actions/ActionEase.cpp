@@ -14,15 +14,7 @@ T* makeEase(ActionInterval* action, Args... args) {
         return nullptr;
     }
     auto* ret = new (std::nothrow) T();
-    if (!ret) {
-        return nullptr;
-    }
-    if (!ret->initWithAction(action, args...)) {
-        delete ret;
-        return nullptr;
-    }
-    ret->autorelease();
-    return ret;
+    return autoreleasedOrNull(ret, ret && ret->initWithAction(action, args...));
 }
 
 } // namespace
@@ -34,15 +26,12 @@ bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
         return false;
     }
-    ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
+    if (!ActionInterval::initWithDuration(action->getDuration())) return false;
     _inner = action;
     return true;
 }
 
-ActionEase::~ActionEase() {
-    safeRelease(_inner);
-}
+ActionEase::~ActionEase() = default;
 
 ActionInterval* ActionEase::getInnerAction() {
     return _inner;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/scene/Action.h"
 
 namespace gx {
@@ -18,10 +20,10 @@ public:
     void stop() override;
     void update(float time) override;
 
-    bool initWithAction(ActionInterval* action);
+    [[nodiscard]] bool initWithAction(ActionInterval* action);
 
 protected:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 class EaseRateAction : public ActionEase {
@@ -29,7 +31,7 @@ public:
     void setRate(float rate) { _rate = rate; }
     float getRate() const { return _rate; }
 
-    bool initWithAction(ActionInterval* action, float rate);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float rate);
 
 protected:
     float _rate = 0;
@@ -40,7 +42,7 @@ public:
     float getPeriod() const { return _period; }
     void setPeriod(float fPeriod) { _period = fPeriod; }
 
-    bool initWithAction(ActionInterval* action, float period = 0.3f);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float period = 0.3f);
 
 protected:
     float _period = 0.3f;
@@ -49,7 +51,7 @@ protected:
 #define GX_DECLARE_EASE_RATE(NAME)                                                                                     \
     class NAME : public EaseRateAction {                                                                               \
     public:                                                                                                            \
-        static NAME* create(ActionInterval* action, float rate);                                                       \
+        [[nodiscard]] static NAME* create(ActionInterval* action, float rate);                                         \
         NAME* clone() const override;                                                                                  \
         NAME* reverse() const override;                                                                                \
         void update(float time) override;                                                                              \
@@ -63,7 +65,7 @@ GX_DECLARE_EASE_RATE(EaseInOut)
 #define GX_DECLARE_EASE(NAME, REVERSE)                                                                                 \
     class NAME : public ActionEase {                                                                                   \
     public:                                                                                                            \
-        static NAME* create(ActionInterval* action);                                                                   \
+        [[nodiscard]] static NAME* create(ActionInterval* action);                                                     \
         NAME* clone() const override;                                                                                  \
         REVERSE* reverse() const override;                                                                             \
         void update(float time) override;                                                                              \
@@ -78,7 +80,7 @@ GX_DECLARE_EASE(EaseBackOut, ActionEase)
 
 class EaseElasticIn : public EaseElastic {
 public:
-    static EaseElasticIn* create(ActionInterval* action, float period);
+    [[nodiscard]] static EaseElasticIn* create(ActionInterval* action, float period);
     EaseElasticIn* clone() const override;
     EaseElastic* reverse() const override;
     void update(float time) override;
@@ -86,8 +88,8 @@ public:
 
 class EaseElasticOut : public EaseElastic {
 public:
-    static EaseElasticOut* create(ActionInterval* action);
-    static EaseElasticOut* create(ActionInterval* action, float period);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* action, float period);
     EaseElasticOut* clone() const override;
     EaseElastic* reverse() const override;
     void update(float time) override;

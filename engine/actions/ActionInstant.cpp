@@ -87,13 +87,9 @@ CallFunc* CallFunc::create(const std::function<void()>& func) {
 
 CallFunc* CallFunc::create(Ref* selectorTarget, SelectorType selector) {
     auto* ret = new (std::nothrow) CallFunc();
-    if (ret && ret->initWithTarget(selectorTarget)) {
-        ret->_callFunc = selector;
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    if (!autoreleasedOrNull(ret, ret && ret->initWithTarget(selectorTarget))) return nullptr;
+    ret->_callFunc = selector;
+    return ret;
 }
 
 bool CallFunc::initWithFunction(const std::function<void()>& func) {
@@ -106,12 +102,10 @@ bool CallFunc::initWithTarget(Ref* target) {
     return true;
 }
 
-CallFunc::~CallFunc() {
-    setTargetCallback(nullptr);
-}
+CallFunc::~CallFunc() = default;
 
 void CallFunc::setTargetCallback(Ref* sel) {
-    safeAssign(_selectorTarget, sel);
+    _selectorTarget = sel;
 }
 
 void CallFunc::execute() {
@@ -136,17 +130,14 @@ CallFunc* CallFunc::reverse() const {
 
 CallFunc* CallFunc::clone() const {
     auto* ret = new (std::nothrow) CallFunc();
-    if (!ret) {
-        return nullptr;
-    }
-    if (_selectorTarget) {
-        ret->initWithTarget(_selectorTarget);
+    bool ok = ret != nullptr;
+    if (ok && _selectorTarget) {
+        ok = ret->initWithTarget(_selectorTarget);
         ret->_callFunc = _callFunc;
-    } else if (_function) {
-        ret->initWithFunction(_function);
+    } else if (ok && _function) {
+        ok = ret->initWithFunction(_function);
     }
-    ret->autorelease();
-    return ret;
+    return autoreleasedOrNull(ret, ok);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,17 +160,14 @@ void CallFuncN::execute() {
 
 CallFuncN* CallFuncN::clone() const {
     auto* ret = new (std::nothrow) CallFuncN();
-    if (!ret) {
-        return nullptr;
-    }
-    if (_selectorTarget) {
-        ret->initWithTarget(_selectorTarget);
+    bool ok = ret != nullptr;
+    if (ok && _selectorTarget) {
+        ok = ret->initWithTarget(_selectorTarget);
         ret->_callFunc = _callFunc;
-    } else if (_functionN) {
-        ret->initWithFunction(_functionN);
+    } else if (ok && _functionN) {
+        ok = ret->initWithFunction(_functionN);
     }
-    ret->autorelease();
-    return ret;
+    return autoreleasedOrNull(ret, ok);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,12 +184,10 @@ bool __GXCallFuncO::initWithTarget(Ref* selectorTarget, SelectorTypeO selector, 
     return true;
 }
 
-__GXCallFuncO::~__GXCallFuncO() {
-    setObject(nullptr);
-}
+__GXCallFuncO::~__GXCallFuncO() = default;
 
 void __GXCallFuncO::setObject(Ref* obj) {
-    safeAssign(_object, obj);
+    _object = obj;
 }
 
 void __GXCallFuncO::execute() {
@@ -214,14 +200,8 @@ void __GXCallFuncO::execute() {
 
 __GXCallFuncO* __GXCallFuncO::clone() const {
     auto* ret = new (std::nothrow) __GXCallFuncO();
-    if (!ret) {
-        return nullptr;
-    }
-    if (_selectorTarget) {
-        ret->initWithTarget(_selectorTarget, _callFuncO, _object);
-    }
-    ret->autorelease();
-    return ret;
+    const bool ok = ret && (!_selectorTarget || ret->initWithTarget(_selectorTarget, _callFuncO, _object));
+    return autoreleasedOrNull(ret, ok);
 }
 
 } // namespace gx

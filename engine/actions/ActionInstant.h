@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <functional>
 
 #include "engine/scene/Action.h"
@@ -19,7 +21,7 @@ public:
 
 class Show : public ActionInstant {
 public:
-    static Show* create();
+    [[nodiscard]] static Show* create();
 
     void update(float time) override;
     ActionInstant* reverse() const override;
@@ -28,7 +30,7 @@ public:
 
 class Hide : public ActionInstant {
 public:
-    static Hide* create();
+    [[nodiscard]] static Hide* create();
 
     void update(float time) override;
     ActionInstant* reverse() const override;
@@ -38,13 +40,13 @@ public:
 // Removes its target from the parent.
 class RemoveSelf : public ActionInstant {
 public:
-    static RemoveSelf* create(bool isNeedCleanUp = true);
+    [[nodiscard]] static RemoveSelf* create(bool isNeedCleanUp = true);
 
     void update(float time) override;
     RemoveSelf* clone() const override;
     RemoveSelf* reverse() const override;
 
-    bool init(bool isNeedCleanUp);
+    [[nodiscard]] bool init(bool isNeedCleanUp);
 
 protected:
     bool _isNeedCleanUp = true;
@@ -55,8 +57,8 @@ class CallFunc : public ActionInstant {
 public:
     using SelectorType = void (Ref::*)();
 
-    static CallFunc* create(const std::function<void()>& func);
-    static CallFunc* create(Ref* selectorTarget, SelectorType selector);
+    [[nodiscard]] static CallFunc* create(const std::function<void()>& func);
+    [[nodiscard]] static CallFunc* create(Ref* selectorTarget, SelectorType selector);
 
     virtual ~CallFunc();
 
@@ -69,11 +71,11 @@ public:
     Ref* getTargetCallback() const { return _selectorTarget; }
     void setTargetCallback(Ref* sel);
 
-    bool initWithFunction(const std::function<void()>& func);
-    bool initWithTarget(Ref* target);
+    [[nodiscard]] bool initWithFunction(const std::function<void()>& func);
+    [[nodiscard]] bool initWithTarget(Ref* target);
 
 protected:
-    Ref* _selectorTarget = nullptr;
+    RefPtr<Ref> _selectorTarget;
     SelectorType _callFunc = nullptr;
     std::function<void()> _function;
 };
@@ -81,12 +83,12 @@ protected:
 // Calls a function with the node that runs the action.
 class CallFuncN : public CallFunc {
 public:
-    static CallFuncN* create(const std::function<void(Node*)>& func);
+    [[nodiscard]] static CallFuncN* create(const std::function<void(Node*)>& func);
 
     void execute() override;
     CallFuncN* clone() const override;
 
-    bool initWithFunction(const std::function<void(Node*)>& func);
+    [[nodiscard]] bool initWithFunction(const std::function<void(Node*)>& func);
 
 protected:
     std::function<void(Node*)> _functionN;
@@ -97,7 +99,7 @@ class __GXCallFuncO : public CallFunc {
 public:
     using SelectorTypeO = void (Ref::*)(Ref*);
 
-    static __GXCallFuncO* create(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
+    [[nodiscard]] static __GXCallFuncO* create(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
 
     virtual ~__GXCallFuncO();
 
@@ -107,10 +109,10 @@ public:
     Ref* getObject() const { return _object; }
     void setObject(Ref* obj);
 
-    bool initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
+    [[nodiscard]] bool initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object);
 
 protected:
-    Ref* _object = nullptr;
+    RefPtr<Ref> _object;
     SelectorTypeO _callFuncO = nullptr;
 };
 

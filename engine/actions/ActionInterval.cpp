@@ -142,18 +142,13 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
     if (!actionOne || !actionTwo) {
         return false;
     }
-    ActionInterval::initWithDuration(actionOne->getDuration() + actionTwo->getDuration());
-    actionOne->retain();
-    actionTwo->retain();
+    if (!ActionInterval::initWithDuration(actionOne->getDuration() + actionTwo->getDuration())) return false;
     _actions[0] = actionOne;
     _actions[1] = actionTwo;
     return true;
 }
 
-Sequence::~Sequence() {
-    safeRelease(_actions[0]);
-    safeRelease(_actions[1]);
-}
+Sequence::~Sequence() = default;
 
 Sequence* Sequence::clone() const {
     FiniteTimeAction* first = _actions[0]->clone();
@@ -249,7 +244,7 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* acti
     }
     const float d1 = action1->getDuration();
     const float d2 = action2->getDuration();
-    ActionInterval::initWithDuration(std::max(d1, d2));
+    if (!ActionInterval::initWithDuration(std::max(d1, d2))) return false;
 
     _one = action1;
     _two = action2;
@@ -259,18 +254,14 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* acti
         _one = Sequence::createWithTwoActions(action1, DelayTime::create(d2 - d1));
     }
     if (!_one || !_two) {
-        _one = _two = nullptr;
+        _one.reset();
+        _two.reset();
         return false;
     }
-    _one->retain();
-    _two->retain();
     return true;
 }
 
-Spawn::~Spawn() {
-    safeRelease(_one);
-    safeRelease(_two);
-}
+Spawn::~Spawn() = default;
 
 Spawn* Spawn::clone() const {
     FiniteTimeAction* one = _one->clone();
@@ -323,14 +314,11 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
     if (!action) {
         return false;
     }
-    action->retain();
     _innerAction = action;
     return true;
 }
 
-RepeatForever::~RepeatForever() {
-    safeRelease(_innerAction);
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
     ActionInterval* inner = _innerAction->clone();
@@ -373,7 +361,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _delta[0] = deltaPosition.x;
     _delta[1] = deltaPosition.y;
     _delta[2] = 0;
@@ -420,7 +408,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _endPosition[0] = position.x;
     _endPosition[1] = position.y;
     _endPosition[2] = 0;
@@ -467,7 +455,7 @@ RotateTo* RotateTo::create(float duration, float dstAngle) {
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _dstAngle[0] = dstAngleX;
     _dstAngle[1] = dstAngleY;
     return true;
@@ -509,7 +497,7 @@ RotateBy* RotateBy::create(float duration, float deltaAngle) {
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngleX, float deltaAngleY) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _deltaAngle[0] = deltaAngleX;
     _deltaAngle[1] = deltaAngleY;
     return true;
@@ -553,7 +541,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _end[0] = sx;
     _end[1] = sy;
     _end[2] = sz;
@@ -600,7 +588,7 @@ SkewTo* SkewTo::create(float t, float sx, float sy) {
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
-    ActionInterval::initWithDuration(t);
+    if (!ActionInterval::initWithDuration(t)) return false;
     _endSkewX = sx;
     _endSkewY = sy;
     return true;
@@ -641,7 +629,7 @@ void SkewTo::update(float t) {
 // Bezier
 
 bool BezierBy::initWithDuration(float t, const BezierConfig& c) {
-    ActionInterval::initWithDuration(t);
+    if (!ActionInterval::initWithDuration(t)) return false;
     _config = c;
     return true;
 }
@@ -692,7 +680,7 @@ BezierTo* BezierTo::create(float t, const BezierConfig& c) {
 }
 
 bool BezierTo::initWithDuration(float t, const BezierConfig& c) {
-    ActionInterval::initWithDuration(t);
+    if (!ActionInterval::initWithDuration(t)) return false;
     _toConfig = c;
     return true;
 }
@@ -722,17 +710,15 @@ FadeTo* FadeTo::create(float duration, unsigned char opacity) {
 }
 
 bool FadeTo::initWithDuration(float duration, unsigned char opacity) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _toOpacity = opacity;
     return true;
 }
 
-FadeTo::~FadeTo() {
-    setReverseAction(nullptr);
-}
+FadeTo::~FadeTo() = default;
 
 void FadeTo::setReverseAction(FadeTo* partner) {
-    safeAssign(_reverseAction, partner);
+    _reverseAction = partner;
 }
 
 FadeTo* FadeTo::clone() const {
@@ -819,7 +805,7 @@ TintTo* TintTo::create(float duration, const Color3B& color) {
 }
 
 bool TintTo::initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue) {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration)) return false;
     _to[0] = red;
     _to[1] = green;
     _to[2] = blue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 #include "engine/scene/Action.h"
@@ -12,7 +14,7 @@ struct Color3B;
 // An empty action of duration 0, completing one-member sequences and spawns.
 class ExtraAction : public FiniteTimeAction {
 public:
-    static ExtraAction* create();
+    [[nodiscard]] static ExtraAction* create();
 
     ExtraAction* clone() const override;
     ExtraAction* reverse() const override;
@@ -24,7 +26,7 @@ public:
 // Only waits.
 class DelayTime : public ActionInterval {
 public:
-    static DelayTime* create(float d);
+    [[nodiscard]] static DelayTime* create(float d);
 
     void update(float time) override;
     DelayTime* reverse() const override;
@@ -35,10 +37,10 @@ public:
 class Sequence : public ActionInterval {
 public:
     // Null-terminated list of finite-time actions; null when the first is null.
-    static Sequence* create(FiniteTimeAction* action1, ...);
+    [[nodiscard]] static Sequence* create(FiniteTimeAction* action1, ...);
     // Null for an empty vector.
-    static Sequence* create(const std::vector<FiniteTimeAction*>& arrayOfActions);
-    static Sequence* createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
+    [[nodiscard]] static Sequence* create(const std::vector<FiniteTimeAction*>& arrayOfActions);
+    [[nodiscard]] static Sequence* createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
 
     virtual ~Sequence();
 
@@ -48,13 +50,13 @@ public:
     void stop() override;
     void update(float t) override;
 
-    bool initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
+    [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
 
     FiniteTimeAction* getFirst() const { return _actions[0]; }
     FiniteTimeAction* getSecond() const { return _actions[1]; }
 
 private:
-    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> _actions[2];
     float _split = 0;
     int _last = -1;
 };
@@ -62,9 +64,9 @@ private:
 // Two actions at the same time; the shorter one is lengthened with a delay.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(FiniteTimeAction* action1, ...);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& arrayOfActions);
-    static Spawn* createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
+    [[nodiscard]] static Spawn* create(FiniteTimeAction* action1, ...);
+    [[nodiscard]] static Spawn* create(const std::vector<FiniteTimeAction*>& arrayOfActions);
+    [[nodiscard]] static Spawn* createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
 
     virtual ~Spawn();
 
@@ -74,18 +76,18 @@ public:
     void stop() override;
     void update(float time) override;
 
-    bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
+    [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
 
 private:
-    FiniteTimeAction* _one = nullptr;
-    FiniteTimeAction* _two = nullptr;
+    RefPtr<FiniteTimeAction> _one;
+    RefPtr<FiniteTimeAction> _two;
 };
 
 // Restarts its inner action endlessly, carrying each repetition's overshoot
 // into the next. It never finishes; it ends only when removed.
 class RepeatForever : public ActionInterval {
 public:
-    static RepeatForever* create(ActionInterval* action);
+    [[nodiscard]] static RepeatForever* create(ActionInterval* action);
 
     virtual ~RepeatForever();
 
@@ -98,23 +100,23 @@ public:
 
     ActionInterval* getInnerAction() const { return _innerAction; }
 
-    bool initWithAction(ActionInterval* action);
+    [[nodiscard]] bool initWithAction(ActionInterval* action);
 
 private:
-    ActionInterval* _innerAction = nullptr;
+    RefPtr<ActionInterval> _innerAction;
 };
 
 // Moves by a delta; several moves running at once add up.
 class MoveBy : public ActionInterval {
 public:
-    static MoveBy* create(float duration, const Vec2& deltaPosition);
+    [[nodiscard]] static MoveBy* create(float duration, const Vec2& deltaPosition);
 
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, const Vec2& deltaPosition);
+    [[nodiscard]] bool initWithDuration(float duration, const Vec2& deltaPosition);
 
 protected:
     float _delta[3] = {0, 0, 0};
@@ -125,13 +127,13 @@ protected:
 class MoveTo : public MoveBy {
 public:
     // The 2-D position is taken with z 0.
-    static MoveTo* create(float duration, const Vec2& position);
+    [[nodiscard]] static MoveTo* create(float duration, const Vec2& position);
 
     MoveTo* clone() const override;
     MoveTo* reverse() const override;
     void startWithTarget(Node* target) override;
 
-    bool initWithDuration(float duration, const Vec2& position);
+    [[nodiscard]] bool initWithDuration(float duration, const Vec2& position);
 
 protected:
     float _endPosition[3] = {0, 0, 0};
@@ -139,14 +141,14 @@ protected:
 
 class RotateTo : public ActionInterval {
 public:
-    static RotateTo* create(float duration, float dstAngle);
+    [[nodiscard]] static RotateTo* create(float duration, float dstAngle);
 
     RotateTo* clone() const override;
     RotateTo* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, float dstAngleX, float dstAngleY);
+    [[nodiscard]] bool initWithDuration(float duration, float dstAngleX, float dstAngleY);
 
 protected:
     float _dstAngle[2] = {0, 0};
@@ -156,14 +158,14 @@ protected:
 
 class RotateBy : public ActionInterval {
 public:
-    static RotateBy* create(float duration, float deltaAngle);
+    [[nodiscard]] static RotateBy* create(float duration, float deltaAngle);
 
     RotateBy* clone() const override;
     RotateBy* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, float deltaAngleX, float deltaAngleY);
+    [[nodiscard]] bool initWithDuration(float duration, float deltaAngleX, float deltaAngleY);
 
 protected:
     float _deltaAngle[2] = {0, 0};
@@ -172,15 +174,15 @@ protected:
 
 class ScaleTo : public ActionInterval {
 public:
-    static ScaleTo* create(float duration, float s);
-    static ScaleTo* create(float duration, float sx, float sy);
+    [[nodiscard]] static ScaleTo* create(float duration, float s);
+    [[nodiscard]] static ScaleTo* create(float duration, float sx, float sy);
 
     ScaleTo* clone() const override;
     ScaleTo* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, float sx, float sy, float sz);
+    [[nodiscard]] bool initWithDuration(float duration, float sx, float sy, float sz);
 
 protected:
     float _start[3] = {1, 1, 1};
@@ -190,14 +192,14 @@ protected:
 
 class SkewTo : public ActionInterval {
 public:
-    static SkewTo* create(float t, float sx, float sy);
+    [[nodiscard]] static SkewTo* create(float t, float sx, float sy);
 
     SkewTo* clone() const override;
     SkewTo* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float t, float sx, float sy);
+    [[nodiscard]] bool initWithDuration(float t, float sx, float sy);
 
 protected:
     float _startSkewX = 0;
@@ -222,7 +224,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float t, const BezierConfig& c);
+    [[nodiscard]] bool initWithDuration(float t, const BezierConfig& c);
 
 protected:
     BezierConfig _config;
@@ -233,13 +235,13 @@ protected:
 // Follows a Bezier path from the node's position to an absolute end point.
 class BezierTo : public BezierBy {
 public:
-    static BezierTo* create(float t, const BezierConfig& c);
+    [[nodiscard]] static BezierTo* create(float t, const BezierConfig& c);
 
     BezierTo* clone() const override;
     BezierTo* reverse() const override;
     void startWithTarget(Node* target) override;
 
-    bool initWithDuration(float t, const BezierConfig& c);
+    [[nodiscard]] bool initWithDuration(float t, const BezierConfig& c);
 
 protected:
     BezierConfig _toConfig;
@@ -247,7 +249,7 @@ protected:
 
 class FadeTo : public ActionInterval {
 public:
-    static FadeTo* create(float duration, unsigned char opacity);
+    [[nodiscard]] static FadeTo* create(float duration, unsigned char opacity);
 
     virtual ~FadeTo();
 
@@ -256,7 +258,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, unsigned char opacity);
+    [[nodiscard]] bool initWithDuration(float duration, unsigned char opacity);
 
     unsigned char getFromOpacity() const { return _fromOpacity; }
 
@@ -267,12 +269,12 @@ protected:
 
     unsigned char _toOpacity = 0;
     unsigned char _fromOpacity = 0;
-    FadeTo* _reverseAction = nullptr;
+    RefPtr<FadeTo> _reverseAction;
 };
 
 class FadeIn : public FadeTo {
 public:
-    static FadeIn* create(float d);
+    [[nodiscard]] static FadeIn* create(float d);
 
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
@@ -283,7 +285,7 @@ public:
 
 class FadeOut : public FadeTo {
 public:
-    static FadeOut* create(float d);
+    [[nodiscard]] static FadeOut* create(float d);
 
     FadeOut* clone() const override;
     FadeTo* reverse() const override;
@@ -294,15 +296,15 @@ public:
 
 class TintTo : public ActionInterval {
 public:
-    static TintTo* create(float duration, unsigned char red, unsigned char green, unsigned char blue);
-    static TintTo* create(float duration, const Color3B& color);
+    [[nodiscard]] static TintTo* create(float duration, unsigned char red, unsigned char green, unsigned char blue);
+    [[nodiscard]] static TintTo* create(float duration, const Color3B& color);
 
     TintTo* clone() const override;
     TintTo* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
-    bool initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue);
+    [[nodiscard]] bool initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue);
 
 protected:
     unsigned char _to[3] = {0, 0, 0};

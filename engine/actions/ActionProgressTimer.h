@@ -8,9 +8,9 @@ namespace gx {
 // target percentage. The target must be a ProgressTimer.
 class ProgressTo : public ActionInterval {
 public:
-    static ProgressTo* create(float duration, float percent);
+    [[nodiscard]] static ProgressTo* create(float duration, float percent);
 
-    bool initWithDuration(float duration, float percent);
+    [[nodiscard]] bool initWithDuration(float duration, float percent);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -31,9 +31,9 @@ protected:
 // Animates a progress timer's percentage between two given values.
 class ProgressFromTo : public ActionInterval {
 public:
-    static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
 
-    bool initWithDuration(float duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] bool initWithDuration(float duration, float fromPercentage, float toPercentage);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -19,9 +19,9 @@ public:
 class ActionTween : public ActionInterval {
 public:
     // A zero duration becomes FLT_EPSILON; null only when memory runs out.
-    static ActionTween* create(float duration, const std::string& key, float from, float to);
+    [[nodiscard]] static ActionTween* create(float duration, const std::string& key, float from, float to);
 
-    bool initWithDuration(float duration, const std::string& key, float from, float to);
+    [[nodiscard]] bool initWithDuration(float duration, const std::string& key, float from, float to);
 
     void startWithTarget(Node* target) override;
     // value = to - (to - from) × (1 - t): exactly `to` at t = 1.

@@ -17,19 +17,11 @@ namespace gx {
 
 TransitionScene::TransitionScene() = default;
 
-TransitionScene::~TransitionScene() {
-    safeReleaseNull(_inScene);
-    safeReleaseNull(_outScene);
-}
+TransitionScene::~TransitionScene() = default;
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
     TransitionScene* transition = new (std::nothrow) TransitionScene();
-    if (transition && transition->initWithDuration(duration, scene)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return autoreleasedOrNull(transition, transition && transition->initWithDuration(duration, scene));
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
@@ -40,10 +32,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     _duration = duration;
 
     _inScene = scene;
-    _inScene->retain();
     _outScene = _director->getRunningScene();
     if (_outScene == nullptr) _outScene = Scene::create();
-    _outScene->retain();
 
     sceneOrder();
     return true;
@@ -148,12 +138,7 @@ TransitionFade::TransitionFade() = default;
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     TransitionFade* transition = new (std::nothrow) TransitionFade();
-    if (transition && transition->initWithDuration(duration, scene, color)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return autoreleasedOrNull(transition, transition && transition->initWithDuration(duration, scene, color));
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {

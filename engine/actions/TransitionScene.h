@@ -9,7 +9,7 @@ namespace gx {
 // dispatch is switched off from its onEnter to its onExit.
 class TransitionScene : public Scene {
 public:
-    static TransitionScene* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionScene* create(float duration, Scene* scene);
 
     ~TransitionScene() override;
 
@@ -22,7 +22,7 @@ public:
     // Decides which scene is drawn last (on top).
     virtual void sceneOrder();
 
-    bool initWithDuration(float duration, Scene* scene);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene);
 
     // Resets both scenes and schedules the hand-over to the incoming one.
     void finish();
@@ -42,8 +42,9 @@ protected:
 
     void setNewScene(float dt);
 
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    // Members go in reverse order: the incoming scene is let go first.
+    RefPtr<Scene> _outScene;
+    RefPtr<Scene> _inScene;
     float _duration = 0.f;
     bool _isInSceneOnTop = false;
     bool _isSendCleanupToScene = false;
@@ -58,14 +59,14 @@ public:
     // The tag of the colour layer the fade adds to itself.
     static constexpr int kSceneFade = static_cast<int>(0xFADEFADE);
 
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
-    static TransitionFade* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] static TransitionFade* create(float duration, Scene* scene);
 
     void onEnter() override;
     void onExit() override;
 
-    bool initWithDuration(float duration, Scene* scene, const Color3B& color);
-    bool initWithDuration(float duration, Scene* scene);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene);
 
     const Color4B& getColor4B() const { return _color; }
 

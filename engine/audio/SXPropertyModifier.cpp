@@ -31,13 +31,10 @@ float SXFloatInterpolator::interpolate(float t) const {
 
 SXPropertyModifier::SXPropertyModifier(Ref* target, int interpolationType, float startVal, float endVal)
     : _interpolator(interpolationType, startVal, endVal), _startValue(startVal), _endValue(endVal), _target(target) {
-    if (_target) _target->retain();
     _stopTargetWhenComplete = false;
 }
 
-SXPropertyModifier::~SXPropertyModifier() {
-    if (_target) _target->release();
-}
+SXPropertyModifier::~SXPropertyModifier() = default;
 
 void SXPropertyModifier::modify(float t) {
     if (!_target) return;
@@ -63,13 +60,13 @@ void SXPropertyModifier::setEndValue(float value) {
     Class::Class(TargetType* target, int type, float startVal, float endVal)                                           \
         : SXPropertyModifier(target, type, startVal, endVal) {}                                                        \
     void Class::_setTargetProperty(float value) {                                                                      \
-        static_cast<TargetType*>(_target)->setter(value);                                                              \
+        static_cast<TargetType*>(_target.get())->setter(value);                                                        \
     }                                                                                                                  \
     float Class::_getTargetProperty() {                                                                                \
-        return static_cast<TargetType*>(_target)->getter();                                                            \
+        return static_cast<TargetType*>(_target.get())->getter();                                                      \
     }                                                                                                                  \
     void Class::_stopTarget() {                                                                                        \
-        static_cast<TargetType*>(_target)->stopper();                                                                  \
+        static_cast<TargetType*>(_target.get())->stopper();                                                            \
     }
 
 GX_SX_MODIFIER(SXSoundSourceFader, SXSoundSource, setGain, gain, stop)

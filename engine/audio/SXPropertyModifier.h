@@ -3,6 +3,7 @@
 // fraction 0..1 onto a curve between two values, and a modifier applies the
 // value to its target each time its caller reports progress.
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -56,7 +57,7 @@ protected:
     SXFloatInterpolator _interpolator;
     float _startValue;
     float _endValue;
-    Ref* _target = nullptr;
+    RefPtr<Ref> _target;
     bool _stopTargetWhenComplete = false;
 };
 

@@ -40,7 +40,7 @@ public:
     /** Keeps a copy of the record under its name; a name already present keeps its first record. */
     void registerType(const TInfo& t);
     /** A new object of the named class (through the record's function or callable); null when unknown. */
-    Ref* createObject(const std::string& name) const;
+    [[nodiscard]] Ref* createObject(const std::string& name) const;
     bool isRegistered(const std::string& name) const { return _typeMap.count(name) != 0; }
     size_t getTypeCount() const { return _typeMap.size(); }
 

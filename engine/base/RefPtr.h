@@ -14,9 +14,18 @@ namespace gx {
 //     RefPtr<Texture2D> _texture;          // member
 //     _texture = cache->addImage(path);    // retains the new, releases the old
 //     _texture.reset();                    // releases
+//     _dispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
 template <class T>
 class RefPtr {
 public:
+    // Takes over the reference the caller holds (an object fresh from `new`
+    // starts with a count of 1) without retaining again.
+    static RefPtr adopt(T* object) {
+        RefPtr owner;
+        owner._ptr = object;
+        return owner;
+    }
+
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : _ptr(object) { retainIt(); }

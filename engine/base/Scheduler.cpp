@@ -293,7 +293,7 @@ void Scheduler::schedule(const gxSchedulerFunc& callback, void* target, float in
     }
 
     auto* timer = new TimerTargetCallback();
-    timer->initWithCallback(this, callback, target, key, interval, repeat, delay);
+    (void)timer->initWithCallback(this, callback, target, key, interval, repeat, delay); // only stores: cannot fail
     record->timers.push_back(timer); // the record takes the creation reference
 }
 
@@ -318,7 +318,7 @@ void Scheduler::schedule(gxScheduleSelector selector, Ref* target, float interva
     }
 
     auto* timer = new TimerTargetSelector();
-    timer->initWithSelector(this, selector, target, interval, repeat, delay);
+    (void)timer->initWithSelector(this, selector, target, interval, repeat, delay); // only stores: cannot fail
     record->timers.push_back(timer);
 }
 

@@ -62,8 +62,8 @@ protected:
 class TimerTargetSelector : public Timer {
 public:
     TimerTargetSelector() = default;
-    bool initWithSelector(Scheduler* scheduler, gxScheduleSelector selector, Ref* target, float seconds,
-                          unsigned int repeat, float delay);
+    [[nodiscard]] bool initWithSelector(Scheduler* scheduler, gxScheduleSelector selector, Ref* target, float seconds,
+                                        unsigned int repeat, float delay);
 
     gxScheduleSelector getSelector() const { return _selector; }
 
@@ -78,8 +78,8 @@ protected:
 class TimerTargetCallback : public Timer {
 public:
     TimerTargetCallback() = default;
-    bool initWithCallback(Scheduler* scheduler, const gxSchedulerFunc& callback, void* target, const std::string& key,
-                          float seconds, unsigned int repeat, float delay);
+    [[nodiscard]] bool initWithCallback(Scheduler* scheduler, const gxSchedulerFunc& callback, void* target,
+                                        const std::string& key, float seconds, unsigned int repeat, float delay);
 
     const gxSchedulerFunc& getCallback() const { return _callback; }
     const std::string& getKey() const { return _key; }

@@ -70,15 +70,15 @@ public:
     // Property lists.
     virtual ValueMap getValueMapFromFile(const std::string& filename);
     virtual ValueMap getValueMapFromData(const char* filedata, int filesize);
-    virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath);
+    [[nodiscard]] virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath);
 
     // Writing: to a temporary file beside the target, synced and renamed over
     // it, so the target holds either the old or the whole new content. False
     // when any step fails; the old file is then untouched.
-    virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
-    virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
-    virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
-    virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
+    [[nodiscard]] virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
+    [[nodiscard]] virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    [[nodiscard]] virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
+    [[nodiscard]] virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
 
     virtual std::string getSuitableFOpen(const std::string& filenameUtf8) const;
     std::string getPathForFileOpen(const std::string& path) const { return getSuitableFOpen(path); }
@@ -90,7 +90,7 @@ public:
     virtual bool isAbsolutePath(const std::string& path) const;
     virtual bool isDirectoryExist(const std::string& dirPath) const;
 
-    virtual bool createDirectory(const std::string& dirPath);
+    [[nodiscard]] virtual bool createDirectory(const std::string& dirPath);
     // Removes a directory tree in-process; the path must end with "/".
     virtual bool removeDirectory(const std::string& dirPath);
     virtual bool removeFile(const std::string& filepath);
@@ -104,7 +104,7 @@ public:
 protected:
     FileUtils();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual std::string getNewFilename(const std::string& filename) const;
     virtual bool isFileExistInternal(const std::string& filename) const = 0;
     virtual bool isDirectoryExistInternal(const std::string& dirPath) const;

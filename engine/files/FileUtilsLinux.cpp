@@ -104,7 +104,8 @@ std::string FileUtilsLinux::getDefaultWritablePath() {
 std::string FileUtilsLinux::getWritablePath() const {
     if (!_writablePath.empty()) return _writablePath;
     const std::string path = getDefaultWritablePath();
-    Device::createDirectories(path);
+    // A folder that cannot be made shows up later as failed writes, each reported.
+    (void)Device::createDirectories(path);
     removeStaleTemporaryFilesOnce(path);
     return path;
 }

@@ -38,7 +38,7 @@ public:
     std::string getWritablePath() const override;
     ValueMap getValueMapFromFile(const std::string& filename) override;
     ValueMap getValueMapFromData(const char* filedata, int filesize) override;
-    bool writeToFile(const ValueMap& dict, const std::string& fullPath) override;
+    [[nodiscard]] bool writeToFile(const ValueMap& dict, const std::string& fullPath) override;
     ValueVector getValueVectorFromFile(const std::string& filename) override;
 
 protected:

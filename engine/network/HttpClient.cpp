@@ -49,20 +49,19 @@ HttpClient* HttpClient::getInstance() {
 
 HttpClient::HttpClient() {
     std::memset(_responseMessage, 0, sizeof(_responseMessage));
-    _requestSentinel = new HttpRequest();
+    _requestSentinel = RefPtr<HttpRequest>::adopt(new HttpRequest());
     _scheduler = Scheduler::getMainThreadScheduler();
     increaseThreadCount();
 }
 
 HttpClient::~HttpClient() {
-    if (_requestSentinel) _requestSentinel->release();
     std::string cookieFile;
     {
         std::lock_guard<std::mutex> lock(_cookieFileMutex);
         cookieFile = _cookieFilename;
     }
     std::lock_guard<std::mutex> lock(_cookieMutex);
-    if (!cookieFile.empty() && _cookie) _cookie->writeFile();
+    if (!cookieFile.empty() && _cookie) (void)_cookie->writeFile(); // nobody is left to tell
     _cookie.reset();
 }
 
@@ -162,7 +161,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
                 for (const auto& line : setCookies) _cookie->setCookieFromHeader(line, url);
                 // The client lives until the process ends, so the file is
                 // kept up to date with every reply that sets cookies.
-                _cookie->writeFile();
+                // A file that cannot be written leaves the cookies in memory for this run.
+                (void)_cookie->writeFile();
             });
     }
 

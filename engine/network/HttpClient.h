@@ -1,4 +1,6 @@
 #pragma once
+
+#include "engine/base/RefPtr.h"
 // Runs HTTP requests one at a time, in the order they were sent, on one
 // worker thread, and hands every response back to the main thread (through
 // the director's scheduler), where the request's callback is called.
@@ -105,7 +107,7 @@ private:
 
     char _responseMessage[256];
 
-    HttpRequest* _requestSentinel = nullptr;
+    RefPtr<HttpRequest> _requestSentinel;
 };
 
 } // namespace network

@@ -59,7 +59,7 @@ public:
     // Writes the whole store to the cookie file (replacing it); false when the
     // file can not be written. Tabs, line breaks and "%" inside a field are
     // written as %09, %0A, %0D and %25 so that every cookie stays one line.
-    bool writeFile() const;
+    [[nodiscard]] bool writeFile() const;
     // Adds the unexpired cookies of the cookie file to the store; false when
     // the file can not be read.
     bool readFile();

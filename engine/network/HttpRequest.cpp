@@ -5,9 +5,7 @@ namespace network {
 
 HttpRequest::HttpRequest() = default;
 
-HttpRequest::~HttpRequest() {
-    if (_target) _target->release();
-}
+HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::setRequestData(const char* buffer, size_t len) {
     if (buffer && len)
@@ -17,8 +15,6 @@ void HttpRequest::setRequestData(const char* buffer, size_t len) {
 }
 
 void HttpRequest::setResponseCallback(Ref* target, gxHttpResponseSelector selector) {
-    if (target) target->retain();
-    if (_target) _target->release();
     _target = target;
     _selector = selector;
 }

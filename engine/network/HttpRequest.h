@@ -3,6 +3,7 @@
 // the callback that receives the response on the main thread.
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstddef>
 #include <functional>
@@ -74,7 +75,7 @@ protected:
     std::string _url;
     std::vector<char> _requestData;
     std::string _tag;
-    Ref* _target = nullptr;
+    RefPtr<Ref> _target;
     gxHttpResponseSelector _selector = nullptr;
     gxHttpRequestCallback _callback;
     void* _userData = nullptr;

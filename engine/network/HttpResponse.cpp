@@ -5,13 +5,9 @@
 namespace gx {
 namespace network {
 
-HttpResponse::HttpResponse(HttpRequest* request) : _request(request) {
-    if (_request) _request->retain();
-}
+HttpResponse::HttpResponse(HttpRequest* request) : _request(request) {}
 
-HttpResponse::~HttpResponse() {
-    if (_request) _request->release();
-}
+HttpResponse::~HttpResponse() = default;
 
 } // namespace network
 } // namespace gx

@@ -3,6 +3,7 @@
 // body bytes, or the error text of a failed connection.
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +46,7 @@ public:
     void setResponseDataString(const char* value, size_t n) { _responseDataString.assign(value, n); }
 
 protected:
-    HttpRequest* _request;
+    RefPtr<HttpRequest> _request;
     bool _succeed = false;
     std::vector<char> _responseData;
     std::vector<char> _responseHeader;

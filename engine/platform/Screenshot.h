@@ -13,7 +13,7 @@ namespace gx {
  * replaces the path only when complete; a failure never removes or changes what was there (a
  * folder or a read-only file at the path is a failure).
  */
-bool writeScreenshotPNG(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
-                        bool forceOpaque = true);
+[[nodiscard]] bool writeScreenshotPNG(const std::string& path, int width, int height,
+                                      const std::vector<unsigned char>& rgba, bool forceOpaque = true);
 
 } // namespace gx

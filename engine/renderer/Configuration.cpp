@@ -33,7 +33,7 @@ Configuration::~Configuration() {
 Configuration* Configuration::getInstance() {
     if (!s_sharedConfiguration) {
         s_sharedConfiguration = new (std::nothrow) Configuration();
-        if (s_sharedConfiguration) s_sharedConfiguration->init();
+        if (s_sharedConfiguration) (void)s_sharedConfiguration->init(); // fills defaults: cannot fail
     }
     return s_sharedConfiguration;
 }

@@ -27,7 +27,7 @@ public:
     ~Configuration() override;
 
     /** Writes the fixed entries: "gx.version", "gx.compiled_with_profiler", ... Always true. */
-    bool init();
+    [[nodiscard]] bool init();
 
     /**
      * Reads the capabilities from the current GL context (the director calls it when it receives

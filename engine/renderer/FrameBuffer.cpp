@@ -47,8 +47,7 @@ RenderTarget* RenderTarget::create(unsigned width, unsigned height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
-    target->autorelease();
-    return target;
+    return autoreleasedOrNull(target, true);
 }
 
 RenderTarget::~RenderTarget() {
@@ -62,8 +61,7 @@ RenderTargetRenderBuffer* RenderTargetRenderBuffer::create(unsigned width, unsig
     target->_width = width;
     target->_height = height;
     target->_colorBuffer = makeRenderBuffer(GL_RGBA4, width, height);
-    target->autorelease();
-    return target;
+    return autoreleasedOrNull(target, true);
 }
 
 RenderTargetRenderBuffer::~RenderTargetRenderBuffer() {
@@ -77,8 +75,7 @@ RenderTargetDepthStencil* RenderTargetDepthStencil::create(unsigned width, unsig
     target->_width = width;
     target->_height = height;
     target->_depthStencilBuffer = makeRenderBuffer(GL_DEPTH24_STENCIL8_OES, width, height);
-    target->autorelease();
-    return target;
+    return autoreleasedOrNull(target, true);
 }
 
 RenderTargetDepthStencil::~RenderTargetDepthStencil() {
@@ -98,20 +95,16 @@ FrameBuffer::~FrameBuffer() {
         if (s_defaultFBO == this) s_defaultFBO = nullptr;
         return;
     }
-    safeReleaseNull(_rt);
-    safeReleaseNull(_rtDepthStencil);
+    // The attachments go before the frame buffer object, as they always have.
+    _rt.reset();
+    _rtDepthStencil.reset();
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     _fbo = 0;
 }
 
 FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned width, unsigned height) {
     auto* fb = new (std::nothrow) FrameBuffer();
-    if (fb && fb->init(fid, width, height)) {
-        fb->autorelease();
-        return fb;
-    }
-    delete fb;
-    return nullptr;
+    return autoreleasedOrNull(fb, fb && fb->init(fid, width, height));
 }
 
 bool FrameBuffer::init(uint8_t fid, unsigned width, unsigned height) {
@@ -184,13 +177,13 @@ void FrameBuffer::clearFBO() {
 
 void FrameBuffer::attachRenderTarget(RenderTargetBase* renderTarget) {
     if (_isDefault) return;
-    safeAssign(_rt, renderTarget);
+    _rt = renderTarget;
     _fboBindingDirty = true;
 }
 
 void FrameBuffer::attachDepthStencilTarget(RenderTargetDepthStencil* rt) {
     if (_isDefault) return;
-    safeAssign(_rtDepthStencil, rt);
+    _rtDepthStencil = rt;
     _fboBindingDirty = true;
 }
 

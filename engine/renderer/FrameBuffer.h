@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -37,7 +38,7 @@ protected:
 class RenderTarget : public RenderTargetBase {
 public:
     /** A new RGBA8 texture of the size; autoreleased, or nullptr. */
-    static RenderTarget* create(unsigned width, unsigned height);
+    [[nodiscard]] static RenderTarget* create(unsigned width, unsigned height);
     ~RenderTarget() override;
     unsigned getTextureName() const override { return _texture; }
 
@@ -48,7 +49,7 @@ protected:
 /** A colour target backed by a render buffer. */
 class RenderTargetRenderBuffer : public RenderTargetBase {
 public:
-    static RenderTargetRenderBuffer* create(unsigned width, unsigned height);
+    [[nodiscard]] static RenderTargetRenderBuffer* create(unsigned width, unsigned height);
     ~RenderTargetRenderBuffer() override;
     unsigned getBuffer() const override { return _colorBuffer; }
 
@@ -59,7 +60,7 @@ protected:
 /** A packed 24-bit depth, 8-bit stencil render buffer. */
 class RenderTargetDepthStencil : public RenderTargetBase {
 public:
-    static RenderTargetDepthStencil* create(unsigned width, unsigned height);
+    [[nodiscard]] static RenderTargetDepthStencil* create(unsigned width, unsigned height);
     ~RenderTargetDepthStencil() override;
     unsigned getBuffer() const override { return _depthStencilBuffer; }
 
@@ -75,7 +76,7 @@ protected:
 class FrameBuffer : public Ref {
 public:
     /** A new off-screen frame buffer with id fid (0..255) and the given size in pixels; autoreleased. */
-    static FrameBuffer* create(uint8_t fid, unsigned width, unsigned height);
+    [[nodiscard]] static FrameBuffer* create(uint8_t fid, unsigned width, unsigned height);
     /** The screen's frame buffer: made on the first call with a view, then the same one. */
     static FrameBuffer* getOrCreateDefaultFBO(GLView* glView);
     /** applyFBO on the default frame buffer, when there is one. */
@@ -114,7 +115,7 @@ public:
 
 protected:
     FrameBuffer();
-    bool init(uint8_t fid, unsigned width, unsigned height);
+    [[nodiscard]] bool init(uint8_t fid, unsigned width, unsigned height);
 
     unsigned _fbo = 0;
     bool _fboBindingDirty = true;
@@ -123,8 +124,8 @@ protected:
     int8_t _clearStencil = 0;
     unsigned _width = 0;
     unsigned _height = 0;
-    RenderTargetBase* _rt = nullptr;
-    RenderTargetDepthStencil* _rtDepthStencil = nullptr;
+    RefPtr<RenderTargetBase> _rt;
+    RefPtr<RenderTargetDepthStencil> _rtDepthStencil;
     bool _isDefault = false;
     uint8_t _fid = 0;
 };

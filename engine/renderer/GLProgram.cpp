@@ -167,13 +167,11 @@ GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const c
 GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
                                            const std::string& compileTimeDefines) {
     auto* program = new (std::nothrow) GLProgram();
-    if (!program) return nullptr;
-    if (!program->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeDefines) || !program->link()) {
-        delete program;
+    if (!autoreleasedOrNull(
+            program, program && program->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeDefines) &&
+                         program->link()))
         return nullptr;
-    }
     program->updateUniforms();
-    program->autorelease();
     return program;
 }
 

@@ -153,13 +153,13 @@ public:
     ~GLProgram() override;
 
     /** Builds, links and reads the uniforms; autoreleased, or nullptr when a shader does not compile. */
-    static GLProgram* createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray);
-    static GLProgram* createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
-                                           const std::string& compileTimeDefines);
+    [[nodiscard]] static GLProgram* createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray);
+    [[nodiscard]] static GLProgram* createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
+                                                         const std::string& compileTimeDefines);
 
     /** Creates the GL program and compiles and attaches the given stages (a null source is absent). */
-    bool initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
-                            const std::string& compileTimeDefines = std::string());
+    [[nodiscard]] bool initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray,
+                                          const std::string& compileTimeDefines = std::string());
 
     /** Binds the fixed attributes, links, reads the tables, deletes the shader objects. */
     bool link();

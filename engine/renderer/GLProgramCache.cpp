@@ -61,7 +61,7 @@ const DefaultProgram& defaultProgram(int kind) {
 GLProgramCache* GLProgramCache::getInstance() {
     if (!s_sharedGLProgramCache) {
         s_sharedGLProgramCache = new (std::nothrow) GLProgramCache();
-        if (s_sharedGLProgramCache) s_sharedGLProgramCache->init();
+        if (s_sharedGLProgramCache) (void)s_sharedGLProgramCache->init(); // loads the defaults: cannot fail
     }
     return s_sharedGLProgramCache;
 }

@@ -58,7 +58,7 @@ public:
     ~GLProgramCache() override;
 
     /** Builds the default programs and listens for "config_file_loaded" to rebuild the lit ones. */
-    bool init();
+    [[nodiscard]] bool init();
 
     /** The program under key, or nullptr; the caller gets no reference of its own. */
     GLProgram* getGLProgram(const std::string& key) const;

@@ -288,12 +288,10 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* glprogram) {
 
 GLProgramState::GLProgramState() = default;
 
-GLProgramState::~GLProgramState() {
-    safeRelease(_glprogram);
-}
+GLProgramState::~GLProgramState() = default;
 
 bool GLProgramState::init(GLProgram* glprogram) {
-    safeAssign(_glprogram, glprogram);
+    _glprogram = glprogram;
     if (!glprogram) return true;
     for (auto& entry : glprogram->getVertexAttribs()) {
         VertexAttrib* record = glprogram->getVertexAttrib(entry.first);

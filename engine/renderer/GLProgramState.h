@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -140,7 +141,7 @@ public:
     ~GLProgramState() override;
 
     /** Takes the program and a default value for each of its attributes and user uniforms. */
-    bool init(GLProgram* program);
+    [[nodiscard]] bool init(GLProgram* program);
 
     void apply(const Mat4& modelView);
     void applyGLProgram(const Mat4& modelView);
@@ -181,7 +182,7 @@ protected:
     std::unordered_map<int, UniformValue> _uniforms;
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
-    GLProgram* _glprogram = nullptr;
+    RefPtr<GLProgram> _glprogram;
     Node* _nodeBinding = nullptr; // not retained
     std::unordered_map<std::string, std::string> _autoBindings;
 };

@@ -40,7 +40,7 @@ GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program) {
 
     auto* state = new (std::nothrow) GLProgramState();
     if (!state) return nullptr;
-    state->init(program);
+    (void)state->init(program);        // records the program's attributes and uniforms: cannot fail
     _glProgramStates[program] = state; // the creation reference becomes the cache's one
     return state;
 }

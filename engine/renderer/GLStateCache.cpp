@@ -194,8 +194,7 @@ RenderState::StateBlock::~StateBlock() = default;
 
 RenderState::StateBlock* RenderState::StateBlock::create() {
     StateBlock* block = new (std::nothrow) StateBlock();
-    if (block) block->autorelease();
-    return block;
+    return autoreleasedOrNull(block, block != nullptr);
 }
 
 void RenderState::StateBlock::initialize() {
@@ -392,13 +391,10 @@ void RenderState::StateBlock::bindNoRestore() {
 
 RenderState::RenderState() = default;
 
-RenderState::~RenderState() {
-    safeReleaseNull(_state);
-    safeReleaseNull(_parent);
-}
+RenderState::~RenderState() = default;
 
 void RenderState::setStateBlock(StateBlock* block) {
-    safeAssign(_state, block);
+    _state = block;
 }
 
 void RenderState::setParent(RenderState* parent) {
@@ -406,7 +402,7 @@ void RenderState::setParent(RenderState* parent) {
     for (RenderState* p = parent; p; p = p->_parent) {
         if (p == this) return;
     }
-    safeAssign(_parent, parent);
+    _parent = parent;
 }
 
 void RenderState::bind() {

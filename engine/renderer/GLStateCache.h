@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -125,7 +126,7 @@ public:
         ~StateBlock() override;
 
         /** A new block with the defaults, autoreleased; null when memory cannot be had. */
-        static StateBlock* create();
+        [[nodiscard]] static StateBlock* create();
 
         /** Makes and retains the default block unless it exists. */
         static void initialize();
@@ -213,8 +214,8 @@ public:
 
 private:
     unsigned _textureName = 0;
-    StateBlock* _state = nullptr;
-    RenderState* _parent = nullptr;
+    RefPtr<StateBlock> _state;
+    RefPtr<RenderState> _parent;
 };
 
 } // namespace gx

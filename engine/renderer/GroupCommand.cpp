@@ -38,18 +38,12 @@ GroupCommand::GroupCommand() : GroupCommand(RenderContext::getRenderer()) {}
 GroupCommand::GroupCommand(Renderer* renderer) {
     _type = Type::GROUP_COMMAND;
     _manager = renderer ? renderer->getGroupCommandManager() : nullptr;
-    if (_manager) {
-        // The command may outlive the renderer in principle; keep the manager.
-        _manager->retain();
-        _renderQueueID = _manager->getGroupID();
-    }
+    // The command may outlive the renderer in principle: the member keeps the manager.
+    if (_manager) _renderQueueID = _manager->getGroupID();
 }
 
 GroupCommand::~GroupCommand() {
-    if (_manager) {
-        _manager->releaseGroupID(_renderQueueID);
-        _manager->release();
-    }
+    if (_manager) _manager->releaseGroupID(_renderQueueID);
 }
 
 void GroupCommand::init(float globalOrder) {

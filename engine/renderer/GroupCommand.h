@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/RenderCommand.h"
 
 #include <unordered_map>
@@ -56,7 +57,7 @@ public:
     int getRenderQueueID() const { return _renderQueueID; }
 
 protected:
-    GroupCommandManager* _manager = nullptr;
+    RefPtr<GroupCommandManager> _manager;
     int _renderQueueID = -1;
 };
 

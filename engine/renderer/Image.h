@@ -38,15 +38,15 @@ public:
     ~Image() override;
 
     // Resolves the name through the file utilities, reads and decodes it.
-    bool initWithImageFile(const std::string& path);
+    [[nodiscard]] bool initWithImageFile(const std::string& path);
     // The same for an already resolved full path (no resolution: the loading
     // thread calls it).
-    bool initWithImageFileThreadSafe(const std::string& fullpath);
-    bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithImageFileThreadSafe(const std::string& fullpath);
+    [[nodiscard]] bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Tightly packed RGBA8888 pixels; width × height × 4 bytes are copied.
     // dataLen is checked: fewer bytes than that fail instead of over-reading.
-    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
-                         bool preMulti = false);
+    [[nodiscard]] bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                                       int bitsPerComponent, bool preMulti = false);
 
     unsigned char* getData() const { return _data; }
     ssize_t getDataLen() const { return _dataLen; }
@@ -93,19 +93,19 @@ public:
     static int64_t getMaxDecodedSize();
 
 protected:
-    bool initWithPngData(const unsigned char* data, ssize_t dataLen);
-    bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
-    bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
-    bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPngData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
 
     // The compressed-texture containers and TGA (their own source file).
-    bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
-    bool initWithETCData(const unsigned char* data, ssize_t dataLen);
-    bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
-    bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
-    bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
-    bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
-    bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithETCData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    [[nodiscard]] bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
     // Points the mipmap entries at the levels of the packed copy in _data (levelLimit levels, or
     // as many as `available` bytes hold), decoding PVRTC and ETC1 levels the device cannot take.
     bool walkPVRLevels(int levelLimit, bool byDataLength, int64_t available, int kind, int bitsPerPixel);

@@ -32,7 +32,8 @@ const std::vector<std::string>& getVertexAttributeNames();
 class VertexAttributeBinding : public Ref {
 public:
     /** A binding of the two buffers for the program of state (retained); null when one is missing. */
-    static VertexAttributeBinding* create(VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer, GLProgramState* state);
+    [[nodiscard]] static VertexAttributeBinding* create(VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer,
+                                                        GLProgramState* state);
     ~VertexAttributeBinding() override;
 
     /**
@@ -73,7 +74,7 @@ class RenderMaterial;
 class RenderPass : public RenderState {
 public:
     /** A pass of technique drawing with state (retained; may be null to use the material's). */
-    static RenderPass* create(RenderTechnique* technique, GLProgramState* state);
+    [[nodiscard]] static RenderPass* create(RenderTechnique* technique, GLProgramState* state);
 
     GLProgramState* getGLProgramState() const { return _programState; }
     void setVertexAttributeBinding(VertexAttributeBinding* binding) { _binding = binding; }
@@ -99,7 +100,7 @@ protected:
 /** An ordered list of passes; every draw of a material runs once per pass of its current technique. */
 class RenderTechnique : public RenderState {
 public:
-    static RenderTechnique* create(RenderMaterial* material);
+    [[nodiscard]] static RenderTechnique* create(RenderMaterial* material);
     void addPass(RenderPass* pass);
     const std::vector<RefPtr<RenderPass>>& getPasses() const { return _passes; }
     RenderMaterial* getMaterial() const { return _material; }
@@ -113,7 +114,7 @@ protected:
 /** Techniques, one current; passes without a program state of their own use the material's node's. */
 class RenderMaterial : public RenderState {
 public:
-    static RenderMaterial* create();
+    [[nodiscard]] static RenderMaterial* create();
     void addTechnique(RenderTechnique* technique);
     /** The technique at index (ignored when out of range); the first added is current. */
     void setTechnique(size_t index);

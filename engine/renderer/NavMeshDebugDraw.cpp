@@ -13,9 +13,7 @@ namespace gx {
 
 NavMeshDebugDraw::NavMeshDebugDraw() {
     _program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
-    safeRetain(_program);
     _stateBlock = RenderState::StateBlock::create();
-    safeRetain(_stateBlock);
     if (_stateBlock) {
         _stateBlock->setCullFace(false);
         _stateBlock->setDepthTest(true);
@@ -29,8 +27,6 @@ NavMeshDebugDraw::NavMeshDebugDraw() {
 NavMeshDebugDraw::~NavMeshDebugDraw() {
     clear();
     if (_vbo) glDeleteBuffers(1, &_vbo);
-    safeRelease(_stateBlock);
-    safeRelease(_program);
     delete _currentPrimitive;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -63,9 +65,9 @@ private:
     std::vector<V3F_C4F> _vertices;
     std::vector<DebugPrimitive*> _primitives;
     DebugPrimitive* _currentPrimitive = nullptr;
-    GLProgram* _program = nullptr; // retained
+    RefPtr<GLProgram> _program; // retained
     CustomCommand _customCommand;
-    RenderState::StateBlock* _stateBlock = nullptr; // retained
+    RefPtr<RenderState::StateBlock> _stateBlock; // retained
     bool _currentDepthMask = true;
     unsigned _vbo = 0;
     bool _dirtyBuffer = true;

@@ -12,31 +12,20 @@ namespace gx {
 
 VertexData* VertexData::create() {
     auto* data = new (std::nothrow) VertexData();
-    if (data) data->autorelease();
-    return data;
+    return autoreleasedOrNull(data, data != nullptr);
 }
 
-VertexData::~VertexData() {
-    for (auto& entry : _vertexStreams) safeRelease(entry.second.buffer);
-}
+VertexData::~VertexData() = default;
 
 bool VertexData::setStream(VertexBuffer* buffer, const VertexStreamAttribute& stream) {
     if (!buffer) return false;
-    buffer->retain();
-    auto it = _vertexStreams.find(stream.semantic);
-    if (it != _vertexStreams.end()) {
-        safeRelease(it->second.buffer);
-        it->second = Stream{buffer, stream};
-    } else {
-        _vertexStreams.emplace(stream.semantic, Stream{buffer, stream});
-    }
+    _vertexStreams[stream.semantic] = Stream{buffer, stream};
     return true;
 }
 
 void VertexData::removeStream(int semantic) {
     auto it = _vertexStreams.find(semantic);
     if (it == _vertexStreams.end()) return;
-    safeRelease(it->second.buffer);
     _vertexStreams.erase(it);
 }
 
@@ -57,17 +46,13 @@ void VertexData::use() {
 Primitive* Primitive::create(VertexData* verts, IndexBuffer* indices, unsigned type) {
     auto* primitive = new (std::nothrow) Primitive();
     if (!primitive) return nullptr;
-    safeAssign(primitive->_verts, verts);
-    safeAssign(primitive->_indices, indices);
+    primitive->_verts = verts;
+    primitive->_indices = indices;
     primitive->_type = type;
-    primitive->autorelease();
-    return primitive;
+    return autoreleasedOrNull(primitive, true);
 }
 
-Primitive::~Primitive() {
-    safeRelease(_verts);
-    safeRelease(_indices);
-}
+Primitive::~Primitive() = default;
 
 bool Primitive::draw() {
     if (!_verts) return false;

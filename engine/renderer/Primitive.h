@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -21,7 +22,7 @@ struct VertexStreamAttribute {
 /** The attribute streams of a primitive: per attribute location, a vertex buffer and the layout in it. */
 class VertexData : public Ref {
 public:
-    static VertexData* create();
+    [[nodiscard]] static VertexData* create();
     ~VertexData() override;
 
     /** Sets (or replaces) the stream for the attribute's location; false for a null buffer. */
@@ -35,7 +36,7 @@ protected:
     VertexData() = default;
 
     struct Stream {
-        VertexBuffer* buffer; // retained
+        RefPtr<VertexBuffer> buffer;
         VertexStreamAttribute attribute;
     };
     std::map<int, Stream> _vertexStreams; // ascending location
@@ -44,7 +45,7 @@ protected:
 /** Geometry to draw: vertex data, an optional index buffer, a range and a GL primitive type. */
 class Primitive : public Ref {
 public:
-    static Primitive* create(VertexData* verts, IndexBuffer* indices, unsigned type);
+    [[nodiscard]] static Primitive* create(VertexData* verts, IndexBuffer* indices, unsigned type);
     ~Primitive() override;
 
     VertexData* getVertexData() const { return _verts; }
@@ -62,8 +63,8 @@ public:
 protected:
     Primitive() = default;
 
-    VertexData* _verts = nullptr;    // retained
-    IndexBuffer* _indices = nullptr; // retained, may be null
+    RefPtr<VertexData> _verts;
+    RefPtr<IndexBuffer> _indices; // may be null
     int _start = 0;
     int _count = 0;
     unsigned _type = 0;

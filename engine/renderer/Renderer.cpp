@@ -38,7 +38,7 @@ void Renderer::recordState(F&& record) {
 Renderer::Renderer()
     : _verts(new TexturedVertex[VBO_SIZE]), _indices(new uint16_t[INDEX_VBO_SIZE]),
       _quadVerts(new TexturedVertex[VBO_SIZE]), _quadIndices(new uint16_t[INDEX_VBO_SIZE]) {
-    _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
+    _groupCommandManager = RefPtr<GroupCommandManager>::adopt(new (std::nothrow) GroupCommandManager(this));
     _commandGroupStack.push_back(0);
     _renderGroups.emplace_back();
     _batchedCommands.reserve(64);
@@ -57,8 +57,7 @@ Renderer::~Renderer() {
     _renderGroups.clear();
     if (_groupCommandManager) {
         _groupCommandManager->setRenderer(nullptr);
-        _groupCommandManager->release();
-        _groupCommandManager = nullptr;
+        _groupCommandManager.reset();
     }
 }
 

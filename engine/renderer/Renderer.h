@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/renderer/RenderQueue.h"
 
 #include <cstddef>
@@ -140,7 +142,7 @@ protected:
     ptrdiff_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
-    GroupCommandManager* _groupCommandManager = nullptr;
+    RefPtr<GroupCommandManager> _groupCommandManager;
 
     // Batches: CPU copies with positions already transformed, streamed to GL at each draw.
     std::vector<TrianglesCommand*> _batchedCommands;

@@ -309,7 +309,8 @@ Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
-    setGLProgram(nullptr);
+    // The program goes before the texture's GL name, as it always has.
+    _shaderProgram.reset();
     delete _ninePatchInfo;
     if (_name) GL::deleteTexture(_name);
 }
@@ -322,7 +323,7 @@ std::string Texture2D::getDescription() const {
 }
 
 void Texture2D::setGLProgram(GLProgram* program) {
-    safeAssign(_shaderProgram, program);
+    _shaderProgram = program;
 }
 
 unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {

@@ -2,6 +2,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <map>
@@ -93,21 +94,21 @@ public:
 
     // One level; the content size argument is ignored (the content size
     // becomes the pixel size).
-    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
-                      const Size& contentSize);
-    bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
-                         int pixelsHigh);
+    [[nodiscard]] bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                                    int pixelsHigh, const Size& contentSize);
+    [[nodiscard]] bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat,
+                                       int pixelsWide, int pixelsHigh);
     // UTF-8 text drawn with a system font (Device::getTextureDataForText); the
     // definition's size, dimensions and stroke are in points and scaled by the
     // content scale factor here; its shadow is never drawn. The pixels carry
     // premultiplied alpha, in the default alpha pixel format (RGBA8888 for
     // AUTO). False when the text cannot be drawn.
-    bool initWithString(const char* text, const FontDefinition& definition);
-    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlignment, TextVAlignment vAlignment);
+    [[nodiscard]] bool initWithString(const char* text, const FontDefinition& definition);
+    [[nodiscard]] bool initWithString(const char* text, const std::string& fontName, float fontSize,
+                                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     // With the default alpha pixel format.
-    bool initWithImage(Image* image);
-    bool initWithImage(Image* image, PixelFormat format);
+    [[nodiscard]] bool initWithImage(Image* image);
+    [[nodiscard]] bool initWithImage(Image* image, PixelFormat format);
 
     // Replaces a rectangle of level 0 in the texture's own format.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
@@ -198,7 +199,7 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
-    GLProgram* _shaderProgram = nullptr;
+    RefPtr<GLProgram> _shaderProgram;
     bool _antialiasEnabled = true;
     NinePatchInfo* _ninePatchInfo = nullptr;
 };

@@ -40,22 +40,12 @@ void describeAttributes() {
 
 TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
     auto* atlas = new (std::nothrow) TextureAtlas();
-    if (atlas && atlas->initWithFile(file, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return autoreleasedOrNull(atlas, atlas && atlas->initWithFile(file, capacity));
 }
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity) {
     auto* atlas = new (std::nothrow) TextureAtlas();
-    if (atlas && atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return autoreleasedOrNull(atlas, atlas && atlas->initWithTexture(texture, capacity));
 }
 
 TextureAtlas::TextureAtlas() = default;
@@ -68,7 +58,6 @@ TextureAtlas::~TextureAtlas() {
         GLExtensions::deleteVertexArraysOES(1, &_VAOname);
         GL::bindVAO(0);
     }
-    safeRelease(_texture);
 }
 
 std::string TextureAtlas::getDescription() const {
@@ -87,7 +76,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
     if (capacity < 0) return false;
     _capacity = capacity;
     _totalQuads = 0;
-    safeAssign(_texture, texture);
+    _texture = texture;
 
     std::free(_quads);
     std::free(_indices);
@@ -98,7 +87,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
         std::free(_indices);
         _quads = nullptr;
         _indices = nullptr;
-        safeReleaseNull(_texture);
+        _texture.reset();
         _capacity = 0;
         return false;
     }
@@ -113,7 +102,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
-    safeAssign(_texture, texture);
+    _texture = texture;
 }
 
 bool TextureAtlas::wantsVertexArrayObject() const {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -18,16 +19,16 @@ class Texture2D;
 class TextureAtlas : public Ref {
 public:
     // A new atlas for the texture file (through the texture cache) or texture.
-    static TextureAtlas* create(const std::string& file, ssize_t capacity);
-    static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
+    [[nodiscard]] static TextureAtlas* create(const std::string& file, ssize_t capacity);
+    [[nodiscard]] static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
 
     TextureAtlas();
     ~TextureAtlas() override;
 
     virtual std::string getDescription() const;
 
-    bool initWithFile(const std::string& file, ssize_t capacity);
-    bool initWithTexture(Texture2D* texture, ssize_t capacity);
+    [[nodiscard]] bool initWithFile(const std::string& file, ssize_t capacity);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, ssize_t capacity);
 
     ssize_t getTotalQuads() const { return _totalQuads; }
     ssize_t getCapacity() const { return _capacity; }
@@ -72,7 +73,7 @@ protected:
     bool _dirty = false;
     ssize_t _totalQuads = 0;
     ssize_t _capacity = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     TexturedQuad* _quads = nullptr;
     bool _useVAO = false;
     unsigned _vertexUploads = 0;

@@ -26,9 +26,7 @@ struct TextureCache::AsyncStruct {
     bool loadSuccess = false;
 };
 
-TextureCache::TextureCache(Scheduler* scheduler) : _scheduler(scheduler) {
-    safeRetain(_scheduler);
-}
+TextureCache::TextureCache(Scheduler* scheduler) : _scheduler(scheduler) {}
 
 TextureCache::~TextureCache() {
     // A thread still running here would end the program when its object is
@@ -43,7 +41,6 @@ TextureCache::~TextureCache() {
     _responseQueue.clear();
     for (auto& entry : _textures) entry.second->release();
     _textures.clear();
-    safeRelease(_scheduler);
 }
 
 Scheduler* TextureCache::scheduler() const {

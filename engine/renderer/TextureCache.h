@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <condition_variable>
 #include <deque>
@@ -71,7 +72,7 @@ private:
     Scheduler* scheduler() const;
     void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
 
-    Scheduler* _scheduler;
+    RefPtr<Scheduler> _scheduler;
     std::thread* _loadingThread = nullptr;
     std::deque<AsyncStruct*> _asyncStructQueue;
     std::deque<AsyncStruct*> _requestQueue;

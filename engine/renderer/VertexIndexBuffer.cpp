@@ -8,12 +8,7 @@ namespace gx {
 
 VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexNumber, unsigned usage) {
     auto* buffer = new (std::nothrow) VertexBuffer();
-    if (buffer && buffer->init(sizePerVertex, vertexNumber, usage)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return autoreleasedOrNull(buffer, buffer && buffer->init(sizePerVertex, vertexNumber, usage));
 }
 
 bool VertexBuffer::init(int sizePerVertex, int vertexNumber, unsigned usage) {
@@ -42,12 +37,7 @@ bool VertexBuffer::updateVertices(const void* verts, int count, int begin) {
 
 IndexBuffer* IndexBuffer::create(IndexType type, int number, unsigned usage) {
     auto* buffer = new (std::nothrow) IndexBuffer();
-    if (buffer && buffer->init(type, number, usage)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return autoreleasedOrNull(buffer, buffer && buffer->init(type, number, usage));
 }
 
 bool IndexBuffer::init(IndexType type, int number, unsigned usage) {

@@ -8,7 +8,7 @@ namespace gx {
 class VertexBuffer : public Ref {
 public:
     /** A buffer for vertexNumber vertices of sizePerVertex bytes (GL usage, default GL_STATIC_DRAW); autoreleased. */
-    static VertexBuffer* create(int sizePerVertex, int vertexNumber, unsigned usage = 0x88E4);
+    [[nodiscard]] static VertexBuffer* create(int sizePerVertex, int vertexNumber, unsigned usage = 0x88E4);
     ~VertexBuffer() override;
 
     unsigned getVBO() const { return _vbo; }
@@ -19,7 +19,7 @@ public:
 
 protected:
     VertexBuffer() = default;
-    bool init(int sizePerVertex, int vertexNumber, unsigned usage);
+    [[nodiscard]] bool init(int sizePerVertex, int vertexNumber, unsigned usage);
 
     unsigned _vbo = 0;
     int _sizePerVertex = 0;
@@ -31,7 +31,7 @@ class IndexBuffer : public Ref {
 public:
     enum class IndexType { INDEX_TYPE_SHORT_16 = 0, INDEX_TYPE_UINT_32 = 1 };
 
-    static IndexBuffer* create(IndexType type, int number, unsigned usage = 0x88E4);
+    [[nodiscard]] static IndexBuffer* create(IndexType type, int number, unsigned usage = 0x88E4);
     ~IndexBuffer() override;
 
     IndexType getType() const { return _type; }
@@ -43,7 +43,7 @@ public:
 
 protected:
     IndexBuffer() = default;
-    bool init(IndexType type, int number, unsigned usage);
+    [[nodiscard]] bool init(IndexType type, int number, unsigned usage);
 
     IndexType _type = IndexType::INDEX_TYPE_SHORT_16;
     unsigned _vbo = 0;

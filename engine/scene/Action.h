@@ -78,7 +78,7 @@ public:
     ActionInterval* reverse() const override { return nullptr; }
 
     // Duration 0 is stored as FLT_EPSILON so the normalised time stays finite.
-    bool initWithDuration(float d);
+    [[nodiscard]] bool initWithDuration(float d);
 
 protected:
     ActionInterval() = default;

@@ -8,17 +8,10 @@ namespace gx {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
     auto* frame = new (std::nothrow) AnimationFrame();
-    if (frame && frame->initWithSpriteFrame(spriteFrame, delayUnits, userInfo)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return autoreleasedOrNull(frame, frame && frame->initWithSpriteFrame(spriteFrame, delayUnits, userInfo));
 }
 
-AnimationFrame::~AnimationFrame() {
-    safeRelease(_spriteFrame);
-}
+AnimationFrame::~AnimationFrame() = default;
 
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
     setSpriteFrame(spriteFrame);
@@ -28,47 +21,30 @@ bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUn
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-    safeAssign(_spriteFrame, frame);
+    _spriteFrame = frame;
 }
 
 AnimationFrame* AnimationFrame::clone() const {
     auto* copy = new (std::nothrow) AnimationFrame();
-    if (!copy) return nullptr;
-    copy->initWithSpriteFrame(_spriteFrame ? _spriteFrame->clone() : nullptr, _delayUnits, _userInfo);
-    copy->autorelease();
-    return copy;
+    return autoreleasedOrNull(copy, copy && copy->initWithSpriteFrame(_spriteFrame ? _spriteFrame->clone() : nullptr,
+                                                                      _delayUnits, _userInfo));
 }
 
 Animation* Animation::create() {
     auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->init()) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return autoreleasedOrNull(animation, animation && animation->init());
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned int loops) {
     auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->initWithSpriteFrames(frames, delayPerUnit, loops)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return autoreleasedOrNull(animation, animation && animation->initWithSpriteFrames(frames, delayPerUnit, loops));
 }
 
 Animation* Animation::createWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
                                                 unsigned int loops) {
     auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->initWithAnimationFrames(frames, delayPerUnit, loops)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return autoreleasedOrNull(animation, animation && animation->initWithAnimationFrames(frames, delayPerUnit, loops));
 }
 
 Animation::~Animation() {
@@ -124,10 +100,9 @@ void Animation::addSpriteFrame(SpriteFrame* spriteFrame) {
 
 Animation* Animation::clone() const {
     auto* copy = new (std::nothrow) Animation();
-    if (!copy) return nullptr;
-    copy->initWithAnimationFrames(_frames, _delayPerUnit, _loops);
+    if (!autoreleasedOrNull(copy, copy && copy->initWithAnimationFrames(_frames, _delayPerUnit, _loops)))
+        return nullptr;
     copy->setRestoreOriginalFrame(_restoreOriginalFrame);
-    copy->autorelease();
     return copy;
 }
 

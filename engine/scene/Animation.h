@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Clonable.h"
 
@@ -15,11 +16,11 @@ class SpriteFrame;
 // frame is shown).
 class AnimationFrame : public Ref, public Clonable {
 public:
-    static AnimationFrame* create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
+    [[nodiscard]] static AnimationFrame* create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
 
     ~AnimationFrame() override;
 
-    bool initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
+    [[nodiscard]] bool initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
 
     SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
     void setSpriteFrame(SpriteFrame* frame);
@@ -35,7 +36,7 @@ public:
 protected:
     AnimationFrame() = default;
 
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     float _delayUnits = 0.0f;
     ValueMap _userInfo;
 };
@@ -46,19 +47,20 @@ protected:
 class Animation : public Ref, public Clonable {
 public:
     // Empty: delay 0, one loop.
-    static Animation* create();
+    [[nodiscard]] static Animation* create();
     // One delay unit per frame.
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
-                                             unsigned int loops = 1);
-    static Animation* createWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
-                                                unsigned int loops);
+    [[nodiscard]] static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                                           float delayPerUnit = 0.0f, unsigned int loops = 1);
+    [[nodiscard]] static Animation* createWithAnimationFrames(const std::vector<AnimationFrame*>& frames,
+                                                              float delayPerUnit, unsigned int loops);
 
     ~Animation() override;
 
-    bool init();
-    bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
-                              unsigned int loops = 1);
-    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops);
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
+                                            unsigned int loops = 1);
+    [[nodiscard]] bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
+                                               unsigned int loops);
 
     void addSpriteFrame(SpriteFrame* frame);
 

@@ -20,7 +20,7 @@ class Texture2D;
 class AtlasNode : public Node, public TextureProtocol {
 public:
     // A node over the image file, or nullptr when it cannot be loaded.
-    static AtlasNode* create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
+    [[nodiscard]] static AtlasNode* create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
 
     AtlasNode();
     ~AtlasNode() override;

@@ -97,22 +97,17 @@ Camera::Camera() {
     _viewInv = Mat4::IDENTITY;
     _viewProjection = Mat4::IDENTITY;
     _clearBrush = CameraBackgroundBrush::createDepthBrush(1.f);
-    safeRetain(_clearBrush);
 }
 
 Camera::~Camera() {
     // A camera destroyed without exiting (its parent went while running)
     // must not stay in its scene's list.
     setScene(nullptr);
-    safeReleaseNull(_fbo);
-    safeReleaseNull(_clearBrush);
 }
 
 Camera* Camera::create() {
     Camera* camera = new (std::nothrow) Camera();
-    if (!camera) return nullptr;
-    camera->initDefault();
-    camera->autorelease();
+    if (!autoreleasedOrNull(camera, camera && camera->initDefault())) return nullptr;
     camera->setDepth(0);
     return camera;
 }
@@ -127,13 +122,13 @@ bool Camera::initDefault() {
     switch (_director->getProjection()) {
     case Director::Projection::_3D: {
         const float zeye = _director->getZEye();
-        initPerspective(60.f, size.width / size.height, 10.f, zeye + size.height / 2.f);
+        (void)initPerspective(60.f, size.width / size.height, 10.f, zeye + size.height / 2.f); // cannot fail
         setPosition3D(Vec3(size.width / 2.f, size.height / 2.f, zeye));
         lookAt(Vec3(size.width / 2.f, size.height / 2.f, 0.f), Vec3(0.f, 1.f, 0.f));
         break;
     }
     case Director::Projection::_2D:
-        initOrthographic(size.width, size.height, -1024.f, 1024.f);
+        (void)initOrthographic(size.width, size.height, -1024.f, 1024.f); // cannot fail
         setPosition3D(Vec3(0.f, 0.f, 0.f));
         setRotation3D(Vec3(0.f, 0.f, 0.f));
         break;
@@ -323,15 +318,11 @@ void Camera::applyViewport() {
 }
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* frameBuffer) {
-    safeRetain(frameBuffer);
-    safeRelease(_fbo);
     _fbo = frameBuffer;
     if (_scene) _scene->setCameraOrderDirty();
 }
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
-    safeRetain(brush);
-    safeRelease(_clearBrush);
     _clearBrush = brush;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/scene/Node.h"
 
 namespace gx {
@@ -55,7 +57,7 @@ public:
         bool clipZ = true;
     };
 
-    static Camera* create();
+    [[nodiscard]] static Camera* create();
     // The default camera of the director's running scene, or null.
     static Camera* getDefaultCamera();
     // The camera whose pass is being drawn, or null outside a scene's render.
@@ -75,9 +77,9 @@ public:
     virtual void lookAt(const Vec3& target, const Vec3& up = Vec3(0.f, 1.f, 0.f));
 
     // Fits the camera to the director's window size and projection mode.
-    bool initDefault();
-    bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
-    bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
+    [[nodiscard]] bool initDefault();
+    [[nodiscard]] bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    [[nodiscard]] bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
     const Mat4& getProjectionMatrix() const { return _projection; }
     const Mat4& getViewMatrix() const;
@@ -149,9 +151,9 @@ protected:
     mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
     int8_t _depth = -1;
-    CameraBackgroundBrush* _clearBrush = nullptr;
+    RefPtr<CameraBackgroundBrush> _clearBrush;
     Viewport _viewport;
-    experimental::FrameBuffer* _fbo = nullptr;
+    RefPtr<experimental::FrameBuffer> _fbo;
 
     static const Camera* s_visitingCamera;
     static Viewport s_defaultViewport;

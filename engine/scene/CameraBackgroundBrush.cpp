@@ -15,16 +15,11 @@ namespace gx {
 
 CameraBackgroundBrush::CameraBackgroundBrush() = default;
 
-CameraBackgroundBrush::~CameraBackgroundBrush() {
-    safeReleaseNull(_glProgramState);
-}
+CameraBackgroundBrush::~CameraBackgroundBrush() = default;
 
 CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush() {
     CameraBackgroundBrush* brush = new (std::nothrow) CameraBackgroundBrush();
-    if (!brush) return nullptr;
-    brush->init();
-    brush->autorelease();
-    return brush;
+    return autoreleasedOrNull(brush, brush && brush->init());
 }
 
 CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth) {
@@ -37,18 +32,14 @@ CameraBackgroundDepthBrush::~CameraBackgroundDepthBrush() = default;
 
 CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth) {
     CameraBackgroundDepthBrush* brush = new (std::nothrow) CameraBackgroundDepthBrush();
-    if (!brush) return nullptr;
-    brush->_depth = depth;
-    brush->init();
-    brush->autorelease();
-    return brush;
+    if (brush) brush->_depth = depth;
+    return autoreleasedOrNull(brush, brush && brush->init());
 }
 
 bool CameraBackgroundDepthBrush::init() {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderCameraClear");
     if (program) {
         _glProgramState = GLProgramState::getOrCreateWithGLProgram(program);
-        safeRetain(_glProgramState);
     }
 
     // A clip-space quad covering the whole viewport.

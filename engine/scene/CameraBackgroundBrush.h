@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace gx {
@@ -16,34 +17,34 @@ public:
         DEPTH = 1,
     };
 
-    static CameraBackgroundBrush* createNoneBrush();
+    [[nodiscard]] static CameraBackgroundBrush* createNoneBrush();
     static class CameraBackgroundDepthBrush* createDepthBrush(float depth);
 
     ~CameraBackgroundBrush() override;
 
     virtual BrushType getBrushType() const { return BrushType::NONE; }
     virtual void drawBackground(Camera* camera) { (void)camera; }
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     GLProgramState* getGLProgramState() const { return _glProgramState; }
 
 protected:
     CameraBackgroundBrush();
 
-    GLProgramState* _glProgramState = nullptr;
+    RefPtr<GLProgramState> _glProgramState;
 };
 
 // Writes a fixed depth over the whole viewport by drawing a clip-space quad
 // with the depth test set to "always"; colour is written only on request.
 class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
 public:
-    static CameraBackgroundDepthBrush* create(float depth);
+    [[nodiscard]] static CameraBackgroundDepthBrush* create(float depth);
 
     ~CameraBackgroundDepthBrush() override;
 
     BrushType getBrushType() const override { return BrushType::DEPTH; }
     void drawBackground(Camera* camera) override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setDepth(float depth) { _depth = depth; }
     float getDepth() const { return _depth; }

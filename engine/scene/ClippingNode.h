@@ -20,8 +20,8 @@ namespace gx {
 // its children are clipped only by the enclosing nodes.
 class ClippingNode : public Node {
 public:
-    static ClippingNode* create();
-    static ClippingNode* create(Node* stencil);
+    [[nodiscard]] static ClippingNode* create();
+    [[nodiscard]] static ClippingNode* create(Node* stencil);
 
     ~ClippingNode() override;
     void onEnter() override;
@@ -31,11 +31,11 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using Node::visit;
     void setCameraMask(unsigned short mask, bool applyChildren = true) override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Whether there is anything to clip (at least one child).
     virtual bool hasContent() const;
-    virtual bool init(Node* stencil);
+    [[nodiscard]] virtual bool init(Node* stencil);
 
     Node* getStencil() const { return _stencil.get(); }
     // Replaces the stencil node; the new one is not entered or exited here.

@@ -12,11 +12,11 @@ class Node;
 // exit and per-frame update to its components.
 class Component : public Ref {
 public:
-    static Component* create();
+    [[nodiscard]] static Component* create();
 
     ~Component() override;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual void onEnter();
     virtual void onExit();
     virtual void onAdd();

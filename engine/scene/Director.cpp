@@ -87,25 +87,24 @@ bool Director::init() {
     _purgeDirectorInNextLoop = false;
     _winSizeWidth = _winSizeHeight = 0.0f;
     _openGLView = nullptr;
-    _defaultFBO = nullptr;
+    _defaultFBO.reset();
     _contentScaleFactor = 1.0f;
 
     // Lower layers may have asked for the main-thread scheduler before the
     // director existed: the director runs that one.
     _scheduler = Scheduler::getMainThreadScheduler();
-    _scheduler->retain();
-    _actionManager = new ActionManager();
+    _actionManager = RefPtr<ActionManager>::adopt(new ActionManager());
     // Actions advance before every other per-frame update.
-    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM, false);
 
-    _eventDispatcher = new EventDispatcher();
-    _eventAfterDraw = new EventCustom(EVENT_AFTER_DRAW);
+    _eventDispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
+    _eventAfterDraw = RefPtr<EventCustom>::adopt(new EventCustom(EVENT_AFTER_DRAW));
     _eventAfterDraw->setUserData(this);
-    _eventAfterVisit = new EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit = RefPtr<EventCustom>::adopt(new EventCustom(EVENT_AFTER_VISIT));
     _eventAfterVisit->setUserData(this);
-    _eventAfterUpdate = new EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate = RefPtr<EventCustom>::adopt(new EventCustom(EVENT_AFTER_UPDATE));
     _eventAfterUpdate->setUserData(this);
-    _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged = RefPtr<EventCustom>::adopt(new EventCustom(EVENT_PROJECTION_CHANGED));
     _eventProjectionChanged->setUserData(this);
     // A new configuration changes how many lights the lit programs take.
     if (auto* listener = EventListenerCustom::create("config_file_loaded", [](EventCustom*) {
@@ -113,7 +112,7 @@ bool Director::init() {
         }))
         _eventDispatcher->addEventListenerWithFixedPriority(listener, -1);
 
-    _textureCache = new TextureCache(_scheduler);
+    _textureCache = RefPtr<TextureCache>::adopt(new TextureCache(_scheduler));
     initMatrixStack();
     _renderer = new Renderer();
     RenderState::initialize();
@@ -123,22 +122,24 @@ bool Director::init() {
 
 Director::~Director() {
     withdrawContext();
-    safeReleaseNull(_FPSLabel);
-    safeReleaseNull(_drawnBatchesLabel);
-    safeReleaseNull(_drawnVerticesLabel);
-    safeReleaseNull(_runningScene);
-    safeReleaseNull(_notificationNode);
-    safeReleaseNull(_scheduler);
-    safeReleaseNull(_actionManager);
-    safeReleaseNull(_eventAfterDraw);
-    safeReleaseNull(_eventAfterVisit);
-    safeReleaseNull(_eventAfterUpdate);
-    safeReleaseNull(_eventProjectionChanged);
+    // The order matters: nodes go while the services they unregister from
+    // live, and the dispatcher outlives the renderer and the texture cache.
+    _FPSLabel.reset();
+    _drawnBatchesLabel.reset();
+    _drawnVerticesLabel.reset();
+    _runningScene.reset();
+    _notificationNode.reset();
+    _scheduler.reset();
+    _actionManager.reset();
+    _eventAfterDraw.reset();
+    _eventAfterVisit.reset();
+    _eventAfterUpdate.reset();
+    _eventProjectionChanged.reset();
     delete _renderer;
     _renderer = nullptr;
     destroyTextureCache();
-    safeReleaseNull(_eventDispatcher);
-    safeReleaseNull(_defaultFBO);
+    _eventDispatcher.reset();
+    _defaultFBO.reset();
     Configuration::destroyInstance();
     if (s_sharedDirector == this) s_sharedDirector = nullptr;
 }
@@ -180,27 +181,26 @@ void Director::setDefaultValues() {
 // Subsystem setters (tests and tools swap them)
 
 void Director::setScheduler(Scheduler* scheduler) {
-    if (_scheduler != scheduler) safeAssign(_scheduler, scheduler);
+    _scheduler = scheduler;
     if (RenderContext::getMatrixStack() == &_matrixStack) Scheduler::setMainThreadScheduler(_scheduler);
 }
 
 void Director::setActionManager(ActionManager* actionManager) {
-    if (_actionManager != actionManager) safeAssign(_actionManager, actionManager);
+    _actionManager = actionManager;
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {
-    if (_eventDispatcher != dispatcher) safeAssign(_eventDispatcher, dispatcher);
+    _eventDispatcher = dispatcher;
 }
 
 void Director::setNotificationNode(Node* node) {
-    safeAssign(_notificationNode, node);
+    _notificationNode = node;
 }
 
 void Director::destroyTextureCache() {
     if (!_textureCache) return;
     _textureCache->waitForQuit();
-    _textureCache->release();
-    _textureCache = nullptr;
+    _textureCache.reset();
     if (RenderContext::getTextureCache() && RenderContext::getMatrixStack() == &_matrixStack)
         RenderContext::setTextureCache(nullptr);
 }
@@ -217,17 +217,14 @@ void Director::runWithScene(Scene* scene) {
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
     _sendCleanupToScene = false;
-    scene->retain();
-    _scenesStack.push_back(scene);
+    _scenesStack.emplace_back(scene);
     _nextScene = scene;
 }
 
 void Director::popScene() {
     if (!_runningScene || _scenesStack.empty()) return;
-    Scene* top = _scenesStack.back();
+    if (_scenesStack.back() == _nextScene) _nextScene = nullptr;
     _scenesStack.pop_back();
-    if (top == _nextScene) _nextScene = nullptr;
-    top->release();
     if (_scenesStack.empty()) {
         end();
     } else {
@@ -255,14 +252,10 @@ void Director::replaceScene(Scene* scene) {
     }
 
     _sendCleanupToScene = true;
-    scene->retain();
-    if (_scenesStack.empty()) {
-        _scenesStack.push_back(scene);
-    } else {
-        Scene* old = _scenesStack.back();
+    if (_scenesStack.empty())
+        _scenesStack.emplace_back(scene);
+    else
         _scenesStack.back() = scene;
-        old->release();
-    }
     _nextScene = scene;
 }
 
@@ -280,9 +273,7 @@ void Director::setNextScene() {
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
 
-    if (_runningScene) _runningScene->release();
     _runningScene = _nextScene;
-    if (_runningScene) _runningScene->retain();
     _nextScene = nullptr;
 
     if (!enteredByTransition && _runningScene) {
@@ -380,24 +371,22 @@ void Director::reset() {
     if (_runningScene) {
         if (_runningScene->isRunning()) _runningScene->onExit();
         _runningScene->cleanup();
-        _runningScene->release();
     }
-    _runningScene = nullptr;
+    _runningScene.reset();
     _nextScene = nullptr;
 
     _scheduler->unscheduleAll();
     if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();
 
-    for (Scene* scene : _scenesStack) scene->release();
     _scenesStack.clear();
 
     stopAnimation();
 
-    safeReleaseNull(_notificationNode);
+    _notificationNode.reset();
 
-    safeReleaseNull(_FPSLabel);
-    safeReleaseNull(_drawnBatchesLabel);
-    safeReleaseNull(_drawnVerticesLabel);
+    _FPSLabel.reset();
+    _drawnBatchesLabel.reset();
+    _drawnVerticesLabel.reset();
 
     // The shared services go with the director; a new director makes new ones.
     if (DirectorTextHooks::get().resetFontCaches) DirectorTextHooks::get().resetFontCaches();
@@ -481,7 +470,7 @@ void Director::setOpenGLView(GLView* view) {
     _renderer->initGLView();
     if (_eventDispatcher) _eventDispatcher->setEnabled(true);
 
-    safeAssign(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
+    _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
 }
 
 void Director::setGLDefaultValues() {

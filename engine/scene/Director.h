@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
 
     Director();
     ~Director() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // --- scene stack -----------------------------------------------------
     Scene* getRunningScene() const { return _runningScene; }
@@ -183,17 +184,19 @@ protected:
 
     MatrixStack _matrixStack;
 
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
-    EventCustom* _eventProjectionChanged = nullptr;
-    EventCustom* _eventAfterDraw = nullptr;
-    EventCustom* _eventAfterVisit = nullptr;
-    EventCustom* _eventAfterUpdate = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
+    RefPtr<EventCustom> _eventProjectionChanged;
+    RefPtr<EventCustom> _eventAfterDraw;
+    RefPtr<EventCustom> _eventAfterVisit;
+    RefPtr<EventCustom> _eventAfterUpdate;
 
     float _deltaTime = 0.0f;
+    // Retained by setOpenGLView; the view's end() gives that reference back
+    // when the director is purged.
     GLView* _openGLView = nullptr;
-    TextureCache* _textureCache = nullptr;
+    RefPtr<TextureCache> _textureCache;
 
     float _animationInterval = 1.0f / 60;
     float _oldAnimationInterval = 1.0f / 60;
@@ -214,10 +217,10 @@ protected:
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
 
-    Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;
+    RefPtr<Scene> _runningScene;
+    Scene* _nextScene = nullptr; // one of the stack's scenes
     bool _sendCleanupToScene = false;
-    std::vector<Scene*> _scenesStack; // retains its scenes
+    std::vector<RefPtr<Scene>> _scenesStack;
 
     // Frame-clock reading (microseconds, FrameClock::getInstance) at the start
     // of the previous frame: tests drive time through a manual frame clock.
@@ -229,15 +232,15 @@ protected:
     float _winSizeHeight = 0.0f;
     float _contentScaleFactor = 1.0f;
 
-    Node* _notificationNode = nullptr;
+    RefPtr<Node> _notificationNode;
     Renderer* _renderer = nullptr;
-    experimental::FrameBuffer* _defaultFBO = nullptr;
+    RefPtr<experimental::FrameBuffer> _defaultFBO;
     Console* _console = nullptr;
 
     bool _isStatusLabelUpdated = true;
-    Node* _FPSLabel = nullptr;
-    Node* _drawnBatchesLabel = nullptr;
-    Node* _drawnVerticesLabel = nullptr;
+    RefPtr<Node> _FPSLabel;
+    RefPtr<Node> _drawnBatchesLabel;
+    RefPtr<Node> _drawnVerticesLabel;
 
     static Director* s_sharedDirector;
     static std::function<void(float)> s_intervalHandler;

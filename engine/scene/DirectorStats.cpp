@@ -32,9 +32,9 @@ void Director::createStatsLabel() {
         std::snprintf(_verticesText, sizeof(_verticesText), "%s", hooks.getStatsLabelText(_drawnVerticesLabel).c_str());
     }
     if (_FPSLabel || _drawnBatchesLabel || _drawnVerticesLabel) {
-        safeReleaseNull(_FPSLabel);
-        safeReleaseNull(_drawnBatchesLabel);
-        safeReleaseNull(_drawnVerticesLabel);
+        _FPSLabel.reset();
+        _drawnBatchesLabel.reset();
+        _drawnVerticesLabel.reset();
         if (_textureCache) _textureCache->removeTextureForKey(STATS_TEXTURE_KEY);
         FileUtils::getInstance()->purgeCachedEntries();
     }
@@ -47,12 +47,11 @@ void Director::createStatsLabel() {
     if (image) image->release();
     if (texture) {
         const float scale = 1.0f / _contentScaleFactor;
-        Node** labels[3] = {&_FPSLabel, &_drawnBatchesLabel, &_drawnVerticesLabel};
+        RefPtr<Node>* labels[3] = {&_FPSLabel, &_drawnBatchesLabel, &_drawnVerticesLabel};
         const char* texts[3] = {_fpsText, _drawCallsText, _verticesText};
         for (int i = 0; i < 3; ++i) {
             Node* label = hooks.createStatsLabel(texts[i], texture);
             if (!label) continue;
-            label->retain();
             label->setScale(scale);
             *labels[i] = label;
         }

@@ -14,10 +14,10 @@ namespace gx {
 // the memory and GL buffers are kept.
 class DrawNode : public Node {
 public:
-    static DrawNode* create();
+    [[nodiscard]] static DrawNode* create();
 
     ~DrawNode() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // ---- triangles ------------------------------------------------------
     // A polygon filled as a fan from its first vertex (convex polygons fill

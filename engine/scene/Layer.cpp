@@ -47,12 +47,7 @@ Layer::~Layer() = default;
 
 Layer* Layer::create() {
     Layer* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer && layer->init());
 }
 
 bool Layer::init() {
@@ -259,28 +254,17 @@ LayerColor::~LayerColor() = default;
 
 LayerColor* LayerColor::create() {
     LayerColor* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer && layer->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
     LayerColor* layer = new (std::nothrow) LayerColor();
-    if (!layer) return nullptr;
-    layer->initWithColor(color);
-    layer->autorelease();
-    return layer;
+    return autoreleasedOrNull(layer, layer && layer->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     LayerColor* layer = new (std::nothrow) LayerColor();
-    if (!layer) return nullptr;
-    layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    return autoreleasedOrNull(layer, layer && layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {
@@ -388,32 +372,17 @@ LayerGradient::LayerGradient() : _startColor(0, 0, 0), _endColor(0, 0, 0), _alon
 
 LayerGradient* LayerGradient::create() {
     LayerGradient* layer = new (std::nothrow) LayerGradient();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer && layer->init());
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
     LayerGradient* layer = new (std::nothrow) LayerGradient();
-    if (layer && layer->initWithColor(start, end)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer && layer->initWithColor(start, end));
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& vector) {
     LayerGradient* layer = new (std::nothrow) LayerGradient();
-    if (layer && layer->initWithColor(start, end, vector)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer && layer->initWithColor(start, end, vector));
 }
 
 bool LayerGradient::init() {

@@ -25,7 +25,7 @@ public:
         ONE_BY_ONE = 1,
     };
 
-    static Layer* create();
+    [[nodiscard]] static Layer* create();
 
     ~Layer() override;
 
@@ -60,7 +60,7 @@ public:
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     std::string getDescription() const override;
 
     void setTouchEnabled(bool enabled);
@@ -96,24 +96,24 @@ public:
 class LayerColor : public Layer, public BlendProtocol {
 public:
     // Transparent black, window-sized.
-    static LayerColor* create();
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
+    [[nodiscard]] static LayerColor* create();
+    [[nodiscard]] static LayerColor* create(const Color4B& color);
+    [[nodiscard]] static LayerColor* create(const Color4B& color, float width, float height);
 
     ~LayerColor() override;
 
     void setContentSize(const Size& size) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     using Node::draw;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void updateColor() override;
     std::string getDescription() const override;
 
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
 
-    bool initWithColor(const Color4B& color, float width, float height);
-    bool initWithColor(const Color4B& color);
+    [[nodiscard]] bool initWithColor(const Color4B& color, float width, float height);
+    [[nodiscard]] bool initWithColor(const Color4B& color);
 
     void changeWidth(float width);
     void changeHeight(float height);
@@ -142,16 +142,16 @@ protected:
 // to an end colour along a direction.
 class LayerGradient : public LayerColor {
 public:
-    static LayerGradient* create();
-    static LayerGradient* create(const Color4B& start, const Color4B& end);
-    static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& vector);
+    [[nodiscard]] static LayerGradient* create();
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end);
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& vector);
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void updateColor() override;
     std::string getDescription() const override;
 
-    bool initWithColor(const Color4B& start, const Color4B& end);
-    bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector);
+    [[nodiscard]] bool initWithColor(const Color4B& start, const Color4B& end);
+    [[nodiscard]] bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector);
 
     void setStartColor(const Color3B& color);
     const Color3B& getStartColor() const;

@@ -66,11 +66,8 @@ Node::Node()
       _realColor(Color3B::WHITE) {
     _modelViewTransform = Mat4::IDENTITY;
     _scheduler = _director->getScheduler();
-    safeRetain(_scheduler);
     _actionManager = _director->getActionManager();
-    safeRetain(_actionManager);
     _eventDispatcher = _director->getEventDispatcher();
-    safeRetain(_eventDispatcher);
     _scriptType = ScriptEngineManager::currentScriptType();
 }
 
@@ -80,8 +77,8 @@ Node::~Node() {
             engine->removeScriptHandler(_updateScriptHandler);
     }
 
-    safeReleaseNull(_userObject);
-    safeReleaseNull(_glProgramState);
+    _userObject.reset();
+    _glProgramState.reset();
 
     // Children outlive their parent only as orphans: no exit or cleanup here.
     for (Node* child : _children) child->_parent = nullptr;
@@ -92,21 +89,13 @@ Node::~Node() {
 
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);
-    safeReleaseNull(_actionManager);
-    safeReleaseNull(_scheduler);
-
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this, false);
-    safeReleaseNull(_eventDispatcher);
+    // The services themselves are let go with the members.
 }
 
 Node* Node::create() {
     Node* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedOrNull(node, node && node->init());
 }
 
 bool Node::init() {
@@ -744,8 +733,6 @@ const Ref* Node::getUserObject() const {
 }
 
 void Node::setUserObject(Ref* userObject) {
-    safeRetain(userObject);
-    safeRelease(_userObject);
     _userObject = userObject;
 }
 
@@ -755,17 +742,13 @@ GLProgram* Node::getGLProgram() const {
 
 void Node::setGLProgramState(GLProgramState* glProgramState) {
     if (glProgramState == _glProgramState) return;
-    safeRelease(_glProgramState);
     _glProgramState = glProgramState;
-    safeRetain(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
 }
 
 void Node::setGLProgram(GLProgram* glProgram) {
     if (_glProgramState && _glProgramState->getGLProgram() == glProgram) return;
-    safeRelease(_glProgramState);
     _glProgramState = GLProgramState::getOrCreateWithGLProgram(glProgram);
-    safeRetain(_glProgramState);
     if (_glProgramState) _glProgramState->setNodeBinding(this);
 }
 
@@ -935,8 +918,6 @@ Rect Node::boundingBox() const {
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == _eventDispatcher) return;
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this, false);
-    safeRetain(dispatcher);
-    safeRelease(_eventDispatcher);
     _eventDispatcher = dispatcher;
 }
 
@@ -947,8 +928,6 @@ EventDispatcher* Node::getEventDispatcher() const {
 void Node::setActionManager(ActionManager* actionManager) {
     if (actionManager == _actionManager) return;
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
-    safeRetain(actionManager);
-    safeRelease(_actionManager);
     _actionManager = actionManager;
 }
 
@@ -975,8 +954,6 @@ void Node::stopActionByTag(int tag) {
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);
-    safeRetain(scheduler);
-    safeRelease(_scheduler);
     _scheduler = scheduler;
 }
 

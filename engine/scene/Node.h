@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -44,7 +45,7 @@ public:
     // Tag value meaning "no tag".
     static constexpr int INVALID_TAG = -1;
 
-    static Node* create();
+    [[nodiscard]] static Node* create();
 
     // ---- 1. destruction -------------------------------------------------
     virtual ~Node();
@@ -244,7 +245,7 @@ public:
 
     // ---- 20. camera mask, init, cascading -------------------------------
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
     virtual void updateCascadeColor();
@@ -410,14 +411,14 @@ protected:
     uint64_t _hashOfName = 0;
 
     void* _userData = nullptr;
-    Ref* _userObject = nullptr;
-    GLProgramState* _glProgramState = nullptr;
+    RefPtr<Ref> _userObject;
+    RefPtr<GLProgramState> _glProgramState;
 
     int _orderOfArrival = 0;
 
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
 
     bool _running = false;
     bool _visible = true;

@@ -9,17 +9,11 @@ namespace gx {
 
 ParticleBatchNode* ParticleBatchNode::create(Texture2D* texture, int capacity) {
     auto* node = new (std::nothrow) ParticleBatchNode();
-    if (node && node->initWithTexture(texture, capacity)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedOrNull(node, node && node->initWithTexture(texture, capacity));
 }
 
 ParticleBatchNode::~ParticleBatchNode() {
     std::free(_quads);
-    if (_texture) _texture->release();
 }
 
 bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity) {
@@ -30,7 +24,6 @@ bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity) {
     }
     _capacity = capacity;
     _texture = texture;
-    if (_texture) _texture->retain();
     return true;
 }
 

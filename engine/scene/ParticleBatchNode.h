@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -13,7 +15,7 @@ class Texture2D;
 class ParticleBatchNode : public Node {
 public:
     // A store of `capacity` zeroed quads drawing `texture` (retained).
-    static ParticleBatchNode* create(Texture2D* texture, int capacity);
+    [[nodiscard]] static ParticleBatchNode* create(Texture2D* texture, int capacity);
 
     ~ParticleBatchNode() override;
 
@@ -28,11 +30,11 @@ public:
 
 protected:
     ParticleBatchNode() = default;
-    bool initWithTexture(Texture2D* texture, int capacity);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, int capacity);
 
     TexturedQuad* _quads = nullptr;
     int _capacity = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
 };
 
 } // namespace gx

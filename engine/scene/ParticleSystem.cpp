@@ -68,7 +68,6 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() {
     std::free(_particles);
     _particles = nullptr;
-    if (_texture) _texture->release();
 }
 
 bool ParticleSystem::init() {
@@ -608,8 +607,6 @@ Texture2D* ParticleSystem::getTexture() const {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (_texture == texture) return;
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
     _texture = texture;
     updateBlendFunc();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -68,7 +70,7 @@ public:
     void update(float dt) override;
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override;
-    bool init() override; // 150 particles
+    [[nodiscard]] bool init() override; // 150 particles
 
     // ---- operations added by particle systems, in slot order ------------
     virtual void updateQuadWithParticle(Particle* particle, const Vec2& newPosition);
@@ -117,7 +119,7 @@ public:
     void setTexture(Texture2D* texture) override;
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override;
-    virtual bool initWithTotalParticles(int numberOfParticles);
+    [[nodiscard]] virtual bool initWithTotalParticles(int numberOfParticles);
     virtual void updateBlendFunc();
 
     // ---- loading ---------------------------------------------------------
@@ -128,8 +130,8 @@ public:
     // Applies a particle property list; dirname is prepended to a texture
     // file name as described in the .cpp. False when the pool cannot be
     // allocated, the emitter type is unknown or embedded image data is bad.
-    bool initWithDictionary(const ValueMap& dictionary, const std::string& dirname);
-    bool initWithDictionary(const ValueMap& dictionary);
+    [[nodiscard]] bool initWithDictionary(const ValueMap& dictionary, const std::string& dirname);
+    [[nodiscard]] bool initWithDictionary(const ValueMap& dictionary);
 
     // ---- running -------------------------------------------------------
     bool addParticle();
@@ -260,7 +262,7 @@ protected:
     float _endSpinVar = 0.f;
     float _emissionRate = 0.f;
     int _totalParticles = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
     int _yCoordFlipped = 1;

@@ -39,42 +39,22 @@ ParticleSystemQuad::~ParticleSystemQuad() {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return autoreleasedOrNull(system, system && system->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create() {
     auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->init()) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return autoreleasedOrNull(system, system && system->init());
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
     auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithTotalParticles(numberOfParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return autoreleasedOrNull(system, system && system->initWithTotalParticles(numberOfParticles));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
     auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithDictionary(dictionary)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return autoreleasedOrNull(system, system && system->initWithDictionary(dictionary));
 }
 
 std::string ParticleSystemQuad::getDescription() const {

@@ -17,18 +17,18 @@ class ParticleSystemQuad : public ParticleSystem {
 public:
     // Loads a particle property list; nullptr when it fails to load (a missing
     // file included: never add the result unchecked).
-    static ParticleSystemQuad* create(const std::string& plistFile);
+    [[nodiscard]] static ParticleSystemQuad* create(const std::string& plistFile);
     // An empty system of 150 particles to be set up by code.
-    static ParticleSystemQuad* create();
-    static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
+    [[nodiscard]] static ParticleSystemQuad* create();
+    [[nodiscard]] static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
     // A system set up from a property-list map already in memory.
-    static ParticleSystemQuad* create(const ValueMap& dictionary);
+    [[nodiscard]] static ParticleSystemQuad* create(const ValueMap& dictionary);
 
     ~ParticleSystemQuad() override;
 
     std::string getDescription() const override;
 
-    bool initWithTotalParticles(int numberOfParticles) override;
+    [[nodiscard]] bool initWithTotalParticles(int numberOfParticles) override;
     void updateQuadWithParticle(Particle* particle, const Vec2& newPosition) override;
     void postStep() override;
     void setTotalParticles(int totalParticles) override;

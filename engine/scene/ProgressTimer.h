@@ -22,11 +22,11 @@ public:
     };
 
     // The sprite must not be null.
-    static ProgressTimer* create(Sprite* sprite);
+    [[nodiscard]] static ProgressTimer* create(Sprite* sprite);
 
     ~ProgressTimer() override;
 
-    bool initWithSprite(Sprite* sprite);
+    [[nodiscard]] bool initWithSprite(Sprite* sprite);
 
     Type getType() const { return _type; }
     // A different type drops the vertex data; nothing is drawn until the next rebuild.

@@ -17,12 +17,7 @@ ProtectedNode::~ProtectedNode() {
 
 ProtectedNode* ProtectedNode::create() {
     ProtectedNode* node = new (std::nothrow) ProtectedNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedOrNull(node, node && node->init());
 }
 
 void ProtectedNode::addProtectedChild(Node* child) {

@@ -9,7 +9,7 @@ namespace gx {
 // masks like ordinary ones, but the ordinary child operations never see them.
 class ProtectedNode : public Node {
 public:
-    static ProtectedNode* create();
+    [[nodiscard]] static ProtectedNode* create();
 
     ~ProtectedNode() override;
 

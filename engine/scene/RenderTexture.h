@@ -26,11 +26,12 @@ public:
     using SaveCallback = std::function<void(RenderTexture*, const std::string& fullPath, bool saved)>;
 
     // Width and height in points; no depth or stencil buffer.
-    static RenderTexture* create(int width, int height,
-                                 Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888);
+    [[nodiscard]] static RenderTexture* create(int width, int height,
+                                               Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888);
     // With a depth (and stencil) render buffer of the GL format, 0 for none;
     // GL_DEPTH24_STENCIL8_OES gives both a depth and a stencil buffer.
-    static RenderTexture* create(int width, int height, Texture2D::PixelFormat format, unsigned depthStencilFormat);
+    [[nodiscard]] static RenderTexture* create(int width, int height, Texture2D::PixelFormat format,
+                                               unsigned depthStencilFormat);
 
     ~RenderTexture() override;
 

@@ -27,21 +27,21 @@ Scene::Scene() {
 
     _event = _eventDispatcher->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
                                                       [this](EventCustom* event) { onProjectionChanged(event); });
-    safeRetain(_event);
 
     Camera::setVisitingCamera(nullptr);
 }
 
 Scene::~Scene() {
-    safeReleaseNull(_physics3DWorld);
-    safeReleaseNull(_navMesh);
+    // The world and the navigation mesh go first, before the scene's own parts.
+    _physics3DWorld.reset();
+    _navMesh.reset();
     _physicsWorld = nullptr;
     _physics3dDebugCamera = nullptr;
     _navMeshDebugCamera = nullptr;
 
     if (_event) {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_event);
-        safeReleaseNull(_event);
+        _event.reset();
     }
     // Cameras are not owned by the list; the ones still in it outlive this
     // part of the scene (they go with the children) and must not reach back.
@@ -52,12 +52,7 @@ Scene::~Scene() {
 
 Scene* Scene::create() {
     Scene* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return autoreleasedOrNull(scene, scene && scene->init());
 }
 
 bool Scene::init() {
@@ -92,7 +87,7 @@ void Scene::removeAllChildren() {
 
 void Scene::onProjectionChanged(EventCustom* event) {
     (void)event;
-    if (_defaultCamera) _defaultCamera->initDefault();
+    if (_defaultCamera) (void)_defaultCamera->initDefault(); // sets the projection: cannot fail
 }
 
 const std::vector<Camera*>& Scene::getCameras() {
@@ -114,14 +109,10 @@ void Scene::updatePhysicsAndNavigation(float delta) {
 }
 
 void Scene::setPhysics3DWorld(Physics3DWorld* world) {
-    safeRetain(world);
-    safeRelease(_physics3DWorld);
     _physics3DWorld = world;
 }
 
 void Scene::setNavMesh(NavMesh* navMesh) {
-    safeRetain(navMesh);
-    safeRelease(_navMesh);
     _navMesh = navMesh;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -21,7 +23,7 @@ public:
     virtual bool isTransition() const { return false; }
     virtual Scene* getTransitionInScene() const { return nullptr; }
 
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
 
     ~Scene() override;
 
@@ -35,7 +37,7 @@ public:
     // Keeps the default camera: it is put back after every other child left.
     void removeAllChildren() override;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Cameras sorted by render order (stable: cameras of equal order keep the
     // order in which they joined).
@@ -76,12 +78,12 @@ protected:
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
-    EventListenerCustom* _event = nullptr;
+    RefPtr<EventListenerCustom> _event;
 
     void* _physicsWorld = nullptr;
-    Physics3DWorld* _physics3DWorld = nullptr;
+    RefPtr<Physics3DWorld> _physics3DWorld;
     Camera* _physics3dDebugCamera = nullptr;
-    NavMesh* _navMesh = nullptr;
+    RefPtr<NavMesh> _navMesh;
     Camera* _navMeshDebugCamera = nullptr;
 };
 

@@ -87,12 +87,7 @@ namespace {
 
 template <class Init>
 Sprite* makeSprite(Sprite* sprite, Init&& init) {
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return autoreleasedOrNull(sprite, sprite && init(sprite));
 }
 
 TextureCache* textureCache() {
@@ -147,8 +142,6 @@ Sprite::Sprite() {
 }
 
 Sprite::~Sprite() {
-    safeRelease(_spriteFrame);
-    safeRelease(_texture);
     delete _trianglesCommand;
 }
 
@@ -271,8 +264,6 @@ void Sprite::setTexture(Texture2D* texture) {
     // A batched sprite draws the batch node's texture.
     if (_batchNode) return;
     if (_texture != texture) {
-        safeRetain(texture);
-        safeRelease(_texture);
         _texture = texture;
         updateBlendFunc();
     }
@@ -345,7 +336,7 @@ void Sprite::setTextureCoords(const Rect& rectInPoints) {
     const float s = contentScale();
     const Rect rect(rectInPoints.origin.x * s, rectInPoints.origin.y * s, rectInPoints.size.width * s,
                     rectInPoints.size.height * s);
-    Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
+    Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture.get();
     if (!texture) return;
     _texCoordsFlippedX = _flippedX;
     _texCoordsFlippedY = _flippedY;
@@ -388,11 +379,7 @@ void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
 
 void Sprite::setSpriteFrame(SpriteFrame* newFrame) {
     if (!newFrame) return;
-    if (_spriteFrame != newFrame) {
-        newFrame->retain();
-        safeRelease(_spriteFrame);
-        _spriteFrame = newFrame;
-    }
+    _spriteFrame = newFrame;
     _unflippedOffsetPositionFromCenter = newFrame->getOffset();
 
     Texture2D* texture = newFrame->getTexture();

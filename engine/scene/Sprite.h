@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -53,14 +55,14 @@ class Sprite : public Node, public TextureProtocol {
 public:
     static constexpr int INDEX_NOT_INITIALIZED = -1;
 
-    static Sprite* create();
-    static Sprite* create(const std::string& filename);
-    static Sprite* create(const std::string& filename, const Rect& rect);
-    static Sprite* create(const SpritePolygon& polygon);
-    static Sprite* createWithTexture(Texture2D* texture);
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
-    static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
+    [[nodiscard]] static Sprite* create();
+    [[nodiscard]] static Sprite* create(const std::string& filename);
+    [[nodiscard]] static Sprite* create(const std::string& filename, const Rect& rect);
+    [[nodiscard]] static Sprite* create(const SpritePolygon& polygon);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    [[nodiscard]] static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
+    [[nodiscard]] static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
 
     ~Sprite() override;
 
@@ -93,7 +95,7 @@ public:
     void updateTransform() override;
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void updateColor() override;
 
     // ---- sprite operations ---------------------------------------------
@@ -117,14 +119,14 @@ public:
     virtual void setDirty(bool dirty);
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override;
-    virtual bool initWithTexture(Texture2D* texture);
-    virtual bool initWithPolygon(const SpritePolygon& polygon);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
-    virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
-    virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
-    virtual bool initWithFile(const std::string& filename);
-    virtual bool initWithFile(const std::string& filename, const Rect& rect);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture);
+    [[nodiscard]] virtual bool initWithPolygon(const SpritePolygon& polygon);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
+    [[nodiscard]] virtual bool initWithFile(const std::string& filename);
+    [[nodiscard]] virtual bool initWithFile(const std::string& filename, const Rect& rect);
     virtual void setTextureCoords(const Rect& rect);
     virtual void updateBlendFunc();
     virtual void setReorderChildDirtyRecursively();
@@ -172,8 +174,8 @@ protected:
     bool _shouldBeHidden = false;
     Mat4 _transformToBatch;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<Texture2D> _texture;
+    RefPtr<SpriteFrame> _spriteFrame;
     TrianglesCommand* _trianglesCommand = nullptr;
     Rect _rect;
     bool _rectRotated = false;

@@ -19,22 +19,12 @@ namespace gx {
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity) {
     auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return autoreleasedOrNull(batch, batch && batch->initWithTexture(texture, capacity));
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity) {
     auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithFile(fileImage, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return autoreleasedOrNull(batch, batch && batch->initWithFile(fileImage, capacity));
 }
 
 SpriteBatchNode::SpriteBatchNode() = default;
@@ -43,7 +33,6 @@ SpriteBatchNode::~SpriteBatchNode() {
     // The descendants are not retained here, but they must not keep pointing
     // at an atlas that goes with this node.
     for (Sprite* sprite : _descendants) sprite->setBatchNode(nullptr);
-    safeRelease(_textureAtlas);
 }
 
 bool SpriteBatchNode::init() {
@@ -59,10 +48,9 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     if (texture && !texture->hasPremultipliedAlpha()) _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     if (capacity <= 0) capacity = DEFAULT_CAPACITY;
 
-    safeReleaseNull(_textureAtlas);
-    _textureAtlas = new (std::nothrow) TextureAtlas();
+    _textureAtlas = RefPtr<TextureAtlas>::adopt(new (std::nothrow) TextureAtlas());
     if (!_textureAtlas || !_textureAtlas->initWithTexture(texture, capacity)) {
-        safeReleaseNull(_textureAtlas);
+        _textureAtlas.reset();
         return false;
     }
     updateBlendFunc();
@@ -88,7 +76,7 @@ std::string SpriteBatchNode::getDescription() const {
 }
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
-    safeAssign(_textureAtlas, atlas);
+    _textureAtlas = atlas;
 }
 
 Texture2D* SpriteBatchNode::getTexture() const {

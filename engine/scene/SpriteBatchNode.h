@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 #include <vector>
 
@@ -22,13 +24,13 @@ class SpriteBatchNode : public Node, public TextureProtocol {
 public:
     static constexpr ssize_t DEFAULT_CAPACITY = 29;
 
-    static SpriteBatchNode* createWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
-    static SpriteBatchNode* create(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);
+    [[nodiscard]] static SpriteBatchNode* createWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
+    [[nodiscard]] static SpriteBatchNode* create(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);
 
     ~SpriteBatchNode() override;
 
     std::string getDescription() const override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using Node::visit;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -46,8 +48,8 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override;
 
-    bool initWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
-    bool initWithFile(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
+    [[nodiscard]] bool initWithFile(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);
 
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     void setTextureAtlas(TextureAtlas* atlas);
@@ -72,7 +74,7 @@ protected:
 
     void increaseAtlasCapacity();
 
-    TextureAtlas* _textureAtlas = nullptr;
+    RefPtr<TextureAtlas> _textureAtlas;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;

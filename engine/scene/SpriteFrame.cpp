@@ -24,12 +24,8 @@ Rect pixelsToPoints(const Rect& r) {
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                             const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame && frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return autoreleasedOrNull(
+        frame, frame && frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels));
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels) {
@@ -39,29 +35,22 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 SpriteFrame* SpriteFrame::create(const std::string& textureFilename, const Rect& rectInPixels, bool rotated,
                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
     auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame &&
-        frame->initWithTextureFilename(textureFilename, rectInPixels, rotated, offsetInPixels, originalSizeInPixels)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return autoreleasedOrNull(frame, frame && frame->initWithTextureFilename(textureFilename, rectInPixels, rotated,
+                                                                             offsetInPixels, originalSizeInPixels));
 }
 
-SpriteFrame::~SpriteFrame() {
-    safeRelease(_texture);
-}
+SpriteFrame::~SpriteFrame() = default;
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                   const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
-    safeAssign(_texture, texture);
+    _texture = texture;
     setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     return true;
 }
 
 bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
                                           const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
-    safeReleaseNull(_texture);
+    _texture.reset();
     _textureFilename = filename;
     setGeometryInPixels(rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     return true;
@@ -87,7 +76,7 @@ Texture2D* SpriteFrame::getTexture() const {
 }
 
 void SpriteFrame::setTexture(Texture2D* texture) {
-    safeAssign(_texture, texture);
+    _texture = texture;
 }
 
 void SpriteFrame::setRectInPixels(const Rect& rectInPixels) {
@@ -115,10 +104,10 @@ void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels) {
 
 SpriteFrame* SpriteFrame::clone() const {
     auto* copy = new (std::nothrow) SpriteFrame();
-    if (!copy) return nullptr;
-    copy->initWithTextureFilename(_textureFilename, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    if (!autoreleasedOrNull(copy, copy && copy->initWithTextureFilename(_textureFilename, _rectInPixels, _rotated,
+                                                                        _offsetInPixels, _originalSizeInPixels)))
+        return nullptr;
     copy->setTexture(_texture);
-    copy->autorelease();
     return copy;
 }
 

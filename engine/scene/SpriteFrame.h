@@ -4,6 +4,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Clonable.h"
 
 namespace gx {
@@ -17,20 +18,20 @@ class Texture2D;
 // divided by the content scale factor at the time of initialisation.
 class SpriteFrame : public Ref, public Clonable {
 public:
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                          const Vec2& offsetInPixels, const Size& originalSizeInPixels);
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                                        const Vec2& offsetInPixels, const Size& originalSizeInPixels);
     // The whole-rectangle form: not rotated, no offset, untrimmed size = rectangle size.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rectInPixels);
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rectInPixels);
     // A frame that loads its texture by name when asked for it.
-    static SpriteFrame* create(const std::string& textureFilename, const Rect& rectInPixels, bool rotated,
-                               const Vec2& offsetInPixels, const Size& originalSizeInPixels);
+    [[nodiscard]] static SpriteFrame* create(const std::string& textureFilename, const Rect& rectInPixels, bool rotated,
+                                             const Vec2& offsetInPixels, const Size& originalSizeInPixels);
 
     ~SpriteFrame() override;
 
-    bool initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
-                         const Size& originalSizeInPixels);
-    bool initWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
-                                 const Vec2& offsetInPixels, const Size& originalSizeInPixels);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                       const Vec2& offsetInPixels, const Size& originalSizeInPixels);
+    [[nodiscard]] bool initWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
+                                               const Vec2& offsetInPixels, const Size& originalSizeInPixels);
 
     // The texture when set; else the texture cache's texture for the file
     // name (not stored here); else null.
@@ -68,7 +69,7 @@ protected:
     Rect _rect;
     Vec2 _offsetInPixels;
     Size _originalSizeInPixels;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     std::string _textureFilename;
 };
 

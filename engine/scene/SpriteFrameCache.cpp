@@ -68,7 +68,7 @@ std::string sheetTexturePath(const std::string& plist, const ValueMap& dictionar
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (!s_sharedSpriteFrameCache) {
         s_sharedSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
-        if (s_sharedSpriteFrameCache) s_sharedSpriteFrameCache->init();
+        if (s_sharedSpriteFrameCache) (void)s_sharedSpriteFrameCache->init(); // cannot fail
     }
     return s_sharedSpriteFrameCache;
 }

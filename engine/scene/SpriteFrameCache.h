@@ -57,7 +57,7 @@ public:
 
 protected:
     SpriteFrameCache();
-    bool init();
+    [[nodiscard]] bool init();
 
     // `image` is the sheet's image when the caller has already decoded it
     // (nine-patch frames read their insets from it); null means decode it
@@ -66,7 +66,7 @@ protected:
     // Loads the sheet's texture through the texture cache so that the image
     // is decoded once and can be reused for nine-patch frames. On return
     // *image holds the decoded image (retained) when one was decoded here.
-    Texture2D* loadSheetTexture(const std::string& texturePath, Image** image);
+    [[nodiscard]] Texture2D* loadSheetTexture(const std::string& texturePath, Image** image);
     void addSheet(const std::string& plist, const ValueMap& dictionary, Texture2D* texture, Image* image);
 
     std::unordered_map<std::string, SpriteFrame*> _spriteFrames;

@@ -94,7 +94,7 @@ public:
     static std::string getWritableFolder();
 
     /** Creates a folder and its parents (mode 0700 for new ones); true when it exists afterwards. */
-    static bool createDirectories(const std::string& path);
+    [[nodiscard]] static bool createDirectories(const std::string& path);
 
     /**
      * Hands an http, https or mailto URL to the desktop (xdg-open, started without a shell).

@@ -16,7 +16,7 @@ enum class GlyphCollection { DYNAMIC = 0, PRINTABLE_ASCII = 1, LATIN1 = 2, CUSTO
 class Font : public Ref {
 public:
     // A new atlas whose one reference belongs to the caller, or nullptr.
-    virtual FontAtlas* createFontAtlas() = 0;
+    [[nodiscard]] virtual FontAtlas* createFontAtlas() = 0;
     // One kerning amount per UTF-16 unit, element i placed before letter i
     // (array new; the caller deletes it with
     // delete[]), its length in outNumLetters; nullptr when the font has none.

@@ -29,8 +29,7 @@ const int kAlphaLuminanceFormat = static_cast<int>(Texture2D::PixelFormat::AI88)
 } // namespace
 
 FontAtlas::FontAtlas(Font& font) : _font(&font) {
-    _font->retain();
-    _fontFreeType = dynamic_cast<FontFreeType*>(_font);
+    _fontFreeType = dynamic_cast<FontFreeType*>(_font.get());
     if (!_fontFreeType) return;
 
     _lineHeight = static_cast<float>(_font->getFontMaxHeight());
@@ -54,7 +53,7 @@ FontAtlas::FontAtlas(Font& font) : _font(&font) {
 }
 
 FontAtlas::~FontAtlas() {
-    _font->release();
+    _font.reset(); // before the page textures, as it always has
     releaseTextures();
     delete[] _currentPageData;
     if (_iconv) iconv_close(static_cast<iconv_t>(_iconv));

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace gx {
 
@@ -82,7 +83,7 @@ private:
     std::unordered_map<int, Texture2D*> _atlasTextures;
     std::unordered_map<char16_t, FontLetterDefinition> _letterDefinitions;
     float _lineHeight = 0.0f;
-    Font* _font = nullptr;
+    RefPtr<Font> _font;
     FontFreeType* _fontFreeType = nullptr;
     void* _iconv = nullptr;
 

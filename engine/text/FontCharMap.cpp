@@ -48,9 +48,7 @@ FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeig
     // Cells must have a size, and there must be an image to cut.
     if (!texture || itemWidth <= 0 || itemHeight <= 0) return nullptr;
     auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);
-    if (!font) return nullptr;
-    font->autorelease();
-    return font;
+    return autoreleasedOrNull(font, font != nullptr);
 }
 
 FontCharMap::FontCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)

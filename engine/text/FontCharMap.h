@@ -13,11 +13,12 @@ class Texture2D;
 class FontCharMap : public Font {
 public:
     // From a property list ("textureFilename", "itemWidth", "itemHeight", "firstChar").
-    static FontCharMap* create(const std::string& plistFile);
-    static FontCharMap* create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
-    static FontCharMap* create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    [[nodiscard]] static FontCharMap* create(const std::string& plistFile);
+    [[nodiscard]] static FontCharMap* create(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                             int startCharMap);
+    [[nodiscard]] static FontCharMap* create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
 
-    FontAtlas* createFontAtlas() override;
+    [[nodiscard]] FontAtlas* createFontAtlas() override;
     int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
 
 protected:

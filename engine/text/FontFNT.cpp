@@ -66,27 +66,15 @@ void FNTConfigRemoveCache() {
 
 BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
     auto* configuration = new (std::nothrow) BMFontConfiguration();
-    if (!configuration) return nullptr;
-    configuration->_characterSet = configuration->parseConfigFile(fntFile);
-    if (!configuration->_characterSet) {
-        delete configuration;
-        return nullptr;
-    }
-    configuration->autorelease();
-    return configuration;
+    if (configuration) configuration->_characterSet = configuration->parseConfigFile(fntFile);
+    return autoreleasedOrNull(configuration, configuration && configuration->_characterSet);
 }
 
 BMFontConfiguration* BMFontConfiguration::createWithData(const unsigned char* data, size_t size,
                                                          const std::string& fntFile) {
     auto* configuration = new (std::nothrow) BMFontConfiguration();
-    if (!configuration) return nullptr;
-    configuration->_characterSet = configuration->parseData(data, size, fntFile);
-    if (!configuration->_characterSet) {
-        delete configuration;
-        return nullptr;
-    }
-    configuration->autorelease();
-    return configuration;
+    if (configuration) configuration->_characterSet = configuration->parseData(data, size, fntFile);
+    return autoreleasedOrNull(configuration, configuration && configuration->_characterSet);
 }
 
 BMFontConfiguration::~BMFontConfiguration() {
@@ -302,8 +290,7 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset
     for (const auto& page : configuration->getPageNames())
         if (!cache->addImage(page.second)) return nullptr;
     auto* font = new (std::nothrow) FontFNT(configuration, imageOffset);
-    if (!font) return nullptr;
-    font->autorelease();
+    if (font) font->autorelease();
     return font;
 }
 

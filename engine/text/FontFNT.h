@@ -39,10 +39,11 @@ class BMFontConfiguration : public Ref {
 public:
     // Parses the file (name as given, found through the file utilities);
     // autoreleased, nullptr when it cannot be parsed.
-    static BMFontConfiguration* create(const std::string& fntFile);
+    [[nodiscard]] static BMFontConfiguration* create(const std::string& fntFile);
     // Parses control-file bytes directly; `fntFile` locates the page image.
     // Autoreleased, nullptr on failure.
-    static BMFontConfiguration* createWithData(const unsigned char* data, size_t size, const std::string& fntFile);
+    [[nodiscard]] static BMFontConfiguration* createWithData(const unsigned char* data, size_t size,
+                                                             const std::string& fntFile);
 
     ~BMFontConfiguration() override;
 
@@ -96,11 +97,11 @@ void FNTConfigRemoveCache();
 class FontFNT : public Font {
 public:
     // Autoreleased; nullptr when the control file or its page image cannot be loaded.
-    static FontFNT* create(const std::string& fntFilePath, const Vec2& imageOffset = Vec2::ZERO);
+    [[nodiscard]] static FontFNT* create(const std::string& fntFilePath, const Vec2& imageOffset = Vec2::ZERO);
     // Forgets every cached configuration (the director's purge and reset).
     static void purgeCachedData();
 
-    FontAtlas* createFontAtlas() override;
+    [[nodiscard]] FontAtlas* createFontAtlas() override;
     int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
     int getHorizontalKerningForChars(char16_t first, char16_t second) const;
     BMFontConfiguration* getConfiguration() const { return _configuration.get(); }

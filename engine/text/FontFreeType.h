@@ -23,14 +23,15 @@ public:
     // releases it); nullptr when the file cannot be read or opened, or the
     // face has no usable character map or size. An outline takes precedence
     // over a distance field: a font never makes both.
-    static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
-                                const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
+    [[nodiscard]] static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
+                                              const char* customGlyphs, bool distanceFieldEnabled = false,
+                                              int outline = 0);
     // Ends the FreeType library when it was started (the director's reset);
     // while fonts are alive it waits for a later call.
     static void shutdownFreeType();
     static bool isFreeTypeInitialized();
 
-    FontAtlas* createFontAtlas() override;
+    [[nodiscard]] FontAtlas* createFontAtlas() override;
     int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
     int getFontMaxHeight() const override { return _lineHeight; }
 
@@ -58,7 +59,7 @@ public:
 protected:
     FontFreeType(bool distanceFieldEnabled, int outline);
     ~FontFreeType() override;
-    bool createFontObject(const std::string& fontName, int fontSize);
+    [[nodiscard]] bool createFontObject(const std::string& fontName, int fontSize);
     unsigned char* getGlyphBitmapWithOutline(unsigned code, long bbox[4]);
 
     FT_FaceRec_* _fontRef = nullptr;

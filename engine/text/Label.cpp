@@ -33,12 +33,8 @@ LabelLetter* LabelLetter::create() {
 
 LabelLetter* LabelLetter::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     auto* letter = new (std::nothrow) LabelLetter();
-    if (!letter || !letter->initWithTexture(texture, rect, rotated)) {
-        delete letter;
-        return nullptr;
-    }
+    if (!autoreleasedOrNull(letter, letter && letter->initWithTexture(texture, rect, rotated))) return nullptr;
     letter->Node::setVisible(false);
-    letter->autorelease();
     return letter;
 }
 
@@ -89,94 +85,62 @@ Label* Label::create() {
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
-    if (!label) return nullptr;
+    if (!autoreleasedOrNull(label, label != nullptr)) return nullptr;
     label->setSystemFontName(font);
     label->setSystemFontSize(fontSize);
     label->setDimensions(dimensions.width, dimensions.height);
     label->setString(text);
-    label->autorelease();
     return label;
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
-    if (!label) return nullptr;
-    if (FileUtils::getInstance()->isFileExist(fontFilePath)) {
-        TTFConfig config(fontFilePath, static_cast<int>(fontSize), GlyphCollection::DYNAMIC);
-        if (label->setTTFConfig(config)) {
-            label->setDimensions(dimensions.width, dimensions.height);
-            label->setString(text);
-            label->autorelease();
-            return label;
-        }
-    }
-    delete label;
-    return nullptr;
+    const TTFConfig config(fontFilePath, static_cast<int>(fontSize), GlyphCollection::DYNAMIC);
+    if (!autoreleasedOrNull(label, label && FileUtils::getInstance()->isFileExist(fontFilePath) &&
+                                       label->setTTFConfig(config)))
+        return nullptr;
+    label->setDimensions(dimensions.width, dimensions.height);
+    label->setString(text);
+    return label;
 }
 
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth) {
     auto* label = new (std::nothrow) Label(hAlignment);
-    if (!label) return nullptr;
-    if (FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath) && label->setTTFConfig(ttfConfig)) {
-        label->setMaxLineWidth(static_cast<float>(maxLineWidth));
-        label->setString(text);
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    if (!autoreleasedOrNull(label, label && FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath) &&
+                                       label->setTTFConfig(ttfConfig)))
+        return nullptr;
+    label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+    label->setString(text);
+    return label;
 }
 
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth, const Vec2& imageOffset) {
     auto* label = new (std::nothrow) Label(hAlignment);
-    if (!label) return nullptr;
-    if (!label->setBMFontFilePath(bmfontPath, imageOffset)) {
-        delete label;
-        return nullptr;
-    }
+    if (!autoreleasedOrNull(label, label && label->setBMFontFilePath(bmfontPath, imageOffset))) return nullptr;
     if (label->_labelWidth == 0 && label->_maxLineWidth != static_cast<float>(maxLineWidth)) {
         label->_maxLineWidth = static_cast<float>(maxLineWidth);
         label->_contentDirty = true;
     }
     label->setString(text);
-    label->autorelease();
     return label;
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
     auto* label = new (std::nothrow) Label();
-    if (!label) return nullptr;
-    if (!label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedOrNull(label, label && label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
     auto* label = new (std::nothrow) Label();
-    if (!label) return nullptr;
-    if (!label->setCharMap(texture, itemWidth, itemHeight, startCharMap)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedOrNull(label, label && label->setCharMap(texture, itemWidth, itemHeight, startCharMap));
 }
 
 Label* Label::createWithCharMap(const std::string& plistFile) {
     auto* label = new (std::nothrow) Label();
-    if (!label) return nullptr;
-    if (!label->setCharMap(plistFile)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedOrNull(label, label && label->setCharMap(plistFile));
 }
 
 Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -203,7 +167,7 @@ Label::~Label() {
     if (_fontAtlas) {
         Node::removeAllChildrenWithCleanup(true);
         _letters.clear();
-        safeReleaseNull(_reusedLetter);
+        _reusedLetter.reset(); // before the batch nodes it drew into
         releaseBatchNodes();
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
         _fontAtlas = nullptr;
@@ -213,9 +177,6 @@ Label::~Label() {
         if (_purgeTextureListener) dispatcher->removeEventListener(_purgeTextureListener);
         if (_resetTextureListener) dispatcher->removeEventListener(_resetTextureListener);
     }
-    safeReleaseNull(_textSprite);
-    safeReleaseNull(_shadowSprite);
-    safeReleaseNull(_reusedLetter);
 }
 
 void Label::releaseBatchNodes() {
@@ -224,10 +185,10 @@ void Label::releaseBatchNodes() {
 }
 
 void Label::reset() {
-    safeReleaseNull(_textSprite);
-    safeReleaseNull(_shadowSprite);
+    _textSprite.reset();
+    _shadowSprite.reset();
     Node::removeAllChildrenWithCleanup(true);
-    safeReleaseNull(_reusedLetter);
+    _reusedLetter.reset();
     _letters.clear();
     releaseBatchNodes();
     _lettersInfo.clear();
@@ -356,7 +317,6 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
     if (!_reusedLetter) {
         _reusedLetter = Sprite::create();
         _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
-        _reusedLetter->retain();
         _reusedLetter->setAnchorPoint(Vec2(0.0f, 1.0f));
     }
     _lineHeight = _fontAtlas->getLineHeight();
@@ -521,8 +481,8 @@ void Label::updateContent() {
         }
         _systemFontDirty = false;
     }
-    safeReleaseNull(_textSprite);
-    safeReleaseNull(_shadowSprite);
+    _textSprite.reset();
+    _shadowSprite.reset();
 
     if (_fontAtlas) {
         std::u16string utf16;

@@ -27,8 +27,8 @@ enum class LabelEffect { NORMAL = 0, OUTLINE = 1, SHADOW = 2, GLOW = 3, ALL = 4 
 // never drawn by itself but edits its own quad in the label's page atlas.
 class LabelLetter : public Sprite {
 public:
-    static LabelLetter* create();
-    static LabelLetter* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    [[nodiscard]] static LabelLetter* create();
+    [[nodiscard]] static LabelLetter* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
 
     void updateTransform() override;
     void updateColor() override;
@@ -54,22 +54,24 @@ public:
         int lineIndex = 0;
     };
 
-    static Label* create();
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                       const Size& dimensions = Size::ZERO,
-                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
-                                       TextVAlignment vAlignment = TextVAlignment::TOP);
-    static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
-                                TextVAlignment vAlignment = TextVAlignment::TOP);
-    static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
-    static Label* createWithBMFont(const std::string& bmfontPath, const std::string& text,
-                                   TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
-                                   const Vec2& imageOffset = Vec2::ZERO);
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
-    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
-    static Label* createWithCharMap(const std::string& plistFile);
+    [[nodiscard]] static Label* create();
+    [[nodiscard]] static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                                     const Size& dimensions = Size::ZERO,
+                                                     TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                                     TextVAlignment vAlignment = TextVAlignment::TOP);
+    [[nodiscard]] static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                                              const Size& dimensions = Size::ZERO,
+                                              TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                              TextVAlignment vAlignment = TextVAlignment::TOP);
+    [[nodiscard]] static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                                              TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+    [[nodiscard]] static Label* createWithBMFont(const std::string& bmfontPath, const std::string& text,
+                                                 TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                                 const Vec2& imageOffset = Vec2::ZERO);
+    [[nodiscard]] static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                                  int startCharMap);
+    [[nodiscard]] static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    [[nodiscard]] static Label* createWithCharMap(const std::string& plistFile);
 
     virtual bool setTTFConfig(const TTFConfig& ttfConfig);
     virtual const TTFConfig& getTTFConfig() const { return _fontConfig; }
@@ -193,14 +195,14 @@ protected:
     bool _systemFontDirty = false;
     std::string _systemFont = "Helvetica";
     float _systemFontSize = 12.0f;
-    Sprite* _textSprite = nullptr;
-    Sprite* _shadowSprite = nullptr;
+    RefPtr<Sprite> _textSprite;
+    RefPtr<Sprite> _shadowSprite;
     FontAtlas* _fontAtlas = nullptr;
     // Kept between the purge and reset events only to recognise the atlas.
     void* _purgedAtlas = nullptr;
     std::vector<SpriteBatchNode*> _batchNodes;
     std::vector<LetterInfo> _lettersInfo;
-    Sprite* _reusedLetter = nullptr;
+    RefPtr<Sprite> _reusedLetter;
     Rect _reusedRect;
     int _lengthOfString = 0;
     float _lineHeight = 0.0f;

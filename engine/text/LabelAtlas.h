@@ -12,9 +12,9 @@ namespace gx {
 class LabelAtlas : public AtlasNode, public LabelProtocol {
 public:
     // An empty, uninitialised label.
-    static LabelAtlas* create();
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
-                              int startCharMap);
+    [[nodiscard]] static LabelAtlas* create();
+    [[nodiscard]] static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                                            int itemHeight, int startCharMap);
 
     [[nodiscard]] bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                                       int startCharMap);

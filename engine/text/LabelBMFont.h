@@ -16,9 +16,10 @@ class Sprite;
 // nearly everything to it.
 class LabelBMFont : public Node, public LabelProtocol, public BlendProtocol {
 public:
-    static LabelBMFont* create();
-    static LabelBMFont* create(const std::string& str, const std::string& fntFile, float width = 0,
-                               TextHAlignment alignment = TextHAlignment::LEFT, const Vec2& imageOffset = Vec2::ZERO);
+    [[nodiscard]] static LabelBMFont* create();
+    [[nodiscard]] static LabelBMFont* create(const std::string& str, const std::string& fntFile, float width = 0,
+                                             TextHAlignment alignment = TextHAlignment::LEFT,
+                                             const Vec2& imageOffset = Vec2::ZERO);
 
     LabelBMFont();
     ~LabelBMFont() override;

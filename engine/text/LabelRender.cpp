@@ -299,7 +299,7 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
             if (shadowColor.r != static_cast<uint8_t>(_shadowColor4F.r * 255) ||
                 shadowColor.g != static_cast<uint8_t>(_shadowColor4F.g * 255) ||
                 shadowColor.b != static_cast<uint8_t>(_shadowColor4F.b * 255)) {
-                safeReleaseNull(_shadowSprite);
+                _shadowSprite.reset();
                 createShadowSpriteForSystemFont(fontDef);
             } else {
                 _shadowSprite->setPosition(Vec2(_shadowOffset.width, _shadowOffset.height));
@@ -369,7 +369,7 @@ void Label::disableEffect(LabelEffect effect) {
     case LabelEffect::SHADOW:
         if (_shadowEnabled) {
             _shadowEnabled = false;
-            safeReleaseNull(_shadowSprite);
+            _shadowSprite.reset();
         }
         break;
     case LabelEffect::GLOW:
@@ -430,7 +430,6 @@ void Label::createSpriteForSystemFont(const FontDefinition& fontDef) {
     Node::setContentSize(_textSprite->getContentSize());
     texture->release();
     if (_blendFuncDirty) _textSprite->setBlendFunc(_blendFunc);
-    _textSprite->retain();
     _textSprite->updateDisplayedColor(_displayedColor);
     _textSprite->updateDisplayedOpacity(_displayedOpacity);
 }
@@ -457,7 +456,6 @@ void Label::createShadowSpriteForSystemFont(const FontDefinition& fontDef) {
     _shadowSprite->setGlobalZOrder(getGlobalZOrder());
     _shadowSprite->setAnchorPoint(Vec2::ZERO);
     _shadowSprite->setPosition(Vec2(_shadowOffset.width, _shadowOffset.height));
-    _shadowSprite->retain();
     _shadowSprite->updateDisplayedColor(_displayedColor);
     _shadowSprite->updateDisplayedOpacity(_displayedOpacity);
 }

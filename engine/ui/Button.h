@@ -22,21 +22,23 @@ class Button : public Widget {
 public:
     enum class FontType { SYSTEM = 0, TTF = 1, BMFONT = 2 };
 
-    static Button* create();
+    [[nodiscard]] static Button* create();
     /** The object factory's creator for "Button". */
-    static Ref* createInstance();
-    static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
-                          const std::string& disableImage = "", TextureResType texType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] static Ref* createInstance();
+    [[nodiscard]] static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
+                                        const std::string& disableImage = "",
+                                        TextureResType texType = TextureResType::IMAGE_FILE);
     ~Button() override;
 
     virtual void setScale9Enabled(bool enabled);
-    virtual bool init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
-                      TextureResType texType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] virtual bool init(const std::string& normalImage, const std::string& selectedImage,
+                                    const std::string& disableImage,
+                                    TextureResType texType = TextureResType::IMAGE_FILE);
     virtual Size getNormalTextureSize() const { return _normalTextureSize; }
     virtual Size getNormalSize() const;
 
     std::string getDescription() const override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;
     void ignoreContentAdaptWithSize(bool ignore) override;
@@ -85,7 +87,7 @@ protected:
     void onPressStateChangedToDisabled() override;
     void onSizeChanged() override;
     void adaptRenderers() override;
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 
     void setupNormalTexture(bool textureLoaded);

@@ -21,12 +21,13 @@ class AbstractCheckButton : public Widget {
 public:
     ~AbstractCheckButton() override;
 
-    virtual bool init(const std::string& backGround, const std::string& backGroundSelected, const std::string& cross,
-                      const std::string& backGroundDisabled, const std::string& frontCrossDisabled,
-                      TextureResType texType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] virtual bool init(const std::string& backGround, const std::string& backGroundSelected,
+                                    const std::string& cross, const std::string& backGroundDisabled,
+                                    const std::string& frontCrossDisabled,
+                                    TextureResType texType = TextureResType::IMAGE_FILE);
     virtual void dispatchSelectChangedEvent(bool selected) = 0;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
 
@@ -94,14 +95,15 @@ public:
     enum class EventType { SELECTED = 0, UNSELECTED = 1 };
     using ccCheckBoxCallback = std::function<void(Ref*, EventType)>;
 
-    static CheckBox* create();
+    [[nodiscard]] static CheckBox* create();
     /** The object factory's creator for "CheckBox". */
-    static Ref* createInstance();
-    static CheckBox* create(const std::string& backGround, const std::string& cross,
-                            TextureResType texType = TextureResType::IMAGE_FILE);
-    static CheckBox* create(const std::string& backGround, const std::string& backGroundSelected,
-                            const std::string& cross, const std::string& backGroundDisabled,
-                            const std::string& frontCrossDisabled, TextureResType texType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] static Ref* createInstance();
+    [[nodiscard]] static CheckBox* create(const std::string& backGround, const std::string& cross,
+                                          TextureResType texType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] static CheckBox* create(const std::string& backGround, const std::string& backGroundSelected,
+                                          const std::string& cross, const std::string& backGroundDisabled,
+                                          const std::string& frontCrossDisabled,
+                                          TextureResType texType = TextureResType::IMAGE_FILE);
     ~CheckBox() override;
 
     void addEventListener(const ccCheckBoxCallback& callback) { _checkBoxEventCallback = callback; }
@@ -113,7 +115,7 @@ public:
 protected:
     CheckBox();
 
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 
     Ref* _checkBoxEventListener = nullptr;

@@ -51,11 +51,12 @@ public:
     enum class KeyboardReturnType { DEFAULT = 0, DONE = 1, SEND = 2, SEARCH = 3, GO = 4 };
 
     /** Null when the background frame does not exist (an image file that fails to load is drawn empty). */
-    static EditBox* create(const Size& size, const std::string& backgroundImage,
-                           TextureResType type = TextureResType::IMAGE_FILE);
+    [[nodiscard]] static EditBox* create(const Size& size, const std::string& backgroundImage,
+                                         TextureResType type = TextureResType::IMAGE_FILE);
     ~EditBox() override;
 
-    bool initWithSizeAndBackgroundSprite(const Size& size, const std::string& backgroundImage, TextureResType type);
+    [[nodiscard]] bool initWithSizeAndBackgroundSprite(const Size& size, const std::string& backgroundImage,
+                                                       TextureResType type);
 
     void setDelegate(EditBoxDelegate* delegate);
     EditBoxDelegate* getDelegate() const { return _delegate; }

@@ -22,7 +22,7 @@ class EditBoxImpl {
 public:
     virtual ~EditBoxImpl() = default;
 
-    virtual bool initWithSize(const Size& size) = 0;
+    [[nodiscard]] virtual bool initWithSize(const Size& size) = 0;
     virtual void setFont(const char* fontName, int fontSize) = 0;
     virtual void setFontColor(const Color4B& color) = 0;
     virtual void setPlaceholderFont(const char* fontName, int fontSize) = 0;
@@ -59,7 +59,7 @@ public:
     explicit EditBoxImplCommon(EditBox* editBox);
     ~EditBoxImplCommon() override;
 
-    bool initWithSize(const Size& size) override;
+    [[nodiscard]] bool initWithSize(const Size& size) override;
     void setFont(const char* fontName, int fontSize) override;
     void setFontColor(const Color4B& color) override;
     void setPlaceholderFont(const char* fontName, int fontSize) override;

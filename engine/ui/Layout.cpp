@@ -906,7 +906,7 @@ Widget* Layout::stepFocusedWidget(FocusDirection direction, Widget* current, int
     for (int guard = 0; guard <= static_cast<int>(_children.size()) + 1; ++guard) {
         const ssize_t index = _children.getIndex(current) + step;
         Widget* next = nullptr;
-        if (index >= 0 && index < _children.size()) {
+        if (index >= 0 && index < static_cast<ssize_t>(_children.size())) {
             next = getChildWidgetByIndex(index);
             if (!next) return current;
         } else if (_loopFocus) {

@@ -29,9 +29,9 @@ public:
     enum class ClippingType { STENCIL = 0, SCISSOR = 1 };
     enum class BackGroundColorType { NONE = 0, SOLID = 1, GRADIENT = 2 };
 
-    static Layout* create();
+    [[nodiscard]] static Layout* create();
     /** The object factory's creator for "Layout". */
-    static Ref* createInstance();
+    [[nodiscard]] static Ref* createInstance();
     ~Layout() override;
 
     // ---- added virtual operations ----------------------------------------
@@ -41,7 +41,7 @@ public:
     virtual Type getLayoutType() const { return _layoutType; }
     virtual void forceDoLayout();
     void doLayout() override;
-    LayoutManager* createLayoutManager() override;
+    [[nodiscard]] LayoutManager* createLayoutManager() override;
     Size getLayoutContentSize() const override { return getContentSize(); }
     const Vector<Node*>& getLayoutElements() const override { return getChildren(); }
 
@@ -59,7 +59,7 @@ public:
     using Widget::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void setCameraMask(unsigned short mask, bool applyChildren = true) override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
 
     // ---- background ------------------------------------------------------
@@ -98,7 +98,7 @@ protected:
     Layout();
 
     void onSizeChanged() override;
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;
 

@@ -22,12 +22,12 @@ public:
 
     static constexpr const char* kComponentName = "__ui_layout";
 
-    static LayoutComponent* create();
+    [[nodiscard]] static LayoutComponent* create();
     /** The owner's component under the layout name, created and added when missing. */
     static LayoutComponent* bindLayoutComponent(Node* node);
 
     ~LayoutComponent() override = default;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setPercentContentSizeEnabled(bool enabled);
     void setPercentContentSize(const Vec2& percent);

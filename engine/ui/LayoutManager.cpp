@@ -11,8 +11,7 @@ namespace ui {
 namespace {
 template <class T>
 T* makeAutoreleased(T* object) {
-    if (object) object->autorelease();
-    return object;
+    return autoreleasedOrNull(object, object != nullptr);
 }
 
 template <class P>

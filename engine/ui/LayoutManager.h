@@ -17,7 +17,7 @@ class RelativeLayoutParameter;
 class LayoutProtocol {
 public:
     virtual ~LayoutProtocol() = default;
-    virtual LayoutManager* createLayoutManager() = 0;
+    [[nodiscard]] virtual LayoutManager* createLayoutManager() = 0;
     virtual Size getLayoutContentSize() const = 0;
     virtual const Vector<Node*>& getLayoutElements() const = 0;
     virtual void doLayout() = 0;
@@ -33,21 +33,21 @@ public:
 /** Stacks the children downwards from the top edge, in child order. */
 class LinearVerticalLayoutManager : public LayoutManager {
 public:
-    static LinearVerticalLayoutManager* create();
+    [[nodiscard]] static LinearVerticalLayoutManager* create();
     void doLayout(LayoutProtocol* layout) override;
 };
 
 /** Lines the children up rightwards from the left edge, in child order. */
 class LinearHorizontalLayoutManager : public LayoutManager {
 public:
-    static LinearHorizontalLayoutManager* create();
+    [[nodiscard]] static LinearHorizontalLayoutManager* create();
     void doLayout(LayoutProtocol* layout) override;
 };
 
 /** Places children against the parent or against named siblings. */
 class RelativeLayoutManager : public LayoutManager {
 public:
-    static RelativeLayoutManager* create();
+    [[nodiscard]] static RelativeLayoutManager* create();
     void doLayout(LayoutProtocol* layout) override;
 
 private:

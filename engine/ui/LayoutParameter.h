@@ -26,10 +26,10 @@ class LayoutParameter : public Ref {
 public:
     enum class Type { NONE = 0, LINEAR = 1, RELATIVE = 2 };
 
-    static LayoutParameter* create();
+    [[nodiscard]] static LayoutParameter* create();
     ~LayoutParameter() override = default;
 
-    virtual LayoutParameter* createCloneInstance();
+    [[nodiscard]] virtual LayoutParameter* createCloneInstance();
     virtual void copyProperties(LayoutParameter* model);
 
     LayoutParameter* clone();
@@ -64,9 +64,9 @@ public:
         CENTER_HORIZONTAL = 6,
     };
 
-    static LinearLayoutParameter* create();
+    [[nodiscard]] static LinearLayoutParameter* create();
 
-    LayoutParameter* createCloneInstance() override;
+    [[nodiscard]] LayoutParameter* createCloneInstance() override;
     void copyProperties(LayoutParameter* model) override;
 
     void setGravity(LinearGravity gravity) { _linearGravity = gravity; }
@@ -106,9 +106,9 @@ public:
         LOCATION_BELOW_RIGHTALIGN,
     };
 
-    static RelativeLayoutParameter* create();
+    [[nodiscard]] static RelativeLayoutParameter* create();
 
-    LayoutParameter* createCloneInstance() override;
+    [[nodiscard]] LayoutParameter* createCloneInstance() override;
     void copyProperties(LayoutParameter* model) override;
 
     void setAlign(RelativeAlign align) { _relativeAlign = align; }

@@ -138,7 +138,7 @@ bool PageView::scrollPages(Vec2 offset) {
 }
 
 void PageView::scrollToPage(ssize_t index) {
-    if (index < 0 || index >= _pages.size()) return;
+    if (index < 0 || index >= static_cast<ssize_t>(_pages.size())) return;
     _curPageIdx = index;
     Layout* page = _pages.at(index);
     if (_direction == Direction::HORIZONTAL) {
@@ -240,7 +240,7 @@ void PageView::handleMoveLogic(Touch* touch) {
 }
 
 void PageView::handleReleaseLogic(Touch* /*touch*/) {
-    if (_pages.empty() || _curPageIdx < 0 || _curPageIdx >= _pages.size()) return;
+    if (_pages.empty() || _curPageIdx < 0 || _curPageIdx >= static_cast<ssize_t>(_pages.size())) return;
     Widget* page = _pages.at(_curPageIdx);
     if (!page) return;
     const Vec2 p = page->getPosition();

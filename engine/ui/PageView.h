@@ -21,9 +21,9 @@ public:
     enum class Direction { HORIZONTAL = 0, VERTICAL = 1 };
     using ccPageViewCallback = std::function<void(Ref*, EventType)>;
 
-    static PageView* create();
+    [[nodiscard]] static PageView* create();
     /** The object factory's creator for "PageView". */
-    static Ref* createInstance();
+    [[nodiscard]] static Ref* createInstance();
     ~PageView() override;
 
     virtual bool scrollPages(Vec2 offset);
@@ -32,7 +32,7 @@ public:
 
     std::string getDescription() const override;
     void onEnter() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -61,7 +61,7 @@ protected:
     PageView();
 
     void onSizeChanged() override;
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;
 

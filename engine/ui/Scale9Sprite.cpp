@@ -33,13 +33,7 @@ Rect intersectRect(const Rect& a, const Rect& b) {
 
 template <class Init>
 Scale9Sprite* make(Scale9Sprite* sprite, Init&& init) {
-    if (!sprite) return nullptr;
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return autoreleasedOrNull(sprite, sprite && init(sprite));
 }
 
 } // namespace
@@ -53,7 +47,6 @@ Scale9Sprite::~Scale9Sprite() {
     if (_scale9Image) {
         if (_scale9Image->isRunning()) _scale9Image->onExit();
         _scale9Image->setParent(nullptr);
-        _scale9Image->release();
     }
 }
 
@@ -163,16 +156,15 @@ bool Scale9Sprite::initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rec
 }
 
 void Scale9Sprite::cleanupSlicedSprites() {
-    Sprite** parts[] = {&_topLeftSprite, &_topSprite,        &_topRightSprite,    &_leftSprite,  &_centerSprite,
-                        &_rightSprite,   &_bottomLeftSprite, &_bottomRightSprite, &_bottomSprite};
-    for (Sprite** part : parts) {
+    RefPtr<Sprite>* parts[] = {&_topLeftSprite, &_topSprite,        &_topRightSprite,    &_leftSprite,  &_centerSprite,
+                               &_rightSprite,   &_bottomLeftSprite, &_bottomRightSprite, &_bottomSprite};
+    for (RefPtr<Sprite>* part : parts) {
         if (*part && (*part)->isRunning()) (*part)->onExit();
     }
-    for (Sprite** part : parts) {
+    for (RefPtr<Sprite>* part : parts) {
         if (*part) {
             (*part)->setParent(nullptr);
-            (*part)->release();
-            *part = nullptr;
+            part->reset();
         }
     }
 }
@@ -212,7 +204,6 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& textureRect, boo
         if (!sprite->getSpriteFrame()) return false;
         if (!_scale9Image) {
             _scale9Image = sprite;
-            _scale9Image->retain();
             // Parented (not listed) so that its transform and running state follow this node.
             _scale9Image->setParent(this);
             if (_running) _scale9Image->onEnter();
@@ -365,11 +356,10 @@ void Scale9Sprite::createSlicedSprites() {
     }
 
     Texture2D* texture = _scale9Image->getTexture();
-    auto makePart = [&](Sprite*& field, const Rect& r) {
+    auto makePart = [&](RefPtr<Sprite>& field, const Rect& r) {
         if (r.size.width > 0 && r.size.height > 0) {
             field = Sprite::createWithTexture(texture, r, _spriteFrameRotated);
             if (!field) return;
-            field->retain();
             field->setParent(this);
             _protectedChildren.pushBack(field);
             _reorderProtectedChildDirty = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <string>
 
 #include "engine/base/Types.h"
@@ -27,29 +29,30 @@ class Scale9Sprite : public Node, public BlendProtocol {
 public:
     enum class State { NORMAL = 0, GRAY = 1 };
 
-    static Scale9Sprite* create();
-    static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
-    static Scale9Sprite* create(const std::string& file);
+    [[nodiscard]] static Scale9Sprite* create();
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file);
     /** Null (and a log line) when the sprite-frame cache has no frame of that name. */
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& name);
-    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame);
 
     ~Scale9Sprite() override;
 
-    virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
-    virtual bool initWithFile(const std::string& file, const Rect& rect);
-    virtual bool initWithFile(const Rect& capInsets, const std::string& file);
-    virtual bool initWithFile(const std::string& file);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
-    virtual bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets);
-    virtual bool initWithSpriteFrameName(const std::string& name);
-    virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
-    virtual bool init(Sprite* sprite, const Rect& rect, const Rect& capInsets);
-    virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
-                      const Rect& capInsets);
-    virtual bool initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rect, bool rotated, const Rect& capInsets);
-    virtual bool initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file, const Rect& rect);
+    [[nodiscard]] virtual bool initWithFile(const Rect& capInsets, const std::string& file);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
+    [[nodiscard]] virtual bool init(Sprite* sprite, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
+                                    const Size& originalSize, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rect, bool rotated,
+                                                 const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithBatchNode(SpriteBatchNode* batchNode, const Rect& rect, const Rect& capInsets);
 
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
@@ -84,7 +87,7 @@ public:
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
     void setCameraMask(unsigned short mask, bool applyChildren = true) override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void disableCascadeOpacity() override;
     void disableCascadeColor() override;
 
@@ -127,16 +130,16 @@ protected:
     Rect _capInsetsInternal;
     bool _positionsAreDirty = true;
 
-    Sprite* _scale9Image = nullptr;
-    Sprite* _topLeftSprite = nullptr;
-    Sprite* _topSprite = nullptr;
-    Sprite* _topRightSprite = nullptr;
-    Sprite* _leftSprite = nullptr;
-    Sprite* _centerSprite = nullptr;
-    Sprite* _rightSprite = nullptr;
-    Sprite* _bottomLeftSprite = nullptr;
-    Sprite* _bottomSprite = nullptr;
-    Sprite* _bottomRightSprite = nullptr;
+    RefPtr<Sprite> _scale9Image;
+    RefPtr<Sprite> _topLeftSprite;
+    RefPtr<Sprite> _topSprite;
+    RefPtr<Sprite> _topRightSprite;
+    RefPtr<Sprite> _leftSprite;
+    RefPtr<Sprite> _centerSprite;
+    RefPtr<Sprite> _rightSprite;
+    RefPtr<Sprite> _bottomLeftSprite;
+    RefPtr<Sprite> _bottomSprite;
+    RefPtr<Sprite> _bottomRightSprite;
 
     bool _scale9Enabled = true;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;

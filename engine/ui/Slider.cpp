@@ -59,13 +59,9 @@ Slider* Slider::create() {
 Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,
                        TextureResType resType) {
     Slider* slider = new (std::nothrow) Slider();
-    if (!slider || !slider->init()) {
-        delete slider;
-        return nullptr;
-    }
+    if (!autoreleasedOrNull(slider, slider && slider->init())) return nullptr;
     slider->loadBarTexture(barTextureName, resType);
     slider->loadSlidBallTextureNormal(normalBallTextureName, resType);
-    slider->autorelease();
     return slider;
 }
 

@@ -28,11 +28,11 @@ public:
     };
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
-    static Slider* create();
+    [[nodiscard]] static Slider* create();
     /** The object factory's creator for "Slider". */
-    static Ref* createInstance();
-    static Slider* create(const std::string& barTextureName, const std::string& normalBallTextureName,
-                          TextureResType resType = TextureResType::IMAGE_FILE);
+    [[nodiscard]] static Ref* createInstance();
+    [[nodiscard]] static Slider* create(const std::string& barTextureName, const std::string& normalBallTextureName,
+                                        TextureResType resType = TextureResType::IMAGE_FILE);
     ~Slider() override;
 
     void loadBarTexture(const std::string& fileName, TextureResType resType = TextureResType::IMAGE_FILE);
@@ -58,7 +58,7 @@ public:
     Scale9Sprite* getProgressBarRenderer() const { return _progressBarRenderer; }
 
     std::string getDescription() const override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void ignoreContentAdaptWithSize(bool ignore) override;
     bool hitTest(const Vec2& point, const Camera* camera, Vec3* hitPoint) const override;
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -77,7 +77,7 @@ protected:
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 
     void percentChangedEvent(EventType event);

@@ -20,7 +20,7 @@ public:
     enum class Source { FILENAME = 0, URL = 1 };
     using ccVideoPlayerCallback = std::function<void(Ref*, EventType)>;
 
-    static VideoPlayer* create();
+    [[nodiscard]] static VideoPlayer* create();
     ~VideoPlayer() override;
 
     void setFileName(const std::string& fileName);
@@ -56,7 +56,7 @@ public:
 protected:
     VideoPlayer();
 
-    Widget* createCloneInstance() override;
+    [[nodiscard]] Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void noteUnavailable();
 

@@ -22,7 +22,7 @@ public:
     using ccWebViewCallback = std::function<void(WebView*, const std::string&)>;
     using ccWebViewShouldStart = std::function<bool(WebView*, const std::string&)>;
 
-    static WebView* create();
+    [[nodiscard]] static WebView* create();
     ~WebView() override;
 
     void setJavascriptInterfaceScheme(const std::string& scheme) { _jsScheme = scheme; }

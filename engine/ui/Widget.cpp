@@ -309,7 +309,6 @@ void Widget::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
     if (_touchEnabled) {
         _touchListener = EventListenerTouchOneByOne::create();
-        _touchListener->retain();
         _touchListener->setSwallowTouches(true);
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -318,8 +317,7 @@ void Widget::setTouchEnabled(bool enabled) {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else if (_touchListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
+        _touchListener.reset();
     }
 }
 

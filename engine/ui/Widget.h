@@ -41,7 +41,7 @@ public:
     using ccWidgetEventCallback = std::function<void(Ref*, int)>;
     using SEL_TouchEvent = void (Ref::*)(Ref*, int);
 
-    static Widget* create();
+    [[nodiscard]] static Widget* create();
     ~Widget() override;
 
     // ---- added virtual operations, in their order -----------------------
@@ -74,7 +74,7 @@ public:
     virtual void releaseUpEvent();
     virtual void cancelUpEvent();
     virtual void adaptRenderers();
-    virtual Widget* createCloneInstance();
+    [[nodiscard]] virtual Widget* createCloneInstance();
     virtual void copySpecialProperties(Widget* model);
     virtual void copyClonedWidgetChildren(Widget* model);
 
@@ -94,7 +94,7 @@ public:
     void onExit() override;
     using ProtectedNode::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // ---- state ----------------------------------------------------------
     bool isEnabled() const { return _enabled; }
@@ -202,7 +202,7 @@ protected:
     Vec2 _positionPercent;
     bool _hitted = false;
     const Camera* _hittedByCamera = nullptr;
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;
     Vec2 _touchEndPosition;

@@ -29,7 +29,7 @@ TEST_P(AudioDecoderFormats, DeliversSixteenBitPcmAtTheFilesOwnRate) {
     ASSERT_TRUE(writeTone(path, c.format, c.channels, c.rate, 0.5));
 
     AudioDecoder decoder;
-    ASSERT_TRUE(decoder.open(path)) << decoder.getLastErrorText();
+    ASSERT_TRUE(decoder.open(path)) << decoder.getLastError();
     EXPECT_EQ(decoder.getChannelCount(), c.channels);
     EXPECT_EQ(decoder.getSampleRate(), c.rate);
     EXPECT_EQ(decoder.getBytesPerFrame(), 2 * c.channels);
@@ -84,7 +84,7 @@ TEST(AudioDecoder, RefusesWhatIsNotSound) {
     for (const std::string& path : {dir.file("missing.aiff"), dir.file("noise.mp3"), dir.path()}) {
         AudioDecoder decoder;
         EXPECT_FALSE(decoder.open(path)) << path;
-        EXPECT_NE(decoder.getLastError(), 0) << path;
+        EXPECT_FALSE(decoder.getLastError().empty()) << path;
         EXPECT_FALSE(decoder.isOpen());
         int16_t sample = 0;
         EXPECT_EQ(decoder.read(&sample, 1), 0u);

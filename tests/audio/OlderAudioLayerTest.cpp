@@ -37,7 +37,7 @@ protected:
 
     SXSoundEngine* makeEngine() {
         engine = new SXSoundEngine();
-        engine->init();
+        (void)engine->init(); // the tests ask functioning() where it matters
         return engine;
     }
 
@@ -82,8 +82,11 @@ TEST_F(OlderLayerTest, BufferTableGrowsInStepsOfSixteen) {
     EXPECT_EQ(engine->bufferTotal(), 80);
     EXPECT_TRUE(engine->loadBufferFromData(80, pcm.data(), AL_FORMAT_MONO16, 8820, 44100));
     EXPECT_EQ(engine->bufferTotal(), 96);
+    EXPECT_EQ(engine->getLastError(), "");
     EXPECT_FALSE(engine->loadBufferFromData(-1, pcm.data(), AL_FORMAT_MONO16, 8820, 44100));
+    EXPECT_NE(engine->getLastError().find("out of range"), std::string::npos) << engine->getLastError();
     EXPECT_FALSE(engine->loadBufferFromData(3, nullptr, AL_FORMAT_MONO16, 8820, 44100));
+    EXPECT_NE(engine->getLastError().find("no sound data"), std::string::npos) << engine->getLastError();
     EXPECT_FALSE(engine->validateBufferId(3)) << "no data: the buffer is failed";
     EXPECT_FALSE(engine->validateBufferId(500));
 }
@@ -127,6 +130,9 @@ TEST_F(OlderLayerTest, LoadsFilesThroughTheRightReader) {
     for (const Case& c : cases) {
         EXPECT_EQ(engine->loadBuffer(id, dir.file(c.file)), c.loads) << c.file;
         EXPECT_EQ(engine->validateBufferId(id), c.loads) << c.file;
+        if (!c.loads) {
+            EXPECT_NE(engine->getLastError().find(c.file), std::string::npos) << engine->getLastError();
+        }
         if (c.loads) {
             EXPECT_EQ(engine->bufferFrequencyInHertz(id), c.rate) << c.file;
         }

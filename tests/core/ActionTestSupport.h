@@ -19,7 +19,7 @@ public:
     static RecordingAction* create(float duration, std::vector<std::string>* log = nullptr,
                                    const std::string& name = "") {
         auto* ret = new RecordingAction();
-        ret->initWithDuration(duration);
+        (void)ret->initWithDuration(duration); // stores the duration: cannot fail
         ret->_log = log;
         ret->_name = name;
         ret->autorelease();

@@ -174,9 +174,8 @@ class ProbeListener : public EventListener {
 public:
     static ProbeListener* create(const std::string& id, std::vector<std::string>* calls) {
         auto* listener = new ProbeListener();
-        listener->init(Type::UNKNOWN, id, [calls, id](Event*) { calls->push_back(id); });
-        listener->autorelease();
-        return listener;
+        return autoreleasedOrNull(listener,
+                                  listener->init(Type::UNKNOWN, id, [calls, id](Event*) { calls->push_back(id); }));
     }
     ProbeListener* clone() override { return nullptr; }
 };

@@ -129,9 +129,9 @@ class CameraProbe : public EventListener {
 public:
     static CameraProbe* create(const std::string& id, std::vector<const Camera*>* seen) {
         auto* listener = new CameraProbe();
-        listener->init(Type::UNKNOWN, id, [seen](Event*) { seen->push_back(Camera::getVisitingCamera()); });
-        listener->autorelease();
-        return listener;
+        return autoreleasedOrNull(listener, listener->init(Type::UNKNOWN, id, [seen](Event*) {
+            seen->push_back(Camera::getVisitingCamera());
+        }));
     }
     CameraProbe* clone() override { return nullptr; }
 };
@@ -161,7 +161,7 @@ TEST_F(EventSceneGraphTest, MouseEventsAreOfferedOncePerVisibleCameraOthersOnce)
 
 // The director keeps its running scene to itself; this reaches the slot.
 struct RunningSlot : Director {
-    static Scene* Director::*get() { return &RunningSlot::_runningScene; }
+    static RefPtr<Scene> Director::*get() { return &RunningSlot::_runningScene; }
 };
 
 TEST_F(EventSceneGraphTest, WithoutARunningSceneTheOrderIsKeptAndSortedLater) {

@@ -8,6 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/GxArray.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 namespace gx {
@@ -443,6 +444,65 @@ TEST_F(VectorTest, ReleasedElementSeesTheVectorWithoutItself) {
     v.clear();
     EXPECT_EQ(destroyed, std::vector<std::string>{"d"});
     EXPECT_FALSE(stillInside);
+}
+
+TEST_F(RefTest, RefPtrRetainsOnSetAndReleasesOnResetAndDestruction) {
+    Probe* a = make("a");
+    Probe* b = make("b");
+    {
+        RefPtr<Probe> owner(a);
+        EXPECT_EQ(a->getReferenceCount(), 2u);
+        owner = b; // the new one is retained, the old one released
+        EXPECT_EQ(a->getReferenceCount(), 1u);
+        EXPECT_EQ(b->getReferenceCount(), 2u);
+        owner = b; // setting the object held changes nothing
+        EXPECT_EQ(b->getReferenceCount(), 2u);
+        owner.reset();
+        EXPECT_EQ(b->getReferenceCount(), 1u);
+        EXPECT_FALSE(owner);
+        owner = a;
+    }
+    EXPECT_EQ(a->getReferenceCount(), 1u) << "released when the owner went";
+    a->release();
+    b->release();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RefTest, RefPtrCopiesRetainMovesTransferAndAdoptTakesTheCreationReference) {
+    RefPtr<Probe> adopted = RefPtr<Probe>::adopt(make("a"));
+    Probe* a = adopted.get();
+    EXPECT_EQ(a->getReferenceCount(), 1u) << "adopting does not retain";
+    RefPtr<Probe> copy = adopted;
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+    RefPtr<Probe> moved = std::move(copy);
+    EXPECT_EQ(a->getReferenceCount(), 2u) << "a move leaves the count alone";
+    EXPECT_EQ(copy.get(), nullptr);
+    moved = nullptr;
+    adopted.reset();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"a"});
+}
+
+TEST_F(RefTest, RefPtrReleasesTheOldObjectAfterHoldingTheNew) {
+    // The old object's destructor may look at the owner: it already sees the new one.
+    RefPtr<Probe> owner = RefPtr<Probe>::adopt(make("old"));
+    Probe* next = make("new");
+    Probe* seen = nullptr;
+    owner->_onDestroy = [&] { seen = owner.get(); };
+    owner = next;
+    EXPECT_EQ(seen, next);
+    EXPECT_EQ(destroyed, std::vector<std::string>{"old"});
+    next->release();
+}
+
+TEST_F(PoolTest, AutoreleasedOrNullHandsOutOnSuccessAndDeletesOnFailure) {
+    Probe* kept = autoreleasedOrNull(make("kept"), true);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(pool.contains(kept));
+    EXPECT_EQ(autoreleasedOrNull(make("refused"), false), nullptr);
+    EXPECT_EQ(destroyed, std::vector<std::string>{"refused"});
+    EXPECT_EQ(autoreleasedOrNull<Probe>(nullptr, true), nullptr);
+    pool.clear();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"refused", "kept"}));
 }
 
 } // namespace

@@ -48,9 +48,9 @@ private:
     // The director keeps its running scene to itself; tests reach it through
     // a member pointer formed in a derived class.
     struct Access : Director {
-        static Scene* Director::*slot() { return &Access::_runningScene; }
+        static RefPtr<Scene> Director::*slot() { return &Access::_runningScene; }
     };
-    static Scene* Director::*runningSlot() { return Access::slot(); }
+    static RefPtr<Scene> Director::*runningSlot() { return Access::slot(); }
 
     bool _dispatcherWasEnabled = false;
 };

@@ -42,8 +42,8 @@ void AudioCache::readDataTask() {
 
     do {
         if (!decoder.open(_fileFullPath)) {
-            gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %ld", kReadTaskName,
-                      decoder.getLastError());
+            gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %s", kReadTaskName,
+                      decoder.getLastError().c_str());
             break;
         }
         const int channels = decoder.getChannelCount();

@@ -27,16 +27,15 @@ bool AudioDecoder::open(const std::string& path) {
     std::unique_lock<std::mutex> lock(openMutex());
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        _lastError = sf_error(nullptr);
-        if (_lastError == 0) _lastError = SF_ERR_UNRECOGNISED_FORMAT;
-        _lastErrorText = sf_strerror(nullptr);
+        const int code = sf_error(nullptr);
+        const char* text = code != 0 ? sf_strerror(nullptr) : sf_error_number(SF_ERR_UNRECOGNISED_FORMAT);
+        _lastError = text && *text ? text : "unrecognised sound file";
         return false;
     }
     lock.unlock();
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
         sf_close(file);
-        _lastError = SF_ERR_MALFORMED_FILE;
-        _lastErrorText = "malformed sound file";
+        _lastError = "malformed sound file";
         return false;
     }
     // Floating-point sources must be scaled into the full 16-bit range, not truncated.
@@ -45,8 +44,7 @@ bool AudioDecoder::open(const std::string& path) {
     _channels = info.channels;
     _sampleRate = info.samplerate;
     _totalFrames = info.frames;
-    _lastError = 0;
-    _lastErrorText.clear();
+    _lastError.clear();
     return true;
 }
 

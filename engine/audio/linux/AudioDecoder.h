@@ -41,17 +41,15 @@ public:
     /** Held around every sf_open of the process: libsndfile reports open errors through shared state. */
     static std::mutex& openMutex();
 
-    /** libsndfile's error code of the last failed open (never 0 after a failure). */
-    long getLastError() const { return _lastError; }
-    const std::string& getLastErrorText() const { return _lastErrorText; }
+    /** Why the last open failed (libsndfile's text; never empty after a failure, empty after a success). */
+    const std::string& getLastError() const { return _lastError; }
 
 private:
     void* _file = nullptr; // SNDFILE*, kept opaque so that users need not include sndfile.h
     int _channels = 0;
     int _sampleRate = 0;
     int64_t _totalFrames = 0;
-    long _lastError = 0;
-    std::string _lastErrorText;
+    std::string _lastError;
 };
 
 } // namespace experimental

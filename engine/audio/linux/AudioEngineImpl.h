@@ -25,7 +25,7 @@ public:
     AudioEngineImpl();
     ~AudioEngineImpl() override;
 
-    bool init();
+    [[nodiscard]] bool init();
     int play2d(const std::string& filePath, bool loop, float volume);
     AudioCache* preload(const std::string& filePath, const std::function<void(bool)>& callback);
     void setVolume(int audioID, float volume);

@@ -110,8 +110,8 @@ void AudioPlayer::rotateBufferThread(int64_t offsetFrame) {
     AudioDecoder decoder;
 
     if (!decoder.open(cache->getFullPath())) {
-        gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %ld", kRotateName,
-                  decoder.getLastError());
+        gx::logAt(gx::LogLevel::Error, "%s: ExtAudioFileOpenURL FAILED, Error = %s", kRotateName,
+                  decoder.getLastError().c_str());
     } else {
         // Read up to where the queued buffers end rather than seek there: a seek
         // into an MP3 stream leaves a gap of badly decoded frames behind it.

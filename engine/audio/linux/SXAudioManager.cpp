@@ -212,12 +212,9 @@ void SXLongAudioSource::update() {
 
 SXBufferManager::SXBufferManager(SXSoundEngine* engine) : _soundEngine(engine) {
     _loadedBuffers.reserve(64);
-    if (_soundEngine) _soundEngine->retain();
 }
 
-SXBufferManager::~SXBufferManager() {
-    if (_soundEngine) _soundEngine->release();
-}
+SXBufferManager::~SXBufferManager() = default;
 
 int SXBufferManager::bufferForFile(const std::string& filePath, bool create) {
     auto it = _loadedBuffers.find(filePath);
@@ -304,8 +301,9 @@ SXAudioManager::SXAudioManager(int mode) {
     _audioSessionActive = false;
     _enabled = true;
     setMode(mode);
-    _soundEngine = new SXSoundEngine();
-    _soundEngine->init();
+    _soundEngine = RefPtr<SXSoundEngine>::adopt(new SXSoundEngine());
+    // An engine that did not start stays silent and says so through functioning().
+    (void)_soundEngine->init();
     for (int channel = 0; channel < 2; ++channel) {
         auto* source = new SXLongAudioSource();
         source->setBackgroundMusic(channel == 0);
@@ -329,8 +327,7 @@ SXAudioManager::~SXAudioManager() {
     for (auto* channel : _audioSourceChannels) channel->release();
     _audioSourceChannels.clear();
     _backgroundMusic = nullptr;
-    if (_soundEngine) _soundEngine->release();
-    _soundEngine = nullptr;
+    _soundEngine.reset();
 }
 
 void SXAudioManager::setMode(int mode) {

@@ -5,6 +5,7 @@
 // and follows the application going inactive and being interrupted.
 #include "engine/audio/SXAudioProtocols.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <AL/al.h>
 
@@ -100,7 +101,7 @@ public:
 private:
     std::unordered_map<std::string, int> _loadedBuffers;
     std::vector<int> _freedBuffers;
-    SXSoundEngine* _soundEngine = nullptr;
+    RefPtr<SXSoundEngine> _soundEngine;
     int _nextBufferId = 0;
 };
 
@@ -180,7 +181,7 @@ private:
     explicit SXAudioManager(int mode);
     ~SXAudioManager() override;
 
-    SXSoundEngine* _soundEngine = nullptr;
+    RefPtr<SXSoundEngine> _soundEngine;
     SXLongAudioSource* _backgroundMusic = nullptr;
     std::vector<SXLongAudioSource*> _audioSourceChannels;
     SXAudioSessionCategory _audioSessionCategory = SXAudioSessionCategory::SoloAmbient;

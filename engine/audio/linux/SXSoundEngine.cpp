@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -269,9 +270,30 @@ bool SXSoundEngine::_resizeBuffers(int increment) {
     return true;
 }
 
+std::string SXSoundEngine::getLastError() const {
+    std::lock_guard<std::mutex> lock(_lastErrorMutex);
+    return _lastError;
+}
+
+bool SXSoundEngine::fail(const std::string& why) {
+    std::lock_guard<std::mutex> lock(_lastErrorMutex);
+    _lastError = why;
+    return false;
+}
+
+bool SXSoundEngine::checkAL(const char* operation) {
+    _lastErrorCode = alGetError();
+    if (_lastErrorCode == AL_NO_ERROR) return true;
+    const ALchar* text = alGetString(_lastErrorCode);
+    char code[32];
+    std::snprintf(code, sizeof code, "OpenAL error 0x%x", static_cast<unsigned>(_lastErrorCode));
+    return fail(std::string(operation) + ": " + (text && *text ? text : code));
+}
+
 bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq) {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    if (soundId < 0 || !_functioning) return false;
+    if (!_functioning) return fail("the sound engine is not working");
+    if (soundId < 0) return fail("sound id " + std::to_string(soundId) + " is out of range");
     if (soundId >= _bufferTotal) {
         const int needed = soundId - _bufferTotal + 1;
         const int increment = ((needed + 15) / 16) * 16;
@@ -279,15 +301,14 @@ bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenu
     }
     if (!soundData) {
         _buffers[soundId].bufferState = BUFFER_FAILED;
-        return false;
+        return fail("no sound data for buffer " + std::to_string(soundId));
     }
     if (_buffers[soundId].bufferState != BUFFER_EMPTY) {
         if (!unloadBuffer(soundId)) return false;
     }
     alGetError();
     alBufferData(_buffers[soundId].bufferId, format, soundData, size, freq);
-    _lastErrorCode = alGetError();
-    if (_lastErrorCode == AL_NO_ERROR) {
+    if (checkAL("alBufferData")) {
         _buffers[soundId].format = format;
         _buffers[soundId].sizeInBytes = size;
         _buffers[soundId].frequencyInHertz = freq;
@@ -299,13 +320,14 @@ bool SXSoundEngine::loadBufferFromData(int soundId, const void* soundData, ALenu
 }
 
 bool SXSoundEngine::loadBuffer(int soundId, const std::string& filePath) {
-    if (filePath.empty()) return false;
+    if (filePath.empty()) return fail("no sound file named");
     const std::string path = SXUtilities::fullPathFromRelativePath(filePath);
-    if (path.empty()) return false;
+    if (path.empty()) return fail("sound file not found: " + filePath);
     DecodedSound sound;
     if (!loadSoundFile(path, &sound)) {
         // No data: the buffer is marked failed.
-        return loadBufferFromData(soundId, nullptr, 0, 0, 0);
+        (void)loadBufferFromData(soundId, nullptr, 0, 0, 0);
+        return fail("sound file could not be decoded: " + path);
     }
     bool result = loadBufferFromData(soundId, sound.data, sound.format, sound.size, sound.frequency);
     free(sound.data);
@@ -321,7 +343,8 @@ void SXSoundEngine::loadBuffersAsynchronously(const std::vector<SXBufferLoadRequ
         setAsynchLoadProgress(0.0f);
         const float step = requests.empty() ? 0.0f : 1.0f / requests.size();
         for (const auto& request : requests) {
-            loadBuffer(request.soundId, request.filePath);
+            // A file that fails leaves its buffer marked failed (validateBufferId answers false).
+            (void)loadBuffer(request.soundId, request.filePath);
             setAsynchLoadProgress(asynchLoadProgress() + step);
         }
         setAsynchLoadProgress(1.0f);
@@ -348,14 +371,12 @@ bool SXSoundEngine::unloadBuffer(int soundId) {
     }
     alGetError();
     alDeleteBuffers(1, &buffer.bufferId);
-    _lastErrorCode = alGetError();
-    if (_lastErrorCode != AL_NO_ERROR) {
+    if (!checkAL("alDeleteBuffers")) {
         buffer.bufferState = BUFFER_FAILED;
         return false;
     }
     alGenBuffers(1, &buffer.bufferId);
-    _lastErrorCode = alGetError();
-    if (_lastErrorCode != AL_NO_ERROR) {
+    if (!checkAL("alGenBuffers")) {
         buffer.bufferState = BUFFER_FAILED;
         return false;
     }
@@ -418,8 +439,7 @@ int SXSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float 
     alSource3f(source.sourceId, AL_POSITION, pan, 0.0f, 0.0f);
     alGetError();
     alSourcePlay(source.sourceId);
-    _lastErrorCode = alGetError();
-    if (_lastErrorCode == AL_NO_ERROR) {
+    if (checkAL("alSourcePlay")) {
         source.attachedBufferId = _buffers[soundId].bufferId;
         return static_cast<int>(source.sourceId);
     }
@@ -464,11 +484,7 @@ bool SXSoundEngine::_soundSourceAttachToBuffer(SXSoundSource* soundSource, int s
     if (state == AL_PLAYING) alSourceStop(sourceId);
     alGetError();
     alSourcei(sourceId, AL_BUFFER, static_cast<ALint>(_buffers[soundId].bufferId));
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        _lastErrorCode = error;
-        return false;
-    }
+    if (!checkAL("attaching a buffer")) return false;
     _sources[soundSource->sourceIndex()].attachedBufferId = _buffers[soundId].bufferId;
     soundSource->_setSoundIdOnly(soundId);
     return true;

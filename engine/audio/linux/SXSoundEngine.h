@@ -43,7 +43,7 @@ public:
 
     SXSoundEngine();
     ~SXSoundEngine() override;
-    bool init();
+    [[nodiscard]] bool init();
 
     /** The mixer rate the next engine asks for (must be set before it is made). */
     static void setMixerSampleRate(float sampleRate);
@@ -58,15 +58,16 @@ public:
 
     ALCcontext* openALContext() const { return _context; }
     bool functioning() const { return _functioning; }
-    ALenum lastErrorCode() const { return _lastErrorCode; }
+    /** Why the last failed operation failed (empty when none has); a copy, since the loader thread also writes it. */
+    std::string getLastError() const;
     bool getGainWorks() const { return _getGainWorks; }
     float asynchLoadProgress() const { return _asynchLoadProgress.load(); }
     void setAsynchLoadProgress(float progress) { _asynchLoadProgress.store(progress); }
     int bufferTotal() const { return _bufferTotal; }
 
     // Buffers.
-    bool loadBuffer(int soundId, const std::string& filePath);
-    bool loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq);
+    [[nodiscard]] bool loadBuffer(int soundId, const std::string& filePath);
+    [[nodiscard]] bool loadBufferFromData(int soundId, const void* soundData, ALenum format, int size, int freq);
     /** Loads the requests in order on a thread of their own; "kCDN_AsynchLoadComplete" when done. */
     void loadBuffersAsynchronously(const std::vector<SXBufferLoadRequest>& requests);
     /** Blocks until a background load started by loadBuffersAsynchronously has finished. */
@@ -144,6 +145,12 @@ private:
     bool _mute = false;
     bool _enabled = true;
     ALenum _lastErrorCode = AL_NO_ERROR;
+    mutable std::mutex _lastErrorMutex;
+    std::string _lastError;
+    // Records why an operation failed; answers false so that a failure path can return it.
+    bool fail(const std::string& why);
+    // Reads OpenAL's error flag; on an error records "<operation>: <OpenAL's text>" and answers false.
+    bool checkAL(const char* operation);
     bool _functioning = false;
     std::atomic<float> _asynchLoadProgress{0.0f};
     bool _getGainWorks = false;

@@ -23,7 +23,7 @@ public:
      * or GL_DEPTH24_STENCIL8_OES (0x88F0). Leaves the context current and the frame buffer bound.
      * Returns false (and holds nothing) when any step fails.
      */
-    bool init(int width, int height, unsigned colorFormat, unsigned depthFormat);
+    [[nodiscard]] bool init(int width, int height, unsigned colorFormat, unsigned depthFormat);
     /** Releases the GL objects, the context and its display reference. Safe to call twice. */
     void destroy();
 

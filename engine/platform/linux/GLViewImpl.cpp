@@ -82,14 +82,9 @@ GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, i
 GLViewImpl* GLViewImpl::createWithBackend(const std::string& viewName, int width, int height, Backend backend) {
     GLViewImpl* view = new (std::nothrow) GLViewImpl();
     if (!view) return nullptr;
-    bool ok = backend == Backend::HEADLESS ? view->initHeadless(viewName, width, height)
-                                           : view->initWindow(viewName, width, height);
-    if (!ok) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    const bool ok = backend == Backend::HEADLESS ? view->initHeadless(viewName, width, height)
+                                                 : view->initWindow(viewName, width, height);
+    return autoreleasedOrNull(view, ok);
 }
 
 bool GLViewImpl::initHeadless(const std::string& viewName, int width, int height) {

@@ -35,11 +35,12 @@ public:
     static constexpr int kDefaultHeight = 640;
 
     /** A view of the default size on the chosen back end; autoreleased, null on failure. */
-    static GLViewImpl* create(const std::string& viewName);
+    [[nodiscard]] static GLViewImpl* create(const std::string& viewName);
     /** A view with the given frame size in pixels on the chosen back end. */
-    static GLViewImpl* createWithSize(const std::string& viewName, int width, int height);
+    [[nodiscard]] static GLViewImpl* createWithSize(const std::string& viewName, int width, int height);
     /** A view on a given back end. */
-    static GLViewImpl* createWithBackend(const std::string& viewName, int width, int height, Backend backend);
+    [[nodiscard]] static GLViewImpl* createWithBackend(const std::string& viewName, int width, int height,
+                                                       Backend backend);
 
     /** --headless on the command line. */
     static void setHeadlessRequested(bool headless);
@@ -120,8 +121,8 @@ public:
 
 protected:
     GLViewImpl();
-    bool initWindow(const std::string& viewName, int width, int height);
-    bool initHeadless(const std::string& viewName, int width, int height);
+    [[nodiscard]] bool initWindow(const std::string& viewName, int width, int height);
+    [[nodiscard]] bool initHeadless(const std::string& viewName, int width, int height);
     void closeSurface();
 
 private:

@@ -32,7 +32,7 @@ public:
     EventListener();
     virtual ~EventListener();
 
-    bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
+    [[nodiscard]] bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
 
     // Whether the listener is complete enough to be registered.
     virtual bool checkAvailable();

@@ -8,9 +8,9 @@ class Acceleration;
 
 class EventListenerAcceleration : public EventListener {
 public:
-    static EventListenerAcceleration* create(const std::function<void(Acceleration*, Event*)>& callback);
+    [[nodiscard]] static EventListenerAcceleration* create(const std::function<void(Acceleration*, Event*)>& callback);
 
-    bool init(const std::function<void(Acceleration*, Event*)>& callback);
+    [[nodiscard]] bool init(const std::function<void(Acceleration*, Event*)>& callback);
 
     bool checkAvailable() override;
     EventListenerAcceleration* clone() override;

@@ -9,9 +9,10 @@ class EventCustom;
 // Receives the custom events whose name equals the name it was created with.
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
+    [[nodiscard]] static EventListenerCustom* create(const std::string& eventName,
+                                                     const std::function<void(EventCustom*)>& callback);
 
-    bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
+    [[nodiscard]] bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() override;
     EventListenerCustom* clone() override;

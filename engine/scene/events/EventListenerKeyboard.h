@@ -7,9 +7,9 @@ namespace gx {
 
 class EventListenerKeyboard : public EventListener {
 public:
-    static EventListenerKeyboard* create();
+    [[nodiscard]] static EventListenerKeyboard* create();
 
-    bool init();
+    [[nodiscard]] bool init();
 
     bool checkAvailable() override;
     EventListenerKeyboard* clone() override;

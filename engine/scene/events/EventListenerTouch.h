@@ -12,9 +12,9 @@ class Touch;
 // onTouchBegan and then hears that touch's later phases.
 class EventListenerTouchOneByOne : public EventListener {
 public:
-    static EventListenerTouchOneByOne* create();
+    [[nodiscard]] static EventListenerTouchOneByOne* create();
 
-    bool init();
+    [[nodiscard]] bool init();
 
     void setSwallowTouches(bool needSwallow) { _needSwallow = needSwallow; }
     bool isSwallowTouches() const { return _needSwallow; }
@@ -42,9 +42,9 @@ class EventListenerTouchAllAtOnce : public EventListener {
 public:
     using TouchesCallback = std::function<void(const std::vector<Touch*>&, Event*)>;
 
-    static EventListenerTouchAllAtOnce* create();
+    [[nodiscard]] static EventListenerTouchAllAtOnce* create();
 
-    bool init();
+    [[nodiscard]] bool init();
 
     bool checkAvailable() override;
     EventListenerTouchAllAtOnce* clone() override;
