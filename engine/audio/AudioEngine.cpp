@@ -1,11 +1,14 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <cstdlib>
+
 #include "engine/audio/AudioEngineThreadPool.h"
 #include "engine/audio/linux/AudioEngineImpl.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResourceReport.h"
 #include "engine/files/FileUtils.h"
 
+#include <cstdlib>
 #include <new>
 #include <sys/time.h>
 
@@ -42,6 +45,12 @@ bool AudioEngine::lazyInit() {
         }
     }
     if (_audioEngineImpl && s_threadPool == nullptr) s_threadPool = new (std::nothrow) AudioEngineThreadPool(4);
+    // A program that never calls end() would leave the device open with
+    // sources playing into the audio library's own exit clean-up, which can
+    // abort; closing it first at exit is always safe (end() of a closed engine
+    // does nothing).
+    static const bool closesAtExit = std::atexit([] { AudioEngine::end(); }) == 0;
+    (void)closesAtExit;
     return true;
 }
 
