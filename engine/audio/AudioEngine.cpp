@@ -1,7 +1,5 @@
 #include "engine/audio/AudioEngine.h"
 
-#include <cstdlib>
-
 #include "engine/audio/AudioEngineThreadPool.h"
 #include "engine/audio/linux/AudioEngineImpl.h"
 #include "engine/base/Log.h"

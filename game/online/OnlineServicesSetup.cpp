@@ -8,6 +8,9 @@
 #include "game/online/ChartboostHelper.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/OnlineHooks.h"
+#include "game/online/Popupannouncement.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/online/QMStorageCloud.h"
 #include "game/online/StandalonePopup.h"
 
 void installOnlineServices() {
@@ -40,6 +43,17 @@ void installOnlineServices() {
     };
     shell.reportQueuedAchievements = [] { GameCenterHelper::getInstance()->reportPendingAchievements(); };
     shell.restartInterstitialSession = [] { ChartboostHelper::getInstance()->restartSession(); };
+    // The menu's account button and its notice step: each creation leaves one
+    // pending autorelease, and the menu adds the popup before the frame ends.
+    shell.createAccountPopup = []() -> gx::Node* {
+        auto popup = ProfilePopupBind::create();
+        return popup ? popup.get() : nullptr;
+    };
+    shell.createNoticePopup = []() -> gx::Node* {
+        auto popup = Popupannouncement::create();
+        return popup ? popup.get() : nullptr;
+    };
+    shell.accountEmail = [] { return QMStorageCloud::getInstance()->accountEmail; };
     shell.startMenuServices = [] {
         IAPHelper::getInstance();
         ChartboostHelper::getInstance()->startSession();

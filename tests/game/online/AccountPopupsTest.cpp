@@ -165,6 +165,22 @@ TEST_F(AccountPopupsTest, InstalledServicesShowTheWarningOnceAndAnswerTheNetwork
     EXPECT_TRUE(started);
     AnalyticsRecorder::getInstance().clearRecords();
 
+    // The menu's account button opens the bind popup, its notice step the
+    // announcement; the settings panel captions the bound address.
+    ASSERT_TRUE(shell.createAccountPopup && shell.createNoticePopup && shell.accountEmail);
+    gx::Node* account = shell.createAccountPopup();
+    ASSERT_NE(dynamic_cast<ProfilePopupBind*>(account), nullptr);
+    scene->addChild(account, 1001);
+    gx::Node* notice = shell.createNoticePopup();
+    ASSERT_NE(dynamic_cast<Popupannouncement*>(notice), nullptr);
+    scene->addChild(notice, 1002);
+    frame(1.0f / 60);
+    QMStorageCloud::getInstance()->accountEmail = "hunter@example.cn";
+    EXPECT_EQ(shell.accountEmail(), "hunter@example.cn");
+    QMStorageCloud::getInstance()->accountEmail.clear();
+    scene->removeChild(account);
+    scene->removeChild(notice);
+
     shell = ShellOnlineHooks();
     ChartboostHelper::getInstance()->resetSession();
     ChanceAdDelegate::resetSession();
