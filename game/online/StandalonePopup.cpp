@@ -100,23 +100,7 @@ bool StandalonePopup::initStandaloneFrame(int type, float w, float h, const std:
         }
     }
     _keptButtonIds.push_back(kCloseButtonId);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    std::weak_ptr<PopupController> weak = shared_from_this();
-    listener->onTouchBegan = [weak](gx::Touch* t, gx::Event* e) {
-        auto self = weak.lock();
-        return self ? self->touchBegan(t, e) : false;
-    };
-    listener->onTouchMoved = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchMoved(t, e);
-    };
-    listener->onTouchEnded = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchEnded(t, e);
-    };
-    listener->onTouchCancelled = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchCancelled(t, e);
-    };
-    _listeners.push_back(QMUtils::addEventListenerWithSceneGraphPriorityShared(listener, shared_from_this()));
+    listenForTouches();
     _inputLocked = false;
     _buttonsActive = true;
     return true;

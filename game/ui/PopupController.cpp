@@ -233,26 +233,7 @@ bool PopupController::init() {
     _keptButtonIds.push_back(kCloseButtonId);
     _keptButtonIds.push_back(kDoneButtonId);
 
-    // Never swallows: every popup and scene decides itself about a touch. The
-    // callbacks reach the overridable steps; a weak reference keeps the
-    // listener from owning its popup.
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    std::weak_ptr<PopupController> weak = shared_from_this();
-    listener->onTouchBegan = [weak](gx::Touch* t, gx::Event* e) {
-        auto self = weak.lock();
-        return self ? self->touchBegan(t, e) : false;
-    };
-    listener->onTouchMoved = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchMoved(t, e);
-    };
-    listener->onTouchEnded = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchEnded(t, e);
-    };
-    listener->onTouchCancelled = [weak](gx::Touch* t, gx::Event* e) {
-        if (auto self = weak.lock()) self->touchCancelled(t, e);
-    };
-    _listeners.push_back(QMUtils::addEventListenerWithSceneGraphPriorityShared(listener, shared_from_this()));
+    listenForTouches();
     return true;
 }
 
@@ -503,4 +484,27 @@ void PopupController::addPendingMachineParts(int amount, int part) {
 
 void PopupController::releasePendingMachineParts(int amount, int part) {
     if (_machinePartsIndicator) _machinePartsIndicator->releasePending(counterForPart(part), amount);
+}
+
+// Never swallows: every popup and scene decides itself about a touch. The
+// callbacks reach the overridable steps; a weak reference keeps the listener
+// from owning its popup.
+void PopupController::listenForTouches() {
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    std::weak_ptr<PopupController> weak = shared_from_this();
+    listener->onTouchBegan = [weak](gx::Touch* t, gx::Event* e) {
+        auto self = weak.lock();
+        return self ? self->touchBegan(t, e) : false;
+    };
+    listener->onTouchMoved = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->touchMoved(t, e);
+    };
+    listener->onTouchEnded = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->touchEnded(t, e);
+    };
+    listener->onTouchCancelled = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->touchCancelled(t, e);
+    };
+    _listeners.push_back(QMUtils::addEventListenerWithSceneGraphPriorityShared(listener, shared_from_this()));
 }

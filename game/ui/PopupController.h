@@ -259,6 +259,9 @@ protected:
     std::shared_ptr<PopupPartsCounter> _machinePartsIndicator;
     std::shared_ptr<PopupCurrencyCounter> _currencyIndicator;
 
+    // Adds the popup's touch listener (the four touch steps, never swallowing).
+    void listenForTouches();
+
 private:
     void buildHeader(float w, float h);
     void buildCloseButton(float w, float h);

@@ -257,10 +257,10 @@ TEST_F(AppLifecycleTest, OnlineSettingsNameTheAnalyticsFileWhenTheyCan) {
         {"", ""},
         {"not json", ""},
         {"[1, 2]", ""},
-        {R"({"analyticsLog": 7})", ""},
-        {R"({"analyticsLog": ""})", ""},
-        {R"({"analyticsLog": "analytics.jsonl"})", data.path() + "analytics.jsonl"},
-        {R"({"analyticsLog": "/tmp/elsewhere.jsonl", "other": true})", "/tmp/elsewhere.jsonl"},
+        {R"({"analyticsLogFile": 7})", ""},
+        {R"({"analyticsLogFile": ""})", ""},
+        {R"({"analyticsLogFile": "analytics.jsonl"})", data.path() + "analytics.jsonl"},
+        {R"({"analyticsLogFile": "/tmp/elsewhere.jsonl", "other": true})", "/tmp/elsewhere.jsonl"},
     };
     OnlineSettings::reload();
     EXPECT_EQ(AppDelegate::analyticsLogFileFromSettings(), "");
