@@ -4,14 +4,22 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/events/Accelerometer.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/system/FrameClock.h"
+#include "engine/text/FontAtlasCache.h"
+#include "engine/text/FontFNT.h"
 #include "support/GLTestContext.h"
 
 namespace gx::test {
@@ -30,6 +38,19 @@ public:
 
 void clearPool() {
     gx::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Lets go of what the engine's caches keep only for later use, users first:
+// animations hold sprite frames, frames and font atlases hold textures. (The
+// shared program states are made again on request.)
+void purgeEngineCaches(gx::Director* director) {
+    gx::AnimationCache::destroyInstance();
+    gx::GLProgramStateCache::destroyInstance();
+    gx::FontFNT::purgeCachedData();
+    gx::FontAtlasCache::purgeCachedData();
+    gx::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    if (gx::TextureCache* textures = director->getTextureCache()) textures->removeUnusedTextures();
+    clearPool();
 }
 
 } // namespace
@@ -74,6 +95,18 @@ void DirectorTest::SetUp() {
     ASSERT_FLOAT_EQ(director->getWinSize().width, kWinWidth);
     ASSERT_FLOAT_EQ(director->getWinSize().height, kWinHeight);
     director->getEventDispatcher()->setEnabled(true);
+
+    // The baseline of the leak check. The caches are purged here as they are
+    // at the end, so what an earlier test left in them is not counted as this
+    // test's; process-wide services made on first use are made now.
+    clearPool();
+    // Process-wide services made on first use and kept: the built-in
+    // programs and the accelerometer (with its last sample).
+    gx::GLProgramCache::getInstance();
+    gx::Accelerometer::getInstance();
+    purgeEngineCaches(director);
+    _sceneAtStart = director->getRunningScene() != nullptr;
+    _liveAtStart = gx::Ref::getLiveObjectCount();
 }
 
 void DirectorTest::TearDown() {
@@ -91,12 +124,45 @@ void DirectorTest::TearDown() {
         const std::size_t live = gx::Ref::getLiveObjectCount();
         EXPECT_LE(live, _liveAtStart) << "the test left " << (live - _liveAtStart)
                                       << " engine object(s) alive after the director was purged";
+    } else if (director && gx::Director::hasInstance() && gx::Director::getInstance() == director &&
+               director->getOpenGLView()) {
+        // (A test that shut the director down has nothing left to check.)
+        checkSharedViewLeaks();
     }
     if (clock) {
         gx::FrameClock::setInstance(nullptr);
         delete clock;
         clock = nullptr;
     }
+}
+
+void DirectorTest::checkSharedViewLeaks() {
+    // The scene the test ran exits and goes; the empty one that replaces it
+    // stays for the next test. When the test began without a running scene,
+    // the objects of that empty scene are the fixture's own.
+    std::size_t fixtureObjects = 0;
+    if (director->getRunningScene() || director->getSceneStackSize() > 0) {
+        // Scenes pushed under the running one come back and go in turn, each
+        // cleaned up as it leaves.
+        while (director->getRunningScene() && director->getSceneStackSize() > 1) {
+            director->popScene();
+            frame(0);
+        }
+        // Purged first so that what the new scene shares with the cache (its
+        // brush's program state) is made now and counted as its own.
+        purgeEngineCaches(director);
+        const std::size_t beforeScene = gx::Ref::getLiveObjectCount();
+        gx::Scene* empty = gx::Scene::create();
+        const std::size_t afterScene = gx::Ref::getLiveObjectCount();
+        if (!_sceneAtStart && afterScene > beforeScene) fixtureObjects = afterScene - beforeScene;
+        director->replaceScene(empty);
+        frame(0);
+    }
+    purgeEngineCaches(director);
+    const std::size_t live = gx::Ref::getLiveObjectCount();
+    const std::size_t allowed = _liveAtStart + fixtureObjects;
+    EXPECT_LE(live, allowed) << "the test left " << (live - allowed)
+                             << " engine object(s) alive after its scene was replaced and the caches purged";
 }
 
 void DirectorTest::frame(float dt) {

@@ -28,8 +28,12 @@ GLTestContext* glContext();
 // Gives a test a director on a manual frame clock.
 //
 // SharedView (the default): the director keeps a headless view of 480×320
-// points on the shared context across tests; it starts with no running scene,
-// event dispatch on and an empty autorelease pool.
+// points on the shared context across tests; it starts with event dispatch on,
+// an empty autorelease pool and no scene of an earlier test (none, or an empty
+// one). At the end the running scene is replaced with an empty one, the pool
+// drained and the engine's caches (unused textures and sprite frames, font
+// atlases, animations) purged; the test fails if more engine objects are alive
+// than when it began.
 //
 // FreshDirector: a new director without a view for each test, on a small GL
 // context of its own, purged at the end. The test then fails if engine objects
@@ -65,9 +69,12 @@ protected:
     gx::ManualFrameClock* clock = nullptr;
 
 private:
+    void checkSharedViewLeaks();
+
     FixtureMode _mode;
     GLTestContext* _ownContext = nullptr;
     std::size_t _liveAtStart = 0;
+    bool _sceneAtStart = false;
 };
 
 // One pixel of the screen (the current context's frame buffer), x from the
