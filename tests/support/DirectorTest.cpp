@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -51,6 +54,14 @@ void purgeEngineCaches(gx::Director* director) {
     gx::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     if (gx::TextureCache* textures = director->getTextureCache()) textures->removeUnusedTextures();
     clearPool();
+}
+
+// The game's test programs set GX_TEST_SHARED_VIEW_LEAKS=0: the game's own
+// singletons (popup counters, the sound player, game data) keep engine objects
+// from one test to the next, so the shared-view count is the engine's check.
+bool sharedViewLeakCheckOn() {
+    const char* value = std::getenv("GX_TEST_SHARED_VIEW_LEAKS");
+    return !value || std::string(value) != "0";
 }
 
 } // namespace
@@ -124,8 +135,8 @@ void DirectorTest::TearDown() {
         const std::size_t live = gx::Ref::getLiveObjectCount();
         EXPECT_LE(live, _liveAtStart) << "the test left " << (live - _liveAtStart)
                                       << " engine object(s) alive after the director was purged";
-    } else if (director && gx::Director::hasInstance() && gx::Director::getInstance() == director &&
-               director->getOpenGLView()) {
+    } else if (sharedViewLeakCheckOn() && director && gx::Director::hasInstance() &&
+               gx::Director::getInstance() == director && director->getOpenGLView()) {
         // (A test that shut the director down has nothing left to check.)
         checkSharedViewLeaks();
     }
