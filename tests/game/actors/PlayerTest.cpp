@@ -6,6 +6,8 @@
 #include "engine/base/EventCustom.h"
 #include "game/actors/ContactListener.h"
 #include "game/actors/Player.h"
+#include "game/actors/Weapon.h"
+#include "game/objects/WeaponStateInfo.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
@@ -161,25 +163,35 @@ TEST_F(PlayerTest, KnockedOutAimsButNeitherMovesShootsNorJumps) {
     auto p = makePlayer();
     play(*p, 60);
     controls->addWeapon(4);
+    p->setAmmo(4, 3);
     p->knockOut(0);
     ASSERT_TRUE(p->_stunned);
-    p->_previousAimAngle = 30;
     controls->rightButtonDown = true;
     controls->fireButtonDown = true;
     controls->jumpButtonDown = true;
     const float x = p->getPositionX();
+    // The step hands the previous aim to the gun even while knocked out.
+    p->_previousAimAngle = 30;
+    p->controlStep();
+    EXPECT_TRUE(p->laserSightOn);
+    EXPECT_NEAR(p->gunHoldRotation, 330 - p->_frontLayer->getRotation(), 1e-3f);
     play(*p, 20);
     ASSERT_TRUE(p->_stunned);
-    EXPECT_FLOAT_EQ(p->aimRequested, 30);
-    EXPECT_EQ(p->shotsRequested, 0);
-    EXPECT_EQ(p->weaponRequested, -3);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1) << "no aim angle while knocked out";
+    EXPECT_EQ(p->currentWeaponId, -3) << "no weapon switch";
+    EXPECT_EQ(p->weapon->currentKind, -2) << "no gun chosen, nothing fired";
+    EXPECT_EQ(p->weapon->states[4]->ammo, 3);
+    EXPECT_TRUE(controls->playerKnockedOut);
     EXPECT_NEAR(p->getPositionX(), x, 1.0f);
     EXPECT_NEAR(bodyHeight(*p), 19, 1.0f);
     EXPECT_FALSE(controls->isJumping()) << "the jump press was consumed";
-    p->_stunned = false;
+    p->stunEnded();
     playFrame(*p);
-    EXPECT_EQ(p->weaponRequested, 4);
-    EXPECT_GE(p->shotsRequested, 1);
+    EXPECT_FALSE(controls->playerKnockedOut);
+    EXPECT_EQ(p->currentWeaponId, 4);
+    EXPECT_EQ(controls->getSelectedWeaponButton(), 4);
+    EXPECT_EQ(p->weapon->states[4]->ammo, 2) << "the net gun fired once";
+    EXPECT_EQ(controls->getAmmoCount(4), 2);
 }
 
 TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {
@@ -187,7 +199,9 @@ TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {
     p->setControls(nullptr);
     play(*p, 120);
     EXPECT_NEAR(bodyHeight(*p), 19, 0.5f);
-    EXPECT_EQ(p->shotsRequested, 0);
+    EXPECT_EQ(p->currentWeaponId, -3);
+    EXPECT_FLOAT_EQ(p->chargeTime, 0);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1);
 }
 
 TEST_F(PlayerTest, PositionHistoryKeepsFourteen) {
@@ -370,10 +384,16 @@ TEST_F(PlayerTest, RespawnAfterTheImmortalPointsRunOut) {
 
 TEST_F(PlayerTest, JetpackAndBossNoticesToggle) {
     auto p = makePlayer();
-    p->showJetpack();
+    p->jetpackPickedUp();
     EXPECT_TRUE(p->_hasJetpack);
-    p->hideJetpack();
+    p->jetpackRemoved();
     EXPECT_FALSE(p->_hasJetpack);
+    p->aimAssistPickedUp();
+    EXPECT_TRUE(p->_aimAssistOn);
+    EXPECT_TRUE(p->weapon->laserEnabled);
+    p->aimAssistEnded();
+    EXPECT_FALSE(p->_aimAssistOn);
+    EXPECT_FALSE(p->weapon->laserEnabled);
     p->_threatIcon = QMUtils::createSpriteFromFrame("empty.png");
     p->showThreatIcon();
     EXPECT_TRUE(p->_threatIcon->isVisible());
@@ -395,7 +415,12 @@ TEST_F(PlayerTest, DeallocationIsAnnouncedOnce) {
         EXPECT_FLOAT_EQ(p->jetpack._jetpackHeatFactor, 0.5f);
         EXPECT_NE(p->_challengeIndicator, nullptr);
         EXPECT_FALSE(p->_challengeIndicator->isVisible());
+        // In the level for a frame, then out: its actions and timers go.
+        level->addChild(p.get());
+        tick(1 / 60.f);
+        p->removeFromParent();
         p->destroyBodyPartBodies();
+        EXPECT_EQ(announced, 0);
     }
     drainPool();
     EXPECT_EQ(announced, 1);
