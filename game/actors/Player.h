@@ -118,6 +118,9 @@ public:
     void hideSealIcon();
 
     // ---- what the player adds to the gun operations ----
+    // The frames of a full charge from the debug charge time, at least one
+    // (a zero charge time would divide the shot power by zero).
+    static float chargeFramesFromDebugValue();
     bool switchWeapon(int weaponId) override;
     void oneBulletAddedToWeapon() override;
     void weaponLoaded() override;
@@ -175,10 +178,6 @@ public:
 
 protected:
     Player() = default;
-
-    // The frames of a full charge from the debug charge time, at least one
-    // (a zero charge time would divide the shot power by zero).
-    static float chargeFramesFromDebugValue();
 
 private:
     int weaponStock() const;

@@ -265,7 +265,8 @@ void Player::tintBody(const gx::Color3B& colour) {
 void Player::coinPickedUp(const std::shared_ptr<PickableItemsInfo>& item) {
     if (!item) return;
     auto holder = FrontGraphicsHolder::getInstance();
-    std::shared_ptr<CoinCollectIndicator> fresh = holder ? holder->addCoinsToCollectIndicator(item->coinAmount) : nullptr;
+    std::shared_ptr<CoinCollectIndicator> fresh =
+        holder ? holder->addCoinsToCollectIndicator(item->coinAmount) : nullptr;
     if (!_coinCollectIndicator && fresh) {
         _coinCollectIndicator = fresh;
         const float bodyY = _mainBody ? _mainBody->GetPosition().y * 32 : getPositionY();

@@ -56,18 +56,18 @@ void CoinCollectIndicator::addCoinWithNumber(int amount) {
 void CoinCollectIndicator::detachCoins() {
     if (!_coinSprite) return;
     auto holder = FrontGraphicsHolder::getInstance();
-    const gx::Vec2 world = _coinSprite->getParent() ? _coinSprite->getParent()->convertToWorldSpace(
-                                                          _coinSprite->getPosition())
-                                                    : _coinSprite->getPosition();
+    const gx::Vec2 world = _coinSprite->getParent()
+                               ? _coinSprite->getParent()->convertToWorldSpace(_coinSprite->getPosition())
+                               : _coinSprite->getPosition();
     _coinSprite->removeFromParent();
     if (holder) {
         holder->addChild(_coinSprite.get(), 8);
         _coinSprite->setPosition(holder->convertToNodeSpace(world));
         // It rises toward the HUD's counter and goes.
-        _coinSprite->runAction(gx::Sequence::create(
-            gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.3f, gx::Vec2(0, 60))),
-                              gx::FadeOut::create(0.3f), nullptr),
-            gx::RemoveSelf::create(), nullptr));
+        _coinSprite->runAction(
+            gx::Sequence::create(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.3f, gx::Vec2(0, 60))),
+                                                   gx::FadeOut::create(0.3f), nullptr),
+                                 gx::RemoveSelf::create(), nullptr));
     }
     _coinSprite.reset();
 }

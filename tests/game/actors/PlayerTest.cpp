@@ -2,7 +2,7 @@
 // height, running speed, the jump, the jetpack, throw requests, knock-outs,
 // the HUD going away, and a replay that repeats itself bit for bit.
 
-#include "ActorWorldFixture.h"
+#include "PlayerFixture.h"
 #include "engine/base/EventCustom.h"
 #include "game/actors/ContactListener.h"
 #include "game/actors/Player.h"
@@ -25,73 +25,7 @@
 namespace gx::test {
 namespace {
 
-class PlayerTest : public ActorWorldFixture {
-protected:
-    void SetUp() override {
-        ActorWorldFixture::SetUp();
-        const char* resources = std::getenv("GX_RESOURCES");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                 "/resources-hd/batchnodes/hud_assets.plist");
-        listener = std::make_unique<ContactListener>(level);
-        world->SetContactListener(listener.get());
-        controls = Controls::create();
-        scene->addChild(controls.get());
-        keep.push_back(controls);
-        scene->addChild(effects.get());
-    }
-    void TearDown() override {
-        world->SetContactListener(nullptr);
-        listener.reset();
-        ActorWorldFixture::TearDown();
-        // The sound device closes with the test, not at the process exit
-        // (where the audio library's own cleanup can trip on it).
-        gx::experimental::AudioEngine::end();
-    }
-
-    std::shared_ptr<Player> makePlayer(int bodyType = 9) {
-        auto p = Player::create(world.get(), Vec2(0, 45 + 20), 1, bodyType, 0);
-        EXPECT_NE(p, nullptr);
-        if (!p) return nullptr;
-        level->addChild(p.get(), 10);
-        p->setControls(controls);
-        p->_speedFactor = 8;
-        p->setPartsGravityScale(1.3f);
-        keep.push_back(p);
-        return p;
-    }
-
-    // One frame of the gameplay scene for the player.
-    void playFrame(Player& p) {
-        p.controlStep();
-        p.updateUpperBodyPose();
-        world->Step(1.0f / 60.0f, 12, 6);
-        ActorPhysics::flushAfterStep(world.get());
-        if (p._mainBody) {
-            const b2Vec2 at = p._mainBody->GetPosition();
-            p.setPosition(Vec2(at.x * 32, at.y * 32));
-        }
-        if (p._groundedRecently) {
-            p._jumping = false;
-            p._inJump = false;
-            p.isFalling = false;
-            p._airTime = 0;
-            p._jumpTime = std::min(p._jumpTime + 1.0f / 60, 10.0f);
-        } else {
-            p._airTime += 1.0f / 60;
-            p.isFalling = p._airTime > 0.5f && p._mainBody && p._mainBody->GetLinearVelocity().y < 0;
-        }
-        p._groundGraceCountdown -= 1;
-        if (p._groundGraceCountdown <= 0) p._groundedRecently = false;
-        tick(1.0f / 60);
-    }
-    void play(Player& p, int frames) {
-        for (int i = 0; i < frames; ++i) playFrame(p);
-    }
-    float bodyHeight(const Player& p) const { return p._mainBody->GetPosition().y * 32; }
-
-    std::unique_ptr<ContactListener> listener;
-    std::shared_ptr<Controls> controls;
-};
+using PlayerTest = PlayerFixture;
 
 TEST_F(PlayerTest, StandsRunsAndJumps) {
     auto p = makePlayer();
