@@ -33,9 +33,13 @@ protected:
         keep.push_back(controls);
         scene->addChild(effects.get());
         _debugDefaults = *DebugVariables::getInstance();
+        // The bitmap fonts of the indicators.
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths({"resources-hd/batchnodes", "resources-hd", "values", ""});
     }
     void TearDown() override {
         *DebugVariables::getInstance() = _debugDefaults;
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
         GameState::getInstance()->specialLevel = false;
         setDeviceClock(nullptr);
         world->SetContactListener(nullptr);
@@ -92,6 +96,7 @@ protected:
 
 private:
     DebugVariables _debugDefaults;
+    std::vector<std::string> _searchPaths;
 };
 
 } // namespace gx::test

@@ -102,8 +102,11 @@ TEST_F(PlayerWeaponsTest, TriggerNotesStrongAndWeakHarpoonShots) {
         float power;
         int strong, weak;
         float powerAfter;
-    } rows[] = {{0, 0.8f, 1, 0, 0.8f}, {1, 0.1f, 0, 1, 0.1f}, {2, 0.5f, 0, 0, 0.5f},
-                {5, 0.9f, 0, 0, 0.9f}, {7, 0.8f, 0, 0, 0.0f}};
+    } rows[] = {{0, 0.8f, 1, 0, 0.8f},
+                {1, 0.1f, 0, 1, 0.1f},
+                {2, 0.5f, 0, 0, 0.5f},
+                {5, 0.9f, 0, 0, 0.9f},
+                {7, 0.8f, 0, 0, 0.0f}};
     for (const auto& row : rows) {
         auto p = armedPlayer(row.kind, 2);
         const int strong = controls->getStrongShots(), weak = controls->getWeakShots();
@@ -125,8 +128,8 @@ TEST_F(PlayerWeaponsTest, TheEmptyWeaponNoticeWaitsThirtyFrames) {
     controls->setAmmoCount(2, 0);
     ASSERT_EQ(controls->getCurrentWeaponId(), 3);
     int lastHarpoon = 0;
-    auto handle = QMUtils::addCustomEventListenerCallWithEventCustom(
-        "EVENT_PLAYER_SHOT_LAST_HARPOOON", [&](EventCustom* e) {
+    auto handle =
+        QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_PLAYER_SHOT_LAST_HARPOOON", [&](EventCustom* e) {
             ++lastHarpoon;
             EXPECT_EQ(e->getUserData(), static_cast<void*>(p.get()));
         });
