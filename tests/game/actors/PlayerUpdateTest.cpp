@@ -77,7 +77,7 @@ TEST_F(PlayerUpdateTest, OnlyHarpoonsWithStockAndTheTeslaGunCharge) {
         int kind;
         int ammo;
         bool charges;
-    } rows[] = {{0, 2, true}, {2, 2, true}, {3, 2, true}, {3, 0, false},
+    } rows[] = {{0, 2, true},  {2, 2, true},  {3, 2, true}, {3, 0, false},
                 {4, 2, false}, {5, 2, false}, {7, 2, true}, {8, 2, false}};
     for (const auto& row : rows) {
         auto p = armedPlayer(row.kind, row.ammo);
