@@ -13,6 +13,12 @@
 #include "game/hud/Controls.h"
 #include "game/hud/HealthBar.h"
 #include "game/data/QMNSUD.h"
+#include "game/data/GameDataRecords.h"
+#include "game/app/GameState.h"
+#include "game/hud/WeaponChangeIndicator.h"
+#include "game/objects/ActorBodyPart.h"
+#include "game/objects/Crosshair.h"
+#include "game/objects/PickUpIndicator.h"
 
 #include "engine/audio/AudioEngine.h"
 
@@ -334,6 +340,59 @@ TEST_F(PlayerTest, JetpackAndBossNoticesToggle) {
     p->hideThreatIcon();
     EXPECT_FALSE(p->_threatIcon->isVisible());
     p->showSealIcon(); // no icon: nothing
+}
+
+TEST_F(PlayerTest, InitSetsUpTheGunTheIndicatorsAndTheJetpack) {
+    DebugVariables::getInstance()->hideCrosshair = true;
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    // The gun-carrying base is set up first: gun, listeners, body parts.
+    ASSERT_NE(p->weapon, nullptr);
+    EXPECT_EQ(p->currentWeaponId, -3);
+    EXPECT_EQ(p->weaponEventListeners.size(), 4u);
+    ASSERT_EQ(p->_bodyParts.size(), 2u);
+    EXPECT_EQ(p->_bodyParts[0]->getActor(), p);
+    EXPECT_EQ(p->maxImmortalHitPoints, 1);
+    EXPECT_EQ(p->immortalHitPoints, 1);
+    EXPECT_FALSE(p->_meleeInterruptible);
+    EXPECT_FLOAT_EQ(p->_footFriction, 1.35f);
+    EXPECT_FLOAT_EQ(p->targetHeightOffset, -5);
+    EXPECT_FLOAT_EQ(p->_deathRemovalDelay, 2);
+    EXPECT_FLOAT_EQ(p->chargeTimeMax, 48);
+    EXPECT_FLOAT_EQ(p->_movementForceSplit, 0.85f);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1);
+    EXPECT_FLOAT_EQ(p->jetpack._hoverTime, 1000);
+    EXPECT_FALSE(p->_canBeHurt);
+    EXPECT_TRUE(p->_updateEnabled);
+    // The indicators float in the front layer's indicator layer; the
+    // crosshair sits over them, faded out, here hidden by the debug switch.
+    ASSERT_NE(p->_pickUpIndicator, nullptr);
+    ASSERT_NE(p->_weaponChangeIndicator, nullptr);
+    EXPECT_EQ(p->_pickUpIndicator->getParent(), effects->getIndicatorLayer());
+    EXPECT_EQ(p->_weaponChangeIndicator->getParent(), effects->getIndicatorLayer());
+    EXPECT_EQ(p->_pickUpIndicator->getPosition(), p->getPosition());
+    ASSERT_NE(p->_crosshair, nullptr);
+    EXPECT_EQ(p->_crosshair->getParent(), effects.get());
+    EXPECT_FALSE(p->_crosshair->isVisible());
+
+    // The city jetpack only when bought and chosen for the run.
+    const struct {
+        bool bought, selected;
+        float heatFactor, fuel;
+        bool city;
+    } rows[] = {{true, true, 0.2f, 300, true}, {true, false, 0.5f, 60, false}, {false, true, 0.5f, 60, false}};
+    for (const auto& row : rows) {
+        GameData::getInstance()->getEquipmentData(21)->bought = row.bought;
+        GameState::getInstance()->cityJetpackSelected = row.selected;
+        auto q = makePlayer();
+        EXPECT_EQ(q->_hasCityJetpack, row.city);
+        EXPECT_FLOAT_EQ(q->jetpack._jetpackHeatFactor, row.heatFactor);
+        EXPECT_FLOAT_EQ(q->jetpack._jetpackFuelCapacity, row.fuel);
+        q->removeFromParent();
+        q->actorDied();
+        q->destroyBodyPartBodies();
+    }
+    GameState::getInstance()->cityJetpackSelected = false;
 }
 
 TEST_F(PlayerTest, DeallocationIsAnnouncedOnce) {

@@ -112,7 +112,7 @@ TEST_F(PlayerIndicatorsTest, CrosshairPowerFillAndPulse) {
         float power;
         float stored;
         bool pulsing;
-    } rows[] = {{0.5f, 0.5f, false}, {1.0f, 1.0f, true}, {0.999f, 0.999f, false},
+    } rows[] = {{0.5f, 0.5f, false}, {1.0f, 1.0f, true},   {0.999f, 0.999f, false},
                 {1.7f, 1.0f, true},  {-0.3f, 0.0f, false}, {0.0f, 0.0f, false}};
     for (const auto& row : rows) {
         crosshair->setPower(row.power);
@@ -141,8 +141,8 @@ TEST_F(PlayerIndicatorsTest, PickUpIconsByItemRiseAndGo) {
     const struct {
         int item;
         const char* icon;
-    } rows[] = {{5, "tranquilizer_ammo_icon.png"}, {7, "tesla_ammo_icon.png"}, {8, "freezer_ammo_icon.png"},
-                {18, "trap_normal_icon.png"},       {19, "trap_flying_icon.png"}, {4, "net_ammo_icon.png"},
+    } rows[] = {{5, "tranquilizer_ammo_icon.png"}, {7, "tesla_ammo_icon.png"},   {8, "freezer_ammo_icon.png"},
+                {18, "trap_normal_icon.png"},      {19, "trap_flying_icon.png"}, {4, "net_ammo_icon.png"},
                 {26, "net_ammo_icon.png"}};
     for (const auto& row : rows) EXPECT_EQ(PickUpIndicator::iconFrameForItem(row.item), row.icon) << row.item;
 
