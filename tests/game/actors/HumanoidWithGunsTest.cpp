@@ -126,6 +126,60 @@ TEST_F(HumanoidWithGunsTest, BarrelInAWallAndTheLaser) {
     EXPECT_LT(g->weapon->laserLine->getScaleX(), 2.0f);
 }
 
+TEST_F(HumanoidWithGunsTest, BarrelDepthAndLaserLengths) {
+    // Barrel: a 40-point ray (3 points of pull-back, 29 + 8 of barrel) whose
+    // first quarter is free: 30 points of it lie in the wall.
+    auto g = makeGunner(Vec2(0, 300), 1, 9);
+    g->switchWeapon(0);
+    g->_frontLayer->setRotation(0);
+    g->gunHoldPosition = Vec2(3, 10);
+    g->gunHoldRotation = 0;
+    const Vec2 o(3, 300 + 10 + g->_bodyBaseY);
+    level->addBoxGround(Vec2(o.x + 7 + 20, o.y), Vec2(20, 30), 1);
+    g->runAimChecks();
+    EXPECT_NEAR(g->barrelBlockedDepth, 30, 0.01f);
+    EXPECT_FALSE(g->weapon->laserShown);
+    EXPECT_FLOAT_EQ(g->laserLength, 60) << "a level wall gives the shortest laser";
+
+    // Laser: the barrel points up and clear; the laser runs level to the
+    // right from the muzzle.
+    struct Case {
+        const char* name;
+        float wallDistance; // 0: no wall
+        float range;
+        float length;
+        float beamScale;
+        bool dot;
+        float holdRotation;
+    };
+    // 270 holds the gun straight up; 200 is turned backwards.
+    const Case cases[] = {{"wall at 30", 30, 60, 60, 0.6f, true, 270},
+                          {"wall at 500, range 400", 500, 400, 400, 10, true, 270},
+                          {"nothing", 0, 400, 400, 12, false, 270},
+                          {"turned backwards", 0, 400, 60, 12, false, 200}};
+    float x = 2000;
+    for (const Case& c : cases) {
+        auto h = makeGunner(Vec2(x, 300), 1, 9);
+        h->switchWeapon(0);
+        h->_frontLayer->setRotation(0);
+        h->weapon->setPosition(Vec2(0, 0));
+        h->weapon->setRotation(0);
+        h->weapon->laserEnabled = true;
+        h->gunHoldPosition = Vec2(0, 10);
+        h->gunHoldRotation = c.holdRotation;
+        h->laserSightOn = true;
+        h->laserRangeMax = c.range;
+        const Vec2 muzzle = Vec2(x, 300) + h->weapon->getMuzzlePositionInNode(h.get());
+        if (c.wallDistance > 0) level->addBoxGround(Vec2(muzzle.x + c.wallDistance + 20, muzzle.y), Vec2(20, 40), 1);
+        h->runAimChecks();
+        EXPECT_FLOAT_EQ(h->barrelBlockedDepth, 0) << c.name;
+        EXPECT_NEAR(h->laserLength, c.length, 0.01f) << c.name;
+        EXPECT_NEAR(h->weapon->laserLine->getScaleX(), c.beamScale, 0.001f) << c.name;
+        EXPECT_EQ(h->weapon->laserDot->isVisible(), c.dot) << c.name;
+        x += 2000;
+    }
+}
+
 TEST_F(HumanoidWithGunsTest, RayFilter) {
     auto shooter = makeGunner(Vec2(0, 19), 1, 9);
     auto enemy = makeGunner(Vec2(100, 19), 2, 5);
