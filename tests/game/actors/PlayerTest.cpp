@@ -134,6 +134,71 @@ TEST_F(PlayerTest, KnockedOutAimsButNeitherMovesShootsNorJumps) {
     EXPECT_EQ(controls->getAmmoCount(4), 2);
 }
 
+TEST_F(PlayerTest, TouchTapsShootNearTheTargetAndBlockJumps) {
+    auto p = makePlayer();
+    play(*p, 40);
+    controls->touchControlsMode = true;
+    p->setAmmo(0, 5);
+    p->controlStep(); // takes the harpoon from the HUD
+    ASSERT_EQ(p->currentWeaponId, 0);
+    p->_aimTargetPosition = Vec2(300, 40);
+    const struct {
+        float distance;
+        float aimTime;
+        bool shoots;
+    } rows[] = {{99, 10, true}, {100, 10, false}, {50, 4, false}, {50, 5, true}};
+    for (const auto& row : rows) {
+        // The gun is ready again between rows.
+        p->weapon->shotFinished();
+        for (int i = 0; i < 40; ++i) tick(1 / 60.f);
+        ASSERT_TRUE(p->weapon->canShoot());
+        p->_tapShotTimer = 0;
+        p->_touchAimTime = row.aimTime;
+        const int before = p->weapon->states[0]->ammo;
+        controls->setPendingTap(Vec2(300 + row.distance, 40));
+        p->controlStep();
+        EXPECT_EQ(p->weapon->states[0]->ammo, before - (row.shoots ? 1 : 0)) << row.distance << " " << row.aimTime;
+        EXPECT_FLOAT_EQ(p->_tapShotTimer, row.shoots ? 9 : 0) << "10, less this step's frame";
+        EXPECT_EQ(controls->takePendingTap(), nullptr) << "the tap is consumed either way";
+    }
+    // A tap shot holds jumps back for its 10 frames.
+    p->weapon->shotFinished();
+    for (int i = 0; i < 40; ++i) tick(1 / 60.f);
+    p->_touchAimTime = 10;
+    controls->setPendingTap(Vec2(310, 40));
+    const float standing = bodyHeight(*p);
+    const Vec2 above(p->_mainBody->GetPosition().x * 32, standing + 80);
+    controls->setLatestTouch(std::make_shared<ControlsTouch>(ControlsTouch{above}));
+    play(*p, 8);
+    EXPECT_NEAR(bodyHeight(*p), standing, 1.0f) << "no jump during the tap's block";
+    play(*p, 20);
+    EXPECT_GT(bodyHeight(*p), standing + 20) << "then the held touch jumps";
+    controls->setLatestTouch(nullptr);
+}
+
+TEST_F(PlayerTest, TouchAboveTheBodyHoldsTheJump) {
+    auto p = makePlayer();
+    play(*p, 40);
+    controls->touchControlsMode = true;
+    const struct {
+        float dy;
+        bool flying;
+        bool jump;
+    } rows[] = {{51, false, true}, {50, false, false}, {-4, true, true}, {-5, true, false}, {20, true, true}};
+    for (const auto& row : rows) {
+        const b2Vec2 body = p->_mainBody->GetPosition();
+        controls->setLatestTouch(
+            std::make_shared<ControlsTouch>(ControlsTouch{Vec2(body.x * 32, std::round(body.y * 32) + row.dy)}));
+        p->jetpack._isFlying = row.flying;
+        p->controlStep();
+        EXPECT_EQ(controls->touchJump, row.jump) << row.dy << (row.flying ? " flying" : "");
+    }
+    p->jetpack._isFlying = false;
+    controls->setLatestTouch(nullptr);
+    p->controlStep();
+    EXPECT_FALSE(controls->touchJump) << "no touch, no jump";
+}
+
 TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {
     auto p = makePlayer();
     p->setControls(nullptr);
