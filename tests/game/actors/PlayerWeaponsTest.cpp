@@ -9,6 +9,8 @@
 #include "game/actors/Weapon.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/ChallengeIndicator.h"
 #include "game/hud/WeaponChangeIndicator.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PickUpIndicator.h"
@@ -237,6 +239,43 @@ TEST_F(PlayerWeaponsTest, MeleeHitsKnockOutUnlessSwitchedOff) {
         EXPECT_EQ(p->_hitPoints, row.expected ? 1 : 2) << "melee knock-outs cost one point";
         retire(p);
     }
+}
+
+TEST_F(PlayerWeaponsTest, KnockOutsCountForARunningStunChallenge) {
+    auto data = GameData::getInstance();
+    auto challenge = data->getCurrentChallenge();
+    ASSERT_NE(challenge, nullptr);
+    challenge->type = 9;
+    challenge->subType = 0;
+    challenge->target = 10;
+    challenge->progress = 0;
+    data->startChallenge(challenge);
+    data->refreshChallengeFlags();
+    ASSERT_TRUE(data->isStunChallengeRunning());
+
+    auto p = makePlayer();
+    ASSERT_NE(p->_challengeIndicator, nullptr);
+    EXPECT_TRUE(p->_challengeIndicator->isVisible()) << "shown from the start of the run";
+    play(*p, 30);
+    p->setHealthBar(nullptr);
+    p->_maxHitPoints = p->_hitPoints = 10;
+    // Kind 0 costs a point but is no stun for the challenge.
+    p->knockOut(0);
+    ASSERT_TRUE(p->_stunned);
+    EXPECT_EQ(p->_hitPoints, 9);
+    EXPECT_EQ(challenge->progress, 0);
+    EXPECT_TRUE(effects->getChallengeIndicators().empty());
+    p->stunEnded();
+    p->dizzyEnded();
+    p->_stunCooldown = 0;
+    // Any other kind adds one and hands a fresh pointer to the front layer.
+    p->knockOut(11);
+    ASSERT_TRUE(p->_stunned);
+    EXPECT_EQ(p->_hitPoints, 7);
+    EXPECT_EQ(challenge->progress, 1);
+    ASSERT_EQ(effects->getChallengeIndicators().size(), 1u);
+    EXPECT_TRUE(effects->getChallengeIndicators()[0]->isActive());
+    EXPECT_NE(effects->getChallengeIndicators()[0], p->_challengeIndicator);
 }
 
 TEST_F(PlayerWeaponsTest, TeslaAndFreezerShotsCarryTwoPointsAndRespawnThePlayer) {
