@@ -73,6 +73,7 @@ bool Player::init() {
         _weaponChangeIndicator->setPosition(getPosition());
     }
     _canBeHurt = false;
+    buildLooks();
     _bodyMass = 1.0f;
     _deathRemovalDelay = 2.0f;
     _updateEnabled = true;
@@ -320,6 +321,8 @@ void Player::controlStep() {
         const b2Vec2 v = _mainBody->GetLinearVelocity();
         setVelocity(v.x * 0.98f, v.y);
     }
+    // 14. Antennae and accessory parts follow the motion.
+    updateSecondaryMotion();
     // 15. Foot friction.
     updateFootFriction(_meleeAttacking ? 0.0f : std::fabs(m));
     // 16. Throw requests, first slot first.
