@@ -114,8 +114,8 @@ void hide(const SpritePtr& sprite) {
 // An IK chain whose root bone already hangs on its layer: the chain sits at
 // the root's joint and the end bone hangs from the root's far end, so that
 // the solved angles turn the whole limb.
-std::shared_ptr<IKSystem> makeLimbChain(const SpritePtr& root, const SpritePtr& end, float rootLength,
-                                        float endLength, bool bendFlag, gx::Node* parent) {
+std::shared_ptr<IKSystem> makeLimbChain(const SpritePtr& root, const SpritePtr& end, float rootLength, float endLength,
+                                        bool bendFlag, gx::Node* parent) {
     if (!root || !end || !parent) return nullptr;
     auto chain = IKSystem::create(root, end, rootLength, endLength, bendFlag ? 1.0f : -1.0f);
     if (!chain) return nullptr;
@@ -237,7 +237,10 @@ void Player::buildLooks() {
             _robotAntennaLine->setAnchorPoint(gx::Vec2(0.5f, 0.173913f));
             _robotAntennaLine->setPosition(1, 39);
         }
-        m = {14, 24, 16, 17,
+        m = {14,
+             24,
+             16,
+             17,
              {gx::Vec2(0, 2), gx::Vec2(-27, 23), gx::Vec2(-24, 35), gx::Vec2(-21, 29), gx::Vec2(24, 25),
               gx::Vec2(30, 21), gx::Vec2(0, 2)}};
     } else {
@@ -319,7 +322,10 @@ void Player::buildLooks() {
         if (_antennaBallBack) _antennaBallBackRestPosition = _antennaBallBack->getPosition();
 
         const float mm = accessory == 28 ? 0.88f : 0.85f, k = accessory == 28 ? 0.65f : 1.0f;
-        m = {7, 7, 12, 14,
+        m = {7,
+             7,
+             12,
+             14,
              {gx::Vec2(0, 0), gx::Vec2(-5 * mm, 8 * k), gx::Vec2(-2 * mm, 20 * k), gx::Vec2(0, 25 * k),
               gx::Vec2(15 * mm, 10 * k), gx::Vec2(21 * mm, 6 * k), gx::Vec2(0, 0)}};
     }
@@ -429,10 +435,9 @@ void Player::startLooksActions() {
     if (_looksActionsStarted) return;
     _looksActionsStarted = true;
     // The accessory swing: -1 to 1 and back, a second a round, forever.
-    runAction(gx::RepeatForever::create(
-        gx::Sequence::create(gx::EaseSineInOut::create(gx::ActionTween::create(0.5f, "_accessorySwingSpeed", -1, 1)),
-                             gx::EaseSineInOut::create(gx::ActionTween::create(0.5f, "_accessorySwingSpeed", 1, -1)),
-                             nullptr)));
+    runAction(gx::RepeatForever::create(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::ActionTween::create(0.5f, "_accessorySwingSpeed", -1, 1)),
+        gx::EaseSineInOut::create(gx::ActionTween::create(0.5f, "_accessorySwingSpeed", 1, -1)), nullptr)));
     if (!_jetpackFlame) return;
     std::vector<gx::SpriteFrame*> frames;
     for (int i = 1; i <= 4; ++i) {
