@@ -70,10 +70,10 @@ protected:
         return rgba;
     }
 
-    // Renders the player with the piece and with it clear, then the piece's picture
-    // alone at `at` (the world point of its anchor) turned by `rotation`, and
-    // compares.
-    PieceView look(Player& p, gx::Sprite* piece, Vec2 at, float rotation = 0) {
+    // Renders the player with the piece and with it clear, then the piece's
+    // picture alone with the anchor `anchor` at `at` (a world point) turned
+    // by `rotation`, and compares.
+    PieceView look(Player& p, gx::Sprite* piece, Vec2 anchor, Vec2 at, float rotation = 0) {
         PieceView view;
         if (!piece) return view;
         const std::vector<unsigned char> full = render();
@@ -88,7 +88,7 @@ protected:
 
         p.setVisible(false);
         Sprite* alone = Sprite::createWithSpriteFrame(piece->getSpriteFrame());
-        alone->setAnchorPoint(piece->getAnchorPoint());
+        alone->setAnchorPoint(anchor);
         alone->setPosition(at);
         alone->setRotation(rotation);
         alone->setColor(piece->getDisplayedColor());
@@ -133,9 +133,7 @@ protected:
     }
 
     // The world point of a point in the upper body's space.
-    static Vec2 onUpperBody(const Player& p, Vec2 local) {
-        return Vec2(kX, kY) + Vec2(0, p._bodyBaseY) + local;
-    }
+    static Vec2 onUpperBody(const Player& p, Vec2 local) { return Vec2(kX, kY) + Vec2(0, p._bodyBaseY) + local; }
 };
 
 // A piece seen where it belongs: some of it shows, and what shows is it.

@@ -26,9 +26,12 @@ using PlayerLooksTest = PlayerLooksFixture;
 // The world point of a child's position in its parent, the parent's anchor
 // lying at `parentAt`: children are placed from the parent's lower left
 // corner.
-Vec2 childAt(const Sprite& parent, Vec2 parentAt, Vec2 local) {
-    return parentAt - parent.getAnchorPointInPoints() + local;
+Vec2 childAt(const Sprite& parent, Vec2 parentAnchor, Vec2 parentAt, Vec2 local) {
+    const Size size = parent.getContentSize();
+    return parentAt - Vec2(parentAnchor.x * size.width, parentAnchor.y * size.height) + local;
 }
+
+const Vec2 kHeadAnchor(0.434211f, 0.227273f), kMiddle(0.5f, 0.5f);
 
 SpriteFrame* frameNamed(const std::string& name) {
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -37,16 +40,17 @@ SpriteFrame* frameNamed(const std::string& name) {
 TEST_F(PlayerLooksTest, AlienAndRobotStandWhereTheirGeometrySaysWithEveryFrame) {
     struct Case {
         int bodyType;
-        Vec2 headNode;      // the head node's lower left corner in the upper body
-        Vec2 antennaBall;   // the (front) antenna ball
-        Vec2 antennaStalk;  // its stalk
-        float legZ;         // the front leg's z against the upper body's 2
+        Vec2 headNode;     // the head node's lower left corner in the upper body
+        Vec2 antennaBall;  // the (front) antenna ball
+        Vec2 antennaStalk; // its stalk
+        float legZ;        // the front leg's z against the upper body's 2
+        Vec2 torsoAnchor, stalkAnchor;
     };
     // The alien's head node has anchor (0, 0), the robot's (0.5, 0) on a
     // one-point frame.
     const Case cases[] = {
-        {9, Vec2(0, 8), Vec2(-9, 40), Vec2(-3, 32), -3},
-        {10, Vec2(-0.5f, 28), Vec2(1, 48), Vec2(1, 39), 3},
+        {9, Vec2(0, 8), Vec2(-9, 40), Vec2(-3, 32), -3, Vec2(0.466667f, 0.328125f), Vec2(0.45f, 0.225f)},
+        {10, Vec2(-0.5f, 28), Vec2(1, 48), Vec2(1, 39), 3, Vec2(0.539474f, 0.228261f), Vec2(0.5f, 0.173913f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bodyType);
@@ -56,26 +60,27 @@ TEST_F(PlayerLooksTest, AlienAndRobotStandWhereTheirGeometrySaysWithEveryFrame) 
         render();
         const std::vector<std::string> missing = missingFrames(misses.lines());
         EXPECT_TRUE(missing.empty()) << "a frame of the body is missing: " << missing.front();
-        EXPECT_TRUE(seenInPlace(look(*p, p->_headA1.get(), onUpperBody(*p, c.headNode))));
-        EXPECT_TRUE(seenInPlace(look(*p, p->_torsoSprite.get(), onUpperBody(*p, Vec2(0, 0)))));
+        EXPECT_TRUE(seenInPlace(look(*p, p->_headA1.get(), kHeadAnchor, onUpperBody(*p, c.headNode))));
+        EXPECT_TRUE(seenInPlace(look(*p, p->_torsoSprite.get(), c.torsoAnchor, onUpperBody(*p, Vec2(0, 0)))));
         auto ball = c.bodyType == 9 ? p->_antennaBallFront : p->_robotAntennaBall;
         auto stalk = c.bodyType == 9 ? p->_antennaLineFront : p->_robotAntennaLine;
-        EXPECT_TRUE(seenInPlace(look(*p, stalk.get(), onUpperBody(*p, c.antennaStalk))));
+        EXPECT_TRUE(seenInPlace(look(*p, stalk.get(), c.stalkAnchor, onUpperBody(*p, c.antennaStalk))));
         // The stalks are drawn over the balls: the balls are seen without them.
         for (const auto& s : {p->_antennaLineFront, p->_antennaLineBack, p->_robotAntennaLine})
             if (s) s->setVisible(false);
-        EXPECT_TRUE(seenInPlace(look(*p, ball.get(), onUpperBody(*p, c.antennaBall))));
+        EXPECT_TRUE(seenInPlace(look(*p, ball.get(), kMiddle, onUpperBody(*p, c.antennaBall))));
         if (c.bodyType == 9) {
             // The far antenna ball is tinted and mostly behind the head and
             // the near ball: it is seen without them. The belt hangs on the
             // torso at (13, 12).
             p->_headSprite->setVisible(false);
             p->_antennaBallFront->setVisible(false);
-            EXPECT_TRUE(seenInPlace(look(*p, p->_antennaBallBack.get(), onUpperBody(*p, Vec2(-3, 42)))));
+            EXPECT_TRUE(seenInPlace(look(*p, p->_antennaBallBack.get(), kMiddle, onUpperBody(*p, Vec2(-3, 42)))));
             p->_headSprite->setVisible(true);
             p->_antennaBallFront->setVisible(true);
             const Vec2 torso = onUpperBody(*p, Vec2(0, 0));
-            EXPECT_TRUE(seenInPlace(look(*p, p->_weaponBelt.get(), childAt(*p->_torsoSprite, torso, Vec2(13, 12)))));
+            EXPECT_TRUE(seenInPlace(look(*p, p->_weaponBelt.get(), kMiddle,
+                                         childAt(*p->_torsoSprite, c.torsoAnchor, torso, Vec2(13, 12)))));
         } else {
             EXPECT_EQ(p->_weaponBelt, nullptr) << "the robot has no belt";
         }
@@ -328,7 +333,7 @@ TEST_F(PlayerLooksTest, FacesPlayAndGiveWayToTheRestingHead) {
     // shown after it.
     struct Step {
         char op;
-        int value;  // a FaceTypes value, or milliseconds for 't'
+        int value; // a FaceTypes value, or milliseconds for 't'
         std::string shown;
         bool playing;
     };
