@@ -239,7 +239,8 @@ TEST_F(PlayerAccessoriesTest, EveryPieceIsMadeAndDrawnInItsPlace) {
 
         for (const Piece& piece : outfit.pieces) {
             SCOPED_TRACE(piece.frame);
-            Sprite* sprite = childShowing(piece.where == Upper ? p->_frontLayer.get() : p->_backLayer.get(), piece.frame);
+            Sprite* sprite =
+                childShowing(piece.where == Upper ? p->_frontLayer.get() : p->_backLayer.get(), piece.frame);
             ASSERT_NE(sprite, nullptr);
             EXPECT_EQ(sprite->getPosition(), piece.at);
             EXPECT_EQ(sprite->getLocalZOrder(), piece.z);
