@@ -352,6 +352,24 @@ public:
     bool _handsAnimated = false;
     std::vector<std::shared_ptr<gx::Node>> _listC, _listD, _listE;
 
+    // Kept by the gameplay scene's ground bookkeeping (falling) and by the
+    // steering of the character (moving).
+    bool isFalling = false;
+    bool isMoving = false;
+    // Taken out of play with its immortal points at 0.
+    bool isDefeated = false;
+    // Degrees toward the aim target while the level's aim assistant aims,
+    // else -1.
+    float assistedAimAngle = -1;
+    // Added by attackers to the height they aim at.
+    float targetHeightOffset = 0;
+    // The iron drug keeps the character on its feet through a knock-out.
+    bool hasIronDrug = false;
+    // The points a hit lowers (an immortal character's own count; at 0 it
+    // calls immortalActorHitpointsHitZero).
+    int immortalHitPoints = 0, maxImmortalHitPoints = 0;
+    void setImmortalActorHitpoints(int points) { maxImmortalHitPoints = immortalHitPoints = points; }
+
 protected:
     Actor();
 

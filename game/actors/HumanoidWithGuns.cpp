@@ -90,7 +90,10 @@ bool HumanoidWithGuns::init() {
     }
     if (_mainBody && _upperBody) {
         auto self = std::static_pointer_cast<Actor>(shared_from_this());
-        auto main = ActorBodyPart::create(self, _mainBody, std::static_pointer_cast<gx::Sprite>(self));
+        // The main body's sprite is the actor itself, which the part reaches
+        // through its weak actor link: holding it strongly here would make the
+        // actor own itself through its parts and never be freed.
+        auto main = ActorBodyPart::create(self, _mainBody, nullptr);
         auto upper =
             ActorBodyPart::createWithPartId(self, _upperBody, _mainBody, _frontLayer, ActorBodyPart::kUpperBody);
         for (const auto& part : {main, upper}) {

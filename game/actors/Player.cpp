@@ -12,10 +12,13 @@
 #include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
+#include "game/actors/Weapon.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/WeaponChangeIndicator.h"
 #include "game/levels/Level.h"
-#include "game/objects/ActorBodyPart.h"
+#include "game/objects/Crosshair.h"
+#include "game/objects/PickUpIndicator.h"
 
 #include <box2d/box2d.h>
 
@@ -31,50 +34,56 @@ std::shared_ptr<Player> Player::create(b2World* world, const gx::Vec2& position,
 }
 
 Player::~Player() {
+    stopTeslaReloadSound();
     QMUtils::dispatchCustomEvent("EVENT_PLAYER_DEALLOCATED", this);
     if (jetpack.jetpackLoopSound) jetpack.jetpackLoopSound->stop();
 }
 
+float Player::chargeFramesFromDebugValue() {
+    const float frames = std::round(DebugVariables::getInstance()->chargeTimeSeconds * 60);
+    return std::max(1.0f, frames);
+}
+
 bool Player::init() {
-    if (!Humanoid::init()) return false;
-    // The two bodies are the player's body parts 0 and 1.
-    auto self = std::static_pointer_cast<Actor>(shared_from_this());
-    if (_mainBody && _upperBody) {
-        auto main = ActorBodyPart::create(self, _mainBody, nullptr);
-        auto upper = ActorBodyPart::createWithPartId(self, _upperBody, nullptr, nullptr, ActorBodyPart::kUpperBody);
-        _mainBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(main.get()));
-        _upperBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(upper.get()));
-        _bodyParts = {main, upper};
-    }
     healthBarOffsetY = 75.0f;
+    if (!HumanoidWithGuns::init()) return false;
     setImmortalActorHitpoints(1);
     _meleeInterruptible = false;
     _footFriction = _bodyType == 10 ? 5.0f : 1.35f;
+    jetpack._hoverTime = 1000.0f;
+    _aimAngleRadians = 0;
 
-    std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
-    if (info) {
-        _levelHasWater = info->hasWater;
-        _waterSurfaceY = info->waterSurfaceY;
+    _levelInfo = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
+    if (_levelInfo) {
+        _levelHasWater = _levelInfo->hasWater;
+        _waterSurfaceY = _levelInfo->waterSurfaceY;
     }
     auto data = GameData::getInstance();
     auto city = data->getEquipmentData(21);
     _hasCityJetpack = city && city->bought && GameState::getInstance()->cityJetpackSelected;
-    _ceilingY = info ? info->flightCeiling : 0.0f;
+    targetHeightOffset = -5.0f;
+    _aimAngle = -1;
+    _ceilingY = _levelInfo ? _levelInfo->flightCeiling : 0.0f;
     jetpack.configure(_hasCityJetpack, nullptr, _ceilingY);
     _accessoryId = _bodyType == 10 ? 0 : data->getMiscData()->accessory;
-    _aimAngle = -1;
+    chargeTimeMax = chargeFramesFromDebugValue();
     _movementForceSplit = 0.85f;
     _positionHistory.clear();
 
     std::shared_ptr<FrontGraphicsHolder> effects = FrontGraphicsHolder::getInstance();
+    _pickUpIndicator = PickUpIndicator::create();
     _weaponChangeIndicator = WeaponChangeIndicator::create();
-    if (effects && _weaponChangeIndicator) {
-        effects->addIndicatorChild(_weaponChangeIndicator);
-        _weaponChangeIndicator->setPosition(getPosition());
+    for (const std::shared_ptr<gx::Sprite>& indicator :
+         {std::static_pointer_cast<gx::Sprite>(_pickUpIndicator),
+          std::static_pointer_cast<gx::Sprite>(_weaponChangeIndicator)}) {
+        if (!indicator) continue;
+        if (effects) effects->addIndicatorChild(indicator);
+        indicator->setPosition(getPosition());
     }
     _canBeHurt = false;
     buildLooks();
     _bodyMass = 1.0f;
+    runWithVelocity(0);
     _deathRemovalDelay = 2.0f;
     _updateEnabled = true;
     _challengeIndicator = ChallengeIndicator::create(true);
@@ -84,29 +93,12 @@ bool Player::init() {
         if (effects) effects->addIndicatorChild(_challengeIndicator);
         if (data->isStunChallengeRunning()) showChallengeIndicator(true);
     }
+    auto debug = DebugVariables::getInstance();
+    if (effects) _crosshair = effects->addCrosshair(debug->crosshairDebugOption);
+    showHeadForFace(FACE_NORMAL);
+    if (debug->hideCrosshair && _crosshair) _crosshair->setVisible(false);
     scheduleUpdate();
     return true;
-}
-
-void Player::update(float dt) {
-    Humanoid::update(dt);
-    if (!_updateEnabled) return;
-    if (_contactKnockOutCooldown > 0) {
-        _contactKnockOutCooldown -= dt;
-        if (_contactKnockOutCooldown <= 0) _contactKnockOutBlocked = false;
-    }
-    if (_hitFlashFrames > 0 && --_hitFlashFrames == 0) setFigureColor(gx::Color3B(255, 255, 255));
-    if (healthBar && _mainBody) {
-        if (_harpooned || _dead) {
-            healthBar->removeBar();
-            healthBar.reset();
-        } else {
-            healthBarTarget = gx::Vec2(getPositionX(), _mainBody->GetPosition().y * 32 + healthBarOffsetY);
-            healthBar->setPosition(healthBarTarget);
-        }
-    }
-    if (_weaponChangeIndicator) _weaponChangeIndicator->setPosition(getPosition() + gx::Vec2(0, 70));
-    if (_challengeIndicator) _challengeIndicator->setPosition(getPosition() + gx::Vec2(0, 90));
 }
 
 void Player::setJetpackInfo(const JetpackInfo& info) {
@@ -128,16 +120,8 @@ void Player::jump() {
     Humanoid::jump();
 }
 
-void Player::aim(float angle) {
-    aimRequested = angle;
-}
-
-void Player::shoot() {
-    ++shotsRequested;
-}
-
-void Player::switchWeapon(int weapon) {
-    weaponRequested = weapon;
+void Player::setSpeedFactor(float factor) {
+    Actor::setSpeedFactor(factor);
 }
 
 void Player::showChallengeIndicator(bool immediately) {
@@ -198,8 +182,8 @@ void Player::controlStep() {
     if (controls) {
         if (auto tap = controls->takePendingTap()) {
             const gx::Vec2 at = parent ? parent->convertToNodeSpace(tap->currentPosition) : tap->currentPosition;
-            if (at.distance(_aimTargetPosition) < 100 && isWeaponReadyToFire() &&
-                _touchAimTime >= static_cast<float>(weaponAimingTime())) {
+            if (at.distance(_aimTargetPosition) < 100 && weapon && weapon->canShoot() &&
+                _touchAimTime >= static_cast<float>(weapon->holdFramesToFire)) {
                 _tapShotTimer = 10;
                 tapShot = true;
             }
@@ -312,7 +296,7 @@ void Player::controlStep() {
     // 11. Jetpack.
     gx::Vec2 emitter = getPosition();
     jetpackPose.upperBodyRotation = _frontLayer ? _frontLayer->getRotation() : 0.0f;
-    jetpack.step(*this, controls.get(), jetpackPose, dy, emitter, nullptr);
+    jetpack.step(*this, controls.get(), jetpackPose, dy, emitter, _jetpackFlame.get());
     // 12. Movement: part velocity, part force.
     addVelocity((1 - _movementForceSplit) * moveForce * velocityScale, 0);
     applyForce(_movementForceSplit * moveForce * forceScale, 0);

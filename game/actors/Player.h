@@ -2,11 +2,16 @@
 
 // The character the user steers through a catch level: one per level run,
 // made by the gameplay scene and driven every frame from the HUD's Controls
-// (the control step): walking, swimming, facing, jumping, the jetpack and
-// the throw requests. Bodies, limbs and walking are the humanoid's.
+// (the control step): walking, swimming, facing, aiming, weapon choice,
+// shooting, jumping, the jetpack and the throw requests. Its node update (the
+// tick) charges the shot, carries the crosshair and the indicators over it
+// and keeps the HUD in step; PlayerHits.cpp holds its reactions to hits,
+// knock-outs and respawn and what it adds to each gun operation. Bodies,
+// limbs and walking are the humanoid's; the gun is the gun-carrying base's.
 
+#include "engine/base/Types.h"
 #include "engine/math/Vec2.h"
-#include "game/actors/Humanoid.h"
+#include "game/actors/HumanoidWithGuns.h"
 #include "game/actors/PlayerJetpack.h"
 #include "game/actors/PlayerReactions.h"
 
@@ -15,12 +20,20 @@
 #include <vector>
 
 class ChallengeIndicator;
-class HealthBar;
+class CoinCollectIndicator;
 class Controls;
+class Crosshair;
+class HealthBar;
+class LevelInfo;
+class PickUpIndicator;
+class PickableItemsInfo;
 class WeaponChangeIndicator;
 struct JetpackInfo;
+namespace qm {
+class SoundSource;
+}
 
-class Player : public Humanoid, public PlayerReactions {
+class Player : public HumanoidWithGuns, public PlayerReactions {
 public:
     // A player in the world at the position (points); null when the set-up
     // fails.
@@ -29,7 +42,9 @@ public:
     ~Player() override;
 
     bool init() override;
+    // The gun-carrying update, then the tick while `_updateEnabled`.
     void update(float dt) override;
+    void tick(float dt);
 
     void setControls(const std::shared_ptr<Controls>& controls) { _controls = controls; }
     std::shared_ptr<Controls> getControls() const { return _controls.lock(); }
@@ -38,6 +53,8 @@ public:
     void controlStep();
     void recordPosition();
     gx::Vec2 getRecentDisplacement(int n) const;
+    // The maximum running speed (stored as the actor's own setter does).
+    void setSpeedFactor(float factor) override;
 
     // The feet touched ground: the actor's grounding, then fuel for the
     // jetpack.
@@ -51,6 +68,23 @@ public:
     void removeChallengeIndicator() override;
     void showChallengeProgress();
 
+    // ---- tick helpers and pick-ups ----
+    void stopTeslaReloadSound();
+    // Colours the ten body-part sprites.
+    void tintBody(const gx::Color3B& colour);
+    void coinPickedUp(const std::shared_ptr<PickableItemsInfo>& item);
+    void showItemPickUp(int itemId);
+    void trapPickedUp(int itemId) override;
+    void baitPickedUp(int itemId) override;
+    void netAmmoPickedUp() override;
+    void tranquilizerAmmoPickedUp() override;
+    void freezerAmmoPickedUp() override;
+    void teslaAmmoPickedUp() override;
+    // The item is a PickableItemsInfo; the node is the picked item's.
+    void machinePartPickedUp(const std::shared_ptr<void>& item, const std::shared_ptr<gx::Node>& itemNode) override;
+    bool hasWeapon(int weaponId) const;
+    void thrownItemEnded(int itemId);
+
     // ---- hits, knock-outs and respawn ----
     void immortalActorHitpointsHitZero() override;
     void actorDied() override;
@@ -58,10 +92,11 @@ public:
     void damageDone(int amount) override;
     void knockOut(int cause = 0) override;
     void stunEnded() override;
+    // A tesla or freezer shot carries a third of the immortal points plus one.
+    void projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet) override;
     // The hit points changed (knock-outs, resurrection): the bar follows.
     virtual void hitPointsChanged(int hitPoints);
     void setHealthBar(const std::shared_ptr<HealthBar>& bar);
-    void setImmortalActorHitpoints(int points);
     void resetToWaitingPosition();
     void resurrect();
     void takeIronDrug();
@@ -73,23 +108,36 @@ public:
     void poisonedByMud() override { knockOutOnTouch(); }
     void hitByLightning() override { knockOutOnImpact(); }
     void hitBySoundWave() override { knockOutOnSoundWave(); }
-    void showJetpack();
-    void hideJetpack();
+    // The jetpack and the laser sight it can gain and lose.
+    void jetpackPickedUp() override;
+    void jetpackRemoved() override;
+    void aimAssistPickedUp() override;
+    void aimAssistEnded() override;
     void showThreatIcon();
     void hideThreatIcon();
     void showSealIcon();
     void hideSealIcon();
 
-    // Gun hooks of the control step; the gun-carrying base answers them.
-    virtual void aim(float angle);
-    virtual void shoot();
-    virtual void switchWeapon(int weapon);
-    virtual bool isWeaponReadyToFire() const { return true; }
-    virtual int weaponAimingTime() const { return 0; }
+    // ---- what the player adds to the gun operations ----
+    // The frames of a full charge from the debug charge time, at least one
+    // (a zero charge time would divide the shot power by zero).
+    static float chargeFramesFromDebugValue();
+    bool switchWeapon(int weaponId) override;
+    void oneBulletAddedToWeapon() override;
+    void weaponLoaded() override;
+    void triggerPulled() override;
+    void onWeaponFired(int weaponId) override;
+    void addAmmo(int weaponId, int amount) override;
+    void setAmmo(int weaponId, int amount) override;
+    void lastBulletFired() override;
+    void refreshAim(float gunRotation) override;
 
     // ---- state ----
     std::weak_ptr<Controls> _controls;
+    std::shared_ptr<Crosshair> _crosshair;
+    std::shared_ptr<qm::SoundSource> _teslaReloadSound;
     float _bubbleTimer = 2.0f;
+    double _lastCoinSoundTime = 0;
     float _movementForceSplit = 0;
     float _aimAngle = -1;
     float _previousAimAngle = 0;
@@ -97,24 +145,30 @@ public:
     float _lastTouchDirection = 0, _touchHoldTime = 0, _coastTime = 0, _tapShotTimer = 0;
     std::shared_ptr<gx::Sprite> _headA1, _headB1, _headC1;
     float _touchAimTime = 0;
+    float _trajectoryPhase = 0;
+    int _hitFlashFrames = 0;
+    float _outOfAmmoNoticeCooldown = 0, _ammoPickupSoundCooldown = 0;
+    float _aimAngleRadians = 0;
+    bool _updateEnabled = false;
+    std::shared_ptr<CoinCollectIndicator> _coinCollectIndicator;
+    std::shared_ptr<PickUpIndicator> _pickUpIndicator;
+    std::shared_ptr<WeaponChangeIndicator> _weaponChangeIndicator;
+    float _coinIndicatorTime = 0;
     std::vector<gx::Vec2> _positionHistory;
+    gx::Vec2 _coinIndicatorTarget, _pickUpIndicatorTarget, _weaponChangeIndicatorTarget;
     float _ceilingY = 0;
     int _accessoryId = 0;
-    std::shared_ptr<WeaponChangeIndicator> _weaponChangeIndicator;
+    float _teslaReloadSoundCooldown = 0;
+    std::shared_ptr<LevelInfo> _levelInfo;
     std::shared_ptr<ChallengeIndicator> _challengeIndicator;
     bool _canBeHurt = false, _isImmortal = false;
     gx::Vec2 _startPosition;
     gx::Vec2 _aimTargetPosition{-10000, -10000};
     float _aimTargetHeight = 0;
-    int _baseHitPoints = 2;
-    bool _updateEnabled = false;
     bool _knockOutProtected = false, _contactKnockOutBlocked = false;
     float _contactKnockOutCooldown = 0;
-    int _hitFlashFrames = 0;
-    std::shared_ptr<gx::Sprite> _jetpack, _threatIcon, _sealIcon, _ironDrugGlow;
-    // The points a hit lowers; at 0 the player respawns.
-    int immortalHitPoints = 0, maxImmortalHitPoints = 0;
-    bool hasIronDrug = false;
+    int _baseHitPoints = 2;
+    std::shared_ptr<gx::Sprite> _jetpack, _jetpackFlame, _threatIcon, _sealIcon, _ironDrugGlow;
     std::shared_ptr<HealthBar> healthBar;
     gx::Vec2 healthBarTarget;
     float healthBarOffsetY = 75.0f;
@@ -122,15 +176,6 @@ public:
     // The jetpack and the upper-body terms it moves.
     PlayerJetpack jetpack;
     JetpackPose jetpackPose;
-
-    // Kept by the gameplay scene's ground bookkeeping.
-    bool isFalling = false;
-    bool isMoving = false;
-
-    // What the gun hooks were asked (until the gun-carrying base answers).
-    int shotsRequested = 0;
-    int weaponRequested = -3;
-    float aimRequested = -1;
 
     // ---- looks ----
     // The drawn puppet (PlayerLooks.cpp): the alien or robot body on the
@@ -158,7 +203,7 @@ public:
     std::shared_ptr<gx::Sprite> _antennaBallBack;
     gx::Vec2 _antennaBallBackRestPosition;
     std::shared_ptr<gx::Sprite> _antennaLineFront, _antennaLineBack;
-    std::shared_ptr<gx::Sprite> _weaponBelt, _jetpackFlame;
+    std::shared_ptr<gx::Sprite> _weaponBelt;
     // Accessory pieces that move or are kept (the first group, then the second).
     std::shared_ptr<gx::Sprite> _accessoryWolf1, _accessoryWolf2, _accessoryGoat2, _accessoryDragon3, _accessoryDragon4,
         _accessoryDevil3, _accessoryChicken3, _accessoryChicken2, _accessoryGoblin2, _accessoryGoblin3, _accessoryCook2,
@@ -182,4 +227,8 @@ public:
 
 protected:
     Player() = default;
+
+private:
+    int weaponStock() const;
+    int weaponKind() const;
 };

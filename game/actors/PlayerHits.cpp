@@ -6,6 +6,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Sprite.h"
 #include "game/actors/Player.h"
+#include "game/actors/Weapon.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
@@ -14,23 +15,15 @@
 #include "game/data/QMNSUD.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/HealthBar.h"
 #include "game/levels/Level.h"
+#include "game/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
-
-namespace {
-int worldTheme() {
-    auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
-    return info ? info->worldTheme : 0;
-}
-} // namespace
-
-void Player::setImmortalActorHitpoints(int points) {
-    maxImmortalHitPoints = immortalHitPoints = points;
-}
+#include <cmath>
 
 void Player::immortalActorHitpointsHitZero() {
     immortalHitPoints = maxImmortalHitPoints;
@@ -59,14 +52,14 @@ void Player::resetToWaitingPosition() {
 }
 
 void Player::actorDied() {
-    Humanoid::actorDied();
+    HumanoidWithGuns::actorDied();
     if (auto controls = getControls()) controls->hideControls();
 }
 
 void Player::damageDone(int damage) {
     if (!_canBeHurt || _isImmortal) return;
     if (immortalHitPoints > damage) {
-        setFigureColor(gx::Color3B(255, 0, 0));
+        tintBody(gx::Color3B(255, 0, 0));
         _hitFlashFrames = 7;
     }
     if (immortalHitPoints > 0) {
@@ -76,15 +69,24 @@ void Player::damageDone(int damage) {
 }
 
 void Player::meleeHitReceived(bool pushRight, int strength) {
-    Humanoid::meleeHitReceived(pushRight, strength);
-    knockOut(3);
+    HumanoidWithGuns::meleeHitReceived(pushRight, strength);
+    if (DebugVariables::getInstance()->meleeHitsKnockOutPlayer)
+        knockOut(GameState::getInstance()->specialLevel ? 7 : 3);
+}
+
+void Player::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet) {
+    // A tesla or freezer shot takes a third of the immortal points and one
+    // more: two for a player with one.
+    if (bullet && (bullet->kind == 7 || bullet->kind == 8))
+        bullet->maxPower = static_cast<int>(std::ceil(maxImmortalHitPoints * 0.333f + 1));
+    HumanoidWithGuns::projectileHit(point, bullet);
 }
 
 void Player::knockOut(int cause) {
     if (QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3")) _knockOutProtected = true;
     if (_stunned || _dizzy || _knockOutProtected) return;
     auto data = GameData::getInstance();
-    const int theme = worldTheme();
+    const int theme = _levelInfo ? _levelInfo->worldTheme : 0;
     if (hasIronDrug) {
         // On its feet: only the recovery, which blocks the next knock-out.
         _dizzy = true;
@@ -111,7 +113,7 @@ void Player::knockOut(int cause) {
 
 void Player::stunEnded() {
     if (_challengeIndicator && GameData::getInstance()->isStunChallengeRunning()) _challengeIndicator->popIcon();
-    Humanoid::stunEnded();
+    HumanoidWithGuns::stunEnded();
 }
 
 void Player::hitPointsChanged(int) {
@@ -166,16 +168,28 @@ void Player::knockOutOnSoundWave() {
     knockOut(12);
 }
 
-void Player::showJetpack() {
+void Player::jetpackPickedUp() {
     if (_hasJetpack) return;
     _hasJetpack = true;
     if (_jetpack) _jetpack->setVisible(true);
 }
 
-void Player::hideJetpack() {
+void Player::jetpackRemoved() {
     if (!_hasJetpack) return;
     _hasJetpack = false;
     if (_jetpack) _jetpack->setVisible(false);
+}
+
+void Player::aimAssistPickedUp() {
+    if (_aimAssistOn) return;
+    if (weapon) weapon->laserEnabled = true;
+    _aimAssistOn = true;
+}
+
+void Player::aimAssistEnded() {
+    if (!_aimAssistOn) return;
+    _aimAssistOn = false;
+    if (weapon) weapon->laserEnabled = false;
 }
 
 namespace {

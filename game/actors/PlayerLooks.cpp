@@ -178,6 +178,7 @@ void Player::buildLooks() {
     SpritePtr frontFootTip, backFootTip;
     if (robot) {
         if (_jetpack) _jetpack->setPosition(-25, -4);
+        recoilPushSpeed = 2.0f;
         _upperArmSprite1 = makeSprite("player_robot_shoulder.png");
         _upperArmSprite2 = makeSprite("player_robot_shoulder.png");
         _thighSprite1 = makeSprite("player_robot_leg.png");
@@ -245,6 +246,7 @@ void Player::buildLooks() {
               gx::Vec2(30, 21), gx::Vec2(0, 2)}};
     } else {
         if (_jetpack) _jetpack->setPosition(_hasCityJetpack ? gx::Vec2(-24, -3) : gx::Vec2(-27, -6));
+        recoilPushSpeed = 7.0f;
         const gx::Vec2 shoulderAnchor(0.227273f, 0.5f), legAnchor(0.361111f, 0.55f), footAnchor(0.266667f, 0.6f);
         const gx::Vec2 tipAnchor = accessory == 28 ? gx::Vec2(0.416667f, 0.214286f) : gx::Vec2(0.416667f, 0.3f);
         _upperArmSprite2 = makeSprite(alienLimbImage(accessory, Limb::Shoulder));
@@ -370,6 +372,7 @@ void Player::buildLooks() {
 
     // 8.
     if (_torsoSprite) _torsoRestPosition = _torsoSprite->getPosition();
+    if (_upperArmSprite1) frontShoulderRestPosition = _upperArmSprite1->getPosition();
 
     // 9. Layering. The end bones (arms, feet) hang on their root bones, as
     // the IK chains turn them.
@@ -427,7 +430,7 @@ void Player::buildLooks() {
 }
 
 void Player::onEnter() {
-    Humanoid::onEnter();
+    HumanoidWithGuns::onEnter();
     startLooksActions();
 }
 
@@ -536,6 +539,6 @@ void Player::faceFinished(const std::shared_ptr<gx::Sprite>& face) {
 }
 
 void Player::updateTweenAction(float value, const std::string& key) {
-    Humanoid::updateTweenAction(value, key);
+    HumanoidWithGuns::updateTweenAction(value, key);
     if (key == "_accessorySwingSpeed") _accessorySwingSpeed = value;
 }

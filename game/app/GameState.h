@@ -41,6 +41,8 @@ public:
     bool mainMenuNotice = false;
     bool powerUpOfferPending = false;
     bool bossRun = false;
+    // The chosen level is of the world map's special kind.
+    bool specialLevel = false;
     int worldMapTopOffset = 0;
     int frameCounter = 1;
     int levelZombieCap = 0;

@@ -1,4 +1,5 @@
 #include "game/hud/Controls.h"
+#include "game/objects/CoinCollectIndicator.h"
 
 #include <algorithm>
 
@@ -117,7 +118,10 @@ void Controls::thrownItemEnded(int item) {
 }
 
 void Controls::coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indicator) {
-    if (indicator) ++_coinDeliveries;
+    if (!indicator) return;
+    ++_coinDeliveries;
+    // The total is in the HUD's counter now; the floating counter goes.
+    indicator->removeFromParent();
 }
 
 void Controls::machinePartCollectedAtPosition(const gx::Vec2&, int, int count) {

@@ -86,4 +86,18 @@ public:
     // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).
     float harpoonSpeedBase = 1.3f;
     float harpoonSpeedCharge = 0.8f;
+    // The player's aiming and shooting switches.
+    // A HUD aim angle is mirrored (180 - a) while the player faces left.
+    bool mirroredAimWhenFacingLeft = true;
+    // The gun charges itself while the aim assistant steers it.
+    bool autoFireWithAimAssistant = false;
+    // Shots charge while the fire control is held (else half power).
+    bool chargedShots = true;
+    // A melee hit knocks the player out.
+    bool meleeHitsKnockOutPlayer = true;
+    // Seconds for the gun's full charge.
+    float chargeTimeSeconds = 0.8f;
+    // Handed to the crosshair when it is made; the crosshair is hidden.
+    bool crosshairDebugOption = false;
+    bool hideCrosshair = false;
 };

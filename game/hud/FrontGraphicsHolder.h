@@ -14,6 +14,8 @@
 class Actor;
 class Bullet;
 class ChallengeIndicator;
+class CoinCollectIndicator;
+class Crosshair;
 
 namespace gx {
 class Sprite;
@@ -72,6 +74,13 @@ public:
         return _challengeIndicators;
     }
     void registerCaughtGroup(const std::vector<std::weak_ptr<Actor>>& group);
+    // The player's crosshair: made with the debug option, added at local z
+    // 100 and faded out at once.
+    std::shared_ptr<Crosshair> addCrosshair(bool debugOption);
+    // Adds coins to the floating counter and answers empty; when none floats,
+    // makes one (local z 8), adds the coins and answers it.
+    std::shared_ptr<CoinCollectIndicator> addCoinsToCollectIndicator(int amount);
+    void clearCoinCollectIndicator() { _coinCollectIndicator.reset(); }
     const std::vector<std::vector<std::weak_ptr<Actor>>>& getCaughtGroups() const { return _caughtGroups; }
 
 private:
@@ -83,4 +92,5 @@ private:
     std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
     std::vector<std::vector<std::weak_ptr<Actor>>> _caughtGroups;
+    std::shared_ptr<CoinCollectIndicator> _coinCollectIndicator;
 };

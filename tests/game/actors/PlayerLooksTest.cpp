@@ -252,6 +252,10 @@ TEST_F(PlayerLooksTest, WalkingPathsFollowTheBody) {
         EXPECT_EQ(p->upperLoopPoints[0]->getPosition(), Vec2(6, 30));
         EXPECT_EQ(p->upperLoopPoints[1]->keyFlags, (std::vector<bool>{false, false, true, false}));
         EXPECT_EQ(p->_torsoRestPosition, p->_torsoSprite->getPosition());
+        // The gun's hold pose starts from the front shoulder; the alien's
+        // light body gives way to the recoil more.
+        EXPECT_EQ(p->frontShoulderRestPosition, c.body == 9 ? Vec2(-6, 9) : Vec2(-5, 23));
+        EXPECT_FLOAT_EQ(p->recoilPushSpeed, c.body == 9 ? 7.0f : 2.0f);
     }
 }
 
@@ -311,7 +315,7 @@ TEST_F(PlayerLooksTest, JetpackWaitsHiddenOnTheBackWithItsFlame) {
             EXPECT_EQ(icon->getPosition(), Vec2(0, 130));
             EXPECT_FALSE(icon->isVisible());
         }
-        p->showJetpack();
+        p->jetpackPickedUp();
         EXPECT_TRUE(p->_jetpack->isVisible());
     }
 }

@@ -66,7 +66,7 @@ TEST_F(PlayerSecondaryMotionTest, RobotAntennaFollowsWithinItsReach) {
     struct Case {
         float vx, vy;
         bool facingRight;
-        Vec2 offset;  // where it settles from its rest position
+        Vec2 offset; // where it settles from its rest position
     };
     const Case cases[] = {
         // O = (vx dir, -(vy + |vx / 2|)), dir -1 facing right.
@@ -89,8 +89,8 @@ TEST_F(PlayerSecondaryMotionTest, RobotAntennaFollowsWithinItsReach) {
         EXPECT_LE(ball.distance(p->_robotAntennaRestPosition), 5.5f + 1e-3f);
         // The stalk from (1, 39) points at the ball and stretches 1/8 a point.
         const Vec2 line = p->_robotAntennaLine->getPosition();
-        EXPECT_NEAR(p->_robotAntennaLine->getRotation(),
-                    std::atan2(line.y - ball.y, line.x - ball.x) * -57.29578f - 90, 1e-3f);
+        EXPECT_NEAR(p->_robotAntennaLine->getRotation(), std::atan2(line.y - ball.y, line.x - ball.x) * -57.29578f - 90,
+                    1e-3f);
         EXPECT_NEAR(p->_robotAntennaLine->getScaleY(), line.distance(ball) * 0.125f, 1e-4f);
     }
 }
@@ -122,9 +122,8 @@ TEST_F(PlayerSecondaryMotionTest, AlienAntennaeFollowByTheirSharesLessUnderWater
         expectNear(p->_antennaBallBack->getPosition(),
                    Vec2(backRest.x + vx * c.back, backRest.y - c.back * (0.6f * vy + bob)), 1e-3f, "back settles");
         // The stalks point at their balls and stretch by 1/11 a point.
-        for (const auto& [stalk, ball] :
-             {std::make_pair(p->_antennaLineFront, p->_antennaBallFront),
-              std::make_pair(p->_antennaLineBack, p->_antennaBallBack)}) {
+        for (const auto& [stalk, ball] : {std::make_pair(p->_antennaLineFront, p->_antennaBallFront),
+                                          std::make_pair(p->_antennaLineBack, p->_antennaBallBack)}) {
             const Vec2 s = stalk->getPosition(), b = ball->getPosition();
             EXPECT_NEAR(stalk->getRotation(), std::atan2(s.y - b.y, s.x - b.x) * -57.29578f - 90, 1e-3f);
             EXPECT_NEAR(stalk->getScaleY(), s.distance(b) / 11, 1e-4f);
@@ -214,9 +213,15 @@ TEST_F(PlayerSecondaryMotionTest, AccessoryPartsMoveByTheirRules) {
     const Vec2 s = s0 + (Vec2(0, -0.5f * vy) - s0) * 0.15f;
     const float sx = s.x, sy = s.y;
     using Get = std::function<float(const Player&)>;
-    auto rot = [](std::shared_ptr<Sprite> Player::*f) { return Get([f](const Player& p) { return (p.*f)->getRotation(); }); };
-    auto scaleY = [](std::shared_ptr<Sprite> Player::*f) { return Get([f](const Player& p) { return (p.*f)->getScaleY(); }); };
-    auto skewX = [](std::shared_ptr<Sprite> Player::*f) { return Get([f](const Player& p) { return (p.*f)->getSkewX(); }); };
+    auto rot = [](std::shared_ptr<Sprite> Player::*f) {
+        return Get([f](const Player& p) { return (p.*f)->getRotation(); });
+    };
+    auto scaleY = [](std::shared_ptr<Sprite> Player::*f) {
+        return Get([f](const Player& p) { return (p.*f)->getScaleY(); });
+    };
+    auto skewX = [](std::shared_ptr<Sprite> Player::*f) {
+        return Get([f](const Player& p) { return (p.*f)->getSkewX(); });
+    };
     struct Rule {
         const char* what;
         Get actual;
@@ -312,7 +317,8 @@ TEST_F(PlayerSecondaryMotionTest, ControlStepMovesThemAndTheFrameFactorSoftensTh
         q->_facingRight = false;
         move(*q, 2, 0, 1);
         const Vec2 target = q->_robotAntennaRestPosition + Vec2(2, -1);
-        const Vec2 first = q->_robotAntennaRestPosition + (target - q->_robotAntennaRestPosition) * std::pow(0.15f, 1 / f);
+        const Vec2 first =
+            q->_robotAntennaRestPosition + (target - q->_robotAntennaRestPosition) * std::pow(0.15f, 1 / f);
         expectNear(q->_robotAntennaBall->getPosition(), first, 1e-4f, "first step at f = " + std::to_string(f));
         const Vec2 v1 = first - q->_robotAntennaRestPosition;
         move(*q, 2, 0, 1);

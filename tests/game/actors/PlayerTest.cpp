@@ -2,15 +2,23 @@
 // height, running speed, the jump, the jetpack, throw requests, knock-outs,
 // the HUD going away, and a replay that repeats itself bit for bit.
 
-#include "ActorWorldFixture.h"
+#include "PlayerFixture.h"
 #include "engine/base/EventCustom.h"
 #include "game/actors/ContactListener.h"
 #include "game/actors/Player.h"
+#include "game/actors/Weapon.h"
+#include "game/objects/WeaponStateInfo.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
 #include "game/hud/HealthBar.h"
 #include "game/data/QMNSUD.h"
+#include "game/data/GameDataRecords.h"
+#include "game/app/GameState.h"
+#include "game/hud/WeaponChangeIndicator.h"
+#include "game/objects/ActorBodyPart.h"
+#include "game/objects/Crosshair.h"
+#include "game/objects/PickUpIndicator.h"
 
 #include "engine/audio/AudioEngine.h"
 
@@ -23,73 +31,7 @@
 namespace gx::test {
 namespace {
 
-class PlayerTest : public ActorWorldFixture {
-protected:
-    void SetUp() override {
-        ActorWorldFixture::SetUp();
-        const char* resources = std::getenv("GX_RESOURCES");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                 "/resources-hd/batchnodes/hud_assets.plist");
-        listener = std::make_unique<ContactListener>(level);
-        world->SetContactListener(listener.get());
-        controls = Controls::create();
-        scene->addChild(controls.get());
-        keep.push_back(controls);
-        scene->addChild(effects.get());
-    }
-    void TearDown() override {
-        world->SetContactListener(nullptr);
-        listener.reset();
-        ActorWorldFixture::TearDown();
-        // The sound device closes with the test, not at the process exit
-        // (where the audio library's own cleanup can trip on it).
-        gx::experimental::AudioEngine::end();
-    }
-
-    std::shared_ptr<Player> makePlayer(int bodyType = 9) {
-        auto p = Player::create(world.get(), Vec2(0, 45 + 20), 1, bodyType, 0);
-        EXPECT_NE(p, nullptr);
-        if (!p) return nullptr;
-        level->addChild(p.get(), 10);
-        p->setControls(controls);
-        p->_speedFactor = 8;
-        p->setPartsGravityScale(1.3f);
-        keep.push_back(p);
-        return p;
-    }
-
-    // One frame of the gameplay scene for the player.
-    void playFrame(Player& p) {
-        p.controlStep();
-        p.updateUpperBodyPose();
-        world->Step(1.0f / 60.0f, 12, 6);
-        ActorPhysics::flushAfterStep(world.get());
-        if (p._mainBody) {
-            const b2Vec2 at = p._mainBody->GetPosition();
-            p.setPosition(Vec2(at.x * 32, at.y * 32));
-        }
-        if (p._groundedRecently) {
-            p._jumping = false;
-            p._inJump = false;
-            p.isFalling = false;
-            p._airTime = 0;
-            p._jumpTime = std::min(p._jumpTime + 1.0f / 60, 10.0f);
-        } else {
-            p._airTime += 1.0f / 60;
-            p.isFalling = p._airTime > 0.5f && p._mainBody && p._mainBody->GetLinearVelocity().y < 0;
-        }
-        p._groundGraceCountdown -= 1;
-        if (p._groundGraceCountdown <= 0) p._groundedRecently = false;
-        tick(1.0f / 60);
-    }
-    void play(Player& p, int frames) {
-        for (int i = 0; i < frames; ++i) playFrame(p);
-    }
-    float bodyHeight(const Player& p) const { return p._mainBody->GetPosition().y * 32; }
-
-    std::unique_ptr<ContactListener> listener;
-    std::shared_ptr<Controls> controls;
-};
+using PlayerTest = PlayerFixture;
 
 TEST_F(PlayerTest, StandsRunsAndJumps) {
     auto p = makePlayer();
@@ -161,25 +103,35 @@ TEST_F(PlayerTest, KnockedOutAimsButNeitherMovesShootsNorJumps) {
     auto p = makePlayer();
     play(*p, 60);
     controls->addWeapon(4);
+    p->setAmmo(4, 3);
     p->knockOut(0);
     ASSERT_TRUE(p->_stunned);
-    p->_previousAimAngle = 30;
     controls->rightButtonDown = true;
     controls->fireButtonDown = true;
     controls->jumpButtonDown = true;
     const float x = p->getPositionX();
+    // The step hands the previous aim to the gun even while knocked out.
+    p->_previousAimAngle = 30;
+    p->controlStep();
+    EXPECT_TRUE(p->laserSightOn);
+    EXPECT_NEAR(p->gunHoldRotation, 330 - p->_frontLayer->getRotation(), 1e-3f);
     play(*p, 20);
     ASSERT_TRUE(p->_stunned);
-    EXPECT_FLOAT_EQ(p->aimRequested, 30);
-    EXPECT_EQ(p->shotsRequested, 0);
-    EXPECT_EQ(p->weaponRequested, -3);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1) << "no aim angle while knocked out";
+    EXPECT_EQ(p->currentWeaponId, -3) << "no weapon switch";
+    EXPECT_EQ(p->weapon->currentKind, -2) << "no gun chosen, nothing fired";
+    EXPECT_EQ(p->weapon->states[4]->ammo, 3);
+    EXPECT_TRUE(controls->playerKnockedOut);
     EXPECT_NEAR(p->getPositionX(), x, 1.0f);
     EXPECT_NEAR(bodyHeight(*p), 19, 1.0f);
     EXPECT_FALSE(controls->isJumping()) << "the jump press was consumed";
-    p->_stunned = false;
+    p->stunEnded();
     playFrame(*p);
-    EXPECT_EQ(p->weaponRequested, 4);
-    EXPECT_GE(p->shotsRequested, 1);
+    EXPECT_FALSE(controls->playerKnockedOut);
+    EXPECT_EQ(p->currentWeaponId, 4);
+    EXPECT_EQ(controls->getSelectedWeaponButton(), 4);
+    EXPECT_EQ(p->weapon->states[4]->ammo, 2) << "the net gun fired once";
+    EXPECT_EQ(controls->getAmmoCount(4), 2);
 }
 
 TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {
@@ -187,7 +139,9 @@ TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {
     p->setControls(nullptr);
     play(*p, 120);
     EXPECT_NEAR(bodyHeight(*p), 19, 0.5f);
-    EXPECT_EQ(p->shotsRequested, 0);
+    EXPECT_EQ(p->currentWeaponId, -3);
+    EXPECT_FLOAT_EQ(p->chargeTime, 0);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1);
 }
 
 TEST_F(PlayerTest, PositionHistoryKeepsFourteen) {
@@ -370,16 +324,75 @@ TEST_F(PlayerTest, RespawnAfterTheImmortalPointsRunOut) {
 
 TEST_F(PlayerTest, JetpackAndBossNoticesToggle) {
     auto p = makePlayer();
-    p->showJetpack();
+    p->jetpackPickedUp();
     EXPECT_TRUE(p->_hasJetpack);
-    p->hideJetpack();
+    p->jetpackRemoved();
     EXPECT_FALSE(p->_hasJetpack);
+    p->aimAssistPickedUp();
+    EXPECT_TRUE(p->_aimAssistOn);
+    EXPECT_TRUE(p->weapon->laserEnabled);
+    p->aimAssistEnded();
+    EXPECT_FALSE(p->_aimAssistOn);
+    EXPECT_FALSE(p->weapon->laserEnabled);
     p->_threatIcon = QMUtils::createSpriteFromFrame("empty.png");
     p->showThreatIcon();
     EXPECT_TRUE(p->_threatIcon->isVisible());
     p->hideThreatIcon();
     EXPECT_FALSE(p->_threatIcon->isVisible());
     p->showSealIcon(); // no icon: nothing
+}
+
+TEST_F(PlayerTest, InitSetsUpTheGunTheIndicatorsAndTheJetpack) {
+    DebugVariables::getInstance()->hideCrosshair = true;
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    // The gun-carrying base is set up first: gun, listeners, body parts.
+    ASSERT_NE(p->weapon, nullptr);
+    EXPECT_EQ(p->currentWeaponId, -3);
+    EXPECT_EQ(p->weaponEventListeners.size(), 4u);
+    ASSERT_EQ(p->_bodyParts.size(), 2u);
+    EXPECT_EQ(p->_bodyParts[0]->getActor(), p);
+    EXPECT_EQ(p->maxImmortalHitPoints, 1);
+    EXPECT_EQ(p->immortalHitPoints, 1);
+    EXPECT_FALSE(p->_meleeInterruptible);
+    EXPECT_FLOAT_EQ(p->_footFriction, 1.35f);
+    EXPECT_FLOAT_EQ(p->targetHeightOffset, -5);
+    EXPECT_FLOAT_EQ(p->_deathRemovalDelay, 2);
+    EXPECT_FLOAT_EQ(p->chargeTimeMax, 48);
+    EXPECT_FLOAT_EQ(p->_movementForceSplit, 0.85f);
+    EXPECT_FLOAT_EQ(p->_aimAngle, -1);
+    EXPECT_FLOAT_EQ(p->jetpack._hoverTime, 1000);
+    EXPECT_FALSE(p->_canBeHurt);
+    EXPECT_TRUE(p->_updateEnabled);
+    // The indicators float in the front layer's indicator layer; the
+    // crosshair sits over them, faded out, here hidden by the debug switch.
+    ASSERT_NE(p->_pickUpIndicator, nullptr);
+    ASSERT_NE(p->_weaponChangeIndicator, nullptr);
+    EXPECT_EQ(p->_pickUpIndicator->getParent(), effects->getIndicatorLayer());
+    EXPECT_EQ(p->_weaponChangeIndicator->getParent(), effects->getIndicatorLayer());
+    EXPECT_EQ(p->_pickUpIndicator->getPosition(), p->getPosition());
+    ASSERT_NE(p->_crosshair, nullptr);
+    EXPECT_EQ(p->_crosshair->getParent(), effects.get());
+    EXPECT_FALSE(p->_crosshair->isVisible());
+
+    // The city jetpack only when bought and chosen for the run.
+    const struct {
+        bool bought, selected;
+        float heatFactor, fuel;
+        bool city;
+    } rows[] = {{true, true, 0.2f, 300, true}, {true, false, 0.5f, 60, false}, {false, true, 0.5f, 60, false}};
+    for (const auto& row : rows) {
+        GameData::getInstance()->getEquipmentData(21)->bought = row.bought;
+        GameState::getInstance()->cityJetpackSelected = row.selected;
+        auto q = makePlayer();
+        EXPECT_EQ(q->_hasCityJetpack, row.city);
+        EXPECT_FLOAT_EQ(q->jetpack._jetpackHeatFactor, row.heatFactor);
+        EXPECT_FLOAT_EQ(q->jetpack._jetpackFuelCapacity, row.fuel);
+        q->removeFromParent();
+        q->actorDied();
+        q->destroyBodyPartBodies();
+    }
+    GameState::getInstance()->cityJetpackSelected = false;
 }
 
 TEST_F(PlayerTest, DeallocationIsAnnouncedOnce) {
@@ -395,7 +408,12 @@ TEST_F(PlayerTest, DeallocationIsAnnouncedOnce) {
         EXPECT_FLOAT_EQ(p->jetpack._jetpackHeatFactor, 0.5f);
         EXPECT_NE(p->_challengeIndicator, nullptr);
         EXPECT_FALSE(p->_challengeIndicator->isVisible());
+        // In the level for a frame, then out: its actions and timers go.
+        level->addChild(p.get());
+        tick(1 / 60.f);
+        p->removeFromParent();
         p->destroyBodyPartBodies();
+        EXPECT_EQ(announced, 0);
     }
     drainPool();
     EXPECT_EQ(announced, 1);
