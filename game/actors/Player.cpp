@@ -81,6 +81,7 @@ bool Player::init() {
         indicator->setPosition(getPosition());
     }
     _canBeHurt = false;
+    buildLooks();
     _bodyMass = 1.0f;
     runWithVelocity(0);
     _deathRemovalDelay = 2.0f;
@@ -304,6 +305,8 @@ void Player::controlStep() {
         const b2Vec2 v = _mainBody->GetLinearVelocity();
         setVelocity(v.x * 0.98f, v.y);
     }
+    // 14. Antennae and accessory parts follow the motion.
+    updateSecondaryMotion();
     // 15. Foot friction.
     updateFootFriction(_meleeAttacking ? 0.0f : std::fabs(m));
     // 16. Throw requests, first slot first.

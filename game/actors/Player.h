@@ -16,6 +16,7 @@
 #include "game/actors/PlayerReactions.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ChallengeIndicator;
@@ -175,6 +176,54 @@ public:
     // The jetpack and the upper-body terms it moves.
     PlayerJetpack jetpack;
     JetpackPose jetpackPose;
+
+    // ---- looks ----
+    // The drawn puppet (PlayerLooks.cpp): the alien or robot body on the
+    // humanoid's layers, its heads and faces, antennae, belt, jetpack and the
+    // boss icons; the worn accessory (PlayerAccessories.cpp); the springs of
+    // the antennae and the dangling accessory parts (PlayerSecondaryMotion.cpp).
+    void buildLooks();
+    void buildAccessory();
+    void updateSecondaryMotion();
+    void showHeadForFace(FaceTypes head) override;
+    void makeFace(FaceTypes face) override;
+    void faceFinished(const std::shared_ptr<gx::Sprite>& face);
+    void updateTweenAction(float value, const std::string& key) override;
+    void onEnter() override;
+    // The endless swing tween and jetpack flame, once.
+    void startLooksActions();
+    bool _looksActionsStarted = false;
+
+    std::shared_ptr<gx::Sprite> _headD3, _headD1, _headD2, _headE1, _headE2, _headG1;
+    std::shared_ptr<gx::Sprite> _robotAntennaBall, _robotAntennaLine;
+    gx::Vec2 _robotAntennaRestPosition, _robotAntennaVelocity;
+    gx::Vec2 _antennaBallFrontVelocity;
+    std::shared_ptr<gx::Sprite> _antennaBallFront;
+    gx::Vec2 _antennaBallFrontRestPosition, _antennaBallBackVelocity;
+    std::shared_ptr<gx::Sprite> _antennaBallBack;
+    gx::Vec2 _antennaBallBackRestPosition;
+    std::shared_ptr<gx::Sprite> _antennaLineFront, _antennaLineBack;
+    std::shared_ptr<gx::Sprite> _weaponBelt;
+    // Accessory pieces that move or are kept (the first group, then the second).
+    std::shared_ptr<gx::Sprite> _accessoryWolf1, _accessoryWolf2, _accessoryGoat2, _accessoryDragon3, _accessoryDragon4,
+        _accessoryDevil3, _accessoryChicken3, _accessoryChicken2, _accessoryGoblin2, _accessoryGoblin3, _accessoryCook2,
+        _accessoryCook3, _accessoryHunterHat2, _accessoryHunterHat3, _accessoryScarf2, _accessorySpider3,
+        _accessorySpider4, _accessorySpider5, _accessorySpider6, _accessoryFastFood3, _accessoryFastFood4,
+        _accessoryFastFood6, _accessoryFastFood5;
+    gx::Vec2 _accessorySwingOffset, _accessorySwingVelocity;
+    // Driven by the endless tween "_accessorySwingSpeed" (-1..1).
+    float _accessorySwingSpeed = 0;
+    float _accessorySwingAmount = 0;
+    std::shared_ptr<gx::Sprite> _accessorySeamonster3, _accessorySausage1, _accessorySausage2, _accessorySausage3,
+        _accessoryStalker1, _accessoryStalker2, _accessoryTangSuit8, _accessoryLantern, _accessoryScifi1,
+        _accessoryScifi4;
+    gx::Vec2 _sausageRestPosition;
+    // Face bookkeeping: the resting head sprite is _defaultHead, the resting
+    // head type _faceState1 and the playing face _faceState2 (-1 at start).
+    bool facePlaying = false;
+    // Hidden loop points beside the walking feet (front, back).
+    std::shared_ptr<AnimationPoint> upperLoopPoints[2], lowerLoopPoints[2];
+    // ---- end of looks ----
 
 protected:
     Player() = default;
