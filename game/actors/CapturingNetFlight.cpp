@@ -212,6 +212,9 @@ void CapturingNet::catchActor(const std::shared_ptr<Actor>& actor) {
     if (actor->_removedByFreezer) {
         // Taken out of play at once; the net stays empty. Leaving play may
         // take bodies away, which waits for the end of the step.
+        // A second arm touching it before it has gone does not remove it
+        // twice.
+        if (actor->_freezerRemoved) return;
         actor->_freezerRemoved = true;
         ActorPhysics::runAfterStep(physicsWorld, [weakActor] {
             if (auto gone = weakActor.lock()) gone->removeFromLevel();
