@@ -3,6 +3,9 @@
 #include "engine/renderer/Renderer.h"
 #include "game/actors/CapturingNet.h"
 #include "game/actors/ContactListener.h"
+#include "game/actors/HumanoidWithGuns.h"
+#include "game/actors/MiddleGraphicsHolder.h"
+#include "game/app/GameState.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/DataNode.h"
 #include "game/objects/CapturingNetSensor.h"
@@ -15,6 +18,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace gx::test {
 namespace {
@@ -124,7 +128,8 @@ TEST_F(CapturingNetTest, LaunchedFoldedAtTheMuzzleWithTheSpreadHeldByItsJoints) 
         float angle;
         b2Vec2 velocity;
     };
-    for (const Case& c : {Case{0, b2Vec2(20, 0)}, Case{kPi / 2, b2Vec2(0, 20)}, Case{-2.0f, 20 * b2Vec2(-0.41615f, -0.90930f)}}) {
+    for (const Case& c :
+         {Case{0, b2Vec2(20, 0)}, Case{kPi / 2, b2Vec2(0, 20)}, Case{-2.0f, 20 * b2Vec2(-0.41615f, -0.90930f)}}) {
         auto net = launch(Vec2(100, 100), c.angle, 20);
         ASSERT_NE(net, nullptr);
         EXPECT_EQ(net->getPosition(), Vec2(100, 100));
@@ -205,8 +210,8 @@ TEST_F(CapturingNetTest, FixturesTouchOnlyTheGroundExceptTheCatchingArms) {
         bool arm;
     };
     const Case cases[] = {
-        {net->barBody, 0x0100, 0x0200, 0.8f, 30, false},       {net->tipBody, 0x0100, 0x0200, 0.8f, 1, false},
-        {net->ribRight, 0x0100, 0x0200, 0.5f, 0.1f, false},    {net->ribLeft, 0x0100, 0x0200, 0.5f, 0.1f, false},
+        {net->barBody, 0x0100, 0x0200, 0.8f, 30, false},        {net->tipBody, 0x0100, 0x0200, 0.8f, 1, false},
+        {net->ribRight, 0x0100, 0x0200, 0.5f, 0.1f, false},     {net->ribLeft, 0x0100, 0x0200, 0.5f, 0.1f, false},
         {net->closingRight, 0x0100, 0x0200, 0.5f, 0.1f, false}, {net->closingLeft, 0x0100, 0x0200, 0.5f, 0.1f, false},
         {net->innerArmRight, 0x0040, 0x7E1C, 0.4f, 0.5f, true}, {net->innerArmLeft, 0x0040, 0x7E1C, 0.4f, 0.5f, true},
         {net->outerArmRight, 0x0100, 0x0200, 0.1f, 0.5f, true}, {net->outerArmLeft, 0x0100, 0x0200, 0.1f, 0.5f, true},
@@ -322,8 +327,8 @@ TEST_F(CapturingNetTest, MeshSpritesAndTheFoldedLayout) {
         int spoke, ring;
         float angle;
     };
-    for (const Out& o : {Out{1, 1, theta - 0.2f}, Out{1, 3, theta - 0.1f}, Out{5, 1, theta + 0.2f},
-                         Out{5, 3, theta + 0.1f}}) {
+    for (const Out& o :
+         {Out{1, 1, theta - 0.2f}, Out{1, 3, theta - 0.1f}, Out{5, 1, theta + 0.2f}, Out{5, 3, theta + 0.1f}}) {
         const Vec2 p = net->knot(o.spoke, o.ring)->getPosition();
         EXPECT_NEAR(p.x, 30 * std::cos(o.angle), 1e-3f) << o.spoke << o.ring;
         EXPECT_NEAR(p.y, 30 * std::sin(o.angle), 1e-3f) << o.spoke << o.ring;
@@ -376,8 +381,8 @@ TEST_F(CapturingNetTest, OpensLoosensSlowsAndSettles) {
         fly(net);
         EXPECT_TRUE(net->timedLoosenDone) << c.factor;
         EXPECT_TRUE(net->loosened);
-        for (b2RevoluteJoint* hinge : {net->innerHingeRight, net->outerHingeRight, net->innerHingeLeft,
-                                       net->outerHingeLeft})
+        for (b2RevoluteJoint* hinge :
+             {net->innerHingeRight, net->outerHingeRight, net->innerHingeLeft, net->outerHingeLeft})
             EXPECT_FALSE(hinge->IsMotorEnabled());
         EXPECT_FLOAT_EQ(net->innerHingeRight->GetUpperLimit(), 1.2f);
         EXPECT_FLOAT_EQ(net->outerHingeRight->GetLowerLimit(), 0);
@@ -501,6 +506,53 @@ TEST_F(CapturingNetTest, WaterSlowsPartsBelowItsSurface) {
     EXPECT_EQ(dry->barBody->GetLinearDamping(), 0);
 }
 
+// The same launch in a fresh world gives bit-identical bodies every frame.
+TEST_F(CapturingNetTest, AFlightReplaysBitForBit) {
+    auto record = [this](b2World* w) {
+        std::vector<float> states;
+        auto net = CapturingNet::create(w, Vec2(-300, 120), false, 0.7f, 20, 0);
+        EXPECT_NE(net, nullptr);
+        if (!net) return states;
+        for (int frame = 0; frame < 150; ++frame) {
+            w->Step(1.0f / 60.0f, 8, 3);
+            ActorPhysics::flushAfterStep(w);
+            net->update(1 / 60.f);
+            for (b2Body* body : bodiesOf(*net)) {
+                const b2Transform& t = body->GetTransform();
+                const b2Vec2 v = body->GetLinearVelocity();
+                states.insert(states.end(), {t.p.x, t.p.y, t.q.s, t.q.c, v.x, v.y, body->GetAngularVelocity()});
+            }
+            for (const auto& knot : net->knots) states.push_back(knot->getPosition().x + knot->getPosition().y);
+        }
+        EXPECT_TRUE(net->loosened);
+        net->destroyBodies();
+        return states;
+    };
+    auto freshWorld = [] {
+        auto w = std::make_unique<b2World>(b2Vec2(0, -25));
+        ActorPhysics::installWorldHooks(w.get());
+        b2BodyDef def;
+        def.position.Set(0, -1);
+        b2PolygonShape box;
+        box.SetAsBox(31.25f, 1);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.filter.categoryBits = 0x0200;
+        w->CreateBody(&def)->CreateFixture(&fd);
+        return w;
+    };
+    auto first = freshWorld();
+    auto second = freshWorld();
+    const std::vector<float> a = record(first.get());
+    const std::vector<float> b = record(second.get());
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0) << i;
+    drainPool();
+    ActorPhysics::forgetWorld(first.get());
+    ActorPhysics::forgetWorld(second.get());
+}
+
 // Without bodies the net only counts its life, up to 1000.
 TEST_F(CapturingNetTest, WithoutBodiesOnlyTheLifeTimerRuns) {
     auto net = launch(Vec2(0, 200), 0, 20);
@@ -568,6 +620,9 @@ TEST_F(CapturingNetTest, HoldsUpToTheUpgradeLevelPlusOne) {
         EXPECT_EQ(leaders, 1);
         EXPECT_TRUE(net->caughtActors.front().lock()->isCatchLeader);
         EXPECT_EQ(tied, int(c.held));
+        // A held zombie that breaks up is roped to the bar and to the tip.
+        EXPECT_EQ(net->carrierMainBody(), net->barBody);
+        EXPECT_EQ(net->carrierAttachmentBody(), net->tipBody);
         // A holding net never settles.
         fly(net, 120);
         EXPECT_FALSE(net->settled);
@@ -670,6 +725,51 @@ TEST_F(CapturingNetTest, ABubblePushesThePieces) {
     // Each arm sensor that meets the bubble pushes once.
     EXPECT_LT(net->barBody->GetLinearVelocity().Length(), 0.45f * before);
     world->DestroyBody(body);
+}
+
+class NetShooter : public HumanoidWithGuns {};
+
+// The gun's net joins the middle graphics layer at z 12 and flies at 20 m/s,
+// 25 when fired below the water surface.
+TEST_F(CapturingNetTest, TheGunLaunchesTheNet) {
+    struct Case {
+        bool water;
+        float muzzleY;
+        float speed;
+    };
+    useWaterLevel(200);
+    auto holder = MiddleGraphicsHolder::create();
+    ASSERT_NE(holder, nullptr);
+    level->addChild(holder.get());
+    keep.push_back(holder);
+    setEquipment(0, 5);
+    for (const Case& c : {Case{true, 150, 25}, Case{true, 250, 20}, Case{false, 150, 20}}) {
+        GameState::getInstance()->currentLevel = c.water ? 77 : 1;
+        auto shooter = Actor::allocate<NetShooter>();
+        ASSERT_TRUE(shooter->initWithWorld(world.get(), Vec2(0, 100), 1, 9, 0));
+        keep.push_back(shooter);
+        holder->addGraphics(shooter.get(), 1);
+        ASSERT_EQ(shooter->_levelHasWater, c.water);
+        const int stock = netStock();
+        played.clear();
+        shooter->fireWeapon(4, Vec2(40, c.muzzleY), 0.5f);
+        std::shared_ptr<CapturingNet> net;
+        for (gx::Node* child : holder->innerLayer->getChildren())
+            if (auto* n = dynamic_cast<CapturingNet*>(child))
+                if (n->barBody) net = qm_node_allocator<CapturingNet>::hold(n);
+        ASSERT_NE(net, nullptr) << c.muzzleY;
+        EXPECT_EQ(net->getLocalZOrder(), 12);
+        EXPECT_EQ(net->getPosition(), Vec2(40, c.muzzleY));
+        EXPECT_EQ(net->levelHasWater, c.water);
+        for (b2Body* body : bodiesOf(*net)) {
+            EXPECT_NEAR(body->GetLinearVelocity().x, c.speed * std::cos(0.5f), 1e-4f) << c.muzzleY;
+            EXPECT_NEAR(body->GetLinearVelocity().y, c.speed * std::sin(0.5f), 1e-4f) << c.muzzleY;
+        }
+        EXPECT_EQ(netStock(), stock - 1);
+        EXPECT_TRUE(playedSound("wpn_net_shot.aifc"));
+        net->destroyBodies();
+        shooter->_mainBody->SetTransform(b2Vec2(-20, 3), 0);
+    }
 }
 
 // --------------------------------------------------------------- drawing
