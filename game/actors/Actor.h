@@ -238,6 +238,8 @@ public:
     b2DistanceJoint* _sceneRopeJoint = nullptr;
     b2Body* _carrierBody = nullptr;
     std::shared_ptr<gx::Node> _carrier;
+    // The first actor a net holds: the scene registers the net's catch through it.
+    bool isCatchLeader = false;
     bool _inMaskedContainer = false;
     bool _levelHasWater = false;
     float _waterSurfaceY = 0;

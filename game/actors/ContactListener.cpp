@@ -15,6 +15,7 @@
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
+#include "game/objects/CapturingNetSensor.h"
 #include "game/objects/LevelObjects.h"
 #include "game/zombies/ZombieSoundWave.h"
 

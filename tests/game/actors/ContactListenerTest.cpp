@@ -2,7 +2,10 @@
 
 #include "game/actors/CapturingNet.h"
 #include "game/actors/ContactListener.h"
+#include "game/objects/CapturingNetSensor.h"
 #include "game/objects/LevelObjects.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
 
 #include <cmath>
 
@@ -231,14 +234,25 @@ TEST_F(ContactListenerTest, FeetTouchTheGroundAndItemsSettle) {
 
 // Catching through a net sensor changes joints only after the step.
 TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
-    auto zombie = makeHumanoid(Vec2(0, 19), 2, 5, false);
-    run(5, {zombie});
-    auto net = CapturingNet::create(world.get(), Vec2(0, 200));
+    auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(1), 5);
+    ASSERT_NE(zombie, nullptr);
+    keep.push_back(zombie);
+    level->addChild(zombie);
+    for (int i = 0; i < 5; ++i) step();
+    // A net resting far above; its arm's marker is moved onto a sensor body
+    // arranged around the zombie.
+    auto net = CapturingNet::create(world.get(), Vec2(0, 2000), false, 0, 0, 0);
+    ASSERT_NE(net, nullptr);
     keep.push_back(net);
+    for (b2Body* body : {net->barBody, net->innerArmRight, net->outerArmRight, net->innerArmLeft, net->outerArmLeft,
+                         net->ribRight, net->closingRight, net->ribLeft, net->closingLeft, net->tipBody})
+        body->SetType(b2_staticBody);
+    auto* marker = reinterpret_cast<gx::Node*>(net->innerArmRight->GetUserData().pointer);
+    ASSERT_NE(dynamic_cast<CapturingNetSensor*>(marker), nullptr);
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position.Set(0, 1);
-    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(net->sensor.get()));
+    def.userData.pointer = reinterpret_cast<uintptr_t>(marker);
     b2Body* sensorBody = world->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = 1.5f;
@@ -254,7 +268,8 @@ TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
     EXPECT_GT(ActorPhysics::pendingAfterStep(world.get()), 0u);
     EXPECT_FALSE(world->IsLocked());
     ActorPhysics::flushAfterStep(world.get());
-    EXPECT_EQ(zombie->_carrierBody, net->centreBody);
+    EXPECT_EQ(zombie->_carrierBody, net->barBody);
+    EXPECT_EQ(zombie->_carrier, net);
     EXPECT_TRUE(playedSound("wpn_net_hit_zombies.aifc"));
 
     // The net holds at most upgradeLevel2 + 1 actors (1 here).
@@ -269,9 +284,10 @@ TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
     EXPECT_EQ(zombie->_carrier, nullptr);
     // The sensor does not keep its net alive.
     std::weak_ptr<CapturingNet> weak = net;
-    auto sensor = net->sensor;
+    auto sensor = qm_node_allocator<CapturingNetSensor>::hold(dynamic_cast<CapturingNetSensor*>(marker));
     keep.erase(std::remove(keep.begin(), keep.end(), std::static_pointer_cast<gx::Node>(net)), keep.end());
     net.reset();
+    drainPool();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(sensor->owningNet.lock(), nullptr);
     world->DestroyBody(sensorBody);

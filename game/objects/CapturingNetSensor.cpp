@@ -1,0 +1,15 @@
+#include "game/objects/CapturingNetSensor.h"
+
+std::shared_ptr<CapturingNetSensor> CapturingNetSensor::create(const std::shared_ptr<CapturingNet>& net,
+                                                               const gx::Vec2& centreMetres) {
+    auto* object = new (std::nothrow) qm_node_allocator<CapturingNetSensor>();
+    if (!object) return nullptr;
+    std::shared_ptr<CapturingNetSensor> held = qm_node_allocator<CapturingNetSensor>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!held->initWithSpriteFrameName("empty.png")) return nullptr;
+    held->setAnchorPoint(gx::Vec2(0, 0));
+    held->owningNet = net;
+    held->sensorCentre = centreMetres;
+    return held;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The marker of a capturing net's arm: the user data of the arm body whose
+// sensor circle meets actors. It is a child of its net and reaches the net
+// through a weak reference, so that the pair does not keep itself alive.
+
+#include "engine/math/Vec2.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/Allocators.h"
+
+#include <memory>
+
+class CapturingNet;
+
+class CapturingNetSensor : public QMBase<gx::Sprite> {
+public:
+    // A sensor node on "empty.png" anchored at (0, 0) for the net, with the
+    // sensor circle's centre in the arm body's frame (metres). Null when the
+    // frame is missing.
+    static std::shared_ptr<CapturingNetSensor> create(const std::shared_ptr<CapturingNet>& net,
+                                                      const gx::Vec2& centreMetres);
+
+    std::weak_ptr<CapturingNet> owningNet;
+    gx::Vec2 sensorCentre;
+};
