@@ -32,9 +32,8 @@ struct CounterLook {
 };
 
 const CounterLook kLooks[6] = {
-    {"resPowerIcon.png", 0.4f},           {"resSmeltingIcon.png", 0.4f},
-    {"reslaboratoryIcon.png", 0.4f},      {"resWaterIcon.png", 0.4f},
-    {"cash_amount_icon_currency.png", 0.7f}, {"premium_amount_icon_currency.png", 0.7f},
+    {"resPowerIcon.png", 0.4f}, {"resSmeltingIcon.png", 0.4f},           {"reslaboratoryIcon.png", 0.4f},
+    {"resWaterIcon.png", 0.4f}, {"cash_amount_icon_currency.png", 0.7f}, {"premium_amount_icon_currency.png", 0.7f},
 };
 
 int amountOf(int counter) {
@@ -206,9 +205,8 @@ void CurrencyIndicator::addRoll(int counter, int amount, float duration, float d
 
 void CurrencyIndicator::finishRoll(int counter, DataNode* roll) {
     auto& rolls = _rolls[counter];
-    auto it = std::find_if(rolls.begin(), rolls.end(), [roll](const std::shared_ptr<DataNode>& r) {
-        return r.get() == roll;
-    });
+    auto it = std::find_if(rolls.begin(), rolls.end(),
+                           [roll](const std::shared_ptr<DataNode>& r) { return r.get() == roll; });
     if (it == rolls.end()) return;
     // The list's pointer keeps the node alive until its action has returned.
     std::shared_ptr<DataNode> keep = *it;

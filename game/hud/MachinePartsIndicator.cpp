@@ -11,8 +11,7 @@
 
 namespace {
 
-const char* const kIcons[4] = {"resPowerIcon.png", "reslaboratoryIcon.png", "resWaterIcon.png",
-                               "resSmeltingIcon.png"};
+const char* const kIcons[4] = {"resPowerIcon.png", "reslaboratoryIcon.png", "resWaterIcon.png", "resSmeltingIcon.png"};
 constexpr float kRowY = -21;
 
 int amountOf(int row) {
@@ -143,8 +142,7 @@ void MachinePartsIndicator::receive(int row, int& incoming, int amount) {
     if (auto& number = _numbers[row]) {
         number->stopActionByTag(kPopTag);
         auto* pop = gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, _numberScale * 1.1f)),
-                                         gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, _numberScale)),
-                                         nullptr);
+                                         gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, _numberScale)), nullptr);
         pop->setTag(kPopTag);
         number->runAction(pop);
     }
@@ -175,8 +173,9 @@ int MachinePartsIndicator::getIncoming(int row) const {
 }
 
 gx::Vec2 MachinePartsIndicator::partIconWorldPosition(int index) const {
-    return index == 0 ? getPowerIconWorldPosition()
-                      : index == 1 ? getLaboratoryIconWorldPosition() : getWaterIconWorldPosition();
+    return index == 0   ? getPowerIconWorldPosition()
+           : index == 1 ? getLaboratoryIconWorldPosition()
+                        : getWaterIconWorldPosition();
 }
 
 void MachinePartsIndicator::addPending(int index, int amount) {

@@ -50,7 +50,9 @@ protected:
         return indicator;
     }
     std::string shown(int counter) const { return indicator->getNumber(counter)->getString(); }
-    int count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+    int count(const std::string& sound) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
+    }
     Action* pulse(int counter) const {
         return director->getActionManager()->getActionByTag(CI::kPulseTag, indicator->getNumber(counter));
     }
