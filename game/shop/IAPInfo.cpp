@@ -50,8 +50,8 @@ const BuiltInPack kPacks[IAPInfo::kPackCount] = {
     {".quillmoor.coins5", "armbmoneyicon.png", "currency_shop_coins_4.png", "TEXT_CURRENCY_PACK_NAME_COIN_5",
      "TEXT_GIFT_PACK_5", "Coins5", 0, 350000, "$49.99", 4999, 0, 0, false, false, 0, ""},
     {".quillmoor.plutonium1", "currency_shop_plutonium_1.png", "currency_shop_plutonium_1.png",
-     "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "Plutonium1", 1, 60, "$2.99", 299,
-     0, 0, false, false, 0, ""},
+     "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "Plutonium1", 1, 60, "$2.99", 299, 0,
+     0, false, false, 0, ""},
     {".quillmoor.plutonium2", "currency_shop_plutonium_2.png", "currency_shop_plutonium_1.png",
      "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_2", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_2", "Plutonium2", 1, 200, "$4.99", 499,
      0, 160, true, false, -20, ""},
@@ -283,7 +283,8 @@ std::shared_ptr<CurrencyPackInfo> IAPInfo::pickGiftPackOffer() {
         if (offerValid(pack)) candidates.push_back(pack);
     if (candidates.empty()) return nullptr;
     // The program seeds rand() once at launch.
-    const std::size_t index = candidates.size() == 1 ? 0 : static_cast<std::size_t>(std::abs(std::rand())) % candidates.size();
+    const std::size_t index =
+        candidates.size() == 1 ? 0 : static_cast<std::size_t>(std::abs(std::rand())) % candidates.size();
     _currentGiftOffer = candidates[index];
     return _currentGiftOffer;
 }
