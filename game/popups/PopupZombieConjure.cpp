@@ -255,6 +255,16 @@ void PopupZombieConjure::purchaseCompleted(int buttonId) {
     layoutIcons(true);
 }
 
+void PopupZombieConjure::deliverConjureOrder(const std::shared_ptr<ProductOrderData>& order) {
+    if (!order) return;
+    const int count = order->orderValue == kSummonTenButtonId ? 10 : order->orderValue == kSummonOnceButtonId ? 1 : 0;
+    if (count > 0) GameData::getInstance()->summonZombies(count);
+}
+
+void PopupZombieConjure::deliverRewardRollOrder() {
+    GameData::getInstance()->conjureRewards();
+}
+
 void PopupZombieConjure::touchPointEnded(const std::shared_ptr<TouchPointInfo>& touch) {
     if (_inputLocked || !touch) return;
     if (touch->startPosition.distance(touch->currentPosition) >= kTapSlop) return;

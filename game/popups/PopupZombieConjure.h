@@ -85,6 +85,13 @@ public:
     // "ANIMATED_OUT" event.
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& child);
 
+    // Grants a confirmed server order of this popup (type 19): its button id
+    // says once (1) or ten times (2); the zombies join the collection without
+    // a popup.
+    static void deliverConjureOrder(const std::shared_ptr<ProductOrderData>& order);
+    // Grants an order of type 20: the game data's reward roll.
+    static void deliverRewardRollOrder();
+
     int getMode() const { return _mode; }
     const ZombieList& getZombies() const { return _zombies; }
     const std::vector<std::shared_ptr<ConjureZombieIcon>>& getCards() const { return _cards; }

@@ -256,6 +256,30 @@ TEST_F(PopupZombieConjureTest, APaidReSummonReplacesTheCardsWithNewZombies) {
     EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), collection + 1);
 }
 
+TEST_F(PopupZombieConjureTest, ConfirmedOrdersSummonIntoTheCollectionWithoutAPopup) {
+    auto data = GameData::getInstance();
+    const std::size_t sceneChildren = scene->getChildrenCount();
+    const struct {
+        int buttonId;
+        std::size_t added;
+    } cases[] = {{2, 10}, {1, 1}, {3, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttonId);
+        const std::size_t before = data->getZombieCollection().size();
+        auto order = std::make_shared<ProductOrderData>();
+        order->orderType = 19;
+        order->orderValue = c.buttonId;
+        PopupZombieConjure::deliverConjureOrder(order);
+        EXPECT_EQ(data->getZombieCollection().size(), before + c.added);
+    }
+    PopupZombieConjure::deliverConjureOrder(nullptr);
+    // The reward roll always grants at least one zombie.
+    const std::size_t before = data->getZombieCollection().size();
+    PopupZombieConjure::deliverRewardRollOrder();
+    EXPECT_GT(data->getZombieCollection().size(), before);
+    EXPECT_EQ(scene->getChildrenCount(), sceneChildren) << "nothing is shown";
+}
+
 TEST_F(PopupZombieConjureTest, ATappedCardOpensItsPopupAndLocksThisOneUntilItCloses) {
     std::vector<std::shared_ptr<StoredZombiesDataObject>> asked;
     std::shared_ptr<TestPopup> child;

@@ -113,16 +113,23 @@ TEST_F(UIHintBubbleTest, LongTextMakesTheBoxTallerButNeverWider) {
     EXPECT_EQ(bubble->getShineLayer()->getPosition().y, std::floor((h + 12) * 0.5f) - 45);
 }
 
-TEST_F(UIHintBubbleTest, LargeBubbleHasItsOwnTextArea) {
-    auto bubble = qm_node_allocator<UIHintBubble>::create();
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_EQ(bubble->getContentKind(), 0); // plain init: no text, no box content
-    EXPECT_EQ(bubble->getTextLabel(), nullptr);
-    ASSERT_TRUE(bubble->initWithTextLarge("Big", 0));
-    EXPECT_EQ(bubble->getContentKind(), 2);
-    EXPECT_EQ(bubble->getTextAreaWidth(), 300);
-    EXPECT_EQ(bubble->getTextAreaHeight(), 200);
-    EXPECT_EQ(laidSize(bubble->getShineLayer()), Size(312, 90)); // ceil(212 x 0.4 + 24) = 109
+TEST_F(UIHintBubbleTest, LargeBubbleHasItsOwnTextAreaAndAPlainOneHasNoText) {
+    auto plain = qm_node_allocator<UIHintBubble>::create();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getContentKind(), 0);
+    EXPECT_EQ(plain->getTextLabel(), nullptr);
+    EXPECT_NE(plain->getArrow(), nullptr);
+
+    auto* raw = new qm_node_allocator<UIHintBubble>();
+    std::shared_ptr<UIHintBubble> large = qm_node_allocator<UIHintBubble>::wrap(raw);
+    ASSERT_TRUE(large->initWithTextLarge("Big", 0));
+    EXPECT_EQ(large->getContentKind(), 2);
+    EXPECT_EQ(large->getTextAreaWidth(), 300);
+    EXPECT_EQ(large->getTextAreaHeight(), 200);
+    ASSERT_NE(large->getTextLabel(), nullptr);
+    EXPECT_EQ(large->getTextLabel()->getLabel()->getDimensions().width, 248);
+    EXPECT_EQ(laidSize(large->getShineLayer()), Size(312, 90)); // ceil(212 x 0.4 + 24) = 109
+    EXPECT_EQ(large->getBody()->getPosition(), Vec2(0, -100));
 }
 
 TEST_F(UIHintBubbleTest, EveryDirectionPlacesBodyAndArrow) {
