@@ -260,8 +260,7 @@ void TutorialLayer::showNextCharacterBubble() {
 
 bool TutorialLayer::applyScriptedStep() {
     const TutorialScript::Conversation* conversation = TutorialScript::find(_conversationId);
-    if (!conversation || _conversationStep < 0 ||
-        _conversationStep >= static_cast<int>(conversation->lines.size()))
+    if (!conversation || _conversationStep < 0 || _conversationStep >= static_cast<int>(conversation->lines.size()))
         return false;
     const TutorialScript::Line& line = conversation->lines[_conversationStep];
     _bubbleText = TextManager::getInstance()->getText(line.textKey);
@@ -385,9 +384,9 @@ std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
     if (code != 4) {
         const float u = unitRandom();
         const float t = right ? 3.5f + 2 * u : 4 + u;
-        body->runAction(gx::RepeatForever::create(gx::Sequence::create(
-            gx::EaseSineInOut::create(gx::SkewTo::create(t, 1.5f, 0)),
-            gx::EaseSineInOut::create(gx::SkewTo::create(t, -1.5f, 0)), nullptr)));
+        body->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(t, 1.5f, 0)),
+                                 gx::EaseSineInOut::create(gx::SkewTo::create(t, -1.5f, 0)), nullptr)));
     }
     _container->addChild(holder.get());
     return holder;
@@ -431,12 +430,12 @@ void TutorialLayer::presentStep(float startDelay) {
             addChild(bubble.get());
             (_bubbleOnLeft ? _leftBubble : _rightBubble) = bubble;
             const float wait = startDelay + (_conversationStep == 0 ? 0.8f : 0.2f);
-            bubble->runAction(gx::Sequence::create(
-                gx::DelayTime::create(wait), gx::CallFunc::create([] {
-                    SoundPlayer::getInstance()->playEffect("tutorial_bubble_show_02.aifc", 0.6f);
-                }),
-                gx::EaseBackOut::create(gx::ScaleTo::create(0.45f, 1.0f)), gx::DelayTime::create(0.1f), armTap,
-                nullptr));
+            bubble->runAction(gx::Sequence::create(gx::DelayTime::create(wait), gx::CallFunc::create([] {
+                                                       SoundPlayer::getInstance()->playEffect(
+                                                           "tutorial_bubble_show_02.aifc", 0.6f);
+                                                   }),
+                                                   gx::EaseBackOut::create(gx::ScaleTo::create(0.45f, 1.0f)),
+                                                   gx::DelayTime::create(0.1f), armTap, nullptr));
         } else {
             // Without its frames the step still takes its tap.
             runAction(gx::Sequence::create(gx::DelayTime::create(startDelay + 0.1f), armTap, nullptr));
@@ -448,17 +447,17 @@ void TutorialLayer::presentStep(float startDelay) {
 void TutorialLayer::hideCharacterBubbleLeft(float duration) {
     if (_leftPortrait) {
         _leftPortrait->stopAllActions();
-        _leftPortrait->runAction(gx::Sequence::create(
-            gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-800, -200))), gx::RemoveSelf::create(),
-            nullptr));
+        _leftPortrait->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-800, -200))),
+                                 gx::RemoveSelf::create(), nullptr));
         _leftPortrait.reset();
     }
     if (_leftBubble) {
         _leftBubble->stopAllActions();
         const float y = _leftBubble->getPositionY() - 100;
-        _leftBubble->runAction(gx::Sequence::create(
-            gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-500, y))), gx::RemoveSelf::create(),
-            nullptr));
+        _leftBubble->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-500, y))),
+                                 gx::RemoveSelf::create(), nullptr));
         _leftBubble.reset();
     }
 }
@@ -467,17 +466,17 @@ void TutorialLayer::hideCharacterBubbleRight(float duration) {
     const float w = _screenSize.width;
     if (_rightPortrait) {
         _rightPortrait->stopAllActions();
-        _rightPortrait->runAction(gx::Sequence::create(
-            gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 800, -200))), gx::RemoveSelf::create(),
-            nullptr));
+        _rightPortrait->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 800, -200))),
+                                 gx::RemoveSelf::create(), nullptr));
         _rightPortrait.reset();
     }
     if (_rightBubble) {
         _rightBubble->stopAllActions();
         const float y = _rightBubble->getPositionY() - 100;
-        _rightBubble->runAction(gx::Sequence::create(
-            gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 500, y))), gx::RemoveSelf::create(),
-            nullptr));
+        _rightBubble->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 500, y))),
+                                 gx::RemoveSelf::create(), nullptr));
         _rightBubble.reset();
     }
 }
@@ -527,8 +526,7 @@ void TutorialLayer::removeTouch(gx::Touch* touch) {
 void TutorialLayer::hideIfIdle() {
     const bool arrow = _container && _container->getChildByTag(kArrowTag);
     const bool tapHint = _container && _container->getChildByTag(kTapHintTag);
-    if (_dimHidden && !_bubblesShown && !_taskListShown && _blackBarsHidden && !arrow && !tapHint &&
-        !_dragFingerShown)
+    if (_dimHidden && !_bubblesShown && !_taskListShown && _blackBarsHidden && !arrow && !tapHint && !_dragFingerShown)
         setVisible(false);
 }
 

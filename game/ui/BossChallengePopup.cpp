@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/Device.h"
@@ -48,9 +49,9 @@ std::string text(const std::string& key) {
     return TextManager::getInstance()->getText(key);
 }
 
-std::shared_ptr<TextContainer> addText(gx::Node* parent, const std::string& content, int font, int hAlign,
-                                       int vAlign, float scale, float maxWidth, const gx::Vec2& position,
-                                       const gx::Color3B& colour, int z = 0) {
+std::shared_ptr<TextContainer> addText(gx::Node* parent, const std::string& content, int font, int hAlign, int vAlign,
+                                       float scale, float maxWidth, const gx::Vec2& position, const gx::Color3B& colour,
+                                       int z = 0) {
     auto label = TextContainer::create(content, font, false, hAlign, vAlign, scale, maxWidth);
     if (!label) return nullptr;
     label->setPosition(position);
@@ -341,13 +342,12 @@ void PopupBossChallenge::createLabelMoveto(int tab) {
     tabBar->addChild(message.get(), 1000);
     std::weak_ptr<PopupController> weak = shared_from_this();
     message->runAction(gx::EaseOut::create(gx::MoveBy::create(2.0f, gx::Vec2(0, 50)), 3));
-    message->runAction(gx::Sequence::create(gx::DelayTime::create(1.0f), gx::FadeOut::create(1.0f),
-                                            gx::CallFunc::create([weak] {
-                                                if (auto self = std::static_pointer_cast<PopupBossChallenge>(
-                                                        weak.lock()))
-                                                    self->unlockMessageShown = false;
-                                            }),
-                                            gx::RemoveSelf::create(), nullptr));
+    message->runAction(
+        gx::Sequence::create(gx::DelayTime::create(1.0f), gx::FadeOut::create(1.0f), gx::CallFunc::create([weak] {
+                                 if (auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock()))
+                                     self->unlockMessageShown = false;
+                             }),
+                             gx::RemoveSelf::create(), nullptr));
 }
 
 void PopupBossChallenge::openPopupWithPopupController(const std::shared_ptr<PopupController>& child) {
@@ -355,14 +355,20 @@ void PopupBossChallenge::openPopupWithPopupController(const std::shared_ptr<Popu
     _inputLocked = true;
     std::weak_ptr<PopupController> weak = shared_from_this();
     const int type = child->getPopupType();
-    child->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        formatString("%s_%d", "ANIMATED_OUT", type), [weak] {
-            if (auto self = weak.lock()) self->enableTouches();
+    std::weak_ptr<PopupController> weakChild = child;
+    child->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "ANIMATED_OUT", type), [weak, weakChild](gx::EventCustom* event) {
+            auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock());
+            auto closed = weakChild.lock();
+            if (!self || !closed || event->getUserData() != closed.get()) return;
+            self->enableTouches();
+            if (self->childPopup == closed) self->childPopup.reset();
         }));
-    child->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        formatString("%s_%d", "CASH_AMOUNT_UPDATED", type), [weak] {
+    child->openerListeners().push_back(
+        QMUtils::addCustomEventListenerCallWithVoid(formatString("%s_%d", "CASH_AMOUNT_UPDATED", type), [weak] {
             if (auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock())) self->postCashAmountUpdated();
         }));
+    childPopup = child;
     child->removeFromParent();
     child->setPosition(gx::Vec2::ZERO);
     _frame->addChild(child.get(), 800);
@@ -411,11 +417,10 @@ void PopupBossChallenge::buildBossCards(const std::shared_ptr<gx::Node>& node, i
 
         addText(card, text(formatString("TEXT_BOSS_CARD_NAME_%d", n)), 11, 1, 0, 0.45f, 0, gx::Vec2(0, 147),
                 gx::Color3B::WHITE);
-        auto picture = QMUtils::createSpriteWithScale(formatString("zombie_graphics_boss_%d.png", n), gx::Vec2::ZERO,
-                                                      1.2f);
+        auto picture =
+            QMUtils::createSpriteWithScale(formatString("zombie_graphics_boss_%d.png", n), gx::Vec2::ZERO, 1.2f);
         if (picture) card->addChild(picture.get());
-        if (!achieved)
-            addText(card, text("TEXT_TIMED_TO_KILL"), 11, 0, 0, 0.33f, 0, gx::Vec2(-90, -90), kLabelGrey);
+        if (!achieved) addText(card, text("TEXT_TIMED_TO_KILL"), 11, 0, 0, 0.33f, 0, gx::Vec2(-90, -90), kLabelGrey);
         auto seconds = addText(card, formatString(text("TEXT_SECONDS").c_str(), limit), 0, 0, 0, 0.33f, 200,
                                gx::Vec2(10, -90), kLabelGrey);
         if (seconds && achieved) {
@@ -441,8 +446,8 @@ void PopupBossChallenge::buildBossCards(const std::shared_ptr<gx::Node>& node, i
         }
         if (claimed) {
             addText(card, text("TEXT_KILL_RECORD"), 11, 0, 0, 0.33f, 0, gx::Vec2(-90, -90), kLabelGrey);
-            if (auto stamp = addText(card, text("TEXT_ALREADY_KILL"), 11, 0, 0, 0.5f, 0, gx::Vec2(25, -130),
-                                     gx::Color3B::RED))
+            if (auto stamp =
+                    addText(card, text("TEXT_ALREADY_KILL"), 11, 0, 0, 0.5f, 0, gx::Vec2(25, -130), gx::Color3B::RED))
                 stamp->setRotation(-40);
             if (picture) {
                 if (gx::Sprite* grey = createGreyCopy(picture)) {
@@ -458,8 +463,9 @@ void PopupBossChallenge::buildBossCards(const std::shared_ptr<gx::Node>& node, i
 
 void PopupBossChallenge::buildAreaReward(int tab) {
     if (areaRowBuilt) {
-        for (gx::Node* node : {static_cast<gx::Node*>(areaCountLabel.get()), static_cast<gx::Node*>(areaRewardText.get()),
-                               static_cast<gx::Node*>(areaRewardButton.get())})
+        for (gx::Node* node :
+             {static_cast<gx::Node*>(areaCountLabel.get()), static_cast<gx::Node*>(areaRewardText.get()),
+              static_cast<gx::Node*>(areaRewardButton.get())})
             if (node) node->removeFromParent();
     }
     areaRowBuilt = true;
@@ -467,8 +473,8 @@ void PopupBossChallenge::buildAreaReward(int tab) {
     const bool claimed = BossChallenge::isAreaRewardClaimed(tab);
     areaCountLabel = addText(_frame.get(), formatString(text("TEXT_NUM").c_str(), count), 11, 0, 0, 0.35f, 0,
                              gx::Vec2(-210, -233), gx::Color3B::YELLOW);
-    areaRewardText = addText(_frame.get(), text(areaRewardTextKey(tab)), 11, 0, 0, 0.35f, 0, gx::Vec2(0, -233),
-                             gx::Color3B::YELLOW);
+    areaRewardText =
+        addText(_frame.get(), text(areaRewardTextKey(tab)), 11, 0, 0, 0.35f, 0, gx::Vec2(0, -233), gx::Color3B::YELLOW);
     const int type = claimed ? 169 : count >= 5 ? 167 : 168;
     areaRewardButton = ButtonGraphics::create(type);
     if (!areaRewardButton) return;
@@ -551,7 +557,8 @@ void PopupBossChallenge::claimBossReward(int boss) {
     case BossChallenge::Reward::Coins:
         if (card)
             tweenCoinsToPlayer(card, 0, reward.iconScale, gx::Vec2(0, -120), "animated_coin_020.png", [weak] {
-                if (auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock())) self->postCashAmountUpdated();
+                if (auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock()))
+                    self->postCashAmountUpdated();
             });
         break;
     case BossChallenge::Reward::Stock:
@@ -634,7 +641,8 @@ void PopupBossChallenge::tweenCoinsToPlayer(int target, double scale, gx::Vec2 s
     const gx::Size visible = gx::Director::getInstance()->getVisibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    const gx::Vec2 world = target == 0 ? gx::Vec2(w - 0.115f * w, h - 0.08f * h) : gx::Vec2(w - 0.02f * w, h - 0.08f * h);
+    const gx::Vec2 world =
+        target == 0 ? gx::Vec2(w - 0.115f * w, h - 0.08f * h) : gx::Vec2(w - 0.02f * w, h - 0.08f * h);
     const gx::Vec2 end = _frame->convertToNodeSpace(world);
     gx::BezierConfig path;
     path.endPosition = end;

@@ -97,6 +97,7 @@ public:
     int getClaimedCount(int tab) const { return claimedCount[tab - 1]; }
     bool isUnlockMessageShown() const { return unlockMessageShown; }
     bool isAreaRequestPending() const { return areaRequestPending; }
+    const std::shared_ptr<PopupController>& getChildPopup() const { return childPopup; }
 
 protected:
     PopupBossChallenge() = default;
@@ -128,6 +129,8 @@ private:
     std::shared_ptr<gx::Node> tabBar;
     std::array<std::shared_ptr<gx::Node>, 4> tabNodes;
     std::shared_ptr<TutorialLayer> tutorialLayer;
+    // The child popup on top, owned until it has closed.
+    std::shared_ptr<PopupController> childPopup;
     std::shared_ptr<BossChallengeTabBtn> lastTabButton;
     gx::Size tabButtonSize;
     std::array<int, 4> claimedCount{};

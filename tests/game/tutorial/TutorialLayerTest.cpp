@@ -46,8 +46,7 @@ protected:
         previousWritable = files->getWritablePath();
         files->setWritablePath(folder);
         savedPaths = files->getSearchPaths();
-        files->setSearchPaths(
-            {"resources-hd/", "resources-hd/batchnodes/", "resources-hd/worldmap/", "values/", ""});
+        files->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "resources-hd/worldmap/", "values/", ""});
         files->purgeCachedEntries();
         restartGame();
         TextManager::destroyInstance();
@@ -239,10 +238,7 @@ TEST_F(TutorialLayerTest, ScriptedCastsSpeakersAndDims) {
     };
     const Case cases[] = {
         {24, 4, 3, true, "LLRL"}, // IWO, IWO, TAM, then IWO again
-        {27, 3, 1, true, "RLRLRRRL"},
-        {22, 4, 2, false, "LLR"},
-        {17, 0, 2, false, "R"},
-        {13, 0, 2, true, "RR"},
+        {27, 3, 1, true, "RLRLRRRL"}, {22, 4, 2, false, "LLR"}, {17, 0, 2, false, "R"}, {13, 0, 2, true, "RR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -292,8 +288,8 @@ TEST_F(TutorialLayerTest, ResourceRewardsAreGrantedWithTheStep) {
     };
     auto data = GameData::getInstance();
     auto readResources = [&data]() {
-        return Amounts{{data->getLaboratoryAmount(), data->getPowerAmount(), data->getSmeltingAmount(),
-                        data->getWaterAmount()}};
+        return Amounts{
+            {data->getLaboratoryAmount(), data->getPowerAmount(), data->getSmeltingAmount(), data->getWaterAmount()}};
     };
     auto shownAmount = [this](int i) {
         auto* label = dynamic_cast<Label*>(
