@@ -14,6 +14,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/app/AnalyticsBridge.h"
+#include "game/app/AnalyticsRecorder.h"
+#include "game/app/AnalyticsTracker.h"
 #include "game/app/Device.h"
 #include "game/app/ShellServices.h"
 #include "game/app/TextContainer.h"
@@ -201,8 +204,7 @@ TEST_F(BossChallengePopupTest, TabsOpenByPlayerLevel) {
         int tab;
         bool opens;
     };
-    const Case cases[] = {{17, 2, false}, {18, 2, true},  {31, 3, false},
-                          {32, 3, true},  {47, 4, false}, {48, 4, true}};
+    const Case cases[] = {{17, 2, false}, {18, 2, true}, {31, 3, false}, {32, 3, true}, {47, 4, false}, {48, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " tab " << c.tab);
         GameData::getInstance()->setPlayerLevel(c.level);
@@ -254,8 +256,7 @@ TEST_F(BossChallengePopupTest, TabHitsSelectionAndDrags) {
     tap(1, tabCentre(*popup, 1));
     EXPECT_EQ(popup->getCurrentTab(), 1);
     EXPECT_EQ(soundsStarted(), sounds + 1);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(tabOpacity(*popup, i + 1), static_cast<int>(0.1f * 255)) << i;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(tabOpacity(*popup, i + 1), static_cast<int>(0.1f * 255)) << i;
     // The current tab again: nothing, no sound.
     tap(1, tabCentre(*popup, 1));
     EXPECT_EQ(soundsStarted(), sounds + 1);
@@ -299,8 +300,9 @@ TEST_F(BossChallengePopupTest, CardsAndAreaRowFollowTheSavedState) {
     for (Node* child : claimed->getChildren()) {
         if (auto* text = dynamic_cast<TextContainer*>(child)) {
             stamp |= text->getText() == stampText && text->getRotation() == -40;
-            record |= text->getText() == formatString(TextManager::getInstance()->getText("TEXT_SECONDS").c_str(), 25) &&
-                      text->isVisible();
+            record |=
+                text->getText() == formatString(TextManager::getInstance()->getText("TEXT_SECONDS").c_str(), 25) &&
+                text->isVisible();
         }
     }
     EXPECT_TRUE(stamp);
@@ -407,6 +409,9 @@ TEST_F(BossChallengePopupTest, BossOnePaysOnceWhateverAsksAgain) {
     Node* coin = popup->getFrame()->getChildren().back();
     EXPECT_EQ(coin->getLocalZOrder(), 1001);
     EXPECT_FLOAT_EQ(coin->getScale(), 0.8f);
+    const Vec2 start = popup->getFrame()->convertToNodeSpace(card(*popup, 1)->convertToWorldSpace(Vec2(0, -120)));
+    EXPECT_NEAR(coin->getPositionX(), start.x, 0.01f) << "from 120 points below the card's centre";
+    EXPECT_NEAR(coin->getPositionY(), start.y, 0.01f);
     run(1.1f);
     EXPECT_EQ(events.count("CASH_AMOUNT_UPDATED_19"), 0);
     run(0.15f);
@@ -441,6 +446,19 @@ TEST_F(BossChallengePopupTest, OtherBossRewards) {
     ASSERT_NE(popup, nullptr);
     auto data = GameData::getInstance();
     const std::size_t zombies = data->getZombieCollection().size();
+    // Analytics on, records kept in memory; the tracker's first purchase
+    // only starts it.
+    resetAnalyticsBridge();
+    resetAnalyticsTracker();
+    setAnalyticsSwitchSource(nullptr);
+    AnalyticsRecorder::getInstance().clearRecords();
+    trackExchangePurchase(5);
+    auto conjurePurchases = [] {
+        int n = 0;
+        for (const auto& r : AnalyticsRecorder::getInstance().getRecords())
+            n += r.operation == "itemPurchase" && r.field("item").rfind("ZombieConjure", 0) == 0;
+        return n;
+    };
 
     // Boss 2: conversation 88 on the opener's overlay.
     popup->buttonClicked(1);
@@ -462,6 +480,7 @@ TEST_F(BossChallengePopupTest, OtherBossRewards) {
     EXPECT_EQ(data->getZombieCollection().size(), zombies + 1);
     EXPECT_TRUE(popup->isInputLocked());
     EXPECT_TRUE(GameDataNew::getInstance()->lastZombies.empty());
+    EXPECT_EQ(conjurePurchases(), 1);
     auto child = popup->getChildPopup();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->getParent(), popup->getFrame().get());
@@ -483,6 +502,7 @@ TEST_F(BossChallengePopupTest, OtherBossRewards) {
     popup->buttonClicked(17);
     ASSERT_EQ(summons.size(), 2u);
     EXPECT_EQ(summons[1].level, 8);
+    EXPECT_EQ(conjurePurchases(), 1) << "boss 18's zombie is no purchase";
     run(0.3f);
     const int traps = data->getEquipmentData(19)->stock;
     popup->buttonClicked(18);
