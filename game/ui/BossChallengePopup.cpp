@@ -587,7 +587,17 @@ void PopupBossChallenge::requestAreaReward(int tab) {
     NetDataMgr::getInstance()->requestBossChallenge(tab - 1, [weak, tab](const ErrorNetMsg& answer) {
         auto self = std::static_pointer_cast<PopupBossChallenge>(weak.lock());
         if (!self) {
+            // The popup went (its scene was left) while the server granted
+            // the reward: record it all the same, or the server's "already
+            // granted" would refuse it for good.
             showSmallLoaderIcon(false);
+            if (answer.type == 0 && BossChallenge::recordAreaReward(tab)) {
+                if (tab == 2 || tab == 3) {
+                    GameData::getInstance()->summonZombiesFromList(1, 1, tab == 2 ? 3 : 4, -1, 0);
+                    trackZombieConjurePurchase(60);
+                }
+                if (tab == 4) GameDataNew::getInstance()->addPieces(3, 10);
+            }
             return;
         }
         self->areaRewardAnswered(tab, answer.type == 0 ? 0 : (answer.code != 0 ? answer.code : -1), answer.message);

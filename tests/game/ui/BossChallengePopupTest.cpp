@@ -642,6 +642,28 @@ TEST_F(BossAreaRewardTest, GrantedAreaRewardsAreRecordedWithTheirClientPart) {
     }
 }
 
+TEST_F(BossAreaRewardTest, GrantLandingAfterThePopupHasGoneIsStillRecorded) {
+    signIn();
+    BossChallenge::initDefaults();
+    GameData::getInstance()->setPlayerLevel(60);
+    completeTab(4);
+    auto account = GameDataNew::getInstance()->accountData;
+    const int pieces = account->pieces["piece0003"];
+    auto popup = openOnTab(4);
+    ASSERT_NE(popup, nullptr);
+    auto button = popup->getButtonDataWithId(23);
+    ASSERT_NE(button, nullptr);
+    tap(1, buttonCentre(*button));
+    ASSERT_TRUE(popup->isAreaRequestPending());
+    // The scene is left before the answer arrives.
+    popup->removeFromParent();
+    popups.clear();
+    button.reset();
+    popup.reset();
+    ASSERT_TRUE(pumpUntil([] { return QMNSUD::getBool(QMNSUD::getInstance(), "BOSS_CITY_REWARD"); }));
+    EXPECT_EQ(GameDataNew::getInstance()->accountData->pieces["piece0003"], pieces + 10);
+}
+
 TEST_F(BossAreaRewardTest, RefusedRequestKeepsTheButtonForAnotherTry) {
     signIn();
     BossChallenge::initDefaults();
