@@ -20,6 +20,9 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/OnlineSettings.h"
+#include "game/popups/UIHintBubble.h"
+#include "game/shop/IAPInfo.h"
+#include "game/ui/PopupController.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -100,6 +103,10 @@ void AppDelegate::connectServices() {
         return AnalyticsSwitches{debug->analyticsEventsDisabled, debug->analyticsBuildersDisabled};
     });
     setAnalyticsCatalogue(gameAnalyticsCatalogue());
+    // The popups' hint bubbles and the store catalogue (the gift button's icon,
+    // the purchase handler's packs, the server's gift sales).
+    PopupController::setHintBubbleFactory(&UIHintBubble::createForPopup);
+    IAPInfo::install();
     const std::string logFile = analyticsLogFileFromSettings();
     if (!logFile.empty()) AnalyticsRecorder::getInstance().setOutputFile(logFile);
 }
