@@ -21,6 +21,7 @@
 #include "game/data/GameData.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
+#include "game/popups/PopupZombieConjure.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/BossChallengeState.h"
 #include "game/ui/ButtonData.h"
@@ -624,8 +625,9 @@ void PopupBossChallenge::conjureRewardZombie(int level, int quality, bool record
     auto account = GameDataNew::getInstance();
     account->zombiesReceived = true;
     account->lastZombies = GameData::getInstance()->summonZombiesFromList(1, level, quality, -1, 0);
-    if (summonFactory())
-        if (auto popup = summonFactory()(account->lastZombies)) openPopupWithPopupController(popup);
+    std::shared_ptr<PopupController> popup =
+        summonFactory() ? summonFactory()(account->lastZombies) : PopupZombieConjure::create(1, account->lastZombies);
+    if (popup) openPopupWithPopupController(popup);
     if (recordPurchase) trackZombieConjurePurchase(60);
     account->lastZombies.clear();
 }

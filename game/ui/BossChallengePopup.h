@@ -45,8 +45,8 @@ public:
     static constexpr int kPopupType = 19;
     static constexpr int kFirstAreaButtonId = 20;
 
-    // The summon popup of a zombie reward (mode 1 with the new zombies).
-    // Without a factory the zombie is granted and nothing opens.
+    // The summon popup of a zombie reward; by default PopupZombieConjure in
+    // mode 1 with the new zombies. An empty factory restores the default.
     using SummonPopupFactory = std::function<std::shared_ptr<PopupController>(
         const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies)>;
     static void setSummonPopupFactory(SummonPopupFactory factory);

@@ -28,6 +28,7 @@
 #include "game/online/OnlineHooks.h"
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
+#include "game/popups/PopupZombieConjure.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/BossChallengePopup.h"
 #include "game/ui/BossChallengeState.h"
@@ -511,6 +512,30 @@ TEST_F(BossChallengePopupTest, OtherBossRewards) {
     EXPECT_FLOAT_EQ(icon->getScale(), 0.45f);
     EXPECT_EQ(BossChallenge::claimedCountOfTab(4), 3);
     EXPECT_EQ(areaCount(*popup), numText(3));
+}
+
+TEST_F(BossChallengePopupTest, ZombieRewardOpensTheSummonPopup) {
+    for (const char* sheet : {"zombie_conjure_assets.plist", "game_assets.plist"})
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    PopupBossChallenge::setSummonPopupFactory(nullptr);
+    BossChallenge::initDefaults();
+    setRecord(3, 20);
+    auto popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->buttonClicked(2);
+    auto summon = std::dynamic_pointer_cast<PopupZombieConjure>(popup->getChildPopup());
+    ASSERT_NE(summon, nullptr);
+    EXPECT_EQ(summon->getMode(), 1);
+    ASSERT_EQ(summon->getZombies().size(), 1u);
+    EXPECT_EQ(summon->getZombies()[0]->level, 3);
+    EXPECT_EQ(summon->getZombies()[0]->quality, 1);
+    EXPECT_TRUE(popup->isInputLocked());
+    run(0.5f);
+    summon->animateOut();
+    summon.reset();
+    run(0.3f);
+    EXPECT_FALSE(popup->isInputLocked());
+    EXPECT_EQ(popup->getChildPopup(), nullptr);
 }
 
 // --- area rewards through the local game server ---------------------------------
