@@ -228,6 +228,22 @@ TEST_F(TutorialLayerTest, TwoFingersTogetherAdvanceOneStep) {
     EXPECT_EQ(layer->getConversationStep(), 1);
 }
 
+TEST_F(TutorialLayerTest, StartingAnotherConversationRestartsAtItsFirstStep) {
+    layer->startConversation(25);
+    ASSERT_TRUE(waitForTap());
+    tap();
+    ASSERT_TRUE(layer->isLastStep());
+    layer->startConversation(24);
+    EXPECT_EQ(layer->getConversationId(), 24);
+    EXPECT_EQ(layer->getConversationStep(), 0);
+    EXPECT_FALSE(layer->isLastStep()) << "the last-step mark is cleared first";
+    EXPECT_TRUE(layer->isConversationRunning());
+    EXPECT_EQ(layer->getRightCharacter(), 3);
+    EXPECT_NE(layer->getRightPortrait(), nullptr);
+    run(0.5f);
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 0) << "no closing in between";
+}
+
 TEST_F(TutorialLayerTest, ScriptedCastsSpeakersAndDims) {
     struct Case {
         int id;
