@@ -18,6 +18,8 @@ public:
     bool releaseBuild = true;
     // Popups use the large close button of small screens.
     bool largeCloseButton = false;
+    // Large popups at scale 0.85 without the vertical offset.
+    bool compactPopups = false;
     // Developer set-up steps (only without releaseBuild).
     bool setupSwitchA = false;
     // The challenge value query answers 10.

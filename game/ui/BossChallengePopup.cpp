@@ -19,6 +19,7 @@
 #include "game/app/TextContainer.h"
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
+#include "game/hud/DebugVariables.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/popups/PopupZombieConjure.h"
@@ -168,7 +169,10 @@ std::shared_ptr<PopupBossChallenge> PopupBossChallenge::create(const std::shared
 bool PopupBossChallenge::init() {
     _popupType = kPopupType;
     _popupSize = gx::Size(880, 636);
-    if (getDeviceType() == 2) {
+    if (DebugVariables::getInstance()->compactPopups) {
+        _uiScale = 0.85f;
+        _offset = gx::Vec2(0, 0);
+    } else if (getDeviceType() == 2) {
         _uiScale = getUIScale() * 0.9f;
         _offset = gx::Vec2(0, -26);
     } else {

@@ -23,6 +23,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
@@ -183,6 +184,22 @@ TEST_F(BossChallengePopupTest, StructureAndTabListsBelongToEachPopup) {
     EXPECT_EQ(second->findTabButton(3)->tabId, 3);
     auto third = openPopup();
     EXPECT_EQ(third->getTabButtons().size(), 4u);
+}
+
+TEST_F(BossChallengePopupTest, CompactSwitchScalesWithoutOffset) {
+    auto normal = openPopup();
+    ASSERT_NE(normal, nullptr);
+    const Vec2 normalPosition = normal->getPosition();
+    DebugVariables::getInstance()->compactPopups = true;
+    auto compact = openPopup();
+    DebugVariables::getInstance()->compactPopups = false;
+    ASSERT_NE(compact, nullptr);
+    EXPECT_FLOAT_EQ(compact->getUIScaleValue(), 0.85f);
+    // The compact box stays centred; the normal one is moved by its scaled
+    // offset.
+    const float normalOffsetY = getDeviceType() == 2 ? -26.0f : -20.0f;
+    EXPECT_NEAR(compact->getPositionY(), normalPosition.y - normalOffsetY * normal->getUIScaleValue(), 0.01f);
+    EXPECT_NEAR(compact->getPositionX(), normalPosition.x, 0.01f);
 }
 
 TEST_F(BossChallengePopupTest, DefaultsAreWrittenOnFirstOpeningOnly) {
