@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/network/HttpClient.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/Renderer.h"
@@ -70,19 +71,30 @@ std::vector<void (*)()>& processWideServices() {
     return services;
 }
 
+std::vector<void (*)()>& testStateResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
 } // namespace
 
 void addProcessWideService(void (*make)()) {
     processWideServices().push_back(make);
 }
 
+void addTestStateReset(void (*reset)()) {
+    testStateResets().push_back(reset);
+}
+
 namespace {
 
 // Made before the baseline: the engine's (the built-in programs, the
-// accelerometer with its last sample) and those the program registered.
+// accelerometer with its last sample, the HTTP client with the marker request
+// it keeps) and those the program registered.
 void makeProcessWideServices() {
     gx::GLProgramCache::getInstance();
     gx::Accelerometer::getInstance();
+    gx::network::HttpClient::getInstance();
     for (void (*make)() : processWideServices()) make();
 }
 
@@ -192,6 +204,8 @@ void DirectorTest::checkSharedViewLeaks() {
         director->replaceScene(empty);
         frame(0);
     }
+    for (void (*reset)() : testStateResets()) reset();
+    clearPool();
     purgeEngineCaches(director);
     const std::size_t live = gx::Ref::getLiveObjectCount();
     const std::size_t allowed = _liveAtStart + fixtureObjects;

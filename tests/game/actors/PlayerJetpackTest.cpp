@@ -95,6 +95,9 @@ protected:
     }
 
     void TearDown() override {
+        // Let go before the fixture counts what is left.
+        controls.reset();
+        actor.reset();
         ActorWorldFixture::TearDown();
         // The sound device closes with the test, not at the process exit
         // (where the audio library's own cleanup can trip on it).
