@@ -32,9 +32,11 @@ GLTestContext* glContext();
 // an empty autorelease pool and no scene of an earlier test (none, or an empty
 // one). At the end the running scene is replaced with an empty one, the pool
 // drained, the audio engine closed (it is made again on the next sound), the
-// program's test state reset (addTestStateReset) and the engine's caches (unused textures and sprite frames, font
-// atlases, animations) purged; the test fails if more engine objects are alive than when it began. Set
-// GX_TEST_SHARED_VIEW_LEAKS=0 to skip that count while hunting another fault.
+// program's test state reset (addTestStateReset) and the engine's caches
+// (unused textures and sprite frames, font atlases, animations) purged; the
+// test fails if more engine objects are alive than when it began.
+// GX_TEST_SHARED_VIEW_LEAKS=0 skips these last steps and the count (by hand,
+// while hunting another fault).
 //
 // FreshDirector: a new director without a view for each test, on a small GL
 // context of its own, purged at the end. The test then fails if engine objects
