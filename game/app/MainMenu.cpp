@@ -80,6 +80,10 @@ MainMenu* MainMenu::create() {
 MainMenu::~MainMenu() {
     _listeners.clear();
     _touchListener.reset();
+    // A menu built but never shown was never cleaned up: the pieces animated
+    // from init would stay in the action manager, with callbacks into this
+    // menu. (After a normal exit this finds nothing left to stop.)
+    for (gx::Node* child : getChildren()) child->cleanup();
 }
 
 bool MainMenu::init() {

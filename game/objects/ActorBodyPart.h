@@ -1,8 +1,8 @@
 #pragma once
 
 // The node that links a Box2D body to the character that owns it. A body's
-// user data points at its part; the part reaches the actor weakly, so a body
-// that outlives its actor answers "no actor".
+// user data points at its part; the part reaches the actor (and its sprite)
+// weakly, so a body that outlives its actor answers "no actor".
 
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
@@ -33,7 +33,9 @@ public:
     // Cleared when the body is destroyed (see ActorPhysics::destroyBody).
     b2Body* body = nullptr;
     b2Body* secondBody = nullptr;
-    std::shared_ptr<gx::Sprite> sprite;
+    // The actor's own sprite or one of its layers: held weakly, since the
+    // actor holds its parts.
+    std::weak_ptr<gx::Sprite> sprite;
 
 private:
     std::weak_ptr<Actor> _actor;

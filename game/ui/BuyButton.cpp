@@ -64,6 +64,10 @@ std::shared_ptr<BuyButton> BuyButton::create(int buttonType, int amount) {
     return button;
 }
 
+BuyButton::~BuyButton() {
+    if (spinner) spinner->stopAllActions();
+}
+
 bool BuyButton::initWithButtonType(int type, int amount) {
     if (!ButtonGraphics::initWithButtonType(type)) return false;
     price = amount;

@@ -27,6 +27,9 @@ struct ResourceCost {
 class BuyButton : public ButtonGraphics {
 public:
     static std::shared_ptr<BuyButton> create(int buttonType, int price);
+    // Stops the spinner's endless turn: a button that never entered a scene
+    // was never cleaned up, and the running action would keep the spinner.
+    ~BuyButton() override;
 
     virtual bool initWithButtonType(int buttonType, int price);
 

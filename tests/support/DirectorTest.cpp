@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/network/HttpClient.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/Renderer.h"
@@ -56,12 +59,43 @@ void purgeEngineCaches(gx::Director* director) {
     clearPool();
 }
 
-// The game's test programs set GX_TEST_SHARED_VIEW_LEAKS=0: the game's own
-// singletons (popup counters, the sound player, game data) keep engine objects
-// from one test to the next, so the shared-view count is the engine's check.
+// GX_TEST_SHARED_VIEW_LEAKS=0 turns the shared-view count off (by hand, while
+// hunting another fault); every test program runs with it on.
 bool sharedViewLeakCheckOn() {
     const char* value = std::getenv("GX_TEST_SHARED_VIEW_LEAKS");
     return !value || std::string(value) != "0";
+}
+
+std::vector<void (*)()>& processWideServices() {
+    static std::vector<void (*)()> services;
+    return services;
+}
+
+std::vector<void (*)()>& testStateResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+} // namespace
+
+void addProcessWideService(void (*make)()) {
+    processWideServices().push_back(make);
+}
+
+void addTestStateReset(void (*reset)()) {
+    testStateResets().push_back(reset);
+}
+
+namespace {
+
+// Made before the baseline: the engine's (the built-in programs, the
+// accelerometer with its last sample, the HTTP client with the marker request
+// it keeps) and those the program registered.
+void makeProcessWideServices() {
+    gx::GLProgramCache::getInstance();
+    gx::Accelerometer::getInstance();
+    gx::network::HttpClient::getInstance();
+    for (void (*make)() : processWideServices()) make();
 }
 
 } // namespace
@@ -111,10 +145,7 @@ void DirectorTest::SetUp() {
     // at the end, so what an earlier test left in them is not counted as this
     // test's; process-wide services made on first use are made now.
     clearPool();
-    // Process-wide services made on first use and kept: the built-in
-    // programs and the accelerometer (with its last sample).
-    gx::GLProgramCache::getInstance();
-    gx::Accelerometer::getInstance();
+    makeProcessWideServices();
     purgeEngineCaches(director);
     _sceneAtStart = director->getRunningScene() != nullptr;
     _liveAtStart = gx::Ref::getLiveObjectCount();
@@ -148,6 +179,10 @@ void DirectorTest::TearDown() {
 }
 
 void DirectorTest::checkSharedViewLeaks() {
+    // Sounds a test started stop with it; the audio engine, made on first use,
+    // goes with its players and its update timer (the next sound makes it
+    // again).
+    gx::experimental::AudioEngine::end();
     // The scene the test ran exits and goes; the empty one that replaces it
     // stays for the next test. When the test began without a running scene,
     // the objects of that empty scene are the fixture's own.
@@ -169,6 +204,8 @@ void DirectorTest::checkSharedViewLeaks() {
         director->replaceScene(empty);
         frame(0);
     }
+    for (void (*reset)() : testStateResets()) reset();
+    clearPool();
     purgeEngineCaches(director);
     const std::size_t live = gx::Ref::getLiveObjectCount();
     const std::size_t allowed = _liveAtStart + fixtureObjects;

@@ -31,9 +31,12 @@ GLTestContext* glContext();
 // points on the shared context across tests; it starts with event dispatch on,
 // an empty autorelease pool and no scene of an earlier test (none, or an empty
 // one). At the end the running scene is replaced with an empty one, the pool
-// drained and the engine's caches (unused textures and sprite frames, font
-// atlases, animations) purged; the test fails if more engine objects are alive
-// than when it began.
+// drained, the audio engine closed (it is made again on the next sound), the
+// program's test state reset (addTestStateReset) and the engine's caches
+// (unused textures and sprite frames, font atlases, animations) purged; the
+// test fails if more engine objects are alive than when it began.
+// GX_TEST_SHARED_VIEW_LEAKS=0 skips these last steps and the count (by hand,
+// while hunting another fault).
 //
 // FreshDirector: a new director without a view for each test, on a small GL
 // context of its own, purged at the end. The test then fails if engine objects
@@ -75,6 +78,32 @@ private:
     GLTestContext* _ownContext = nullptr;
     std::size_t _liveAtStart = 0;
     bool _sceneAtStart = false;
+};
+
+// Process-wide services of a test program beyond the engine's own: objects
+// made on first use and kept for the life of the process (a game's sound
+// layer node, say). The shared-view fixture makes each of them before it
+// takes the baseline of its leak count, as it does the engine's built-in
+// programs, so a test that happens to be the first to use one is not blamed
+// for it. Registered once, at start-up, by the program that has them
+// (see ProcessWideService); `make` must be idempotent.
+void addProcessWideService(void (*make)());
+
+// Registers `make` while static objects are built:
+//   static const gx::test::ProcessWideService sound(&warmSoundLayer);
+struct ProcessWideService {
+    explicit ProcessWideService(void (*make)()) { addProcessWideService(make); }
+};
+
+// State a program's singletons keep for one test only (records loaded from
+// the test's own save folder, with the listeners and timers they keep): the
+// shared-view fixture runs each `reset` at the end of every test, once its
+// scene has gone and before the leak count, so the state ends with the test
+// that made it. Registered like a service (see TestStateReset).
+void addTestStateReset(void (*reset)());
+
+struct TestStateReset {
+    explicit TestStateReset(void (*reset)()) { addTestStateReset(reset); }
 };
 
 // One pixel of the screen (the current context's frame buffer), x from the

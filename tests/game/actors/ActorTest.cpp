@@ -173,7 +173,9 @@ TEST_F(ActorTest, TurningSkipsTheMiddleOfTheScale) {
             const float before = actor->_flipProgress;
             actor->update(1 / 60.f);
             ++frames;
-            if (actor->_flipping) EXPECT_NEAR(before - actor->_flipProgress, c.step, 1e-5f);
+            if (actor->_flipping) {
+                EXPECT_NEAR(before - actor->_flipProgress, c.step, 1e-5f);
+            }
             const float sx = actor->getScaleX();
             EXPECT_FALSE(sx > -0.875f + 1e-5f && sx < 0.875f - 1e-5f) << sx;
         }

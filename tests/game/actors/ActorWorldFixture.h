@@ -55,7 +55,12 @@ protected:
         // characters tick.
         scene = Scene::create();
         scene->addChild(level.get());
-        director->runWithScene(scene);
+        // An earlier test of the program leaves its empty scene running:
+        // replaced, this one runs too (the switch happens in the frame).
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
         frame(1 / 60.f);
     }
 

@@ -80,8 +80,12 @@ TEST_F(ContactListenerTest, HarpoonsAndDartsOnStone) {
             EXPECT_EQ(effects->countOf("bulletHit"), 1u);
         }
         EXPECT_EQ(effects->countOf("sparks"), c.sparks ? 1u : 0u) << c.kind << " " << c.speed;
-        if (c.kind == 0) EXPECT_TRUE(playedSound("wpn_harpoon_hit_rock_01.aifc"));
-        if (c.kind == 5) EXPECT_TRUE(bullet->spent);
+        if (c.kind == 0) {
+            EXPECT_TRUE(playedSound("wpn_harpoon_hit_rock_01.aifc"));
+        }
+        if (c.kind == 5) {
+            EXPECT_TRUE(bullet->spent);
+        }
         bullet->mainBody->SetLinearVelocity(b2Vec2(0, 0));
         bullet->stopped = true;
     }
@@ -190,7 +194,9 @@ TEST_F(ContactListenerTest, HarpoonIntoAZombie) {
         for (int i = 0; i < 3; ++i) step();
         EXPECT_EQ(zombie->_harpooned, c.harpooned) << c.name;
         EXPECT_EQ(effects->countOf("sparks") > 0, c.sparks) << c.name;
-        if (c.hitPoints == 0) EXPECT_FALSE(harpoon->hitRegistered) << c.name;
+        if (c.hitPoints == 0) {
+            EXPECT_FALSE(harpoon->hitRegistered) << c.name;
+        }
         harpoon->stopped = true;
     }
 }

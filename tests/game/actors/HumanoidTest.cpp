@@ -401,7 +401,9 @@ TEST_F(HumanoidTest, RagdollOnceWithFrozenJoints) {
             auto* joint = static_cast<b2RevoluteJoint*>(e->joint);
             if (joint->GetBodyB() != zombie->_mainBody) continue;
             EXPECT_EQ(joint->IsLimitEnabled(), c.frozen);
-            if (c.frozen) EXPECT_NEAR(joint->GetUpperLimit(), c.limit, 1e-6f);
+            if (c.frozen) {
+                EXPECT_NEAR(joint->GetUpperLimit(), c.limit, 1e-6f);
+            }
         }
         run(30, {zombie});
     }

@@ -44,6 +44,7 @@ protected:
         setDeviceClock(nullptr);
         world->SetContactListener(nullptr);
         listener.reset();
+        controls.reset(); // before the fixture counts what is left
         ActorWorldFixture::TearDown();
         // The sound device closes with the test, not at the process exit
         // (where the audio library's own cleanup can trip on it).

@@ -95,6 +95,9 @@ protected:
     }
 
     void TearDown() override {
+        // Let go before the fixture counts what is left.
+        controls.reset();
+        actor.reset();
         ActorWorldFixture::TearDown();
         // The sound device closes with the test, not at the process exit
         // (where the audio library's own cleanup can trip on it).
@@ -191,7 +194,9 @@ TEST_F(PlayerJetpackTest, RiseSpeedCapsAndBoost) {
             actor->_mainBody->SetLinearVelocity(b2Vec2(0, rising));
             jetpack.step(*actor, controls.get(), pose, 0, actor->getPosition(), nullptr);
             EXPECT_LE(actor->_mainBody->GetLinearVelocity().y, r.cap + 1e-4f) << rising;
-            if (rising > r.cap) EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, r.cap, 1e-4f);
+            if (rising > r.cap) {
+                EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, r.cap, 1e-4f);
+            }
         }
     }
     // Above 250 the boosted cap relaxes by 0.2 per frame.
@@ -260,8 +265,12 @@ TEST_F(PlayerJetpackTest, CityJetpackFadesUnderTheCeilingAndHovers) {
         if (n == 1 || n == 15) actor->_mainBody->SetLinearVelocity(b2Vec2(0, -6));
         const size_t before = played.size();
         jetpack.step(*actor, controls.get(), pose, 0, actor->getPosition(), nullptr);
-        if (n == 1) EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, -6.0f / 30, 1e-4f);
-        if (n == 15) EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, -3.0f, 1e-4f);
+        if (n == 1) {
+            EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, -6.0f / 30, 1e-4f);
+        }
+        if (n == 15) {
+            EXPECT_NEAR(actor->_mainBody->GetLinearVelocity().y, -3.0f, 1e-4f);
+        }
         if (played.size() > before) stopSteps.push_back(n);
     }
     EXPECT_EQ(stopSteps, (std::vector<int>{28, 29}));

@@ -82,7 +82,9 @@ TEST_F(RopeAndHolderTest, RopeLayoutByTuning) {
         }
         EXPECT_FLOAT_EQ(harpoon->ropeSegments[0]->segmentBody->GetAngle(), float(M_PI / 2));
         EXPECT_NEAR(halfLength(harpoon->ropeSegments[4]->segmentBody), 0.5f, 1e-4f);
-        if (c.links > 5) EXPECT_NEAR(halfLength(harpoon->ropeSegments[5]->segmentBody), c.linkFiveHalf, 1e-4f);
+        if (c.links > 5) {
+            EXPECT_NEAR(halfLength(harpoon->ropeSegments[5]->segmentBody), c.linkFiveHalf, 1e-4f);
+        }
         for (int i = 0; i < 30; ++i) step();
         // Destroying a link clears its drawer's pointers, and the next
         // drawer's hinge that the world takes with it.

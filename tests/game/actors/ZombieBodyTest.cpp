@@ -30,7 +30,9 @@ TEST_F(ZombieBodyTest, AKindTwoHumanoidWithItsRecord) {
         keep.push_back(z);
         EXPECT_EQ(z->_maxArmour, armorHitPoints(armorType)) << armorType;
         EXPECT_EQ(z->_armoured, armorHitPoints(armorType) > 0) << armorType;
-        if (z->_armoured) EXPECT_EQ(z->_armourType, armorType);
+        if (z->_armoured) {
+            EXPECT_EQ(z->_armourType, armorType);
+        }
     }
     EXPECT_EQ(Zombie::create(world.get(), Vec2(0, 40), nullptr, 5), nullptr);
     EXPECT_EQ(Zombie::create(nullptr, Vec2(0, 40), record, 5), nullptr);

@@ -1724,7 +1724,9 @@ TEST_F(ButtonsTest, EveryTypeIsBuiltAsTheCatalogueSays) {
         else if (row.caption == C::Literal)
             expected = row.text;
         EXPECT_EQ(caption->getText(), expected);
-        if (row.caption == C::TextKey) EXPECT_NE(caption->getText(), row.text) << "key missing from the text table";
+        if (row.caption == C::TextKey) {
+            EXPECT_NE(caption->getText(), row.text) << "key missing from the text table";
+        }
     }
 }
 
@@ -1761,7 +1763,9 @@ TEST_F(ButtonsTest, SpecialCaptionsAndShines) {
         EXPECT_EQ(caption->getPosition(), c.position);
         ASSERT_NE(caption->getLabel(), nullptr);
         EXPECT_FLOAT_EQ(caption->getLabel()->getAnchorPoint().x, c.alignmentAnchorX ? 0.5f : 0.0f);
-        if (button->caption) EXPECT_EQ(caption->getLabel()->getColor(), c.colour);
+        if (button->caption) {
+            EXPECT_EQ(caption->getLabel()->getColor(), c.colour);
+        }
     }
     EXPECT_EQ(ButtonGraphics::create(71)->caption->getText(), " ");
 }

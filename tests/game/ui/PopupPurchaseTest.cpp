@@ -216,7 +216,9 @@ TEST_F(PopupPurchaseTest, PurchaseTable) {
             EXPECT_EQ(seen.kind, c.kind);
             EXPECT_EQ(seen.amount, c.amount);
             EXPECT_EQ(seen.hasShortfall, c.hasShortfall);
-            if (c.hasShortfall) EXPECT_EQ(seen.shortfall, (std::array<int, 4>{c.powerShort, 0, 0, 0}));
+            if (c.hasShortfall) {
+                EXPECT_EQ(seen.shortfall, (std::array<int, 4>{c.powerShort, 0, 0, 0}));
+            }
             // The opener shows its own popup over this one.
             EXPECT_TRUE(popup->isInputLocked());
         }

@@ -1,0 +1,37 @@
+// What the game's test programs add to the shared-view fixture.
+//
+// Process-wide services, made before the baseline of the leak count: each is
+// a singleton that holds engine objects for the life of the program.
+//
+// Test state, let go at the end of each test before the count: the singletons
+// that load the save records of the test's own folder and keep listeners and
+// timers while they live. The next use in a later test loads them again from
+// that test's folder. Whatever else a test leaves behind still counts.
+
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/online/FyberHelper.h"
+#include "game/online/GameCenterHelper.h"
+#include "support/DirectorTest.h"
+
+namespace gx::test {
+namespace {
+
+// The sound layer is a node the game keeps for its updates.
+void makeSoundLayer() {
+    SoundPlayer::getInstance();
+}
+
+// Game data listens for the trips to the background and counts play time
+// every frame; the video and achievement helpers wait for server answers.
+void endSavedState() {
+    FyberHelper::destroyInstance();
+    GameCenterHelper::destroyInstance();
+    GameData::destroyInstance();
+}
+
+const ProcessWideService soundLayer(&makeSoundLayer);
+const TestStateReset savedState(&endSavedState);
+
+} // namespace
+} // namespace gx::test
