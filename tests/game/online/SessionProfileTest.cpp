@@ -16,13 +16,12 @@
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
-#include "tools/gameserver/GameServer.h"
+#include "support/game/LocalGameServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 namespace gx::test {
@@ -32,18 +31,8 @@ class SessionProfileTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        gameserver::ServerOptions options;
-        options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            serverLog.push_back(line);
-        };
-        server = std::make_unique<gameserver::GameServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        OnlineSettings settings;
-        settings.gameServer = server->baseUrl() + "/";
-        OnlineSettings::set(settings);
-        online::setNetworkTest([] { return true; });
+        ASSERT_TRUE(server.start(&error)) << error;
         // Every question of the profile download is answered "overwrite".
         setNativeDialogHandler([this](const std::string& title, const std::string&, const std::string&,
                                       const std::string&, NativeDialogCallback callback) {
@@ -54,7 +43,7 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(idle());
-        server->stop();
+        server.stop();
         OnlineTest::TearDown();
     }
 
@@ -82,9 +71,7 @@ protected:
         return [this](const ErrorNetMsg& m) { results.push_back(m); };
     }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex logMutex;
-    std::vector<std::string> serverLog;
+    LocalGameServer server;
     std::vector<std::string> dialogs;
     std::vector<ErrorNetMsg> results;
 };
@@ -189,8 +176,7 @@ TEST_F(SessionProfileTest, BindingOwnAndExistingAccounts) {
     NetDataMgr::getInstance()->requestAccountPerfect(recorder());
     ASSERT_TRUE(idle());
     EXPECT_EQ(results.back().type, 0);
-    std::lock_guard<std::mutex> lock(logMutex);
-    for (const auto& line : serverLog) EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;
+    for (const auto& line : server.log()) EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;
 }
 
 } // namespace

@@ -18,12 +18,9 @@
 #include "game/online/QMStorageCloud.h"
 #include "game/ui/BuyButton.h"
 #include "support/TempFolder.h"
-#include "tools/gameserver/GameServer.h"
+#include "support/game/LocalGameServer.h"
 
-#include <chrono>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace gx::test {
 namespace {
@@ -34,18 +31,8 @@ protected:
         PopupTest::SetUp();
         folder = makeTempDir("serverbuy");
         FileUtils::getInstance()->setWritablePath(folder);
-        gameserver::ServerOptions options;
-        options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            serverLog.push_back(line);
-        };
-        server = std::make_unique<gameserver::GameServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        OnlineSettings settings;
-        settings.gameServer = server->baseUrl() + "/";
-        OnlineSettings::set(settings);
-        online::setNetworkTest([] { return true; });
+        ASSERT_TRUE(server.start(&error)) << error;
         restartGame();
         PopupController::setPlutoniumPurchases(nullptr); // the server client
         setTipsHandler([this](const std::string& text) { tips.push_back(text); });
@@ -54,9 +41,7 @@ protected:
         setTipsHandler(nullptr);
         popup.reset();
         restartGame();
-        online::setNetworkTest(nullptr);
-        OnlineSettings::set(OnlineSettings());
-        server->stop();
+        server.stop();
         removeTree(folder);
         PopupTest::TearDown();
     }
@@ -67,22 +52,10 @@ protected:
         GameData::destroyInstance();
         QMNSUD::unload();
     }
-    // Frames with real time between them until the condition holds.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            frame(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return pumpFramesUntil([this] { frame(1.0f / 60); }, done, seconds);
     }
-    int serverCalls(const std::string& path) {
-        std::lock_guard<std::mutex> lock(logMutex);
-        int n = 0;
-        for (const auto& line : serverLog) n += line.find(path) != std::string::npos;
-        return n;
-    }
+    int serverCalls(const std::string& path) const { return server.calls(path); }
     // A new player with 500 plutonium in the save: the server account is
     // made from it.
     void signIn() {
@@ -101,9 +74,7 @@ protected:
     }
 
     std::string folder;
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex logMutex;
-    std::vector<std::string> serverLog;
+    LocalGameServer server;
     std::shared_ptr<TestPopup> popup;
     std::vector<std::string> tips;
 };
@@ -143,7 +114,7 @@ TEST_F(ServerPurchaseTest, UnansweredOrderStaysAndTheNextPressAsksAboutIt) {
     openPopup();
     popup->addBuyButton(51, 9, 80);
     popup->getButtonDataWithId(9)->productId = "product0001";
-    server->stop(); // the order cannot reach the server
+    server.stopServing(); // the order cannot reach the server
     tap(1, centre);
     ASSERT_TRUE(pumpUntil([this] { return !tips.empty(); }, 30));
     EXPECT_TRUE(popup->purchases.empty());
