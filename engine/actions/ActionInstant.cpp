@@ -178,7 +178,7 @@ __GXCallFuncO* __GXCallFuncO::create(Ref* selectorTarget, SelectorTypeO selector
 }
 
 bool __GXCallFuncO::initWithTarget(Ref* selectorTarget, SelectorTypeO selector, Ref* object) {
-    CallFunc::initWithTarget(selectorTarget);
+    if (!CallFunc::initWithTarget(selectorTarget)) return false;
     setObject(object);
     _callFuncO = selector;
     return true;

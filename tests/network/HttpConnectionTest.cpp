@@ -416,8 +416,11 @@ TEST_F(HttpConnectionTest, RedirectToAnotherOriginDropsCredentials) {
         EXPECT_EQ(bodyOf(c), k.seen);
     }
     // The first host saw the credentials on every first hop.
-    for (const auto& r : server.requests())
-        if (r.target != "/landing") EXPECT_EQ(r.header("Authorization"), "Bearer t0ken") << r.target;
+    for (const auto& r : server.requests()) {
+        if (r.target != "/landing") {
+            EXPECT_EQ(r.header("Authorization"), "Bearer t0ken") << r.target;
+        }
+    }
     // The other hosts never saw them, but did get the caller's other fields.
     for (const auto* s : {&other, &otherPort}) {
         ASSERT_GT(s->requestCount(), 0u);

@@ -187,7 +187,9 @@ TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerPassesTheStandInForTheKioskTo
     const std::string first = readAll(dir + "splash.png"), second = readAll(dir + "menu.png");
     EXPECT_EQ(first.substr(1, 3), "PNG");
     EXPECT_EQ(second.substr(1, 3), "PNG");
-    if (splashStillUp) EXPECT_NE(first, second);
+    if (splashStillUp) {
+        EXPECT_NE(first, second);
+    }
 }
 
 } // namespace

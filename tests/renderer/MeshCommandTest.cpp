@@ -97,7 +97,9 @@ protected:
                                                     sizeof(MeshVertex), offsetof(MeshVertex, color)));
         EXPECT_FALSE(binding->setVertexAttribPointer("a_missing", 1, GL_FLOAT, false, 4, 0));
         EXPECT_EQ(binding->getVertexAttribsFlags(), GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
-        if (GetParam()) EXPECT_TRUE(binding->buildVertexArray());
+        if (GetParam()) {
+            EXPECT_TRUE(binding->buildVertexArray());
+        }
         for (int i = 0; i < passCount; ++i) {
             RenderPass* pass = RenderPass::create(technique, state);
             pass->setVertexAttributeBinding(binding);
@@ -129,7 +131,9 @@ TEST_P(MeshCommandTest, MeshDrawsThroughTheRendererWithItsProgramStateAttributes
     EXPECT_EQ(renderer->getDrawnVertices(), 6);
     // The batch was closed at the end of the queue.
     EXPECT_EQ(renderer->getLastBatchedMeshCommand(), nullptr);
-    if (GetParam()) EXPECT_NE(mesh.getVertexArrayObject(), 0u);
+    if (GetParam()) {
+        EXPECT_NE(mesh.getVertexArrayObject(), 0u);
+    }
     mesh.releaseVertexArray();
     EXPECT_EQ(mesh.getVertexArrayObject(), 0u);
 }

@@ -149,7 +149,9 @@ TEST_F(PlayerUpdateTest, AimAngleFromTheHud) {
         frames(1);
         EXPECT_FLOAT_EQ(p->_aimAngle, row.expected) << row.name;
         EXPECT_FLOAT_EQ(p->_previousAimAngle, before) << row.name;
-        if (row.expected == -1 && row.hud != -1) EXPECT_FALSE(p->laserSightOn) << row.name;
+        if (row.expected == -1 && row.hud != -1) {
+            EXPECT_FALSE(p->laserSightOn) << row.name;
+        }
         p->setControls(nullptr);
         p->actorDied();
         p->removeFromParent();

@@ -86,7 +86,9 @@ TEST_F(ChallengeTest, GeneratorAvoidsRecentKindsAndScalesTargets) {
         EXPECT_GT(item->type, 5);
         EXPECT_NE(item->type, 12);
         EXPECT_EQ(item->difficulty, item->type == 14 ? 1 : 2) << "five completed normal challenges";
-        if (item->type == 11) EXPECT_TRUE(item->target == 1680 || item->target == 1920) << item->target;
+        if (item->type == 11) {
+            EXPECT_TRUE(item->target == 1680 || item->target == 1920) << item->target;
+        }
     }
     DebugVariables::getInstance()->challengeListDefault = true;
     data->setPlayerLevel(1);

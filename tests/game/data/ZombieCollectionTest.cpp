@@ -177,7 +177,9 @@ TEST_F(ZombieCollectionTest, FeedingRaisesLevels) {
         EXPECT_EQ(target->exp, c.expectExp) << c.level;
         EXPECT_EQ(preview, c.expectLevel - c.level);
         EXPECT_EQ(data->getZombieCollection().size(), before - foods.size());
-        if (c.level == 10) EXPECT_EQ(statSum(*target), statsBefore);
+        if (c.level == 10) {
+            EXPECT_EQ(statSum(*target), statsBefore);
+        }
     }
     auto super1 = zombie(2001, 1, 5);
     data->rollZombieStats(*super1);

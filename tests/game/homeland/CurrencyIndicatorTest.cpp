@@ -260,7 +260,10 @@ TEST_F(CurrencyIndicatorTest, SlidesIntoTheCornerRowAndBack) {
 TEST_F(CurrencyIndicatorTest, PopupBaseHoldsCoinsBackUntilTheyArrive) {
     GameData::getInstance()->setCash(900);
     ASSERT_NE(make(false), nullptr);
-    auto popup = open({1, Size(300, 200)});
+    TestPopup::Config config;
+    config.type = 1;
+    config.size = Size(300, 200);
+    auto popup = open(config);
     ASSERT_NE(popup, nullptr);
     popup->setCurrencyIndicator(indicator);
     EXPECT_EQ(popup->getCashIconWorldPosition(), indicator->convertToWorldSpace(Vec2(150, 290)));

@@ -153,7 +153,10 @@ TEST_F(MachinePartsIndicatorTest, IncomingCountsTakeOnlyPositiveAmountsAndNeverG
 
 TEST_F(MachinePartsIndicatorTest, PopupBaseAimsAtItsIconsAndHoldsPartsBack) {
     ASSERT_NE(makeStrip(), nullptr);
-    auto popup = open({1, Size(300, 200)});
+    TestPopup::Config config;
+    config.type = 1;
+    config.size = Size(300, 200);
+    auto popup = open(config);
     ASSERT_NE(popup, nullptr);
     popup->setMachinePartsIndicator(strip);
     using R = MachinePartsIndicator;

@@ -247,7 +247,10 @@ TEST_F(UIHintBubbleTest, OpensInAFifthOfASecondAndClosingRemovesIt) {
 }
 
 TEST_F(UIHintBubbleTest, PopupShowsBubblesOnItsFrameAndClosesThemOnTheNextTouch) {
-    auto popup = open({1, Size(300, 200)});
+    TestPopup::Config config;
+    config.type = 1;
+    config.size = Size(300, 200);
+    auto popup = open(config);
     ASSERT_NE(popup, nullptr);
     const Vec2 spot(200, 180);
     popup->showHintBubble("Hint one", spot);
