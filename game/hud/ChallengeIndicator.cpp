@@ -16,6 +16,12 @@ std::shared_ptr<ChallengeIndicator> ChallengeIndicator::create(bool gameVariant)
     return held;
 }
 
+ChallengeIndicator::~ChallengeIndicator() {
+    for (gx::Node* piece :
+         {_container.get(), static_cast<gx::Node*>(_activeIcon.get()), static_cast<gx::Node*>(_inactiveIcon.get())})
+        if (piece) piece->stopAllActions();
+}
+
 bool ChallengeIndicator::initWithVariant(bool gameVariant) {
     if (!gx::Node::init()) return false;
     _container = qm_node_allocator<gx::Node>::hold(gx::Node::create());

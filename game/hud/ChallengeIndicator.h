@@ -19,6 +19,10 @@ public:
     static constexpr int kPopTag = 450;
 
     static std::shared_ptr<ChallengeIndicator> create(bool gameVariant);
+    // Stops what still runs on the pieces: the endless rocking and the pops
+    // start at once, and on pieces that never entered a scene (so were never
+    // cleaned up) the action manager would hold them for ever.
+    ~ChallengeIndicator() override;
     bool initWithVariant(bool gameVariant);
 
     void activate(bool immediately);

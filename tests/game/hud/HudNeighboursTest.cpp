@@ -209,6 +209,25 @@ TEST_F(HudTest, ChallengeIndicatorStates) {
     EXPECT_EQ(pointer->getParent(), nullptr);
 }
 
+// A pointer made for a level and dropped before it was ever shown (its
+// rocking and pops started at once, on pieces that never ran) goes with all
+// its pieces and actions.
+TEST_F(HudTest, ChallengeIndicatorNeverShownLeavesNothingBehind) {
+    // The sprites' shared drawing state is made on first use and kept.
+    ASSERT_NE(ChallengeIndicator::create(true), nullptr);
+    drainPool();
+    const std::size_t before = gx::Ref::getLiveObjectCount();
+    for (bool game : {true, false}) {
+        auto pointer = ChallengeIndicator::create(game);
+        ASSERT_NE(pointer, nullptr);
+        pointer->animateIn();
+        pointer->activate(false);
+        EXPECT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(pointer->getContainer()), 0u);
+    }
+    drainPool();
+    EXPECT_EQ(gx::Ref::getLiveObjectCount(), before);
+}
+
 TEST_F(HudTest, WeaponChangeFlourish) {
     auto indicator = placed(WeaponChangeIndicator::create());
     indicator->weaponChanged(4);
