@@ -245,7 +245,9 @@ TEST_F(PlayerAccessoriesTest, EveryPieceIsMadeAndDrawnInItsPlace) {
             EXPECT_EQ(sprite->getPosition(), piece.at);
             EXPECT_EQ(sprite->getLocalZOrder(), piece.z);
             EXPECT_FLOAT_EQ(sprite->getRotation(), piece.rotation);
-            if (piece.field) EXPECT_EQ((p.get()->*piece.field).get(), sprite);
+            if (piece.field) {
+                EXPECT_EQ((p.get()->*piece.field).get(), sprite);
+            }
             // Drawn where the layer and its place put it, picture and all. A
             // piece under others (a hat under its band, a cape behind the
             // body) is seen with everything else of the player aside.

@@ -160,7 +160,9 @@ TEST_F(PlayerSecondaryMotionTest, GoatSkewStaysBoundedAtAnySpeed) {
             EXPECT_FLOAT_EQ(skew, std::max(-20.0f, std::min(20.0f, -7 * p->_accessorySwingOffset.x)));
             widest = std::max(widest, std::fabs(skew));
         }
-        if (std::fabs(vx) >= 30) EXPECT_FLOAT_EQ(widest, 20.0f) << "fast enough to reach the bound";
+        if (std::fabs(vx) >= 30) {
+            EXPECT_FLOAT_EQ(widest, 20.0f) << "fast enough to reach the bound";
+        }
         // The goat's beard keeps upright against the upper body's tilt.
         p->_frontLayer->setRotation(12);
         p->updateSecondaryMotion();
@@ -193,7 +195,9 @@ TEST_F(PlayerSecondaryMotionTest, SwingAmountsStepPerStepOrPerFrameTime) {
         EXPECT_NEAR(p->_accessorySwingAmount, c.afterOneStep, 1e-6f);
         for (int i = 0; i < 100; ++i) p->updateSecondaryMotion();
         EXPECT_LE(p->_accessorySwingAmount, 1.0f) << "at most 1";
-        if (std::fabs(c.moving) > 0.5f) EXPECT_FLOAT_EQ(p->_accessorySwingAmount, 1.0f);
+        if (std::fabs(c.moving) > 0.5f) {
+            EXPECT_FLOAT_EQ(p->_accessorySwingAmount, 1.0f);
+        }
         // Standing, it shrinks from a known value: 0.05 a step (lantern) or
         // 0.05 F (the others), never below 0.
         p->_accessorySwingAmount = 0.06f;
