@@ -121,6 +121,11 @@ std::shared_ptr<PopupZombieConjure> PopupZombieConjure::create(int mode, const Z
     return qm_node_allocator<PopupZombieConjure>::create(mode, zombies);
 }
 
+PopupZombieConjure::~PopupZombieConjure() {
+    // After a normal exit this finds nothing left to stop.
+    if (_frame) _frame->cleanup();
+}
+
 void PopupZombieConjure::setCardPopupFactory(CardPopupFactory factory) {
     cardPopupFactory() = std::move(factory);
 }

@@ -67,6 +67,10 @@ public:
     // Mode 1 summons once, mode 2 ten times. Null when the popup base cannot
     // initialise.
     static std::shared_ptr<PopupZombieConjure> create(int mode, const ZombieList& zombies);
+    // Stops what init and layoutIcons started on the content (the offer's
+    // pulse, the cards popping in): a popup that never entered a scene was
+    // never cleaned up, and those actions would keep its pieces alive.
+    ~PopupZombieConjure() override;
     // The popup a tapped card opens (the zombie level-up popup); none by
     // default.
     static void setCardPopupFactory(CardPopupFactory factory);

@@ -282,6 +282,10 @@ TEST_F(PopupZombieConjureTest, ConfirmedOrdersSummonIntoTheCollectionWithoutAPop
 
 TEST_F(PopupZombieConjureTest, ATappedCardOpensItsPopupAndLocksThisOneUntilItCloses) {
     std::vector<std::shared_ptr<StoredZombiesDataObject>> asked;
+    // Every card popup made is kept until the test ends: one let go inside the
+    // touch that opens the next would leave its listeners to the dispatcher
+    // until their events come again, and the count would see them.
+    std::vector<std::shared_ptr<TestPopup>> made;
     std::shared_ptr<TestPopup> child;
     PopupZombieConjure::setCardPopupFactory([&](const std::shared_ptr<StoredZombiesDataObject>& z) {
         asked.push_back(z);
@@ -289,6 +293,7 @@ TEST_F(PopupZombieConjureTest, ATappedCardOpensItsPopupAndLocksThisOneUntilItClo
         config.type = 15;
         config.size = Size(200, 200);
         child = TestPopup::create(config);
+        made.push_back(child);
         return child;
     });
     auto shown = zombie(141, 2, 2);
