@@ -17,15 +17,12 @@
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/ui/BuyButton.h"
-#include "tools/gameserver/GameServer.h"
+#include "support/game/LocalGameServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace gx::test {
 namespace {
@@ -46,9 +43,7 @@ protected:
         popup.reset();
         NetDataMgr::resetForTests();
         QMStorageCloud::destroyInstance();
-        online::setNetworkTest(nullptr);
-        OnlineSettings::set(OnlineSettings());
-        if (server) server->stop();
+        server.stop();
         removeTree(_rulesFolder);
         _saved.reset();
         PopupTest::TearDown();
@@ -62,13 +57,8 @@ protected:
                                      : R"({"products": {"product0001": {"price": 80}}})");
         gameserver::ServerOptions options;
         options.rulesFile = rules;
-        server = std::make_unique<gameserver::GameServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        OnlineSettings settings;
-        settings.gameServer = server->baseUrl() + "/";
-        OnlineSettings::set(settings);
-        online::setNetworkTest([] { return true; });
+        ASSERT_TRUE(server.start(options, &error)) << error;
         NetDataMgr::resetForTests();
         QMStorageCloud::destroyInstance();
         PopupController::setPlutoniumPurchases(nullptr); // the server client
@@ -83,13 +73,7 @@ protected:
         ASSERT_TRUE(pumpUntil([] { return GameDataNew::getInstance()->getJewelCount() == 500; }));
     }
     bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            frame(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return pumpFramesUntil([this] { frame(1.0f / 60); }, done, seconds);
     }
     void openConjure() {
         auto first = std::make_shared<StoredZombiesDataObject>();
@@ -107,7 +91,7 @@ protected:
         return buy->getParent()->convertToWorldSpace(buy->getPosition());
     }
 
-    std::unique_ptr<gameserver::GameServer> server;
+    LocalGameServer server;
     std::shared_ptr<PopupZombieConjure> popup;
     std::vector<std::string> tips;
     std::vector<std::string> sounds;
