@@ -253,12 +253,12 @@ void PixelTest::SetUp() {
     director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
 }
 
-void PixelTest::showScene(gx::Scene* scene) {
+void DirectorTest::showScene(gx::Scene* scene, float dt) {
     if (director->getRunningScene())
         director->replaceScene(scene);
     else
         director->runWithScene(scene);
-    frame(0);
+    frame(dt);
 }
 
 } // namespace gx::test

@@ -63,6 +63,9 @@ protected:
     // Swaps in an empty scene and runs a frame (pool drained), so the scene
     // before it exits and is cleaned up now, while the test still exists.
     void replaceWithEmptyScene();
+    // Makes `scene` the running scene (run, or replace the one an earlier
+    // test left) and renders the frame in which the switch happens.
+    void showScene(gx::Scene* scene, float dt = 0);
     // Ticks the scheduler alone (timers, per-frame updates and actions).
     void tick(float dt);
     // Empties the autorelease pool: objects nobody retained go now.
@@ -116,10 +119,6 @@ std::array<int, 3> screenRGB(int x, int y);
 class PixelTest : public DirectorTest {
 protected:
     void SetUp() override;
-
-    // Makes `scene` the running scene (run or replace) and renders the frame
-    // in which the switch happens.
-    void showScene(gx::Scene* scene);
 };
 
 } // namespace gx::test

@@ -57,11 +57,7 @@ protected:
         scene->addChild(level.get());
         // An earlier test of the program leaves its empty scene running:
         // replaced, this one runs too (the switch happens in the frame).
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1 / 60.f);
+        showScene(scene, 1 / 60.f);
     }
 
     void TearDown() override {

@@ -802,11 +802,7 @@ TEST_F(CapturingNetPixels, KnotsAndStrandsAreDrawnWhereTheBodiesAre) {
     Scene* shown = Scene::create();
     level->removeFromParent();
     shown->addChild(level.get());
-    if (director->getRunningScene())
-        director->replaceScene(shown);
-    else
-        director->runWithScene(shown);
-    frame(0);
+    showScene(shown, 0);
     ASSERT_EQ(director->getRunningScene(), shown);
     const float s = float(glContext()->width()) / kWinWidth;
     auto at = [&](Vec2 p) { return screenRGB(int(std::lround(p.x * s)), int(std::lround(p.y * s))); };

@@ -72,13 +72,7 @@ protected:
     }
     // The loading scene, once it is the running scene.
     LoaderScene* runningLoader() const { return dynamic_cast<LoaderScene*>(director->getRunningScene()); }
-    void startOn(Scene* scene) {
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
-    }
+    void startOn(Scene* scene) { showScene(scene, 1.0f / 60); }
     // A texture in the cache under a name, as if its file had been loaded.
     void cacheTexture(const std::string& key) {
         Image* image = new Image();

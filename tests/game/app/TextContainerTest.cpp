@@ -24,8 +24,7 @@ protected:
         DirectorTest::SetUp();
         GameSettings::destroyInstance();
         scene = Scene::create();
-        director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
     }
     void TearDown() override {
         replaceWithEmptyScene();

@@ -54,11 +54,7 @@ TEST_F(DataNodeTest, IntegerTweenTruncatesTowardZeroAndEndsExactly) {
 
 TEST_F(DataNodeTest, IntegerTweenRunsAsAnAction) {
     auto* scene = Scene::create();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
-    frame(1.0f / 60);
+    showScene(scene, 1.0f / 60);
     auto node = DataNode::create();
     scene->addChild(node.get());
     node->runAction(ActionTween::create(0.5f, "integer", 0, 100));

@@ -41,8 +41,7 @@ protected:
         FrontGraphicsHolder::setInstance(holder);
         scene = Scene::create();
         scene->addChild(holder.get());
-        director->runWithScene(scene);
-        frame(1 / 60.f);
+        showScene(scene, 1 / 60.f);
     }
     void TearDown() override {
         replaceWithEmptyScene();

@@ -28,11 +28,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         // Actions and updates run on nodes of the running scene.
         auto* scene = Scene::create();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
         scene->addChild(controller.get());
     }
     void TearDown() override {

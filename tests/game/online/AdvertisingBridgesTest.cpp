@@ -120,8 +120,7 @@ class VideoBridgeTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->runWithScene(Scene::create());
-        frame(1.f / 60);
+        showScene(Scene::create(), 1.f / 60);
         setVideoAdCallbacks([this] { events.push_back("loaded"); }, [this] { events.push_back("failed"); },
                             [this] { events.push_back("started"); },
                             [this](bool watched) { events.push_back(watched ? "finished(true)" : "finished(false)"); });

@@ -35,11 +35,7 @@ protected:
         DirectorTest::SetUp();
         setUpOnline();
         scene = gx::Scene::create();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
         online::setNetworkTest([this] { return network; });
         online::setWarningPopupFactory([this](online::WarningKind kind, const std::string& text) {
             warnings.emplace_back(kind, text);

@@ -47,8 +47,7 @@ protected:
         FileUtils::getInstance()->setWritablePath(folder);
         setNow(kNow);
         setClockOffset(0.0);
-        director->runWithScene(Scene::create());
-        frame(1.f / 60);
+        showScene(Scene::create(), 1.f / 60);
         FyberHelper::destroyInstance();
     }
     void TearDown() override {

@@ -53,11 +53,7 @@ protected:
         for (const char* sheet : {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         scene = Scene::create();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
 
         // The scene's own touch handling, below the overlay.
         below = Node::create();

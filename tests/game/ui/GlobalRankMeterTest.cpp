@@ -52,11 +52,7 @@ protected:
         _resources = std::make_unique<ResourceScope>(std::vector<std::string>{"competition_assets.plist"});
         GameSettings::getInstance()->language = "en";
         scene = Scene::create();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
     }
     void TearDown() override {
         replaceWithEmptyScene();

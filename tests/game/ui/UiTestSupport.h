@@ -35,11 +35,7 @@ protected:
         for (const char* group : {"general_hud_assets", "popup_assets", "popup_assets_3"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(group) + ".plist");
         scene = Scene::create();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        frame(1.0f / 60);
+        showScene(scene, 1.0f / 60);
     }
 
     void TearDown() override {
