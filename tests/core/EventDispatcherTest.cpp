@@ -247,18 +247,23 @@ TEST_F(EventDispatcherTest, PendingListenerRemovedIsReleasedAtOnce) {
     late->release();
 }
 
-TEST_F(EventDispatcherTest, OtherIdRemovedDuringDeliveryIsErasedAtItsOwnNextDelivery) {
+TEST_F(EventDispatcherTest, OtherIdRemovedDuringDeliveryIsReleasedWhenTheDeliveryEnds) {
+    // A listener of an id that may never be delivered again (a label's
+    // font-atlas listeners, removed when a touch handler destroys the label)
+    // must not wait for that id's next delivery to be let go.
     auto* other = add("other", 1, "other");
     other->retain();
     PoolManager::getInstance()->getCurrentPool()->clear(); // counts: ours and the dispatcher's
-    dispatcher->addCustomEventListener("ev", [&](EventCustom*) { dispatcher->removeEventListener(other); });
+    dispatcher->addCustomEventListener("ev", [&](EventCustom*) {
+        dispatcher->removeEventListener(other);
+        EXPECT_EQ(other->getReferenceCount(), 2u) << "still held while the delivery runs";
+    });
     dispatcher->dispatchCustomEvent("ev");
-    EXPECT_EQ(other->getReferenceCount(), 2u) << "kept in its list until 'other' is delivered";
-    EXPECT_TRUE(dispatcher->hasEventListener("other"));
+    EXPECT_EQ(other->getReferenceCount(), 1u) << "released as the outermost delivery ended";
+    EXPECT_FALSE(dispatcher->hasEventListener("other"));
     dispatcher->dispatchCustomEvent("other");
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(other->getReferenceCount(), 1u);
-    EXPECT_FALSE(dispatcher->hasEventListener("other"));
+    EXPECT_TRUE(dispatcher->hasEventListener("ev"));
     other->release();
 }
 

@@ -856,11 +856,24 @@ void EventDispatcher::cleanUpAfterDispatch(Event* event) {
     if (_dispatchDepth > 1) {
         return;
     }
-    if (event->getType() == Event::Type::TOUCH) {
-        cleanUpListenersOfId(EventListener::touchOneByOneId());
-        cleanUpListenersOfId(EventListener::touchAllAtOnceId());
-    } else {
-        cleanUpListenersOfId(listenerIdForEvent(event));
+    // Every list, not only the delivered event's: a listener removed during
+    // the delivery may belong to any id (a label destroyed by a touch handler
+    // takes its font-atlas listeners with it), and one left in a list whose
+    // event never comes again would be kept for good. The ids are gathered
+    // first: a released listener may call back into the dispatcher.
+    (void)event;
+    std::vector<std::string> withRemoved;
+    auto hasRemoved = [](const std::vector<EventListener*>* listeners) {
+        return listeners && std::any_of(listeners->begin(), listeners->end(),
+                                        [](const EventListener* l) { return !l->isRegistered(); });
+    };
+    for (const auto& entry : _listenerMap) {
+        if (hasRemoved(entry.second->getSceneGraphListeners()) || hasRemoved(entry.second->getFixedListeners())) {
+            withRemoved.push_back(entry.first);
+        }
+    }
+    for (const auto& id : withRemoved) {
+        cleanUpListenersOfId(id);
     }
 
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {

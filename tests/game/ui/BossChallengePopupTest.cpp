@@ -55,6 +55,24 @@ struct SummonRecord {
     std::size_t count = 0;
 };
 
+// The area request shows the game's shared loader icon, one sprite kept for
+// the life of the program; made before the leak count's baseline like the
+// other process-wide services, so the test that first shows it is not blamed.
+void makeLoaderIcon() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    auto* files = FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    files->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("general_hud_assets.plist");
+    showSmallLoaderIcon(false);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("general_hud_assets.plist");
+    files->setSearchPaths(paths);
+    files->purgeCachedEntries();
+}
+const ProcessWideService loaderIcon(&makeLoaderIcon);
+
 class BossChallengePopupTest : public PopupTest {
 protected:
     void SetUp() override {
