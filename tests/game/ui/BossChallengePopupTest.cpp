@@ -36,13 +36,10 @@
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/ScalableBgSprite.h"
 #include "game/ui/ScrollController.h"
-#include "tools/gameserver/GameServer.h"
+#include "support/game/LocalGameServer.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace gx::test {
 namespace {
@@ -579,26 +576,14 @@ class BossAreaRewardTest : public BossChallengePopupTest {
 protected:
     void SetUp() override {
         BossChallengePopupTest::SetUp();
-        gameserver::ServerOptions options;
-        options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            serverLog.push_back(line);
-        };
-        server = std::make_unique<gameserver::GameServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        OnlineSettings settings;
-        settings.gameServer = server->baseUrl() + "/";
-        OnlineSettings::set(settings);
-        online::setNetworkTest([] { return true; });
+        ASSERT_TRUE(server.start(&error)) << error;
         restartOnline();
     }
     void TearDown() override {
         popups.clear();
         restartOnline();
-        online::setNetworkTest(nullptr);
-        OnlineSettings::set(OnlineSettings());
-        server->stop();
+        server.stop();
         BossChallengePopupTest::TearDown();
     }
     static void restartOnline() {
@@ -607,20 +592,9 @@ protected:
         GameDataNew::destroyInstance();
     }
     bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            frame(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return pumpFramesUntil([this] { frame(1.0f / 60); }, done, seconds);
     }
-    int serverCalls(const std::string& path) {
-        std::lock_guard<std::mutex> lock(logMutex);
-        int n = 0;
-        for (const auto& line : serverLog) n += line.find(path) != std::string::npos;
-        return n;
-    }
+    int serverCalls(const std::string& path) const { return server.calls(path); }
     void signIn() {
         GameData::getInstance()->getGeneralInfo()->premiumCurrency = 100;
         auto* net = NetDataMgr::getInstance();
@@ -644,9 +618,7 @@ protected:
         return popup;
     }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex logMutex;
-    std::vector<std::string> serverLog;
+    LocalGameServer server;
 };
 
 TEST_F(BossAreaRewardTest, GrantedAreaRewardsAreRecordedWithTheirClientPart) {
