@@ -270,6 +270,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
             if (_dispatchDepth == 0) {
                 listeners->erase(found);
                 listener->release();
+            } else {
+                _idsWithRemovedListeners.insert(it->first);
             }
             return true;
         };
@@ -361,6 +363,7 @@ void EventDispatcher::removeEventListenersForListenerId(const std::string& liste
                     iter = listeners->erase(iter);
                     released.push_back(listener);
                 } else {
+                    _idsWithRemovedListeners.insert(listenerId);
                     ++iter;
                 }
             }
@@ -856,22 +859,14 @@ void EventDispatcher::cleanUpAfterDispatch(Event* event) {
     if (_dispatchDepth > 1) {
         return;
     }
-    // Every list, not only the delivered event's: a listener removed during
-    // the delivery may belong to any id (a label destroyed by a touch handler
-    // takes its font-atlas listeners with it), and one left in a list whose
-    // event never comes again would be kept for good. The ids are gathered
-    // first: a released listener may call back into the dispatcher.
+    // Every list a listener was removed from during the delivery, not only
+    // the delivered event's: a label destroyed by a touch handler takes its
+    // font-atlas listeners with it, and one left in a list whose event never
+    // comes again would be kept for good. The ids are taken out first: a
+    // released listener may call back into the dispatcher.
     (void)event;
-    std::vector<std::string> withRemoved;
-    auto hasRemoved = [](const std::vector<EventListener*>* listeners) {
-        return listeners && std::any_of(listeners->begin(), listeners->end(),
-                                        [](const EventListener* l) { return !l->isRegistered(); });
-    };
-    for (const auto& entry : _listenerMap) {
-        if (hasRemoved(entry.second->getSceneGraphListeners()) || hasRemoved(entry.second->getFixedListeners())) {
-            withRemoved.push_back(entry.first);
-        }
-    }
+    std::set<std::string> withRemoved;
+    withRemoved.swap(_idsWithRemovedListeners);
     for (const auto& id : withRemoved) {
         cleanUpListenersOfId(id);
     }

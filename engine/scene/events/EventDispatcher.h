@@ -130,6 +130,8 @@ protected:
     bool _isEnabled = false;
     int _orderCounter = 0;
     std::set<std::string> _reservedIds;
+    // Lists that still hold listeners removed during the running delivery.
+    std::set<std::string> _idsWithRemovedListeners;
 };
 
 } // namespace gx
