@@ -1,4 +1,5 @@
 #include "FilesTestSupport.h"
+#include "support/TempFolder.h"
 
 #include "engine/base/Log.h"
 #include "engine/files/Data.h"
@@ -27,24 +28,11 @@ std::string stringOf(const Data& d) {
                       : std::string(reinterpret_cast<const char*>(d.getBytes()), static_cast<size_t>(d.getSize()));
 }
 
-// The legacy file's folder follows XDG_CACHE_HOME, read once per process:
-// each test process gets a cache folder of its own, so that test processes
-// running side by side never share the legacy file.
-const std::string& processCacheHome() {
-    static gx::test::TempDir cache;
-    static const bool set = [] {
-        setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-        return true;
-    }();
-    (void)set;
-    return cache.path();
-}
-
 class UserDefaultTest : public FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
-        const std::string cacheHome = processCacheHome();
+        const std::string cacheHome = gx::test::processCacheHome();
         UserDefault::destroyInstance();
         _defaults = UserDefault::getInstance();
         ASSERT_NE(_defaults, nullptr);

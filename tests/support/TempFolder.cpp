@@ -31,4 +31,23 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& data) 
     return std::fclose(file) == 0 && ok;
 }
 
+namespace {
+
+struct ProcessCache {
+    std::string path = makeTempDir("cache");
+    ~ProcessCache() { removeTree(path); }
+};
+
+} // namespace
+
+const std::string& processCacheHome() {
+    static ProcessCache cache;
+    static const bool set = [] {
+        if (!cache.path.empty()) setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+        return true;
+    }();
+    (void)set;
+    return cache.path;
+}
+
 } // namespace gx::test

@@ -17,4 +17,11 @@ void removeTree(const std::string& dir);
 // Writes the bytes to a new file, making its folders; false when it cannot.
 bool writeFile(const std::string& path, const std::vector<unsigned char>& data);
 
+// A cache folder of this test process's own, set as XDG_CACHE_HOME on the
+// first call and removed at exit. The engine reads that folder once per
+// process (the key/value store's legacy file lives there), and CTest runs
+// test processes side by side: a shared cache folder lets one test's legacy
+// file show up in another's store.
+const std::string& processCacheHome();
+
 } // namespace gx::test
