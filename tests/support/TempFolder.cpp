@@ -33,21 +33,28 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& data) 
 
 namespace {
 
-struct ProcessCache {
-    std::string path = makeTempDir("cache");
-    ~ProcessCache() { removeTree(path); }
+struct ProcessHome {
+    std::string path = makeTempDir("home");
+    ~ProcessHome() { removeTree(path); }
 };
 
 } // namespace
 
-const std::string& processCacheHome() {
-    static ProcessCache cache;
+const std::string& processHome() {
+    static ProcessHome home;
     static const bool set = [] {
-        if (!cache.path.empty()) setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+        if (home.path.empty()) return false;
+        setenv("XDG_DATA_HOME", (home.path + "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home.path + "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home.path + "cache").c_str(), 1);
         return true;
     }();
     (void)set;
-    return cache.path;
+    return home.path;
+}
+
+std::string processCacheHome() {
+    return processHome() + "cache/";
 }
 
 } // namespace gx::test

@@ -17,11 +17,15 @@ void removeTree(const std::string& dir);
 // Writes the bytes to a new file, making its folders; false when it cannot.
 bool writeFile(const std::string& path, const std::vector<unsigned char>& data);
 
-// A cache folder of this test process's own, set as XDG_CACHE_HOME on the
-// first call and removed at exit. The engine reads that folder once per
-// process (the key/value store's legacy file lives there), and CTest runs
-// test processes side by side: a shared cache folder lets one test's legacy
-// file show up in another's store.
-const std::string& processCacheHome();
+// Folders of this test process's own: on the first call XDG_DATA_HOME,
+// XDG_CONFIG_HOME and XDG_CACHE_HOME point into a new folder, removed at
+// exit. CTest runs test processes side by side, and the engine and the game
+// keep files in those folders (the device id, save records without a
+// writable folder set, the key/value store's legacy file, read from a folder
+// fixed once per process): shared folders let one test's files show up in
+// another's run.
+const std::string& processHome();
+// processHome()'s cache folder, ending in "/".
+std::string processCacheHome();
 
 } // namespace gx::test

@@ -22,7 +22,6 @@ namespace gx::test {
 void DataTest::SetUp() {
     setenv("TZ", "UTC", 1);
     tzset();
-    processCacheHome(); // before the store first reads its legacy file's folder
     _folder = makeTempDir("gamedata");
     ASSERT_FALSE(_folder.empty());
     gx::FileUtils::getInstance()->setWritablePath(_folder);

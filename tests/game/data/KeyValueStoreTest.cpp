@@ -5,8 +5,8 @@
 #include "game/data/SaveLoadWrapper.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace gx::test {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(KeyValueStoreTest, MigrationSourcesInOrder) {
     gx::UserDefault::getInstance();
     const std::string xml = gx::UserDefault::getXMLFilePath();
     ASSERT_FALSE(xml.empty());
-    mkdir(xml.substr(0, xml.rfind('/')).c_str(), 0700);
+    std::filesystem::create_directories(xml.substr(0, xml.rfind('/')));
     {
         std::ofstream out(xml);
         out << "<?xml version=\"1.0\"?><userDefaultRoot><isBuyMonth>true</isBuyMonth><plode>7</plode>"

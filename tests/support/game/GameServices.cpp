@@ -3,6 +3,9 @@
 // Process-wide services, made before the baseline of the leak count: each is
 // a singleton that holds engine objects for the life of the program.
 //
+// Each game test process keeps its files (device id, save records, the
+// store's legacy file) in folders of its own, set before anything reads them.
+//
 // Test state, let go at the end of each test before the count: the singletons
 // that load the save records of the test's own folder and keep listeners and
 // timers while they live. The next use in a later test loads them again from
@@ -13,6 +16,7 @@
 #include "game/online/FyberHelper.h"
 #include "game/online/GameCenterHelper.h"
 #include "support/DirectorTest.h"
+#include "support/TempFolder.h"
 
 namespace gx::test {
 namespace {
@@ -30,6 +34,7 @@ void endSavedState() {
     GameData::destroyInstance();
 }
 
+const bool ownFolders = !processHome().empty();
 const ProcessWideService soundLayer(&makeSoundLayer);
 const TestStateReset savedState(&endSavedState);
 
