@@ -33,6 +33,7 @@
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/BuyButton.h"
 #include "game/ui/TouchPointInfo.h"
+#include "game/shop/IAPInfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -280,6 +281,8 @@ void MainMenu::addDebugLabels(const gx::Size& screen) {
 void MainMenu::buildSplash(const gx::Size& screen) {
     const float w = screen.width;
     const float h = screen.height;
+    // The text table may have changed language since the packs were named.
+    IAPInfo::getInstance()->refreshPackNames();
     scheduleOnce(
         [this](float) {
             _titleWaitOver = true;

@@ -20,6 +20,7 @@
 #include "game/app/SettingsPopup.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/shop/IAPInfo.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/TouchPointInfo.h"
@@ -120,6 +121,22 @@ TEST_F(MainMenuTest, ButtonsSitWhereTheScreenHeightPutsThem) {
     EXPECT_EQ(ids, (std::vector<int>{1, 15, 21, 22, 23, 17, 24}));
     // Without the online services the account button cannot be pressed.
     EXPECT_TRUE(menu->getButtonWithId(MainMenu::kAccountButton)->isDisabled());
+}
+
+TEST_F(MainMenuTest, TheSplashNamesTheStorePacksFromTheTextTable) {
+    auto packs = IAPInfo::getInstance();
+    auto pack = packs->packForItemId(3);
+    ASSERT_NE(pack, nullptr);
+    const std::string name = IAPInfo::packNameForItemId(3);
+    ASSERT_FALSE(name.empty());
+    pack->name = "a name from another language";
+    // A later build (no splash) leaves the names alone; the first build's splash renames.
+    MainMenu::create();
+    EXPECT_EQ(pack->name, name);
+    pack->name = "stale";
+    MainMenu::create();
+    EXPECT_EQ(pack->name, "stale");
+    IAPInfo::destroyInstance();
 }
 
 TEST_F(MainMenuTest, APressedButtonLooksHeldOnlyWhileTheFingerIsOnIt) {
