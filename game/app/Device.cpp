@@ -130,8 +130,30 @@ float uiScaleFor(bool iphone, float screenScale, const gx::Size& bounds) {
     return sameScreen(bounds, 1366, 1024) ? 1.3f : 1.0f;
 }
 
+namespace {
+
+// The answers computed once per run (the device does not change under a
+// running game); resetDeviceCaches forgets them.
+struct DeviceCache {
+    float uiScale = 0;
+    gx::Size timesUIScale;
+    gx::Size inUIUnits;
+    int type = 0;
+};
+
+DeviceCache& deviceCache() {
+    static DeviceCache cache;
+    return cache;
+}
+
+} // namespace
+
+void resetDeviceCaches() {
+    deviceCache() = DeviceCache();
+}
+
 float getUIScale() {
-    static float scale = 0;
+    float& scale = deviceCache().uiScale;
     if (scale == 0) scale = uiScaleFor(isIPhone(), getMainScreenScale(), getMainScreenBounds().size);
     return scale;
 }
@@ -141,13 +163,13 @@ gx::Size getScreenSize() {
 }
 
 gx::Size getScreenSizeTimesUIScale() {
-    static gx::Size size;
+    gx::Size& size = deviceCache().timesUIScale;
     if (size.width == 0 && size.height == 0) size = getScreenSize() * getUIScale();
     return size;
 }
 
 gx::Size getScreenSizeInUIUnits() {
-    static gx::Size size;
+    gx::Size& size = deviceCache().inUIUnits;
     if (size.width == 0 && size.height == 0) size = getScreenSize() / getUIScale();
     return size;
 }
@@ -157,7 +179,7 @@ gx::Size getScreenSizeInPixels() {
 }
 
 int getDeviceType() {
-    static int type = 0;
+    int& type = deviceCache().type;
     if (type == 0) type = isIPad() ? 1 : (isIPhone() ? 2 : 4);
     return type;
 }

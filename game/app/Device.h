@@ -33,6 +33,9 @@ gx::Size getScreenSizeInUIUnits();
 gx::Size getScreenSizeInPixels();
 // 1 iPad, 2 iPhone; computed once.
 int getDeviceType();
+// Forgets the answers computed once, so the next questions follow the current
+// window (tests that change the device between cases).
+void resetDeviceCaches();
 
 // The rules behind the cached answers, for a given screen.
 int deviceTypeForBounds(const gx::Size& bounds);

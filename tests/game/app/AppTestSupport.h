@@ -11,6 +11,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/system/FrameClock.h"
+#include "game/app/Device.h"
 #include "support/BareGLView.h"
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
@@ -61,6 +62,7 @@ protected:
         view->setFrameSize(width, height);
         director->setOpenGLView(view);
         view->release();
+        resetDeviceCaches(); // the questions follow the new window
     }
     Scene* runEmptyScene() {
         Scene* scene = Scene::create();

@@ -99,7 +99,7 @@ TEST_F(NotificationsTest, ATabletCarriesTheSoundAndADamagedFileIsReplaced) {
     scheduleLocalNotifications(NotificationInputs{true, false, 0, false, 0});
     const nlohmann::json list = scheduled();
     ASSERT_EQ(list.size(), 2u);
-    for (const auto& n : list) EXPECT_EQ(n["sound"], "zombies_found_01_notification.wav");
+    for (const auto& n : list) EXPECT_EQ(n.value("sound", ""), "zombies_found_01_notification.wav");
 }
 
 } // namespace
