@@ -317,6 +317,8 @@ TEST_F(RendererQueueTest, DepthTestSwitch) {
 }
 
 TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock) {
+    // The director makes the block once per process: one made here goes again, one found stays.
+    const bool madeHere = RenderState::StateBlock::getDefaultState() == nullptr;
     RenderState::initialize();
     RenderState::StateBlock* state = RenderState::StateBlock::getDefaultState();
     ASSERT_NE(state, nullptr);
@@ -344,7 +346,7 @@ TEST_F(RendererQueueTest, GLStateItSetsIsRecordedInTheDefaultStateBlock) {
     // Afterwards the block holds what the queue restored.
     EXPECT_FALSE(state->isDepthTest());
     EXPECT_FALSE(state->isDepthWrite());
-    RenderState::finalize();
+    if (madeHere) RenderState::finalize();
 }
 
 TEST_F(RendererQueueTest, DrawCountersAddUpUntilCleared) {
