@@ -20,6 +20,7 @@
 #include "game/app/LocalNotifications.h"
 #include "game/app/MainMenu.h"
 #include "game/app/QMUtils.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
@@ -175,14 +176,16 @@ TEST_F(AppLifecycleTest, BackgroundAndForegroundRunInTheirOrder) {
     controller.onWindowEvent(GLViewImpl::WindowEvent::MINIMIZED, 0, 0);
     EXPECT_EQ(events["DID_ENTER_BACKGROUND"], 2);
     EXPECT_EQ(schedules, 1);
-    EXPECT_NE(notificationsFile().find("TEXT_NOTIFICATION_REMINDER"), std::string::npos) << notificationsFile();
+    // The key itself, or its text when an earlier test of the program loaded the text table.
+    const std::string reminder = TextManager::getInstance()->getText("TEXT_NOTIFICATION_REMINDER");
+    EXPECT_NE(notificationsFile().find(reminder), std::string::npos) << notificationsFile();
     EXPECT_TRUE(GameState::getInstance()->inBackground);
     EXPECT_TRUE(director->isPaused());
 
     controller.onWindowEvent(GLViewImpl::WindowEvent::RESTORED, 0, 0);
     EXPECT_EQ(events["DID_ENTER_FOREGROUND"], 2);
     EXPECT_EQ(schedules, 1);
-    EXPECT_EQ(notificationsFile().find("TEXT_NOTIFICATION"), std::string::npos) << notificationsFile();
+    EXPECT_EQ(notificationsFile().find(reminder), std::string::npos) << notificationsFile();
     EXPECT_NE(notificationsFile().find("[]"), std::string::npos) << notificationsFile();
     EXPECT_FALSE(GameState::getInstance()->inBackground);
     EXPECT_FALSE(director->isPaused());
