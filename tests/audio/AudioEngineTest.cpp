@@ -469,6 +469,27 @@ TEST_F(AudioEngineTest, StopAllBeforeAnyPlayDoesNothing) {
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
+TEST_F(AudioEngineTest, TheEngineKeepsItsSchedulerWhenTheMainOneIsReplaced) {
+    // The engine takes the main-thread scheduler when it starts; a director
+    // that goes (and hands the main thread a new scheduler) must not free it.
+    gx::Scheduler* first = gx::Scheduler::getMainThreadScheduler();
+    first->retain();
+    const auto before = first->getReferenceCount();
+    const int id = AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(first->getReferenceCount(), before + 1) << "the engine holds its scheduler";
+    gx::Scheduler* second = new gx::Scheduler();
+    gx::Scheduler::setMainThreadScheduler(second);
+    EXPECT_EQ(first->getReferenceCount(), before) << "only the main-thread slot let it go";
+    // Playing again goes through the engine's own scheduler, alive.
+    EXPECT_NE(AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f), AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::end();
+    EXPECT_EQ(first->getReferenceCount(), before - 1) << "the engine lets it go when it ends";
+    gx::Scheduler::setMainThreadScheduler(first);
+    second->release();
+    first->release();
+}
+
 TEST(AudioEngineThreadPool, StartsTasksInTheOrderAdded) {
     // One worker: the order in which tasks start is exactly the queue's.
     gx::experimental::AudioEngineThreadPool pool(1);

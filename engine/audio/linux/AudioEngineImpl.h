@@ -3,6 +3,7 @@
 // device and context, 24 sources, one decoded cache per file and one player
 // per audio id, and retires finished players on a 0.05 s timer.
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <AL/al.h>
 
@@ -55,7 +56,9 @@ private:
     std::mutex _threadMutex;
     bool _lazyInitLoop = true;
     int _currentAudioID = 0;
-    Scheduler* _scheduler = nullptr;
+    // Held: the director that made it may go first (its timer and the
+    // caches' callbacks must never reach a freed scheduler).
+    RefPtr<Scheduler> _scheduler;
     bool _sourcesGenerated = false;
 };
 
