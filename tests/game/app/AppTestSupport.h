@@ -5,6 +5,8 @@
 // frames made from plain pixels.
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -27,8 +29,15 @@ namespace gx::test {
 // such as notifications.json or the settings store must not be shared.
 class OwnDataFolder {
 public:
-    OwnDataFolder() : _dir(makeTempDir("data")) { Device::setDataDirOverride(_dir); }
+    // The writable folder follows the override again (an earlier test may
+    // have set one of its own), and the key/value store opens there.
+    OwnDataFolder() : _dir(makeTempDir("data")) {
+        Device::setDataDirOverride(_dir);
+        FileUtils::getInstance()->setWritablePath("");
+        UserDefault::destroyInstance();
+    }
     ~OwnDataFolder() {
+        UserDefault::destroyInstance();
         Device::setDataDirOverride("");
         removeTree(_dir);
     }

@@ -19,6 +19,7 @@
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
 #include "game/app/SceneChanger.h"
+#include "game/app/TextManager.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
@@ -43,6 +44,8 @@ protected:
         FileUtils::getInstance()->setWritablePath(_folder);
         FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor("resources-hd"));
         restartGame();
+        GameSettings::setStore(nullptr); // music and effects on, whatever an earlier test stored
+        GameSettings::destroyInstance();
         MainMenu::resetRunFlags();
         SceneInfo::getInstance()->nextSceneId = 0;
         SceneInfo::getInstance()->previousSceneId = 0;
@@ -65,6 +68,7 @@ protected:
         GameData::destroyInstance();
         QMNSUD::unload();
         UserDefault::destroyInstance();
+        TextManager::destroyInstance(); // read again from this test's search paths
     }
     // Runs frames of 1/60 s for about `seconds`.
     void advance(float seconds) {

@@ -42,6 +42,7 @@ protected:
         director->setOpenGLView(view);
         view->release();
         scene = runEmptyScene();
+        GameSettings::setStore(nullptr); // a new store in memory, every option at its default
         GameSettings::destroyInstance();
         for (const char* name : {"ANIMATED_OUT", "ANIMATED_OUT_SettingsPopup"}) {
             const std::string key = name;
@@ -61,6 +62,7 @@ protected:
         panel.reset();
         shellOnlineHooks() = ShellOnlineHooks();
         GameSettings::destroyInstance();
+        GameSettings::setStore(nullptr);
         FileUtils::getInstance()->setSearchPaths(_savedPaths);
         ShellFixture::TearDown();
     }

@@ -113,6 +113,7 @@ protected:
         Director::getInstance()->getScheduler()->update(0.0f);
         FileUtils::getInstance()->setSearchPaths(savedPaths);
         GameSettings::destroyInstance();
+        GameSettings::setStore(nullptr);
         view->release();
         PoolManager::getInstance()->getCurrentPool()->clear();
     }

@@ -41,6 +41,12 @@ GLTestContext* screen() {
 class SpritePlaceholderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A director an earlier test of the program left holds GL objects of
+        // that test's context: it goes before this program-wide context is
+        // made current (its names would mean this context's objects), and the
+        // next director is made in this context.
+        if (!s_directorMadeHere && Director::hasInstance()) endDirector();
+        s_directorMadeHere = true;
         ASSERT_TRUE(screen()->ok());
         screen()->makeCurrent();
         FrameClock::setInstance(&clock);
@@ -69,6 +75,19 @@ protected:
         PoolManager::getInstance()->getCurrentPool()->clear();
         FrameClock::setInstance(nullptr);
     }
+
+    // Later tests of the program make their own director in their own context.
+    static void TearDownTestSuite() {
+        screen()->makeCurrent();
+        if (Director::hasInstance()) endDirector();
+        s_directorMadeHere = false;
+    }
+    static void endDirector() {
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    static inline bool s_directorMadeHere = false;
 
     void frame() {
         clock.advanceSeconds(1.0 / 60);

@@ -112,6 +112,7 @@ protected:
     void TearDown() override {
         std::remove(storePath.c_str());
         GameSettings::destroyInstance();
+        GameSettings::setStore(nullptr); // later tests must not read this test's records
     }
     // The engine's store file as the older version left it.
     void writeOldRecord(const ValueMap& record) {
