@@ -124,8 +124,9 @@ bool MainMenu::init() {
     if (online.requestNotices && online.cloudStatus && online.cloudStatus() >= 1) online.requestNotices();
     if (!s_servicesStarted) {
         s_servicesStarted = true;
-        // Store, purchase rewards, interstitials and rewarded video: the online
-        // code decides by the debug switches what it starts.
+        // The store catalogue first, then purchase rewards, interstitials and
+        // rewarded video: the online code decides by the debug switches what it starts.
+        IAPInfo::getInstance();
         if (online.startMenuServices) online.startMenuServices();
     }
 
