@@ -157,11 +157,7 @@ void DirectorTest::TearDown() {
     if (_mode == FixtureMode::FreshDirector) {
         // Objects still waiting in the pool went while the director lived;
         // now the director and what it owns go.
-        for (int i = 0; i < 2 && gx::Director::hasInstance(); ++i) {
-            gx::Director::getInstance()->end();
-            gx::Director::getInstance()->mainLoop();
-            clearPool();
-        }
+        purgeDirector();
         director = nullptr;
         const std::size_t live = gx::Ref::getLiveObjectCount();
         EXPECT_LE(live, _liveAtStart) << "the test left " << (live - _liveAtStart)
@@ -235,6 +231,16 @@ void DirectorTest::drainPool() {
 
 void DirectorTest::tick(float dt) {
     director->getScheduler()->update(dt);
+}
+
+void purgeDirector() {
+    clearPool();
+    // Ending runs the purge on the next loop; a scene's exit may leave one more.
+    for (int i = 0; i < 2 && gx::Director::hasInstance(); ++i) {
+        gx::Director::getInstance()->end();
+        gx::Director::getInstance()->mainLoop();
+        clearPool();
+    }
 }
 
 std::array<int, 4> screenRGBA(int x, int y) {

@@ -109,6 +109,10 @@ struct TestStateReset {
     explicit TestStateReset(void (*reset)()) { addTestStateReset(reset); }
 };
 
+// Ends the director and lets go of everything it owns (the pool drained
+// around it); the next Director::getInstance makes a new one.
+void purgeDirector();
+
 // One pixel of the screen (the current context's frame buffer), x from the
 // left and y from the bottom (GL's rows), channels 0..255.
 std::array<int, 4> screenRGBA(int x, int y);

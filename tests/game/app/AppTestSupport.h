@@ -15,6 +15,7 @@
 #include "engine/system/FrameClock.h"
 #include "game/app/Device.h"
 #include "support/BareGLView.h"
+#include "support/DirectorTest.h"
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
 #include "engine/system/Device.h"
@@ -56,12 +57,7 @@ protected:
     }
     void TearDown() override {
         SpriteFrameCache::getInstance()->removeSpriteFrames();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        for (int i = 0; i < 2 && Director::hasInstance(); ++i) {
-            Director::getInstance()->end();
-            Director::getInstance()->mainLoop();
-            PoolManager::getInstance()->getCurrentPool()->clear();
-        }
+        purgeDirector();
         FrameClock::setInstance(nullptr);
     }
 

@@ -24,6 +24,7 @@
 #include "engine/system/FrameClock.h"
 #include "game/app/SpritePlaceholder.h"
 #include "support/BareGLView.h"
+#include "support/DirectorTest.h"
 #include "support/GLTestContext.h"
 #include "support/ResourceReportCapture.h"
 
@@ -45,7 +46,7 @@ protected:
         // that test's context: it goes before this program-wide context is
         // made current (its names would mean this context's objects), and the
         // next director is made in this context.
-        if (!s_directorMadeHere && Director::hasInstance()) endDirector();
+        if (!s_directorMadeHere) purgeDirector();
         s_directorMadeHere = true;
         ASSERT_TRUE(screen()->ok());
         screen()->makeCurrent();
@@ -79,13 +80,8 @@ protected:
     // Later tests of the program make their own director in their own context.
     static void TearDownTestSuite() {
         screen()->makeCurrent();
-        if (Director::hasInstance()) endDirector();
+        purgeDirector();
         s_directorMadeHere = false;
-    }
-    static void endDirector() {
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
     }
     static inline bool s_directorMadeHere = false;
 
