@@ -84,9 +84,9 @@ struct HostileCase {
     // Scripts the server (127.0.0.1) and the other host (127.0.0.2).
     std::function<void(LocalHttpServer& server, LocalHttpServer& other)> script;
     std::function<void(HttpRequest*)> configure;
-    bool toOther = false;             // the request's own address is the other host
-    const char* errorHas = nullptr;   // null: the request succeeds
-    std::chrono::seconds within{10};  // the outcome arrives before this
+    bool toOther = false;            // the request's own address is the other host
+    const char* errorHas = nullptr;  // null: the request succeeds
+    std::chrono::seconds within{10}; // the outcome arrives before this
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
