@@ -116,6 +116,11 @@ void Player::touchedGround() {
     jetpack.landed();
 }
 
+gx::Vec2 Player::jetpackEmitter() const {
+    if (!_jetpackFlame || !getParent()) return getPosition();
+    return getParent()->convertToNodeSpace(_jetpackFlame->convertToWorldSpaceAR(gx::Vec2(0, -5)));
+}
+
 void Player::jump() {
     Humanoid::jump();
 }
@@ -294,9 +299,15 @@ void Player::controlStep() {
     if (isFalling) moveForce *= 0.7f;
     if (controls && !controls->touchControlsMode) controls->updateHorizontalMovement(0);
     // 11. Jetpack.
-    gx::Vec2 emitter = getPosition();
-    jetpackPose.upperBodyRotation = _frontLayer ? _frontLayer->getRotation() : 0.0f;
-    jetpack.step(*this, controls.get(), jetpackPose, dy, emitter, _jetpackFlame.get());
+    JetpackPose pose;
+    pose.runningSway = _upperBodyRotationFromRunning;
+    pose.flightLean = _rotationOffsetB;
+    pose.flightLegLift = _legCrouchOffset;
+    pose.upperBodyRotation = _frontLayer ? _frontLayer->getRotation() : 0.0f;
+    jetpack.step(*this, controls.get(), pose, dy, jetpackEmitter(), _jetpackFlame.get());
+    _upperBodyRotationFromRunning = pose.runningSway;
+    _rotationOffsetB = pose.flightLean;
+    _legCrouchOffset = pose.flightLegLift;
     // 12. Movement: part velocity, part force.
     addVelocity((1 - _movementForceSplit) * moveForce * velocityScale, 0);
     applyForce(_movementForceSplit * moveForce * forceScale, 0);
