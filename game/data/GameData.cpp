@@ -72,6 +72,8 @@ GameData::~GameData() {
 }
 
 void GameData::init() {
+    // A restore that a kill interrupted lands whole, or not at all.
+    qm::SaveLoadWrapper::finishInterruptedTransaction();
     // An atomic save interrupted by a crash leaves its temporary file behind.
     const int leftovers = qm::SaveLoadWrapper::removeLeftoverTemporaries();
     if (leftovers > 0) gx::log("removed %d unfinished save files", leftovers);
