@@ -104,17 +104,15 @@ void GameData::onEnterForeground() {
 
 void GameData::update(float) {
     const double now = getCurrentTime();
-    if (_inBackground) {
-        // Frames that still run in the background count no play time.
-        _lastTickTime = now;
-        return;
-    }
     // A clock set back gives no negative play time.
     const double d = std::max(0.0, now - _lastTickTime);
-    _minuteAccumulator = static_cast<float>(_minuteAccumulator + d);
-    _secondAccumulator = static_cast<float>(_secondAccumulator + d);
     _lastTickTime = now;
-    if (_minuteAccumulator > 60.0f) {
+    // Frames that still run in the background count no play time, but the
+    // once-a-second tick goes on: the server requests waiting there must
+    // still time out.
+    if (!_inBackground) _minuteAccumulator = static_cast<float>(_minuteAccumulator + d);
+    _secondAccumulator = static_cast<float>(_secondAccumulator + d);
+    if (!_inBackground && _minuteAccumulator > 60.0f) {
         _minuteAccumulator -= 60.0f;
         countPlayMinute();
         const int before = _hourCounter++;

@@ -9,6 +9,7 @@ gx::ValueMap KXDictMaker::dictionaryWithData(const char* bytes, size_t length) {
     _resultKind = ResultKind::Dictionary;
     _rootDict.clear();
     _rootStarted = false;
+    _rootClosed = false;
     _curDict = nullptr;
     _curArray = nullptr;
     _stateStack.clear();
@@ -20,7 +21,10 @@ gx::ValueMap KXDictMaker::dictionaryWithData(const char* bytes, size_t length) {
     if (bytes == nullptr || length == 0) return {};
     gx::SAXParser parser;
     parser.setDelegator(this);
-    if (!parser.parse(bytes, length)) return {};
+    if (!parser.parse(bytes, length)) {
+        _rootClosed = false;
+        return {};
+    }
     return _rootDict;
 }
 
@@ -103,6 +107,7 @@ void KXDictMaker::endElement(void*, const char* name) {
             if (closing == Container::Dict) {
                 _dictStack.pop_back();
                 _curDict = _dictStack.empty() ? nullptr : _dictStack.back();
+                if (_dictStack.empty()) _rootClosed = true;
             } else {
                 _arrayStack.pop_back();
                 _curArray = _arrayStack.empty() ? nullptr : _arrayStack.back();

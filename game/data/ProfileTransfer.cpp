@@ -168,8 +168,10 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
         (void)staged->parseGeneralInfo(section("dkkkvdnhgjtd")->asValueMap());
         (void)staged->parseMiscData(section("kfkjbnn44gfkj")->asValueMap());
         if (const gx::Value* v = section("grgbdsserefs")) staged->parseEquipmentArray(v->asValueVector());
-        if (const gx::Value* v = section("vkzbdata")) staged->parseZombieCollection(v->asValueVector());
+        // The kiosk section first: its older form carried a zombie list,
+        // which the collection section (when present) then replaces.
         if (const gx::Value* v = section("ujfhvndjnjn")) staged->parseKioskData(v->asValueMap());
+        if (const gx::Value* v = section("vkzbdata")) staged->parseZombieCollection(v->asValueVector());
         if (const gx::Value* v = section("gdmmbdyrjfk")) staged->parseAccessoryArray(v->asValueVector());
         if (const gx::Value* v = section("gkdmmbb36ddk"))
             for (const auto& e : v->asValueMap()) staged->_doneFlags->insert(e.first);

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <vector>
 
 #ifndef ZH_SAVE_SCRAMBLE_KEY
@@ -58,7 +57,9 @@ void removeIfExists(const std::string& path) {
 }
 
 void report(const char* format, const std::string& key) {
-    trackCustomEvent(gx::StringUtils::format(format, key.c_str()));
+    const std::string message = gx::StringUtils::format(format, key.c_str());
+    gx::logAt(gx::LogLevel::Debug, "save files: %s", message.c_str());
+    trackCustomEvent(message);
 }
 
 // A file that held no record: set aside, dialog once, reported.
@@ -69,24 +70,30 @@ void damaged(const std::string& path, const std::string& key, bool hadBytes) {
     report(hadBytes ? "File is Error : %s" : "File is Empty : %s", key);
 }
 
-gx::ValueMap parseScrambled(std::vector<unsigned char> bytes, bool deviceId) {
+// valid tells whether the bytes held a record at all: an empty dictionary
+// that parses is a record without entries (a fresh flag set, say), not a
+// damaged file.
+gx::ValueMap parseScrambled(std::vector<unsigned char> bytes, bool deviceId, bool& valid) {
+    valid = false;
     if (bytes.empty()) return {};
     if (deviceId)
         SaveLoadWrapper::scrambleWithDeviceId(bytes.data(), bytes.size());
     else
         SaveLoadWrapper::scrambleWithFixedKey(bytes.data(), bytes.size());
-    return SaveLoadWrapper::parseDictionary(bytes.data(), bytes.size());
+    return SaveLoadWrapper::parseDictionary(bytes.data(), bytes.size(), &valid);
 }
 
-// The text a compressed file holds (up to its first NUL), "" when damaged.
-std::string inflateFile(std::vector<unsigned char> bytes, bool deviceId) {
-    if (bytes.empty()) return {};
+// The text a compressed file holds (up to its first NUL); false when the
+// file is no whole stream (or inflates beyond the cap). An empty text is a
+// valid content.
+bool inflateFile(std::vector<unsigned char> bytes, bool deviceId, std::string& text) {
+    text.clear();
+    if (bytes.empty()) return false;
     if (deviceId) SaveLoadWrapper::scrambleWithDeviceId(bytes.data(), bytes.size());
-    std::string text;
-    if (!SaveLoadWrapper::inflateBytes(bytes.data(), bytes.size(), s_maxInflatedSize, text)) return {};
+    if (!SaveLoadWrapper::inflateBytes(bytes.data(), bytes.size(), s_maxInflatedSize, text)) return false;
     const size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
-    return text;
+    return true;
 }
 
 } // namespace
@@ -176,9 +183,11 @@ std::string SaveLoadWrapper::printDictionary(const gx::ValueMap& map) {
     return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize()));
 }
 
-gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t length) {
+gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t length, bool* valid) {
     KXDictMaker maker;
-    return maker.dictionaryWithData(reinterpret_cast<const char*>(bytes), length);
+    gx::ValueMap map = maker.dictionaryWithData(reinterpret_cast<const char*>(bytes), length);
+    if (valid != nullptr) *valid = maker.foundDictionary();
+    return map;
 }
 
 SaveLoadWrapper::WritesSuspended::WritesSuspended() {
@@ -216,8 +225,9 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
         if (!exists(source.path)) continue;
         std::vector<unsigned char> bytes = readBytes(source.path);
         const bool hadBytes = !bytes.empty();
-        gx::ValueMap map = parseScrambled(std::move(bytes), source.deviceId);
-        if (map.empty()) {
+        bool valid = false;
+        gx::ValueMap map = parseScrambled(std::move(bytes), source.deviceId, valid);
+        if (!valid) {
             damaged(source.path, key, hadBytes);
             continue;
         }
@@ -241,8 +251,9 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
     }
     std::vector<unsigned char> bytes = readBytes(current);
     const bool hadBytes = !bytes.empty();
-    gx::ValueMap map = parseScrambled(std::move(bytes), false);
-    if (map.empty()) damaged(current, key, hadBytes);
+    bool valid = false;
+    gx::ValueMap map = parseScrambled(std::move(bytes), false, valid);
+    if (!valid) damaged(current, key, hadBytes);
     return map;
 }
 
@@ -271,26 +282,9 @@ void SaveLoadWrapper::resetSaveLossDialogFlag() {
 }
 
 int SaveLoadWrapper::removeLeftoverTemporaries() {
-    const std::string folder = gx::FileUtils::getInstance()->getWritablePath();
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return 0;
-    std::vector<std::string> leftovers;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        // The atomic writer's temporaries are "<name>.tmp-<pid>-<n>".
-        const size_t mark = name.rfind(".tmp-");
-        if (mark == std::string::npos || mark == 0) continue;
-        const std::string tail = name.substr(mark + 5);
-        const size_t dash = tail.find('-');
-        if (dash == std::string::npos || dash == 0 || dash + 1 >= tail.size()) continue;
-        if (tail.find_first_not_of("0123456789-") != std::string::npos) continue;
-        leftovers.push_back(folder + name);
-    }
-    closedir(dir);
-    int removed = 0;
-    for (const std::string& path : leftovers)
-        if (gx::FileUtils::getInstance()->removeFile(path)) ++removed;
-    return removed;
+    // Only the temporaries of ended processes: a live one (another instance
+    // of the game, or this one on another thread) may still be writing its.
+    return gx::FileUtils::removeStaleTemporaryFiles(gx::FileUtils::getInstance()->getWritablePath());
 }
 
 int SaveLoadWrapper::compressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength) {
@@ -380,9 +374,9 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
 
 bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName) {
     if (s_writesSuspended > 0) return true;
+    // An empty text is a valid save too: its stream replaces the old text.
     std::string stream;
-    if (text.empty() || !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
-        return false;
+    if (!deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream)) return false;
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<ssize_t>(stream.size()));
     return gx::FileUtils::getInstance()->writeDataToFile(data, writablePath(fileName));
@@ -399,8 +393,8 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
     } sources[] = {{legacyNew, false}, {legacy, true}};
     for (const auto& source : sources) {
         if (!exists(source.path)) continue;
-        std::string found = inflateFile(readBytes(source.path), source.deviceId);
-        if (found.empty()) {
+        std::string found;
+        if (!inflateFile(readBytes(source.path), source.deviceId, found) || found.empty()) {
             (void)setAsideDamagedFile(source.path);
             continue;
         }
@@ -412,7 +406,13 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
         return true;
     }
     if (!exists(current)) return false;
-    text = inflateFile(readBytes(current), false);
+    if (!inflateFile(readBytes(current), false, text)) {
+        // Kept aside, so that the next save does not overwrite what may
+        // still be recovered.
+        const std::string aside = setAsideDamagedFile(current);
+        gx::logAt(gx::LogLevel::Warning, "compressed file %s is damaged; kept as %s", fileName.c_str(), aside.c_str());
+        return false;
+    }
     return !text.empty();
 }
 

@@ -59,8 +59,9 @@ public:
     // The unscrambled file content: the printed document and its final NUL.
     // Keys are written in sorted order so that equal maps give equal files.
     static std::string printDictionary(const gx::ValueMap& map);
-    // Parses unscrambled bytes.
-    static gx::ValueMap parseDictionary(const unsigned char* bytes, size_t length);
+    // Parses unscrambled bytes. valid (when given) tells whether they held a
+    // whole document with a dictionary, which may be empty.
+    static gx::ValueMap parseDictionary(const unsigned char* bytes, size_t length, bool* valid = nullptr);
 
     // Fills the key/value store's map from "UserDefault.xml" or its sources.
     static void createUserDefaultDictionary(gx::ValueMap& map, const std::string& fileName);
@@ -72,8 +73,8 @@ public:
     static void showSaveLossDialogOnce();
     static bool wasSaveLossDialogShown();
     static void resetSaveLossDialogFlag();
-    // Deletes temporary files that an interrupted atomic write left behind in
-    // the writable folder; the number removed.
+    // Deletes temporary files that an interrupted atomic write of an ended
+    // process left behind in the writable folder; the number removed.
     static int removeLeftoverTemporaries();
 
     static std::string writablePath(const std::string& name);

@@ -191,6 +191,72 @@ TEST_F(ProfileTransferTest, RestoreKeepsWhatTheProfileLacks) {
     EXPECT_EQ(data->getPlayerLevel(), 0) << "the general info keeps its constructor values";
 }
 
+// A profile brings its own player level: its boss droids are capped by that
+// level, not by the device's lower one.
+TEST_F(ProfileTransferTest, RestoredBossDroidsFollowTheProfileLevel) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(70);
+    for (int i = 0; i < 5; ++i) data->addDroid(1000, false);
+    ASSERT_EQ(data->getDroidCount(1000), 5);
+    const gx::ValueMap profile = data->exportProfile();
+    restartGame();
+    for (const std::string& name : listFolder()) std::remove(path(name).c_str());
+    data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getPlayerLevel(), 70);
+    EXPECT_EQ(data->getDroidCount(1000), 5);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getDroidCount(1000), 5) << "and the file holds all five";
+}
+
+// Sections are parsed in the restore's order: the kiosk section (whose old
+// form carried a zombie list) before the zombie collection, which wins.
+TEST_F(ProfileTransferTest, TheZombieCollectionWinsOverAnOldKioskList) {
+    auto data = GameData::getInstance();
+    data->addZombiesWithLevel(101, 1, 1, 1);
+    const gx::ValueVector oldList = data->exportProfile().at("vkzbdata").asValueVector();
+    ASSERT_EQ(oldList.size(), 1u);
+    data->addZombiesWithLevel(141, 2, 3, 2);
+    gx::ValueMap profile = data->exportProfile();
+    ASSERT_EQ(profile.at("vkzbdata").asValueVector().size(), 3u);
+    profile["ujfhvndjnjn"].asValueMap()["zombies"] = gx::Value(oldList);
+    restartGame();
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getZombieCollection().size(), 3u);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), 3u);
+
+    // Without a collection section the old kiosk list is the collection.
+    profile.erase("vkzbdata");
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+}
+
+// Pending orders are paid purchases waiting for the server: a profile
+// without the orders section does not drop them.
+TEST_F(ProfileTransferTest, AProfileWithoutOrdersKeepsTheLocalPaidOrders) {
+    auto data = GameData::getInstance();
+    gx::ValueMap profile = data->exportProfile();
+    profile.erase("poraefodrfdp");
+    auto order = std::make_shared<ProductOrderData>();
+    order->orderId = "paid-1";
+    order->productId = "product0041";
+    data->addPendingOrder(order);
+    ASSERT_TRUE(data->restoreAllData(profile));
+    ASSERT_NE(data->findPendingOrderById("paid-1"), nullptr);
+    restartGame();
+    ASSERT_NE(GameData::getInstance()->findPendingOrderById("paid-1"), nullptr);
+
+    // A profile with the section replaces them.
+    profile["poraefodrfdp"] = gx::Value(gx::ValueVector());
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->findPendingOrderById("paid-1"), nullptr);
+}
+
 // Random text never crashes the unpacking.
 TEST_F(ProfileTransferTest, UnpackingSurvivesRandomInput) {
     std::mt19937 random(5);
