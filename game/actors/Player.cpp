@@ -56,14 +56,14 @@ bool Player::init() {
     _levelInfo = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
     if (_levelInfo) {
         _levelHasWater = _levelInfo->hasWater;
-        _waterSurfaceY = _levelInfo->waterSurfaceY;
+        _waterSurfaceY = _levelInfo->waterLevel;
     }
     auto data = GameData::getInstance();
     auto city = data->getEquipmentData(21);
     _hasCityJetpack = city && city->bought && GameState::getInstance()->cityJetpackSelected;
     targetHeightOffset = -5.0f;
     _aimAngle = -1;
-    _ceilingY = _levelInfo ? _levelInfo->flightCeiling : 0.0f;
+    _ceilingY = _levelInfo ? _levelInfo->topBound : 0.0f;
     jetpack.configure(_hasCityJetpack, nullptr, _ceilingY);
     _accessoryId = _bodyType == 10 ? 0 : data->getMiscData()->accessory;
     chargeTimeMax = chargeFramesFromDebugValue();

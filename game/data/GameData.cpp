@@ -21,7 +21,6 @@ namespace {
 
 std::shared_ptr<GameData> s_instance;
 bool s_paymentsAllowed = false;
-bool s_randomSeeded = false;
 
 const std::pair<const char*, int> kEquipmentKeys[] = {
     {"gndjguue1", 0},  {"gndjguue2", 1},   {"gndjguue9", 2},  {"gndjguue3", 4},   {"gndjguue4", 5},
@@ -73,6 +72,8 @@ GameData::~GameData() {
 }
 
 void GameData::init() {
+    // A restore that a kill interrupted lands whole, or not at all.
+    qm::SaveLoadWrapper::finishInterruptedTransaction();
     // An atomic save interrupted by a crash leaves its temporary file behind.
     const int leftovers = qm::SaveLoadWrapper::removeLeftoverTemporaries();
     if (leftovers > 0) gx::log("removed %d unfinished save files", leftovers);
@@ -175,10 +176,7 @@ const std::array<GameData::Range, 4>& GameData::rangeTableB() {
 }
 
 int GameData::randomInt() {
-    if (!s_randomSeeded) {
-        s_randomSeeded = true;
-        std::srand(static_cast<unsigned>(getCurrentTime()));
-    }
+    // The game's one generator, seeded once at launch; never reseeded here.
     return std::rand();
 }
 

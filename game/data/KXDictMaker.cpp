@@ -1,6 +1,7 @@
 #include "game/data/KXDictMaker.h"
 
 #include "engine/base/StringUtils.h"
+#include "engine/files/PlistReader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,13 @@ gx::ValueMap KXDictMaker::dictionaryWithData(const char* bytes, size_t length) {
     _curKey.clear();
     _curValue.clear();
     if (bytes == nullptr || length == 0) return {};
+    // A text of blanks only ("<string>   </string>") would otherwise read
+    // as an empty text.
+    std::string protectedText;
+    if (gx::plist::protectBlankTexts(bytes, length, protectedText)) {
+        bytes = protectedText.data();
+        length = protectedText.size();
+    }
     gx::SAXParser parser;
     parser.setDelegator(this);
     if (!parser.parse(bytes, length)) {

@@ -207,7 +207,9 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
     }
     if (const gx::Value* v = section("gkdmmbb36ddk_2")) QMNSUD::getInstance() = v->asValueMap();
     staged.reset();
-    // Now every file, in one pass.
+    // Now every file, in one pass, as one transaction: a kill on the way
+    // leaves the old profile or the new one, never a mix.
+    qm::SaveLoadWrapper::SaveTransaction transaction;
     noteSaveFailure(saveMiscData(), "misc");
     if (!_accessories.empty()) noteSaveFailure(saveAccessories(), "accessories");
     if (!_normalDroids.empty()) noteSaveFailure(saveDroids(), "droids");
@@ -222,6 +224,7 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
     noteSaveFailure(QMNSUD::flush(QMNSUD::getInstance()), "store");
     for (const auto& machine : _machines) noteSaveFailure(saveMachineData(*machine), "machine");
     if (_pendingOrdersLoaded) noteSaveFailure(savePendingOrders(), "orders");
+    if (!transaction.commit()) gx::logAt(gx::LogLevel::Warning, "the restored profile could not be written whole");
     return true;
 }
 

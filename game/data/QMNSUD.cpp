@@ -45,6 +45,7 @@ void setAside(const std::string& path) {
 } // namespace
 
 void qm::SaveLoadWrapper::createUserDefaultDictionary(gx::ValueMap& map, const std::string& fileName) {
+    finishInterruptedTransactionOnce();
     gx::UserDefault* defaults = gx::UserDefault::getInstance();
     gx::FileUtils* files = gx::FileUtils::getInstance();
     const std::string current = writablePath(fileName);

@@ -1,5 +1,6 @@
 #include "game/data/SaveLoadWrapper.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringUtils.h"
 #include "engine/files/Data.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <vector>
 
 #ifndef ZH_SAVE_SCRAMBLE_KEY
@@ -35,6 +37,13 @@ const char kDocType[] =
 
 bool s_saveLossDialogShown = false;
 int s_writesSuspended = 0;
+
+const char kStagedSuffix[] = ".restore-new";
+const char kCommitList[] = "restore-commit";
+// The keys staged by the open transaction; null when none is open.
+std::vector<std::string>* s_staged = nullptr;
+// Writable folders already checked for an interrupted transaction.
+std::vector<std::string> s_checkedFolders;
 size_t s_maxInflatedSize = 64u * 1024u * 1024u;
 
 void xorWith(unsigned char* bytes, size_t length, const char* key, size_t keyLength) {
@@ -205,12 +214,18 @@ bool SaveLoadWrapper::saveDictionary(const gx::ValueMap& map, const std::string&
     scrambleWithFixedKey(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
-    const bool written = gx::FileUtils::getInstance()->writeDataToFile(data, writablePath(key));
+    std::string target = writablePath(key);
+    if (s_staged != nullptr) {
+        target += kStagedSuffix;
+        if (std::find(s_staged->begin(), s_staged->end(), key) == s_staged->end()) s_staged->push_back(key);
+    }
+    const bool written = gx::FileUtils::getInstance()->writeDataToFile(data, target);
     if (!written) gx::logAt(gx::LogLevel::Warning, "could not write save file %s", key.c_str());
     return written;
 }
 
 gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
+    finishInterruptedTransactionOnce();
     const std::string current = writablePath(key);
     const std::string legacy = writablePath(legacyFileName(key));
     const std::string legacyNew = writablePath(legacyNewFileName(key));
@@ -255,6 +270,115 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
     gx::ValueMap map = parseScrambled(std::move(bytes), false, valid);
     if (!valid) damaged(current, key, hadBytes);
     return map;
+}
+
+SaveLoadWrapper::SaveTransaction::SaveTransaction() {
+    GX_ASSERT(s_staged == nullptr, "save transactions do not nest");
+    s_staged = new std::vector<std::string>();
+}
+
+SaveLoadWrapper::SaveTransaction::~SaveTransaction() {
+    if (!_committed && s_staged != nullptr)
+        for (const std::string& key : *s_staged) removeIfExists(writablePath(key) + kStagedSuffix);
+    delete s_staged;
+    s_staged = nullptr;
+}
+
+namespace {
+
+// Moves each listed record into place; a record already moved (by an earlier,
+// interrupted pass) has no staged file any more.
+bool moveStagedRecords(const std::vector<std::string>& keys) {
+    bool moved = true;
+    for (const std::string& key : keys) {
+        const std::string staged = SaveLoadWrapper::writablePath(key) + kStagedSuffix;
+        if (!exists(staged)) continue;
+        if (!gx::FileUtils::getInstance()->renameFile(staged, SaveLoadWrapper::writablePath(key))) {
+            gx::logAt(gx::LogLevel::Warning, "restored record %s could not be put in place", key.c_str());
+            moved = false;
+        }
+    }
+    return moved;
+}
+
+// A record key as a commit list may hold it: a plain file name.
+bool isPlainName(const std::string& key) {
+    return !key.empty() && key != "." && key != ".." && key.find('/') == std::string::npos &&
+           key.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+bool SaveLoadWrapper::SaveTransaction::commit() {
+    if (s_staged == nullptr || _committed) return false;
+    std::string list = "restore 1\n";
+    for (const std::string& key : *s_staged) list += key + "\n";
+    list += "end\n";
+    // The one rename that makes the new set count.
+    if (!gx::FileUtils::getInstance()->writeStringToFile(list, writablePath(kCommitList))) {
+        gx::logAt(gx::LogLevel::Warning, "the restored records could not be committed; the old ones stay");
+        return false;
+    }
+    _committed = true;
+    const bool moved = moveStagedRecords(*s_staged);
+    // With a record left unmoved the list stays, and the next start retries.
+    if (moved) gx::FileUtils::getInstance()->removeFile(writablePath(kCommitList));
+    return moved;
+}
+
+void SaveLoadWrapper::finishInterruptedTransaction() {
+    if (s_staged != nullptr) return; // this process is staging one itself
+    gx::FileUtils* files = gx::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath();
+    if (std::find(s_checkedFolders.begin(), s_checkedFolders.end(), folder) == s_checkedFolders.end())
+        s_checkedFolders.push_back(folder);
+    const std::string listPath = writablePath(kCommitList);
+    if (exists(listPath)) {
+        const std::string text = files->getStringFromFile(listPath);
+        std::vector<std::string> keys;
+        size_t start = 0;
+        bool whole = text.rfind("restore 1\n", 0) == 0;
+        if (whole) start = std::strlen("restore 1\n");
+        bool ended = false;
+        while (whole && start < text.size()) {
+            const size_t end = text.find('\n', start);
+            if (end == std::string::npos) break;
+            const std::string key = text.substr(start, end - start);
+            start = end + 1;
+            if (key == "end") {
+                ended = true;
+                break;
+            }
+            if (isPlainName(key)) keys.push_back(key);
+        }
+        if (whole && ended) {
+            gx::log("finishing a restore that was interrupted (%d records)", static_cast<int>(keys.size()));
+            if (moveStagedRecords(keys)) files->removeFile(listPath);
+        } else {
+            // Not a list this game wrote whole: it commits nothing.
+            (void)setAsideDamagedFile(listPath);
+        }
+    }
+    // Staged records that no list names belong to a restore that never
+    // committed: the old records stand.
+    if (DIR* dir = opendir(folder.c_str())) {
+        std::vector<std::string> leftovers;
+        const size_t suffix = std::strlen(kStagedSuffix);
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kStagedSuffix) == 0)
+                leftovers.push_back(folder + name);
+        }
+        closedir(dir);
+        if (!exists(listPath))
+            for (const std::string& path : leftovers) files->removeFile(path);
+    }
+}
+
+void SaveLoadWrapper::finishInterruptedTransactionOnce() {
+    const std::string folder = gx::FileUtils::getInstance()->getWritablePath();
+    if (std::find(s_checkedFolders.begin(), s_checkedFolders.end(), folder) != s_checkedFolders.end()) return;
+    finishInterruptedTransaction();
 }
 
 std::string SaveLoadWrapper::setAsideDamagedFile(const std::string& fullPath) {
@@ -383,6 +507,7 @@ bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::str
 }
 
 bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName) {
+    finishInterruptedTransactionOnce();
     const std::string current = writablePath(fileName);
     const std::string legacy = writablePath(legacyFileName(fileName));
     const std::string legacyNew = writablePath(legacyNewFileName(fileName));

@@ -109,6 +109,21 @@ TEST_F(SaveFilesTest, ARoundTripKeepsKeysAndRoundsNumbers) {
     EXPECT_EQ(dialogsShown(), 0);
 }
 
+// Texts of blanks only come back as they were saved, in the game's own
+// files and in plain lists another tool wrote.
+TEST_F(SaveFilesTest, BlankTextsSurviveASave) {
+    const gx::ValueMap record{{"name", gx::Value("   ")},
+                              {"tab", gx::Value("\t")},
+                              {" ", gx::Value("blank key")},
+                              {"list", gx::Value(gx::ValueVector{gx::Value(" "), gx::Value("x")})}};
+    ASSERT_TRUE(SaveLoadWrapper::saveDictionary(record, "blanks"));
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("blanks"), record);
+    writeFile("plain", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "\t<key>name</key>\n\t<string>   </string>\n</dict>\n</plist>\n");
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("plain").at("name").asString(), "   ");
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("plain").at("name").asString(), "   ") << "and in its scrambled form";
+}
+
 TEST_F(SaveFilesTest, LegacyNamesFollowTheWideDigest) {
     EXPECT_EQ(SaveLoadWrapper::legacyFileName("abc"), "7999DC75E8DA648C6727E137C5B77803");
     EXPECT_EQ(SaveLoadWrapper::legacyFileName(""), "E4C23762ED2823A27E62A64B95C024E7");
