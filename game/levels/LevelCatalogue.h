@@ -80,9 +80,9 @@ bool applyEntry(LevelInfo& info, int level);
 void applyFallbackEntry(LevelInfo& info);
 
 // The tables of each range (the number's entry, or null).
-const Entry* swampToSnowEntry(int level);     // 2..122
-const Entry* cityAndLagoonEntry(int level);   // 125..183
-const Entry* specialEntry(int level);         // 184..219
+const Entry* swampToSnowEntry(int level);   // 2..122
+const Entry* cityAndLagoonEntry(int level); // 125..183
+const Entry* specialEntry(int level);       // 184..219
 // What the special levels write beyond their table row.
 void applySpecialExtras(LevelInfo& info, int level);
 

@@ -19,23 +19,55 @@ const std::map<int, Entry>& table() {
         // Snow special levels; 184, 191 and 193 put a pit beyond a bound.
         {184, kSnow, -800, 800, 0, 0, 0, 0, {Pit(5703, -1000)}, {{12}}, kNone, 0, 0},
         {185, kSnow, -1000, 1000, 0, 0, 0, 0, {5702}, {{31}}, kNone, 0, 0},
-        {186, kSnow, -2000, 2000, 0, 0, 0, 0,
+        {186,
+         kSnow,
+         -2000,
+         2000,
+         0,
+         0,
+         0,
+         0,
          {Pit(5701).releasing({0}), Pit(5701).releasing({1}), Pit(5701).releasing({2}), Pit(5701).releasing({3})},
-         {{30}, {30}, {30}, {30}}, kNone, 0, 0},
+         {{30}, {30}, {30}, {30}},
+         kNone,
+         0,
+         0},
         {187, kSnow, -2000, 500, 0, 0, 0, 0, {5702}, {{27}}, kLowFloor, 0, 0},
         {189, kSnow, -800, 1100, 0, 0, 0, 0, {5703}, {{27}, {27}, {27}, {30}}, kNone, 0, 0},
         {190, kSnow, -1860, 1960, 0, 0, 0, 100, {}, {}, kLowFloor, 0, 0},
         {191, kSnow, -2490, 2130, 0, 0, 100, 100, {Pit(5702, -3000)}, {}, kLowFloor, 100, 0},
         {192, kSnow, -1270, 2500, 0, 0, 200, 100, {5702}, {{30}}, kLowFloor, 100, 0},
         {193, kSnow, -1230, 1900, 0, 0, 100, 100, {Pit(5701, -2000), Pit(5701, 500).holding(0)}, {}, kLowFloor, 100, 0},
-        {194, kSnow, -1150, 2200, 0, 0, 0, 0, {Pit(5703).with(1)}, {{27}, {28, 8, 0, 0}, {29, 0, 0, 6}}, kLowFloor, 0,
+        {194,
+         kSnow,
+         -1150,
+         2200,
+         0,
+         0,
+         0,
+         0,
+         {Pit(5703).with(1)},
+         {{27}, {28, 8, 0, 0}, {29, 0, 0, 6}},
+         kLowFloor,
+         0,
          0},
         {195, kSnow, -650, 2090, 0, 0, 100, 0, {5702}, {{27}, {27}, {28, 8, 0, 0}}, kNone, 100, 0},
         {196, kSnow, -1110, 1510, 0, 0, 100, 100, {5701}, {{30}}, kNone, 100, 0},
 
         // The second tutorial level: three zombies of zombie level 1.
-        {198, kSwamp, -1600, 2300, 0, 0, 0, 0, {Pit(5701, 0).releasing({0}), Pit(5702, 1200).releasing({1, 2})},
-         {{12, 0, 2, 0, 1}, {12, 0, 3, 0, 1}, {12, 0, 3, 0, 1}}, kNone, 0, 0},
+        {198,
+         kSwamp,
+         -1600,
+         2300,
+         0,
+         0,
+         0,
+         0,
+         {Pit(5701, 0).releasing({0}), Pit(5702, 1200).releasing({1, 2})},
+         {{12, 0, 2, 0, 1}, {12, 0, 3, 0, 1}, {12, 0, 3, 0, 1}},
+         kNone,
+         0,
+         0},
 
         // Special levels; 201, 203 and 205 put their pit beyond a bound.
         {199, kBeach, -2000, 2000, 0, 0, 0, 0, {5702, 5701, 5702}, {{12}}, kNone, 0, 0},
@@ -131,9 +163,9 @@ void applyTableEntry(LevelInfo& info, const Entry& entry) {
     if (entry.extras & kLowFloor) info.lowFloor = true;
     if (entry.extras & kFixedTrees) info.fixedSwampTreeSpacing = true;
     for (const Member& m : entry.roster) {
-        auto zombie = m.level < 0 ? ZombieInfoForGameplay::createWithTraits(m.kind, m.skill, m.evade, m.armor)
-                                  : ZombieInfoForGameplay::createWithTraitsAndGrade(m.kind, m.skill, m.evade, m.armor,
-                                                                                    m.level);
+        auto zombie = m.level < 0
+                          ? ZombieInfoForGameplay::createWithTraits(m.kind, m.skill, m.evade, m.armor)
+                          : ZombieInfoForGameplay::createWithTraitsAndGrade(m.kind, m.skill, m.evade, m.armor, m.level);
         if (zombie) info.zombies.push_back(zombie);
     }
     // Positions without a point stand on the ground, spread evenly from left

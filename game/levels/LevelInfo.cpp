@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 // ---- spawn positions
 
@@ -30,8 +31,8 @@ int SpawnPositionInfo::defaultCapacityForId(int id) {
     }
 }
 
-std::shared_ptr<SpawnPositionInfo> SpawnPositionInfo::create(int id, const gx::Vec2& position, int flags,
-                                                             int capacity, const std::vector<int>& assignedZombies) {
+std::shared_ptr<SpawnPositionInfo> SpawnPositionInfo::create(int id, const gx::Vec2& position, int flags, int capacity,
+                                                             const std::vector<int>& assignedZombies) {
     auto info = qm_node_allocator<SpawnPositionInfo>::create();
     if (!info || !info->init(id, position, flags, capacity, assignedZombies)) return nullptr;
     return info;
@@ -155,8 +156,11 @@ bool LevelInfo::hasOwnEntry(int number) {
 
 void LevelInfo::applyEntry(int number) {
     if (!level_catalogue::applyEntry(*this, number)) {
-        if (number < 2 || number > 219)
-            gx::log("level catalogue: level %d is out of range; it plays as the first tutorial level", number);
+        // Once per number: every actor of a level asks for its record.
+        static std::set<int> reported;
+        if ((number < 2 || number > 219) && reported.insert(number).second)
+            gx::logAt(gx::LogLevel::Warning,
+                      "level catalogue: level %d is out of range; it plays as the first tutorial level", number);
         level_catalogue::applyFallbackEntry(*this);
     }
 }

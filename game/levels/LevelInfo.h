@@ -37,8 +37,7 @@ public:
     // Capacity -1 means "by the id": pits 5700..5704 take their own number of
     // holes, every other id keeps -1. Flags bit 0: the pit's spawn points are
     // made with their jump flag off; bit 1: handed on to the breakable object.
-    static std::shared_ptr<SpawnPositionInfo> create(int id, const gx::Vec2& position, int flags = 0,
-                                                     int capacity = -1,
+    static std::shared_ptr<SpawnPositionInfo> create(int id, const gx::Vec2& position, int flags = 0, int capacity = -1,
                                                      const std::vector<int>& assignedZombies = {});
     // 1..4 for the pits, 3 for the hatch, -1 for every other id.
     static int defaultCapacityForId(int id);
@@ -167,8 +166,7 @@ public:
     void applyCommonSteps();
 
     // Appending helpers the entries use.
-    void addPit(int id, float x, float y = 0, int flags = 0, int capacity = -1,
-                const std::vector<int>& assigned = {});
+    void addPit(int id, float x, float y = 0, int flags = 0, int capacity = -1, const std::vector<int>& assigned = {});
     void addZombie(int kind, int skill = 0, int evade = 0, int armor = 0);
     void setBounds(float left, float right);
     void setEdges(float left, float right);

@@ -620,7 +620,7 @@ TEST_F(LevelCatalogueTest, SpotValues) {
         float top;
     };
     const Case ships[] = {
-        {8, false, 520, 600}, {8, true, 480, 600},    {66, false, 950, 1140}, {66, true, 950, 1140},
+        {8, false, 520, 600},   {8, true, 480, 600},    {66, false, 950, 1140}, {66, true, 950, 1140},
         {128, false, 670, 940}, {126, false, 510, 940}, {125, false, 420, 940}, {183, true, 380, 940},
     };
     for (const Case& c : ships) {

@@ -24,8 +24,8 @@ TEST_F(LevelLookupsTest, SpawnPositionCapacityComesFromTheIdOnlyWhenAskedFor) {
         int expected;
     };
     const Case cases[] = {
-        {5700, -1, 1}, {5701, -1, 2}, {5702, -1, 3}, {5703, -1, 4}, {5704, -1, 3}, {5705, -1, -1},
-        {5706, -1, -1}, {5707, -1, -1}, {5712, -1, -1}, {5701, 0, 0},   {5702, 2, 2},   {5706, 2, 2},
+        {5700, -1, 1},  {5701, -1, 2},  {5702, -1, 3},  {5703, -1, 4}, {5704, -1, 3}, {5705, -1, -1},
+        {5706, -1, -1}, {5707, -1, -1}, {5712, -1, -1}, {5701, 0, 0},  {5702, 2, 2},  {5706, 2, 2},
     };
     for (const Case& c : cases) {
         auto position = SpawnPositionInfo::create(c.id, Vec2(12, 34), 0, c.capacity);
