@@ -139,7 +139,8 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
     const std::string session = "{\"sessionToken\":\"" + token + "\",\"gameId\":";
     const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
     std::string manyHeaders;
-    for (int i = 0; i < 2000; ++i) manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(30, 'h') + "\r\n";
+    for (int i = 0; i < 2000; ++i)
+        manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(30, 'h') + "\r\n";
     const std::string clientHello("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11);
     const std::string kError41 = "{\"error\":{\"code\":\"41\"}}";
 
@@ -153,23 +154,22 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
         std::string logHas;     // a part of a log line, or ""
     };
     const std::vector<Case> cases = {
-        {"gameId nested a million arrays deep", post("account/info", session + deep + "}"), How::Whole,
-         "HTTP/1.1 200", kError41, "nested deeper"},
+        {"gameId nested a million arrays deep", post("account/info", session + deep + "}"), How::Whole, "HTTP/1.1 200",
+         kError41, "nested deeper"},
         {"a body of 8 MB of [", post("sysTime", std::string(8u << 20, '[')), How::Whole, "HTTP/1.1 200", kError41,
          "nested deeper"},
         {"a body above the size limit, announced", "POST /sysTime HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n",
          How::Whole, "HTTP/1.1 413", "", "413"},
-        {"a request line of 9 KB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", How::Whole,
-         "HTTP/1.1 414", "", "414"},
-        {"70 KB of headers", "GET /version HTTP/1.1\r\n" + manyHeaders + "\r\n", How::Whole, "HTTP/1.1 431", "",
-         "431"},
+        {"a request line of 9 KB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", How::Whole, "HTTP/1.1 414",
+         "", "414"},
+        {"70 KB of headers", "GET /version HTTP/1.1\r\n" + manyHeaders + "\r\n", How::Whole, "HTTP/1.1 431", "", "431"},
         {"one header line of 100 KB", "GET /version HTTP/1.1\r\nX-Big: " + std::string(100000, 'b') + "\r\n\r\n",
          How::Whole, "HTTP/1.1 431", "", "431"},
         {"Content-Length that is no number", "POST /sysTime HTTP/1.1\r\nContent-Length: abc\r\n\r\n", How::Whole,
          "HTTP/1.1 400", "", "is not a number"},
         {"two different Content-Length values",
-         "POST /sysTime HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", How::Whole, "HTTP/1.1 400",
-         "", "two different Content-Length"},
+         "POST /sysTime HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", How::Whole, "HTTP/1.1 400", "",
+         "two different Content-Length"},
         {"Content-Length and chunked together",
          "POST /sysTime HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n{}", How::Whole,
          "HTTP/1.1 400", "", "both Content-Length"},
@@ -182,8 +182,9 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
         {"a request trickled a byte at a time", post("sysTime", session + "\"0001\"}"), How::Trickle, "HTTP/1.1 408",
          "", "did not arrive whole"},
         {"a half-open connection that never speaks", "", How::HoldOpen, "", "", ""},
-        {"bare line feeds", "POST /sysTime HTTP/1.1\nContent-Length: " + std::to_string(session.size() + 7) + "\n\n" +
-                                session + "\"0001\"}",
+        {"bare line feeds",
+         "POST /sysTime HTTP/1.1\nContent-Length: " + std::to_string(session.size() + 7) + "\n\n" + session +
+             "\"0001\"}",
          How::Whole, "HTTP/1.1 200", "sysTime", ""},
         {"a device id of 10 KB",
          post("newSession", "{\"accessToken\":\"\",\"userData\":{\"deviceId\":\"" + std::string(10000, 'd') + "\"}}"),
@@ -194,8 +195,9 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
          "POST /leaderboard HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
              [] {
                  const std::string player = "Apple\xff\xfe";
-                 std::string form = "player=" + player + "&score=5&nonce=1.0&hash=" +
-                                    gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt);
+                 std::string form =
+                     "player=" + player + "&score=5&nonce=1.0&hash=" +
+                     gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt);
                  return std::to_string(form.size()) + "\r\n\r\n" + form;
              }(),
          How::Whole, "HTTP/1.1 400", kError41, "not UTF-8"},

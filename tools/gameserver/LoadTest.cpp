@@ -62,8 +62,8 @@ public:
 
     // Sends one request and reads its reply; false on a failure or after
     // the time-out (the connection is then dropped and made again).
-    bool request(const std::string& method, const std::string& path, const std::string& body,
-                 const std::string& type, int& status, std::string& reply) {
+    bool request(const std::string& method, const std::string& path, const std::string& body, const std::string& type,
+                 int& status, std::string& reply) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = _fd < 0;
             if (fresh && !connect()) return false;
@@ -104,8 +104,8 @@ private:
     }
 
     bool waitFor(short events) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - Clock::now()).count());
+        int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - Clock::now()).count());
         if (left <= 0) return false;
         pollfd p{_fd, events, 0};
         return ::poll(&p, 1, left) > 0;

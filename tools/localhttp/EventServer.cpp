@@ -284,7 +284,8 @@ struct EventServer::Impl {
             long n;
             if (c.ssl) {
                 c.sslWantsRead = c.sslWantsWrite = false;
-                n = SSL_write(c.ssl, c.out.data() + c.outOff, static_cast<int>(std::min<size_t>(c.out.size() - c.outOff, 1 << 20)));
+                n = SSL_write(c.ssl, c.out.data() + c.outOff,
+                              static_cast<int>(std::min<size_t>(c.out.size() - c.outOff, 1 << 20)));
                 if (n <= 0) {
                     int err = SSL_get_error(c.ssl, static_cast<int>(n));
                     ERR_clear_error();
@@ -401,8 +402,8 @@ struct EventServer::Impl {
                 ++refusedSinceLog;
                 auto now = Clock::now();
                 if (now - lastRefusalLog >= std::chrono::seconds(1)) {
-                    say("refused " + std::to_string(refusedSinceLog) + " connection(s): " +
-                        std::to_string(limits.maxConnections) + " open already");
+                    say("refused " + std::to_string(refusedSinceLog) +
+                        " connection(s): " + std::to_string(limits.maxConnections) + " open already");
                     refusedSinceLog = 0;
                     lastRefusalLog = now;
                 }

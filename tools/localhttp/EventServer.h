@@ -22,11 +22,11 @@ namespace localhttp {
 
 struct ServiceLimits {
     RequestLimits request;
-    size_t maxConnections = 1000;               // more are answered 503 and closed
-    std::chrono::milliseconds readTimeout{10000}; // a started request must arrive whole within this
-    std::chrono::milliseconds idleTimeout{30000}; // a kept-alive connection may wait this long for a request
+    size_t maxConnections = 1000;                  // more are answered 503 and closed
+    std::chrono::milliseconds readTimeout{10000};  // a started request must arrive whole within this
+    std::chrono::milliseconds idleTimeout{30000};  // a kept-alive connection may wait this long for a request
     std::chrono::milliseconds writeTimeout{10000}; // a reply must be taken within this
-    std::chrono::milliseconds drainTime{1000};   // on stop, requests already read finish within this
+    std::chrono::milliseconds drainTime{1000};     // on stop, requests already read finish within this
     unsigned workers = 16;
 };
 

@@ -100,8 +100,8 @@ bool RequestReader::headersDone() {
     _expectContinue = equalsNoCase(_request.header("Expect"), "100-continue");
     if (hasEncoding) {
         if (!equalsNoCase(_request.header("Transfer-Encoding"), "chunked"))
-            return refuse(501, "Not Implemented", "Transfer-Encoding \"" + shown(_request.header("Transfer-Encoding")) +
-                                                      "\"");
+            return refuse(501, "Not Implemented",
+                          "Transfer-Encoding \"" + shown(_request.header("Transfer-Encoding")) + "\"");
         _request.chunked = true;
         _phase = Phase::ChunkSize;
         return true;
@@ -183,8 +183,9 @@ RequestReader::Result RequestReader::read(const std::string& buffer, size_t& con
             if (!nextLine(buffer, at, line, 1024, 400, "Bad Request"))
                 return result(_status ? Result::Refused : Result::NeedMore);
             std::string digits = trim(line.substr(0, line.find(';')));
-            if (digits.empty() || digits.size() > 15 ||
-                !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+            if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                    return std::isxdigit(static_cast<unsigned char>(c));
+                })) {
                 refuse(400, "Bad Request", "chunk size \"" + shown(line) + "\"");
                 return result(Result::Refused);
             }

@@ -13,9 +13,9 @@
 namespace localhttp {
 
 struct RequestLimits {
-    size_t maxRequestLine = 8 * 1024;   // longer: 414
-    size_t maxHeaderBytes = 64 * 1024;  // the header block (and trailers) together; more: 431
-    size_t maxBody = 0;                 // 0: no limit; more: 413
+    size_t maxRequestLine = 8 * 1024;  // longer: 414
+    size_t maxHeaderBytes = 64 * 1024; // the header block (and trailers) together; more: 431
+    size_t maxBody = 0;                // 0: no limit; more: 413
 };
 
 class RequestReader {
