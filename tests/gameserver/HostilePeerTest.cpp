@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -92,7 +93,7 @@ std::string post(const std::string& path, const std::string& body, const std::st
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-class HostilePeerTest : public ::testing::Test {
+class GameServerHostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gameserver::ServerOptions options;
@@ -135,7 +136,7 @@ private:
 // of the reply, or "" for a connection closed without a reply), and the log
 // line that says why. Afterwards the server still answers and nothing saved
 // has changed.
-TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp) {
+TEST_F(GameServerHostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp) {
     const std::string session = "{\"sessionToken\":\"" + token + "\",\"gameId\":";
     const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
     std::string manyHeaders;
@@ -186,6 +187,21 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
          "POST /sysTime HTTP/1.1\nContent-Length: " + std::to_string(session.size() + 7) + "\n\n" + session +
              "\"0001\"}",
          How::Whole, "HTTP/1.1 200", "sysTime", ""},
+        {"a chunked body",
+         [&] {
+             const std::string body = session + "\"0001\"}";
+             return "POST /sysTime HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n" + body.substr(0, 5) + "\r\n" +
+                    [&] {
+                        char size[16];
+                        std::snprintf(size, sizeof(size), "%zx", body.size() - 5);
+                        return std::string(size);
+                    }() +
+                    "\r\n" + body.substr(5) + "\r\n0\r\n\r\n";
+         }(),
+         How::Whole, "HTTP/1.1 200", "sysTime", ""},
+        {"a chunk longer than its size",
+         "POST /sysTime HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}}}\r\n0\r\n\r\n", How::Whole,
+         "HTTP/1.1 400", "", "a chunk longer"},
         {"a device id of 10 KB",
          post("newSession", "{\"accessToken\":\"\",\"userData\":{\"deviceId\":\"" + std::string(10000, 'd') + "\"}}"),
          How::Whole, "HTTP/1.1 200", kError41, ""},
@@ -246,7 +262,7 @@ TEST_F(HostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheServerStaysUp
 
 // Connections above the limit are answered 503 and closed; once some end,
 // new ones are served again.
-TEST_F(HostilePeerTest, ConnectionsAboveTheLimitAreRefused) {
+TEST_F(GameServerHostilePeerTest, ConnectionsAboveTheLimitAreRefused) {
     gameserver::ServerOptions options;
     options.maxConnections = 4;
     options.idleTimeout = milliseconds(5000);
@@ -270,7 +286,7 @@ TEST_F(HostilePeerTest, ConnectionsAboveTheLimitAreRefused) {
 // When the process runs out of descriptors, the waiting connection cannot
 // be taken: the server says so and pauses instead of polling at once again
 // (which spun at full speed), and serves again when descriptors are back.
-TEST_F(HostilePeerTest, AcceptBacksOffWhenDescriptorsRunOut) {
+TEST_F(GameServerHostilePeerTest, AcceptBacksOffWhenDescriptorsRunOut) {
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
     std::vector<int> fds;

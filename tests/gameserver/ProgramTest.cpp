@@ -207,6 +207,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
     ASSERT_FALSE(listeningUrl(server).empty());
     EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
     EXPECT_GT(writers.total(), 50);
+    RecordProperty("acknowledgedWrites", std::to_string(writers.total()));
     EXPECT_EQ(server.stop(SIGTERM), 0);
     struct stat st {};
     ASSERT_EQ(::stat(state.c_str(), &st), 0);

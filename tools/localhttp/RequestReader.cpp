@@ -210,7 +210,11 @@ RequestReader::Result RequestReader::read(const std::string& buffer, size_t& con
                 _remaining -= n;
                 if (_remaining) return result(Result::NeedMore);
             }
-            // The line end after the chunk's data.
+            // The line end after the chunk's data, and nothing before it.
+            if (at < buffer.size() && buffer[at] != '\r' && buffer[at] != '\n') {
+                refuse(400, "Bad Request", "a chunk longer than its size");
+                return result(Result::Refused);
+            }
             if (!nextLine(buffer, at, line, 2, 400, "Bad Request"))
                 return result(_status ? Result::Refused : Result::NeedMore);
             if (!line.empty()) {
