@@ -154,14 +154,13 @@ TEST_F(OldDataTest, ConvertingBack) {
     EXPECT_EQ(number.integer, 12);
 
     // And through a file and back: the same values.
-    OldStore::write(gx::plist::writeXml(
-        [&] {
-            Object root;
-            root.kind = Object::Kind::Dictionary;
-            root.keys.push_back("rec");
-            root.values.push_back(o);
-            return root;
-        }()));
+    OldStore::write(gx::plist::writeXml([&] {
+        Object root;
+        root.kind = Object::Kind::Dictionary;
+        root.keys.push_back("rec");
+        root.values.push_back(o);
+        return root;
+    }()));
     gx::ValueMap back = getOldSavedValue("rec");
     EXPECT_EQ(back.at("wide"), gx::Value("LONG9000000000"));
     EXPECT_DOUBLE_EQ(back.at("f").asDouble(), 1.5) << "XML has one kind of real";
