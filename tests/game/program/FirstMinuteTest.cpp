@@ -13,6 +13,8 @@
 #include "support/game/ProgramFixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace gx::test {
@@ -37,7 +39,8 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     EXPECT_FALSE(menu->isMenuActive()) << "the splash lets no touch through";
     // The splash covers the screen: the middle of the frame is not the clear colour.
     runFrames(1);
-    const std::array<int, 4> middle = pixelAt(gx::Vec2(director->getWinSize().width / 2, director->getWinSize().height / 2));
+    const std::array<int, 4> middle =
+        pixelAt(gx::Vec2(director->getWinSize().width / 2, director->getWinSize().height / 2));
     EXPECT_NE(middle, (std::array<int, 4>{0, 0, 0, 255})) << "the splash is not drawn";
 
     // The launch asked the server for a session and an account, and the
@@ -52,13 +55,13 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     std::vector<std::string> scenes{"menu"};
     auto note = [&] {
         gx::Scene* scene = runningScene();
-        const char* kind = dynamic_cast<MainMenu*>(scene)               ? "menu"
-                           : dynamic_cast<LoaderScene*>(scene)          ? "loader"
+        const char* kind = dynamic_cast<MainMenu*>(scene)              ? "menu"
+                           : dynamic_cast<LoaderScene*>(scene)         ? "loader"
                            : dynamic_cast<gx::TransitionScene*>(scene) ? "fade"
-                                                                        : "other";
+                                                                       : "other";
         if (scenes.back() != kind) scenes.push_back(kind);
     };
-    for (int i = 0; i < 10 * 50; ++i) {
+    for (int i = 0; i < 10 * 60; ++i) {
         runFrames(1, 0.1);
         note();
     }
@@ -69,6 +72,13 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     ASSERT_NE(mainMenu(), nullptr);
     EXPECT_TRUE(mainMenu()->isMainMenuShown());
     EXPECT_EQ(mainMenu()->getSplashContainer(), nullptr) << "the splash shows once a run";
+
+    // A minute of play is reported through the game's analytics builders to
+    // the analytics service and its log file in the data folder.
+    std::ifstream analytics(dataFile("analytics.jsonl"));
+    const std::string reports((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+    EXPECT_NE(reports.find("\"operation\":\"start\""), std::string::npos) << reports;
+    EXPECT_NE(reports.find("\"name\":\"GameplayTime:Minutes1\""), std::string::npos) << reports;
 
     // No request failed and nothing asked the player anything.
     for (const std::string& line : serverLog()) {
