@@ -23,6 +23,7 @@
 #include "game/app/TextManager.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/levels/LevelInfo.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/OnlineSettings.h"
 #include "game/popups/PopupZombieConjure.h"
@@ -30,7 +31,6 @@
 #include "game/shop/IAPInfo.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/ScrollController.h"
-#include "game/ui/SlotPrizeInfo.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -121,15 +121,13 @@ void AppDelegate::connectServices() {
     // Durations are written with the text table's units.
     setTimeUnitTextsReceiver(
         [](const TimeUnitTexts& units) { setTimeUnitTexts(units.seconds, units.minutes, units.hours, units.days); });
-    // The slot prizes are shuffled with the game's one seeded generator.
-    setShuffleSource([] { return static_cast<uint32_t>(std::rand()); });
-    // Until the level catalogue and the zombie level-up popup exist, their
-    // owners' places say so in the log (every level counts as the swamp; a
-    // tapped summon card opens nothing); each owner replaces its stand-in.
+    // A level's area is its catalogue entry's theme.
     SceneChanger::setLevelAreaSource([](int level) {
-        gx::log("levels: no level catalogue installed; level %d counts as the swamp", level);
-        return 0;
+        const std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(level);
+        return info ? info->theme : 0;
     });
+    // Until the zombie level-up popup exists, a tapped summon card says so in
+    // the log; the popup's owner replaces this stand-in.
     PopupZombieConjure::setCardPopupFactory(
         [](const std::shared_ptr<StoredZombiesDataObject>&) -> std::shared_ptr<PopupController> {
             gx::log("summon: no zombie card popup installed; the tapped card opens nothing");

@@ -39,8 +39,8 @@ TEST_F(ProgramSeams, PlayButtonSendsThePendingAccountAndDeliversAnOrderWhoseRepl
     order->orderValue = PopupZombieConjure::kSummonOnceButtonId;
     GameData::getInstance()->addPendingOrder(order);
     ASSERT_EQ(waitForAnswer([&order](NetCallback done) {
-                                NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
-                            }),
+                  NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
+              }),
               0)
         << serverText();
     GameData::getInstance()->addPendingOrder(order);
@@ -134,15 +134,13 @@ TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsT
     launchWithSession();
     waitForMenu();
     GameCenterHelper::getInstance()->setAchievementProgress(19, 3);
-    ASSERT_EQ(waitForAnswer( [](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }),
-              0)
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
         << serverText();
     GameCenterHelper::getInstance()->setAchievementProgress(19, 5);
     ASSERT_EQ(GameCenterHelper::getInstance()->findAchievement(19)->progress, 5);
     MainMenu* before = mainMenu();
 
-    ASSERT_EQ(waitForAnswer( [](NetCallback done) { NetDataMgr::getInstance()->requestProfileDownload(done); }),
-              0)
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileDownload(done); }), 0)
         << serverText();
     // The player confirms the download.
     ASSERT_TRUE(runUntil([] { return getOpenNativeDialogCount() == 1; }));

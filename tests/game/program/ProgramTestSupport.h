@@ -40,11 +40,11 @@ protected:
     // (a new player is first sent towards the kiosk, and the menu stands in
     // for it).
     void waitForMenu() {
-        ASSERT_TRUE(runUntil(
-            [this] { return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->isMenuActive(); }, 60))
-            << "no active main menu: "
-            << (runningScene() ? typeid(*runningScene()).name() : "no scene") << " shown "
-            << (mainMenu() && mainMenu()->isMainMenuShown()) << " active " << (mainMenu() && mainMenu()->isMenuActive());
+        ASSERT_TRUE(
+            runUntil([this] { return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->isMenuActive(); }, 60))
+            << "no active main menu: " << (runningScene() ? typeid(*runningScene()).name() : "no scene") << " shown "
+            << (mainMenu() && mainMenu()->isMainMenuShown()) << " active "
+            << (mainMenu() && mainMenu()->isMenuActive());
         runSeconds(1.0);
     }
 

@@ -8,8 +8,7 @@
 #include "game/app/Clock.h"
 #include "game/app/MainMenu.h"
 #include "game/app/SceneChanger.h"
-#include "game/hud/FPSManager.h"
-#include "game/online/Popupannouncement.h"
+#include "game/levels/LevelInfo.h"
 #include "game/program/ProgramTestSupport.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ScrollController.h"
@@ -34,7 +33,7 @@ TEST_F(ShellSeams, DurationsUseTheTextTableUnits) {
     EXPECT_EQ(text.find('m'), std::string::npos) << text;
 }
 
-TEST_F(ShellSeams, ShufflesAndLevelAreasComeFromTheProgramsOwnSources) {
+TEST_F(ShellSeams, ShufflesComeFromTheSeededGeneratorAndLevelAreasFromTheCatalogue) {
     ASSERT_TRUE(launch());
     // The shuffle draws from the game's one seeded generator: the same seed
     // gives the same draws.
@@ -44,12 +43,12 @@ TEST_F(ShellSeams, ShufflesAndLevelAreasComeFromTheProgramsOwnSources) {
     std::srand(1234);
     EXPECT_EQ(nextShuffleNumber(), first);
     EXPECT_EQ(nextShuffleNumber(), second);
-    // Until the level catalogue is installed every level is in the swamp, and
-    // the log says why.
-    const int lines = logCount("no level catalogue installed");
-    EXPECT_EQ(SceneChanger::areaOfLevel(40), 0);
-    EXPECT_EQ(SceneChanger::areaOfLevel(80), 0);
-    EXPECT_EQ(logCount("no level catalogue installed"), lines + 2);
+    // A level's area is the theme of its catalogue entry: a level of each
+    // area's hunt range.
+    for (int theme = 0; theme <= 4; ++theme) {
+        const int level = LevelInfo::huntRangeForTheme(theme).low;
+        EXPECT_EQ(SceneChanger::areaOfLevel(level), theme) << level;
+    }
 }
 
 } // namespace
