@@ -62,6 +62,12 @@ void startOnlineSession() {
                 NetDataMgr::getInstance()->requestProfileLastTs([](const ErrorNetMsg&) {});
         },
         [] { NetDataMgr::getInstance()->checkTimeouts(); });
+    // A profile carries the Game Center progress; a confirmed restore takes
+    // it back and rebuilds every scene from the main menu.
+    GameData::getInstance()->setGameCenterProgressHooks(
+        [] { return GameCenterHelper::getInstance()->exportToProfile(); },
+        [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
+    GameData::getInstance()->setProfileRestoredHandler([] { SceneChanger::getInstance()->changeScene(1); });
     if (!hasNetwork()) {
         gx::log("online: no game server; playing offline");
         return;
