@@ -36,9 +36,8 @@ std::string oneOfFour(const std::string& stem) {
 } // namespace
 
 std::shared_ptr<Box2dParticle> Box2dParticle::create(b2World* world, int type, const gx::Vec2& position,
-                                                     const gx::Vec2& velocity, const gx::Vec2& gravity,
-                                                     bool hasWater, float lifetime, float damping, float bounce,
-                                                     float waterSurfaceY) {
+                                                     const gx::Vec2& velocity, const gx::Vec2& gravity, bool hasWater,
+                                                     float lifetime, float damping, float bounce, float waterSurfaceY) {
     auto particle = qm_node_allocator<Box2dParticle>::create();
     if (!particle) return nullptr;
     if (!particle->initWithType(world, type, position, velocity, gravity, hasWater, lifetime, damping, bounce,
@@ -164,8 +163,8 @@ bool Box2dParticle::initWithType(b2World* world, int type, const gx::Vec2& posit
             image = std::string(area == 1 ? "ground_particle_beach_" : "ground_particle_snow_") +
                     std::to_string(std::min(3, static_cast<int>(r * 4)) + 1) + ".png";
         else
-            image = oneOfThree(r, "swamp_particle_swamp_1.png", "swamp_particle_swamp_2.png",
-                               "swamp_particle_swamp_3.png");
+            image =
+                oneOfThree(r, "swamp_particle_swamp_1.png", "swamp_particle_swamp_2.png", "swamp_particle_swamp_3.png");
         scale = 0.5f + 0.5f * randomUnit();
         spin = 20;
         spinDamping = 0.95f;
@@ -182,10 +181,18 @@ bool Box2dParticle::initWithType(b2World* world, int type, const gx::Vec2& posit
         spinDamping = 0.95f;
         break;
     }
-    case 13: gunSpark("gun_flame_spark_1.png", "gun_flame_spark_2.png", 0.2f); break;
-    case 14: gunSpark("gun_flame_spark_3.png", "gun_flame_spark_4.png", 0.3f); break;
-    case 15: gunSpark("gun_flame_spark_tesla_1.png", "gun_flame_spark_tesla_2.png", 0.2f); break;
-    case 16: gunSpark("gun_flame_spark_tesla_3.png", "gun_flame_spark_tesla_4.png", 0.3f); break;
+    case 13:
+        gunSpark("gun_flame_spark_1.png", "gun_flame_spark_2.png", 0.2f);
+        break;
+    case 14:
+        gunSpark("gun_flame_spark_3.png", "gun_flame_spark_4.png", 0.3f);
+        break;
+    case 15:
+        gunSpark("gun_flame_spark_tesla_1.png", "gun_flame_spark_tesla_2.png", 0.2f);
+        break;
+    case 16:
+        gunSpark("gun_flame_spark_tesla_3.png", "gun_flame_spark_tesla_4.png", 0.3f);
+        break;
     case 17:
         gunSpark("gun_flame_spark_harpoon_3_1.png", "gun_flame_spark_harpoon_3_2.png", 0.2f);
         colour = gx::Color3B(255, 180, 60);
@@ -205,10 +212,18 @@ bool Box2dParticle::initWithType(b2World* world, int type, const gx::Vec2& posit
         scale = 0.5f + 0.6f * randomUnit();
         colour = gx::Color3B(255, 255, static_cast<uint8_t>(25.5f * r0));
         break;
-    case 21: smoke("explosion_smoke_2.png", true); break;
-    case 22: smoke("explosion_smoke_1.png", false); break;
-    case 23: smoke("plutonium_explosion_smoke_2.png", true); break;
-    case 24: smoke("plutonium_explosion_smoke_1.png", false); break;
+    case 21:
+        smoke("explosion_smoke_2.png", true);
+        break;
+    case 22:
+        smoke("explosion_smoke_1.png", false);
+        break;
+    case 23:
+        smoke("plutonium_explosion_smoke_2.png", true);
+        break;
+    case 24:
+        smoke("plutonium_explosion_smoke_1.png", false);
+        break;
     case 25:
         image = "headshot_particle.png";
         scale = 0.5f + 0.5f * randomUnit();
@@ -221,7 +236,9 @@ bool Box2dParticle::initWithType(b2World* world, int type, const gx::Vec2& posit
         _removedByOwner = true;
         _hitsBodyParts = true;
         break;
-    case 27: snowflake("snowflake_kiosk_1.png", "snowflake_kiosk_2.png", "snowflake_kiosk_4.png"); break;
+    case 27:
+        snowflake("snowflake_kiosk_1.png", "snowflake_kiosk_2.png", "snowflake_kiosk_4.png");
+        break;
     case 28:
     case 29:
         image = "air_bubble.png";
@@ -248,7 +265,7 @@ bool Box2dParticle::initWithType(b2World* world, int type, const gx::Vec2& posit
         break;
     default:
         // A kind from a table or a save that no particle has: shown blank.
-        gx::logAt(gx::LogLevel::Warning, "Box2dParticle: unknown particle type %d, shown as empty.png", type);
+        gx::logAt(gx::LogLevel::Warning, "Box2dParticle: unknown particle type %d, drawn blank", type);
         image = "empty.png";
         scale = 0.75f;
         break;

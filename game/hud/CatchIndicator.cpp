@@ -12,6 +12,8 @@ namespace {
 
 const gx::Vec2 kLetterPositions[6] = {{-105, -10}, {-60, -10}, {-15, -4}, {25, 0}, {61, 4}, {94, 11}};
 
+const char* const kBadges[4] = {"catch_2x.png", "catch_3x.png", "catch_4x.png", "catch_5x.png"};
+
 struct MultiCatchLook {
     gx::Color3B glow;
     const char* sound;
@@ -19,9 +21,12 @@ struct MultiCatchLook {
 
 MultiCatchLook lookFor(int count) {
     switch (count) {
-    case 2: return {gx::Color3B(255, 255, 255), "tutorial_task_complete.aifc"};
-    case 3: return {gx::Color3B(255, 255, 150), "cashreg_counter_bell.aifc"};
-    default: return {gx::Color3B(255, 70, 70), "level_up_items.aifc"};
+    case 2:
+        return {gx::Color3B(255, 255, 255), "tutorial_task_complete.aifc"};
+    case 3:
+        return {gx::Color3B(255, 255, 150), "cashreg_counter_bell.aifc"};
+    default:
+        return {gx::Color3B(255, 70, 70), "level_up_items.aifc"};
     }
 }
 
@@ -56,7 +61,7 @@ bool CatchIndicator::initWithCount(int zombieCount, bool playSound) {
     addChild(_glow.get());
     addChild(_sparkle.get());
     for (int i = 0; i < 4; ++i) {
-        _multiplierImages[i] = sprite("catch_" + std::to_string(i + 2) + "x.png");
+        _multiplierImages[i] = sprite(kBadges[i]);
         if (!_multiplierImages[i]) return false;
         addChild(_multiplierImages[i].get());
         _multiplierImages[i]->setVisible(false);
@@ -104,12 +109,12 @@ void CatchIndicator::showCatchAnimation() {
         _sparkle->setPosition(gx::Vec2(0, -50));
         _sparkle->setOpacity(255);
         _sparkle->stopAllActions();
-        _sparkle->runAction(gx::Sequence::create(
-            gx::DelayTime::create(0.5f), gx::EaseBackOut::create(gx::ScaleTo::create(0.5f, 1.0f)),
-            gx::DelayTime::create(0.2f),
-            gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0.3f)),
-                              gx::EaseSineIn::create(gx::FadeTo::create(0.15f, 0)), nullptr),
-            nullptr));
+        _sparkle->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.5f), gx::EaseBackOut::create(gx::ScaleTo::create(0.5f, 1.0f)),
+                                 gx::DelayTime::create(0.2f),
+                                 gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0.3f)),
+                                                   gx::EaseSineIn::create(gx::FadeTo::create(0.15f, 0)), nullptr),
+                                 nullptr));
     }
     const int badgeIndex = std::min(_zombieCount, 5) - 2;
     _glow->setColor(look.glow);
@@ -118,15 +123,15 @@ void CatchIndicator::showCatchAnimation() {
     badge->setScale(0);
     badge->setOpacity(0);
     badge->setPosition(gx::Vec2(0, -60));
-    badge->runAction(gx::Sequence::create(
-        gx::DelayTime::create(0.5f),
-        gx::Spawn::create(gx::EaseBackOut::create(gx::MoveTo::create(0.4f, gx::Vec2(0, -50))),
-                          gx::EaseBackOut::create(gx::ScaleTo::create(0.4f, 1.0f)),
-                          gx::EaseSineOut::create(gx::FadeTo::create(0.2f, 255)), nullptr),
-        gx::DelayTime::create(0.4f),
-        gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0.3f)),
-                          gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), nullptr),
-        nullptr));
+    badge->runAction(
+        gx::Sequence::create(gx::DelayTime::create(0.5f),
+                             gx::Spawn::create(gx::EaseBackOut::create(gx::MoveTo::create(0.4f, gx::Vec2(0, -50))),
+                                               gx::EaseBackOut::create(gx::ScaleTo::create(0.4f, 1.0f)),
+                                               gx::EaseSineOut::create(gx::FadeTo::create(0.2f, 255)), nullptr),
+                             gx::DelayTime::create(0.4f),
+                             gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0.3f)),
+                                               gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), nullptr),
+                             nullptr));
 }
 
 void CatchIndicator::animateLetter(const std::shared_ptr<gx::Sprite>& letter, int i) {

@@ -48,9 +48,8 @@ protected:
         FileUtils::getInstance()->setWritablePath(_folder);
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        for (const char* group :
-             {"game_assets", "hud_assets", "kiosk_assets", "level_assets_swamp", "level_assets_beach",
-              "level_assets_snow"})
+        for (const char* group : {"game_assets", "hud_assets", "kiosk_assets", "level_assets_swamp",
+                                  "level_assets_beach", "level_assets_snow"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
         _capture = std::make_unique<ResourceReportCapture>();
@@ -111,8 +110,8 @@ protected:
     std::shared_ptr<Box2dParticle> particle(b2World* w, int type, Vec2 position, Vec2 velocity, Vec2 gravity,
                                             float lifetime, float damping, float bounce, bool hasWater = false,
                                             float surface = 0) {
-        auto p = Box2dParticle::create(w, type, position, velocity, gravity, hasWater, lifetime, damping, bounce,
-                                       surface);
+        auto p =
+            Box2dParticle::create(w, type, position, velocity, gravity, hasWater, lifetime, damping, bounce, surface);
         EXPECT_NE(p, nullptr) << type;
         if (!p) return nullptr;
         scene->addChild(p.get());
@@ -205,9 +204,8 @@ TEST_F(EffectsTest, SameSeedSameParticles) {
         for (int type = 0; type < Box2dParticle::kTypeCount; ++type) {
             const float a = 2 * 3.14159f * randomUnit();
             const float s = 2 + 4 * randomUnit();
-            burst.push_back(holder->addParticle(type, Vec2(100 + type * 10, 40),
-                                                Vec2(std::cos(a) * s, std::sin(a) * s), Vec2(0, -0.3f), 1.0f, 0.98f,
-                                                0.4f));
+            burst.push_back(holder->addParticle(type, Vec2(100 + type * 10, 40), Vec2(std::cos(a) * s, std::sin(a) * s),
+                                                Vec2(0, -0.3f), 1.0f, 0.98f, 0.4f));
         }
         std::vector<std::vector<float>> trace;
         for (int f = 0; f < 50; ++f) {
