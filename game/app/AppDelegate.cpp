@@ -18,6 +18,7 @@
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
+#include "game/hud/FPSManager.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/OnlineSettings.h"
 #include "game/popups/UIHintBubble.h"
@@ -137,6 +138,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(animationIntervalFor(DebugVariables::getInstance()->lowFpsMode));
+    // The frame factor measures from the first frame on.
+    FPSManager::getInstance();
 
     if (shellOnlineHooks().startServerSession) shellOnlineHooks().startServerSession();
 
