@@ -62,3 +62,29 @@ void FPSManager::update(float dt) {
     frameTime = t;
     frameMultiplier = 60.0f / (1.0f / t);
 }
+
+void FPSManager::addFrameTime(float seconds) {
+    // No time (a paused or repeated frame) and NaN say nothing of the rate.
+    if (!(seconds > 0.0f)) return;
+    constexpr float kWeight = 0.2f;
+    _smoothedFrameTime += (seconds - _smoothedFrameTime) * kWeight;
+    setFrameMultiplier(_smoothedFrameTime * 60.0f);
+}
+
+void FPSManager::resetFrameTimes() {
+    _smoothedFrameTime = 1.0f / 60;
+    _frameMultiplier = 1.0f;
+}
+
+void FPSManager::addFrameTime(float seconds) {
+    if (!(seconds > 0.0f)) return;
+    update(seconds);
+}
+
+void FPSManager::resetFrameTimes() {
+    for (float& slot : _slots) slot = 1.0f / 60.0f;
+    _nextSlot = 1;
+    _smoothed = 0.016f;
+    frameTime = 1.0f / 60.0f;
+    frameMultiplier = 1.0f;
+}

@@ -27,8 +27,13 @@ public:
     void setFrameMultiplier(float multiplier);
     void releaseFrameMultiplier() { _held = false; }
 
-    // One measured frame of `dt` seconds.
+    // One measured frame of `dt` seconds (the scheduled update).
     void update(float dt);
+    // The same for a caller that measures frames itself: no time (a paused or
+    // repeated frame) and NaN say nothing of the rate and are skipped.
+    void addFrameTime(float seconds);
+    // Back to 60 frames per second (a new run).
+    void resetFrameTimes();
 
     // The clamped frame time of the last update (s) and 60 x that time.
     float frameTime = 1.0f / 60.0f;
