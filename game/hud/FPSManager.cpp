@@ -64,19 +64,6 @@ void FPSManager::update(float dt) {
 }
 
 void FPSManager::addFrameTime(float seconds) {
-    // No time (a paused or repeated frame) and NaN say nothing of the rate.
-    if (!(seconds > 0.0f)) return;
-    constexpr float kWeight = 0.2f;
-    _smoothedFrameTime += (seconds - _smoothedFrameTime) * kWeight;
-    setFrameMultiplier(_smoothedFrameTime * 60.0f);
-}
-
-void FPSManager::resetFrameTimes() {
-    _smoothedFrameTime = 1.0f / 60;
-    _frameMultiplier = 1.0f;
-}
-
-void FPSManager::addFrameTime(float seconds) {
     if (!(seconds > 0.0f)) return;
     update(seconds);
 }
