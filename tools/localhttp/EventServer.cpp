@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -128,6 +129,8 @@ struct EventServer::Impl {
                 say(std::string("request failed: ") + e.what());
                 reply = HttpReply::text(500, "Internal Server Error", "");
             }
+            // A stopping server closes after this reply, and says so.
+            job.keepAlive = job.keepAlive && !stopRequested;
             Done d{job.id, std::string(), job.keepAlive, reply.dropConnection};
             if (!d.drop) {
                 std::string& out = d.bytes;
@@ -184,8 +187,8 @@ struct EventServer::Impl {
             if (c.state != State::Handshake) SSL_shutdown(c.ssl);
             SSL_free(c.ssl);
         }
+        --open; // before the peer can see the end
         ::close(c.fd);
-        --open;
         conns.erase(c.id); // c is gone after this
     }
 
@@ -589,6 +592,14 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     // Writes through OpenSSL do not pass MSG_NOSIGNAL: a peer that hangs up
     // must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // Clients in the same process (tests) must reach this loopback server
+    // directly, whatever proxy the machine's environment names. Set once:
+    // other threads may read the environment later on.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,127.0.0.2,localhost", 1);
+    });
     d.address = address;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
