@@ -378,17 +378,19 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
     return s_maxInflatedSize;
 }
 
-bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName) {
+bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile) {
     if (s_writesSuspended > 0) return true;
     std::string stream;
     if (text.empty() || !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
         return false;
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<ssize_t>(stream.size()));
-    return gx::FileUtils::getInstance()->writeDataToFile(data, writablePath(fileName));
+    gx::FileUtils* files = gx::FileUtils::getInstance();
+    const std::string path = writablePath(fileName);
+    return privateFile ? files->writePrivateDataToFile(data, path) : files->writeDataToFile(data, path);
 }
 
-bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName) {
+bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile) {
     const std::string current = writablePath(fileName);
     const std::string legacy = writablePath(legacyFileName(fileName));
     const std::string legacyNew = writablePath(legacyNewFileName(fileName));
@@ -404,7 +406,7 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
             (void)setAsideDamagedFile(source.path);
             continue;
         }
-        if (saveCompressedFile(found, fileName)) {
+        if (saveCompressedFile(found, fileName, privateFile)) {
             removeIfExists(legacyNew);
             removeIfExists(legacy);
         }
