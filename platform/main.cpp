@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtilsLinux.h"
 #include "engine/base/ResourceReport.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
@@ -17,10 +16,8 @@
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/online/OnlineServicesSetup.h"
-#include "game/online/OnlineSession.h"
-#include "game/online/OnlineSettings.h"
 #include "platform/AppController.h"
+#include "platform/ProgramStartup.h"
 
 namespace {
 
@@ -72,15 +69,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The one application object of the run.
+    // The one application object of the run, joined to the game's services.
     AppDelegate app;
-    app.applyLaunchOptions(options);
-    gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
-              gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
-    AppDelegate::connectServices();
-    OnlineSettings::setGameServerOverride(gameServer);
-    online::connectShellHooks();
-    installOnlineServices();
+    connectProgram(app, options, gameServer);
     AppController controller(app, options);
     int result = controller.run();
     if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());

@@ -42,10 +42,21 @@ void SoundSource::setPaused(bool paused) {
     _paused = paused;
 }
 
-std::shared_ptr<SoundWrapper> SoundWrapper::getInstance() {
+namespace {
+std::shared_ptr<SoundWrapper>& wrapperInstance() {
     static std::shared_ptr<SoundWrapper> instance;
+    return instance;
+}
+} // namespace
+
+std::shared_ptr<SoundWrapper> SoundWrapper::getInstance() {
+    std::shared_ptr<SoundWrapper>& instance = wrapperInstance();
     if (!instance) instance = qm_managed_allocator<SoundWrapper>::make();
     return instance;
+}
+
+void SoundWrapper::destroyInstance() {
+    wrapperInstance().reset();
 }
 
 std::shared_ptr<SoundSource> SoundWrapper::play2d(const std::string& file, bool loop, float volume) {
@@ -65,8 +76,20 @@ void SoundWrapper::stopAll() {
 
 } // namespace qm
 
-std::shared_ptr<SoundPlayer> SoundPlayer::getInstance() {
+namespace {
+std::shared_ptr<SoundPlayer>& playerInstance() {
     static std::shared_ptr<SoundPlayer> instance;
+    return instance;
+}
+} // namespace
+
+void SoundPlayer::destroyInstance() {
+    playerInstance().reset();
+    qm::SoundWrapper::destroyInstance();
+}
+
+std::shared_ptr<SoundPlayer> SoundPlayer::getInstance() {
+    std::shared_ptr<SoundPlayer>& instance = playerInstance();
     if (!instance) {
         instance = qm_managed_allocator<SoundPlayer>::make();
         qm::SoundWrapper::getInstance();

@@ -34,6 +34,8 @@ private:
 class SoundWrapper : public QMBase<gx::Node> {
 public:
     static std::shared_ptr<SoundWrapper> getInstance();
+    // Lets go of the layer; the next use makes a new one.
+    static void destroyInstance();
     std::shared_ptr<SoundSource> play2d(const std::string& file, bool loop, float volume);
     void setAllPaused(bool paused);
     void stopAll();
@@ -46,6 +48,9 @@ public:
 class SoundPlayer {
 public:
     static std::shared_ptr<SoundPlayer> getInstance();
+    // Lets go of the player and its layer (the end of a run of the game in a
+    // process that starts it again); the next use makes them again.
+    static void destroyInstance();
 
     // Empty when nothing was started (sounds off, effects muted, paused).
     std::shared_ptr<qm::SoundSource> playEffect(const std::string& file, float volume);

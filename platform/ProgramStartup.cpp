@@ -1,0 +1,18 @@
+#include "platform/ProgramStartup.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtilsLinux.h"
+#include "game/app/AppDelegate.h"
+#include "game/online/OnlineServicesSetup.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/OnlineSettings.h"
+
+void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const std::string& gameServerOverride) {
+    app.applyLaunchOptions(options);
+    gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
+              gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
+    AppDelegate::connectServices();
+    OnlineSettings::setGameServerOverride(gameServerOverride);
+    online::connectShellHooks();
+    installOnlineServices();
+}

@@ -1,0 +1,271 @@
+#include "support/game/ProgramFixture.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/FileUtilsLinux.h"
+#include "engine/files/UserDefault.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/network/HttpClient.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/Accelerometer.h"
+#include "engine/scene/GLViewTouches.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/FrameClock.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/Device.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameState.h"
+#include "game/app/MainMenu.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/data/QMNSUD.h"
+#include "game/online/FyberHelper.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/online/GameDataNew.h"
+#include "game/online/NetDataMgr.h"
+#include "game/online/OnlineSettings.h"
+#include "game/online/QMStorageCloud.h"
+#include "game/shop/IAPInfo.h"
+#include "game/ui/ButtonData.h"
+#include "platform/AppController.h"
+#include "platform/ProgramStartup.h"
+#include "support/TempFolder.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace gx::test {
+
+namespace {
+
+// The singletons a run of the program makes and keeps until the process
+// exits; the next launch reads its own data folder again.
+void letGoOfTheRun() {
+    NetDataMgr::resetForTests();
+    QMStorageCloud::destroyInstance();
+    GameDataNew::destroyInstance();
+    FyberHelper::destroyInstance();
+    GameCenterHelper::destroyInstance();
+    GameData::destroyInstance();
+    IAPInfo::destroyInstance();
+    GameState::destroyInstance();
+    GameSettings::setStore(nullptr);
+    GameSettings::destroyInstance();
+    QMNSUD::unload();
+    gx::UserDefault::destroyInstance();
+    SoundPlayer::destroyInstance();
+    MainMenu::resetRunFlags();
+    resetNativeDialogs();
+}
+
+} // namespace
+
+ProgramTest::ProgramTest() : DirectorTest(FixtureMode::FreshDirector) {}
+
+ProgramTest::~ProgramTest() = default;
+
+void ProgramTest::SetUp() {
+    // Process-wide services of the engine that the run reaches (the HTTP
+    // client with the marker request it keeps, the accelerometer with its
+    // last sample): made before the leak count's baseline, as the shared
+    // view's fixture does.
+    gx::network::HttpClient::getInstance();
+    gx::Accelerometer::getInstance();
+    DirectorTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Nothing of an earlier run: the program starts as a process does.
+    letGoOfTheRun();
+    _dataFolder = makeTempDir("program");
+    ASSERT_FALSE(_dataFolder.empty());
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    _serverUrl = OnlineSettings::get().gameServer;
+    writeOnlineSettings();
+}
+
+void ProgramTest::writeOnlineSettings(const std::string& extraMembers) {
+    // The leaderboard and downloads are served by the same server.
+    std::string host = _serverUrl;
+    if (!host.empty() && host.back() == '/') host.pop_back();
+    std::ofstream out(dataFile(OnlineSettings::kFileName));
+    out << "{\"gameServer\": \"" << _serverUrl << "\", \"leaderboardServer\": \"" << host
+        << "\", \"downloadServer\": \"" << host << "\", \"analyticsLogFile\": \"analytics.jsonl\"" << extraMembers
+        << "}\n";
+}
+
+bool ProgramTest::launch() {
+    gx::LaunchOptions options;
+    options.headless = true;
+    options.dataDir = _dataFolder;
+    options.strictResources = true;
+    _app = std::make_unique<AppDelegate>();
+    // The settings are read from the data folder, as the program does.
+    gx::FileUtils::getInstance()->setWritablePath("");
+    OnlineSettings::reload();
+    connectProgram(*_app, options, "");
+    _controller = std::make_unique<AppController>(*_app, options);
+    if (!_controller->didFinishLaunching()) return false;
+    _view = dynamic_cast<gx::GLViewImpl*>(director->getOpenGLView());
+    if (!_view || !_view->isHeadless()) return false;
+    if (!_app->applicationDidFinishLaunching()) return false;
+    runFrames(1);
+    return director->getRunningScene() != nullptr;
+}
+
+void ProgramTest::runFrames(int n, double seconds) {
+    for (int i = 0; i < n; ++i) {
+        if (_view) _view->makeCurrent();
+        clock->advanceSeconds(seconds);
+        director->mainLoop();
+    }
+}
+
+void ProgramTest::runSeconds(double seconds) {
+    runFrames(static_cast<int>(seconds * 60 + 0.5));
+}
+
+bool ProgramTest::runUntil(const std::function<bool()>& done, double seconds) {
+    return pumpFramesUntil([this] { runFrames(1); }, done, seconds);
+}
+
+void ProgramTest::toView(const gx::Vec2& point, float& x, float& y) const {
+    // Design points (y up) to the view's pixels (y down), the inverse of the
+    // touch entry's conversion.
+    const gx::Vec2 ui = director->convertToUI(point);
+    const gx::GLView* glView = director->getOpenGLView();
+    x = ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x;
+    y = ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y;
+}
+
+void ProgramTest::touchDown(const gx::Vec2& point) {
+    intptr_t id = 1;
+    float x = 0, y = 0;
+    toView(point, x, y);
+    director->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
+    _fingerDown = true;
+}
+
+void ProgramTest::touchMove(const gx::Vec2& point) {
+    intptr_t id = 1;
+    float x = 0, y = 0;
+    toView(point, x, y);
+    director->getOpenGLView()->handleTouchesMove(1, &id, &x, &y);
+}
+
+void ProgramTest::touchUp(const gx::Vec2& point) {
+    intptr_t id = 1;
+    float x = 0, y = 0;
+    toView(point, x, y);
+    director->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+    _fingerDown = false;
+}
+
+void ProgramTest::tap(const gx::Vec2& point) {
+    touchDown(point);
+    runFrames(1);
+    touchUp(point);
+    runFrames(1);
+}
+
+void ProgramTest::drag(const gx::Vec2& from, const gx::Vec2& to, int steps) {
+    touchDown(from);
+    runFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+        touchMove(from + (to - from) * (static_cast<float>(i) / steps));
+        runFrames(1);
+    }
+    touchUp(to);
+    runFrames(1);
+}
+
+gx::Vec2 ProgramTest::screenPointOf(const gx::Node* node) {
+    if (!node) return gx::Vec2(-1, -1);
+    const gx::Size size = node->getContentSize();
+    return node->convertToWorldSpace(gx::Vec2(size.width / 2, size.height / 2));
+}
+
+gx::Vec2 ProgramTest::menuButtonPoint(int buttonId) const {
+    MainMenu* menu = mainMenu();
+    if (!menu) return gx::Vec2(-1, -1);
+    std::shared_ptr<ButtonData> button = menu->getButtonWithId(buttonId);
+    if (!button || !button->getGraphics()) return gx::Vec2(-1, -1);
+    // The middle of the button's touch rectangle, in its drawing node's space.
+    const gx::Rect& rect = button->touchRect;
+    return button->getGraphics()->convertToWorldSpace(gx::Vec2(rect.getMidX(), rect.getMidY()));
+}
+
+gx::Node* ProgramTest::findNode(const std::function<bool(gx::Node*)>& test) const {
+    std::function<gx::Node*(gx::Node*)> search = [&](gx::Node* node) -> gx::Node* {
+        if (test(node)) return node;
+        for (gx::Node* child : node->getChildren())
+            if (gx::Node* found = search(child)) return found;
+        return nullptr;
+    };
+    gx::Scene* scene = runningScene();
+    return scene ? search(scene) : nullptr;
+}
+
+gx::Scene* ProgramTest::runningScene() const {
+    return director ? director->getRunningScene() : nullptr;
+}
+
+MainMenu* ProgramTest::mainMenu() const {
+    return dynamic_cast<MainMenu*>(runningScene());
+}
+
+std::vector<unsigned char> ProgramTest::readFrame(int* width, int* height) {
+    std::vector<unsigned char> rgba;
+    if (!_view) return rgba;
+    _view->makeCurrent();
+    if (!_view->readPixels(rgba)) rgba.clear();
+    const gx::Size frame = _view->getFrameSize();
+    if (width) *width = static_cast<int>(frame.width);
+    if (height) *height = static_cast<int>(frame.height);
+    return rgba;
+}
+
+std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    float x = 0, y = 0;
+    toView(point, x, y);
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (rgba.empty() || px < 0 || py < 0 || px >= width || py >= height) return {-1, -1, -1, -1};
+    const size_t at = (static_cast<size_t>(py) * width + px) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+void ProgramTest::endProgram() {
+    if (_fingerDown && director->getOpenGLView()) gx::touches::cancelAll(director->getOpenGLView());
+    _fingerDown = false;
+    if (_view && director->getRunningScene()) {
+        // The last scene exits and is cleaned up while the run's singletons
+        // still exist.
+        director->replaceScene(gx::Scene::create());
+        runFrames(2);
+    }
+    // What AppController::run does after the loop.
+    gx::experimental::AudioEngine::end();
+    letGoOfTheRun();
+    server.stop();
+    OnlineSettings::setGameServerOverride("");
+    gx::FileUtilsLinux::setDataDirectory("");
+    gx::FileUtils::getInstance()->setWritablePath("");
+    gx::GLViewImpl::setHeadlessRequested(false);
+}
+
+void ProgramTest::TearDown() {
+    endProgram();
+    // The platform side lets go of its view controller (and its hold on the
+    // view) before the director ends the view.
+    _controller.reset();
+    _view = nullptr;
+    DirectorTest::TearDown();
+    _app.reset();
+    removeTree(_dataFolder);
+}
+
+} // namespace gx::test

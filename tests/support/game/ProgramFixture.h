@@ -1,0 +1,121 @@
+#pragma once
+
+// The program as a player runs it. The fixture starts the game through the
+// program's own start-up (connectProgram, then the platform controller's
+// launch and the game's launch, as main does) on a headless view of the
+// program's default size, with a data folder of the test's own whose
+// "online.json" points at the game server started in the test process. A
+// test then drives the game only as a player and the outside world do:
+// touches through the GL view's touch entry, frames, the data folder before
+// the launch, and the server. It sets no seam of the game itself: whatever
+// the game needs, the start-up must have connected.
+//
+// Frames run on the fixture's manual clock (each frame moves it by the given
+// time); the server answers on its own thread, so the waiting helpers also
+// let real time pass between frames.
+//
+// The leak count is the shared one of a fresh director (DirectorTest's
+// FreshDirector mode): at the end the program ends as it does at exit (its
+// director purged with the view), the singletons the run made are let go, and
+// the test fails when engine objects it made are still alive.
+
+#include "engine/math/Vec2.h"
+#include "support/DirectorTest.h"
+#include "support/game/LocalGameServer.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx {
+class GLViewImpl;
+class Node;
+class Scene;
+} // namespace gx
+class AppController;
+class AppDelegate;
+class MainMenu;
+
+namespace gx::test {
+
+class ProgramTest : public DirectorTest {
+protected:
+    ProgramTest();
+    ~ProgramTest() override;
+
+    // Starts the server and makes the data folder; the game is not started
+    // yet, so a test may put saved data or settings there first.
+    void SetUp() override;
+    void TearDown() override;
+
+    // The game's start-up as main runs it, then one frame (the launch's
+    // first-frame steps). False when any step failed.
+    [[nodiscard]] bool launch();
+
+    // Runs n frames of `seconds` each on the manual clock.
+    void runFrames(int n, double seconds = 1.0 / 60);
+    // Runs game time `seconds` in frames of 1/60 s.
+    void runSeconds(double seconds);
+    // Runs frames (1/60 s of game time each, a little real time between
+    // them, so that server replies arrive) until `done` holds or `seconds`
+    // of real time have passed; whether it holds.
+    bool runUntil(const std::function<bool()>& done, double seconds = 15);
+
+    // A finger down and up at a point of the screen in design points (the
+    // scene's coordinates, y up), through the GL view's touch entry, with a
+    // frame between and after.
+    void tap(const gx::Vec2& point);
+    // A finger down at `from`, moved in `steps` frames to `to`, and lifted.
+    void drag(const gx::Vec2& from, const gx::Vec2& to, int steps = 10);
+    // The touch entry, one finger (id 1).
+    void touchDown(const gx::Vec2& point);
+    void touchMove(const gx::Vec2& point);
+    void touchUp(const gx::Vec2& point);
+
+    // The centre of a node's content on the screen, in design points.
+    static gx::Vec2 screenPointOf(const gx::Node* node);
+    // The screen point of a main-menu button (by its id), or (-1, -1).
+    gx::Vec2 menuButtonPoint(int buttonId) const;
+    // The first node under the running scene (depth first) that passes
+    // `test`, or null.
+    gx::Node* findNode(const std::function<bool(gx::Node*)>& test) const;
+
+    gx::Scene* runningScene() const;
+    // The running scene as the main menu, or null.
+    MainMenu* mainMenu() const;
+
+    // The server's log lines so far, and how many name the path.
+    std::vector<std::string> serverLog() const { return server.log(); }
+    int serverCalls(const std::string& path) const { return server.calls(path); }
+
+    // One pixel of the last frame drawn, at a point in design points; RGBA.
+    std::array<int, 4> pixelAt(const gx::Vec2& point);
+    // The whole frame, RGBA, top row first; empty on failure.
+    std::vector<unsigned char> readFrame(int* width = nullptr, int* height = nullptr);
+
+    // The data folder ("/" at the end) and a file in it.
+    const std::string& dataFolder() const { return _dataFolder; }
+    std::string dataFile(const std::string& name) const { return _dataFolder + name; }
+    // Writes "online.json" (called by SetUp with the server's address; a test
+    // may write its own before launch).
+    void writeOnlineSettings(const std::string& extraMembers = "");
+
+    gx::GLViewImpl* view() const { return _view; }
+
+    LocalGameServer server;
+
+private:
+    void toView(const gx::Vec2& point, float& x, float& y) const;
+    void endProgram();
+
+    std::string _dataFolder;
+    std::string _serverUrl;
+    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<AppController> _controller;
+    gx::GLViewImpl* _view = nullptr;
+    bool _fingerDown = false;
+};
+
+} // namespace gx::test
