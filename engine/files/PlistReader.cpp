@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gx {
@@ -141,7 +144,13 @@ private:
 
 bool readXml(const unsigned char* bytes, size_t size, Value& out) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(reinterpret_cast<const char*>(bytes), size) != tinyxml2::XML_SUCCESS) return false;
+    std::string protectedText;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    if (protectBlankTexts(text, size, protectedText)) {
+        text = protectedText.data();
+        size = protectedText.size();
+    }
+    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = document.RootElement();
     if (root == nullptr) return false;
     if (strcmp(root->Name(), "plist") == 0) {
@@ -398,6 +407,56 @@ private:
 };
 
 } // namespace
+
+bool protectBlankTexts(const char* text, size_t size, std::string& out) {
+    if (text == nullptr) return false;
+    const std::string_view all(text, size);
+    // Sections whose content is not markup, with their ends.
+    static const std::pair<std::string_view, std::string_view> kVerbatim[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    static const std::pair<std::string_view, std::string_view> kElements[] = {{"<string>", "</string>"},
+                                                                              {"<key>", "</key>"}};
+    std::string result;
+    bool changed = false;
+    size_t copied = 0; // all.substr(0, copied) is in result (when changed)
+    size_t i = all.find('<');
+    while (i != std::string_view::npos && i < size) {
+        size_t next = i + 1;
+        bool verbatim = false;
+        for (const auto& v : kVerbatim) {
+            if (all.compare(i, v.first.size(), v.first) != 0) continue;
+            const size_t end = all.find(v.second, i + v.first.size());
+            next = end == std::string_view::npos ? size : end + v.second.size();
+            verbatim = true;
+            break;
+        }
+        if (!verbatim) {
+            for (const auto& e : kElements) {
+                if (all.compare(i, e.first.size(), e.first) != 0) continue;
+                const size_t from = i + e.first.size();
+                size_t to = from;
+                while (to < size && isBlank(all[to])) ++to;
+                if (to == from || all.compare(to, e.second.size(), e.second) != 0) break;
+                if (!changed) result.reserve(size + 16);
+                changed = true;
+                result.append(all.substr(copied, from - copied));
+                for (size_t k = from; k < to; ++k) {
+                    char ref[8];
+                    snprintf(ref, sizeof(ref), "&#x%X;", static_cast<unsigned char>(all[k]));
+                    result += ref;
+                }
+                copied = to;
+                next = to + e.second.size();
+                break;
+            }
+        }
+        i = next < size ? all.find('<', next) : std::string_view::npos;
+    }
+    if (!changed) return false;
+    result.append(all.substr(copied));
+    out = std::move(result);
+    return true;
+}
 
 bool isBinary(const unsigned char* bytes, size_t size) {
     return bytes != nullptr && size >= 8 && memcmp(bytes, "bplist00", 8) == 0;

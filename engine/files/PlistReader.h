@@ -3,6 +3,7 @@
 #include "engine/base/Value.h"
 
 #include <cstddef>
+#include <string>
 
 namespace gx {
 namespace plist {
@@ -23,6 +24,14 @@ bool readValue(const unsigned char* bytes, size_t size, Value& out);
 // The root dictionary or array; empty when the root is something else.
 ValueMap readValueMap(const unsigned char* bytes, size_t size);
 ValueVector readValueVector(const unsigned char* bytes, size_t size);
+
+// XML readers drop text made only of blanks, so "<string>   </string>" (as
+// other tools write a text of three spaces) would read as "". When the XML
+// text holds such a "string" or "key" element, out receives a copy in which
+// each of those blanks is a character reference, and true is returned; false
+// (out untouched) when there is none. Comments, CDATA sections and
+// processing instructions are copied as they are.
+bool protectBlankTexts(const char* text, size_t size, std::string& out);
 
 } // namespace plist
 } // namespace gx

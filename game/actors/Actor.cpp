@@ -102,7 +102,7 @@ bool Actor::init() {
     const auto level = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
     if (level && level->hasWater) {
         _levelHasWater = true;
-        _waterSurfaceY = level->waterSurfaceY;
+        _waterSurfaceY = level->waterLevel;
     }
 
     if (gx::GLProgram* program =

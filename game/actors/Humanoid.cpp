@@ -486,6 +486,12 @@ void Humanoid::moveFeetToStanding() {
     if (_footPoint2) _footPoint2->runAction(gx::MoveTo::create(0.15f, _standingPoint2));
 }
 
+void Humanoid::returnFeetToRest() {
+    stopActionsWithTags(0x0240);
+    for (const auto& foot : {_footPoint1, _footPoint2})
+        if (foot) foot->runAction(gx::MoveTo::create(0.15f, foot->basePosition));
+}
+
 void Humanoid::resetFeetPosition() {
     stopActionsWithTags(0x0240);
     auto move = [](const std::shared_ptr<AnimationPoint>& foot, const gx::Vec2& to) {

@@ -86,6 +86,9 @@ public:
 
     void updateUpperBodyPose();
     void moveFeetToStanding();
+    // Stops the foot animations and moves both walking feet back to their
+    // origins (the rest pose of the walk) in 0.15 s.
+    void returnFeetToRest();
     b2Body* getUpperBody() const { return _upperBody; }
     void applyHeightRatio();
     void detachLimbs();

@@ -56,14 +56,14 @@ bool Player::init() {
     _levelInfo = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
     if (_levelInfo) {
         _levelHasWater = _levelInfo->hasWater;
-        _waterSurfaceY = _levelInfo->waterSurfaceY;
+        _waterSurfaceY = _levelInfo->waterLevel;
     }
     auto data = GameData::getInstance();
     auto city = data->getEquipmentData(21);
     _hasCityJetpack = city && city->bought && GameState::getInstance()->cityJetpackSelected;
     targetHeightOffset = -5.0f;
     _aimAngle = -1;
-    _ceilingY = _levelInfo ? _levelInfo->flightCeiling : 0.0f;
+    _ceilingY = _levelInfo ? _levelInfo->topBound : 0.0f;
     jetpack.configure(_hasCityJetpack, nullptr, _ceilingY);
     _accessoryId = _bodyType == 10 ? 0 : data->getMiscData()->accessory;
     chargeTimeMax = chargeFramesFromDebugValue();
@@ -114,6 +114,11 @@ void Player::refuelJetpackWithBoost() {
 void Player::touchedGround() {
     Humanoid::touchedGround();
     jetpack.landed();
+}
+
+gx::Vec2 Player::jetpackEmitter() const {
+    if (!_jetpackFlame || !getParent()) return getPosition();
+    return getParent()->convertToNodeSpace(_jetpackFlame->convertToWorldSpaceAR(gx::Vec2(0, -5)));
 }
 
 void Player::jump() {
@@ -294,9 +299,15 @@ void Player::controlStep() {
     if (isFalling) moveForce *= 0.7f;
     if (controls && !controls->touchControlsMode) controls->updateHorizontalMovement(0);
     // 11. Jetpack.
-    gx::Vec2 emitter = getPosition();
-    jetpackPose.upperBodyRotation = _frontLayer ? _frontLayer->getRotation() : 0.0f;
-    jetpack.step(*this, controls.get(), jetpackPose, dy, emitter, _jetpackFlame.get());
+    JetpackPose pose;
+    pose.runningSway = _upperBodyRotationFromRunning;
+    pose.flightLean = _rotationOffsetB;
+    pose.flightLegLift = _legCrouchOffset;
+    pose.upperBodyRotation = _frontLayer ? _frontLayer->getRotation() : 0.0f;
+    jetpack.step(*this, controls.get(), pose, dy, jetpackEmitter(), _jetpackFlame.get());
+    _upperBodyRotationFromRunning = pose.runningSway;
+    _rotationOffsetB = pose.flightLean;
+    _legCrouchOffset = pose.flightLegLift;
     // 12. Movement: part velocity, part force.
     addVelocity((1 - _movementForceSplit) * moveForce * velocityScale, 0);
     applyForce(_movementForceSplit * moveForce * forceScale, 0);

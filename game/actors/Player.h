@@ -173,9 +173,14 @@ public:
     gx::Vec2 healthBarTarget;
     float healthBarOffsetY = 75.0f;
 
-    // The jetpack and the upper-body terms it moves.
+    // The jetpack. The upper-body terms it moves live on the figure: the
+    // running sway (`_upperBodyRotationFromRunning`), the flight lean
+    // (`_rotationOffsetB`) and the leg lift (`_legCrouchOffset`).
     PlayerJetpack jetpack;
-    JetpackPose jetpackPose;
+    // The flame's exhaust point (0, -5 from its anchor) in the space of the
+    // player's parent, where the exhaust appears and whose depth decides
+    // bubbles or sparks; the node's own position without a flame.
+    gx::Vec2 jetpackEmitter() const;
 
     // ---- looks ----
     // The drawn puppet (PlayerLooks.cpp): the alien or robot body on the

@@ -86,7 +86,7 @@ void Player::knockOut(int cause) {
     if (QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3")) _knockOutProtected = true;
     if (_stunned || _dizzy || _knockOutProtected) return;
     auto data = GameData::getInstance();
-    const int theme = _levelInfo ? _levelInfo->worldTheme : 0;
+    const int theme = _levelInfo ? _levelInfo->theme : 0;
     if (hasIronDrug) {
         // On its feet: only the recovery, which blocks the next knock-out.
         _dizzy = true;

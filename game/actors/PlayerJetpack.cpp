@@ -2,6 +2,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/actors/Actor.h"
+#include "game/actors/Humanoid.h"
 #include "game/actors/ItemsInfo.h"
 #include "game/app/GameUtils.h"
 #include "game/app/SoundPlayer.h"
@@ -45,9 +46,10 @@ void PlayerJetpack::configure(bool cityJetpack, const JetpackInfo* cityInfo, flo
     if (_jetpackHeatLimit < 1) _jetpackHeatLimit = 1;
 }
 
-void PlayerJetpack::startFlying(const Actor& actor) {
+void PlayerJetpack::startFlying(Actor& actor) {
     if (_isFlying) return;
     _isFlying = true;
+    if (auto* figure = dynamic_cast<Humanoid*>(&actor)) figure->returnFeetToRest();
     const float v = effectVolume(actor);
     play("item_jetpack_start.aifc", v);
     if (!jetpackLoopSound) {

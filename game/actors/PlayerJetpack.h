@@ -45,7 +45,8 @@ public:
     void step(Actor& actor, Controls* controls, JetpackPose& pose, float touchDy, const gx::Vec2& emitter,
               gx::Sprite* flame);
 
-    void startFlying(const Actor& actor);
+    // Starts the flight: the feet of a figure return to their rest pose.
+    void startFlying(Actor& actor);
     void stopFlying(const Actor& actor);
     void endHover(const Actor& actor);
     // The feet touched ground: fuel for a new flight series, no boost.

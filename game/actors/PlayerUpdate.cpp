@@ -35,6 +35,9 @@ constexpr float kDegToRad = 0.017453292f;
 void Player::update(float dt) {
     HumanoidWithGuns::update(dt);
     if (_updateEnabled) tick(dt);
+    // The feet targets follow the walk and the jetpack's leg lift in the air
+    // too, where the run cycle does not move them.
+    updateLegIK();
 }
 
 void Player::tick(float dt) {

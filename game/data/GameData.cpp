@@ -21,7 +21,6 @@ namespace {
 
 std::shared_ptr<GameData> s_instance;
 bool s_paymentsAllowed = false;
-bool s_randomSeeded = false;
 
 const std::pair<const char*, int> kEquipmentKeys[] = {
     {"gndjguue1", 0},  {"gndjguue2", 1},   {"gndjguue9", 2},  {"gndjguue3", 4},   {"gndjguue4", 5},
@@ -73,6 +72,8 @@ GameData::~GameData() {
 }
 
 void GameData::init() {
+    // A restore that a kill interrupted lands whole, or not at all.
+    qm::SaveLoadWrapper::finishInterruptedTransaction();
     // An atomic save interrupted by a crash leaves its temporary file behind.
     const int leftovers = qm::SaveLoadWrapper::removeLeftoverTemporaries();
     if (leftovers > 0) gx::log("removed %d unfinished save files", leftovers);
@@ -104,17 +105,15 @@ void GameData::onEnterForeground() {
 
 void GameData::update(float) {
     const double now = getCurrentTime();
-    if (_inBackground) {
-        // Frames that still run in the background count no play time.
-        _lastTickTime = now;
-        return;
-    }
     // A clock set back gives no negative play time.
     const double d = std::max(0.0, now - _lastTickTime);
-    _minuteAccumulator = static_cast<float>(_minuteAccumulator + d);
-    _secondAccumulator = static_cast<float>(_secondAccumulator + d);
     _lastTickTime = now;
-    if (_minuteAccumulator > 60.0f) {
+    // Frames that still run in the background count no play time, but the
+    // once-a-second tick goes on: the server requests waiting there must
+    // still time out.
+    if (!_inBackground) _minuteAccumulator = static_cast<float>(_minuteAccumulator + d);
+    _secondAccumulator = static_cast<float>(_secondAccumulator + d);
+    if (!_inBackground && _minuteAccumulator > 60.0f) {
         _minuteAccumulator -= 60.0f;
         countPlayMinute();
         const int before = _hourCounter++;
@@ -177,10 +176,7 @@ const std::array<GameData::Range, 4>& GameData::rangeTableB() {
 }
 
 int GameData::randomInt() {
-    if (!s_randomSeeded) {
-        s_randomSeeded = true;
-        std::srand(static_cast<unsigned>(getCurrentTime()));
-    }
+    // The game's one generator, seeded once at launch; never reseeded here.
     return std::rand();
 }
 

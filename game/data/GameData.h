@@ -472,6 +472,10 @@ public:
     void stampShopDaily();
     bool isSearchDailyDue();
     void stampSearchDaily();
+    // The droid search widgets' once-a-day use is the boss instant finish at
+    // half price: available when the last one lies on an earlier day.
+    bool isDailyBossDiscountAvailable();
+    void markDailyBossDiscountUsed();
     int getBlackMarketCounter();
     void raiseBlackMarketCounter();
     void clearBlackMarketCounter();

@@ -10,12 +10,12 @@
 #include "game/data/OldData.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "game/hud/DebugVariables.h"
+#include "game/ui/SlotPrizeInfo.h"
 #include "game/zombies/ZombieIds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <random>
 
 namespace {
 
@@ -70,9 +70,8 @@ int wholeBetween(int a, int b) {
 // Four passes, each swapping every position with a random one.
 template <class T>
 void shufflePool(std::vector<T>& pool) {
-    static std::mt19937 random{std::random_device{}()};
     for (int pass = 0; pass < 4; ++pass)
-        for (size_t i = 0; i < pool.size(); ++i) std::swap(pool[i], pool[random() % pool.size()]);
+        for (size_t i = 0; i < pool.size(); ++i) std::swap(pool[i], pool[nextShuffleNumber() % pool.size()]);
 }
 
 const char* stemFor(const Item& item) {

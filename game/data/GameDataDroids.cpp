@@ -58,9 +58,11 @@ void GameData::loadDroids() {
 void GameData::parseDroidArray(const gx::ValueVector& array) {
     _normalDroids.clear();
     _bossDroids.clear();
+    // The caps follow this record set's own player level: a restored
+    // profile brings its level with it.
     const int playerLevel = getPlayerLevel();
-    const int maxNormal = DroidInfo::droidCountForKind(100);
-    const int maxBoss = DroidInfo::droidCountForKind(1000);
+    const int maxNormal = DroidInfo::droidCountForKind(100, playerLevel);
+    const int maxBoss = DroidInfo::droidCountForKind(1000, playerLevel);
     int number = 0;
     for (const gx::Value& element : array) {
         if (element.getType() != gx::Value::Type::MAP) continue;

@@ -95,9 +95,12 @@ void GameData::parseEquipmentArray(const gx::ValueVector& array) {
             const gx::Value v = QMUtils::getValueForKey(e, k);
             return QMUtils::isIntegerValue(v) ? QMUtils::getIntegerValue(v) : 0;
         };
-        record->stock = integer("mffnbf2");
-        record->upgradeLevel1 = integer("mffnbf5");
-        record->upgradeLevel2 = integer("mffnbf6");
+        // Levels outside the catalogue's range (a damaged or edited profile)
+        // are brought into it: a huge level would overflow the stock limit.
+        const auto item = ItemsInfo::itemsInfoWithId(record->equipmentId);
+        record->stock = std::max(0, integer("mffnbf2"));
+        record->upgradeLevel1 = std::clamp(integer("mffnbf5"), 0, std::max(0, item->maxUpgradeLevel1));
+        record->upgradeLevel2 = std::clamp(integer("mffnbf6"), 0, std::max(0, item->maxUpgradeLevel2));
         const gx::Value time = QMUtils::getValueForKey(e, "mffnbf3");
         record->stockTime = time.getType() == gx::Value::Type::DOUBLE ? std::min(time.asDouble(), now) : now;
         const gx::Value bought = QMUtils::getValueForKey(e, "mffnbf4");

@@ -88,21 +88,31 @@ bool GameData::isMachineKey(const std::string& key) const {
     return machineIdForKey(key) != 0;
 }
 
+// The machine bonus counts for every kiosk machine; the group bonuses 1 to 4
+// for the machines of the beach, snow, city and lagoon. The catalogue takes
+// the largest over a machine's areas, so a machine gets the machine bonus
+// once plus its best group bonus.
 int GameData::getMachineCapacityBonus(int area) {
+    int group = 0;
     switch (area) {
     case 0:
-        return getAccessoryMachineBonus();
+        break;
     case 1:
-        return getAccessoryMachineGroupBonus1();
+        group = getAccessoryMachineGroupBonus1();
+        break;
     case 2:
-        return getAccessoryMachineGroupBonus2();
+        group = getAccessoryMachineGroupBonus2();
+        break;
     case 3:
-        return getAccessoryMachineGroupBonus3();
+        group = getAccessoryMachineGroupBonus3();
+        break;
     case 4:
-        return getAccessoryMachineGroupBonus4();
+        group = getAccessoryMachineGroupBonus4();
+        break;
     default:
         return 0;
     }
+    return std::max(0, getAccessoryMachineBonus()) + std::max(0, group);
 }
 
 void GameData::setAchievementReporter(std::function<void(int, int)> reporter) {
@@ -247,14 +257,18 @@ void GameData::importMachineData(const gx::ValueVector& list, bool load) {
     }
 }
 
+// Buying and upgrading are paid with machine parts from the home record, so
+// both records are written together.
 void GameData::setMachineBought(GameDataForMachine& r) {
     r.bought = true;
     noteSaveFailure(saveMachineData(r), "machine");
+    noteSaveFailure(saveHomeData(), "home");
 }
 
 void GameData::upgradeMachine(GameDataForMachine& r) {
     if (r.level < MachineInfo::infoForMachine(r.machineId)->maxLevel) ++r.level;
     noteSaveFailure(saveMachineData(r), "machine");
+    noteSaveFailure(saveHomeData(), "home");
 }
 
 void GameData::startMachineProduction(GameDataForMachine& r) {

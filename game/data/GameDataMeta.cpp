@@ -112,6 +112,14 @@ void GameData::stampSearchDaily() {
     noteSaveFailure(saveMiscData(), "misc");
 }
 
+bool GameData::isDailyBossDiscountAvailable() {
+    return isSearchDailyDue();
+}
+
+void GameData::markDailyBossDiscountUsed() {
+    stampSearchDaily();
+}
+
 int GameData::getBlackMarketCounter() {
     return getMiscData()->blackMarketRefreshCount;
 }

@@ -1,6 +1,7 @@
 #include "game/data/KXDictMaker.h"
 
 #include "engine/base/StringUtils.h"
+#include "engine/files/PlistReader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@ gx::ValueMap KXDictMaker::dictionaryWithData(const char* bytes, size_t length) {
     _resultKind = ResultKind::Dictionary;
     _rootDict.clear();
     _rootStarted = false;
+    _rootClosed = false;
     _curDict = nullptr;
     _curArray = nullptr;
     _stateStack.clear();
@@ -18,9 +20,19 @@ gx::ValueMap KXDictMaker::dictionaryWithData(const char* bytes, size_t length) {
     _curKey.clear();
     _curValue.clear();
     if (bytes == nullptr || length == 0) return {};
+    // A text of blanks only ("<string>   </string>") would otherwise read
+    // as an empty text.
+    std::string protectedText;
+    if (gx::plist::protectBlankTexts(bytes, length, protectedText)) {
+        bytes = protectedText.data();
+        length = protectedText.size();
+    }
     gx::SAXParser parser;
     parser.setDelegator(this);
-    if (!parser.parse(bytes, length)) return {};
+    if (!parser.parse(bytes, length)) {
+        _rootClosed = false;
+        return {};
+    }
     return _rootDict;
 }
 
@@ -103,6 +115,7 @@ void KXDictMaker::endElement(void*, const char* name) {
             if (closing == Container::Dict) {
                 _dictStack.pop_back();
                 _curDict = _dictStack.empty() ? nullptr : _dictStack.back();
+                if (_dictStack.empty()) _rootClosed = true;
             } else {
                 _arrayStack.pop_back();
                 _curArray = _arrayStack.empty() ? nullptr : _arrayStack.back();

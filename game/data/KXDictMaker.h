@@ -18,6 +18,10 @@ public:
     ~KXDictMaker() override = default;
 
     gx::ValueMap dictionaryWithData(const char* bytes, size_t length);
+    // Whether the last parse read a whole document with a root dictionary:
+    // an empty map that parsed is a record without entries, not a damaged
+    // file.
+    bool foundDictionary() const { return _rootClosed; }
 
     void startElement(void* ctx, const char* name, const char** atts) override;
     void endElement(void* ctx, const char* name) override;
@@ -31,6 +35,7 @@ private:
     ResultKind _resultKind = ResultKind::Dictionary;
     gx::ValueMap _rootDict;
     bool _rootStarted = false;
+    bool _rootClosed = false;
     gx::ValueMap* _curDict = nullptr;
     gx::ValueVector* _curArray = nullptr;
     std::vector<Container> _stateStack;

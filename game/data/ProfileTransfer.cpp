@@ -168,8 +168,10 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
         (void)staged->parseGeneralInfo(section("dkkkvdnhgjtd")->asValueMap());
         (void)staged->parseMiscData(section("kfkjbnn44gfkj")->asValueMap());
         if (const gx::Value* v = section("grgbdsserefs")) staged->parseEquipmentArray(v->asValueVector());
-        if (const gx::Value* v = section("vkzbdata")) staged->parseZombieCollection(v->asValueVector());
+        // The kiosk section first: its older form carried a zombie list,
+        // which the collection section (when present) then replaces.
         if (const gx::Value* v = section("ujfhvndjnjn")) staged->parseKioskData(v->asValueMap());
+        if (const gx::Value* v = section("vkzbdata")) staged->parseZombieCollection(v->asValueVector());
         if (const gx::Value* v = section("gdmmbdyrjfk")) staged->parseAccessoryArray(v->asValueVector());
         if (const gx::Value* v = section("gkdmmbb36ddk"))
             for (const auto& e : v->asValueMap()) staged->_doneFlags->insert(e.first);
@@ -205,7 +207,9 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
     }
     if (const gx::Value* v = section("gkdmmbb36ddk_2")) QMNSUD::getInstance() = v->asValueMap();
     staged.reset();
-    // Now every file, in one pass.
+    // Now every file, in one pass, as one transaction: a kill on the way
+    // leaves the old profile or the new one, never a mix.
+    qm::SaveLoadWrapper::SaveTransaction transaction;
     noteSaveFailure(saveMiscData(), "misc");
     if (!_accessories.empty()) noteSaveFailure(saveAccessories(), "accessories");
     if (!_normalDroids.empty()) noteSaveFailure(saveDroids(), "droids");
@@ -220,6 +224,7 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
     noteSaveFailure(QMNSUD::flush(QMNSUD::getInstance()), "store");
     for (const auto& machine : _machines) noteSaveFailure(saveMachineData(*machine), "machine");
     if (_pendingOrdersLoaded) noteSaveFailure(savePendingOrders(), "orders");
+    if (!transaction.commit()) gx::logAt(gx::LogLevel::Warning, "the restored profile could not be written whole");
     return true;
 }
 

@@ -20,7 +20,10 @@ std::unique_ptr<gx::ValueMap>& store() {
     return s;
 }
 
-gx::ValueMap parseFile(const std::string& path, bool deviceId) {
+// valid tells whether the file held a store at all; an empty store that
+// parses is kept as it is.
+gx::ValueMap parseFile(const std::string& path, bool deviceId, bool& valid) {
+    valid = false;
     gx::Data data = gx::FileUtils::getInstance()->getDataFromFile(path);
     if (data.isNull() || data.getSize() <= 0) return {};
     std::string bytes(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
@@ -29,7 +32,7 @@ gx::ValueMap parseFile(const std::string& path, bool deviceId) {
         qm::SaveLoadWrapper::scrambleWithDeviceId(raw, bytes.size());
     else
         qm::SaveLoadWrapper::scrambleWithFixedKey(raw, bytes.size());
-    return qm::SaveLoadWrapper::parseDictionary(raw, bytes.size());
+    return qm::SaveLoadWrapper::parseDictionary(raw, bytes.size(), &valid);
 }
 
 // A store file that held nothing: kept aside, the player told once.
@@ -42,27 +45,32 @@ void setAside(const std::string& path) {
 } // namespace
 
 void qm::SaveLoadWrapper::createUserDefaultDictionary(gx::ValueMap& map, const std::string& fileName) {
+    finishInterruptedTransactionOnce();
     gx::UserDefault* defaults = gx::UserDefault::getInstance();
     gx::FileUtils* files = gx::FileUtils::getInstance();
     const std::string current = writablePath(fileName);
     const std::string legacyNew = writablePath(legacyNewFileName(fileName));
 
+    bool valid = false;
     if (files->isFileExist(legacyNew)) {
-        map = parseFile(legacyNew, false);
-        if (!map.empty()) {
+        map = parseFile(legacyNew, false, valid);
+        if (valid) {
             if (saveDictionary(map, fileName)) files->removeFile(legacyNew);
             return;
         }
         setAside(legacyNew);
     }
     if (files->isFileExist(current)) {
-        map = parseFile(current, true);
-        if (!map.empty()) {
+        // A store that reads with the device's own scrambling is an older
+        // version's: moved to the current form at once. An empty dictionary
+        // gives no evidence of that, so only a non-empty one counts here.
+        map = parseFile(current, true, valid);
+        if (valid && !map.empty()) {
             (void)saveDictionary(map, fileName);
             return;
         }
-        map = parseFile(current, false);
-        if (!map.empty()) return;
+        map = parseFile(current, false, valid);
+        if (valid) return;
         // A damaged store is not overwritten by the next setter: it goes
         // aside and the older sources are tried.
         setAside(current);

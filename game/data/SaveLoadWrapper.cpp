@@ -1,5 +1,6 @@
 #include "game/data/SaveLoadWrapper.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringUtils.h"
 #include "engine/files/Data.h"
@@ -36,6 +37,13 @@ const char kDocType[] =
 
 bool s_saveLossDialogShown = false;
 int s_writesSuspended = 0;
+
+const char kStagedSuffix[] = ".restore-new";
+const char kCommitList[] = "restore-commit";
+// The keys staged by the open transaction; null when none is open.
+std::vector<std::string>* s_staged = nullptr;
+// Writable folders already checked for an interrupted transaction.
+std::vector<std::string> s_checkedFolders;
 size_t s_maxInflatedSize = 64u * 1024u * 1024u;
 
 void xorWith(unsigned char* bytes, size_t length, const char* key, size_t keyLength) {
@@ -58,7 +66,9 @@ void removeIfExists(const std::string& path) {
 }
 
 void report(const char* format, const std::string& key) {
-    trackCustomEvent(gx::StringUtils::format(format, key.c_str()));
+    const std::string message = gx::StringUtils::format(format, key.c_str());
+    gx::logAt(gx::LogLevel::Debug, "save files: %s", message.c_str());
+    trackCustomEvent(message);
 }
 
 // A file that held no record: set aside, dialog once, reported.
@@ -69,24 +79,30 @@ void damaged(const std::string& path, const std::string& key, bool hadBytes) {
     report(hadBytes ? "File is Error : %s" : "File is Empty : %s", key);
 }
 
-gx::ValueMap parseScrambled(std::vector<unsigned char> bytes, bool deviceId) {
+// valid tells whether the bytes held a record at all: an empty dictionary
+// that parses is a record without entries (a fresh flag set, say), not a
+// damaged file.
+gx::ValueMap parseScrambled(std::vector<unsigned char> bytes, bool deviceId, bool& valid) {
+    valid = false;
     if (bytes.empty()) return {};
     if (deviceId)
         SaveLoadWrapper::scrambleWithDeviceId(bytes.data(), bytes.size());
     else
         SaveLoadWrapper::scrambleWithFixedKey(bytes.data(), bytes.size());
-    return SaveLoadWrapper::parseDictionary(bytes.data(), bytes.size());
+    return SaveLoadWrapper::parseDictionary(bytes.data(), bytes.size(), &valid);
 }
 
-// The text a compressed file holds (up to its first NUL), "" when damaged.
-std::string inflateFile(std::vector<unsigned char> bytes, bool deviceId) {
-    if (bytes.empty()) return {};
+// The text a compressed file holds (up to its first NUL); false when the
+// file is no whole stream (or inflates beyond the cap). An empty text is a
+// valid content.
+bool inflateFile(std::vector<unsigned char> bytes, bool deviceId, std::string& text) {
+    text.clear();
+    if (bytes.empty()) return false;
     if (deviceId) SaveLoadWrapper::scrambleWithDeviceId(bytes.data(), bytes.size());
-    std::string text;
-    if (!SaveLoadWrapper::inflateBytes(bytes.data(), bytes.size(), s_maxInflatedSize, text)) return {};
+    if (!SaveLoadWrapper::inflateBytes(bytes.data(), bytes.size(), s_maxInflatedSize, text)) return false;
     const size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
-    return text;
+    return true;
 }
 
 } // namespace
@@ -176,9 +192,11 @@ std::string SaveLoadWrapper::printDictionary(const gx::ValueMap& map) {
     return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize()));
 }
 
-gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t length) {
+gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t length, bool* valid) {
     KXDictMaker maker;
-    return maker.dictionaryWithData(reinterpret_cast<const char*>(bytes), length);
+    gx::ValueMap map = maker.dictionaryWithData(reinterpret_cast<const char*>(bytes), length);
+    if (valid != nullptr) *valid = maker.foundDictionary();
+    return map;
 }
 
 SaveLoadWrapper::WritesSuspended::WritesSuspended() {
@@ -196,12 +214,18 @@ bool SaveLoadWrapper::saveDictionary(const gx::ValueMap& map, const std::string&
     scrambleWithFixedKey(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
-    const bool written = gx::FileUtils::getInstance()->writeDataToFile(data, writablePath(key));
+    std::string target = writablePath(key);
+    if (s_staged != nullptr) {
+        target += kStagedSuffix;
+        if (std::find(s_staged->begin(), s_staged->end(), key) == s_staged->end()) s_staged->push_back(key);
+    }
+    const bool written = gx::FileUtils::getInstance()->writeDataToFile(data, target);
     if (!written) gx::logAt(gx::LogLevel::Warning, "could not write save file %s", key.c_str());
     return written;
 }
 
 gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
+    finishInterruptedTransactionOnce();
     const std::string current = writablePath(key);
     const std::string legacy = writablePath(legacyFileName(key));
     const std::string legacyNew = writablePath(legacyNewFileName(key));
@@ -216,8 +240,9 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
         if (!exists(source.path)) continue;
         std::vector<unsigned char> bytes = readBytes(source.path);
         const bool hadBytes = !bytes.empty();
-        gx::ValueMap map = parseScrambled(std::move(bytes), source.deviceId);
-        if (map.empty()) {
+        bool valid = false;
+        gx::ValueMap map = parseScrambled(std::move(bytes), source.deviceId, valid);
+        if (!valid) {
             damaged(source.path, key, hadBytes);
             continue;
         }
@@ -241,9 +266,119 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
     }
     std::vector<unsigned char> bytes = readBytes(current);
     const bool hadBytes = !bytes.empty();
-    gx::ValueMap map = parseScrambled(std::move(bytes), false);
-    if (map.empty()) damaged(current, key, hadBytes);
+    bool valid = false;
+    gx::ValueMap map = parseScrambled(std::move(bytes), false, valid);
+    if (!valid) damaged(current, key, hadBytes);
     return map;
+}
+
+SaveLoadWrapper::SaveTransaction::SaveTransaction() {
+    GX_ASSERT(s_staged == nullptr, "save transactions do not nest");
+    s_staged = new std::vector<std::string>();
+}
+
+SaveLoadWrapper::SaveTransaction::~SaveTransaction() {
+    if (!_committed && s_staged != nullptr)
+        for (const std::string& key : *s_staged) removeIfExists(writablePath(key) + kStagedSuffix);
+    delete s_staged;
+    s_staged = nullptr;
+}
+
+namespace {
+
+// Moves each listed record into place; a record already moved (by an earlier,
+// interrupted pass) has no staged file any more.
+bool moveStagedRecords(const std::vector<std::string>& keys) {
+    bool moved = true;
+    for (const std::string& key : keys) {
+        const std::string staged = SaveLoadWrapper::writablePath(key) + kStagedSuffix;
+        if (!exists(staged)) continue;
+        if (!gx::FileUtils::getInstance()->renameFile(staged, SaveLoadWrapper::writablePath(key))) {
+            gx::logAt(gx::LogLevel::Warning, "restored record %s could not be put in place", key.c_str());
+            moved = false;
+        }
+    }
+    return moved;
+}
+
+// A record key as a commit list may hold it: a plain file name.
+bool isPlainName(const std::string& key) {
+    return !key.empty() && key != "." && key != ".." && key.find('/') == std::string::npos &&
+           key.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+bool SaveLoadWrapper::SaveTransaction::commit() {
+    if (s_staged == nullptr || _committed) return false;
+    std::string list = "restore 1\n";
+    for (const std::string& key : *s_staged) list += key + "\n";
+    list += "end\n";
+    // The one rename that makes the new set count.
+    if (!gx::FileUtils::getInstance()->writeStringToFile(list, writablePath(kCommitList))) {
+        gx::logAt(gx::LogLevel::Warning, "the restored records could not be committed; the old ones stay");
+        return false;
+    }
+    _committed = true;
+    const bool moved = moveStagedRecords(*s_staged);
+    // With a record left unmoved the list stays, and the next start retries.
+    if (moved) gx::FileUtils::getInstance()->removeFile(writablePath(kCommitList));
+    return moved;
+}
+
+void SaveLoadWrapper::finishInterruptedTransaction() {
+    if (s_staged != nullptr) return; // this process is staging one itself
+    gx::FileUtils* files = gx::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath();
+    if (std::find(s_checkedFolders.begin(), s_checkedFolders.end(), folder) == s_checkedFolders.end())
+        s_checkedFolders.push_back(folder);
+    const std::string listPath = writablePath(kCommitList);
+    if (exists(listPath)) {
+        const std::string text = files->getStringFromFile(listPath);
+        std::vector<std::string> keys;
+        size_t start = 0;
+        bool whole = text.rfind("restore 1\n", 0) == 0;
+        if (whole) start = std::strlen("restore 1\n");
+        bool ended = false;
+        while (whole && start < text.size()) {
+            const size_t end = text.find('\n', start);
+            if (end == std::string::npos) break;
+            const std::string key = text.substr(start, end - start);
+            start = end + 1;
+            if (key == "end") {
+                ended = true;
+                break;
+            }
+            if (isPlainName(key)) keys.push_back(key);
+        }
+        if (whole && ended) {
+            gx::log("finishing a restore that was interrupted (%d records)", static_cast<int>(keys.size()));
+            if (moveStagedRecords(keys)) files->removeFile(listPath);
+        } else {
+            // Not a list this game wrote whole: it commits nothing.
+            (void)setAsideDamagedFile(listPath);
+        }
+    }
+    // Staged records that no list names belong to a restore that never
+    // committed: the old records stand.
+    if (DIR* dir = opendir(folder.c_str())) {
+        std::vector<std::string> leftovers;
+        const size_t suffix = std::strlen(kStagedSuffix);
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kStagedSuffix) == 0)
+                leftovers.push_back(folder + name);
+        }
+        closedir(dir);
+        if (!exists(listPath))
+            for (const std::string& path : leftovers) files->removeFile(path);
+    }
+}
+
+void SaveLoadWrapper::finishInterruptedTransactionOnce() {
+    const std::string folder = gx::FileUtils::getInstance()->getWritablePath();
+    if (std::find(s_checkedFolders.begin(), s_checkedFolders.end(), folder) != s_checkedFolders.end()) return;
+    finishInterruptedTransaction();
 }
 
 std::string SaveLoadWrapper::setAsideDamagedFile(const std::string& fullPath) {
@@ -271,26 +406,9 @@ void SaveLoadWrapper::resetSaveLossDialogFlag() {
 }
 
 int SaveLoadWrapper::removeLeftoverTemporaries() {
-    const std::string folder = gx::FileUtils::getInstance()->getWritablePath();
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return 0;
-    std::vector<std::string> leftovers;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        // The atomic writer's temporaries are "<name>.tmp-<pid>-<n>".
-        const size_t mark = name.rfind(".tmp-");
-        if (mark == std::string::npos || mark == 0) continue;
-        const std::string tail = name.substr(mark + 5);
-        const size_t dash = tail.find('-');
-        if (dash == std::string::npos || dash == 0 || dash + 1 >= tail.size()) continue;
-        if (tail.find_first_not_of("0123456789-") != std::string::npos) continue;
-        leftovers.push_back(folder + name);
-    }
-    closedir(dir);
-    int removed = 0;
-    for (const std::string& path : leftovers)
-        if (gx::FileUtils::getInstance()->removeFile(path)) ++removed;
-    return removed;
+    // Only the temporaries of ended processes: a live one (another instance
+    // of the game, or this one on another thread) may still be writing its.
+    return gx::FileUtils::removeStaleTemporaryFiles(gx::FileUtils::getInstance()->getWritablePath());
 }
 
 int SaveLoadWrapper::compressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength) {
@@ -380,9 +498,9 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
 
 bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile) {
     if (s_writesSuspended > 0) return true;
+    // An empty text is a valid save too: its stream replaces the old text.
     std::string stream;
-    if (text.empty() || !deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream))
-        return false;
+    if (!deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream)) return false;
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<ssize_t>(stream.size()));
     gx::FileUtils* files = gx::FileUtils::getInstance();
@@ -391,6 +509,7 @@ bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::str
 }
 
 bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile) {
+    finishInterruptedTransactionOnce();
     const std::string current = writablePath(fileName);
     const std::string legacy = writablePath(legacyFileName(fileName));
     const std::string legacyNew = writablePath(legacyNewFileName(fileName));
@@ -401,8 +520,8 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
     } sources[] = {{legacyNew, false}, {legacy, true}};
     for (const auto& source : sources) {
         if (!exists(source.path)) continue;
-        std::string found = inflateFile(readBytes(source.path), source.deviceId);
-        if (found.empty()) {
+        std::string found;
+        if (!inflateFile(readBytes(source.path), source.deviceId, found) || found.empty()) {
             (void)setAsideDamagedFile(source.path);
             continue;
         }
@@ -414,7 +533,13 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
         return true;
     }
     if (!exists(current)) return false;
-    text = inflateFile(readBytes(current), false);
+    if (!inflateFile(readBytes(current), false, text)) {
+        // Kept aside, so that the next save does not overwrite what may
+        // still be recovered.
+        const std::string aside = setAsideDamagedFile(current);
+        gx::logAt(gx::LogLevel::Warning, "compressed file %s is damaged; kept as %s", fileName.c_str(), aside.c_str());
+        return false;
+    }
     return !text.empty();
 }
 

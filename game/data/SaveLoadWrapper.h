@@ -60,8 +60,9 @@ public:
     // The unscrambled file content: the printed document and its final NUL.
     // Keys are written in sorted order so that equal maps give equal files.
     static std::string printDictionary(const gx::ValueMap& map);
-    // Parses unscrambled bytes.
-    static gx::ValueMap parseDictionary(const unsigned char* bytes, size_t length);
+    // Parses unscrambled bytes. valid (when given) tells whether they held a
+    // whole document with a dictionary, which may be empty.
+    static gx::ValueMap parseDictionary(const unsigned char* bytes, size_t length, bool* valid = nullptr);
 
     // Fills the key/value store's map from "UserDefault.xml" or its sources.
     static void createUserDefaultDictionary(gx::ValueMap& map, const std::string& fileName);
@@ -73,8 +74,8 @@ public:
     static void showSaveLossDialogOnce();
     static bool wasSaveLossDialogShown();
     static void resetSaveLossDialogFlag();
-    // Deletes temporary files that an interrupted atomic write left behind in
-    // the writable folder; the number removed.
+    // Deletes temporary files that an interrupted atomic write of an ended
+    // process left behind in the writable folder; the number removed.
     static int removeLeftoverTemporaries();
 
     static std::string writablePath(const std::string& name);
@@ -88,6 +89,35 @@ public:
         WritesSuspended(const WritesSuspended&) = delete;
         WritesSuspended& operator=(const WritesSuspended&) = delete;
     };
+
+    // A set of records that must land together (a restored profile): while
+    // a transaction is open, saveDictionary writes each record beside its
+    // file (name + ".restore-new"). commit() writes the list of those records
+    // ("restore-commit", one atomic rename: from then on the new set counts),
+    // moves each record into place and deletes the list. A transaction that
+    // ends without a commit deletes what it staged. Either way a kill leaves
+    // the old set or the new one whole, once finishInterruptedTransaction
+    // has run at the next start.
+    class SaveTransaction {
+    public:
+        SaveTransaction();
+        ~SaveTransaction();
+        SaveTransaction(const SaveTransaction&) = delete;
+        SaveTransaction& operator=(const SaveTransaction&) = delete;
+        // False when the list could not be written (nothing changed) or a
+        // record could not be moved into place (the next start retries).
+        [[nodiscard]] bool commit();
+
+    private:
+        bool _committed = false;
+    };
+    // At start, before records are read: completes a committed transaction
+    // that a kill interrupted, and deletes the staged records of one that
+    // never committed. Cheap when there is nothing to do.
+    static void finishInterruptedTransaction();
+    // The same once per writable folder and process: every reader of save
+    // files calls it first.
+    static void finishInterruptedTransactionOnce();
 
     // Profile transfer: the packed profile (Base64 of a zlib stream of the
     // unscrambled property list) for upload, and a downloaded one unpacked,

@@ -22,8 +22,12 @@ public:
     bool compactPopups = false;
     // Developer set-up steps (only without releaseBuild).
     bool setupSwitchA = false;
-    // The challenge value query answers 10.
+    // The challenge value query answers 10. Building level 204's definition
+    // switches it on for the rest of the run.
     bool fixedChallengeTarget = false;
+    // A recording period starts with the next world map, kiosk or gameplay
+    // scene; while armed the level catalogue flies the cage ship at 380.
+    bool recordingArmed = false;
     // An empty challenge list gets a default entry.
     bool challengeListDefault = true;
     // The consumable "IronDrug" has the effect value 3 (else 1).

@@ -5,28 +5,6 @@
 
 #include <box2d/box2d.h>
 
-namespace {
-std::map<int, std::shared_ptr<LevelInfo>>& levelInfos() {
-    static std::map<int, std::shared_ptr<LevelInfo>> infos;
-    return infos;
-}
-} // namespace
-
-std::shared_ptr<LevelInfo> LevelInfo::levelInfoForLevel(int levelNumber) {
-    auto it = levelInfos().find(levelNumber);
-    if (it != levelInfos().end()) return it->second;
-    auto info = std::make_shared<LevelInfo>();
-    info->levelNumber = levelNumber;
-    return info;
-}
-
-void LevelInfo::setLevelInfo(int levelNumber, std::shared_ptr<LevelInfo> info) {
-    if (info)
-        levelInfos()[levelNumber] = std::move(info);
-    else
-        levelInfos().erase(levelNumber);
-}
-
 std::shared_ptr<Level> Level::create(b2World* world) {
     auto level = qm_node_allocator<Level>::create();
     if (level) level->_world = world;

@@ -6,6 +6,7 @@
 
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
+#include "game/levels/LevelInfo.h"
 
 #include <map>
 #include <memory>
@@ -20,23 +21,6 @@ class MaskedActorContainer;
 // User data of a ground fixture: 1 ground, 2 wood, 3 and 4 stone.
 struct LevelFixtureData {
     int groundMaterial = 1;
-};
-
-// A catch level's definition, as far as the characters read it.
-class LevelInfo {
-public:
-    int levelNumber = 0;
-    bool hasWater = false;
-    float waterSurfaceY = 0;
-    // Height (points) near which the city jetpack's thrust fades.
-    float flightCeiling = 0;
-    // 0 swamp, 1 beach, 2 snow, 3 city, 4 lagoon.
-    int worldTheme = 0;
-
-    // The level's definition; a level without an entry is a dry level.
-    static std::shared_ptr<LevelInfo> levelInfoForLevel(int levelNumber);
-    // Registers (or with null removes) the definition of a level.
-    static void setLevelInfo(int levelNumber, std::shared_ptr<LevelInfo> info);
 };
 
 class Level : public QMBase<gx::Node> {

@@ -1,8 +1,11 @@
 #include "game/levels/LevelFrameDriver.h"
 
+#include "engine/base/Scheduler.h"
 #include "game/actors/Actor.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/actors/Humanoid.h"
+#include "game/actors/Player.h"
+#include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
 #include "game/objects/LevelObjects.h"
 
@@ -11,35 +14,43 @@
 #include <algorithm>
 #include <cmath>
 
+LevelFrameDriver::~LevelFrameDriver() {
+    stop();
+}
+
+void LevelFrameDriver::start(gx::Scheduler* scheduler) {
+    stop();
+    if (!scheduler) return;
+    _scheduler = scheduler;
+    _scheduler->schedulePerFrame([this](float) { frame(); }, this, -1, false);
+}
+
+void LevelFrameDriver::stop() {
+    if (_scheduler) _scheduler->unscheduleUpdate(this);
+    _scheduler = nullptr;
+}
+
 void LevelFrameDriver::frame() {
     if (!_world) return;
     const float k = FPSManager::getInstance()->getFrameMultiplier();
     if (controlStep) controlStep();
-    for (const auto& actor : actors)
+    for (const auto& player : players)
+        if (player) player->controlStep();
+
+    // The list as it stands before the step: actors that join during the
+    // frame take part from the next one.
+    const std::vector<std::shared_ptr<Actor>> list = actors;
+    for (const auto& actor : list)
         if (auto* humanoid = dynamic_cast<Humanoid*>(actor.get()))
             if (!humanoid->_dead) humanoid->updateUpperBodyPose();
 
     _world->Step(k * 0.016666f, int(std::lround(12 * k)), int(std::lround(6 * k)));
     ActorPhysics::flushAfterStep(_world);
 
-    for (const auto& actor : actors) actor->update(k / 60.0f);
+    movementPass(list);
 
-    for (const auto& actor : actors) {
-        // Ground: a character may jump while grounded or within its grace
-        // frames, which count down here.
-        const bool grounded = actor->_groundedRecently;
-        actor->_canJump = grounded || actor->_groundGraceCountdown > 0;
-        if (actor->_groundGraceCountdown > 0) {
-            actor->_groundGraceCountdown -= k;
-            if (actor->_groundGraceCountdown <= 0) {
-                actor->_groundGraceCountdown = 0;
-                actor->_groundedRecently = false;
-            }
-        }
-        // Jumps.
-        actor->_jumpTime += k / 60.0f;
-        actor->_jumpState += 1;
-        actor->_airTime = actor->_canJump ? 0.0f : actor->_airTime + k / 60.0f;
+    for (const auto& actor : list) {
+        groundBookkeeping(*actor, k);
         // Placement.
         if (actor->_mainBody) {
             const b2Vec2 p = actor->_mainBody->GetPosition();
@@ -59,4 +70,61 @@ void LevelFrameDriver::frame() {
         if (bullet->heldActorCount > 0 && bullet->stopped) bullet->reeling = true;
     }
     ++_frames;
+}
+
+// The run cycle: a character that neither jumps nor falls runs with its
+// body's speed; the player with the full speed of its input (none while it
+// falls without input). A jumping character keeps the pose of its jump.
+void LevelFrameDriver::movementPass(const std::vector<std::shared_ptr<Actor>>& list) {
+    for (const auto& actor : list) {
+        if (actor->_dead || actor->_stunned || !actor->_mainBody) continue;
+        if (actor->_jumping || actor->isFalling) continue;
+        float v = actor->_mainBody->GetLinearVelocity().x;
+        if (auto* player = dynamic_cast<Player*>(actor.get())) {
+            const auto controls = player->getControls();
+            const float h = controls ? controls->getHorizontalMovement() : 0.0f;
+            if (h > 0)
+                v = 8.0f;
+            else if (h < 0)
+                v = -8.0f;
+        }
+        actor->runWithVelocity(v);
+    }
+}
+
+// Ground, jump and fall state after the step. While grounded (a touch within
+// the grace frames) a landing ends the jump, the air time and the fall are
+// cleared and the time on the ground counts up; in the air the air time
+// counts and, past a threshold, the character falls.
+void LevelFrameDriver::groundBookkeeping(Actor& actor, float k) {
+    b2Body* body = actor._mainBody;
+    // The jump's first frames: the rise is kept up to the jump speed less 2.
+    if (actor._jumping && actor._jumpState <= 2) {
+        ++actor._jumpState;
+        if (body && body->GetType() != b2_staticBody && body->GetLinearVelocity().y < actor._jumpSpeed - 2)
+            body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, actor._jumpSpeed - 2));
+    }
+    const bool grounded = actor._groundedRecently;
+    actor._canJump = grounded || actor._groundGraceCountdown > 0;
+    if (grounded) {
+        const float vy = body ? body->GetLinearVelocity().y : 0.0f;
+        // Landed: not while the jump still rises off the ground.
+        if ((actor._jumping || actor._inJump || actor.isFalling) && (vy <= 2 || actor._airTime > 0.1f)) {
+            actor._jumping = false;
+            actor._inJump = false;
+        }
+        actor._airTime = 0;
+        actor.isFalling = false;
+        actor._jumpTime = std::min(actor._jumpTime + k / 60.0f, kMaxGroundTime);
+    } else {
+        actor._airTime += k / 60.0f;
+        if (actor._airTime > kFallingAfter) actor.isFalling = true;
+    }
+    if (actor._groundGraceCountdown > 0) {
+        actor._groundGraceCountdown -= k;
+        if (actor._groundGraceCountdown <= 0) {
+            actor._groundGraceCountdown = 0;
+            actor._groundedRecently = false;
+        }
+    }
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 // One gameplay frame for a level's world and characters, in the scene's
-// order: the controls step, the upper-body poses, the world step (1/60 s
-// times the frame factor, 12 and 6 iterations times the factor), the work
-// queued during the step, the movement pass (each actor's update), the
-// ground, jump and net bookkeeping, and the placement of each character on
-// its main body.
+// order: the players' control steps, the upper-body poses, the world step
+// (1/60 s times the frame factor, 12 and 6 iterations times the factor), the
+// work queued during the step, the movement pass (the run cycle of every
+// character that stands or runs), the ground, jump and net bookkeeping, and
+// the placement of each character on its main body.
+//
+// The characters' own updates are not called here: each actor schedules its
+// node update, which the engine runs once per frame after this frame (the
+// driver runs at priority -1, before the nodes' priority 0) while the level is
+// in the running scene.
 
 #include <functional>
 #include <memory>
@@ -13,21 +18,47 @@
 
 class Actor;
 class Bullet;
+class Player;
 class b2World;
+namespace gx {
+class Scheduler;
+}
 
 class LevelFrameDriver {
 public:
     explicit LevelFrameDriver(b2World* world) : _world(world) {}
+    ~LevelFrameDriver();
+    LevelFrameDriver(const LevelFrameDriver&) = delete;
+    LevelFrameDriver& operator=(const LevelFrameDriver&) = delete;
 
     std::vector<std::shared_ptr<Actor>> actors;
+    // The players whose control step runs first each frame (also in
+    // `actors`).
+    std::vector<std::shared_ptr<Player>> players;
     std::vector<std::weak_ptr<Bullet>> bullets;
-    // Called first each frame (the player's controls).
+    // Called at the start of each frame, before the players' control steps
+    // (a scripted scene's own input).
     std::function<void()> controlStep;
+
+    // The ground state the bookkeeping keeps: an actor in the air longer than
+    // this (seconds) is falling.
+    static constexpr float kFallingAfter = 0.7f;
+    // Maximum counted time on the ground (seconds).
+    static constexpr float kMaxGroundTime = 10.0f;
 
     void frame();
     int frameCount() const { return _frames; }
 
+    // Runs `frame` on every tick of the scheduler, before the nodes' own
+    // updates. `stop` (and the destructor) take it off again.
+    void start(gx::Scheduler* scheduler);
+    void stop();
+
 private:
+    void movementPass(const std::vector<std::shared_ptr<Actor>>& list);
+    void groundBookkeeping(Actor& actor, float k);
+
     b2World* _world;
+    gx::Scheduler* _scheduler = nullptr;
     int _frames = 0;
 };

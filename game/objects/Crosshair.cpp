@@ -25,7 +25,7 @@ bool Crosshair::init() {
     _pulsing = false;
     // The bright areas get a white ring.
     auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
-    const int theme = info ? info->worldTheme : 0;
+    const int theme = info ? info->theme : 0;
     _background =
         QMUtils::createSpriteFromFrame(theme == 3 || theme == 4 ? "crosshair_bg_50_white.png" : "crosshair_bg_50.png");
     _fill = QMUtils::createSpriteFromFrame("crosshair_full_50.png");

@@ -13,4 +13,13 @@ public:
     int coinAmount = 0;
     int machinePartId = 0;
     int count = 0;
+
+    // The net a net shot leaves when it caught nothing: kind 7 on the folded
+    // net's picture.
+    static PickableItemsInfo netPickupInfo() {
+        PickableItemsInfo info;
+        info.kind = 7;
+        info.imageName = "net_compressed.png";
+        return info;
+    }
 };

@@ -166,11 +166,7 @@ void FyberHelper::applyLimits(const ConnectionResult& result) {
 }
 
 void FyberHelper::chooseNetwork() {
-    static bool seeded = false;
-    if (!seeded) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        seeded = true;
-    }
+    // The game's one generator, seeded once at launch.
     const int r = std::abs(std::rand());
     _videoNetwork = (r % 10) < _chanceADchance ? 1u : 2u;
 }

@@ -73,7 +73,9 @@ void setShuffleSource(ShuffleSource source) {
 
 uint32_t nextShuffleNumber() {
     const ShuffleSource& source = shuffleSource();
-    return source ? source() : arc4random();
+    // Without a source of its own the shuffle draws from the game's one
+    // generator, seeded once at launch.
+    return source ? source() : static_cast<uint32_t>(std::rand());
 }
 
 std::shared_ptr<SlotPrizeInfo> SlotPrizeInfo::createOfType(int type) {

@@ -5,8 +5,8 @@
 // upgrades), the random teaser prizes and the crediting to the game data.
 //
 // Random numbers are rand() scaled to [0, 1) (randomUnit); shuffles take
-// their numbers from the shuffle source, arc4random in play, which tests
-// replace with a seeded one.
+// their numbers from the shuffle source, the game's one generator (rand())
+// in play, which tests replace with a seeded one.
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ struct SlotPrizeInfo {
 
 // ---- shuffle source
 using ShuffleSource = std::function<uint32_t()>;
-// An empty source puts arc4random back.
+// An empty source puts rand() back.
 void setShuffleSource(ShuffleSource source);
 uint32_t nextShuffleNumber();
 

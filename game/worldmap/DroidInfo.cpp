@@ -3,6 +3,9 @@
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::shared_ptr<DroidInfo> DroidInfo::create(int kind) {
     auto d = std::make_shared<DroidInfo>();
     const bool known = kind == 100 || kind == 1000;
@@ -22,9 +25,13 @@ std::shared_ptr<DroidInfo> DroidInfo::create(int kind) {
 }
 
 int DroidInfo::droidCountForKind(int kind) {
+    if (kind != 1000) return droidCountForKind(kind, 0);
+    return droidCountForKind(kind, GameData::getInstance()->getPlayerLevel());
+}
+
+int DroidInfo::droidCountForKind(int kind, int level) {
     if (kind == 100) return 6;
     if (kind != 1000) return 0;
-    const int level = GameData::getInstance()->getPlayerLevel();
     int count = 1;
     for (int unlock : {18, 32, GameData::worldUnlockLevel4(), GameData::worldUnlockLevel5()})
         if (level >= unlock) ++count;
@@ -62,6 +69,16 @@ std::string DroidInfo::iconForDroid(int kind) {
 
 int DroidInfo::minimumInstantSearchPrice(int kind) {
     return kind == 1000 ? 2 : 1;
+}
+
+int DroidInfo::instantSearchPrice(int kind, double secondsMissing, bool dailyDiscount) {
+    if (kind != 100 && kind != 1000) return 0;
+    const double missing = secondsMissing > 0.0 ? std::ceil(secondsMissing) : 0.0;
+    const double perUnit = kind == 1000 ? 360.0 : 60.0;
+    const int units = static_cast<int>(std::min(std::ceil(missing / perUnit), 1.0e9));
+    int price = std::max(units, minimumInstantSearchPrice(kind));
+    if (kind == 1000 && dailyDiscount) price /= 2;
+    return price;
 }
 
 float DroidInfo::searchTimeForDroid(int kind, int area) {

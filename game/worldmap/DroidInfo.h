@@ -19,12 +19,23 @@ struct DroidInfo {
     std::string radar;
 
     static std::shared_ptr<DroidInfo> create(int kind);
+    // The most droids of the kind for the player's current level.
     static int droidCountForKind(int kind);
+    // The same for a given player level (a profile being restored brings its
+    // own level, which is not the one on the device yet).
+    static int droidCountForKind(int kind, int playerLevel);
     static std::string productIdForDroid(int kind, int index);
     static int priceForDroid(int kind, int index);
     static bool isDroidPurchasable(int kind, int index);
     static std::string iconForDroid(int kind);
     static int minimumInstantSearchPrice(int kind);
+    // The premium-currency price of finishing a search at once, given the
+    // seconds still missing (rounded up to whole seconds; negative counts as
+    // none): one per started minute for a normal droid, one per started six
+    // minutes for a boss droid, never below the kind's minimum. The first
+    // boss finish of a day costs half (integer division) when dailyDiscount
+    // is set (GameData::isDailyBossDiscountAvailable).
+    static int instantSearchPrice(int kind, double secondsMissing, bool dailyDiscount);
     static float searchTimeForDroid(int kind, int area);
 };
 

@@ -350,6 +350,44 @@ TEST_F(PlistTest, AwkwardTextSurvivesAWrittenFile) {
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(l[i].asString(), texts[i]) << i;
 }
 
+// Another tool (Python's plistlib, say) writes blank texts raw:
+// "<string>   </string>". They keep their blanks on reading; comments and
+// CDATA sections that merely look like such elements are left alone.
+TEST_F(PlistTest, BlankTextsWrittenByOtherToolsKeepTheirBlanks) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>three</key>\n\t<string>   </string>\n"
+        "\t<key>tab</key>\n\t<string>\t</string>\n"
+        "\t<key>lines</key>\n\t<string> \r\n </string>\n"
+        "\t<key>  </key>\n\t<string>blank key</string>\n"
+        "\t<key>empty</key>\n\t<string></string>\n"
+        "\t<!-- <string> </string> -->\n"
+        "\t<key>cdata</key>\n\t<string><![CDATA[<string> </string>]]></string>\n"
+        "\t<key>list</key>\n\t<array>\n\t\t<string> </string>\n\t\t<string>x</string>\n\t</array>\n"
+        "</dict>\n</plist>\n";
+    const ValueMap m = mapFromText(_files, text);
+    ASSERT_EQ(m.size(), 7u);
+    EXPECT_EQ(m.at("three").asString(), "   ");
+    EXPECT_EQ(m.at("tab").asString(), "\t");
+    EXPECT_EQ(m.at("lines").asString(), " \r\n ");
+    EXPECT_EQ(m.at("  ").asString(), "blank key");
+    EXPECT_EQ(m.at("empty").asString(), "");
+    EXPECT_EQ(m.at("cdata").asString(), "<string> </string>");
+    ASSERT_EQ(m.at("list").asValueVector().size(), 2u);
+    EXPECT_EQ(m.at("list").asValueVector()[0].asString(), " ");
+
+    std::string out;
+    EXPECT_FALSE(plist::protectBlankTexts(text.data(), 40, out)) << "nothing to protect in the head";
+    EXPECT_TRUE(plist::protectBlankTexts(text.data(), text.size(), out));
+    EXPECT_NE(out.find("<string>&#x20;&#x20;&#x20;</string>"), std::string::npos);
+    EXPECT_NE(out.find("<!-- <string> </string> -->"), std::string::npos);
+    // Cut anywhere, the scan stays within the text.
+    for (size_t cut = 0; cut < text.size(); cut += 7) (void)plist::protectBlankTexts(text.data(), cut, out);
+}
+
 // A NUL cannot be written in XML: the whole write is refused (the old file
 // stays) rather than the text being cut at the NUL.
 TEST_F(PlistTest, TextWithNulIsRefusedByTheWriter) {

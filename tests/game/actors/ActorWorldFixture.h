@@ -92,10 +92,10 @@ protected:
 
     // A level with water whose surface lies at `surfaceY`, made current.
     void useWaterLevel(float surfaceY) {
-        auto info = std::make_shared<LevelInfo>();
+        auto info = LevelInfo::create();
         info->levelNumber = 77;
         info->hasWater = true;
-        info->waterSurfaceY = surfaceY;
+        info->waterLevel = surfaceY;
         LevelInfo::setLevelInfo(77, info);
         GameState::getInstance()->currentLevel = 77;
     }

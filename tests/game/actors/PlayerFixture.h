@@ -11,6 +11,7 @@
 #include "game/app/Clock.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
+#include "game/levels/LevelFrameDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                  "/resources-hd/batchnodes/hud_assets.plist");
         listener = std::make_unique<ContactListener>(level);
+        driver = std::make_unique<LevelFrameDriver>(world.get());
         world->SetContactListener(listener.get());
         controls = Controls::create();
         scene->addChild(controls.get());
@@ -44,6 +46,7 @@ protected:
         setDeviceClock(nullptr);
         world->SetContactListener(nullptr);
         listener.reset();
+        driver.reset();
         controls.reset(); // before the fixture counts what is left
         ActorWorldFixture::TearDown();
         // The sound device closes with the test, not at the process exit
@@ -63,29 +66,20 @@ protected:
         return p;
     }
 
-    // One frame of the gameplay scene for the player.
+    // One frame of the game: the level's frame driver (the control step, the
+    // poses, the world step, the movement pass, the ground and jump
+    // bookkeeping, the placement), then the engine's tick, which runs each
+    // character's own update once, its timers and its actions.
     void playFrame(Player& p) {
-        p.controlStep();
-        p.updateUpperBodyPose();
-        world->Step(1.0f / 60.0f, 12, 6);
-        ActorPhysics::flushAfterStep(world.get());
-        if (p._mainBody) {
-            const b2Vec2 at = p._mainBody->GetPosition();
-            p.setPosition(Vec2(at.x * 32, at.y * 32));
-        }
-        if (p._groundedRecently) {
-            p._jumping = false;
-            p._inJump = false;
-            p.isFalling = false;
-            p._airTime = 0;
-            p._jumpTime = std::min(p._jumpTime + 1.0f / 60, 10.0f);
-        } else {
-            p._airTime += 1.0f / 60;
-            p.isFalling = p._airTime > 0.5f && p._mainBody && p._mainBody->GetLinearVelocity().y < 0;
-        }
-        p._groundGraceCountdown -= 1;
-        if (p._groundGraceCountdown <= 0) p._groundedRecently = false;
+        if (std::find(driver->players.begin(), driver->players.end(), p.shared_from_this()) == driver->players.end())
+            addToDriver(p);
+        driver->frame();
         tick(1.0f / 60);
+    }
+    void addToDriver(Player& p) {
+        auto held = std::static_pointer_cast<Player>(p.shared_from_this());
+        driver->players.push_back(held);
+        driver->actors.push_back(held);
     }
     void play(Player& p, int frames) {
         for (int i = 0; i < frames; ++i) playFrame(p);
@@ -93,6 +87,7 @@ protected:
     float bodyHeight(const Player& p) const { return p._mainBody->GetPosition().y * 32; }
 
     std::unique_ptr<ContactListener> listener;
+    std::unique_ptr<LevelFrameDriver> driver;
     std::shared_ptr<Controls> controls;
 
 private:

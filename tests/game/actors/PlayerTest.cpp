@@ -7,6 +7,7 @@
 #include "game/actors/ContactListener.h"
 #include "game/actors/Player.h"
 #include "game/actors/Weapon.h"
+#include "game/levels/LevelFrameDriver.h"
 #include "game/objects/WeaponStateInfo.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/ChallengeIndicator.h"
@@ -53,15 +54,19 @@ TEST_F(PlayerTest, StandsRunsAndJumps) {
     controls->rightButtonDown = false;
     play(*p, 60);
 
-    // A jump after a quarter second on the ground rises 67.7 points.
-    controls->jumpButtonDown = true;
-    float apex = standing;
-    for (int i = 0; i < 60; ++i) {
-        playFrame(*p);
-        apex = std::max(apex, bodyHeight(*p));
+    // A jump after a quarter second on the ground rises 67.7 points; after
+    // its landing the next one rises as high.
+    for (int jump = 0; jump < 2; ++jump) {
+        controls->jumpButtonDown = true;
+        float apex = standing;
+        for (int i = 0; i < 60; ++i) {
+            playFrame(*p);
+            apex = std::max(apex, bodyHeight(*p));
+        }
+        controls->jumpButtonDown = false;
+        EXPECT_NEAR(apex - standing, 67.7f, 2.0f) << "jump " << jump;
+        play(*p, 30);
     }
-    controls->jumpButtonDown = false;
-    EXPECT_NEAR(apex - standing, 67.7f, 2.0f);
 }
 
 TEST_F(PlayerTest, HeldJumpInTheAirStartsTheJetpack) {
@@ -222,8 +227,35 @@ TEST_F(PlayerTest, PositionHistoryKeepsFourteen) {
     EXPECT_EQ(p->getRecentDisplacement(1), Vec2(0, 0));
 }
 
+// Every body of the world (the player's two, the ground), bit for bit.
+void hashBodies(b2World* world, std::vector<uint32_t>& bits) {
+    auto put = [&](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        bits.push_back(u);
+    };
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        put(b->GetPosition().x);
+        put(b->GetPosition().y);
+        put(b->GetAngle());
+        put(b->GetLinearVelocity().x);
+        put(b->GetLinearVelocity().y);
+        put(b->GetAngularVelocity());
+    }
+}
+
+// A scripted run on the game's frame driver (run right, two jumps with a
+// landing between them, a jetpack flight, back left) in a fresh world twice:
+// every body repeats bit for bit in every frame.
 TEST_F(PlayerTest, AReplayInAFreshWorldRepeatsEveryFrame) {
+    struct Run {
+        std::vector<uint32_t> bits;
+        int jumps = 0;
+        float highest = 0;
+        int bodies = 0;
+    };
     auto run = [this] {
+        Run result;
         std::srand(1);
         auto ownWorld = std::make_unique<b2World>(b2Vec2(0, -25));
         ActorPhysics::installWorldHooks(ownWorld.get());
@@ -232,50 +264,53 @@ TEST_F(PlayerTest, AReplayInAFreshWorldRepeatsEveryFrame) {
         scene->addChild(ownLevel.get());
         ContactListener ownListener(ownLevel);
         ownWorld->SetContactListener(&ownListener);
-        b2World* saved = world.release();
-        world.reset(ownWorld.get());
         auto ownControls = Controls::create();
         scene->addChild(ownControls.get());
-        std::swap(controls, ownControls);
-        std::vector<float> trace;
         {
-            auto p = Player::create(world.get(), Vec2(0, 65), 1, 9, 0);
+            LevelFrameDriver ownDriver(ownWorld.get());
+            auto p = Player::create(ownWorld.get(), Vec2(0, 65), 1, 9, 0);
             ownLevel->addChild(p.get(), 10);
-            p->setControls(controls);
+            p->setControls(ownControls);
             p->_speedFactor = 8;
             p->setPartsGravityScale(1.3f);
             p->_hasJetpack = true;
-            for (int frame = 0; frame < 300; ++frame) {
-                controls->rightButtonDown = frame > 30 && frame < 150;
-                controls->leftButtonDown = frame > 200 && frame < 260;
-                controls->jumpButtonDown = (frame > 60 && frame < 100) || frame > 220;
-                playFrame(*p);
-                const b2Vec2 at = p->_mainBody->GetPosition();
-                const b2Vec2 v = p->_mainBody->GetLinearVelocity();
-                trace.insert(trace.end(), {at.x, at.y, v.x, v.y, p->jetpack._jetpackFuelUsed});
+            ownDriver.players.push_back(p);
+            ownDriver.actors.push_back(p);
+            bool wasJumping = false;
+            for (int frame = 0; frame < 360; ++frame) {
+                ownControls->rightButtonDown = frame > 30 && frame < 150;
+                ownControls->leftButtonDown = frame > 260 && frame < 320;
+                // Two short presses (a jump each), then one held into a flight.
+                ownControls->jumpButtonDown =
+                    (frame > 60 && frame < 66) || (frame > 130 && frame < 136) || (frame > 200 && frame < 280);
+                ownDriver.frame();
+                tick(1 / 60.f);
+                hashBodies(ownWorld.get(), result.bits);
+                if (p->_jumping && !wasJumping) ++result.jumps;
+                wasJumping = p->_jumping;
+                result.highest = std::max(result.highest, p->_mainBody->GetPosition().y * 32);
             }
+            for (b2Body* b = ownWorld->GetBodyList(); b; b = b->GetNext()) ++result.bodies;
             p->removeFromParent();
             p->destroyBodyPartBodies();
         }
-        std::swap(controls, ownControls);
         ownControls->removeFromParent();
-        world.release();
-        world.reset(saved);
         ownWorld->SetContactListener(nullptr);
         ownLevel->removeFromParent();
         drainPool();
         ownLevel.reset();
         ActorPhysics::forgetWorld(ownWorld.get());
-        return trace;
+        return result;
     };
-    const std::vector<float> first = run();
-    const std::vector<float> second = run();
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
-    // The script did move it: right, up with the jetpack, and back left.
-    float highest = 0;
-    for (size_t i = 1; i < first.size(); i += 5) highest = std::max(highest, first[i]);
-    EXPECT_GT(highest * 32, 60.0f);
+    const Run first = run();
+    const Run second = run();
+    EXPECT_GE(first.bodies, 3) << "the player's bodies and the ground";
+    ASSERT_EQ(first.bits.size(), second.bits.size());
+    for (size_t i = 0; i < first.bits.size(); ++i)
+        ASSERT_EQ(first.bits[i], second.bits[i]) << "word " << i << " (frame " << i / (6 * first.bodies) << ")";
+    // The script did move it: two jumps, then up with the jetpack.
+    EXPECT_GE(first.jumps, 3) << "two jumps and the take-off of the flight";
+    EXPECT_GT(first.highest, 120.0f);
 }
 
 TEST_F(PlayerTest, KnockOutsCostHitPointsAndEmptyTheBar) {

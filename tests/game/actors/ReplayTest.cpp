@@ -54,7 +54,8 @@ protected:
         driver.controlStep = [&] {
             const int f = driver.frameCount();
             for (const auto& z : zombies) z->runWithVelocity(-3);
-            if (f == 20) zombies[1]->jump();
+            // Two jumps of one figure, the second after its landing.
+            if (f == 20 || f == 80) zombies[1]->jump();
             if (f == 30) {
                 harpoon = Bullet::create(world.get(), 0, Vec2(40, 30), player, false, 0, 0, 0);
                 harpoon->power = harpoon->maxPower = 30;
@@ -62,14 +63,22 @@ protected:
                 driver.bullets.push_back(harpoon);
             }
         };
-        for (int i = 0; i < 120; ++i) {
+        jumps = 0;
+        bool wasJumping = false;
+        for (int i = 0; i < 140; ++i) {
+            // The driver's frame, then the engine's tick with each
+            // character's own update.
             driver.frame();
+            tick(1 / 60.f);
             frames.push_back(snapshot(world.get()));
+            if (zombies[1]->_jumping && !wasJumping) ++jumps;
+            wasJumping = zombies[1]->_jumping;
         }
         world->SetContactListener(nullptr);
         keep.push_back(harpoon);
         return frames;
     }
+    int jumps = 0;
 };
 
 TEST_F(ReplayTest, AFreshWorldReplaysBitForBit) {
@@ -85,6 +94,7 @@ TEST_F(ReplayTest, AFreshWorldReplaysBitForBit) {
     level = Level::create(world.get());
     level->addBoxGround(Vec2(0, -64), Vec2(2000, 64), 1);
     scene->addChild(level.get());
+    EXPECT_EQ(jumps, 2) << "the figure jumps again after its landing";
     const auto second = play();
     ASSERT_EQ(first.size(), second.size());
     bool moved = false;

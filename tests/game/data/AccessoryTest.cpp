@@ -5,6 +5,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/SaveLoadWrapper.h"
+#include "game/kiosk/MachineInfo.h"
 
 namespace gx::test {
 namespace {
@@ -64,6 +65,36 @@ TEST_F(AccessoryTest, ParsingKeepsKnownKeysOnly) {
     EXPECT_TRUE(data->getAccessoryData(25)->owned);
     EXPECT_FALSE(data->getAccessoryData(10)->owned) << "a wrong-typed flag reads as not owned";
     EXPECT_EQ(data->getAccessoryData(0), nullptr);
+}
+
+// The machine bonus (the business hat, 5) counts for every kiosk machine;
+// a group bonus (the wolf helmet, 5 for group 2) only for the machines of its
+// area, a machine of several areas taking its largest group.
+TEST_F(AccessoryTest, MachineBonusesReachEveryMachineAndGroupBonusesTheirArea) {
+    auto data = GameData::getInstance();
+    auto extra = [](int machine) {
+        return MachineInfo::infoForMachineWithLevel(machine, 0, 0)->productsPerRun -
+               MachineInfo::infoForMachineWithLevelAndBoost(machine, 0, 0, true)->productsPerRun;
+    };
+    const struct {
+        int machine;
+        int withHat;
+        int withHatAndHelmet;
+    } cases[] = {
+        {1, 5, 5},   // swamp
+        {8, 5, 5},   // beach
+        {15, 5, 10}, // snow: group 2
+        {22, 5, 5},  // city
+        {32, 5, 5},  // lagoon
+        {29, 5, 10}, // swamp, beach and snow
+        {31, 5, 10}, // snow and city
+        {30, 5, 5},  // swamp and beach
+    };
+    for (const auto& c : cases) EXPECT_EQ(extra(c.machine), 0) << c.machine;
+    data->setAccessoryOwned(4, true);
+    for (const auto& c : cases) EXPECT_EQ(extra(c.machine), c.withHat) << c.machine;
+    data->setAccessoryOwned(10, true);
+    for (const auto& c : cases) EXPECT_EQ(extra(c.machine), c.withHatAndHelmet) << c.machine;
 }
 
 } // namespace

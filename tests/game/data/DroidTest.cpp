@@ -51,6 +51,42 @@ TEST_F(DroidTest, CatalogueNumbers) {
     EXPECT_FLOAT_EQ(DroidInfo::searchTimeForDroid(1000, 0), 21600.0f * 0.8f);
 }
 
+// Finishing a search at once: one per started minute (normal) or started six
+// minutes (boss), never below the kind's minimum, halved for the day's first
+// boss finish.
+TEST_F(DroidTest, InstantFinishPrices) {
+    const struct {
+        int kind;
+        double missing;
+        bool discount;
+        int price;
+    } cases[] = {{100, 61, false, 2},     {100, 60, false, 1},   {100, 1, false, 1},   {100, 0.2, false, 1},
+                 {100, 60.4, false, 2},   {100, -30, false, 1},  {100, 61, true, 2},   {1000, 7200, false, 20},
+                 {1000, 7200, true, 10},  {1000, 100, false, 2}, {1000, 100, true, 1}, {1000, 7201, false, 21},
+                 {1000, 21600, true, 30}, {1000, -5, false, 2},  {7, 500, false, 0},   {1000, 1e12, false, 1000000000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DroidInfo::instantSearchPrice(c.kind, c.missing, c.discount), c.price)
+            << c.kind << " / " << c.missing << " / " << c.discount;
+}
+
+// The daily boss discount is the widgets' once-a-day use: available again on
+// the next day (days start at 16:00 UTC), and kept across a restart.
+TEST_F(DroidTest, DailyBossDiscountOncePerDay) {
+    setNow(1700000000.0); // 2023-11-14 22:13 UTC, 06:13 the next day in China
+    auto data = GameData::getInstance();
+    EXPECT_TRUE(data->isDailyBossDiscountAvailable()) << "never used";
+    data->markDailyBossDiscountUsed();
+    EXPECT_FALSE(data->isDailyBossDiscountAvailable());
+    setNow(1700000000.0 + 9 * 3600.0); // 07:13 UTC: the same day there
+    EXPECT_FALSE(data->isDailyBossDiscountAvailable());
+    restartGame();
+    data = GameData::getInstance();
+    EXPECT_FALSE(data->isDailyBossDiscountAvailable()) << "the use is saved";
+    setNow(1700000000.0 + 18 * 3600.0); // 16:13 UTC: the next day there
+    EXPECT_TRUE(data->isDailyBossDiscountAvailable());
+    EXPECT_EQ(DroidInfo::instantSearchPrice(1000, 7200, data->isDailyBossDiscountAvailable()), 10);
+}
+
 TEST_F(DroidTest, AFreshProfileHasOneNormalDroid) {
     auto data = GameData::getInstance();
     ASSERT_EQ(data->getDroidCount(0), 1);

@@ -103,6 +103,47 @@ TEST_F(EquipmentTest, StockRulesAndUpgrades) {
     EXPECT_EQ(data->getEquipmentData(18)->stock, 6);
 }
 
+// A restorable profile with out-of-range upgrade levels: the levels are kept
+// within the catalogue's range, so the stock limit neither overflows nor
+// goes negative.
+TEST_F(EquipmentTest, RestoredUpgradeLevelsAreClamped) {
+    auto data = GameData::getInstance();
+    const int top = data->getEquipmentData(4)->upgradeLevel1;
+    ASSERT_EQ(top, 0);
+    const int base = data->getMaxEquipmentStock(4);
+    const struct {
+        const char* what;
+        gx::Value level1, level2;
+        int expected1;
+    } cases[] = {
+        {"2^31-1", gx::Value(2147483647), gx::Value(2147483647), 4},
+        {"LONG beyond 32 bits", gx::Value("LONG9000000000"), gx::Value(0), 4},
+        {"negative", gx::Value(-2147483647 - 1), gx::Value(-5), 0},
+    };
+    for (const auto& c : cases) {
+        gx::ValueMap profile = data->exportProfile();
+        gx::ValueVector equipment = profile.at("grgbdsserefs").asValueVector();
+        for (gx::Value& e : equipment) {
+            if (e.asValueMap().at("mffnbf1").asString() != "gndjguue3") continue;
+            e.asValueMap()["mffnbf5"] = c.level1;
+            e.asValueMap()["mffnbf6"] = c.level2;
+        }
+        profile["grgbdsserefs"] = gx::Value(equipment);
+        ASSERT_TRUE(data->restoreAllData(profile)) << c.what;
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto net = data->getEquipmentData(4);
+            const auto item = ItemsInfo::itemsInfoWithId(4);
+            EXPECT_EQ(net->upgradeLevel1, c.expected1) << c.what;
+            EXPECT_GE(net->upgradeLevel2, 0) << c.what;
+            EXPECT_LE(net->upgradeLevel2, item->maxUpgradeLevel2) << c.what;
+            EXPECT_EQ(data->getMaxEquipmentStock(4), base + item->stockPerStep * c.expected1) << c.what;
+            EXPECT_GT(data->getMaxEquipmentStock(4), 0) << c.what;
+            restartGame(); // and from the file the restore wrote
+            data = GameData::getInstance();
+        }
+    }
+}
+
 TEST_F(EquipmentTest, AnglesSuggestionsAndOfferKeys) {
     auto data = GameData::getInstance();
     EXPECT_FLOAT_EQ(data->getWeaponAngle(0), 5.0f);

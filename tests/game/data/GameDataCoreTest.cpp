@@ -204,6 +204,36 @@ TEST_F(GameDataCoreTest, PlayMinutesTickOncePerFrameAndReportMilestones) {
     EXPECT_EQ(SaveLoadWrapper::loadDictionary("kfkjbnn44gfkj").at("gkmnff6"), gx::Value(played + 3));
 }
 
+// The once-a-second tick (the server requests' time-outs) keeps running in
+// the background, one tick a frame; the hourly one follows play minutes.
+TEST_F(GameDataCoreTest, TheSecondTickRunsInTheBackground) {
+    auto data = GameData::getInstance();
+    int seconds = 0;
+    int hours = 0;
+    data->setOnlineHooks([&] { ++hours; }, [&] { ++seconds; });
+    for (bool background : {false, true, false}) {
+        if (background)
+            data->onEnterBackground();
+        else
+            data->onEnterForeground();
+        const int before = seconds;
+        for (int frame = 0; frame < 5; ++frame) {
+            setNow(now() + 1.5);
+            data->update(0);
+        }
+        EXPECT_EQ(seconds - before, 5) << (background ? "in the background" : "in the foreground");
+    }
+    const int played = data->getMiscData()->playMinutes;
+    data->onEnterBackground();
+    for (int frame = 0; frame < 130; ++frame) {
+        setNow(now() + 61.0);
+        data->update(0);
+    }
+    EXPECT_EQ(data->getMiscData()->playMinutes, played) << "no play time in the background";
+    EXPECT_EQ(hours, 0);
+    data->setOnlineHooks(nullptr, nullptr);
+}
+
 TEST_F(GameDataCoreTest, MiscRecordSelectionsAndStoredForms) {
     auto data = GameData::getInstance();
     auto misc = data->getMiscData();

@@ -5,6 +5,8 @@
 #include "game/data/SaveLoadWrapper.h"
 #include "game/kiosk/MachineInfo.h"
 
+#include <functional>
+
 namespace gx::test {
 namespace {
 
@@ -103,6 +105,39 @@ TEST_F(KioskTest, MachineStatesAndProduction) {
     const gx::ValueMap before = SaveLoadWrapper::loadDictionary("x_fjgrkkkjfjm");
     data->startMachineProduction(*data->getMachineData(1));
     EXPECT_EQ(SaveLoadWrapper::loadDictionary("x_fjgrkkkjfjm"), before) << "already producing: nothing saved";
+}
+
+// Buying and upgrading a machine spends machine parts from the home record;
+// both operations save the machine and the home record, also at the top
+// level where the upgrade changes nothing.
+TEST_F(KioskTest, BuyingAndUpgradingSaveTheMachineAndTheHome) {
+    auto data = GameData::getInstance();
+    data->addPowerAmount(100);
+    auto m = data->getMachineData(2);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"buy", [&] { data->setMachineBought(*m); }},
+        {"upgrade", [&] { data->upgradeMachine(*m); }},
+        {"upgrade at the top",
+         [&] {
+             m->level = MachineInfo::infoForMachine(2)->maxLevel;
+             data->upgradeMachine(*m);
+         }},
+    };
+    int power = 100;
+    for (const auto& step : steps) {
+        power -= 10;
+        data->getHomeData()->homeres[0] = power; // the parts paid, not saved yet
+        step.act();
+        restartGame();
+        data = GameData::getInstance();
+        EXPECT_EQ(data->getHomeData()->homeres[0], power) << step.what;
+        m = data->getMachineData(2);
+        EXPECT_TRUE(m->bought) << step.what;
+    }
+    EXPECT_EQ(m->level, MachineInfo::infoForMachine(2)->maxLevel);
 }
 
 // Offline income: 240 s a batch, 10 a batch: 4 after 100 s, 10 and finished after 300 s.

@@ -8,6 +8,11 @@
 #include "game/data/SaveLoadWrapper.h"
 
 #include <cstdlib>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sstream>
+#include <csignal>
+#include <chrono>
 #include <random>
 #include <zlib.h>
 
@@ -189,6 +194,175 @@ TEST_F(ProfileTransferTest, RestoreKeepsWhatTheProfileLacks) {
     EXPECT_TRUE(fileExists("grgbdsserefs"));
     EXPECT_EQ(data->getEquipmentList().size(), 15u);
     EXPECT_EQ(data->getPlayerLevel(), 0) << "the general info keeps its constructor values";
+}
+
+// A profile brings its own player level: its boss droids are capped by that
+// level, not by the device's lower one.
+TEST_F(ProfileTransferTest, RestoredBossDroidsFollowTheProfileLevel) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(70);
+    for (int i = 0; i < 5; ++i) data->addDroid(1000, false);
+    ASSERT_EQ(data->getDroidCount(1000), 5);
+    const gx::ValueMap profile = data->exportProfile();
+    restartGame();
+    for (const std::string& name : listFolder()) std::remove(path(name).c_str());
+    data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getPlayerLevel(), 70);
+    EXPECT_EQ(data->getDroidCount(1000), 5);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getDroidCount(1000), 5) << "and the file holds all five";
+}
+
+// Sections are parsed in the restore's order: the kiosk section (whose old
+// form carried a zombie list) before the zombie collection, which wins.
+TEST_F(ProfileTransferTest, TheZombieCollectionWinsOverAnOldKioskList) {
+    auto data = GameData::getInstance();
+    data->addZombiesWithLevel(101, 1, 1, 1);
+    const gx::ValueVector oldList = data->exportProfile().at("vkzbdata").asValueVector();
+    ASSERT_EQ(oldList.size(), 1u);
+    data->addZombiesWithLevel(141, 2, 3, 2);
+    gx::ValueMap profile = data->exportProfile();
+    ASSERT_EQ(profile.at("vkzbdata").asValueVector().size(), 3u);
+    profile["ujfhvndjnjn"].asValueMap()["zombies"] = gx::Value(oldList);
+    restartGame();
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getZombieCollection().size(), 3u);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), 3u);
+
+    // Without a collection section the old kiosk list is the collection.
+    profile.erase("vkzbdata");
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+}
+
+// Pending orders are paid purchases waiting for the server: a profile
+// without the orders section does not drop them.
+TEST_F(ProfileTransferTest, AProfileWithoutOrdersKeepsTheLocalPaidOrders) {
+    auto data = GameData::getInstance();
+    gx::ValueMap profile = data->exportProfile();
+    profile.erase("poraefodrfdp");
+    auto order = std::make_shared<ProductOrderData>();
+    order->orderId = "paid-1";
+    order->productId = "product0041";
+    data->addPendingOrder(order);
+    ASSERT_TRUE(data->restoreAllData(profile));
+    ASSERT_NE(data->findPendingOrderById("paid-1"), nullptr);
+    restartGame();
+    ASSERT_NE(GameData::getInstance()->findPendingOrderById("paid-1"), nullptr);
+
+    // A profile with the section replaces them.
+    profile["poraefodrfdp"] = gx::Value(gx::ValueVector());
+    data = GameData::getInstance();
+    ASSERT_TRUE(data->restoreAllData(profile));
+    EXPECT_EQ(data->findPendingOrderById("paid-1"), nullptr);
+}
+
+// A restore writes many files. Killed at any moment, it leaves the old
+// profile or the new one whole, as the next start reads them.
+TEST_F(ProfileTransferTest, AKilledRestoreLeavesOneWholeProfile) {
+    auto data = GameData::getInstance();
+    playABit(*data);
+    const gx::ValueMap first = data->exportProfile();
+    data->setPlayerLevel(40);
+    data->setAccessoryOwned(13, true);
+    data->addDoneFlag("jjdibdsf20");
+    QMNSUD::setInteger(QMNSUD::getInstance(), "zombies", 10);
+    data->setMachineBought(*data->getMachineData(5));
+    data->addPowerAmount(45);
+    data->addZombiesWithLevel(141, 1, 1, 2);
+    data->addDroid(100, false);
+    const gx::ValueMap second = data->exportProfile();
+
+    // What the files hold, record by record, read at a new start.
+    auto fingerprint = [this]() {
+        restartGame();
+        auto d = GameData::getInstance();
+        std::ostringstream f;
+        f << d->getPlayerLevel() << "/" << d->getAccessoryData(13)->owned << "/" << d->hasDoneFlag("jjdibdsf20") << "/"
+          << QMNSUD::getInteger(QMNSUD::getInstance(), "zombies") << "/" << d->getMachineData(5)->bought << "/"
+          << d->getHomeData()->homeres[0] << "/" << d->getZombieCollection().size() << "/" << d->getDroidCount(100)
+          << "/" << d->getMachineData(3)->bought << "/" << d->getCash();
+        return f.str();
+    };
+    data = GameData::getInstance();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(data->restoreAllData(first));
+    const auto restoreTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const std::string old = fingerprint();
+    ASSERT_TRUE(GameData::getInstance()->restoreAllData(second));
+    const std::string fresh = fingerprint();
+    ASSERT_NE(old, fresh);
+
+    std::mt19937 random(2024);
+    const long window = std::max<long>(2000, 2 * static_cast<long>(restoreTime.count()));
+    int sawOld = 0;
+    int sawFresh = 0;
+    // A fixed number of rounds, each killing the restore at a random point.
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto game = GameData::getInstance();
+            for (unsigned i = 0;; ++i) (void)game->restoreAllData(i % 2 ? second : first);
+        }
+        usleep(static_cast<useconds_t>(random() % window));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = fingerprint();
+        ASSERT_TRUE(now == old || now == fresh)
+            << "round " << round << ": " << now << "\nold " << old << "\nnew " << fresh;
+        (now == old ? sawOld : sawFresh)++;
+        for (const std::string& name : listFolder()) {
+            EXPECT_EQ(name.find(".restore-new"), std::string::npos) << name;
+            EXPECT_NE(name, "restore-commit");
+            EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+        }
+    }
+    EXPECT_EQ(dialogsShown(), 0);
+    EXPECT_GT(sawOld + sawFresh, 0);
+}
+
+// A commit list that a kill left behind is finished at the next start;
+// staged records without a list are dropped.
+TEST_F(ProfileTransferTest, TheNextStartFinishesOrDropsAnInterruptedRestore) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(12);
+    restartGame();
+    // Staged, never committed: dropped.
+    {
+        auto game = GameData::getInstance();
+        gx::ValueMap info = game->exportProfile().at("dkkkvdnhgjtd").asValueMap();
+        info["gndjeud5"] = gx::Value(33);
+        writeRecord("dkkkvdnhgjtd.restore-new", info);
+    }
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), 12);
+    EXPECT_FALSE(fileExists("dkkkvdnhgjtd.restore-new"));
+
+    // Committed, not moved yet: finished.
+    gx::ValueMap info = GameData::getInstance()->exportProfile().at("dkkkvdnhgjtd").asValueMap();
+    info["gndjeud5"] = gx::Value(33);
+    writeRecord("dkkkvdnhgjtd.restore-new", info);
+    writeFile("restore-commit", "restore 1\ndkkkvdnhgjtd\n../escape\nend\n");
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), 33);
+    EXPECT_FALSE(fileExists("restore-commit"));
+    EXPECT_FALSE(fileExists("dkkkvdnhgjtd.restore-new"));
+
+    // A list cut short commits nothing.
+    info["gndjeud5"] = gx::Value(44);
+    writeRecord("dkkkvdnhgjtd.restore-new", info);
+    writeFile("restore-commit", "restore 1\ndkkkvdnhgjtd\n");
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), 33);
+    EXPECT_FALSE(fileExists("dkkkvdnhgjtd.restore-new"));
 }
 
 // Random text never crashes the unpacking.

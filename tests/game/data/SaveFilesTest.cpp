@@ -109,6 +109,21 @@ TEST_F(SaveFilesTest, ARoundTripKeepsKeysAndRoundsNumbers) {
     EXPECT_EQ(dialogsShown(), 0);
 }
 
+// Texts of blanks only come back as they were saved, in the game's own
+// files and in plain lists another tool wrote.
+TEST_F(SaveFilesTest, BlankTextsSurviveASave) {
+    const gx::ValueMap record{{"name", gx::Value("   ")},
+                              {"tab", gx::Value("\t")},
+                              {" ", gx::Value("blank key")},
+                              {"list", gx::Value(gx::ValueVector{gx::Value(" "), gx::Value("x")})}};
+    ASSERT_TRUE(SaveLoadWrapper::saveDictionary(record, "blanks"));
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("blanks"), record);
+    writeFile("plain", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "\t<key>name</key>\n\t<string>   </string>\n</dict>\n</plist>\n");
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("plain").at("name").asString(), "   ");
+    EXPECT_EQ(SaveLoadWrapper::loadDictionary("plain").at("name").asString(), "   ") << "and in its scrambled form";
+}
+
 TEST_F(SaveFilesTest, LegacyNamesFollowTheWideDigest) {
     EXPECT_EQ(SaveLoadWrapper::legacyFileName("abc"), "7999DC75E8DA648C6727E137C5B77803");
     EXPECT_EQ(SaveLoadWrapper::legacyFileName(""), "E4C23762ED2823A27E62A64B95C024E7");
@@ -208,6 +223,42 @@ TEST_F(SaveFilesTest, DamagedFilesAreSetAsideAndTheNextSourceIsUsed) {
     EXPECT_NE(dialogs()[0].find("友情提示|您好，如果您出现存档丢失的情况"), std::string::npos);
 }
 
+// A record without entries (a fresh one-time flag set) parses: it is read
+// back as the empty record it is, in every form it may have, with no dialog,
+// nothing set aside and no damaged-file report.
+TEST_F(SaveFilesTest, AnEmptyRecordIsNoDamagedFile) {
+    std::string fixed = SaveLoadWrapper::printDictionary({});
+    SaveLoadWrapper::scrambleWithFixedKey(reinterpret_cast<unsigned char*>(fixed.data()), fixed.size());
+    std::string device = SaveLoadWrapper::printDictionary({});
+    SaveLoadWrapper::scrambleWithDeviceId(reinterpret_cast<unsigned char*>(device.data()), device.size());
+    const struct {
+        const char* what;
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"current", "gkdmmbb36ddk", fixed},
+        {"legacy _NEW", SaveLoadWrapper::legacyNewFileName("gkdmmbb36ddk"), fixed},
+        {"legacy", SaveLoadWrapper::legacyFileName("gkdmmbb36ddk"), device},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& name : listFolder()) std::remove(path(name).c_str());
+        writeFile(c.name, c.bytes);
+        for (int load = 0; load < 3; ++load) EXPECT_TRUE(SaveLoadWrapper::loadDictionary("gkdmmbb36ddk").empty());
+        EXPECT_EQ(listFolder(), std::vector<std::string>{"gkdmmbb36ddk"}) << c.what;
+    }
+    EXPECT_EQ(dialogsShown(), 0);
+    for (const std::string& e : customEvents()) EXPECT_EQ(e.find("File is E"), std::string::npos) << e;
+
+    // The same for the key/value store.
+    for (const std::string& name : listFolder()) std::remove(path(name).c_str());
+    writeFile("UserDefault.xml", fixed);
+    gx::ValueMap store{{"stale", gx::Value(1)}};
+    SaveLoadWrapper::createUserDefaultDictionary(store, "UserDefault.xml");
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(listFolder(), std::vector<std::string>{"UserDefault.xml"});
+    EXPECT_EQ(dialogsShown(), 0);
+}
+
 TEST_F(SaveFilesTest, SaveReportsAFailedWrite) {
     gx::FileUtils::getInstance()->setWritablePath(folder() + "missing/");
     EXPECT_FALSE(SaveLoadWrapper::saveDictionary({{"a", gx::Value(1)}}, "rec"));
@@ -233,10 +284,10 @@ TEST_F(SaveFilesTest, CompressedTextsRoundTripWithoutCutting) {
     EXPECT_EQ(back, zeros);
 
     // Over the cap, truncated, empty stream: not found.
+    const std::string stream = readFile("big");
     SaveLoadWrapper::setMaxInflatedSize(100000);
     EXPECT_FALSE(SaveLoadWrapper::loadCompressedFile(back, "big"));
     SaveLoadWrapper::setMaxInflatedSize(64u * 1024u * 1024u);
-    const std::string stream = readFile("big");
     writeFile("cut", stream.substr(0, stream.size() / 2));
     EXPECT_FALSE(SaveLoadWrapper::loadCompressedFile(back, "cut"));
     std::string empty;
@@ -254,6 +305,57 @@ TEST_F(SaveFilesTest, CompressedTextsRoundTripWithoutCutting) {
     ASSERT_TRUE(SaveLoadWrapper::loadCompressedFile(back, "s_userDataFile"));
     EXPECT_EQ(back, json);
     EXPECT_FALSE(fileExists(SaveLoadWrapper::legacyNewFileName("s_userDataFile")));
+    EXPECT_TRUE(fileExists("s_userDataFile"));
+}
+
+// A current compressed file that does not inflate is kept aside: the next
+// save must not overwrite it.
+TEST_F(SaveFilesTest, ADamagedCompressedFileIsSetAside) {
+    std::string good;
+    const std::string json = "{\"jewels\":120}";
+    ASSERT_TRUE(SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(json.data()), json.size(), good));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"no stream", "\x01\x02 not zlib"},
+        {"cut", good.substr(0, good.size() - 3)},
+        {"bit flip", std::string(good).replace(good.size() - 1, 1, 1, static_cast<char>(good.back() ^ 0x40))},
+        {"no bytes", ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& name : listFolder()) std::remove(path(name).c_str());
+        writeFile("savePlayerData.json", c.bytes);
+        std::string text = "stale";
+        EXPECT_FALSE(SaveLoadWrapper::loadCompressedFile(text, "savePlayerData.json")) << c.what;
+        EXPECT_TRUE(text.empty()) << c.what;
+        ASSERT_TRUE(SaveLoadWrapper::saveCompressedFile("{\"jewels\":0}", "savePlayerData.json")) << c.what;
+        int aside = 0;
+        for (const std::string& name : listFolder()) {
+            if (name.rfind("savePlayerData.json.damaged-", 0) != 0) continue;
+            ++aside;
+            EXPECT_EQ(readFile(name), c.bytes) << c.what;
+        }
+        EXPECT_EQ(aside, 1) << c.what;
+        ASSERT_TRUE(SaveLoadWrapper::loadCompressedFile(text, "savePlayerData.json")) << c.what;
+        EXPECT_EQ(text, "{\"jewels\":0}") << c.what;
+    }
+    EXPECT_EQ(dialogsShown(), 0);
+}
+
+// An empty text is a valid save: it replaces the old text, which must not
+// come back; a valid empty stream is no damaged file.
+TEST_F(SaveFilesTest, AnEmptyCompressedTextIsAValidSave) {
+    ASSERT_TRUE(SaveLoadWrapper::saveCompressedFile("{\"old\":1}", "s_userDataFile"));
+    EXPECT_TRUE(SaveLoadWrapper::saveCompressedFile("", "s_userDataFile"));
+    std::string text = "stale";
+    EXPECT_FALSE(SaveLoadWrapper::loadCompressedFile(text, "s_userDataFile")) << "nothing to read";
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(fileExists("s_userDataFile"));
+    for (const std::string& name : listFolder()) EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+    // And again after another start of the reader.
+    EXPECT_FALSE(SaveLoadWrapper::loadCompressedFile(text, "s_userDataFile"));
+    EXPECT_EQ(text, "");
     EXPECT_TRUE(fileExists("s_userDataFile"));
 }
 
@@ -309,6 +411,24 @@ TEST_F(SaveFilesTest, AKilledSaveLeavesOneOfTheTwoRecords) {
     SaveLoadWrapper::removeLeftoverTemporaries();
     for (const std::string& name : listFolder()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     EXPECT_EQ(listFolder(), std::vector<std::string>{"crash"});
+}
+
+// The sweep at start-up removes only what ended processes left: a live
+// process (a second instance, or this one) may be in the middle of a write.
+TEST_F(SaveFilesTest, TheTemporarySweepSparesLiveProcesses) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    const std::string mine = "rec.tmp-" + std::to_string(getpid()) + "-4";
+    const std::string parents = "rec.tmp-" + std::to_string(getppid()) + "-1";
+    const std::string gone = "rec.tmp-" + std::to_string(ended) + "-2";
+    for (const std::string& name : {mine, parents, gone}) writeFile(name, "half a record");
+    EXPECT_EQ(SaveLoadWrapper::removeLeftoverTemporaries(), 1);
+    EXPECT_TRUE(fileExists(mine));
+    EXPECT_TRUE(fileExists(parents));
+    EXPECT_FALSE(fileExists(gone));
 }
 
 // Random bytes and mutated documents never crash the reader.

@@ -37,7 +37,8 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     EXPECT_FALSE(menu->isMenuActive()) << "the splash lets no touch through";
     // The splash covers the screen: the middle of the frame is not the clear colour.
     runFrames(1);
-    const std::array<int, 4> middle = pixelAt(gx::Vec2(director->getWinSize().width / 2, director->getWinSize().height / 2));
+    const std::array<int, 4> middle =
+        pixelAt(gx::Vec2(director->getWinSize().width / 2, director->getWinSize().height / 2));
     EXPECT_NE(middle, (std::array<int, 4>{0, 0, 0, 255})) << "the splash is not drawn";
 
     // The launch asked the server for a session and an account, and the
@@ -52,10 +53,10 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     std::vector<std::string> scenes{"menu"};
     auto note = [&] {
         gx::Scene* scene = runningScene();
-        const char* kind = dynamic_cast<MainMenu*>(scene)               ? "menu"
-                           : dynamic_cast<LoaderScene*>(scene)          ? "loader"
+        const char* kind = dynamic_cast<MainMenu*>(scene)              ? "menu"
+                           : dynamic_cast<LoaderScene*>(scene)         ? "loader"
                            : dynamic_cast<gx::TransitionScene*>(scene) ? "fade"
-                                                                        : "other";
+                                                                       : "other";
         if (scenes.back() != kind) scenes.push_back(kind);
     };
     for (int i = 0; i < 10 * 50; ++i) {

@@ -1,6 +1,7 @@
 // Every row of the zombie catalogue, kind by kind.
 
 #include "game/app/TextManager.h"
+#include "game/objects/PickableItemsInfo.h"
 #include "game/zombies/ZombieIds.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "game/zombies/ZombieInfoForProducts.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace gx::test {
@@ -256,6 +259,29 @@ TEST(KindTablesTest, ArmourPointsAndSpawnShares) {
         EXPECT_FLOAT_EQ(zombieSpawnShare(kOrdinaryIds[n - 1]), place < 3 ? 0.25f : 0.025f) << n;
     }
     for (int none : {501, 2001, 3000, 0}) EXPECT_EQ(zombieSpawnShare(none), 0.0f);
+}
+
+// The pictures every kind shows on the end screen are frames of the
+// generated resources (a missing one shows a placeholder square).
+TEST(KindTablesTest, EndScreenPicturesOfEveryKindAreResources) {
+    const char* resources = std::getenv("GX_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    std::ifstream index(std::string(resources) + "/.index/frames.txt");
+    ASSERT_TRUE(index.good());
+    std::set<std::string> frames;
+    for (std::string line; std::getline(index, line);)
+        if (line.rfind("frame\t", 0) == 0) frames.insert(line.substr(6));
+    ASSERT_FALSE(frames.empty());
+    std::srand(7);
+    for (int kind = 1; kind <= 72; ++kind) {
+        const auto r = ZombieInfoForGameplay::create(kind);
+        ASSERT_NE(r, nullptr) << kind;
+        EXPECT_EQ(frames.count(r->endScreenImage), 1u) << "kind " << kind << ": " << r->endScreenImage;
+        EXPECT_EQ(frames.count(r->endScreenWhiteImage), 1u) << "kind " << kind << ": " << r->endScreenWhiteImage;
+    }
+    // The net a net shot leaves behind.
+    EXPECT_EQ(frames.count(PickableItemsInfo::netPickupInfo().imageName), 1u);
+    EXPECT_EQ(PickableItemsInfo::netPickupInfo().kind, 7);
 }
 
 } // namespace

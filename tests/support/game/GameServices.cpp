@@ -13,6 +13,7 @@
 
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/online/FyberHelper.h"
 #include "game/online/GameCenterHelper.h"
 #include "support/DirectorTest.h"
@@ -29,6 +30,8 @@ void makeSoundLayer() {
 // Game data listens for the trips to the background and counts play time
 // every frame; the video and achievement helpers wait for server answers.
 void endSavedState() {
+    // The mission list holds records (nodes) built from the saved state.
+    LevelProgressionInfo::destroyInstance();
     FyberHelper::destroyInstance();
     GameCenterHelper::destroyInstance();
     GameData::destroyInstance();

@@ -1,0 +1,157 @@
+// The level's frame driver with real characters in a real world: the jump
+// state it keeps (a landing ends the jump, so the player jumps again; a long
+// time in the air is a fall), and the characters' own updates, which the
+// engine runs once per frame beside the driver.
+
+#include "game/actors/HumanoidFixture.h"
+#include "game/actors/PlayerFixture.h"
+#include "game/actors/ContactListener.h"
+#include "game/levels/LevelFrameDriver.h"
+
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace gx::test {
+namespace {
+
+using LevelFrameDriverTest = PlayerFixture;
+
+// Holding the jump on the ground jumps, lands, and jumps again: every jump of
+// the run rises as high as the first, and each landing ends the jump state.
+TEST_F(LevelFrameDriverTest, ThePlayerJumpsAgainAfterEveryLanding) {
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    play(*p, 90);
+    const float standing = bodyHeight(*p);
+    ASSERT_NEAR(standing, 19, 0.5f);
+    for (int jump = 0; jump < 3; ++jump) {
+        controls->jumpButtonDown = true;
+        float apex = standing;
+        bool started = false;
+        for (int i = 0; i < 50; ++i) {
+            playFrame(*p);
+            started = started || p->_jumping;
+            apex = std::max(apex, bodyHeight(*p));
+        }
+        controls->jumpButtonDown = false;
+        ASSERT_TRUE(started) << "jump " << jump;
+        EXPECT_NEAR(apex - standing, 67.7f, 2.0f) << "jump " << jump;
+        play(*p, 30);
+        EXPECT_FALSE(p->_jumping) << "landed after jump " << jump;
+        EXPECT_FALSE(p->_inJump) << "landed after jump " << jump;
+        EXPECT_FALSE(p->isFalling);
+        EXPECT_NEAR(bodyHeight(*p), standing, 1.0f);
+    }
+}
+
+// More than 0.7 s in the air is a fall; the landing ends it, and the time on
+// the ground counts again from there.
+TEST_F(LevelFrameDriverTest, ALongDropFallsAndTheLandingEndsTheFall) {
+    auto p = makePlayer();
+    play(*p, 60);
+    ASSERT_FALSE(p->isFalling);
+    const float before = p->_jumpTime;
+    EXPECT_GT(before, 0.5f) << "the time on the ground counts";
+    p->setPositionWithBodies(Vec2(p->getPositionX(), 600));
+    // The first frame that finds it falling is the first with more than
+    // 0.7 s in the air.
+    bool fell = false;
+    float airTimeBefore = 0;
+    for (int frames = 0; frames < 120 && !(fell && p->_groundedRecently); ++frames) {
+        airTimeBefore = p->_airTime;
+        playFrame(*p);
+        if (!fell && p->isFalling) {
+            fell = true;
+            EXPECT_LE(airTimeBefore, LevelFrameDriver::kFallingAfter);
+            EXPECT_GT(p->_airTime, LevelFrameDriver::kFallingAfter);
+        }
+    }
+    ASSERT_TRUE(fell) << "the drop falls";
+    playFrame(*p);
+    EXPECT_FALSE(p->isFalling) << "the landing ends the fall";
+    EXPECT_FLOAT_EQ(p->_airTime, 0);
+    // The fall forbids no later jump: a quarter second on the ground later
+    // the held jump goes up.
+    play(*p, 30);
+    controls->jumpButtonDown = true;
+    const float standing = bodyHeight(*p);
+    float apex = standing;
+    for (int i = 0; i < 40; ++i) {
+        playFrame(*p);
+        apex = std::max(apex, bodyHeight(*p));
+    }
+    controls->jumpButtonDown = false;
+    EXPECT_NEAR(apex - standing, 67.7f, 2.0f);
+}
+
+// The driver on the engine's scheduler in a running scene: the stun, the
+// slow-down and the dizziness of a character count down once per frame.
+TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {
+    auto p = makePlayer();
+    driver->start(director->getScheduler());
+    for (int i = 0; i < 30; ++i) tick(1 / 60.f);
+    ASSERT_EQ(driver->frameCount(), 30);
+    struct Row {
+        const char* timer;
+        void (*arm)(Actor&);
+        bool (*running)(const Actor&);
+    };
+    const Row rows[] = {
+        {"stun", [](Actor& a) { a._stunned = true, a._stunTimer = 60; }, [](const Actor& a) { return a._stunned; }},
+        {"slow-down", [](Actor& a) { a.startSlowdown(60); }, [](const Actor& a) { return a._slowed; }},
+        {"dizziness", [](Actor& a) { a._dizzy = true, a._dizzyTimer = 60; }, [](const Actor& a) { return a._dizzy; }},
+    };
+    for (const auto& row : rows) {
+        row.arm(*p);
+        int frames = 0;
+        while (row.running(*p) && frames < 200) {
+            tick(1 / 60.f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 60) << row.timer;
+    }
+    driver->stop();
+    const int count = driver->frameCount();
+    tick(1 / 60.f);
+    EXPECT_EQ(driver->frameCount(), count) << "stopped";
+}
+
+// A zombie-like figure jumps from the ground again once it has landed.
+using LevelFrameDriverFigureTest = HumanoidFixture;
+
+TEST_F(LevelFrameDriverFigureTest, AFigureJumpsAgainAfterItsLanding) {
+    auto figure = makeHumanoid(Vec2(0, 40), 2, 5);
+    // The contact rules tell the figure when its feet touch the ground.
+    ContactListener listener(level);
+    world->SetContactListener(&listener);
+    LevelFrameDriver driver(world.get());
+    driver.actors.push_back(figure);
+    auto frame = [&] {
+        driver.frame();
+        tick(1 / 60.f);
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    const float standing = figure->_mainBody->GetPosition().y * 32;
+    std::vector<float> rises;
+    for (int jump = 0; jump < 2; ++jump) {
+        figure->jump();
+        ASSERT_TRUE(figure->_jumping) << jump;
+        float apex = standing;
+        for (int i = 0; i < 90; ++i) {
+            frame();
+            apex = std::max(apex, figure->_mainBody->GetPosition().y * 32);
+        }
+        EXPECT_FALSE(figure->_jumping) << "landed " << jump;
+        rises.push_back(apex - standing);
+    }
+    EXPECT_GT(rises[0], 40.0f);
+    EXPECT_NEAR(rises[1], rises[0], 2.0f);
+    world->SetContactListener(nullptr);
+}
+
+} // namespace
+} // namespace gx::test
