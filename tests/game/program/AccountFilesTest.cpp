@@ -82,7 +82,7 @@ TEST_F(AccountFiles, AnAccountWithAnUnknownCloudStatusStartsNoServerSession) {
     ASSERT_TRUE(launch());
     EXPECT_EQ(QMStorageCloud::getInstance()->userCloudStatus, -1);
     for (int i = 0; i < 100; ++i) runFrames(1, 0.1); // the splash and the way on
-    runUntil([] { return false; }, 1);                // time for anything that was sent
+    runUntil([] { return false; }, 1);               // time for anything that was sent
     // The launch's session steps (account, pieces, events) never ran; the
     // store's own list and the advertising limits are not part of them.
     for (const char* path : {"/account/new", "/account/info", "/piece/info", "/event/list"})

@@ -119,7 +119,8 @@ TEST_F(MenuPopups, TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsB
     ASSERT_EQ(notice->getMaskedContainers().size(), 1u);
     const Rect box = notice->getMaskedContainers()[0]->worldRect;
     const Size screen = director->getWinSize();
-    ASSERT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(box.origin)) << box.origin.x << "," << box.origin.y;
+    ASSERT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(box.origin))
+        << box.origin.x << "," << box.origin.y;
     runFrames(1);
     EXPECT_EQ(brightBands(box), 3) << "the three lines of the notice, read back from the screen";
 
