@@ -8,6 +8,7 @@
 //
 //     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
 //                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
+//                  [--labels 0|1] [--glyphs 0|1]
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -16,6 +17,10 @@
 // half of them changing their text every frame, beside 5,000 static letters
 // (50 static labels of 100); milliseconds per frame and draw calls, and the
 // draw calls of one static label alone (its letters share one atlas page).
+//
+// The glyph case (--glyphs 0 skips it): the distance field of one new letter,
+// as a glowing label makes it the first time it shows that letter, for
+// coverage bitmaps of 32, 64, 96 and 128 pixels square (median of runs).
 
 #include <GLES2/gl2.h>
 
@@ -42,6 +47,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/Device.h"
+#include "engine/text/FontFreeType.h"
 #include "engine/text/Label.h"
 
 using namespace gx;
@@ -63,6 +69,7 @@ struct Options {
     int repeat = 3;
     bool projection2D = false;
     bool labels = true;
+    bool glyphs = true;
 };
 
 double nowMs() {
@@ -532,6 +539,35 @@ LabelResult measureLabels(Director* director, const Options& opt) {
     return result;
 }
 
+// An n x n letter-like coverage bitmap: an anti-aliased ring with a bar across it.
+std::vector<unsigned char> makeGlyphCoverage(int n) {
+    std::vector<unsigned char> cover(static_cast<size_t>(n) * n, 0);
+    const float centre = n / 2.0f, outer = n * 0.45f, inner = n * 0.3f, bar = n * 0.08f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - centre, dy = y + 0.5f - centre;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float ring =
+                std::min(std::clamp(outer - r + 0.5f, 0.0f, 1.0f), std::clamp(r - inner + 0.5f, 0.0f, 1.0f));
+            const float across = std::abs(dy) < outer ? std::clamp(bar - std::abs(dy) + 0.5f, 0.0f, 1.0f) : 0.0f;
+            cover[static_cast<size_t>(y) * n + x] = static_cast<unsigned char>(std::max(ring, across) * 255);
+        }
+    return cover;
+}
+
+// Milliseconds (median) to make the distance field of an n x n coverage bitmap.
+double measureGlyph(int n) {
+    const std::vector<unsigned char> cover = makeGlyphCoverage(n);
+    std::vector<double> times;
+    for (int run = 0; run < 9; ++run) {
+        const double t0 = threadCpuMs();
+        unsigned char* map = FontFreeType::makeDistanceMap(cover.data(), n, n);
+        times.push_back(threadCpuMs() - t0);
+        delete[] map;
+    }
+    return median(times);
+}
+
 bool parseOptions(int argc, char** argv, Options* opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -550,6 +586,9 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--labels" && value) {
             opt->labels = std::atoi(value) != 0;
+            ++i;
+        } else if (arg == "--glyphs" && value) {
+            opt->glyphs = std::atoi(value) != 0;
             ++i;
         } else if (arg == "--projection" && value) {
             opt->projection2D = std::string(value) == "2d";
@@ -583,7 +622,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
         std::fprintf(stderr, "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                             "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1]\n");
+                             "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1]\n");
         return 2;
     }
 
@@ -650,6 +689,11 @@ int main(int argc, char** argv) {
                     "%.3f ms per frame (median), main-thread CPU %.3f ms, %lld draw calls; one static label alone: "
                     "%lld draw call(s)\n",
                     labels.frameMs, labels.cpuMs, labels.batches, labels.singleLabelBatches);
+    }
+    if (opt.glyphs) {
+        std::printf("distance-field glyphs (main-thread CPU, median of 9):");
+        for (int n : {32, 64, 96, 128}) std::printf(" %dx%d %.3f ms;", n, n, measureGlyph(n));
+        std::printf("\n");
     }
     std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
 

@@ -1,6 +1,7 @@
 #include "engine/files/PlistReader.h"
 
 #include "engine/base/Unicode.h"
+#include "engine/files/Base64.h"
 
 #include <tinyxml2.h>
 
@@ -41,7 +42,8 @@ std::string trimmed(const char* text) {
     return std::string(begin, end);
 }
 
-bool parseInteger(const std::string& text, uint64_t& out) {
+// fits32 tells whether the value lies within the signed 32-bit range.
+bool parseInteger(const std::string& text, uint64_t& out, bool& fits32) {
     if (text.empty()) return false;
     size_t pos = 0;
     bool negative = false;
@@ -60,7 +62,90 @@ bool parseInteger(const std::string& text, uint64_t& out) {
     const unsigned long long magnitude = strtoull(text.c_str() + pos, &end, base);
     if (errno == ERANGE || end == nullptr || *end != '\0') return false;
     out = negative ? 0ull - magnitude : magnitude;
+    fits32 = negative ? magnitude <= 2147483648ull : magnitude <= 2147483647ull;
     return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" (the property-list date form) as seconds since 1970.
+bool parseDate(const std::string& text, double& out) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char tail = 0;
+    if (sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%c", &year, &month, &day, &hour, &minute, &second, &tail) != 7 ||
+        tail != 'Z')
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || hour < 0 ||
+        minute < 0 || second < 0)
+        return false;
+    // Days from the civil date (proleptic Gregorian), without the C library's
+    // time zone.
+    const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days = era * 146097 + doe - 719468;
+    out = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second);
+    return true;
+}
+
+// Base64 with the line breaks and indentation that writers put in.
+bool decodeData(const char* text, std::string& out) {
+    std::string compact;
+    for (const char* p = text ? text : ""; *p; ++p)
+        if (!isBlank(*p)) compact += *p;
+    out.clear();
+    if (compact.empty()) return true;
+    unsigned char* bytes = nullptr;
+    const int n = base64Decode(reinterpret_cast<const unsigned char*>(compact.data()),
+                               static_cast<unsigned>(compact.size()), &bytes);
+    if (bytes == nullptr || n < 0) {
+        free(bytes);
+        return false;
+    }
+    out.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    free(bytes);
+    return true;
+}
+
+// The Value form of an object; present is false for kinds without one.
+bool toValue(const Object& o, Value& out) {
+    switch (o.kind) {
+    case Object::Kind::String:
+        out = Value(o.text);
+        return true;
+    case Object::Kind::Integer:
+        out = Value(static_cast<int>(low32(static_cast<uint64_t>(o.integer))));
+        return true;
+    case Object::Kind::Real:
+        out = o.single ? Value(static_cast<float>(o.real)) : Value(o.real);
+        return true;
+    case Object::Kind::Boolean:
+        out = Value(o.boolean);
+        return true;
+    case Object::Kind::Date:
+    case Object::Kind::Data:
+        return false;
+    case Object::Kind::Array: {
+        ValueVector array;
+        array.reserve(o.values.size());
+        for (const Object& element : o.values) {
+            Value v;
+            if (toValue(element, v)) array.push_back(std::move(v));
+        }
+        out = Value(std::move(array));
+        return true;
+    }
+    case Object::Kind::Dictionary: {
+        ValueMap dict;
+        for (size_t i = 0; i < o.values.size(); ++i) {
+            Value v;
+            if (toValue(o.values[i], v)) dict[o.keys[i]] = std::move(v);
+        }
+        out = Value(std::move(dict));
+        return true;
+    }
+    }
+    return false;
 }
 
 bool parseReal(const std::string& text, double& out) {
@@ -74,65 +159,74 @@ bool parseReal(const std::string& text, double& out) {
 
 class XmlReader {
 public:
-    // present is false for kinds without a Value form (date, data).
-    bool convert(const tinyxml2::XMLElement* e, Value& out, bool& present, int depth) {
+    // present is false for what is left out (unreadable dates and data).
+    bool convert(const tinyxml2::XMLElement* e, Object& out, bool& present, int depth) {
         if (depth > kMaxDepth || ++_nodes > kMaxNodes) return false;
         present = true;
         const char* name = e->Name();
         if (strcmp(name, "string") == 0) {
             const char* text = e->GetText();
-            out = Value(text ? text : "");
+            out.kind = Object::Kind::String;
+            out.text = text ? text : "";
             return true;
         }
         if (strcmp(name, "integer") == 0) {
             uint64_t v = 0;
-            if (!parseInteger(trimmed(e->GetText()), v)) return false;
-            out = Value(static_cast<int>(low32(v)));
+            bool fits32 = true;
+            if (!parseInteger(trimmed(e->GetText()), v, fits32)) return false;
+            out.kind = Object::Kind::Integer;
+            out.integer = static_cast<int64_t>(v);
+            out.wide = !fits32;
             return true;
         }
         if (strcmp(name, "real") == 0) {
             double v = 0;
             if (!parseReal(trimmed(e->GetText()), v)) return false;
-            out = Value(v);
+            out.kind = Object::Kind::Real;
+            out.real = v;
             return true;
         }
-        if (strcmp(name, "true") == 0) {
-            out = Value(true);
+        if (strcmp(name, "true") == 0 || strcmp(name, "false") == 0) {
+            out.kind = Object::Kind::Boolean;
+            out.boolean = name[0] == 't';
             return true;
         }
-        if (strcmp(name, "false") == 0) {
-            out = Value(false);
+        if (strcmp(name, "date") == 0) {
+            out.kind = Object::Kind::Date;
+            present = parseDate(trimmed(e->GetText()), out.real);
             return true;
         }
-        if (strcmp(name, "date") == 0 || strcmp(name, "data") == 0) {
-            present = false;
+        if (strcmp(name, "data") == 0) {
+            out.kind = Object::Kind::Data;
+            present = decodeData(e->GetText(), out.text);
             return true;
         }
         if (strcmp(name, "array") == 0) {
-            ValueVector array;
+            out.kind = Object::Kind::Array;
             for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-                Value element;
+                Object element;
                 bool has = false;
                 if (!convert(c, element, has, depth + 1)) return false;
-                if (has) array.push_back(std::move(element));
+                if (has) out.values.push_back(std::move(element));
             }
-            out = Value(std::move(array));
             return true;
         }
         if (strcmp(name, "dict") == 0) {
-            ValueMap dict;
+            out.kind = Object::Kind::Dictionary;
             for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
                 if (strcmp(c->Name(), "key") != 0) return false;
                 const char* keyText = c->GetText();
                 const tinyxml2::XMLElement* valueElement = c->NextSiblingElement();
                 if (valueElement == nullptr || strcmp(valueElement->Name(), "key") == 0) return false;
-                Value value;
+                Object value;
                 bool has = false;
                 if (!convert(valueElement, value, has, depth + 1)) return false;
-                if (has) dict[keyText ? keyText : ""] = std::move(value);
+                if (has) {
+                    out.keys.push_back(keyText ? keyText : "");
+                    out.values.push_back(std::move(value));
+                }
                 c = valueElement;
             }
-            out = Value(std::move(dict));
             return true;
         }
         return false; // not a property-list element
@@ -142,7 +236,7 @@ private:
     size_t _nodes = 0;
 };
 
-bool readXml(const unsigned char* bytes, size_t size, Value& out) {
+bool readXml(const unsigned char* bytes, size_t size, Object& out) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string protectedText;
     const char* text = reinterpret_cast<const char*>(bytes);
@@ -168,7 +262,7 @@ class BinaryReader {
 public:
     BinaryReader(const unsigned char* bytes, size_t size) : _d(bytes), _n(size) {}
 
-    bool read(Value& out) {
+    bool read(Object& out) {
         if (_n < 8 + 32 || memcmp(_d, "bplist00", 8) != 0) return false;
         const unsigned char* trailer = _d + _n - 32;
         _offsetSize = trailer[6];
@@ -274,7 +368,7 @@ private:
         return true;
     }
 
-    bool convert(uint64_t ref, Value& out, bool& present, int depth) {
+    bool convert(uint64_t ref, Object& out, bool& present, int depth) {
         if (depth > kMaxDepth || ++_nodes > kMaxNodes) return false;
         uint64_t pos = 0;
         if (!objectOffset(ref, pos)) return false;
@@ -284,7 +378,8 @@ private:
         switch (marker & 0xF0) {
         case 0x00:
             if (marker == 0x08 || marker == 0x09) {
-                out = Value(marker == 0x09);
+                out.kind = Object::Kind::Boolean;
+                out.boolean = marker == 0x09;
                 return true;
             }
             if (marker == 0x00 || marker == 0x0F) {
@@ -296,9 +391,11 @@ private:
             if (nibble > 4) return false;
             const unsigned bytes = 1u << nibble;
             if (!inObjects(pos + 1, bytes)) return false;
-            // A 16-byte integer keeps its low 8 bytes; the Value keeps 32 bits.
+            // A 16-byte integer keeps its low 8 bytes.
             const uint64_t v = bytes == 16 ? be(_d + pos + 9, 8) : be(_d + pos + 1, bytes);
-            out = Value(static_cast<int>(low32(v)));
+            out.kind = Object::Kind::Integer;
+            out.integer = static_cast<int64_t>(v);
+            out.wide = bytes >= 8 || v > 2147483647ull;
             return true;
         }
         case 0x20: {
@@ -306,34 +403,42 @@ private:
                 const uint32_t bits = static_cast<uint32_t>(be(_d + pos + 1, 4));
                 float f;
                 memcpy(&f, &bits, 4);
-                out = Value(f);
+                out.kind = Object::Kind::Real;
+                out.real = f;
+                out.single = true;
                 return true;
             }
             if (nibble == 3 && inObjects(pos + 1, 8)) {
                 const uint64_t bits = be(_d + pos + 1, 8);
                 double d;
                 memcpy(&d, &bits, 8);
-                out = Value(d);
+                out.kind = Object::Kind::Real;
+                out.real = d;
                 return true;
             }
             return false;
         }
-        case 0x30:
+        case 0x30: {
             if (marker != 0x33 || !inObjects(pos + 1, 8)) return false;
-            present = false; // dates have no Value form
+            // Seconds since 2001-01-01 00:00:00 UTC.
+            const uint64_t bits = be(_d + pos + 1, 8);
+            double d;
+            memcpy(&d, &bits, 8);
+            out.kind = Object::Kind::Date;
+            out.real = d + 978307200.0;
             return true;
+        }
         case 0x40: {
             uint64_t count = 0;
-            if (!readCount(pos, nibble, count) || !inObjects(pos, count)) return false;
-            present = false; // nor do data blocks
+            if (!readCount(pos, nibble, count) || !inObjects(pos, count) || !spend(count)) return false;
+            out.kind = Object::Kind::Data;
+            out.text.assign(reinterpret_cast<const char*>(_d + pos), static_cast<size_t>(count));
             return true;
         }
         case 0x50:
         case 0x60: {
-            std::string text;
-            if (!stringAt(pos, marker, text)) return false;
-            out = Value(text);
-            return true;
+            out.kind = Object::Kind::String;
+            return stringAt(pos, marker, out.text);
         }
         case 0x80:
             if (!inObjects(pos + 1, nibble + 1u)) return false;
@@ -345,23 +450,21 @@ private:
             if (!readCount(pos, nibble, count) || count > _tableOffset / _refSize || !inObjects(pos, count * _refSize))
                 return false;
             if ((marker & 0xF0) == 0xC0) {
-                present = false; // sets have no Value form
+                present = false; // sets have no form here
                 return true;
             }
             if (_visiting[ref]) return false; // an array that contains itself
             _visiting[ref] = 1;
-            ValueVector array;
+            out.kind = Object::Kind::Array;
             bool ok = true;
             for (uint64_t i = 0; i < count && ok; ++i) {
-                Value element;
+                Object element;
                 bool has = false;
                 ok = convert(be(_d + pos + i * _refSize, _refSize), element, has, depth + 1);
-                if (ok && has) array.push_back(std::move(element));
+                if (ok && has) out.values.push_back(std::move(element));
             }
             _visiting[ref] = 0;
-            if (!ok) return false;
-            out = Value(std::move(array));
-            return true;
+            return ok;
         }
         case 0xD0: {
             uint64_t count = 0;
@@ -370,7 +473,7 @@ private:
                 return false;
             if (_visiting[ref]) return false;
             _visiting[ref] = 1;
-            ValueMap dict;
+            out.kind = Object::Kind::Dictionary;
             bool ok = true;
             for (uint64_t i = 0; i < count && ok; ++i) {
                 const uint64_t keyRef = be(_d + pos + i * _refSize, _refSize);
@@ -380,15 +483,16 @@ private:
                     ok = false;
                     break;
                 }
-                Value value;
+                Object value;
                 bool has = false;
                 ok = convert(valueRef, value, has, depth + 1);
-                if (ok && has) dict[key] = std::move(value);
+                if (ok && has) {
+                    out.keys.push_back(std::move(key));
+                    out.values.push_back(std::move(value));
+                }
             }
             _visiting[ref] = 0;
-            if (!ok) return false;
-            out = Value(std::move(dict));
-            return true;
+            return ok;
         }
         default:
             return false;
@@ -462,11 +566,27 @@ bool isBinary(const unsigned char* bytes, size_t size) {
     return bytes != nullptr && size >= 8 && memcmp(bytes, "bplist00", 8) == 0;
 }
 
-bool readValue(const unsigned char* bytes, size_t size, Value& out) {
+const Object* Object::find(const std::string& key) const {
+    if (kind != Kind::Dictionary) return nullptr;
+    for (size_t i = keys.size(); i > 0; --i)
+        if (keys[i - 1] == key) return &values[i - 1];
+    return nullptr;
+}
+
+bool readObject(const unsigned char* bytes, size_t size, Object& out) {
     if (bytes == nullptr || size == 0) return false;
-    Value result;
+    Object result;
     const bool ok = isBinary(bytes, size) ? BinaryReader(bytes, size).read(result) : readXml(bytes, size, result);
     if (!ok) return false;
+    out = std::move(result);
+    return true;
+}
+
+bool readValue(const unsigned char* bytes, size_t size, Value& out) {
+    Object root;
+    if (!readObject(bytes, size, root)) return false;
+    Value result;
+    if (!toValue(root, result)) return false;
     out = std::move(result);
     return true;
 }

@@ -1,9 +1,13 @@
 #include "engine/files/PlistWriter.h"
 
+#include "engine/files/Base64.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace gx {
@@ -135,7 +139,92 @@ bool valueIsXmlWritable(const Value& value) {
     }
 }
 
+std::string dateText(double seconds) {
+    // Civil date from days since 1970 (proleptic Gregorian), without the C
+    // library's time zone.
+    const int64_t total = static_cast<int64_t>(std::floor(seconds));
+    int64_t days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+    const int64_t rest = total - days * 86400;
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t doe = days - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp + (mp < 10 ? 3 : -9);
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[64];
+    snprintf(text, sizeof(text), "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(year),
+             static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3600),
+             static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return text;
+}
+
+void writeObject(std::string& out, const Object& o, int depth) {
+    indent(out, depth);
+    switch (o.kind) {
+    case Object::Kind::String:
+        out += "<string>" + escapeXmlText(o.text) + "</string>\n";
+        return;
+    case Object::Kind::Integer:
+        out += "<integer>" + std::to_string(o.integer) + "</integer>\n";
+        return;
+    case Object::Kind::Real:
+        out += "<real>" + formatReal(o.real) + "</real>\n";
+        return;
+    case Object::Kind::Boolean:
+        out += o.boolean ? "<true/>\n" : "<false/>\n";
+        return;
+    case Object::Kind::Date:
+        out += "<date>" + dateText(o.real) + "</date>\n";
+        return;
+    case Object::Kind::Data: {
+        char* text = nullptr;
+        const int n = base64Encode(reinterpret_cast<const unsigned char*>(o.text.data()),
+                                   static_cast<unsigned>(o.text.size()), &text);
+        out += "<data>" + std::string(text != nullptr && n > 0 ? text : "", n > 0 ? static_cast<size_t>(n) : 0) +
+               "</data>\n";
+        free(text);
+        return;
+    }
+    case Object::Kind::Array:
+    case Object::Kind::Dictionary: {
+        const bool dict = o.kind == Object::Kind::Dictionary;
+        if (o.values.empty()) {
+            out += dict ? "<dict/>\n" : "<array/>\n";
+            return;
+        }
+        out += dict ? "<dict>\n" : "<array>\n";
+        for (size_t i = 0; i < o.values.size(); ++i) {
+            if (dict) {
+                indent(out, depth + 1);
+                out += "<key>" + escapeXmlText(i < o.keys.size() ? o.keys[i] : std::string()) + "</key>\n";
+            }
+            writeObject(out, o.values[i], depth + 1);
+        }
+        indent(out, depth);
+        out += dict ? "</dict>\n" : "</array>\n";
+        return;
+    }
+    }
+}
+
 } // namespace
+
+std::string writeXmlElement(const Object& object) {
+    std::string out;
+    writeObject(out, object, 0);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+std::string writeXml(const Object& root) {
+    std::string out = kHeader;
+    writeObject(out, root, 0);
+    out += kFooter;
+    return out;
+}
 
 bool isXmlWritable(const ValueMap& dict) {
     for (const auto& entry : dict)

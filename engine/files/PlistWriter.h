@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Value.h"
+#include "engine/files/PlistReader.h"
 
 #include <string>
 
@@ -12,6 +13,12 @@ namespace plist {
 // property-list form and are left out; a float is written as a real.
 std::string writeXml(const ValueMap& dict);
 std::string writeXml(const ValueVector& array);
+
+// The XML text of one object (every kind, dates and data included) as the
+// element it is, without the document around it; and a whole document with
+// that object as its root. Dictionaries keep their order.
+std::string writeXmlElement(const Object& object);
+std::string writeXml(const Object& root);
 
 // Whether every text of the value (dictionary keys and strings, nested ones
 // included) can be held by XML: a NUL character cannot.

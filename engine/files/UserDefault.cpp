@@ -4,6 +4,7 @@
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/files/PlistReader.h"
 #include "engine/files/PlistWriter.h"
 
 #include <tinyxml2.h>
@@ -26,7 +27,9 @@ UserDefault* s_userDefault = nullptr;
 std::string s_legacyPath;
 bool s_legacyPathComputed = false;
 
-enum class Kind { Bool, Integer, Float, Double, String, Bytes };
+// Other: a value of a kind the getters do not read (a dictionary, an array, a
+// date), kept as its XML text so that a flush writes it back unchanged.
+enum class Kind { Bool, Integer, Float, Double, String, Bytes, Other };
 
 struct Entry {
     Kind kind = Kind::String;
@@ -136,8 +139,10 @@ struct UserDefault::Store {
     void load() {
         FileUtils* files = FileUtils::getInstance();
         if (files == nullptr) return;
-        const std::string text = files->getStringFromFile(path);
+        std::string text = files->getStringFromFile(path);
         if (text.empty()) return;
+        std::string protectedText;
+        if (plist::protectBlankTexts(text.data(), text.size(), protectedText)) text.swap(protectedText);
         tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
         if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr) return;
         const tinyxml2::XMLElement* dict = doc.RootElement()->FirstChildElement("dict");
@@ -170,8 +175,13 @@ struct UserDefault::Store {
                 if (bytes != nullptr) e.s.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
                 free(bytes);
             } else {
-                k = v;
-                continue;
+                tinyxml2::XMLPrinter printer(nullptr, true);
+                v->Accept(&printer);
+                e.kind = Kind::Other;
+                e.s = printer.CStr();
+                // Blank-only texts inside stay blanks when read again.
+                std::string kept;
+                if (plist::protectBlankTexts(e.s.data(), e.s.size(), kept)) e.s.swap(kept);
             }
             entries[keyText != nullptr ? keyText : ""] = e;
             k = v;
@@ -207,6 +217,9 @@ struct UserDefault::Store {
                 free(text);
                 break;
             }
+            case Kind::Other:
+                out += e.s;
+                break;
             }
             out += "\n";
         }
@@ -290,6 +303,7 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
         return (*p >= '1' && *p <= '9') || *p == 'y' || *p == 'Y' || *p == 't' || *p == 'T';
     }
     case Kind::Bytes:
+    case Kind::Other:
         return defaultValue;
     }
     return defaultValue;
@@ -316,6 +330,7 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     case Kind::String:
         return atoi(e->s.c_str());
     case Kind::Bytes:
+    case Kind::Other:
         return defaultValue;
     }
     return defaultValue;
@@ -342,6 +357,7 @@ double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     case Kind::String:
         return atof(e->s.c_str());
     case Kind::Bytes:
+    case Kind::Other:
         return defaultValue;
     }
     return defaultValue;
@@ -379,6 +395,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     case Kind::Double:
         return formatReal(e->d);
     case Kind::Bytes:
+    case Kind::Other:
         return defaultValue;
     }
     return defaultValue;

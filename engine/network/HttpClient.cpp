@@ -9,6 +9,7 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -35,9 +36,9 @@ const char* methodText(HttpRequest::Type type) {
     }
 }
 
-void copyMessage(char* buffer, const std::string& text) {
-    std::strncpy(buffer, text.c_str(), 255);
-    buffer[255] = '\0';
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace
@@ -48,8 +49,6 @@ HttpClient* HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() {
-    std::memset(_responseMessage, 0, sizeof(_responseMessage));
-    _requestSentinel = RefPtr<HttpRequest>::adopt(new HttpRequest());
     _scheduler = Scheduler::getMainThreadScheduler();
     increaseThreadCount();
 }
@@ -66,10 +65,19 @@ HttpClient::~HttpClient() {
 }
 
 bool HttpClient::lazyInitThread() {
-    if (_isInited) return true;
-    std::thread(&HttpClient::networkThread, this).detach();
     _isInited = true;
     return true;
+}
+
+std::string HttpClient::laneOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return lowered(url);
+    const size_t end = url.find_first_of("/?#", scheme + 3);
+    std::string authority = url.substr(scheme + 3, end == std::string::npos ? std::string::npos : end - scheme - 3);
+    // User information does not choose the server.
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority.erase(0, at + 1);
+    return lowered(url.substr(0, scheme)) + "://" + lowered(authority);
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -85,28 +93,38 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
     ++_outstanding;
+    const std::string lane = laneOf(request->getUrl());
+    bool startLane = false;
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
-        _requestQueue.push_back(response);
+        auto found = _lanes.find(lane);
+        startLane = found == _lanes.end();
+        _lanes[lane].push_back(response);
     }
-    _sleepCondition.notify_one();
+    if (startLane) {
+        // The lane's thread holds the client alive until it ends.
+        increaseThreadCount();
+        std::thread(&HttpClient::laneThread, this, lane).detach();
+    }
 }
 
-void HttpClient::networkThread() {
-    increaseThreadCount();
+void HttpClient::laneThread(std::string lane) {
     for (;;) {
         HttpResponse* response = nullptr;
         {
-            std::unique_lock<std::mutex> lock(_requestQueueMutex);
-            _sleepCondition.wait(lock, [this] { return !_requestQueue.empty(); });
-            response = _requestQueue.front();
-            _requestQueue.pop_front();
+            std::lock_guard<std::mutex> lock(_requestQueueMutex);
+            auto found = _lanes.find(lane);
+            if (found->second.empty()) {
+                _lanes.erase(found);
+                break;
+            }
+            response = found->second.front();
         }
-        if (response->getHttpRequest() == _requestSentinel) {
-            // The sentinel's response was made and is released by whoever queued it.
-            break;
+        processResponse(response);
+        {
+            std::lock_guard<std::mutex> lock(_requestQueueMutex);
+            _lanes[lane].pop_front();
         }
-        processResponse(response, _responseMessage);
         {
             std::lock_guard<std::mutex> lock(_responseQueueMutex);
             _responseQueue.push_back(response);
@@ -121,7 +139,7 @@ void HttpClient::networkThread() {
     decreaseThreadCount();
 }
 
-void HttpClient::processResponse(HttpResponse* response, char* responseMessage) {
+void HttpClient::processResponse(HttpResponse* response) {
     HttpRequest* request = response->getHttpRequest();
     HttpRequest::Type type = request->getRequestType();
 
@@ -129,6 +147,10 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     connection.setSrcURL(request->getUrl());
     connection.setMethod(methodText(type));
     connection.setTimeoutInterval(getTimeoutForConnect());
+    connection.setTotalTimeout(request->getTotalTimeout() > 0 ? request->getTotalTimeout() : getTimeoutForTotal());
+    connection.setMaxResponseSize(request->getMaxResponseSize() > 0 ? request->getMaxResponseSize()
+                                                                    : kDefaultMaxResponseSize);
+    if (request->getAddressRule()) connection.setAddressRule(request->getAddressRule());
 
     std::vector<std::string> headers = request->getHeaders();
     for (const auto& line : headers) {
@@ -183,13 +205,11 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     connection.startRequest();
 
     if (connection.hasConnError()) {
-        copyMessage(responseMessage, connection.getConnErrorDescription());
         response->setResponseCode(-1);
         response->setSucceed(false);
-        response->setErrorBuffer(responseMessage);
+        response->setErrorBuffer(connection.getConnErrorDescription().substr(0, 255).c_str());
         return;
     }
-    if (connection.hasResponseError()) copyMessage(responseMessage, connection.getResponseErrorDescription());
 
     std::string headerText =
         "HTTP/1.1 " + std::to_string(connection.getResponseCode()) + " " + connection.getStatusString() + "\n";
@@ -200,6 +220,7 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     response->setResponseData(&connection.getResponseData());
     response->setResponseCode(connection.getResponseCode());
     response->setSucceed(true);
+    if (request->getResponseProcessor()) request->getResponseProcessor()(response);
 }
 
 void HttpClient::dispatchResponseCallbacks() {
@@ -256,6 +277,16 @@ void HttpClient::setTimeoutForRead(int value) {
 int HttpClient::getTimeoutForRead() {
     std::lock_guard<std::mutex> lock(_timeoutForReadMutex);
     return _timeoutForRead;
+}
+
+void HttpClient::setTimeoutForTotal(int value) {
+    std::lock_guard<std::mutex> lock(_timeoutForTotalMutex);
+    _timeoutForTotal = value;
+}
+
+int HttpClient::getTimeoutForTotal() {
+    std::lock_guard<std::mutex> lock(_timeoutForTotalMutex);
+    return _timeoutForTotal;
 }
 
 void HttpClient::enableCookies(const char* cookieFile) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-// Runs HTTP requests one at a time, in the order they were sent, on one
-// worker thread, and hands every response back to the main thread (through
-// the director's scheduler), where the request's callback is called.
+// Runs HTTP requests on worker threads, one lane per server (scheme, host and
+// port): requests to one server go one at a time, in the order they were
+// sent; a server that is slow to answer holds up only its own lane. Every
+// response goes back to the main thread (through the director's scheduler),
+// where the request's callback is called.
 //
 // Reference counts of requests and responses are only ever changed on the
 // main thread: send() takes the client's reference on the request and makes
@@ -11,8 +13,8 @@
 // thread releases both after the callback. The engine's reference count is
 // a plain counter, so no object's count is ever touched by two threads.
 
-#include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,12 +39,24 @@ public:
     // send: it runs at the end of a later scheduler tick.
     void send(HttpRequest* request);
 
+    // Body bytes a request keeps when it sets no limit of its own.
+    static constexpr size_t kDefaultMaxResponseSize = 4u * 1024u * 1024u;
+    static constexpr int kDefaultTimeoutForTotal = 30;
+
     // Seconds allowed for connecting and between two arrivals of data.
     void setTimeoutForConnect(int value);
     int getTimeoutForConnect();
     // Stored and returned only.
     void setTimeoutForRead(int value);
     int getTimeoutForRead();
+    // Seconds a whole exchange may take when its request sets no limit of
+    // its own; 0 or less: none.
+    void setTimeoutForTotal(int value);
+    int getTimeoutForTotal();
+
+    // The lane a URL's request goes to: "scheme://host:port" in lower case
+    // (the port as written, empty when none).
+    static std::string laneOf(const std::string& url);
 
     // Switches the cookie store on: cookies of replies are kept, sent back
     // where they belong and saved to the file (a relative name is taken
@@ -69,8 +83,8 @@ private:
     HttpClient& operator=(const HttpClient&) = delete;
 
     bool lazyInitThread();
-    void networkThread();
-    void processResponse(HttpResponse* response, char* responseMessage);
+    void laneThread(std::string lane);
+    void processResponse(HttpResponse* response);
     void dispatchResponseCallbacks();
     void increaseThreadCount();
     void decreaseThreadCount();
@@ -82,6 +96,8 @@ private:
     std::mutex _timeoutForConnectMutex;
     int _timeoutForRead = 60;
     std::mutex _timeoutForReadMutex;
+    int _timeoutForTotal = kDefaultTimeoutForTotal;
+    std::mutex _timeoutForTotalMutex;
 
     int _threadCount = 0;
     std::mutex _threadCountMutex;
@@ -89,8 +105,10 @@ private:
     Scheduler* _scheduler = nullptr;
     std::mutex _schedulerMutex;
 
-    // Queued work: the responses made by send(), each holding its request.
-    std::deque<HttpResponse*> _requestQueue;
+    // Queued work: the responses made by send(), each holding its request,
+    // by lane. A lane is in the map while its thread runs; the thread ends
+    // (and leaves the map) once its queue is empty.
+    std::map<std::string, std::deque<HttpResponse*>> _lanes;
     std::mutex _requestQueueMutex;
     std::deque<HttpResponse*> _responseQueue;
     std::mutex _responseQueueMutex;
@@ -102,12 +120,6 @@ private:
 
     std::unique_ptr<HttpCookie> _cookie;
     std::mutex _cookieMutex; // the store itself: used by both threads
-
-    std::condition_variable _sleepCondition;
-
-    char _responseMessage[256];
-
-    RefPtr<HttpRequest> _requestSentinel;
 };
 
 } // namespace network

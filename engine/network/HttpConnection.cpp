@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ namespace network {
 
 const char* const HttpConnection::kResponseErrorDomain = "GXBackendDomain";
 const char* const HttpConnection::kBadResponseDescription = "Bad HTTP Response Code";
+const char* const HttpConnection::kTooLargeDescription = "The reply is larger than allowed";
 
 namespace {
 
@@ -55,8 +57,12 @@ size_t headerCallback(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t writeCallback(char* data, size_t size, size_t count, void* user) {
-    static_cast<HttpConnection*>(user)->onBodyData(data, size * count);
-    return size * count;
+    // Anything but the full count makes libcurl end the transfer.
+    return static_cast<HttpConnection*>(user)->onBodyData(data, size * count) ? size * count : 0;
+}
+
+int progressCallback(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    return static_cast<HttpConnection*>(user)->onProgress(static_cast<int64_t>(received)) ? 0 : 1;
 }
 
 // A pinned certificate, read from its DER file: the "sha256//<base64>" of its
@@ -130,6 +136,10 @@ bool originOf(const std::string& url, Origin& out) {
     return ok;
 }
 
+std::string originText(const Origin& o) {
+    return o.scheme + "://" + o.host + ":" + o.port;
+}
+
 // Header fields that carry the caller's credentials for one origin.
 bool isCredentialField(const std::string& name) {
     return equalsNoCase(name, "Authorization") || equalsNoCase(name, "Cookie") ||
@@ -164,6 +174,7 @@ void HttpConnection::setCookieHandlers(CookieSource source, CookieSink sink) {
 
 void HttpConnection::resetOutcome() {
     _finish = false;
+    _tooLarge = false;
     _responseCode = 0;
     _statusString.clear();
     _responseHeader.clear();
@@ -219,9 +230,25 @@ void HttpConnection::onHeaderLine(const char* data, size_t size) {
     _responseHeader.emplace_back(std::move(name), std::move(value));
 }
 
-void HttpConnection::onBodyData(const char* data, size_t size) {
+bool HttpConnection::onBodyData(const char* data, size_t size) {
+    // The data here is already inflated: this is the limit a small
+    // compressed reply that unpacks to gigabytes runs into.
+    if (_maxResponseSize > 0 && size > _maxResponseSize - std::min(_maxResponseSize, _responseData.size())) {
+        _tooLarge = true;
+        return false;
+    }
     _responseData.insert(_responseData.end(), data, data + size);
     ++_getDataTime;
+    return true;
+}
+
+bool HttpConnection::onProgress(int64_t receivedRaw) {
+    // The bytes as they come over the wire, before inflating.
+    if (_maxResponseSize > 0 && receivedRaw > 0 && static_cast<uint64_t>(receivedRaw) > _maxResponseSize) {
+        _tooLarge = true;
+        return false;
+    }
+    return true;
 }
 
 void HttpConnection::startRequest() {
@@ -253,6 +280,20 @@ void HttpConnection::startRequest() {
         callerSetsCookie = callerSetsCookie || equalsNoCase(f.first, "Cookie");
     }
 
+    // The caller's own address passes the same rule as every redirect.
+    if (_addressRule && !_addressRule(url)) {
+        Origin first;
+        failConnection(CURLE_UNSUPPORTED_PROTOCOL,
+                       "Refused the address " +
+                           (originOf(url, first) ? originText(first) : std::string("(unreadable)")) +
+                           ": not an allowed address");
+        curl_easy_cleanup(curl);
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const bool timed = _totalTimeout > 0;
+    const auto totalLimit = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(_totalTimeout * 1000.0)));
+
     // Credentials the caller set are meant for the first URL's origin only:
     // once a redirect leaves it they are dropped for the rest of the chain.
     Origin firstOrigin;
@@ -272,6 +313,25 @@ void HttpConnection::startRequest() {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeCallback);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        if (_maxResponseSize > 0) {
+            // A declared length over the limit is refused before any body
+            // arrives; the progress callback counts what does arrive.
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_maxResponseSize));
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressCallback);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        }
+        if (timed) {
+            // One limit for the whole chain: a server that trickles its reply
+            // (or sends redirect after redirect) gives up its place in time.
+            const auto left = totalLimit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - started);
+            if (left.count() <= 0) {
+                failConnection(CURLE_OPERATION_TIMEDOUT, "The exchange took longer than its time limit");
+                break;
+            }
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        }
         // Redirects are followed here rather than by libcurl so that each hop
         // gets the cookies of its own URL and stores those of its own reply.
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -336,7 +396,16 @@ void HttpConnection::startRequest() {
         _effectiveURL = url;
 
         if (rc != CURLE_OK) {
-            failConnection(rc, errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc)));
+            if (_tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+                failConnection(CURLE_FILESIZE_EXCEEDED,
+                               std::string(kTooLargeDescription) + " (" + std::to_string(_maxResponseSize) + " bytes)");
+                _responseData.clear();
+            } else if (rc == CURLE_OPERATION_TIMEDOUT && timed &&
+                       std::chrono::steady_clock::now() - started >= totalLimit - std::chrono::milliseconds(250))
+                failConnection(rc, "The exchange took longer than its time limit (" +
+                                       std::to_string(totalLimit.count() / 1000) + " s)");
+            else
+                failConnection(rc, errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc)));
             break;
         }
         long code = 0;
@@ -362,6 +431,14 @@ void HttpConnection::startRequest() {
             // caller sends (and the reply) would travel in clear text.
             if (from.scheme == "https" && to.scheme != "https") {
                 failConnection(CURLE_UNSUPPORTED_PROTOCOL, "Refused a redirect from https to " + to.scheme);
+                break;
+            }
+            // Each hop passes the rule the first address passed: a server
+            // must not send the request, its body and credentials, on to an
+            // address the caller would never have used.
+            if (_addressRule && !_addressRule(next)) {
+                failConnection(CURLE_UNSUPPORTED_PROTOCOL,
+                               "Refused a redirect to " + originText(to) + ": not an allowed address");
                 break;
             }
             if (!knownOrigin || !(to == firstOrigin)) sendCredentials = false;

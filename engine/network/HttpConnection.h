@@ -34,6 +34,7 @@ public:
     static const char* const kResponseErrorDomain;    // "GXBackendDomain"
     static const char* const kBadResponseDescription; // "Bad HTTP Response Code"
     static constexpr int kMaxRedirects = 10;
+    static const char* const kTooLargeDescription; // "The reply is larger than allowed"
 
     HttpConnection();
     ~HttpConnection();
@@ -63,6 +64,18 @@ public:
     // The value is sent as given (a leading space stays). Names or values
     // holding line breaks are refused (false).
     bool setHeaderField(const std::string& name, const std::string& value);
+    // The most body bytes kept, counted as they arrive and once inflated; a
+    // longer reply ends the exchange with kTooLargeDescription. 0: no limit.
+    void setMaxResponseSize(size_t bytes) { _maxResponseSize = bytes; }
+    size_t getMaxResponseSize() const { return _maxResponseSize; }
+    // Seconds the whole exchange may take, every redirect included; 0 or
+    // less: no limit beyond the idle one.
+    void setTotalTimeout(double seconds) { _totalTimeout = seconds; }
+    double getTotalTimeout() const { return _totalTimeout; }
+    // The first address and every redirect's must pass it; an address that
+    // does not ends the exchange before anything is sent to it. Empty: no
+    // rule beyond http and https.
+    void setAddressRule(std::function<bool(const std::string& url)> rule) { _addressRule = std::move(rule); }
     const std::vector<HeaderField>& getHeaderFields() const { return _requestHeaders; }
     void setBody(const char* data, size_t size) { _body.assign(data, data + size); }
     const std::vector<char>& getBody() const { return _body; }
@@ -96,9 +109,11 @@ public:
     // for other known codes, the class name of the code otherwise.
     static std::string statusTextForCode(int64_t code);
 
-    // Called by the transfer callbacks.
+    // Called by the transfer callbacks. onBodyData is false when the body
+    // would grow past its limit; onProgress is false to end the transfer.
     void onHeaderLine(const char* data, size_t size);
-    void onBodyData(const char* data, size_t size);
+    bool onBodyData(const char* data, size_t size);
+    bool onProgress(int64_t receivedRaw);
 
 private:
     void resetOutcome();
@@ -111,6 +126,10 @@ private:
     double _timeoutInterval = 60.0;
     std::vector<HeaderField> _requestHeaders;
     std::vector<char> _body;
+    size_t _maxResponseSize = 0;
+    double _totalTimeout = 0;
+    std::function<bool(const std::string& url)> _addressRule;
+    bool _tooLarge = false;
     CookieSource _cookieSource;
     CookieSink _cookieSink;
 

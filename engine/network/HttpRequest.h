@@ -69,6 +69,34 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 
+    // The most body bytes kept of the reply, counted both as they arrive and
+    // once inflated; a longer reply fails the request. 0: the client's
+    // default (HttpClient::kDefaultMaxResponseSize).
+    void setMaxResponseSize(size_t bytes) { _maxResponseSize = bytes; }
+    size_t getMaxResponseSize() const { return _maxResponseSize; }
+
+    // Seconds the whole exchange may take, redirects included; 0: the
+    // client's total time limit (HttpClient::setTimeoutForTotal).
+    void setTotalTimeout(int seconds) { _totalTimeout = seconds; }
+    int getTotalTimeout() const { return _totalTimeout; }
+
+    // Every address the request goes to, its own and each redirect's, must
+    // pass this rule; one that does not fails the request before anything
+    // is sent there. Called on the network thread. Empty: any http or https
+    // address.
+    using AddressRule = std::function<bool(const std::string& url)>;
+    void setAddressRule(const AddressRule& rule) { _addressRule = rule; }
+    const AddressRule& getAddressRule() const { return _addressRule; }
+
+    // Runs on the network thread once a reply has arrived, before the
+    // response goes to the main thread: work on the body that must not hold
+    // up a frame (parsing, unpacking) goes here, its result into
+    // HttpResponse::setProcessedResult. It may read and write the response's
+    // data and result only (never a reference count, never game state).
+    using ResponseProcessor = std::function<void(HttpResponse* response)>;
+    void setResponseProcessor(const ResponseProcessor& processor) { _processor = processor; }
+    const ResponseProcessor& getResponseProcessor() const { return _processor; }
+
 protected:
     int _requestNumber = 0;
     Type _requestType = Type::NONE;
@@ -80,6 +108,10 @@ protected:
     gxHttpRequestCallback _callback;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
+    size_t _maxResponseSize = 0;
+    int _totalTimeout = 0;
+    AddressRule _addressRule;
+    ResponseProcessor _processor;
 };
 
 } // namespace network

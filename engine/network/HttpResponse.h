@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,18 @@ public:
     const char* getResponseDataString() const { return _responseDataString.c_str(); }
     void setResponseDataString(const char* value, size_t n) { _responseDataString.assign(value, n); }
 
+    // What the request's response processor made of the reply on the
+    // network thread (null when it has none).
+    void setProcessedResult(std::shared_ptr<void> result) { _processed = std::move(result); }
+    template <typename T>
+    std::shared_ptr<T> getProcessedResult() const {
+        return std::static_pointer_cast<T>(_processed);
+    }
+    bool hasProcessedResult() const { return static_cast<bool>(_processed); }
+
 protected:
     RefPtr<HttpRequest> _request;
+    std::shared_ptr<void> _processed;
     bool _succeed = false;
     std::vector<char> _responseData;
     std::vector<char> _responseHeader;

@@ -1,7 +1,7 @@
 // The compressed-texture containers (PKM/ETC1, DDS/S3TC, KTX/ATITC, PVR v2/v3) and TGA. Every
 // header field that sizes a read or a buffer is checked against the data before use: a file
-// whose levels run past its end, or that claims more levels than an image holds, fails with the
-// reason in getLastError().
+// whose levels run past its end, or a PVR file that claims more levels than an image holds, fails
+// with the reason in getLastError(). DDS and KTX level counts end at the 1 x 1 level.
 #include "engine/renderer/Image.h"
 
 #include <algorithm>
@@ -148,7 +148,9 @@ bool decodeBlockLevels(Image* image, const unsigned char* blocks, int64_t availa
     // First pass: sizes and the data each level needs.
     int64_t total = 0, source = 0;
     int count = 0;
-    for (int w = width, h = height; count < levels;) {
+    // A level of 1 x 1 ends the walk whatever the header claims; within the size limit that is
+    // never more levels than an image holds.
+    for (int w = width, h = height; count < levels && count < MIPMAP_MAX;) {
         const int64_t encoded = blockLevelSize(w, h, blockSize);
         if (source + encoded > available) {
             error = "compressed level " + std::to_string(count) + " runs past the end of the data";
@@ -187,11 +189,9 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 128) return fail("DDS header is shorter than 128 bytes");
     const uint32_t height = readLE32(data + 12);
     const uint32_t width = readLE32(data + 16);
-    uint32_t levels = readLE32(data + 28);
-    if (levels == 0) levels = 1;
+    // 0 and 1 both mean one level; a larger count is walked down to the 1 x 1 level at most.
+    const uint32_t levels = std::clamp<uint32_t>(readLE32(data + 28), 1, uint32_t(MIPMAP_MAX));
     if (!checkDecodedSize(width, height, 4)) return false;
-    if (levels > uint32_t(MIPMAP_MAX))
-        return fail("DDS file claims " + std::to_string(levels) + " levels, at most " + std::to_string(MIPMAP_MAX));
     const unsigned char* fourCC = data + 84;
     const bool dxt1 = memcmp(fourCC, "DXT1", 4) == 0;
     const int blockSize = dxt1 ? 8 : 16;
@@ -222,14 +222,15 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     const uint32_t internalFormat = readLE32(data + 28);
     const uint32_t width = readLE32(data + 36);
     const uint32_t height = readLE32(data + 40);
-    uint32_t levels = readLE32(data + 56);
+    // The count is taken as it stands: 0 gives an image without levels. A larger count than the
+    // image holds is walked down to the 1 x 1 level at most.
+    const uint32_t levels = std::min<uint32_t>(readLE32(data + 56), uint32_t(MIPMAP_MAX));
     const uint32_t keyValueBytes = readLE32(data + 60);
     if (!checkDecodedSize(width, height, 4)) return false;
-    if (levels == 0) levels = 1;
-    if (levels > uint32_t(MIPMAP_MAX))
-        return fail("KTX file claims " + std::to_string(levels) + " levels, at most " + std::to_string(MIPMAP_MAX));
+    if (64 + int64_t(keyValueBytes) > dataLen) return fail("KTX key/value data runs past the end of the file");
+    // Level 0's blocks follow its 4-byte size.
     const int64_t first = 64 + int64_t(keyValueBytes) + 4;
-    if (first > dataLen) return fail("KTX key/value data runs past the end of the file");
+    if (levels > 0 && first > dataLen) return fail("KTX level 0 runs past the end of the file");
 
     int blockSize = 0, kind = 0;
     PF atcFormat = PF::NONE;
@@ -256,7 +257,15 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     _height = int(height);
 
     Configuration* configuration = Configuration::getInstance();
-    if (configuration && configuration->supportsATITC() && blockSize) {
+    const bool deviceTakesBlocks = configuration && configuration->supportsATITC() && blockSize;
+    if (levels == 0) {
+        // No level: the image holds no pixels (a texture refuses it).
+        _renderFormat = deviceTakesBlocks ? atcFormat : PF::RGBA8888;
+        _numberOfMipmaps = 0;
+        _fileType = Format::ATITC;
+        return true;
+    }
+    if (deviceTakesBlocks) {
         // The device takes the blocks: the levels point into a copy of them.
         const int64_t copyLen = dataLen - first;
         _data = static_cast<unsigned char*>(malloc(size_t(copyLen > 0 ? copyLen : 1)));
@@ -264,17 +273,22 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
         memcpy(_data, data + first, size_t(copyLen));
         _dataLen = copyLen;
         int64_t offset = 0;
-        int w = _width, h = _height;
-        for (uint32_t i = 0; i < levels; ++i) {
+        int w = _width, h = _height, count = 0;
+        while (count < int(levels)) {
             const int64_t size = blockLevelSize(w, h, blockSize);
-            if (offset + size > copyLen) return fail("compressed level " + std::to_string(i) + " runs past the end");
-            _mipmaps[i].address = _data + offset;
-            _mipmaps[i].len = int(size);
+            if (offset + size > copyLen) {
+                for (int i = 0; i < count; ++i) _mipmaps[i] = MipmapInfo();
+                return fail("compressed level " + std::to_string(count) + " runs past the end");
+            }
+            _mipmaps[count].address = _data + offset;
+            _mipmaps[count].len = int(size);
+            ++count;
+            if (w < 2 && h < 2) break;
             offset += size + 4;
             w = w > 1 ? w / 2 : 1;
             h = h > 1 ? h / 2 : 1;
         }
-        _numberOfMipmaps = int(levels);
+        _numberOfMipmaps = count;
         _renderFormat = atcFormat;
         _fileType = Format::ATITC;
         return true;

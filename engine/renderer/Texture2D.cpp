@@ -347,7 +347,8 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
 }
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
-    if (!text) return false;
+    // Nothing to draw: no texture, rather than a blank one of some line's size.
+    if (!text || *text == '\0') return false;
     const float scale = contentScaleFactor();
     FontDefinition scaled = definition;
     scaled._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);

@@ -1,5 +1,6 @@
 #include "engine/text/FontFNT.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -167,8 +168,9 @@ void BMFontConfiguration::parseImageFileName(const char* line, const std::string
     if (!open) return;
     const char* close = std::strchr(open + 1, '"');
     if (!close) return;
-    const size_t length = static_cast<size_t>(close - open - 1);
-    if (length == 0 || length > 254) return;
+    // The name is read into a fixed field: a longer one keeps its first 254 characters.
+    const size_t length = std::min<size_t>(static_cast<size_t>(close - open - 1), 254);
+    if (length == 0) return;
     setPageName(pageId, std::string(open + 1, length), fntFile);
 }
 

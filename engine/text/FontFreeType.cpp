@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -327,6 +328,68 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned code, long bbox[
     return result;
 }
 
+namespace {
+
+constexpr double kNoFeature = std::numeric_limits<double>::infinity();
+
+// Squared distances along one line of n samples: out[q] = min over p of (q - p)^2 + f[p], over the
+// samples whose f is finite (the lower envelope of parabolas rooted at them, Felzenszwalb and
+// Huttenlocher); infinite everywhere when none is. `roots` and `bounds` hold n and n + 1 entries.
+void squaredDistancesAlongLine(const double* f, long n, double* out, long* roots, double* bounds) {
+    long k = -1;
+    for (long q = 0; q < n; ++q) {
+        if (f[q] == kNoFeature) continue;
+        const double fq = f[q] + static_cast<double>(q) * static_cast<double>(q);
+        double s = -kNoFeature;
+        while (k >= 0) {
+            const long p = roots[k];
+            s = (fq - (f[p] + static_cast<double>(p) * static_cast<double>(p))) / (2.0 * static_cast<double>(q - p));
+            if (s > bounds[k]) break;
+            --k;
+        }
+        ++k;
+        roots[k] = q;
+        bounds[k] = k == 0 ? -kNoFeature : s;
+    }
+    if (k < 0) {
+        std::fill(out, out + n, kNoFeature);
+        return;
+    }
+    bounds[k + 1] = kNoFeature;
+    long j = 0;
+    for (long q = 0; q < n; ++q) {
+        while (bounds[j + 1] < static_cast<double>(q)) ++j;
+        const double d = static_cast<double>(q - roots[j]);
+        out[q] = d * d + f[roots[j]];
+    }
+}
+
+// Exact squared Euclidean distance from every pixel of a w x h grid to the nearest pixel for
+// which isFeature holds, in two passes of the line transform (columns, then rows): linear in
+// the pixel count.
+template <class IsFeature>
+std::vector<double> squaredDistanceField(long w, long h, IsFeature&& isFeature) {
+    std::vector<double> grid(static_cast<size_t>(w * h));
+    for (long i = 0; i < w * h; ++i) grid[static_cast<size_t>(i)] = isFeature(i) ? 0.0 : kNoFeature;
+    const long longest = std::max(w, h);
+    std::vector<double> line(static_cast<size_t>(longest)), result(static_cast<size_t>(longest));
+    std::vector<double> bounds(static_cast<size_t>(longest + 1));
+    std::vector<long> roots(static_cast<size_t>(longest));
+    for (long x = 0; x < w; ++x) {
+        for (long y = 0; y < h; ++y) line[static_cast<size_t>(y)] = grid[static_cast<size_t>(y * w + x)];
+        squaredDistancesAlongLine(line.data(), h, result.data(), roots.data(), bounds.data());
+        for (long y = 0; y < h; ++y) grid[static_cast<size_t>(y * w + x)] = result[static_cast<size_t>(y)];
+    }
+    for (long y = 0; y < h; ++y) {
+        double* row = grid.data() + y * w;
+        squaredDistancesAlongLine(row, w, result.data(), roots.data(), bounds.data());
+        std::copy(result.begin(), result.begin() + w, row);
+    }
+    return grid;
+}
+
+} // namespace
+
 unsigned char* FontFreeType::makeDistanceMap(const unsigned char* img, long width, long height) {
     const long spread = DistanceMapSpread;
     const long w = width + 2 * spread, h = height + 2 * spread;
@@ -336,26 +399,20 @@ unsigned char* FontFreeType::makeDistanceMap(const unsigned char* img, long widt
         for (long x = 0; x < width; ++x) cover[static_cast<size_t>(y * w + x + spread)] = img[y * width + x] / 255.0;
     // Exact Euclidean distances to the nearest pixel on the other side of the
     // half-coverage edge, with the edge moved by the pixel's own coverage.
-    std::vector<long> inside, outside;
-    for (long i = 0; i < w * h; ++i) (cover[static_cast<size_t>(i)] >= 0.5 ? inside : outside).push_back(i);
-    auto nearest = [&](long index, const std::vector<long>& others) {
-        double best = 1e6;
-        const long px = index % w, py = index / w;
-        for (long o : others) {
-            const double dx = static_cast<double>(o % w - px), dy = static_cast<double>(o / w - py);
-            best = std::min(best, dx * dx + dy * dy);
-        }
-        return best >= 1e6 ? 1e3 : std::sqrt(best);
-    };
+    auto inside = [&](long i) { return cover[static_cast<size_t>(i)] >= 0.5; };
+    const std::vector<double> toInside = squaredDistanceField(w, h, inside);
+    const std::vector<double> toOutside = squaredDistanceField(w, h, [&](long i) { return !inside(i); });
+    // A side with no pixel at all counts as 1000 pixels away.
+    auto distance = [](double squared) { return squared >= 1e6 ? 1e3 : std::sqrt(squared); };
     auto* out = new (std::nothrow) unsigned char[static_cast<size_t>(w * h)];
     if (!out) return nullptr;
     for (long i = 0; i < w * h; ++i) {
         const double c = cover[static_cast<size_t>(i)];
         double outsideDist = 0.0, insideDist = 0.0;
         if (c >= 0.5)
-            insideDist = std::max(0.0, nearest(i, outside) - 0.5 + (c - 0.5));
+            insideDist = std::max(0.0, distance(toOutside[static_cast<size_t>(i)]) - 0.5 + (c - 0.5));
         else
-            outsideDist = std::max(0.0, nearest(i, inside) - 0.5 + (0.5 - c));
+            outsideDist = std::max(0.0, distance(toInside[static_cast<size_t>(i)]) - 0.5 + (0.5 - c));
         const double value = 128.0 - 16.0 * (outsideDist - insideDist);
         out[i] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
     }

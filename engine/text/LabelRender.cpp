@@ -296,9 +296,11 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
     if (!_systemFontDirty && !_contentDirty && _textSprite) {
         const FontDefinition fontDef = getFontDefinition();
         if (_shadowSprite) {
+            // The shadow's colour and alpha are baked into its texture: any change needs a new one.
             if (shadowColor.r != static_cast<uint8_t>(_shadowColor4F.r * 255) ||
                 shadowColor.g != static_cast<uint8_t>(_shadowColor4F.g * 255) ||
-                shadowColor.b != static_cast<uint8_t>(_shadowColor4F.b * 255)) {
+                shadowColor.b != static_cast<uint8_t>(_shadowColor4F.b * 255) ||
+                shadowColor.a != static_cast<uint8_t>(_shadowColor4F.a * 255)) {
                 _shadowSprite.reset();
                 createShadowSpriteForSystemFont(fontDef);
             } else {

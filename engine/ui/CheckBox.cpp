@@ -41,61 +41,61 @@ bool AbstractCheckButton::init() {
     return true;
 }
 
-bool AbstractCheckButton::init(const std::string& backGround, const std::string& backGroundSelected,
-                               const std::string& cross, const std::string& backGroundDisabled,
+bool AbstractCheckButton::init(const std::string& background, const std::string& backgroundSelected,
+                               const std::string& cross, const std::string& backgroundDisabled,
                                const std::string& frontCrossDisabled, TextureResType texType) {
     if (!init()) return false;
-    loadTextures(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType);
+    loadTextures(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType);
     return true;
 }
 
 void AbstractCheckButton::initRenderer() {
-    _backGroundBoxRenderer = Sprite::create();
-    _backGroundSelectedBoxRenderer = Sprite::create();
+    _backgroundBoxRenderer = Sprite::create();
+    _backgroundSelectedBoxRenderer = Sprite::create();
     _frontCrossRenderer = Sprite::create();
-    _backGroundBoxDisabledRenderer = Sprite::create();
+    _backgroundBoxDisabledRenderer = Sprite::create();
     _frontCrossDisabledRenderer = Sprite::create();
-    addProtectedChild(_backGroundBoxRenderer, -1, -1);
-    addProtectedChild(_backGroundSelectedBoxRenderer, -1, -1);
+    addProtectedChild(_backgroundBoxRenderer, -1, -1);
+    addProtectedChild(_backgroundSelectedBoxRenderer, -1, -1);
     addProtectedChild(_frontCrossRenderer, -1, -1);
-    addProtectedChild(_backGroundBoxDisabledRenderer, -1, -1);
+    addProtectedChild(_backgroundBoxDisabledRenderer, -1, -1);
     addProtectedChild(_frontCrossDisabledRenderer, -1, -1);
 }
 
-void AbstractCheckButton::loadTextures(const std::string& backGround, const std::string& backGroundSelected,
-                                       const std::string& cross, const std::string& backGroundDisabled,
+void AbstractCheckButton::loadTextures(const std::string& background, const std::string& backgroundSelected,
+                                       const std::string& cross, const std::string& backgroundDisabled,
                                        const std::string& frontCrossDisabled, TextureResType texType) {
-    loadTextureBackGround(backGround, texType);
-    loadTextureBackGroundSelected(backGroundSelected, texType);
+    loadTextureBackground(background, texType);
+    loadTextureBackgroundSelected(backgroundSelected, texType);
     loadTextureFrontCross(cross, texType);
-    loadTextureBackGroundDisabled(backGroundDisabled, texType);
+    loadTextureBackgroundDisabled(backgroundDisabled, texType);
     loadTextureFrontCrossDisabled(frontCrossDisabled, texType);
 }
 
-void AbstractCheckButton::loadTextureBackGround(const std::string& backGround, TextureResType type) {
-    if (backGround.empty()) return;
-    _backGroundTexType = type;
-    loadInto(_backGroundBoxRenderer, backGround, type);
+void AbstractCheckButton::loadTextureBackground(const std::string& background, TextureResType type) {
+    if (background.empty()) return;
+    _backgroundTexType = type;
+    loadInto(_backgroundBoxRenderer, background, type);
     updateChildrenDisplayedRGBA();
-    updateContentSizeWithTextureSize(_backGroundBoxRenderer->getContentSize());
-    _backGroundBoxRendererAdaptDirty = true;
+    updateContentSizeWithTextureSize(_backgroundBoxRenderer->getContentSize());
+    _backgroundBoxRendererAdaptDirty = true;
 }
 
-void AbstractCheckButton::loadTextureBackGround(SpriteFrame* frame) {
+void AbstractCheckButton::loadTextureBackground(SpriteFrame* frame) {
     if (!frame) return;
-    _backGroundBoxRenderer->setSpriteFrame(frame);
+    _backgroundBoxRenderer->setSpriteFrame(frame);
     updateChildrenDisplayedRGBA();
-    updateContentSizeWithTextureSize(_backGroundBoxRenderer->getContentSize());
-    _backGroundBoxRendererAdaptDirty = true;
+    updateContentSizeWithTextureSize(_backgroundBoxRenderer->getContentSize());
+    _backgroundBoxRendererAdaptDirty = true;
 }
 
-void AbstractCheckButton::loadTextureBackGroundSelected(const std::string& name, TextureResType type) {
+void AbstractCheckButton::loadTextureBackgroundSelected(const std::string& name, TextureResType type) {
     if (name.empty()) return;
-    _backGroundSelectedTexType = type;
+    _backgroundSelectedTexType = type;
     _isBackgroundSelectedTextureLoaded = true;
-    loadInto(_backGroundSelectedBoxRenderer, name, type);
+    loadInto(_backgroundSelectedBoxRenderer, name, type);
     updateChildrenDisplayedRGBA();
-    _backGroundSelectedBoxRendererAdaptDirty = true;
+    _backgroundSelectedBoxRendererAdaptDirty = true;
 }
 
 void AbstractCheckButton::loadTextureFrontCross(const std::string& name, TextureResType type) {
@@ -106,13 +106,13 @@ void AbstractCheckButton::loadTextureFrontCross(const std::string& name, Texture
     _frontCrossRendererAdaptDirty = true;
 }
 
-void AbstractCheckButton::loadTextureBackGroundDisabled(const std::string& name, TextureResType type) {
+void AbstractCheckButton::loadTextureBackgroundDisabled(const std::string& name, TextureResType type) {
     if (name.empty()) return;
-    _backGroundDisabledTexType = type;
+    _backgroundDisabledTexType = type;
     _isBackgroundDisabledTextureLoaded = true;
-    loadInto(_backGroundBoxDisabledRenderer, name, type);
+    loadInto(_backgroundBoxDisabledRenderer, name, type);
     updateChildrenDisplayedRGBA();
-    _backGroundBoxDisabledRendererAdaptDirty = true;
+    _backgroundBoxDisabledRendererAdaptDirty = true;
 }
 
 void AbstractCheckButton::loadTextureFrontCrossDisabled(const std::string& name, TextureResType type) {
@@ -131,13 +131,13 @@ void AbstractCheckButton::setSelected(bool selected) {
 }
 
 void AbstractCheckButton::onPressStateChangedToNormal() {
-    _backGroundBoxRenderer->setVisible(true);
-    _backGroundSelectedBoxRenderer->setVisible(false);
-    _backGroundBoxDisabledRenderer->setVisible(false);
+    _backgroundBoxRenderer->setVisible(true);
+    _backgroundSelectedBoxRenderer->setVisible(false);
+    _backgroundBoxDisabledRenderer->setVisible(false);
     _frontCrossDisabledRenderer->setVisible(false);
-    _backGroundBoxRenderer->setGLProgramState(getNormalGLProgramState());
+    _backgroundBoxRenderer->setGLProgramState(getNormalGLProgramState());
     _frontCrossRenderer->setGLProgramState(getNormalGLProgramState());
-    _backGroundBoxRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
+    _backgroundBoxRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
     _frontCrossRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
     if (_isSelected) {
         _frontCrossRenderer->setVisible(true);
@@ -146,30 +146,30 @@ void AbstractCheckButton::onPressStateChangedToNormal() {
 }
 
 void AbstractCheckButton::onPressStateChangedToPressed() {
-    _backGroundBoxRenderer->setGLProgramState(getNormalGLProgramState());
+    _backgroundBoxRenderer->setGLProgramState(getNormalGLProgramState());
     _frontCrossRenderer->setGLProgramState(getNormalGLProgramState());
     if (!_isBackgroundSelectedTextureLoaded) {
-        _backGroundBoxRenderer->setScale(_backgroundTextureScaleX + _zoomScale, _backgroundTextureScaleY + _zoomScale);
+        _backgroundBoxRenderer->setScale(_backgroundTextureScaleX + _zoomScale, _backgroundTextureScaleY + _zoomScale);
         _frontCrossRenderer->setScale(_backgroundTextureScaleX + _zoomScale, _backgroundTextureScaleY + _zoomScale);
     } else {
-        _backGroundBoxRenderer->setVisible(false);
-        _backGroundSelectedBoxRenderer->setVisible(true);
-        _backGroundBoxDisabledRenderer->setVisible(false);
+        _backgroundBoxRenderer->setVisible(false);
+        _backgroundSelectedBoxRenderer->setVisible(true);
+        _backgroundBoxDisabledRenderer->setVisible(false);
         _frontCrossDisabledRenderer->setVisible(false);
     }
 }
 
 void AbstractCheckButton::onPressStateChangedToDisabled() {
     if (!_isBackgroundDisabledTextureLoaded || !_isFrontCrossDisabledTextureLoaded) {
-        _backGroundBoxRenderer->setGLProgramState(getGrayGLProgramState());
+        _backgroundBoxRenderer->setGLProgramState(getGrayGLProgramState());
         _frontCrossRenderer->setGLProgramState(getGrayGLProgramState());
     } else {
-        _backGroundBoxRenderer->setVisible(false);
-        _backGroundBoxDisabledRenderer->setVisible(true);
+        _backgroundBoxRenderer->setVisible(false);
+        _backgroundBoxDisabledRenderer->setVisible(true);
     }
-    _backGroundSelectedBoxRenderer->setVisible(false);
+    _backgroundSelectedBoxRenderer->setVisible(false);
     _frontCrossRenderer->setVisible(false);
-    _backGroundBoxRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
+    _backgroundBoxRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
     _frontCrossRenderer->setScale(_backgroundTextureScaleX, _backgroundTextureScaleY);
     if (_isSelected) {
         _frontCrossDisabledRenderer->setVisible(true);
@@ -179,10 +179,10 @@ void AbstractCheckButton::onPressStateChangedToDisabled() {
 
 void AbstractCheckButton::onSizeChanged() {
     Widget::onSizeChanged();
-    _backGroundBoxRendererAdaptDirty = true;
-    _backGroundSelectedBoxRendererAdaptDirty = true;
+    _backgroundBoxRendererAdaptDirty = true;
+    _backgroundSelectedBoxRendererAdaptDirty = true;
     _frontCrossRendererAdaptDirty = true;
-    _backGroundBoxDisabledRendererAdaptDirty = true;
+    _backgroundBoxDisabledRendererAdaptDirty = true;
     _frontCrossDisabledRendererAdaptDirty = true;
 }
 
@@ -210,21 +210,21 @@ void AbstractCheckButton::fitSprite(Sprite* sprite, bool store) {
 }
 
 void AbstractCheckButton::adaptRenderers() {
-    if (_backGroundBoxRendererAdaptDirty) {
-        fitSprite(_backGroundBoxRenderer, true);
-        _backGroundBoxRendererAdaptDirty = false;
+    if (_backgroundBoxRendererAdaptDirty) {
+        fitSprite(_backgroundBoxRenderer, true);
+        _backgroundBoxRendererAdaptDirty = false;
     }
-    if (_backGroundSelectedBoxRendererAdaptDirty) {
-        fitSprite(_backGroundSelectedBoxRenderer, false);
-        _backGroundSelectedBoxRendererAdaptDirty = false;
+    if (_backgroundSelectedBoxRendererAdaptDirty) {
+        fitSprite(_backgroundSelectedBoxRenderer, false);
+        _backgroundSelectedBoxRendererAdaptDirty = false;
     }
     if (_frontCrossRendererAdaptDirty) {
         fitSprite(_frontCrossRenderer, false);
         _frontCrossRendererAdaptDirty = false;
     }
-    if (_backGroundBoxDisabledRendererAdaptDirty) {
-        fitSprite(_backGroundBoxDisabledRenderer, false);
-        _backGroundBoxDisabledRendererAdaptDirty = false;
+    if (_backgroundBoxDisabledRendererAdaptDirty) {
+        fitSprite(_backgroundBoxDisabledRenderer, false);
+        _backgroundBoxDisabledRendererAdaptDirty = false;
     }
     if (_frontCrossDisabledRendererAdaptDirty) {
         fitSprite(_frontCrossDisabledRenderer, false);
@@ -233,27 +233,27 @@ void AbstractCheckButton::adaptRenderers() {
 }
 
 Size AbstractCheckButton::getVirtualRendererSize() const {
-    return _backGroundBoxRenderer->getContentSize();
+    return _backgroundBoxRenderer->getContentSize();
 }
 
 Node* AbstractCheckButton::getVirtualRenderer() {
-    return _backGroundBoxRenderer;
+    return _backgroundBoxRenderer;
 }
 
 void AbstractCheckButton::copySpecialProperties(Widget* widget) {
     auto* button = dynamic_cast<AbstractCheckButton*>(widget);
     if (!button) return;
-    loadTextureBackGround(button->_backGroundBoxRenderer->getSpriteFrame());
+    loadTextureBackground(button->_backgroundBoxRenderer->getSpriteFrame());
     auto copyFrame = [this](Sprite* into, Sprite* from, bool& dirty) {
         into->setSpriteFrame(from->getSpriteFrame());
         updateChildrenDisplayedRGBA();
         dirty = true;
     };
-    copyFrame(_backGroundSelectedBoxRenderer, button->_backGroundSelectedBoxRenderer,
-              _backGroundSelectedBoxRendererAdaptDirty);
+    copyFrame(_backgroundSelectedBoxRenderer, button->_backgroundSelectedBoxRenderer,
+              _backgroundSelectedBoxRendererAdaptDirty);
     copyFrame(_frontCrossRenderer, button->_frontCrossRenderer, _frontCrossRendererAdaptDirty);
-    copyFrame(_backGroundBoxDisabledRenderer, button->_backGroundBoxDisabledRenderer,
-              _backGroundBoxDisabledRendererAdaptDirty);
+    copyFrame(_backgroundBoxDisabledRenderer, button->_backgroundBoxDisabledRenderer,
+              _backgroundBoxDisabledRendererAdaptDirty);
     copyFrame(_frontCrossDisabledRenderer, button->_frontCrossDisabledRenderer, _frontCrossDisabledRendererAdaptDirty);
     setSelected(button->_isSelected);
     _zoomScale = button->_zoomScale;
@@ -276,16 +276,16 @@ CheckBox* CheckBox::create() {
     return autoreleasedOrNull(box, box && box->AbstractCheckButton::init());
 }
 
-CheckBox* CheckBox::create(const std::string& backGround, const std::string& cross, TextureResType texType) {
-    return create(backGround, "", cross, "", "", texType);
+CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType texType) {
+    return create(background, "", cross, "", "", texType);
 }
 
-CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
-                           const std::string& cross, const std::string& backGroundDisabled,
+CheckBox* CheckBox::create(const std::string& background, const std::string& backgroundSelected,
+                           const std::string& cross, const std::string& backgroundDisabled,
                            const std::string& frontCrossDisabled, TextureResType texType) {
     CheckBox* box = new (std::nothrow) CheckBox();
     return autoreleasedOrNull(
-        box, box && box->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType));
+        box, box && box->init(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType));
 }
 
 std::string CheckBox::getDescription() const {

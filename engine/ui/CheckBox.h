@@ -21,8 +21,8 @@ class AbstractCheckButton : public Widget {
 public:
     ~AbstractCheckButton() override;
 
-    [[nodiscard]] virtual bool init(const std::string& backGround, const std::string& backGroundSelected,
-                                    const std::string& cross, const std::string& backGroundDisabled,
+    [[nodiscard]] virtual bool init(const std::string& background, const std::string& backgroundSelected,
+                                    const std::string& cross, const std::string& backgroundDisabled,
                                     const std::string& frontCrossDisabled,
                                     TextureResType texType = TextureResType::IMAGE_FILE);
     virtual void dispatchSelectChangedEvent(bool selected) = 0;
@@ -31,14 +31,14 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
 
-    void loadTextures(const std::string& backGround, const std::string& backGroundSelected, const std::string& cross,
-                      const std::string& backGroundDisabled, const std::string& frontCrossDisabled,
+    void loadTextures(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                      const std::string& backgroundDisabled, const std::string& frontCrossDisabled,
                       TextureResType texType = TextureResType::IMAGE_FILE);
-    void loadTextureBackGround(const std::string& backGround, TextureResType type = TextureResType::IMAGE_FILE);
-    void loadTextureBackGround(SpriteFrame* frame);
-    void loadTextureBackGroundSelected(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
+    void loadTextureBackground(const std::string& background, TextureResType type = TextureResType::IMAGE_FILE);
+    void loadTextureBackground(SpriteFrame* frame);
+    void loadTextureBackgroundSelected(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
     void loadTextureFrontCross(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
-    void loadTextureBackGroundDisabled(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
+    void loadTextureBackgroundDisabled(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
     void loadTextureFrontCrossDisabled(const std::string& name, TextureResType type = TextureResType::IMAGE_FILE);
 
     void setSelected(bool selected);
@@ -46,10 +46,10 @@ public:
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
 
-    Sprite* getRendererBackground() const { return _backGroundBoxRenderer; }
-    Sprite* getRendererBackgroundSelected() const { return _backGroundSelectedBoxRenderer; }
+    Sprite* getRendererBackground() const { return _backgroundBoxRenderer; }
+    Sprite* getRendererBackgroundSelected() const { return _backgroundSelectedBoxRenderer; }
     Sprite* getRendererFrontCross() const { return _frontCrossRenderer; }
-    Sprite* getRendererBackgroundDisabled() const { return _backGroundBoxDisabledRenderer; }
+    Sprite* getRendererBackgroundDisabled() const { return _backgroundBoxDisabledRenderer; }
     Sprite* getRendererFrontCrossDisabled() const { return _frontCrossDisabledRenderer; }
 
 protected:
@@ -65,27 +65,27 @@ protected:
 
     void fitSprite(Sprite* sprite, bool store);
 
-    Sprite* _backGroundBoxRenderer = nullptr;
-    Sprite* _backGroundSelectedBoxRenderer = nullptr;
+    Sprite* _backgroundBoxRenderer = nullptr;
+    Sprite* _backgroundSelectedBoxRenderer = nullptr;
     Sprite* _frontCrossRenderer = nullptr;
-    Sprite* _backGroundBoxDisabledRenderer = nullptr;
+    Sprite* _backgroundBoxDisabledRenderer = nullptr;
     Sprite* _frontCrossDisabledRenderer = nullptr;
     bool _isSelected = true;
     bool _isBackgroundSelectedTextureLoaded = false;
     bool _isBackgroundDisabledTextureLoaded = false;
     bool _isFrontCrossDisabledTextureLoaded = false;
-    TextureResType _backGroundTexType = TextureResType::IMAGE_FILE;
-    TextureResType _backGroundSelectedTexType = TextureResType::IMAGE_FILE;
+    TextureResType _backgroundTexType = TextureResType::IMAGE_FILE;
+    TextureResType _backgroundSelectedTexType = TextureResType::IMAGE_FILE;
     TextureResType _frontCrossTexType = TextureResType::IMAGE_FILE;
-    TextureResType _backGroundDisabledTexType = TextureResType::IMAGE_FILE;
+    TextureResType _backgroundDisabledTexType = TextureResType::IMAGE_FILE;
     TextureResType _frontCrossDisabledTexType = TextureResType::IMAGE_FILE;
     float _zoomScale = 0.1f;
     float _backgroundTextureScaleX = 1;
     float _backgroundTextureScaleY = 1;
-    bool _backGroundBoxRendererAdaptDirty = true;
-    bool _backGroundSelectedBoxRendererAdaptDirty = true;
+    bool _backgroundBoxRendererAdaptDirty = true;
+    bool _backgroundSelectedBoxRendererAdaptDirty = true;
     bool _frontCrossRendererAdaptDirty = true;
-    bool _backGroundBoxDisabledRendererAdaptDirty = true;
+    bool _backgroundBoxDisabledRendererAdaptDirty = true;
     bool _frontCrossDisabledRendererAdaptDirty = true;
 };
 
@@ -98,10 +98,10 @@ public:
     [[nodiscard]] static CheckBox* create();
     /** The object factory's creator for "CheckBox". */
     [[nodiscard]] static Ref* createInstance();
-    [[nodiscard]] static CheckBox* create(const std::string& backGround, const std::string& cross,
+    [[nodiscard]] static CheckBox* create(const std::string& background, const std::string& cross,
                                           TextureResType texType = TextureResType::IMAGE_FILE);
-    [[nodiscard]] static CheckBox* create(const std::string& backGround, const std::string& backGroundSelected,
-                                          const std::string& cross, const std::string& backGroundDisabled,
+    [[nodiscard]] static CheckBox* create(const std::string& background, const std::string& backgroundSelected,
+                                          const std::string& cross, const std::string& backgroundDisabled,
                                           const std::string& frontCrossDisabled,
                                           TextureResType texType = TextureResType::IMAGE_FILE);
     ~CheckBox() override;

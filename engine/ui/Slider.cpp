@@ -61,7 +61,7 @@ Slider* Slider::create(const std::string& barTextureName, const std::string& nor
     Slider* slider = new (std::nothrow) Slider();
     if (!autoreleasedOrNull(slider, slider && slider->init())) return nullptr;
     slider->loadBarTexture(barTextureName, resType);
-    slider->loadSlidBallTextureNormal(normalBallTextureName, resType);
+    slider->loadBallTextureNormal(normalBallTextureName, resType);
     return slider;
 }
 
@@ -82,18 +82,18 @@ void Slider::initRenderer() {
     addProtectedChild(_barRenderer, -2, -1);
     addProtectedChild(_progressBarRenderer, -2, -1);
 
-    _slidBallNormalRenderer = Sprite::create();
-    _slidBallPressedRenderer = Sprite::create();
-    _slidBallPressedRenderer->setVisible(false);
-    _slidBallDisabledRenderer = Sprite::create();
-    _slidBallDisabledRenderer->setVisible(false);
-    _slidBallRenderer = Node::create();
-    _slidBallRenderer->addChild(_slidBallNormalRenderer);
-    _slidBallRenderer->addChild(_slidBallPressedRenderer);
-    _slidBallRenderer->addChild(_slidBallDisabledRenderer);
-    _slidBallRenderer->setCascadeColorEnabled(true);
-    _slidBallRenderer->setCascadeOpacityEnabled(true);
-    addProtectedChild(_slidBallRenderer, -1, -1);
+    _ballNormalRenderer = Sprite::create();
+    _ballPressedRenderer = Sprite::create();
+    _ballPressedRenderer->setVisible(false);
+    _ballDisabledRenderer = Sprite::create();
+    _ballDisabledRenderer->setVisible(false);
+    _ballRenderer = Node::create();
+    _ballRenderer->addChild(_ballNormalRenderer);
+    _ballRenderer->addChild(_ballPressedRenderer);
+    _ballRenderer->addChild(_ballDisabledRenderer);
+    _ballRenderer->setCascadeColorEnabled(true);
+    _ballRenderer->setCascadeOpacityEnabled(true);
+    addProtectedChild(_ballRenderer, -1, -1);
 }
 
 void Slider::loadBarTexture(const std::string& fileName, TextureResType resType) {
@@ -117,25 +117,25 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
     _progressBarRendererDirty = true;
 }
 
-void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType resType) {
+void Slider::loadBallTextureNormal(const std::string& normal, TextureResType resType) {
     if (normal.empty()) return;
     _ballNTexType = resType;
-    loadInto(_slidBallNormalRenderer, normal, resType);
+    loadInto(_ballNormalRenderer, normal, resType);
     updateChildrenDisplayedRGBA();
 }
 
-void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResType resType) {
+void Slider::loadBallTexturePressed(const std::string& pressed, TextureResType resType) {
     if (pressed.empty()) return;
     _ballPTexType = resType;
-    loadInto(_slidBallPressedRenderer, pressed, resType);
+    loadInto(_ballPressedRenderer, pressed, resType);
     updateChildrenDisplayedRGBA();
     _isSliderBallPressedTextureLoaded = true;
 }
 
-void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureResType resType) {
+void Slider::loadBallTextureDisabled(const std::string& disabled, TextureResType resType) {
     if (disabled.empty()) return;
     _ballDTexType = resType;
-    loadInto(_slidBallDisabledRenderer, disabled, resType);
+    loadInto(_ballDisabledRenderer, disabled, resType);
     updateChildrenDisplayedRGBA();
     _isSliderBallDisabledTexturedLoaded = true;
 }
@@ -182,7 +182,7 @@ void Slider::setPercent(int percent) {
     _percent = percent;
     const float ratio = static_cast<float>(static_cast<double>(percent) / static_cast<double>(_maxPercent));
     const float distance = _barLength * ratio;
-    _slidBallRenderer->setPosition(Vec2(distance, _contentSize.height / 2.f));
+    _ballRenderer->setPosition(Vec2(distance, _contentSize.height / 2.f));
     if (_scale9Enabled) {
         _progressBarRenderer->setPreferredSize(Size(distance, _contentSize.height));
     } else if (Sprite* sprite = _progressBarRenderer->getSprite()) {
@@ -192,41 +192,40 @@ void Slider::setPercent(int percent) {
     }
 }
 
-float Slider::getPercentWithBallPos(const Vec2& worldPoint) const {
+float Slider::getPercentAtPoint(const Vec2& worldPoint) const {
     Vec3 hitPoint;
     Widget::hitTest(worldPoint, _hittedByCamera, &hitPoint);
     return (hitPoint.x / _barLength) * static_cast<float>(_maxPercent);
 }
 
 bool Slider::hitTest(const Vec2& point, const Camera* camera, Vec3* /*hitPoint*/) const {
-    const Rect rect(0, 0, _slidBallNormalRenderer->getContentSize().width,
-                    _slidBallNormalRenderer->getContentSize().height);
-    return isScreenPointInRect(point, camera, _slidBallNormalRenderer->getWorldToNodeTransform(), rect, nullptr);
+    const Rect rect(0, 0, _ballNormalRenderer->getContentSize().width, _ballNormalRenderer->getContentSize().height);
+    return isScreenPointInRect(point, camera, _ballNormalRenderer->getWorldToNodeTransform(), rect, nullptr);
 }
 
 bool Slider::onTouchBegan(Touch* touch, Event* event) {
     const bool pass = Widget::onTouchBegan(touch, event);
     if (_hitted) {
-        setPercent(static_cast<int>(getPercentWithBallPos(_touchBeganPosition)));
-        percentChangedEvent(EventType::ON_SLIDEBALL_DOWN);
+        setPercent(static_cast<int>(getPercentAtPoint(_touchBeganPosition)));
+        percentChangedEvent(EventType::BALL_PRESSED);
     }
     return pass;
 }
 
 void Slider::onTouchMoved(Touch* touch, Event* /*event*/) {
     _touchMovePosition = touch->getLocation();
-    setPercent(static_cast<int>(getPercentWithBallPos(_touchMovePosition)));
-    percentChangedEvent(EventType::ON_PERCENTAGE_CHANGED);
+    setPercent(static_cast<int>(getPercentAtPoint(_touchMovePosition)));
+    percentChangedEvent(EventType::PERCENT_CHANGED);
 }
 
 void Slider::onTouchEnded(Touch* touch, Event* event) {
     Widget::onTouchEnded(touch, event);
-    percentChangedEvent(EventType::ON_SLIDEBALL_UP);
+    percentChangedEvent(EventType::BALL_RELEASED);
 }
 
 void Slider::onTouchCancelled(Touch* touch, Event* event) {
     Widget::onTouchCancelled(touch, event);
-    percentChangedEvent(EventType::ON_SLIDEBALL_CANCEL);
+    percentChangedEvent(EventType::BALL_CANCELED);
 }
 
 void Slider::percentChangedEvent(EventType event) {
@@ -310,34 +309,34 @@ void Slider::progressBarRendererScaleChangedWithSize() {
 }
 
 void Slider::onPressStateChangedToNormal() {
-    _slidBallNormalRenderer->setVisible(true);
-    _slidBallPressedRenderer->setVisible(false);
-    _slidBallDisabledRenderer->setVisible(false);
-    _slidBallNormalRenderer->setGLProgramState(getNormalGLProgramState());
-    _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
+    _ballNormalRenderer->setVisible(true);
+    _ballPressedRenderer->setVisible(false);
+    _ballDisabledRenderer->setVisible(false);
+    _ballNormalRenderer->setGLProgramState(getNormalGLProgramState());
+    _ballNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
 }
 
 void Slider::onPressStateChangedToPressed() {
-    _slidBallNormalRenderer->setGLProgramState(getNormalGLProgramState());
+    _ballNormalRenderer->setGLProgramState(getNormalGLProgramState());
     if (!_isSliderBallPressedTextureLoaded) {
-        _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX + _zoomScale,
-                                          _sliderBallNormalTextureScaleY + _zoomScale);
+        _ballNormalRenderer->setScale(_sliderBallNormalTextureScaleX + _zoomScale,
+                                      _sliderBallNormalTextureScaleY + _zoomScale);
     } else {
-        _slidBallNormalRenderer->setVisible(false);
-        _slidBallPressedRenderer->setVisible(true);
-        _slidBallDisabledRenderer->setVisible(false);
+        _ballNormalRenderer->setVisible(false);
+        _ballPressedRenderer->setVisible(true);
+        _ballDisabledRenderer->setVisible(false);
     }
 }
 
 void Slider::onPressStateChangedToDisabled() {
     if (!_isSliderBallDisabledTexturedLoaded) {
-        _slidBallNormalRenderer->setGLProgramState(getGrayGLProgramState());
+        _ballNormalRenderer->setGLProgramState(getGrayGLProgramState());
     } else {
-        _slidBallNormalRenderer->setVisible(false);
-        _slidBallDisabledRenderer->setVisible(true);
+        _ballNormalRenderer->setVisible(false);
+        _ballDisabledRenderer->setVisible(true);
     }
-    _slidBallNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
-    _slidBallPressedRenderer->setVisible(false);
+    _ballNormalRenderer->setScale(_sliderBallNormalTextureScaleX, _sliderBallNormalTextureScaleY);
+    _ballPressedRenderer->setVisible(false);
 }
 
 Widget* Slider::createCloneInstance() {
@@ -364,11 +363,11 @@ void Slider::copySpecialProperties(Widget* widget) {
         _progressBarTextureSize = _progressBarRenderer->getContentSize();
         _progressBarRendererDirty = true;
     }
-    _slidBallNormalRenderer->setSpriteFrame(slider->_slidBallNormalRenderer->getSpriteFrame());
+    _ballNormalRenderer->setSpriteFrame(slider->_ballNormalRenderer->getSpriteFrame());
     updateChildrenDisplayedRGBA();
-    _slidBallPressedRenderer->setSpriteFrame(slider->_slidBallPressedRenderer->getSpriteFrame());
+    _ballPressedRenderer->setSpriteFrame(slider->_ballPressedRenderer->getSpriteFrame());
     updateChildrenDisplayedRGBA();
-    _slidBallDisabledRenderer->setSpriteFrame(slider->_slidBallDisabledRenderer->getSpriteFrame());
+    _ballDisabledRenderer->setSpriteFrame(slider->_ballDisabledRenderer->getSpriteFrame());
     updateChildrenDisplayedRGBA();
     setPercent(slider->getPercent());
     _maxPercent = slider->_maxPercent;

@@ -20,12 +20,7 @@ class Scale9Sprite;
  */
 class Slider : public Widget {
 public:
-    enum class EventType {
-        ON_PERCENTAGE_CHANGED = 0,
-        ON_SLIDEBALL_DOWN = 1,
-        ON_SLIDEBALL_UP = 2,
-        ON_SLIDEBALL_CANCEL = 3
-    };
+    enum class EventType { PERCENT_CHANGED = 0, BALL_PRESSED = 1, BALL_RELEASED = 2, BALL_CANCELED = 3 };
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
     [[nodiscard]] static Slider* create();
@@ -37,9 +32,9 @@ public:
 
     void loadBarTexture(const std::string& fileName, TextureResType resType = TextureResType::IMAGE_FILE);
     void loadProgressBarTexture(const std::string& fileName, TextureResType resType = TextureResType::IMAGE_FILE);
-    void loadSlidBallTextureNormal(const std::string& normal, TextureResType resType = TextureResType::IMAGE_FILE);
-    void loadSlidBallTexturePressed(const std::string& pressed, TextureResType resType = TextureResType::IMAGE_FILE);
-    void loadSlidBallTextureDisabled(const std::string& disabled, TextureResType resType = TextureResType::IMAGE_FILE);
+    void loadBallTextureNormal(const std::string& normal, TextureResType resType = TextureResType::IMAGE_FILE);
+    void loadBallTexturePressed(const std::string& pressed, TextureResType resType = TextureResType::IMAGE_FILE);
+    void loadBallTextureDisabled(const std::string& disabled, TextureResType resType = TextureResType::IMAGE_FILE);
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsetsBarRenderer(const Rect& capInsets);
@@ -51,9 +46,9 @@ public:
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
     void addEventListener(const ccSliderCallback& callback) { _eventCallback = callback; }
-    float getPercentWithBallPos(const Vec2& worldPoint) const;
-    Node* getSlidBallRenderer() const { return _slidBallRenderer; }
-    Sprite* getSlidBallNormalRenderer() const { return _slidBallNormalRenderer; }
+    float getPercentAtPoint(const Vec2& worldPoint) const;
+    Node* getBallRenderer() const { return _ballRenderer; }
+    Sprite* getBallNormalRenderer() const { return _ballNormalRenderer; }
     Scale9Sprite* getBarRenderer() const { return _barRenderer; }
     Scale9Sprite* getProgressBarRenderer() const { return _progressBarRenderer; }
 
@@ -88,10 +83,10 @@ protected:
     Scale9Sprite* _progressBarRenderer = nullptr;
     Size _barTextureSize;
     Size _progressBarTextureSize;
-    Sprite* _slidBallNormalRenderer = nullptr;
-    Sprite* _slidBallPressedRenderer = nullptr;
-    Sprite* _slidBallDisabledRenderer = nullptr;
-    Node* _slidBallRenderer = nullptr;
+    Sprite* _ballNormalRenderer = nullptr;
+    Sprite* _ballPressedRenderer = nullptr;
+    Sprite* _ballDisabledRenderer = nullptr;
+    Node* _ballRenderer = nullptr;
     float _barLength = 0;
     int _percent = 0;
     int _maxPercent = 100;

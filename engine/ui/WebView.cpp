@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -66,8 +67,8 @@ std::string WebView::getFixedBaseUrl(const std::string& baseURL, const std::stri
 }
 
 std::string WebView::getFixedBaseUrl(const std::string& baseURL) {
-    const std::vector<std::string>& paths = FileUtils::getInstance()->getSearchPaths();
-    return getFixedBaseUrl(baseURL, paths.empty() ? std::string() : paths.front());
+    // The program's resource folder, always an absolute path (search paths may be relative to it).
+    return getFixedBaseUrl(baseURL, FileUtilsLinux::getResourceRoot());
 }
 
 void WebView::failLater(const std::string& url) {

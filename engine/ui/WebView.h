@@ -59,7 +59,7 @@ public:
      * relative to resourcePath; every space becomes "%20"; the result ends with "/".
      */
     static std::string getFixedBaseUrl(const std::string& baseURL, const std::string& resourcePath);
-    /** The same with the resource folder of this program (the first file search path). */
+    /** The same with the resource folder of this program (an absolute path). */
     static std::string getFixedBaseUrl(const std::string& baseURL);
 
     std::string getDescription() const override { return "WebView"; }

@@ -280,8 +280,11 @@ bool SaveLoadWrapper::getUploadFilesFromGame(gx::Data& out) {
 }
 
 bool SaveLoadWrapper::getDownloadFilesTOGame(const std::string& packedText) {
+    return offerDownloadedProfile(unpackProfile(packedText));
+}
+
+bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile) {
     pending().clear();
-    gx::ValueMap profile = unpackProfile(packedText);
     // A damaged, cut or hostile profile is refused before anything else.
     if (profile.empty() || !GameData::isRestorableProfile(profile)) {
         showNativeDialog(kTitle, "您好，存档解压失败!如果您的僵尸过多，可能造成这种情况！如果是别的原因请联系客服！",

@@ -5,6 +5,7 @@
 #include "engine/base/StringUtils.h"
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PlistReader.h"
 #include "game/app/Analytics.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
@@ -266,6 +267,13 @@ gx::ValueMap SaveLoadWrapper::loadDictionary(const std::string& key) {
     }
     std::vector<unsigned char> bytes = readBytes(current);
     const bool hadBytes = !bytes.empty();
+    // An empty plain dictionary is a record without entries too.
+    gx::plist::Object root;
+    if (hadBytes && gx::plist::readObject(bytes.data(), bytes.size(), root) &&
+        root.kind == gx::plist::Object::Kind::Dictionary && root.values.empty()) {
+        (void)saveDictionary({}, key);
+        return {};
+    }
     bool valid = false;
     gx::ValueMap map = parseScrambled(std::move(bytes), false, valid);
     if (!valid) damaged(current, key, hadBytes);

@@ -124,8 +124,13 @@ public:
     // checked and, once the player confirms, restored.
     static bool getUploadFilesFromGame(gx::Data& out);
     static bool getDownloadFilesTOGame(const std::string& packed);
+    // The same for a profile already unpacked (off the main thread): an
+    // empty map is a profile that could not be unpacked.
+    static bool offerDownloadedProfile(gx::ValueMap profile);
     // Packs or unpacks a profile dictionary; unpacking gives an empty map for
     // anything that is not a whole, well-formed profile within the caps.
+    // unpackProfile reads nothing but its argument and the caps: it may run
+    // on any thread.
     static bool packProfile(const gx::ValueMap& profile, std::string& packed);
     static gx::ValueMap unpackProfile(const std::string& packed);
     // Caps of a downloaded profile: its packed text and its unpacked size.

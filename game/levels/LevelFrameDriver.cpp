@@ -68,6 +68,13 @@ void LevelFrameDriver::frame() {
         bullet->heldActorCount =
             std::max(held, bullet->heldActorCount > 0 && bullet->heldActors.empty() ? bullet->heldActorCount : held);
         if (bullet->heldActorCount > 0 && bullet->stopped) bullet->reeling = true;
+        // A flying tesla ball slows by its damping; nearly at rest it is done.
+        if (bullet->kind == 7 && !bullet->deactivated && bullet->mainBody && bullet->speedDamping < 1.0f) {
+            const b2Vec2 v = bullet->mainBody->GetLinearVelocity();
+            const float vx = v.x * std::pow(bullet->speedDamping, k);
+            bullet->mainBody->SetLinearVelocity(b2Vec2(vx, v.y));
+            if (std::fabs(vx) < 1.0f) bullet->deactivated = true;
+        }
     }
     ++_frames;
 }

@@ -36,19 +36,19 @@ long long nearest(double x) {
 
 // One mission of the catalogue.
 enum class Task {
-    Product,         // product a x b
-    ProductCapNow,   // product a x capacity of squeezer b now
-    ProductCapAt,    // product a x capacity of squeezer b at level c
-    ProductFactor,   // product a, factor f
-    AnyProduct,      // any product x a
-    AnyFactor,       // any product, factor f
-    BuyEquipment,    // buy equipment a
+    Product,          // product a x b
+    ProductCapNow,    // product a x capacity of squeezer b now
+    ProductCapAt,     // product a x capacity of squeezer b at level c
+    ProductFactor,    // product a, factor f
+    AnyProduct,       // any product x a
+    AnyFactor,        // any product, factor f
+    BuyEquipment,     // buy equipment a
     UpgradeEquipment, // equipment a track b to level c
-    UpgradeSqueezer, // squeezer a to level b
-    BuySqueezer,     // buy squeezer a
-    BuyHat,          // buy hat a
-    OwnDroids,       // own a droids
-    Plant,           // plant upgrade
+    UpgradeSqueezer,  // squeezer a to level b
+    BuySqueezer,      // buy squeezer a
+    BuyHat,           // buy hat a
+    OwnDroids,        // own a droids
+    Plant,            // plant upgrade
 };
 
 struct Task_ {
@@ -287,8 +287,8 @@ void LevelProgressionInfo::buildMissions() {
         case MissionKind::AnyProduct: {
             if (mission._goal == 0) {
                 const bool any = mission._kind == MissionKind::AnyProduct;
-                const int computed =
-                    any ? anyProductGoal(mission._anyProductFactor) : productGoal(mission._productType, mission._productFactor);
+                const int computed = any ? anyProductGoal(mission._anyProductFactor)
+                                         : productGoal(mission._productType, mission._productFactor);
                 int& stored = any ? info.extraCounters[0] : info.extraCounters[1 + std::min(slot, 2)];
                 if (stored < 1 || computed < stored) stored = computed;
                 mission._goal = stored;
@@ -563,8 +563,8 @@ int LevelProgressionInfo::anyProductGoal(float factor) {
     std::vector<int> capacities;
     for (const auto& record : GameData::getInstance()->getAllMachineData()) {
         if (!record || !record->bought) continue;
-        if (auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level,
-                                                             record->productUpgradeLevel))
+        if (auto info =
+                MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel))
             capacities.push_back(info->productsPerRun);
     }
     return anyProductGoalForCapacities(factor, capacities);

@@ -3,6 +3,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/RopeDrawData.h"
 #include "game/actors/ActorPhysics.h"
+#include "game/actors/ItemsInfo.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/objects/ActorBodyPart.h"
@@ -45,10 +46,15 @@ void Trap::pushAwayFromPoint(float strength, const gx::Vec2& point) {
 }
 
 std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2& position,
-                                       const std::shared_ptr<Actor>& shooter, bool, float, float angle, float) {
+                                       const std::shared_ptr<Actor>& shooter, bool levelHasWater, float, float angle,
+                                       float waterLevel) {
     if (!world) return nullptr;
     auto bullet = qm_node_allocator<Bullet>::create();
     if (!bullet) return nullptr;
+    // A flying tesla trap's bolt is a tesla ball of its own speed.
+    const bool fromTrap = kind == 19;
+    if (fromTrap) kind = 7;
+    bullet->firedByTrap = fromTrap;
     bullet->world = world;
     bullet->kind = kind;
     bullet->isHarpoon = kind >= 0 && kind <= 3;
@@ -60,9 +66,12 @@ std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2&
     def.bullet = true;
     def.position.Set(units::toMetres(position.x), units::toMetres(position.y));
     def.angle = std::isfinite(angle) ? angle : 0.0f;
-    // Shots that are not launched by their shooter fly off at their kind's
-    // speed along the angle.
-    const float speed = kind == 6 ? 20.0f : (kind >= 5 ? 30.0f : 0.0f);
+    // Every shot flies off at its kind's speed from the catalogue along the
+    // angle (a harpoon's shooter then sets its own); a dart that starts under
+    // the water flies at three quarters of it.
+    float speed = fromTrap ? 20.0f : ItemsInfo::weaponInfoWithId(kind)->speed;
+    if (levelHasWater && kind == 5 && position.y < waterLevel) speed *= 0.75f;
+    bullet->speed = speed;
     def.linearVelocity.Set(speed * std::cos(def.angle), speed * std::sin(def.angle));
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(bullet.get()));
     if (world->IsLocked()) return nullptr;
@@ -186,7 +195,24 @@ void Bullet::prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int
     if (!ropeSegments.empty()) ropeSegments.back()->setVisible(false);
 }
 
+void Bullet::setTeslaPower(float power) {
+    teslaPower = power;
+    float share = 1.0f;
+    if (power < 0.2f) {
+        speedDamping = 0.93f;
+        share = 0.56f;
+    } else if (power < 0.9f) {
+        speedDamping = 0.94f;
+        share = 0.8f;
+    } else {
+        speedDamping = 0.95f;
+    }
+    speed *= share;
+    if (mainBody) mainBody->SetLinearVelocity(share * mainBody->GetLinearVelocity());
+}
+
 void Bullet::launch(float speed, float angle) {
+    this->speed = speed;
     if (!mainBody) return;
     mainBody->SetTransform(mainBody->GetPosition(), angle);
     mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(angle), speed * std::sin(angle)));

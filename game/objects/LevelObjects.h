@@ -88,12 +88,14 @@ public:
 class Bullet : public QMBase<gx::Node> {
 public:
     // A projectile with a small circle body at the position (points), turned
-    // to `angle` (radians); darts, tesla and freezer shots fly at 30 m/s and
-    // bombs at 20 along it, harpoons wait for their launch. Null without a
-    // world or inside a step. `flag` and the first and last floats (the
-    // level's water and its surface, the shot power) are the shooter's.
+    // to `angle` (radians) and flying along it at its kind's catalogue speed
+    // (a dart started under the water at 0.75 of it; a harpoon's shooter
+    // launches it at its own speed). Kind 19, the bolt of a flying tesla
+    // trap, becomes a tesla ball at 20 m/s marked `firedByTrap`. Null
+    // without a world or inside a step. `power` is the shot's charge.
     static std::shared_ptr<Bullet> create(b2World* world, int kind, const gx::Vec2& position,
-                                          const std::shared_ptr<Actor>& shooter, bool flag, float a, float b, float c);
+                                          const std::shared_ptr<Actor>& shooter, bool levelHasWater, float power,
+                                          float angle, float waterLevel);
     ~Bullet() override;
 
     int kind = 0;
@@ -134,9 +136,16 @@ public:
     void prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints);
 
     float teslaPower = 0;
+    // The speed it was sent off with (m/s).
+    float speed = 0;
+    // A tesla ball's horizontal slowing per frame (1: none).
+    float speedDamping = 1.0f;
     // Sets the velocity speed x (cos angle, sin angle) (m/s, radians).
     void launch(float speed, float angle);
-    void setTeslaPower(float power) { teslaPower = power; }
+    // The tesla ball's charge: below 0.2 it keeps 0.56 of its speed and slows
+    // by 0.93 a frame, below 0.9 it keeps 0.8 and slows by 0.94, else it keeps
+    // all of it and slows by 0.95.
+    void setTeslaPower(float power);
     void attachActor(const std::shared_ptr<gx::Node>& actor);
     void checkStopped();
     void halt();

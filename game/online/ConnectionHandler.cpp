@@ -4,6 +4,8 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "game/app/QMUtils.h"
+#include "game/online/OnlineJson.h"
+#include "game/online/OnlineSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,16 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+namespace {
+
+// A reply's values as the network thread read them.
+struct ReadValues {
+    bool ok = false;
+    gx::ValueMap values;
+};
+
+} // namespace
 
 const char* const ConnectionHandler::kFinishedEvent = "CONNECTION_REQUEST_FINISHED";
 
@@ -31,6 +43,21 @@ std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url
     request->setUrl(url);
     request->setRequestType(isPost ? gx::network::HttpRequest::Type::POST : gx::network::HttpRequest::Type::GET);
     if (isPost) request->setHeaders({"Content-Type: application/x-www-form-urlencoded"});
+    // The address and every redirect pass the rule of the configured
+    // addresses; the whole exchange has the settings' time limit.
+    request->setAddressRule(&OnlineSettings::isAllowedAddress);
+    request->setTotalTimeout(OnlineSettings::get().transferTimeLimit);
+    if (expectsJson) {
+        // Read on the network thread; the main thread takes the values only.
+        request->setResponseProcessor([](gx::network::HttpResponse* response) {
+            const int64_t status = response->getResponseCode();
+            if (status < 200 || status > 299) return;
+            auto read = std::make_shared<ReadValues>();
+            const auto& data = response->getResponseDataVector();
+            read->ok = convertJson(std::string(data.begin(), data.end()), read->values);
+            response->setProcessedResult(read);
+        });
+    }
     request->setResponseCallback([](gx::network::HttpClient* client, gx::network::HttpResponse* response) {
         ConnectionHandler::getInstance()->onResponse(client, response);
     });
@@ -48,7 +75,7 @@ std::shared_ptr<ConnectionResult> ConnectionHandler::send(const std::string& url
 }
 
 bool ConnectionHandler::convertJson(const std::string& text, gx::ValueMap& out) {
-    const nlohmann::json j = nlohmann::json::parse(text.c_str(), nullptr, false);
+    const nlohmann::json j = online::parseJson(text.substr(0, text.find('\0')));
     if (j.is_discarded() || !j.is_object() || j.empty()) return false;
     out.clear();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -88,10 +115,13 @@ void ConnectionHandler::onResponse(gx::network::HttpClient*, gx::network::HttpRe
         finish(id, false, {});
         return;
     }
-    const auto& data = response->getResponseDataVector();
-    gx::ValueMap values;
-    const bool ok = convertJson(std::string(data.begin(), data.end()), values);
-    finish(id, !ok, ok ? std::move(values) : gx::ValueMap());
+    std::shared_ptr<ReadValues> read = response->getProcessedResult<ReadValues>();
+    if (!read) {
+        read = std::make_shared<ReadValues>();
+        const auto& data = response->getResponseDataVector();
+        read->ok = convertJson(std::string(data.begin(), data.end()), read->values);
+    }
+    finish(id, !read->ok, read->ok ? std::move(read->values) : gx::ValueMap());
 }
 
 void ConnectionHandler::finish(int requestId, bool failed, gx::ValueMap values) {

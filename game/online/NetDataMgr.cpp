@@ -69,7 +69,10 @@ std::string maskedEmail(const std::string& address) {
     return at == std::string::npos ? "***" : "***" + address.substr(at);
 }
 
-json masked(const json& value) {
+// Depth-limited: the log of a value nested deeper than any reply the client
+// accepts shows a marker there instead of recursing further.
+json masked(const json& value, int depth = 0) {
+    if ((value.is_object() || value.is_array()) && depth >= online::kMaxJsonDepth) return "<nested too deep>";
     if (value.is_object()) {
         json out = json::object();
         for (auto it = value.begin(); it != value.end(); ++it) {
@@ -80,16 +83,42 @@ json masked(const json& value) {
             else if (isEmailKey(it.key()) && it->is_string())
                 out[it.key()] = maskedEmail(it->get_ref<const std::string&>());
             else
-                out[it.key()] = masked(*it);
+                out[it.key()] = masked(*it, depth + 1);
         }
         return out;
     }
     if (value.is_array()) {
         json out = json::array();
-        for (const auto& item : value) out.push_back(masked(item));
+        for (const auto& item : value) out.push_back(masked(item, depth + 1));
         return out;
     }
     return value;
+}
+
+// The text cut to its first kMaxLoggedBody bytes (never inside a UTF-8
+// character), with its full length, when longer.
+std::string cutForLog(const std::string& text) {
+    if (text.size() <= NetDataMgr::kMaxLoggedBody) return text;
+    size_t end = NetDataMgr::kMaxLoggedBody;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// A reply as the network thread read it: the parsed body, the first member
+// over its length limit, and what the telegram's `prepare` made of it.
+struct ReadReply {
+    json reply;
+    std::string oversized;
+    std::shared_ptr<void> prepared;
+};
+
+void readReply(ReadReply& out, const std::vector<char>& data,
+               const std::function<std::shared_ptr<void>(const json&)>& prepare) {
+    out.reply = online::parseJson(std::string(data.begin(), data.end()));
+    if (!out.reply.is_object()) return;
+    out.oversized = online::oversizedString(out.reply);
+    const bool isError = out.reply.contains("error") && !out.reply["error"].is_null();
+    if (out.oversized.empty() && !isError && prepare) out.prepared = prepare(out.reply);
 }
 
 } // namespace
@@ -133,7 +162,7 @@ std::string NetDataMgr::serialiseBody(const json& body) {
 }
 
 std::string NetDataMgr::maskedForLog(const json& value) {
-    return online::writeCompactJson(masked(value));
+    return cutForLog(online::writeCompactJson(masked(value)));
 }
 
 std::shared_ptr<NetDataTelegram> NetDataMgr::findQueued(int32_t id) const {
@@ -199,6 +228,19 @@ void NetDataMgr::sendNext() {
     request->setRequestType(gx::network::HttpRequest::Type::POST);
     request->setHeaders({"Content-Type: application/json; charset=utf-8"});
     request->setRequestData(text.data(), text.size());
+    // Every address the request reaches, redirects included, passes the
+    // rule the configured address passed.
+    request->setAddressRule(&OnlineSettings::isAllowedAddress);
+    request->setTotalTimeout(OnlineSettings::get().transferTimeLimit);
+    request->setMaxResponseSize(t->maxReplyBytes);
+    // The reply is parsed (and a profile unpacked) on the network thread;
+    // the main thread gets the result only.
+    request->setResponseProcessor([prepare = t->prepare](gx::network::HttpResponse* response) {
+        if (response->getResponseCode() != 200) return;
+        auto read = std::make_shared<ReadReply>();
+        readReply(*read, response->getResponseDataVector(), prepare);
+        response->setProcessedResult(read);
+    });
     const int gen = generation();
     request->setResponseCallback([gen](gx::network::HttpClient* client, gx::network::HttpResponse* response) {
         if (gen != generation() || !instance()) return;
@@ -243,11 +285,21 @@ void NetDataMgr::onHttpResponse(gx::network::HttpClient*, gx::network::HttpRespo
             applyFailure(t, {3, code, clientError});
             gx::log("revce :error   %s  === code: %d  %s", t->path.c_str(), code, clientError.c_str());
         } else {
-            const auto& data = response->getResponseDataVector();
-            const json reply = online::parseJson(std::string(data.begin(), data.end()));
+            std::shared_ptr<ReadReply> read = response->getProcessedResult<ReadReply>();
+            if (!read) {
+                read = std::make_shared<ReadReply>();
+                readReply(*read, response->getResponseDataVector(), t->prepare);
+            }
+            const json& reply = read->reply;
             const bool usable = reply.is_object() && (!t->accepts || t->accepts(reply) ||
                                                       (reply.contains("error") && !reply["error"].is_null()));
-            if (!usable) {
+            if (usable && !read->oversized.empty()) {
+                // A token or id of megabytes would be saved and sent back
+                // with every later request: nothing of such a reply is kept.
+                gx::logAt(gx::LogLevel::Warning, "revce :error   %s  === code: 200  member %s is over its length limit",
+                          t->path.c_str(), read->oversized.substr(0, 64).c_str());
+                applyFailure(t, {3, 200, ""});
+            } else if (!usable) {
                 // Not a reply the handlers can read: never let it overwrite
                 // the session or the account.
                 gx::logAt(gx::LogLevel::Warning, "revce :error   %s  === code: 200  reply is not a usable JSON object",
@@ -261,7 +313,9 @@ void NetDataMgr::onHttpResponse(gx::network::HttpClient*, gx::network::HttpRespo
                              {1, static_cast<int32_t>(online::leadingDecimal(codeText)), errorText(t->path, codeText)});
             } else {
                 gx::log("revce :succeed %s  ===   %s", t->path.c_str(), maskedForLog(reply).c_str());
+                t->prepared = read->prepared;
                 if (t->onSuccess) t->onSuccess(reply);
+                t->prepared.reset();
                 if (t->callback) t->callback({0, 0, ""});
                 GameDataNew::getInstance()->savePlayerData();
                 removeFromQueue(t);

@@ -61,6 +61,14 @@ struct NetDataTelegram {
     // Set-up telegrams that failed to transfer wait before the next try.
     double notBefore = 0;
     int32_t backoffSeconds = 0;
+    // The most reply bytes taken (0: the client's default of a few MB).
+    size_t maxReplyBytes = 0;
+    // Work on a usable reply that must not hold up a frame (unpacking a
+    // profile): runs on the network thread, touches nothing but the reply;
+    // its result is in `prepared` when onSuccess runs (null when the reply
+    // was read on the main thread).
+    std::function<std::shared_ptr<void>(const nlohmann::json&)> prepare;
+    std::shared_ptr<void> prepared;
 };
 
 class NetDataMgr {
@@ -75,6 +83,9 @@ public:
     static constexpr int kQueueTimeoutSeconds = 16;
     static constexpr int kDefaultTransferTimeoutSeconds = 10;
     static constexpr int kMaxBackoffSeconds = 60;
+    // A profile download may be this long: the packed profile's own cap
+    // and room for the reply around it.
+    static constexpr size_t kMaxProfileReplyBytes = 17u * 1024u * 1024u;
     static const char* const kGameId;        // "0001"
     static const char* const kClientVersion; // "4.4.0"
     static const char* const kNoNetworkText;
@@ -104,8 +115,10 @@ public:
 
     // The body as sent: compact, keys in ascending order.
     static std::string serialiseBody(const nlohmann::json& body);
-    // The same with secrets masked and a profile replaced by its length.
+    // The same with secrets masked and a profile replaced by its length, cut
+    // to kMaxLoggedBody bytes followed by the full length.
     static std::string maskedForLog(const nlohmann::json& value);
+    static constexpr size_t kMaxLoggedBody = 300;
 
     // ---- failure policies
     enum class Policy { Standard, StandardWithoutRecreate, RenewOnly, SessionOnly, ThreeResends, AlwaysFinished };

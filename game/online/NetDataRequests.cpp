@@ -146,7 +146,7 @@ void sendBind(NetDataMgr* mgr, const std::string& userId, const std::string& ema
     };
     t->onSuccess = [email, password](const json& r) {
         auto c = cloud();
-        c->lastUploadTs = online::readString(r, "lastUploadTs", c->lastUploadTs);
+        c->lastUploadTs = online::readId(r, "lastUploadTs", c->lastUploadTs);
         const std::string replyUser = r["userId"].get<std::string>();
         if (replyUser == c->mineuserid) {
             c->userCloudStatus = 2;
@@ -158,8 +158,8 @@ void sendBind(NetDataMgr* mgr, const std::string& userId, const std::string& ema
         } else if (replyUser == c->bindUserId) {
             c->userCloudStatus = 2;
             c->mineuserid = replyUser;
-            c->sessionToken = online::readString(r, "newSession", c->sessionToken);
-            c->accessToken = online::readString(r, "newAccess", c->accessToken);
+            c->sessionToken = online::readId(r, "newSession", c->sessionToken);
+            c->accessToken = online::readId(r, "newAccess", c->accessToken);
             c->accountEmail = email;
             c->password = password;
             c->boundToExisting = true;
@@ -206,7 +206,7 @@ void NetDataMgr::requestProfileUpload(const NetCallback& callback) {
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
     t->onSuccess = [](const json& r) {
         auto c = cloud();
-        c->lastUploadTs = online::readString(r, "lastUlTs", c->lastUploadTs);
+        c->lastUploadTs = online::readId(r, "lastUlTs", c->lastUploadTs);
         c->severUploadTs = c->lastUploadTs;
         c->save();
     };
@@ -218,8 +218,17 @@ void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
     t->callback = callback;
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
     t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
-    t->onSuccess = [](const json& r) {
-        (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
+    t->maxReplyBytes = kMaxProfileReplyBytes;
+    // Unpacking a large profile takes seconds: the network thread does it.
+    t->prepare = [](const json& r) -> std::shared_ptr<void> {
+        return std::make_shared<gx::ValueMap>(qm::SaveLoadWrapper::unpackProfile(r["profile"].get<std::string>()));
+    };
+    NetDataTelegram* self = t.get(); // onSuccess runs while the telegram lives
+    t->onSuccess = [self](const json& r) {
+        if (auto unpacked = std::static_pointer_cast<gx::ValueMap>(self->prepared))
+            (void)qm::SaveLoadWrapper::offerDownloadedProfile(std::move(*unpacked));
+        else
+            (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
     };
     send(t);
 }
@@ -230,7 +239,7 @@ void NetDataMgr::requestProfileLastTs(const NetCallback& callback) {
     t->onError = makePolicy(Policy::SessionOnly);
     t->onSuccess = [](const json& r) {
         auto c = cloud();
-        c->severUploadTs = online::readString(r, "lastUlTs", c->severUploadTs);
+        c->severUploadTs = online::readId(r, "lastUlTs", c->severUploadTs);
         c->save();
         QMUtils::dispatchCustomEvent("EVENT_profileLastTS_different");
     };

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,11 +17,27 @@ namespace online {
 std::string writeFileJson(const nlohmann::json& value);
 // Compact form with members in ascending key order: {"a":1,"b":["x","y"]}.
 std::string writeCompactJson(const nlohmann::json& value);
-// Parses text; a value of type discarded (is_discarded()) when not JSON.
+// Arrays and objects nested deeper than this are not taken from outside.
+constexpr int kMaxJsonDepth = 64;
+// Parses text; a value of type discarded (is_discarded()) when not JSON or
+// nested deeper than kMaxJsonDepth.
 nlohmann::json parseJson(const std::string& text);
 
 // The member's text when it is a string, else keep.
 std::string readString(const nlohmann::json& object, const char* key, const std::string& keep);
+// Longest token, id or time stamp taken from a reply or the session file.
+constexpr size_t kMaxIdLength = 512;
+// Longest other text taken from a reply (a notice, an activity's text).
+constexpr size_t kMaxReplyTextLength = 16384;
+// The member's text when it is a string of at most kMaxIdLength bytes, else
+// keep (a longer one is logged).
+std::string readId(const nlohmann::json& object, const char* key, const std::string& keep);
+// The first string in value, at any depth, longer than its limit: a member
+// named in `idKeys` may hold kMaxIdLength bytes, "profile" is not checked
+// (its size is bounded by the reply's), any other kMaxReplyTextLength. The
+// path of the member is returned ("" when every string is within its limit).
+std::string oversizedString(const nlohmann::json& value);
+
 // The member's number when it is an integer (or a whole number that fits
 // 32 bits), else keep.
 int32_t readInt(const nlohmann::json& object, const char* key, int32_t keep);

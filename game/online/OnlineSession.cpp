@@ -2,7 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "game/app/OnlineHooks.h"
+#include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
+#include "game/online/GameCenterHelper.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
@@ -20,6 +22,12 @@ void startOnlineSession() {
                 NetDataMgr::getInstance()->requestProfileLastTs([](const ErrorNetMsg&) {});
         },
         [] { NetDataMgr::getInstance()->checkTimeouts(); });
+    // A profile carries the Game Center progress; a confirmed restore takes
+    // it back and rebuilds every scene from the main menu.
+    GameData::getInstance()->setGameCenterProgressHooks(
+        [] { return GameCenterHelper::getInstance()->exportToProfile(); },
+        [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
+    GameData::getInstance()->setProfileRestoredHandler([] { SceneChanger::getInstance()->changeScene(1); });
     if (!hasNetwork()) {
         gx::log("online: no game server; playing offline");
         return;

@@ -103,6 +103,14 @@ bool OnlineSettings::readFile(const std::string& path, OnlineSettings& out, std:
             gx::logAt(gx::LogLevel::Warning, "online settings: queueKey must have 16 characters; default kept");
     }
     out.analyticsLog = online::readString(j, "analyticsLogFile", "");
+    if (j.contains("transferTimeLimit")) {
+        const int limit = online::readInt(j, "transferTimeLimit", 0);
+        if (limit >= 1 && limit <= 600)
+            out.transferTimeLimit = limit;
+        else
+            gx::logAt(gx::LogLevel::Warning, "online settings: transferTimeLimit must be 1 to 600 seconds; %d kept",
+                      kDefaultTransferTimeLimit);
+    }
     return true;
 }
 

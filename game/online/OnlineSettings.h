@@ -7,7 +7,8 @@
 // empty. The program's --game-server option wins over the file's game server.
 //
 // {"gameServer": "http://127.0.0.1:8080/", "leaderboardServer": "", "downloadServer": "",
-//  "leaderboardSalt": "...", "queueKey": "...", "analyticsLogFile": "analytics.jsonl"}
+//  "leaderboardSalt": "...", "queueKey": "...", "analyticsLogFile": "analytics.jsonl",
+//  "transferTimeLimit": 30}
 
 #include <string>
 
@@ -22,6 +23,10 @@ struct OnlineSettings {
     std::string leaderboardSalt = kDefaultLeaderboardSalt;
     std::string queueKey = kDefaultQueueKey;
     std::string analyticsLog;
+    // Seconds one exchange with a server may take in all ("transferTimeLimit",
+    // 1 to 600): a server that trickles its reply gives up its place then.
+    static constexpr int kDefaultTransferTimeLimit = 30;
+    int transferTimeLimit = kDefaultTransferTimeLimit;
 
     // The settings in use: read from the data folder on first use.
     static OnlineSettings& get();

@@ -61,15 +61,15 @@ bool QMStorageCloud::load() {
     const nlohmann::json file = online::parseJson(text);
     const nlohmann::json empty = nlohmann::json::object();
     const nlohmann::json& j = file.is_object() ? file : empty;
-    sessionToken = online::readString(j, "sessionToken", "");
-    mineuserid = online::readString(j, "mineuserid", "");
-    lastUploadTs = online::readString(j, "lastUploadTs", "");
+    sessionToken = online::readId(j, "sessionToken", "");
+    mineuserid = online::readId(j, "mineuserid", "");
+    lastUploadTs = online::readId(j, "lastUploadTs", "");
     // The stored password is not read: files of earlier versions may hold
     // one in clear, and the next save overwrites it with an empty text.
     accountEmail = online::readString(j, "accountEmail", "");
     userCloudStatus = online::readInt(j, "userCloudStatus", 0);
-    severUploadTs = online::readString(j, "severUploadTs", "");
-    accessToken = online::readString(j, "accessToken", "");
+    severUploadTs = online::readId(j, "severUploadTs", "");
+    accessToken = online::readId(j, "accessToken", "");
     locaTimegame = online::readString(j, "locaTimegame", "");
     nickname = online::readString(j, "nickname", "");
     if (j.contains("profileLastTSTime")) profileLastTSTime = online::readString(j, "profileLastTSTime", "");

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace gx::ui {
 
@@ -33,7 +35,8 @@ Color4B parseColor(const std::string& text) {
 }
 
 int parseInt(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The text between the first two double quotes, else the whole value.
@@ -235,7 +238,9 @@ void RichTextKX::parse(const std::string& markup) {
 
 void RichTextKX::applyTag(const std::string& name, bool closing, const std::string& value) {
     if (name == "size") {
-        _style.fontSize = closing ? _baseFontSize : static_cast<float>(parseInt(value));
+        // Server text: a size of thousands would make labels of gigabytes.
+        _style.fontSize =
+            closing ? _baseFontSize : static_cast<float>(std::clamp(parseInt(value), kMinFontSize, kMaxFontSize));
     } else if (name == "fontname") {
         if (closing) {
             _style.fontName = _baseFontName;
@@ -249,7 +254,8 @@ void RichTextKX::applyTag(const std::string& name, bool closing, const std::stri
             _style.outlineSize = -1;
             _style.outlineColor = Color4B(0, 0, 0, 0);
         } else {
-            _style.outlineSize = parseInt(value);
+            // At most kMaxOutline: a wide outline costs its square per glyph.
+            _style.outlineSize = std::min(parseInt(value), kMaxOutline);
             const auto eq = value.find('=');
             if (eq != std::string::npos) _style.outlineColor = parseColor(value.substr(eq + 1));
         }
@@ -410,38 +416,68 @@ void RichTextKX::finishLabel(Label* label, RichElementKXText* element) {
 }
 
 void RichTextKX::layoutTextElement(RichElementKXText* element) {
-    std::string remaining = element->text;
-    // Each pass places at least one character, or moves to a fresh row once,
-    // so the loop ends however narrow the box is.
-    while (!remaining.empty()) {
-        Label* label = makeLabel(*element, remaining);
-        if (!label) return;
-        const float width = label->getContentSize().width;
-        leftSpaceWidth -= width;
-        if (leftSpaceWidth >= 0 || _ignoreSize) {
+    const std::string& text = element->text;
+    if (text.empty()) return;
+    if (_ignoreSize) {
+        if (Label* label = makeLabel(*element, text)) {
             finishLabel(label, element);
+            leftSpaceWidth -= label->getContentSize().width;
             rows.back().push_back(label);
-            return;
         }
-        const float overstep = width > 0 ? -leftSpaceWidth / width : 1.0f;
-        const int count = countUtf8Characters(remaining);
-        int keep = static_cast<int>(static_cast<float>(count) * (1.0f - overstep));
-        // Not even one character fits: on an empty row it goes there anyway.
-        if (keep <= 0 && rows.back().empty()) keep = 1;
-        if (keep >= count) {
-            finishLabel(label, element);
-            rows.back().push_back(label);
-            return;
+        return;
+    }
+    // The characters' byte offsets (the text is valid UTF-8) and each one's
+    // width, measured once per distinct character: the rows are then filled
+    // in one pass and each row's label is made once, so the work grows with
+    // the length of the text, not with its square.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        const std::size_t length = leadLength(static_cast<unsigned char>(text[i]));
+        i += length == 0 ? 1 : length;
+    }
+    const std::size_t count = starts.size();
+    starts.push_back(text.size());
+    std::unordered_map<std::string, float> widthOf;
+    std::vector<float> widths(count, 0.0f);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string character = text.substr(starts[k], starts[k + 1] - starts[k]);
+        auto found = widthOf.find(character);
+        if (found == widthOf.end()) {
+            Label* probe = makeLabel(*element, character);
+            found = widthOf.emplace(std::move(character), probe ? probe->getContentSize().width : 0.0f).first;
         }
-        if (keep > 0) {
-            const std::string head = utf8Substring(remaining, 0, keep);
-            if (Label* part = makeLabel(*element, head)) {
-                finishLabel(part, element);
-                rows.back().push_back(part);
+        widths[k] = found->second;
+    }
+    std::size_t first = 0;
+    while (first < count) {
+        std::size_t end = first;
+        float used = 0;
+        while (end < count && used + widths[end] <= leftSpaceWidth) used += widths[end++];
+        if (end == first) {
+            // Not even one character fits: on an empty row it goes there
+            // anyway, else the text moves to a fresh row.
+            if (!rows.back().empty()) {
+                addNewRow();
+                continue;
             }
-            remaining = utf8Substring(remaining, keep, count - keep);
+            end = first + 1;
         }
-        addNewRow();
+        Label* label = makeLabel(*element, text.substr(starts[first], starts[end] - starts[first]));
+        if (!label) return;
+        // The row's label may come out wider than its characters' sum
+        // (kerning, an outline): it gives back characters until it fits.
+        while (end > first + 1 && label->getContentSize().width > leftSpaceWidth) {
+            --end;
+            Label* shorter = makeLabel(*element, text.substr(starts[first], starts[end] - starts[first]));
+            if (!shorter) return;
+            label = shorter;
+        }
+        finishLabel(label, element);
+        rows.back().push_back(label);
+        leftSpaceWidth -= label->getContentSize().width;
+        first = end;
+        if (first < count) addNewRow();
     }
 }
 

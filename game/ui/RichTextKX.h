@@ -164,6 +164,11 @@ public:
 
     float textHeight = 0;
 
+    // The range of "<size=...>" and the widest "<outline=...>" markup may ask for.
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 128;
+    static constexpr int kMaxOutline = 16;
+
 protected:
     RichTextKX() = default;
 

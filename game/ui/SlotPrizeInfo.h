@@ -30,7 +30,8 @@ struct SlotPrizeInfo {
 
 // ---- shuffle source
 using ShuffleSource = std::function<uint32_t()>;
-// An empty source puts rand() back.
+// An empty source puts rand() back; play keeps it empty, tests install a
+// seeded source of their own (test-only).
 void setShuffleSource(ShuffleSource source);
 uint32_t nextShuffleNumber();
 

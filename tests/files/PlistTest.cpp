@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/PlistReader.h"
 #include "engine/files/PlistWriter.h"
+#include "engine/files/UserDefault.h"
 
 #include <cmath>
 #include <limits>
@@ -386,6 +387,104 @@ TEST_F(PlistTest, BlankTextsWrittenByOtherToolsKeepTheirBlanks) {
     EXPECT_NE(out.find("<!-- <string> </string> -->"), std::string::npos);
     // Cut anywhere, the scan stays within the text.
     for (size_t cut = 0; cut < text.size(); cut += 7) (void)plist::protectBlankTexts(text.data(), cut, out);
+}
+
+// The object form keeps what a Value cannot: whole 64-bit integers (and
+// whether they were stored as such), dates as seconds since 1970, data, and
+// the order of a dictionary. Written back, it reads the same.
+TEST_F(PlistTest, ObjectsKeepWideIntegersDatesAndData) {
+    const std::string xml = xmlPlist(R"(<dict>
+        <key>big</key><integer>9000000000</integer>
+        <key>low</key><integer>-9000000000</integer>
+        <key>small</key><integer>5</integer>
+        <key>edge</key><integer>2147483648</integer>
+        <key>minute</key><date>1970-01-01T00:01:00Z</date>
+        <key>y2k</key><date>2000-02-29T12:30:15Z</date>
+        <key>bad</key><date>yesterday</date>
+        <key>blob</key><data>
+            AAEC
+        </data>
+        <key>list</key><array><date>2020-01-01T00:00:00Z</date><real>0.5</real></array>
+    </dict>)");
+    plist::Object o;
+    ASSERT_TRUE(plist::readObject(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), o));
+    ASSERT_EQ(o.kind, plist::Object::Kind::Dictionary);
+    EXPECT_EQ(o.keys, (std::vector<std::string>{"big", "low", "small", "edge", "minute", "y2k", "blob", "list"}))
+        << "an unreadable date is left out; the order is kept";
+    EXPECT_EQ(o.find("big")->integer, 9000000000ll);
+    EXPECT_TRUE(o.find("big")->wide);
+    EXPECT_EQ(o.find("low")->integer, -9000000000ll);
+    EXPECT_TRUE(o.find("low")->wide);
+    EXPECT_EQ(o.find("small")->integer, 5);
+    EXPECT_FALSE(o.find("small")->wide);
+    EXPECT_TRUE(o.find("edge")->wide);
+    EXPECT_EQ(o.find("minute")->kind, plist::Object::Kind::Date);
+    EXPECT_EQ(o.find("minute")->real, 60.0);
+    EXPECT_EQ(o.find("y2k")->real, 951827415.0);
+    EXPECT_EQ(o.find("blob")->text, std::string("\x00\x01\x02", 3));
+    EXPECT_EQ(o.find("list")->values[0].real, 1577836800.0);
+
+    // Written back and read again: the same objects.
+    const std::string again = plist::writeXml(o);
+    plist::Object back;
+    ASSERT_TRUE(plist::readObject(reinterpret_cast<const unsigned char*>(again.data()), again.size(), back));
+    EXPECT_EQ(back.keys, o.keys);
+    for (size_t i = 0; i < o.values.size(); ++i) {
+        EXPECT_EQ(back.values[i].kind, o.values[i].kind) << o.keys[i];
+        EXPECT_EQ(back.values[i].integer, o.values[i].integer) << o.keys[i];
+        EXPECT_EQ(back.values[i].real, o.values[i].real) << o.keys[i];
+        EXPECT_EQ(back.values[i].text, o.values[i].text) << o.keys[i];
+    }
+    EXPECT_NE(again.find("<date>1970-01-01T00:01:00Z</date>"), std::string::npos);
+
+    // Binary lists: an 8-byte integer is wide whatever its value; dates count
+    // from 2001; a 4-byte real is single.
+    BinaryPlistBuilder b;
+    const int top = b.dict({b.string("q"), b.string("i"), b.string("when"), b.string("f"), b.string("bytes")},
+                           {b.integer(5), b.smallInteger(7), b.date(1000.0), b.realFloat(1.5f), b.data("xyz")});
+    const auto bytes = b.build(top);
+    ASSERT_TRUE(plist::readObject(bytes.data(), bytes.size(), o));
+    EXPECT_TRUE(o.find("q")->wide);
+    EXPECT_EQ(o.find("q")->integer, 5);
+    EXPECT_FALSE(o.find("i")->wide);
+    EXPECT_EQ(o.find("when")->real, 978308200.0);
+    EXPECT_TRUE(o.find("f")->single);
+    EXPECT_EQ(o.find("bytes")->text, "xyz");
+}
+
+// The user-defaults store keeps what its getters do not read (records of an
+// older version: dictionaries, arrays, dates) through its own writes.
+TEST_F(PlistTest, UserDefaultsKeepEntriesOfOtherKinds) {
+    UserDefault::destroyInstance();
+    UserDefault* defaults = UserDefault::getInstance();
+    const std::string path = defaults->getStorePath();
+    UserDefault::destroyInstance();
+    const std::string xml = xmlPlist(R"(<dict>
+        <key>record</key><dict><key>n</key><integer>9000000000</integer><key>name</key><string>  </string></dict>
+        <key>list</key><array><integer>1</integer><date>2020-01-01T00:00:00Z</date></array>
+        <key>volume</key><integer>3</integer>
+    </dict>)");
+    ASSERT_TRUE(_files->writeStringToFile(xml, path));
+    defaults = UserDefault::getInstance();
+    EXPECT_EQ(defaults->getIntegerForKey("volume", 0), 3);
+    EXPECT_EQ(defaults->getIntegerForKey("record", -1), -1);
+    defaults->setIntegerForKey("volume", 4);
+    ASSERT_TRUE(defaults->flush());
+    const std::string written = _files->getStringFromFile(path);
+    plist::Object o;
+    ASSERT_TRUE(plist::readObject(reinterpret_cast<const unsigned char*>(written.data()), written.size(), o));
+    ASSERT_NE(o.find("record"), nullptr) << written;
+    EXPECT_EQ(o.find("record")->find("n")->integer, 9000000000ll);
+    EXPECT_EQ(o.find("record")->find("name")->text, "  ");
+    ASSERT_NE(o.find("list"), nullptr);
+    EXPECT_EQ(o.find("list")->values.at(1).kind, plist::Object::Kind::Date);
+    EXPECT_EQ(o.find("volume")->integer, 4);
+    defaults->deleteValueForKey("record");
+    const std::string after = _files->getStringFromFile(path);
+    EXPECT_EQ(after.find("<key>record</key>"), std::string::npos);
+    EXPECT_NE(after.find("<key>list</key>"), std::string::npos);
+    UserDefault::destroyInstance();
+    _files->removeFile(path);
 }
 
 // A NUL cannot be written in XML: the whole write is refused (the old file

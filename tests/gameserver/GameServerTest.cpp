@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace gx::test {
@@ -54,6 +56,24 @@ gameserver::ServerOptions optionsFor(const std::string& state, const std::string
     options.rulesFile = rules;
     options.leaderboardSalt = salt;
     return options;
+}
+
+// The game's table of error texts, by request path and then code.
+const json& gameTexts() {
+    static const json texts = json::parse(readText(GAME_NETERROR_FILE), nullptr, false);
+    return texts;
+}
+
+// A user's record as the disk holds it: the state file, then the latest
+// line of the change log beside it that names the user.
+json savedUser(ServerFixture& fx, const std::string& id) {
+    json user = json::parse(readText(fx.statePath()), nullptr, false)["users"].value(id, json());
+    std::istringstream log(readText(fx.statePath() + ".log"));
+    for (std::string line; std::getline(log, line);) {
+        json change = json::parse(line, nullptr, false);
+        if (change.is_object() && change.contains("u") && change["u"].contains(id)) user = change["u"][id];
+    }
+    return user;
 }
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
@@ -386,7 +406,7 @@ TEST_F(GameServerTest, EachErrorCodeComesAsAnErrorObjectWithATextForItsPath) {
         EXPECT_EQ(r.json, json({{"error", {{"code", std::to_string(c.code)}}}})) << r.body;
         const json& entry = texts[std::to_string(c.code)];
         ASSERT_TRUE(entry.is_object()) << c.code;
-        EXPECT_FALSE(entry.value("zh", "").empty());
+        EXPECT_FALSE(gameTexts()[c.path].value(std::to_string(c.code), "").empty()) << c.path << " " << c.code;
         EXPECT_FALSE(entry.value("en", "").empty());
         const json& paths = entry["paths"];
         EXPECT_NE(std::find(paths.begin(), paths.end(), c.path), paths.end()) << c.path << " not listed for " << c.code;
@@ -580,9 +600,8 @@ TEST_F(GameServerTest, BindKeepsTheDigestAsSentAndMovesADeviceOnlyWithIt) {
         owner["user"]);
     fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "cHJvZmlsZQ=="}});
 
-    // The state file holds the digest exactly as it came, never more.
-    json state = json::parse(readText(fx.statePath()));
-    EXPECT_EQ(state["users"][owner["user"].get<std::string>()]["bindPassword"], kDigest);
+    // What is on disk holds the digest exactly as it came, never more.
+    EXPECT_EQ(savedUser(fx, owner["user"])["bindPassword"], kDigest);
 
     // A second device names the address: with the wrong digest it learns
     // nothing, with the right one it learns the owner and then moves there.
@@ -824,6 +843,154 @@ TEST_F(GameServerTest, TheLeaderboardTakesOnlyDigestsMadeWithTheSalt) {
     ASSERT_TRUE(fx.start(optionsFor("", "", "another salt of thirty-two chars")));
     EXPECT_EQ(submit("AppleE", "5", salt).status, 403);
     EXPECT_EQ(submit("AppleE", "5", "another salt of thirty-two chars").status, 200);
+}
+
+// Leaderboard names are kept as the text they are: two names that differ
+// only in letters beyond ASCII stay two entries across a restart, and bytes
+// that are no UTF-8 text are refused rather than merged into one.
+TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
+    auto submit = [&](const std::string& player, const std::string& score) {
+        return fx.postForm("/leaderboard", "player=" + player + "&score=" + score + "&nonce=1.0&hash=" +
+                                               gameserver::leaderboardDigest(player, score, "1.0",
+                                                                             gameserver::kDefaultLeaderboardSalt));
+    };
+    EXPECT_EQ(submit("Zo\xc3\xab", "40").status, 200);
+    EXPECT_EQ(submit("Zoe", "30").status, 200);
+    for (const std::string bad : {"Zo\xff", "Zo\xfe", "Zo\xc0\xab", "Zo\xed\xa0\x80", "Zo\x01"}) {
+        HttpResult r = submit(bad, "50");
+        EXPECT_EQ(r.status, 400);
+        EXPECT_EQ(r.json, json({{"error", {{"code", "41"}}}}));
+    }
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(submit("Zoe", "1").json, json({{"rank", 2}, {"total", 2}}));
+    EXPECT_EQ(submit("Zo\xc3\xab", "1").json, json({{"rank", 1}, {"total", 2}}));
+}
+
+// Users who never bound an address and have not been seen for the days the
+// rules give are removed with what they had; bound users and users seen
+// since stay.
+TEST_F(GameServerTest, UsersNeverBoundAreExpiredAfterTheRulesTime) {
+    json rules = json::parse(testRulesText());
+    rules["expireUnboundDays"] = 2;
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    json gone = fx.newSession();
+    fx.call("profile/upload", gone["sessionToken"], {{"udid", "a"}, {"profile", "Z29uZQ=="}});
+    json bound = fx.newSession();
+    fx.call("bind", bound["sessionToken"],
+            {{"userId", bound["user"]}, {"bindId", "stay@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}});
+    json seen = fx.newSession();
+    fx.server().setClockOffset(86400 + 3600);
+    EXPECT_EQ(fx.newSession(seen["accessToken"])["user"], seen["user"]); // seen again on day one
+    fx.server().setClockOffset(3 * 86400);
+    fx.newSession(); // the first new session after the time sweeps
+    EXPECT_EQ(fx.call("sysTime", gone["sessionToken"]).json["error"]["code"], "40");
+    EXPECT_NE(fx.newSession(gone["accessToken"])["user"], gone["user"]);
+    EXPECT_EQ(fx.newSession(bound["accessToken"])["user"], bound["user"]);
+    EXPECT_EQ(fx.newSession(seen["accessToken"])["user"], seen["user"]);
+    fx.stop();
+    json state = json::parse(readText(fx.statePath()));
+    EXPECT_FALSE(state["users"].contains(gone["user"].get<std::string>()));
+    EXPECT_TRUE(state["users"].contains(bound["user"].get<std::string>()));
+    EXPECT_EQ(readText(fx.statePath()).find("Z29uZQ=="), std::string::npos);
+}
+
+// Without a rules file the server knows the fixed activities the game ships,
+// so every shipped fixed event can be finished and pays its jewels.
+TEST_F(GameServerTest, TheBuiltInRulesFinishTheShippedFixedEvents) {
+    gameserver::GameServer builtIn(optionsFor(fx.dir() + "builtin.json", ""));
+    ASSERT_TRUE(builtIn.start());
+    auto post = [&](const std::string& path, json body) {
+        return httpRequest("POST", builtIn.baseUrl() + "/" + path, body.dump(), "application/json").json;
+    };
+    json session = post("newSession", {{"accessToken", ""}});
+    const std::string token = session["sessionToken"];
+    auto call = [&](const std::string& path, json body) {
+        body["sessionToken"] = token;
+        body["gameId"] = "0001";
+        return post(path, body);
+    };
+    call("account/new", {{"jewel_nums", 0},
+                         {"perfect_nums", 0},
+                         {"cum_consume", 0},
+                         {"cum_charge", 0},
+                         {"designation_ids", json::array()},
+                         {"event_ids", json::array()}});
+    json shipped = json::parse(readText(GAME_FIXED_ACTIVITY_FILE));
+    size_t finished = 0;
+    long long jewels = 0;
+    for (const auto& activity : shipped["fixedActivity"])
+        for (const auto& event : activity["events"]) {
+            SCOPED_TRACE(event["id"].get<std::string>());
+            for (const auto& award : json::parse(event["award"].get<std::string>()))
+                if (award["type"] == 5) jewels += award["num"].get<long long>();
+            json r = call("event/finish", {{"eventId", event["id"]}});
+            ASSERT_FALSE(r.contains("error")) << r.dump();
+            EXPECT_EQ(r["jewel_nums"], jewels);
+            ++finished;
+        }
+    EXPECT_GT(finished, 0u);
+}
+
+// The state's temporary is a fresh file made exclusively: a stale one, or a
+// link left where it used to be, is neither reused nor followed, and the
+// state and its log stay readable by their owner only.
+TEST_F(GameServerTest, TheStateStaysOwnerOnlyWhateverLiesBesideIt) {
+    fx.stop();
+    const std::string outside = fx.dir() + "outside.txt";
+    std::ofstream(outside) << "untouched";
+    ::chmod(outside.c_str(), 0644);
+    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".tmp").c_str()), 0);
+    std::ofstream(fx.statePath() + ".tmp.stale") << "old";
+    ASSERT_TRUE(fx.start());
+    json owner = fx.newSession();
+    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "c2VjcmV0"}});
+    fx.stop(); // writes the whole state again
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"], "c2VjcmV0");
+    fx.stop();
+    EXPECT_EQ(readText(outside), "untouched");
+    for (const auto& path : {fx.statePath(), fx.statePath() + ".log"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+    }
+    // A link in place of the log is not followed: the start is refused.
+    ASSERT_EQ(::unlink((fx.statePath() + ".log").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".log").c_str()), 0);
+    gameserver::GameServer linked(optionsFor(fx.statePath(), fx.rulesPath()));
+    std::string error;
+    EXPECT_FALSE(linked.start(&error));
+    EXPECT_NE(error.find("log"), std::string::npos) << error;
+    EXPECT_EQ(readText(outside), "untouched");
+}
+
+// The texts the game shows for the server's codes come from the game's
+// table alone: the server's list of codes names the paths each code is
+// answered on, and the game's table has a text for every one of them, the
+// same text for a code on every path.
+TEST(GameServerErrorTextsTest, TheServerCodesTakeTheirTextsFromTheGamesTable) {
+    json codes = json::parse(readText(GAMESERVER_NETERROR_FILE));
+    const json& texts = gameTexts();
+    ASSERT_TRUE(texts.is_object());
+    for (auto c = codes.begin(); c != codes.end(); ++c) {
+        if (!c.value().is_object()) continue; // the note on top
+        SCOPED_TRACE(c.key());
+        EXPECT_FALSE(c.value().contains("zh")) << "a second copy of a text the game shows";
+        std::set<std::string> shown;
+        for (const auto& path : c.value()["paths"]) {
+            ASSERT_TRUE(texts.contains(path)) << path;
+            std::string text = texts[path.get<std::string>()].value(c.key(), "");
+            EXPECT_FALSE(text.empty()) << path;
+            shown.insert(text);
+        }
+        if (c.key() == "21" || c.key() == "40") {
+            EXPECT_EQ(shown.size(), 1u);
+        }
+    }
+    EXPECT_EQ(texts["account/info"]["21"], "账号数据还没有建立，请稍后再试");
+    EXPECT_EQ(texts["sysTime"]["40"], "登录已过期，正在重新连接");
 }
 
 TEST_F(GameServerTest, VersionLimitsFileAndMethods) {

@@ -13,8 +13,9 @@ namespace {
 using gx::test::HttpReply;
 using gx::test::LocalHttpServer;
 
-// What the game server needs of the local HTTP server beyond what the tests
-// script: a fixed port, a body limit, no recording and no lifetime.
+// What a long-running server needs of the scripted local HTTP server beyond
+// what the tests script: a fixed port, a body limit, no recording and no
+// lifetime.
 TEST(LocalHttpLibraryTest, ListensOnAGivenPortAndRefusesBodiesAboveTheLimit) {
     const uint16_t port = gx::test::closedPort();
     LocalHttpServer server;

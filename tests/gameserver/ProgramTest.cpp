@@ -12,7 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <ctime>
 #include <fstream>
 #include <vector>
@@ -116,6 +120,121 @@ TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigte
     json saved = json::parse(state, nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["users"].size(), 1u);
+    removeTree(dir);
+}
+
+// Clients that write while the server is killed or stopped: each one raises
+// its own leaderboard score one step at a time and notes the last score the
+// server acknowledged.
+class Writers {
+public:
+    explicit Writers(size_t n) : _acked(n, 0) {}
+
+    void start(const std::string& url) {
+        _stop = false;
+        for (size_t i = 0; i < _acked.size(); ++i)
+            _threads.emplace_back([this, url, i] {
+                const std::string player = "writer" + std::to_string(i);
+                for (long long score = _acked[i] + 1; !_stop; ++score) {
+                    const std::string s = std::to_string(score), nonce = "n" + s;
+                    HttpResult r = httpRequest(
+                        "POST", url + "/leaderboard",
+                        "player=" + player + "&score=" + s + "&nonce=" + nonce + "&hash=" +
+                            gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt),
+                        "application/x-www-form-urlencoded");
+                    if (r.status == 200 && r.json.contains("rank")) {
+                        _acked[i] = score;
+                        ++_total;
+                    } else if (r.status == 0) {
+                        return; // the server is gone
+                    }
+                }
+            });
+    }
+    void join() {
+        _stop = true;
+        for (auto& t : _threads) t.join();
+        _threads.clear();
+    }
+    // Scores acknowledged but not in the state file.
+    std::vector<std::string> missingIn(const std::string& statePath) const {
+        std::ifstream in(statePath);
+        json state = json::parse(in, nullptr, false);
+        std::vector<std::string> missing;
+        for (size_t i = 0; i < _acked.size(); ++i) {
+            const std::string player = "writer" + std::to_string(i);
+            long long kept = state.is_object() ? state["leaderboard"].value(player, 0LL) : -1;
+            if (kept < _acked[i])
+                missing.push_back(player + ": " + std::to_string(kept) + " < " + std::to_string(_acked[i]));
+        }
+        return missing;
+    }
+    long long total() const { return _total; }
+
+private:
+    std::vector<long long> _acked;
+    std::vector<std::thread> _threads;
+    std::atomic<bool> _stop{false};
+    std::atomic<long long> _total{0};
+};
+
+std::string listeningUrl(Program& server) {
+    std::string line = server.firstLine();
+    size_t at = line.find("http://");
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// A change is answered only once it is on disk: killed at any moment, the
+// server loses no acknowledged write (a bounded number of kills).
+TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
+    const std::string dir = makeTempDir("gameserver_kill");
+    const std::string state = dir + "state.json";
+    Writers writers(6);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Program server({"--port", "0", "--state", state, "--quiet"});
+        std::string url = listeningUrl(server);
+        ASSERT_FALSE(url.empty());
+        // The restart read what the last run acknowledged (and wrote it
+        // into the state file).
+        EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
+        writers.start(url);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * round));
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+        writers.join();
+    }
+    Program server({"--port", "0", "--state", state, "--quiet"});
+    ASSERT_FALSE(listeningUrl(server).empty());
+    EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
+    EXPECT_GT(writers.total(), 50);
+    RecordProperty("acknowledgedWrites", std::to_string(writers.total()));
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(state.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((state + ".log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    removeTree(dir);
+}
+
+// Under load, SIGTERM stops the taking of connections, lets the requests in
+// progress finish within about a second, and the program ends with all it
+// acknowledged saved.
+TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatItAcknowledged) {
+    const std::string dir = makeTempDir("gameserver_term");
+    const std::string state = dir + "state.json";
+    Writers writers(32);
+    Program server({"--port", "0", "--state", state, "--quiet"});
+    std::string url = listeningUrl(server);
+    ASSERT_FALSE(url.empty());
+    writers.start(url);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    writers.join();
+    EXPECT_GT(writers.total(), 0);
+    EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
     removeTree(dir);
 }
 

@@ -306,6 +306,8 @@ TEST_F(HttpClientTest, MultiMegabyteBodiesArriveIntact) {
     });
     HttpRequest* request = makeRequest(HttpRequest::Type::POST, "/echo", 0);
     request->setRequestData(big.data(), big.size());
+    // Over the default limit of what a reply may hold: this request allows it.
+    request->setMaxResponseSize(8 * 1024 * 1024);
     ASSERT_TRUE(runOne(request, 0));
     EXPECT_TRUE(seen[0].succeed);
     ASSERT_EQ(seen[0].body.size(), big.size());

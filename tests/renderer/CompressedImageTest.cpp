@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -174,6 +176,71 @@ TEST(CompressedDds, LevelsFollowEachOtherDownToOnePixel) {
     Decoded unknown(ddsFile(4, 4, 1, "ABCD", Bytes(16, 0xFF)));
     ASSERT_TRUE(unknown.ok) << unknown.image.getLastError();
     EXPECT_EQ(pixelAt(unknown.image, 0, 0, 4), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(CompressedLevels, CountsPastTheOnePixelLevelEndThereAndKtxKeepsACountOfZero) {
+    const Bytes red = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    Bytes blocks;
+    for (int i = 0; i < 3; ++i) append(blocks, red); // 4x4, 2x2, 1x1: one block each
+    // ATC: c0 = 0x7C00 is blue, every pixel index 0.
+    const Bytes blue = {0x00, 0x7C, 0x1F, 0x00, 0, 0, 0, 0};
+    const std::vector<Bytes> ktxLevels = {blue, blue, blue};
+    const struct {
+        const char* label;
+        Bytes data;
+        int levels;
+    } cases[] = {
+        {"dds claiming 40", ddsFile(4, 4, 40, "DXT1", blocks), 3},
+        {"dds claiming 2^32 - 1", ddsFile(4, 4, 0xFFFFFFFFu, "DXT1", blocks), 3},
+        {"dds claiming 0", ddsFile(4, 4, 0, "DXT1", blocks), 1},
+        {"dds claiming 2", ddsFile(4, 4, 2, "DXT1", blocks), 2},
+        {"ktx claiming 40",
+         [&] {
+             Bytes k = ktxFile(0x8C92, 4, 4, ktxLevels);
+             putLE32(k, 56, 40);
+             return k;
+         }(),
+         3},
+        {"ktx claiming 2^32 - 1",
+         [&] {
+             Bytes k = ktxFile(0x8C92, 4, 4, ktxLevels);
+             putLE32(k, 56, 0xFFFFFFFFu);
+             return k;
+         }(),
+         3},
+        {"ktx claiming 0, levels present",
+         [&] {
+             Bytes k = ktxFile(0x8C92, 4, 4, ktxLevels);
+             putLE32(k, 56, 0);
+             return k;
+         }(),
+         0},
+        {"ktx claiming 0, nothing after the header", ktxFile(0x8C92, 4, 4, {}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Decoded d(c.data);
+        ASSERT_TRUE(d.ok) << d.image.getLastError();
+        EXPECT_EQ(d.image.getNumberOfMipmaps(), c.levels);
+        if (c.levels == 0) {
+            // Nothing to show: no pixels, which a texture refuses.
+            EXPECT_EQ(d.image.getData(), nullptr);
+            EXPECT_EQ(d.image.getDataLen(), 0);
+            auto* texture = new Texture2D();
+            EXPECT_FALSE(texture->initWithImage(&d.image));
+            texture->release();
+            continue;
+        }
+        // Every level in its place; the 4 x 4 one decoded (smaller levels hold no whole block).
+        const Pixel first =
+            d.image.getFileType() == Image::Format::S3TC ? Pixel{248, 0, 0, 255} : Pixel{0, 0, 248, 255};
+        int w = 4;
+        for (int level = 0; level < c.levels; ++level, w = std::max(1, w / 2)) {
+            const MipmapInfo& m = d.image.getMipmaps()[level];
+            EXPECT_EQ(m.len, w * w * 4) << level;
+            if (w >= 4) EXPECT_EQ(pixelAt(m.address, w, 0, 0, 4), first) << level;
+        }
+    }
 }
 
 TEST(CompressedKtx, AtcColoursModesAndLevelsAfterTheirSizes) {
@@ -404,7 +471,7 @@ TEST(CompressedFailures, HostileHeadersFailWithAReason) {
         {"pkm zero size", pkmFile(0, 0, 0, 0, oneEtc), "pixels"},
         {"dds header cut", Bytes({'D', 'D', 'S', ' ', 0, 0}), "128"},
         {"dds level data missing", ddsFile(8, 8, 1, "DXT1", red), "past the end"},
-        {"dds 40 levels", ddsFile(4, 4, 40, "DXT1", red), "levels"},
+        {"dds 40 levels, the second missing", ddsFile(4, 4, 40, "DXT1", red), "level 1 runs past the end"},
         {"dds 70000 wide", ddsFile(70000, 4, 1, "DXT1", red), "exceed"},
         {"dds level count of a huge image", ddsManyLevels, "exceed"},
         {"ktx key/value past the end",
@@ -415,13 +482,20 @@ TEST(CompressedFailures, HostileHeadersFailWithAReason) {
          }(),
          "past the end"},
         {"ktx level missing", ktxFile(0x8C92, 8, 8, {red}), "past the end"},
-        {"ktx 17 levels",
+        {"ktx 17 levels, the second missing",
          [&] {
              Bytes k = ktxFile(0x8C92, 4, 4, {red});
              putLE32(k, 56, 17);
              return k;
          }(),
-         "levels"},
+         "level 1 runs past the end"},
+        {"ktx level 0 without its size field",
+         [&] {
+             Bytes k = ktxFile(0x8C92, 4, 4, {});
+             putLE32(k, 56, 1);
+             return k;
+         }(),
+         "past the end"},
         {"pvr2 data length beyond the file", pvr2File(2, 2, 0x12, Bytes(16, 0), 64), "holds"},
         {"pvr2 not a power of two", pvr2File(3, 3, 0x12, Bytes(64, 0)), "powers of two"},
         {"pvr2 more than 16 levels", pvr2File(1, 1, 0x12, Bytes(16 * 17, 0)), "levels"},

@@ -130,6 +130,14 @@ TEST_F(BMFontTest, TextFormEdgeCases) {
     ASSERT_NE(twoPages, nullptr);
     EXPECT_EQ(twoPages->getAtlasName(), dir + "b.png");
 
+    // A page name longer than 254 characters keeps its first 254.
+    const std::string longName = std::string(250, 'p') + "abcdefgh.png";
+    BMFontConfiguration* longPage = parseText("page id=0 file=\"" + longName + "\"\n");
+    ASSERT_NE(longPage, nullptr);
+    EXPECT_EQ(longPage->getAtlasName(), dir + longName.substr(0, 254));
+    ASSERT_EQ(longPage->getPageNames().size(), 1u);
+    EXPECT_EQ(longPage->getPageNames().at(0), dir + std::string(250, 'p') + "abcd");
+
     // Empty data, or data starting with a zero byte, gives no configuration.
     EXPECT_EQ(parseText(""), nullptr);
     EXPECT_EQ(parseText(std::string("\0abc\n", 5)), nullptr);

@@ -8,11 +8,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "TextTestSupport.h"
 #include "engine/base/EventCustom.h"
+#include "engine/math/Geometry.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/events/EventDispatcher.h"
@@ -286,6 +291,102 @@ TEST_F(FontAtlasTest, DistanceMapsFrameTheGlyphAndMarkItsInside) {
     EXPECT_LT(map[5 * w + 0], 128);  // left of it
     EXPECT_LT(map[15 * w + 15], 64); // far corner
     delete[] map;
+}
+
+// The distance map by the definition: for each pixel, the exact distance to the nearest pixel
+// centre on the other side of the half-coverage edge, found by looking at every pixel.
+std::vector<unsigned char> distanceMapBySearch(const std::vector<unsigned char>& img, long width, long height) {
+    const long spread = FontFreeType::DistanceMapSpread;
+    const long w = width + 2 * spread, h = height + 2 * spread;
+    std::vector<double> cover(static_cast<size_t>(w * h), 0.0);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x)
+            cover[static_cast<size_t>(y * w + x + spread)] = img[static_cast<size_t>(y * width + x)] / 255.0;
+    std::vector<unsigned char> out(static_cast<size_t>(w * h));
+    for (long i = 0; i < w * h; ++i) {
+        const double c = cover[static_cast<size_t>(i)];
+        double best = 1e6;
+        for (long o = 0; o < w * h; ++o) {
+            if ((cover[static_cast<size_t>(o)] >= 0.5) == (c >= 0.5)) continue;
+            const double dx = static_cast<double>(o % w - i % w), dy = static_cast<double>(o / w - i / w);
+            best = std::min(best, dx * dx + dy * dy);
+        }
+        const double d = best >= 1e6 ? 1e3 : std::sqrt(best);
+        const double inside = c >= 0.5 ? std::max(0.0, d - 0.5 + (c - 0.5)) : 0.0;
+        const double outside = c < 0.5 ? std::max(0.0, d - 0.5 + (0.5 - c)) : 0.0;
+        out[static_cast<size_t>(i)] =
+            static_cast<unsigned char>(std::clamp(128.0 - 16.0 * (outside - inside), 0.0, 255.0));
+    }
+    return out;
+}
+
+// An n x n anti-aliased ring, the kind of coverage a round letter gives.
+std::vector<unsigned char> ringCoverage(int n) {
+    std::vector<unsigned char> cover(static_cast<size_t>(n * n), 0);
+    const double centre = n / 2.0, outer = n * 0.45, inner = n * 0.25;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double r = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            const double a = std::min(std::clamp(outer - r + 0.5, 0.0, 1.0), std::clamp(r - inner + 0.5, 0.0, 1.0));
+            cover[static_cast<size_t>(y * n + x)] = static_cast<unsigned char>(a * 255);
+        }
+    return cover;
+}
+
+TEST_F(FontAtlasTest, DistanceMapsAreTheExactNearestEdgeDistances) {
+    struct Case {
+        const char* what;
+        long width, height;
+        std::vector<unsigned char> cover;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", 5, 4, std::vector<unsigned char>(20, 0)});
+    cases.push_back({"full", 4, 5, std::vector<unsigned char>(20, 255)});
+    cases.push_back({"one pixel", 1, 1, {200}});
+    cases.push_back({"ring", 24, 24, ringCoverage(24)});
+    std::vector<unsigned char> noise(31 * 17);
+    uint32_t seed = 7;
+    for (unsigned char& v : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<unsigned char>(seed >> 24);
+    }
+    cases.push_back({"noise, wider than high", 31, 17, noise});
+    // A real letter of the game's kind: 'g' of DejaVu Sans at 40 pixels.
+    FontFreeType* font = FontFreeType::create(dejaVuSansFile(), 40, GlyphCollection::DYNAMIC, nullptr);
+    ASSERT_NE(font, nullptr);
+    long gw = 0, gh = 0;
+    Rect rect;
+    int advance = 0;
+    const unsigned char* glyph = font->getGlyphBitmap('g', gw, gh, rect, advance);
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_GT(gw * gh, 100);
+    cases.push_back({"letter g", gw, gh, std::vector<unsigned char>(glyph, glyph + gw * gh)});
+    font->release();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> expected = distanceMapBySearch(c.cover, c.width, c.height);
+        unsigned char* map = FontFreeType::makeDistanceMap(c.cover.data(), c.width, c.height);
+        ASSERT_NE(map, nullptr);
+        const std::vector<unsigned char> actual(map, map + expected.size());
+        delete[] map;
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(FontAtlasTest, ALargeLetterGetsItsDistanceMapWithoutStallingAFrame) {
+    // 256 x 256 pixels: a search over every pair takes seconds; a transform linear in the pixel
+    // count takes a few milliseconds even unoptimised. CPU time, so other load does not count.
+    const std::vector<unsigned char> cover = ringCoverage(256);
+    const std::clock_t start = std::clock();
+    unsigned char* map = FontFreeType::makeDistanceMap(cover.data(), 256, 256);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    ASSERT_NE(map, nullptr);
+    const long w = 256 + 2 * FontFreeType::DistanceMapSpread;
+    EXPECT_EQ(map[128 * w + 128 + 3], 0);  // the hole's centre, far outside the ring
+    EXPECT_EQ(map[128 * w + 38 + 3], 255); // the middle of the ring's band, far from either edge
+    delete[] map;
+    EXPECT_LT(seconds, 0.5);
 }
 
 } // namespace

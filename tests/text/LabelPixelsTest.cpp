@@ -323,6 +323,31 @@ TEST_F(LabelPixelsTest, SystemFontLabelsDrawTheirTextSprite) {
     expectInkOnlyInside(shot, boxOf(label, 4), "system font");
 }
 
+TEST_F(LabelPixelsTest, ASystemFontShadowFollowsEveryChangeOfItsColour) {
+    Label* label = Label::createWithSystemFont("Shadow", "Helvetica", 32);
+    ASSERT_NE(label, nullptr);
+    place(label, 30, 30);
+    // Red letters: their edges never mix into blue or green.
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->enableShadow(Color4B(0, 0, 255, 255), Size(4, -4));
+    showNode(label);
+    EXPECT_GT(countColour(screen(), 2, 150, 80), 30); // a strong blue copy beside the letters
+
+    // Only the alpha changes: the copy turns faint.
+    label->enableShadow(Color4B(0, 0, 255, 60), Size(4, -4));
+    frame();
+    const RGBAImage faint = screen();
+    EXPECT_EQ(countColour(faint, 2, 110, 80), 0);
+    EXPECT_GT(countColour(faint, 2, 30, 20), 30);
+
+    // Only the colour changes, alpha kept.
+    label->enableShadow(Color4B(0, 255, 0, 60), Size(4, -4));
+    frame();
+    const RGBAImage green = screen();
+    EXPECT_EQ(countColour(green, 2, 30, 20), 0);
+    EXPECT_GT(countColour(green, 1, 30, 20), 30);
+}
+
 TEST_F(LabelPixelsTest, TheStatisticsDisplayShowsItsThreeLines) {
     Label* label = Label::createWithBMFont(font.textFnt, "x");
     place(label, 300, 300);

@@ -160,8 +160,12 @@ TEST_F(TextureFromStringTest, ATextureOfTheRenderedText) {
     aligned->release();
     Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
 
+    // No text, or an empty one, makes no texture.
     auto* none = new Texture2D();
     EXPECT_FALSE(none->initWithString(nullptr, def));
+    EXPECT_FALSE(none->initWithString("", def));
+    EXPECT_FALSE(none->initWithString("", "Arial", 12, Size(64, 32), TextHAlignment::LEFT, TextVAlignment::TOP));
+    EXPECT_EQ(none->getName(), 0u);
     none->release();
 }
 

@@ -29,8 +29,22 @@ protected:
         slider->setAnchorPoint(Vec2::ZERO);
         slider->setPosition(Vec2(100, 100)); // the bar spans 100..300 x 100..120
         slider->addEventListener([this](Ref*, Slider::EventType e) {
-            static const char* names[] = {"changed", "pressed", "released", "canceled"};
-            events.push_back(std::string(names[static_cast<int>(e)]) + " " + std::to_string(slider->getPercent()));
+            const char* name = "?";
+            switch (e) {
+            case Slider::EventType::PERCENT_CHANGED:
+                name = "changed";
+                break;
+            case Slider::EventType::BALL_PRESSED:
+                name = "pressed";
+                break;
+            case Slider::EventType::BALL_RELEASED:
+                name = "released";
+                break;
+            case Slider::EventType::BALL_CANCELED:
+                name = "canceled";
+                break;
+            }
+            events.push_back(std::string(name) + " " + std::to_string(slider->getPercent()));
         });
         slider->addGenericEventListener([this](Ref*, int e) { generic.push_back(e); });
         scene->addChild(slider);
@@ -49,7 +63,7 @@ TEST_F(SliderTest, PercentIsClampedAndMovesTheBall) {
     for (const Case& c : cases) {
         slider->setPercent(c.set);
         EXPECT_EQ(slider->getPercent(), c.stored) << c.set;
-        EXPECT_FLOAT_EQ(slider->getSlidBallRenderer()->getPosition().x, 2.f * c.stored) << c.set;
+        EXPECT_FLOAT_EQ(slider->getBallRenderer()->getPosition().x, 2.f * c.stored) << c.set;
     }
     slider->setPercent(50);
     frame();
@@ -67,12 +81,12 @@ TEST_F(SliderTest, OnlyTheBallStartsADragAndTheValueFollowsTheFinger) {
     frame();
     touchBegin(160.f, 110); // on the ball: 30 % along
     EXPECT_TRUE(slider->getPercent() == 30 || slider->getPercent() == 29);
-    EXPECT_FLOAT_EQ(slider->getSlidBallNormalRenderer()->getScaleX(), 1.1f); // no pressed image: zoom
-    touchMove(400, 300);                                                     // past the right end, off the line
+    EXPECT_FLOAT_EQ(slider->getBallNormalRenderer()->getScaleX(), 1.1f); // no pressed image: zoom
+    touchMove(400, 300);                                                 // past the right end, off the line
     EXPECT_EQ(slider->getPercent(), 100);
     touchMove(10, 110); // past the left end
     EXPECT_EQ(slider->getPercent(), 0);
-    EXPECT_FLOAT_EQ(slider->getSlidBallNormalRenderer()->getScaleX(), 1.1f); // dragging never changes the look
+    EXPECT_FLOAT_EQ(slider->getBallNormalRenderer()->getScaleX(), 1.1f); // dragging never changes the look
     touchEnd(10, 110);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_TRUE(events[0] == "pressed 30" || events[0] == "pressed 29") << events[0];
@@ -80,7 +94,7 @@ TEST_F(SliderTest, OnlyTheBallStartsADragAndTheValueFollowsTheFinger) {
     EXPECT_EQ(events[2], "changed 0");
     EXPECT_EQ(events[3], "released 0");
     EXPECT_EQ(generic, (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(slider->getSlidBallNormalRenderer()->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(slider->getBallNormalRenderer()->getScaleX(), 1.f);
 
     events.clear();
     touchBegin(100, 110);
@@ -88,9 +102,34 @@ TEST_F(SliderTest, OnlyTheBallStartsADragAndTheValueFollowsTheFinger) {
     EXPECT_EQ(events, (std::vector<std::string>{"pressed 0", "canceled 0"}));
 }
 
+TEST_F(SliderTest, GameCodeReachesItThroughItsPublicNames) {
+    // The event numbers game code stores and compares.
+    EXPECT_EQ(static_cast<int>(Slider::EventType::PERCENT_CHANGED), 0);
+    EXPECT_EQ(static_cast<int>(Slider::EventType::BALL_PRESSED), 1);
+    EXPECT_EQ(static_cast<int>(Slider::EventType::BALL_RELEASED), 2);
+    EXPECT_EQ(static_cast<int>(Slider::EventType::BALL_CANCELED), 3);
+
+    // A new ball image replaces the normal ball and leaves the slider's size alone.
+    slider->loadBallTextureNormal(makeImage("red-ball.png", 10, 10, {255, 0, 0, 255}));
+    slider->setPercent(50);
+    frame();
+    EXPECT_EQ(slider->getBallNormalRenderer()->getContentSize(), Size(10, 10));
+    EXPECT_EQ(slider->getContentSize(), Size(200, 20));
+    EXPECT_TRUE(near(pixel(200, 110), {255, 0, 0, 255}));
+    slider->loadBallTextureNormal(""); // an empty name changes nothing
+    EXPECT_EQ(slider->getBallNormalRenderer()->getContentSize(), Size(10, 10));
+
+    // The value at a point along the bar, as the touch handling uses it: the point the touch
+    // landed on decides, 25 % along the bar gives 25 (with or without rounding down).
+    touchBegin(200, 110);
+    EXPECT_NEAR(slider->getPercentAtPoint(Vec2(150, 110)), 25.f, 0.5f);
+    EXPECT_NEAR(slider->getPercentAtPoint(Vec2(300, 110)), 100.f, 0.5f);
+    touchEnd(200, 110);
+}
+
 TEST_F(SliderTest, ADisabledSliderGreysItsBall) {
     slider->setEnabled(false);
-    EXPECT_EQ(slider->getSlidBallNormalRenderer()->getGLProgramState(),
+    EXPECT_EQ(slider->getBallNormalRenderer()->getGLProgramState(),
               GLProgramState::getOrCreateWithGLProgramName("ShaderUIGrayScale"));
     touchBegin(100, 110);
     touchEnd(100, 110);
@@ -189,6 +228,26 @@ TEST_F(CheckBoxTest, DisabledLooks) {
     touchBegin(200, 200);
     touchEnd(200, 200);
     EXPECT_TRUE(varied->isSelected());
+}
+
+TEST_F(CheckBoxTest, TheBackgroundLoadersGameCodeCalls) {
+    CheckBox* c = make(false);
+    // The box decides the natural size; the pressed and disabled boxes replace it in their looks.
+    c->loadTextureBackground(makeImage("wide.png", 60, 40, {0, 255, 255, 255}));
+    EXPECT_EQ(c->getContentSize(), Size(60, 40));
+    c->loadTextureBackgroundSelected(makeImage("pressed2.png", 60, 40, {0, 255, 0, 255}));
+    c->loadTextureBackgroundDisabled(makeImage("disabled2.png", 60, 40, {60, 60, 60, 255}));
+    c->loadTextureFrontCrossDisabled(makeImage("crossoff2.png", 20, 20, {90, 90, 90, 255}));
+    frame();
+    EXPECT_TRUE(near(pixel(175, 185), {0, 255, 255, 255}));
+    touchBegin(200, 200);
+    EXPECT_TRUE(c->getRendererBackgroundSelected()->isVisible());
+    EXPECT_FALSE(c->getRendererBackground()->isVisible());
+    touchEnd(200, 200);
+    c->setEnabled(false);
+    EXPECT_TRUE(c->getRendererBackgroundDisabled()->isVisible());
+    frame();
+    EXPECT_TRUE(near(pixel(175, 185), {60, 60, 60, 255}));
 }
 
 TEST_F(CheckBoxTest, ACloneKeepsStateAndCallbacks) {

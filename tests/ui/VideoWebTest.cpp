@@ -6,6 +6,8 @@
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/files/Data.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/VideoPlayer.h"
 #include "engine/ui/WebView.h"
@@ -86,6 +88,29 @@ TEST_F(VideoWebTest, EveryWebLoadFailsLaterWithItsUrl) {
     web->removeFromParent();
     frame(0.016f);
     EXPECT_EQ(failed, (std::vector<std::string>{"/x/"}));
+}
+
+TEST_F(VideoWebTest, ARelativeBaseUrlLiesInTheAbsoluteResourceFolder) {
+    // Search paths as the game sets them: relative to the resource folder.
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->setSearchPaths({"resources-hd", "values"});
+    const std::string root = FileUtilsLinux::getResourceRoot();
+    ASSERT_FALSE(root.empty());
+    ASSERT_EQ(root.front(), '/');
+    ASSERT_EQ(root.back(), '/');
+
+    WebView* web = WebView::create();
+    ASSERT_NE(web, nullptr);
+    std::vector<std::string> failed;
+    web->setOnDidFailLoading([&](WebView*, const std::string& url) { failed.push_back(url); });
+    scene->addChild(web);
+    web->loadHTMLString("<p>hi</p>", "help/my pages");
+    web->loadHTMLString("<p>hi</p>");
+    web->loadData(Data(), "text/html", "utf-8", "help");
+    frame(0.016f);
+    files->setSearchPaths(searchPaths);
+    EXPECT_EQ(failed, (std::vector<std::string>{root + "help/my%20pages/", root, root + "help/"}));
 }
 
 TEST_F(VideoWebTest, ScriptSchemeNavigationsGoToTheScriptCallbackAndStay) {

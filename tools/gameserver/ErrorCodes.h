@@ -1,8 +1,10 @@
 #pragma once
 // Error codes of the local game server. A game request that fails is answered
 // with HTTP 200 and {"error":{"code":"N"}} (N as decimal text); the leaderboard
-// answers a refused submission with a 4xx status and the same object. The
-// texts the game shows for them are in neterror-codes.json beside this file.
+// answers a refused submission with a 4xx status and the same object.
+// neterror-codes.json beside this file lists the paths each code is answered
+// on; the texts the game shows for them live in one place only, the game's
+// own table (assets/data/neterror.json).
 
 namespace gameserver {
 

@@ -2,6 +2,7 @@
 
 #include "tools/gameserver/ErrorCodes.h"
 #include "tools/gameserver/Rules.h"
+#include "tools/localhttp/EventServer.h"
 #include "tools/localhttp/LocalHttpServer.h"
 
 #include <nlohmann/json.hpp>
@@ -10,11 +11,16 @@
 #include <openssl/rand.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +46,7 @@ constexpr long long kChinaOffset = 8 * 3600; // the server clock runs at UTC+8
 constexpr size_t kSessionsPerUser = 8;       // older sessions of a user end
 constexpr size_t kMaxBody = 32u << 20;       // a profile is the largest body
 constexpr size_t kMaxIdLength = 128;
+constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
 
 struct ApiError {
@@ -160,34 +167,108 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Writes the text beside the file, flushes it to disk and renames it over
-// the file, so that a crash leaves either the old or the new state.
-bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
-        return false;
-    }
+// Writes all of the text to fd; false on any failure.
+bool writeAll(int fd, const std::string& text) {
     size_t off = 0;
     while (off < text.size()) {
         ssize_t n = ::write(fd, text.data() + off, text.size() - off);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) return false;
         off += static_cast<size_t>(n);
     }
-    bool ok = off == text.size() && ::fsync(fd) == 0;
+    return true;
+}
+
+void syncFolderOf(const std::string& path) {
+    std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Writes the text beside the file, flushes it to disk and renames it over
+// the file, so that a crash leaves either the old or the new state. The
+// temporary gets a fresh name, is created exclusively (never an existing
+// file, never through a link someone left there) and is readable by its
+// owner only, as the state then is.
+bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
+    std::string temp = path + ".tmp.XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
-    std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    syncFolderOf(path);
+    return true;
+}
+
+// True when no array or object in the text is nested deeper than the limit.
+// Looked at before parsing: a parser that builds the objects first would
+// recurse once per level.
+bool nestingWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) without control characters.
+bool isCleanUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        size_t n;
+        unsigned cp;
+        if (c >= 0xc2 && c <= 0xdf) {
+            n = 1;
+            cp = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            n = 2;
+            cp = c & 0x0f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+            return false;
+        i += n + 1;
     }
     return true;
 }
@@ -212,7 +293,8 @@ bool checkState(const json& state, std::string& where) {
         if (!user.is_object() || !text(user, "accessToken") || !text(user, "deviceId") || !text(user, "bindId") ||
             !text(user, "bindPassword") || !text(user, "profileUdid") || !text(user, "lastUlTs") ||
             !texts(user, "sessions") || !user.contains("profile") ||
-            !(user["profile"].is_string() || user["profile"].is_null()) || !user.contains("account"))
+            !(user["profile"].is_string() || user["profile"].is_null()) || !user.contains("account") ||
+            (user.contains("lastSeen") && !user["lastSeen"].is_number_integer()))
             return false;
         const json& a = user["account"];
         if (a.is_null()) continue;
@@ -281,12 +363,58 @@ struct GameServer::Impl {
     ServerOptions options;
     Rules rules;
     std::atomic<long long> offset{0};
-    localhttp::LocalHttpServer http{localhttp::LocalHttpServer::kUnlimited};
+    std::unique_ptr<localhttp::EventServer> http;
     bool running = false;
 
     std::mutex mutex; // guards everything below
-    json state;
+    // The state. A user's record is kept without its profile, which can be
+    // large and is shared with the replies that carry it.
+    std::map<std::string, json> users;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
+    std::unordered_map<std::string, std::string> sessions; // token -> user id
+    std::unordered_map<std::string, std::string> byAccessToken, byBindId;
+    std::map<std::string, long long> board; // player -> best score
+    long long lastSweep = std::numeric_limits<long long>::min();
     bool dirty = false;
+
+    // What a change replaced, so that it can be taken back when it cannot be
+    // written to disk (or the request fails half-way).
+    struct UserUndo {
+        std::string id;
+        bool existed = false;
+        json record;
+        bool profileTouched = false;
+        std::shared_ptr<const std::string> profile;
+    };
+    struct BoardUndo {
+        std::string player;
+        bool existed = false;
+        long long score = 0;
+    };
+    // A change waits in `pending` for the log writer; its request is answered
+    // once `done` says it is on disk (or failed).
+    struct Commit {
+        bool done = false;
+        bool ok = false;
+    };
+    struct Change {
+        unsigned long long seq = 0;
+        std::string text; // one line of the log
+        std::shared_ptr<Commit> commit;
+        std::vector<UserUndo> users;
+        std::vector<BoardUndo> board;
+    };
+    std::deque<Change> pending;
+    std::condition_variable committed;   // a commit is done
+    std::condition_variable changeReady; // the log writer has work
+    std::thread logWriter;
+    bool logWriterStop = false;
+    int logFd = -1;
+    unsigned long long seq = 0;        // of the last change made
+    unsigned long long durableSeq = 0; // every change up to here is on disk
+    size_t logSize = 0;
+    size_t snapshotSize = 0;
+    bool logBroken = false; // a failed append may have left part of a line
 
     // One game request being handled.
     struct Call {
@@ -296,18 +424,23 @@ struct GameServer::Impl {
         std::string userId;
         json* user = nullptr;
         json* account = nullptr;
+        std::vector<UserUndo> undo; // users this request may change, as they were
     };
     using Handler = json (Impl::*)(Call&);
     struct Route {
         const char* path;
         bool needsSession;
         bool needsAccount;
+        bool writes;
         Handler handler;
     };
     static const Route kRoutes[];
 
     // The HTTP threads use everything below: they end before it goes.
-    ~Impl() { http.stop(); }
+    ~Impl() {
+        if (http) http->stop();
+        stopLogWriter();
+    }
 
     long long now() const { return static_cast<long long>(std::time(nullptr)) + offset.load(); }
     std::string nowText() const { return chinaTime(now(), "%Y%m%d%H%M%S"); }
@@ -318,62 +451,427 @@ struct GameServer::Impl {
     }
 
     // ---- state ----------------------------------------------------------
+    //
+    // On disk: a snapshot (the state file, replaced atomically) and beside it
+    // a log ("<state>.log") with one line per change, appended and flushed
+    // in batches by one writer thread. A request that changes something is
+    // answered only after its line is on disk. Each line names its sequence
+    // number; the snapshot names the last one it holds, so lines it holds
+    // already are skipped when the log is read again. Now and then, and at a
+    // clean stop, the snapshot is rewritten and the log emptied.
 
-    bool loadState(std::string& error) {
-        state = emptyState();
-        if (options.stateFile.empty()) return true;
-        std::string text;
-        if (!readFile(options.stateFile, text)) {
-            if (::access(options.stateFile.c_str(), F_OK) != 0) return true; // a first start
-            error = "cannot read the state file " + options.stateFile;
-            return false;
+    std::string logPath() const { return options.stateFile + ".log"; }
+
+    // The user's record as the state file holds it (with "profile").
+    std::string userText(const std::string& id, const json& record) const {
+        std::string text = dumpJson(record);
+        auto p = profiles.find(id);
+        std::string member = "\"profile\":" + (p != profiles.end() && p->second ? dumpJson(json(*p->second)) : "null");
+        text.insert(text.size() - 1, (record.empty() ? "" : ",") + member);
+        return text;
+    }
+
+    std::string snapshotText() const {
+        std::string text = "{\"format\":1,\"seq\":" + std::to_string(seq) + ",\"users\":{";
+        bool first = true;
+        for (const auto& u : users) {
+            if (!first) text += ",";
+            first = false;
+            text += dumpJson(json(u.first)) + ":" + userText(u.first, u.second);
         }
-        json loaded = json::parse(text, nullptr, false);
-        std::string where;
-        if (loaded.is_discarded() || !checkState(loaded, where)) {
-            // Never start over a state that cannot be read: it would be lost
-            // with the next change.
-            error = "the state file " + options.stateFile + " is not a game server state" +
-                    (where.empty() ? std::string() : " (" + where + ")");
-            return false;
+        text += "},\"sessions\":" + dumpJson(json(sessions)) + ",\"leaderboard\":" + dumpJson(json(board)) + "}";
+        return text;
+    }
+
+    // Applies one log line to the state read so far (users with profiles).
+    static bool applyLogLine(json& state, const json& line, std::string& where) {
+        if (line.contains("u")) {
+            if (!line["u"].is_object()) return false;
+            for (auto it = line["u"].begin(); it != line["u"].end(); ++it) {
+                json& users = state["users"];
+                if (it.value().is_null()) {
+                    users.erase(it.key());
+                    continue;
+                }
+                json record = it.value();
+                if (!record.is_object()) return false;
+                record["profile"] = users.contains(it.key()) ? users[it.key()].value("profile", json()) : json();
+                users[it.key()] = std::move(record);
+            }
         }
-        state = std::move(loaded);
+        if (line.contains("p")) {
+            if (!line["p"].is_object()) return false;
+            for (auto it = line["p"].begin(); it != line["p"].end(); ++it)
+                if (state["users"].contains(it.key())) state["users"][it.key()]["profile"] = it.value();
+        }
+        if (line.contains("l")) {
+            if (!line["l"].is_object()) return false;
+            for (auto it = line["l"].begin(); it != line["l"].end(); ++it) state["leaderboard"][it.key()] = it.value();
+        }
+        where.clear();
         return true;
     }
 
-    bool saveState(std::string& error) {
+    bool loadState(std::string& error) {
+        users.clear();
+        profiles.clear();
+        sessions.clear();
+        byAccessToken.clear();
+        byBindId.clear();
+        board.clear();
+        seq = durableSeq = 0;
         if (options.stateFile.empty()) return true;
-        return writeAtomically(options.stateFile, dumpJson(state), error);
+        json loaded = emptyState();
+        std::string text;
+        bool haveSnapshot = readFile(options.stateFile, text);
+        if (!haveSnapshot && ::access(options.stateFile.c_str(), F_OK) == 0) {
+            error = "cannot read the state file " + options.stateFile;
+            return false;
+        }
+        std::string where;
+        if (haveSnapshot) {
+            loaded = json::parse(text, nullptr, false);
+            if (loaded.is_discarded() || !checkState(loaded, where) ||
+                (loaded.contains("seq") && !loaded["seq"].is_number_unsigned())) {
+                // Never start over a state that cannot be read: it would be
+                // lost with the next change.
+                error = "the state file " + options.stateFile + " is not a game server state" +
+                        (where.empty() ? std::string() : " (" + where + ")");
+                return false;
+            }
+            seq = loaded.value("seq", 0ULL);
+        }
+        std::string logText;
+        size_t replayed = 0;
+        if (readFile(logPath(), logText)) {
+            size_t pos = 0, lineNo = 0;
+            while (pos < logText.size()) {
+                size_t end = logText.find('\n', pos);
+                ++lineNo;
+                if (end == std::string::npos) break; // a line the writer never finished: never acknowledged
+                json line = json::parse(logText.substr(pos, end - pos), nullptr, false);
+                pos = end + 1;
+                if (line.is_discarded() || !line.is_object() || !line.contains("n") ||
+                    !line["n"].is_number_unsigned() ||
+                    !applyLogLine(loaded, line["n"].get<unsigned long long>() > seq ? line : json::object(), where)) {
+                    error = "the state log " + logPath() + " is damaged at line " + std::to_string(lineNo);
+                    return false;
+                }
+                seq = std::max(seq, line["n"].get<unsigned long long>());
+                ++replayed;
+            }
+            // The sessions follow the users' lists after a replay.
+            json fresh = json::object();
+            for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u)
+                if (u.value().is_object() && u.value().contains("sessions") && u.value()["sessions"].is_array())
+                    for (const auto& t : u.value()["sessions"])
+                        if (t.is_string()) fresh[t.get<std::string>()] = u.key();
+            loaded["sessions"] = fresh;
+            if (!checkState(loaded, where)) {
+                error = "the state log " + logPath() + " leaves no game server state (" + where + ")";
+                return false;
+            }
+        }
+        durableSeq = seq;
+        const long long seen = now();
+        for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u) {
+            json record = std::move(u.value());
+            if (record["profile"].is_string())
+                profiles[u.key()] = std::make_shared<const std::string>(record["profile"].get<std::string>());
+            record.erase("profile");
+            // Users of a state from before the server counted their visits
+            // start counting now.
+            if (!record.contains("lastSeen")) record["lastSeen"] = seen;
+            users[u.key()] = std::move(record);
+            reindex(u.key(), nullptr, &users[u.key()]);
+        }
+        for (auto t = loaded["sessions"].begin(); t != loaded["sessions"].end(); ++t)
+            sessions[t.key()] = t.value().get<std::string>();
+        for (auto p = loaded["leaderboard"].begin(); p != loaded["leaderboard"].end(); ++p)
+            board[p.key()] = p.value().get<long long>();
+        // Start from a snapshot of all of it and an empty log.
+        if (!haveSnapshot || replayed > 0 || !loaded.contains("seq")) {
+            if (!writeSnapshot(error)) return false;
+        }
+        return openLog(error);
+    }
+
+    bool openLog(std::string& error) {
+        if (logFd >= 0) ::close(logFd);
+        // Never through a link left in its place, and readable by the owner only.
+        logFd = ::open(logPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (logFd < 0 || ::fchmod(logFd, 0600) != 0) {
+            error = "cannot open the state log " + logPath() + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        logSize = ::fstat(logFd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+        logBroken = false;
+        return true;
+    }
+
+    // Rewrites the snapshot with everything in memory, then empties the log.
+    // The mutex is held (or no other thread runs yet).
+    bool writeSnapshot(std::string& error) {
+        std::string text = snapshotText();
+        if (!writeAtomically(options.stateFile, text, error)) return false;
+        snapshotSize = text.size();
+        durableSeq = seq;
+        if (logFd >= 0) {
+            if (::ftruncate(logFd, 0) == 0) {
+                ::fsync(logFd);
+                logSize = 0;
+                logBroken = false;
+            }
+        } else if (::access(logPath().c_str(), F_OK) == 0) {
+            int fd = ::open(logPath().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
+        return true;
+    }
+
+    // Keys of a user's record that the lookups use.
+    void reindex(const std::string& id, const json* before, const json* after) {
+        auto drop = [&](std::unordered_map<std::string, std::string>& index, const json& record, const char* key) {
+            auto v = record.find(key);
+            if (v == record.end() || !v->is_string()) return;
+            auto it = index.find(v->get<std::string>());
+            if (it != index.end() && it->second == id) index.erase(it);
+        };
+        auto add = [&](std::unordered_map<std::string, std::string>& index, const json& record, const char* key) {
+            auto v = record.find(key);
+            if (v != record.end() && v->is_string() && !v->get_ref<const std::string&>().empty())
+                index[v->get<std::string>()] = id;
+        };
+        if (before) {
+            drop(byAccessToken, *before, "accessToken");
+            drop(byBindId, *before, "bindId");
+            if (before->contains("sessions"))
+                for (const auto& t : (*before)["sessions"]) {
+                    auto it = sessions.find(t.get<std::string>());
+                    if (it != sessions.end() && it->second == id) sessions.erase(it);
+                }
+        }
+        if (after) {
+            add(byAccessToken, *after, "accessToken");
+            add(byBindId, *after, "bindId");
+            if (after->contains("sessions"))
+                for (const auto& t : (*after)["sessions"]) sessions[t.get<std::string>()] = id;
+        }
+    }
+
+    // Notes the user as it is before this request changes it.
+    void touch(Call& call, const std::string& id) {
+        for (const auto& u : call.undo)
+            if (u.id == id) return;
+        UserUndo u;
+        u.id = id;
+        auto it = users.find(id);
+        u.existed = it != users.end();
+        if (u.existed) u.record = it->second;
+        call.undo.push_back(std::move(u));
+    }
+
+    void touchProfile(Call& call, const std::string& id) {
+        touch(call, id);
+        for (auto& u : call.undo)
+            if (u.id == id && !u.profileTouched) {
+                u.profileTouched = true;
+                auto p = profiles.find(id);
+                if (p != profiles.end()) u.profile = p->second;
+            }
+    }
+
+    void undoUsers(std::vector<UserUndo>& list) {
+        for (auto u = list.rbegin(); u != list.rend(); ++u) {
+            auto it = users.find(u->id);
+            reindex(u->id, it != users.end() ? &it->second : nullptr, u->existed ? &u->record : nullptr);
+            if (u->existed)
+                users[u->id] = u->record;
+            else if (it != users.end())
+                users.erase(it);
+            if (u->profileTouched) {
+                if (u->profile)
+                    profiles[u->id] = u->profile;
+                else
+                    profiles.erase(u->id);
+            }
+        }
+    }
+
+    void undo(Change& change) {
+        undoUsers(change.users);
+        for (auto b = change.board.rbegin(); b != change.board.rend(); ++b) {
+            if (b->existed)
+                board[b->player] = b->score;
+            else
+                board.erase(b->player);
+        }
+    }
+
+    // Queues a change for the log (the mutex is held). Null when the state
+    // lives in memory only.
+    std::shared_ptr<Commit> record(std::string members, std::vector<UserUndo> users,
+                                   std::vector<BoardUndo> board = {}) {
+        ++seq;
+        if (options.stateFile.empty()) return nullptr;
+        Change change;
+        change.seq = seq;
+        change.text = "{\"n\":" + std::to_string(seq) + members + "}\n";
+        change.commit = std::make_shared<Commit>();
+        change.users = std::move(users);
+        change.board = std::move(board);
+        auto commit = change.commit;
+        pending.push_back(std::move(change));
+        changeReady.notify_one();
+        return commit;
+    }
+
+    // The log line's members for the users a request changed.
+    std::string userMembers(const std::vector<UserUndo>& list) const {
+        std::string u, p;
+        for (const auto& entry : list) {
+            auto it = users.find(entry.id);
+            const std::string key = dumpJson(json(entry.id));
+            u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
+            if (entry.profileTouched) {
+                auto prof = profiles.find(entry.id);
+                p += (p.empty() ? "" : ",") + key + ":" +
+                     (prof != profiles.end() && prof->second ? dumpJson(json(*prof->second)) : "null");
+            }
+        }
+        std::string out = ",\"u\":{" + u + "}";
+        if (!p.empty()) out += ",\"p\":{" + p + "}";
+        return out;
+    }
+
+    // Waits until the change is on disk; false when it could not be written.
+    bool waitFor(const std::shared_ptr<Commit>& commit) {
+        if (!commit) return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        committed.wait(lock, [&] { return commit->done; });
+        return commit->ok;
+    }
+
+    // The log writer: takes every change queued meanwhile, appends them with
+    // one write and one flush, then answers them all (group commit).
+    void writeLog() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changeReady.wait(lock, [&] { return logWriterStop || !pending.empty(); });
+            if (pending.empty()) return;
+            std::deque<Change> batch;
+            batch.swap(pending);
+            const size_t goodSize = logSize;
+            const bool repair = logBroken;
+            lock.unlock();
+            std::string text;
+            for (const auto& c : batch) text += c.text;
+            // A failed append may have left part of a line: cut it off first.
+            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeAll(logFd, text) &&
+                      ::fdatasync(logFd) == 0;
+            const int why = errno;
+            lock.lock();
+            if (ok) {
+                logBroken = false;
+                logSize = goodSize + text.size();
+                durableSeq = batch.back().seq;
+                for (auto& c : batch) c.commit->ok = c.commit->done = true;
+            } else {
+                // Nothing of it counts: take back these changes and the ones
+                // made on top of them since, newest first, and fail them all.
+                log(std::string("cannot write the state log ") + logPath() + ": " + std::strerror(why));
+                logBroken = true;
+                std::deque<Change> later;
+                later.swap(pending);
+                for (auto c = later.rbegin(); c != later.rend(); ++c) undo(*c);
+                for (auto c = batch.rbegin(); c != batch.rend(); ++c) undo(*c);
+                for (auto& c : later) c.commit->done = true;
+                for (auto& c : batch) c.commit->done = true;
+            }
+            committed.notify_all();
+            // Rewrite the snapshot once the log outgrows it.
+            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) {
+                std::string error;
+                if (writeSnapshot(error)) {
+                    for (auto& c : pending) c.commit->ok = c.commit->done = true;
+                    pending.clear();
+                    committed.notify_all();
+                } else {
+                    log(error);
+                }
+            }
+        }
+    }
+
+    void startLogWriter() {
+        if (options.stateFile.empty()) return;
+        logWriterStop = false;
+        logWriter = std::thread([this] { writeLog(); });
+    }
+
+    // Writes what is queued, then a last snapshot.
+    void stopLogWriter() {
+        if (!logWriter.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            logWriterStop = true;
+        }
+        changeReady.notify_all();
+        logWriter.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string error;
+        if (!writeSnapshot(error)) log(error);
+        if (logFd >= 0) ::close(logFd);
+        logFd = -1;
     }
 
     // ---- accounts ---------------------------------------------------------
 
-    json& users() { return state["users"]; }
-    json& sessions() { return state["sessions"]; }
-
-    std::string newSession(const std::string& userId) {
+    std::string newSession(Call& call, const std::string& userId) {
+        touch(call, userId);
         std::string token = randomHex(32);
-        json& user = users()[userId];
+        json& user = users[userId];
         json& list = user["sessions"];
         if (!list.is_array()) list = json::array();
         list.push_back(token);
-        while (list.size() > kSessionsPerUser) {
-            sessions().erase(list.front().get<std::string>());
-            list.erase(list.begin());
-        }
-        sessions()[token] = userId;
+        while (list.size() > kSessionsPerUser) list.erase(list.begin());
         dirty = true;
         return token;
     }
 
-    std::string findUser(const char* key, const std::string& value) {
+    std::string findUser(const std::unordered_map<std::string, std::string>& index, const std::string& value) const {
         if (value.empty()) return std::string();
-        for (auto it = users().begin(); it != users().end(); ++it) {
-            const json& u = it.value();
-            auto f = u.find(key);
-            if (f != u.end() && f->is_string() && f->get_ref<const std::string&>() == value) return it.key();
+        auto it = index.find(value);
+        return it == index.end() ? std::string() : it->second;
+    }
+
+    // Users who never bound an address and have not come back for the time
+    // the rules give leave, with what they had.
+    void expireUsers(Call& call) {
+        const long long t = now();
+        if (rules.expireUnboundDays <= 0 ||
+            (lastSweep != std::numeric_limits<long long>::min() && t - lastSweep < 3600))
+            return;
+        lastSweep = t;
+        const long long limit = t - static_cast<long long>(rules.expireUnboundDays) * 86400;
+        std::vector<std::string> gone;
+        for (const auto& u : users)
+            if (u.first != call.userId && u.second.value("bindId", "").empty() && u.second.value("lastSeen", t) < limit)
+                gone.push_back(u.first);
+        for (const auto& id : gone) {
+            touchProfile(call, id);
+            users.erase(id);
+            profiles.erase(id);
         }
-        return std::string();
+        if (!gone.empty()) {
+            dirty = true;
+            log("expired " + std::to_string(gone.size()) + " user(s) never bound and not seen for " +
+                std::to_string(rules.expireUnboundDays) + " days");
+        }
     }
 
     static json emptyPieces() {
@@ -443,27 +941,37 @@ struct GameServer::Impl {
         auto access = body.find("accessToken");
         std::string accessToken;
         if (access != body.end() && !access->is_null()) {
-            if (!access->is_string()) fail(kBadRequest);
+            if (!access->is_string() || access->get_ref<const std::string&>().size() > kMaxIdLength) fail(kBadRequest);
             accessToken = access->get<std::string>();
         }
         auto userData = body.find("userData");
         if (userData != body.end() && !userData->is_null() && !userData->is_object()) fail(kBadRequest);
-        std::string userId = findUser("accessToken", accessToken);
+        std::string deviceId;
+        if (userData != body.end() && userData->is_object()) {
+            auto device = userData->find("deviceId");
+            if (device != userData->end() && !device->is_null()) {
+                if (!device->is_string() || device->get_ref<const std::string&>().size() > kMaxIdLength)
+                    fail(kBadRequest);
+                deviceId = device->get<std::string>();
+            }
+        }
+        std::string userId = findUser(byAccessToken, accessToken);
+        call.userId = userId;
+        expireUsers(call);
         if (userId.empty()) {
             // An unknown access token (a new device, or a wiped server)
             // gets a new anonymous account.
             do userId = randomHex(8);
-            while (users().contains(userId));
-            json user = {{"accessToken", randomHex(32)}, {"deviceId", ""},    {"bindId", ""},   {"bindPassword", ""},
-                         {"profile", nullptr},           {"profileUdid", ""}, {"lastUlTs", ""}, {"account", nullptr},
-                         {"sessions", json::array()}};
-            if (userData != body.end() && userData->is_object() && userData->contains("deviceId") &&
-                (*userData)["deviceId"].is_string())
-                user["deviceId"] = (*userData)["deviceId"];
-            users()[userId] = user;
+            while (users.count(userId));
+            touch(call, userId);
+            users[userId] = {{"accessToken", randomHex(32)}, {"deviceId", deviceId},     {"bindId", ""},
+                             {"bindPassword", ""},           {"profileUdid", ""},        {"lastUlTs", ""},
+                             {"account", nullptr},           {"sessions", json::array()}};
         }
-        std::string token = newSession(userId);
-        return json{{"user", userId}, {"sessionToken", token}, {"accessToken", users()[userId]["accessToken"]}};
+        std::string token = newSession(call, userId);
+        json& user = users[userId];
+        user["lastSeen"] = now();
+        return json{{"user", userId}, {"sessionToken", token}, {"accessToken", user["accessToken"]}};
     }
 
     json doBind(Call& call) {
@@ -475,9 +983,9 @@ struct GameServer::Impl {
         // it exactly as sent and refuse anything else.
         if (bindId.empty() || !isUpperHexDigest(password)) fail(kBadRequest);
         json& me = *call.user;
-        std::string owner = findUser("bindId", bindId);
+        std::string owner = findUser(byBindId, bindId);
         if (!owner.empty()) {
-            json& o = users()[owner];
+            json& o = users[owner];
             if (!equalSecret(o["bindPassword"].get<std::string>(), password)) fail(kWrongDigest);
             if (owner == call.userId)
                 return json{{"userId", owner},
@@ -486,8 +994,8 @@ struct GameServer::Impl {
                             {"lastUploadTs", o["lastUlTs"]}};
             if (userId == owner) {
                 // The player confirmed the move to the account that owns the address.
-                std::string token = newSession(owner);
-                json& moved = users()[owner];
+                std::string token = newSession(call, owner);
+                json& moved = users[owner];
                 return json{{"userId", owner},
                             {"newSession", token},
                             {"newAccess", moved["accessToken"]},
@@ -510,7 +1018,8 @@ struct GameServer::Impl {
         const std::string& profile = textMember(call.body, "profile", 0);
         if (profile.empty()) fail(kBadRequest);
         json& me = *call.user;
-        me["profile"] = profile;
+        touchProfile(call, call.userId);
+        profiles[call.userId] = std::make_shared<const std::string>(profile);
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
         dirty = true;
@@ -519,9 +1028,9 @@ struct GameServer::Impl {
 
     json doProfileDownload(Call& call) {
         textMember(call.body, "device_udid");
-        const json& profile = (*call.user)["profile"];
-        if (!profile.is_string()) fail(kNoProfile);
-        return json{{"profile", profile}};
+        auto profile = profiles.find(call.userId);
+        if (profile == profiles.end() || !profile->second) fail(kNoProfile);
+        return json{{"profile", *profile->second}};
     }
 
     json doProfileLastTs(Call& call) { return json{{"lastUlTs", (*call.user)["lastUlTs"]}}; }
@@ -810,50 +1319,70 @@ struct GameServer::Impl {
 
     // ---- HTTP -------------------------------------------------------------
 
+    HttpReply serverError(int& code) {
+        code = 500;
+        return jsonReply(500, "Internal Server Error", json::object());
+    }
+
     HttpReply game(const Route& route, const RecordedRequest& req, int& code) {
-        json body = json::parse(req.body, nullptr, false);
-        std::lock_guard<std::mutex> lock(mutex);
-        json before = state;
-        dirty = false;
-        try {
-            if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
-            Call call(body);
-            if (route.needsSession) {
-                auto token = body.find("sessionToken");
-                if (token == body.end() || !token->is_string() || !sessions().contains(token->get<std::string>()))
-                    fail(kBadSession);
-                call.token = token->get<std::string>();
-                call.userId = sessions()[call.token].get<std::string>();
-                if (!users().contains(call.userId)) fail(kBadSession);
-                call.user = &users()[call.userId];
-                if (body.value("gameId", json()) != kGameId) fail(kBadRequest);
-                if (route.needsAccount) {
-                    if (!(*call.user)["account"].is_object()) fail(kNoAccount);
-                    call.account = &(*call.user)["account"];
-                }
-            }
-            json reply = (this->*route.handler)(call);
-            if (dirty) {
-                std::string error;
-                if (!saveState(error)) {
-                    log(error);
-                    state = std::move(before);
-                    code = 500;
-                    return jsonReply(500, "Internal Server Error", json::object());
-                }
-            }
-            return jsonReply(200, "OK", reply);
-        } catch (const ApiError& e) {
-            state = std::move(before);
-            code = e.code;
-            return jsonReply(200, "OK", errorObject(e.code));
-        } catch (const std::exception& e) {
-            // A state edited by hand into a shape the server cannot use.
-            log(std::string("request failed: ") + e.what());
-            state = std::move(before);
-            code = 500;
-            return jsonReply(500, "Internal Server Error", json::object());
+        // Nesting is bounded before parsing: the game's bodies are flat, and
+        // a parser that builds the objects recurses once per level.
+        if (!nestingWithin(req.body, kMaxNesting)) {
+            log("refused a body nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            code = kBadRequest;
+            return jsonReply(200, "OK", errorObject(kBadRequest));
         }
+        json body = json::parse(req.body, nullptr, false);
+        std::shared_ptr<Commit> commit;
+        HttpReply reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            dirty = false;
+            Call call(body);
+            try {
+                if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
+                if (route.needsSession) {
+                    auto token = body.find("sessionToken");
+                    if (token == body.end() || !token->is_string()) fail(kBadSession);
+                    auto session = sessions.find(token->get<std::string>());
+                    if (session == sessions.end()) fail(kBadSession);
+                    call.token = session->first;
+                    call.userId = session->second;
+                    auto user = users.find(call.userId);
+                    if (user == users.end()) fail(kBadSession);
+                    call.user = &user->second;
+                    auto game = body.find("gameId");
+                    if (game == body.end() || *game != kGameId) fail(kBadRequest);
+                    if (route.needsAccount) {
+                        if (!(*call.user)["account"].is_object()) fail(kNoAccount);
+                        call.account = &(*call.user)["account"];
+                    }
+                    if (route.writes) touch(call, call.userId);
+                }
+                json result = (this->*route.handler)(call);
+                if (dirty) {
+                    for (auto& u : call.undo) {
+                        auto it = users.find(u.id);
+                        reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? &it->second : nullptr);
+                    }
+                    std::string members = userMembers(call.undo);
+                    commit = record(std::move(members), std::move(call.undo));
+                }
+                reply = jsonReply(200, "OK", result);
+            } catch (const ApiError& e) {
+                undoUsers(call.undo);
+                code = e.code;
+                return jsonReply(200, "OK", errorObject(e.code));
+            } catch (const std::exception& e) {
+                // A state edited by hand into a shape the server cannot use.
+                log(std::string("request failed: ") + e.what());
+                undoUsers(call.undo);
+                return serverError(code);
+            }
+        }
+        // Answered once the change is on disk.
+        if (!waitFor(commit)) return serverError(code);
+        return reply;
     }
 
     HttpReply leaderboard(const RecordedRequest& req, int& code) {
@@ -871,30 +1400,36 @@ struct GameServer::Impl {
         if (!scoreText.empty() && scoreText.size() <= 10 &&
             std::all_of(scoreText.begin(), scoreText.end(), [](char c) { return c >= '0' && c <= '9'; }))
             score = std::stoll(scoreText);
+        // Names are kept as sent, so they must be text: bytes that are not
+        // UTF-8 would be merged into one replacement character on disk.
         if (player.empty() || player.size() > kMaxIdLength || score < 0 || score > kMaxAmount ||
-            std::to_string(score) != scoreText)
+            std::to_string(score) != scoreText || form["nonce"].size() > kMaxIdLength || form["hash"].size() > 128)
             return refuse(400, "Bad Request", kBadRequest);
+        if (!isCleanUtf8(player)) {
+            log("refused a leaderboard name that is not UTF-8 text");
+            return refuse(400, "Bad Request", kBadRequest);
+        }
         std::string expected = leaderboardDigest(player, scoreText, form["nonce"], options.leaderboardSalt);
         if (!equalSecret(expected, form["hash"])) return refuse(403, "Forbidden", kWrongDigest);
 
-        std::lock_guard<std::mutex> lock(mutex);
-        json before = state;
-        json& board = state["leaderboard"];
-        long long best = board.contains(player) ? board[player].get<long long>() : -1;
-        if (score > best) {
-            board[player] = score;
-            best = score;
-            std::string error;
-            if (!saveState(error)) {
-                log(error);
-                state = std::move(before);
-                code = 500;
-                return jsonReply(500, "Internal Server Error", json::object());
+        std::shared_ptr<Commit> commit;
+        json result;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto entry = board.find(player);
+            long long best = entry != board.end() ? entry->second : -1;
+            if (score > best) {
+                BoardUndo undo{player, entry != board.end(), best};
+                board[player] = score;
+                best = score;
+                commit = record(",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}", {}, {undo});
             }
+            long long higher = 0;
+            for (const auto& e : board) higher += e.second > best;
+            result = json{{"rank", higher + 1}, {"total", static_cast<long long>(board.size())}};
         }
-        long long higher = 0;
-        for (const auto& entry : board) higher += entry.get<long long>() > best;
-        return jsonReply(200, "OK", json{{"rank", higher + 1}, {"total", static_cast<long long>(board.size())}});
+        if (!waitFor(commit)) return serverError(code);
+        return jsonReply(200, "OK", result);
     }
 
     HttpReply handle(const RecordedRequest& req) {
@@ -943,32 +1478,32 @@ struct GameServer::Impl {
 };
 
 const GameServer::Impl::Route GameServer::Impl::kRoutes[] = {
-    {"newSession", false, false, &Impl::doNewSession},
-    {"bind", true, false, &Impl::doBind},
-    {"profile/upload", true, false, &Impl::doProfileUpload},
-    {"profile/download", true, false, &Impl::doProfileDownload},
-    {"profile/lastTS", true, false, &Impl::doProfileLastTs},
-    {"sysTime", true, false, &Impl::doSysTime},
-    {"account/new", true, false, &Impl::doAccountNew},
-    {"account/info", true, true, &Impl::doAccountInfo},
-    {"account/perfect", true, true, &Impl::doAccountPerfect},
-    {"account/tenAward", true, true, &Impl::doTenAward},
-    {"titan/hades", true, true, &Impl::doTitanHades},
-    {"monthly/info", true, true, &Impl::doMonthlyInfo},
-    {"monthly/accept", true, true, &Impl::doMonthlyAccept},
-    {"designation/finish", true, true, &Impl::doDesignationFinish},
-    {"boss/XChallenge", true, true, &Impl::doBossChallenge},
-    {"event/list", true, false, &Impl::doEventList},
-    {"event/finish", true, true, &Impl::doEventFinish},
-    {"piece/info", true, true, &Impl::doPieceInfo},
-    {"piece/get", true, true, &Impl::doPieceGet},
-    {"piece/exchange", true, true, &Impl::doPieceExchange},
-    {"product/buy", true, true, &Impl::doProductBuy},
-    {"account/jewelConsume", true, true, &Impl::doJewelConsume},
-    {"product/orderQuery", true, true, &Impl::doOrderQuery},
-    {"gift/list", true, false, &Impl::doGiftList},
-    {"notice/fetch", true, false, &Impl::doNotice},
-    {nullptr, false, false, nullptr},
+    {"newSession", false, false, true, &Impl::doNewSession},
+    {"bind", true, false, true, &Impl::doBind},
+    {"profile/upload", true, false, true, &Impl::doProfileUpload},
+    {"profile/download", true, false, false, &Impl::doProfileDownload},
+    {"profile/lastTS", true, false, false, &Impl::doProfileLastTs},
+    {"sysTime", true, false, false, &Impl::doSysTime},
+    {"account/new", true, false, true, &Impl::doAccountNew},
+    {"account/info", true, true, false, &Impl::doAccountInfo},
+    {"account/perfect", true, true, false, &Impl::doAccountPerfect},
+    {"account/tenAward", true, true, true, &Impl::doTenAward},
+    {"titan/hades", true, true, false, &Impl::doTitanHades},
+    {"monthly/info", true, true, false, &Impl::doMonthlyInfo},
+    {"monthly/accept", true, true, true, &Impl::doMonthlyAccept},
+    {"designation/finish", true, true, true, &Impl::doDesignationFinish},
+    {"boss/XChallenge", true, true, true, &Impl::doBossChallenge},
+    {"event/list", true, false, false, &Impl::doEventList},
+    {"event/finish", true, true, true, &Impl::doEventFinish},
+    {"piece/info", true, true, false, &Impl::doPieceInfo},
+    {"piece/get", true, true, true, &Impl::doPieceGet},
+    {"piece/exchange", true, true, true, &Impl::doPieceExchange},
+    {"product/buy", true, true, true, &Impl::doProductBuy},
+    {"account/jewelConsume", true, true, true, &Impl::doJewelConsume},
+    {"product/orderQuery", true, true, false, &Impl::doOrderQuery},
+    {"gift/list", true, false, false, &Impl::doGiftList},
+    {"notice/fetch", true, false, false, &Impl::doNotice},
+    {nullptr, false, false, false, nullptr},
 };
 
 GameServer::GameServer(ServerOptions options) : _impl(std::make_unique<Impl>()) {
@@ -990,38 +1525,59 @@ bool GameServer::start(std::string* error) {
     if (d.running) return true;
     d.rules = Rules::defaults();
     if (!d.options.rulesFile.empty() && !Rules::load(d.options.rulesFile, d.rules, why)) return failed(why);
-    {
-        std::lock_guard<std::mutex> lock(d.mutex);
-        if (!d.loadState(why)) return failed(why);
-    }
     if (d.options.tlsCertFile.empty() != d.options.tlsKeyFile.empty())
         return failed("TLS needs both a certificate and a key file");
-    if (!d.options.tlsCertFile.empty()) {
-        std::string cert, key;
-        if (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key))
-            return failed("cannot read the TLS certificate or key");
-        if (!d.http.enableTls(cert, key)) return failed("the TLS certificate or key is not usable PEM");
+    std::string cert, key;
+    if (!d.options.tlsCertFile.empty() &&
+        (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key)))
+        return failed("cannot read the TLS certificate or key");
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.loadState(why)) {
+            if (d.logFd >= 0) ::close(d.logFd);
+            d.logFd = -1;
+            return failed(why);
+        }
     }
-    d.http.setRecording(false);
-    d.http.setMaxBodySize(kMaxBody);
-    d.http.setHandler([&d](const RecordedRequest& req) { return d.handle(req); });
-    if (!d.http.start(d.options.port)) return failed("cannot listen on 127.0.0.1:" + std::to_string(d.options.port));
+    localhttp::ServiceLimits limits;
+    limits.request.maxBody = kMaxBody;
+    limits.maxConnections = d.options.maxConnections;
+    limits.workers = d.options.workers;
+    limits.readTimeout = d.options.readTimeout;
+    limits.idleTimeout = d.options.idleTimeout;
+    limits.writeTimeout = d.options.readTimeout;
+    limits.drainTime = d.options.drainTime;
+    d.http = std::make_unique<localhttp::EventServer>([&d](const RecordedRequest& req) { return d.handle(req); },
+                                                      limits, d.options.log);
+    if (!cert.empty() && !d.http->enableTls(cert, key)) {
+        d.http.reset();
+        return failed("the TLS certificate or key is not usable PEM");
+    }
+    if (!d.http->start("127.0.0.1", d.options.port)) {
+        d.http.reset();
+        return failed("cannot listen on 127.0.0.1:" + std::to_string(d.options.port));
+    }
+    d.startLogWriter();
     d.running = true;
     return true;
 }
 
 void GameServer::stop() {
     if (!_impl->running) return;
-    _impl->http.stop();
+    // Requests already read are answered (their changes on disk), then the
+    // log writer ends with a last snapshot.
+    _impl->http->stop();
+    _impl->stopLogWriter();
     _impl->running = false;
 }
 
 uint16_t GameServer::port() const {
-    return _impl->http.port();
+    return _impl->http ? _impl->http->port() : 0;
 }
 
 std::string GameServer::baseUrl() const {
-    std::string url = _impl->http.url("/");
+    if (!_impl->http) return std::string();
+    std::string url = _impl->http->url("/");
     url.pop_back();
     return url;
 }

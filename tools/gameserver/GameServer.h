@@ -2,10 +2,12 @@
 // The local game server: every request of the game's server client, the
 // leaderboard and the advertising-limits file, over HTTP on 127.0.0.1.
 // Accounts, sessions, profiles and the leaderboard live in a JSON state file
-// that is replaced atomically after every change; prices and rewards come
+// and a log of changes beside it: a change is answered once its log line is
+// on disk, and lines written together share one flush; prices and rewards come
 // from a rules file (built-in defaults otherwise). The server clock is the
 // machine's clock plus an offset, shown in China time (UTC+8).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,12 @@ struct ServerOptions {
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
+    // Serving many peers, some slow or hostile.
+    size_t maxConnections = 1000;                 // more are answered 503 and closed
+    unsigned workers = 64;                        // threads that run requests
+    std::chrono::milliseconds readTimeout{10000}; // a started request must arrive whole within this
+    std::chrono::milliseconds idleTimeout{30000}; // a kept-alive connection may wait this long
+    std::chrono::milliseconds drainTime{1000};    // on stop, requests already read finish within this
 };
 
 class GameServer {

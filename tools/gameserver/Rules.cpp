@@ -1,5 +1,7 @@
 #include "tools/gameserver/Rules.h"
 
+#include "ShippedFixedActivity.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -19,6 +21,7 @@ namespace {
 // items share carry the price of the common case.
 const char* const kDefaultRules = R"({
   "tenAwardJewels": 1,
+  "expireUnboundDays": 90,
   "monthlyCard": {"dailyJewels": 10, "days": 30},
   "designations": {
     "designation0001": 10, "designation0002": 10, "designation0003": 10, "designation0004": 10,
@@ -197,8 +200,24 @@ bool readActivities(const json& v, std::map<std::string, EventRule>& events, std
 
 } // namespace
 
+// The built-in rules with the shipped fixed activities in place of the
+// empty list, so that every event the game shows from its own data can be
+// finished on the server.
+namespace {
+const json& builtInRules() {
+    static const json rules = [] {
+        json r = json::parse(kDefaultRules);
+        json shipped = json::parse(kShippedFixedActivity, nullptr, false);
+        if (shipped.is_object() && shipped.contains("fixedActivity")) r["fixedActivity"] = shipped["fixedActivity"];
+        return r;
+    }();
+    return rules;
+}
+} // namespace
+
 const char* defaultRulesText() {
-    return kDefaultRules;
+    static const std::string text = builtInRules().dump(2);
+    return text.c_str();
 }
 
 const std::vector<std::string>& pieceIds() {
@@ -224,9 +243,10 @@ bool Rules::apply(const json& rules, std::string& error) {
         error = "the rules must be a JSON object";
         return false;
     }
-    static const std::set<std::string> known = {"tenAwardJewels", "monthlyCard", "designations",  "bossRewards",
-                                                "pieceExchange",  "pieceGetMax", "products",      "gifts",
-                                                "notice",         "activities",  "fixedActivity", "adLimits"};
+    static const std::set<std::string> known = {
+        "tenAwardJewels", "expireUnboundDays", "monthlyCard", "designations", "bossRewards",
+        "pieceExchange",  "pieceGetMax",       "products",    "gifts",        "notice",
+        "activities",     "fixedActivity",     "adLimits"};
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         if (!known.count(it.key())) {
             error = "unknown member \"" + it.key() + "\"";
@@ -237,6 +257,14 @@ bool Rules::apply(const json& rules, std::string& error) {
     if (rules.contains("tenAwardJewels") && !amount(rules["tenAwardJewels"], r.tenAwardJewels)) {
         error = "\"tenAwardJewels\" must be a whole number from 0";
         return false;
+    }
+    if (rules.contains("expireUnboundDays")) {
+        long long days = 0;
+        if (!amount(rules["expireUnboundDays"], days, 36500)) {
+            error = "\"expireUnboundDays\" must be a whole number of days from 0 to 36500";
+            return false;
+        }
+        r.expireUnboundDays = static_cast<int>(days);
     }
     if (rules.contains("monthlyCard")) {
         const json& m = rules["monthlyCard"];
@@ -380,7 +408,7 @@ bool Rules::apply(const json& rules, std::string& error) {
 Rules Rules::defaults() {
     Rules r;
     std::string error;
-    r.apply(json::parse(kDefaultRules), error);
+    r.apply(builtInRules(), error);
     return r;
 }
 

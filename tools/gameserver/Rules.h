@@ -23,6 +23,7 @@ struct EventRule {
 
 struct Rules {
     long long tenAwardJewels = 1;
+    int expireUnboundDays = 90; // users never bound and not seen this long are removed; 0: never
     long long monthlyCardDailyJewels = 10;
     int monthlyCardDays = 30;
     std::map<std::string, long long> designationJewels; // designation id -> reward

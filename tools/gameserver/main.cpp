@@ -1,8 +1,12 @@
 // zombiehunt-server: the local game server as a program. It listens on
-// 127.0.0.1 only and runs until SIGINT or SIGTERM.
+// 127.0.0.1 only and runs until SIGINT or SIGTERM; then it stops taking
+// connections, answers the requests already read within about a second and
+// writes its state whole.
 
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/Rules.h"
+
+#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
@@ -18,8 +22,9 @@ namespace {
 
 const char* const kUsage = "usage: zombiehunt-server [options]\n"
                            "  --port N              port on 127.0.0.1 (default 0: a free port, printed at start)\n"
-                           "  --state FILE          JSON file with accounts, sessions, profiles and the leaderboard\n"
-                           "                        (default: kept in memory only)\n"
+                           "  --state FILE          JSON file with accounts, sessions, profiles and the leaderboard,\n"
+                           "                        and FILE.log beside it with the changes since (default: kept\n"
+                           "                        in memory only)\n"
                            "  --rules FILE          JSON file with prices and rewards (default: the built-in rules)\n"
                            "  --clock-offset S      seconds added to the server clock (may be negative)\n"
                            "  --tls-cert FILE       serve https with this PEM certificate ...\n"
@@ -42,6 +47,9 @@ bool wholeNumber(const char* text, long long min, long long max, long long& out)
 } // namespace
 
 int main(int argc, char** argv) {
+    // A few allocator arenas for all the worker threads: one per thread
+    // would hold on to memory each one freed.
+    mallopt(M_ARENA_MAX, 2);
     gameserver::ServerOptions options;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {

@@ -4,8 +4,10 @@
 // scripted replies (a queue of replies, or a handler that builds one per
 // request). Replies may be delayed, sent with Content-Length or chunked, and
 // may carry any header (Set-Cookie, Location, ...). It can also speak TLS
-// with a certificate given as PEM text. The local game server runs on it as
-// well, with a fixed port, no recording, a body size limit and no lifetime.
+// with a certificate given as PEM text. It can also run with a fixed port, no
+// recording, a body size limit and no lifetime. It serves one thread per
+// connection and is meant for tests: the local game server runs on
+// EventServer, which is built for many, slow or hostile peers.
 //
 // The server is bounded in time unless told otherwise: it stops by itself
 // when its lifetime ends, and its destructor stops it and joins every thread.

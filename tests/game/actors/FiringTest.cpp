@@ -6,6 +6,7 @@
 #include "game/actors/Weapon.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/DebugVariables.h"
+#include "game/levels/LevelFrameDriver.h"
 #include "game/objects/LevelObjects.h"
 
 #include <cmath>
@@ -112,6 +113,83 @@ TEST_F(FiringTest, GunsSpendStockAndTesla) {
     EXPECT_EQ(world->GetBodyCount(), bodies);
     EXPECT_TRUE(playedSound("wpn_net_shot.aifc"));
     EXPECT_EQ(stock(4), 3);
+}
+
+// Shots other than harpoons leave at their kind's catalogue speed along the
+// angle: the dart's grows with its second upgrade and falls to 0.75 under
+// water; the tesla ball keeps a share of its 80 m/s by its charge and slows
+// by its damping in the level's frames.
+TEST_F(FiringTest, ShotsFlyAtTheirCatalogueSpeeds) {
+    auto data = GameData::getInstance();
+    for (int id : {5, 7, 8}) data->getEquipmentData(id)->stock = 50;
+    data->getEquipmentData(5)->upgradeLevel2 = 2;
+    data->getEquipmentData(8)->upgradeLevel2 = 1;
+    const float angle = 0.6f;
+    const struct {
+        int kind;
+        float power;
+        bool underWater;
+        float speed;
+        float damping;
+    } rows[] = {
+        {5, 0.5f, false, 58 * 1.5f, 1},
+        {5, 0.5f, true, 58 * 1.5f * 0.75f, 1},
+        {6, 0.5f, false, 16, 1},
+        {6, 0.5f, true, 16, 1},
+        {8, 0.5f, false, 15, 1},
+        {8, 0.5f, true, 15, 1},
+        {7, 0.1f, false, 80 * 0.56f, 0.93f},
+        {7, 0.5f, false, 80 * 0.8f, 0.94f},
+        {7, 0.95f, false, 80, 0.95f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " power " + std::to_string(row.power) +
+                     (row.underWater ? " under water" : ""));
+        auto s = makeShooter();
+        s->_levelHasWater = true;
+        s->_waterSurfaceY = row.underWater ? 500.0f : -500.0f;
+        s->shotPower = row.power;
+        s->fireWeapon(row.kind, Vec2(30, 120), angle);
+        auto bullet = lastBullet();
+        ASSERT_NE(bullet, nullptr);
+        const b2Vec2 v = bullet->mainBody->GetLinearVelocity();
+        const float flown = std::atan2(v.y, v.x);
+        EXPECT_NEAR(v.Length(), row.speed, 1e-3f * row.speed);
+        EXPECT_NEAR(flown, angle, row.kind == 5 ? 0.02f : 1e-4f);
+        EXPECT_FLOAT_EQ(bullet->speedDamping, row.damping);
+        bullet->removeFromParent();
+    }
+    // The bolt of a flying tesla trap: a tesla ball at 20 m/s.
+    auto bolt = Bullet::create(world.get(), 19, Vec2(30, 300), nullptr, false, 0, 0, 0);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->kind, 7);
+    EXPECT_TRUE(bolt->firedByTrap);
+    EXPECT_NEAR(bolt->mainBody->GetLinearVelocity().x, 20, 1e-4f);
+}
+
+// In the level's frames a tesla ball slows by its damping each frame and is
+// done once it is nearly at rest.
+TEST_F(FiringTest, ATeslaBallSlowsByItsDampingFrameByFrame) {
+    auto ball = Bullet::create(world.get(), 7, Vec2(30, 300), nullptr, false, 0, 0, 0);
+    ASSERT_NE(ball, nullptr);
+    ball->setTeslaPower(0.1f);
+    EXPECT_NEAR(ball->mainBody->GetLinearVelocity().x, 80 * 0.56f, 1e-3f);
+    LevelFrameDriver driver(world.get());
+    driver.bullets.push_back(ball);
+    float before = ball->mainBody->GetLinearVelocity().x;
+    for (int i = 0; i < 5; ++i) {
+        driver.frame();
+        const float now = ball->mainBody->GetLinearVelocity().x;
+        EXPECT_NEAR(now, before * 0.93f, 1e-3f) << i;
+        before = now;
+    }
+    int frames = 5;
+    while (!ball->deactivated && frames < 200) {
+        driver.frame();
+        ++frames;
+    }
+    EXPECT_TRUE(ball->deactivated);
+    EXPECT_NEAR(frames, std::ceil(std::log(1 / (80 * 0.56f)) / std::log(0.93f)), 1);
 }
 
 TEST_F(FiringTest, FixedAngleAndRecoil) {

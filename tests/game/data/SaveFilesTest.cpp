@@ -239,6 +239,7 @@ TEST_F(SaveFilesTest, AnEmptyRecordIsNoDamagedFile) {
         {"current", "gkdmmbb36ddk", fixed},
         {"legacy _NEW", SaveLoadWrapper::legacyNewFileName("gkdmmbb36ddk"), fixed},
         {"legacy", SaveLoadWrapper::legacyFileName("gkdmmbb36ddk"), device},
+        {"plain, from another tool", "gkdmmbb36ddk", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>"},
     };
     for (const auto& c : cases) {
         for (const std::string& name : listFolder()) std::remove(path(name).c_str());

@@ -657,6 +657,41 @@ TEST_F(LevelCatalogueTest, SpotValues) {
     EXPECT_EQ(LevelInfo::build(182, 1, false)->rightBound, -10);
 }
 
+TEST_F(LevelCatalogueTest, PositionsOffTheRules) {
+    auto city165 = LevelInfo::build(165, 1, false);
+    ASSERT_EQ(city165->spawnPositions.size(), 7u);
+    EXPECT_EQ(city165->spawnPositions[0]->id, 5704);
+    EXPECT_EQ(city165->spawnPositions[0]->position.x, -3600);
+    std::multiset<float> offGrid;
+    for (const auto& p : city165->spawnPositions)
+        if (static_cast<int>(p->position.y) % 80 != 0 || p->position.y < 0) offGrid.insert(p->position.y);
+    EXPECT_EQ(offGrid, (std::multiset<float>{100, 30, -40, 200, 200}));
+
+    auto city167 = LevelInfo::build(167, 1, false);
+    std::multiset<int> atSamePoint;
+    for (const auto& p : city167->spawnPositions)
+        if (p->position == Vec2(0, 320)) atSamePoint.insert(p->id);
+    EXPECT_EQ(atSamePoint, (std::multiset<int>{5700, 5704}));
+
+    auto city179 = LevelInfo::build(179, 1, false);
+    ASSERT_EQ(city179->spawnPositions.size(), 1u);
+    EXPECT_EQ(city179->spawnPositions[0]->position.y, 200);
+
+    for (int level : {201, 203}) {
+        auto info = LevelInfo::build(level, 1, false);
+        ASSERT_EQ(info->spawnPositions.size(), 1u);
+        const float x = info->spawnPositions[0]->position.x;
+        EXPECT_TRUE(x < info->leftBound || x > info->rightBound) << level << " x " << x;
+    }
+    auto snow121 = LevelInfo::build(121, 1, false);
+    auto snow113 = LevelInfo::build(113, 1, false);
+    EXPECT_FALSE(snow121->lowFloor);
+    EXPECT_TRUE(snow113->lowFloor);
+    ASSERT_EQ(snow121->spawnPositions.size(), snow113->spawnPositions.size());
+    for (size_t i = 0; i < snow121->spawnPositions.size(); ++i)
+        EXPECT_EQ(snow121->spawnPositions[i]->id, snow113->spawnPositions[i]->id);
+}
+
 TEST_F(LevelCatalogueTest, Level204SwitchesTheFixedChallengeTargetOn) {
     auto debug = DebugVariables::getInstance();
     debug->fixedChallengeTarget = false;

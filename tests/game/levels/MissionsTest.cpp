@@ -138,8 +138,7 @@ protected:
         TextManager::destroyInstance();
         _saved = std::make_unique<SavedGameScope>();
         data = GameData::getInstance();
-        for (const char* event :
-             {LevelProgressionInfo::kChangedEvent, LevelProgressionInfo::kMissionCompletedEvent}) {
+        for (const char* event : {LevelProgressionInfo::kChangedEvent, LevelProgressionInfo::kMissionCompletedEvent}) {
             const std::string name = event;
             _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
                 events.push_back(name);
@@ -562,9 +561,12 @@ TEST_F(MissionsTest, Titles) {
         {MissionData::createEmptyMission(), ""},
     };
     const std::pair<int, const char*> plants[] = {
-        {8, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_2"},    {9, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_2"},
-        {13, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_3"},   {14, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_3"},
-        {19, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_4"},   {20, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_4"},
+        {8, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_2"},
+        {9, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_2"},
+        {13, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_3"},
+        {14, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_3"},
+        {19, "TEXT_MISSIONS_TITLE_UPGRADE_PLANT_4"},
+        {20, "TEXT_MISSIONS_TITLE_UPGRADE_ARSENAL_4"},
         {10, ""},
     };
     for (const auto& [level, key] : plants) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -99,6 +100,11 @@ const MarkupCase kMarkupCases[] = {
     {"StrayContinuationBecomesReplacement", "\x80z", "T'\xEF\xBF\xBDz' 20 FZY4JW.TTF FFFFFFFF\n"},
     {"OverlongBecomesReplacement", "\xC0\xAF", "T'\xEF\xBF\xBD\xEF\xBF\xBD' 20 FZY4JW.TTF FFFFFFFF\n"},
     {"ValidChineseKept", "僵尸", "T'僵尸' 20 FZY4JW.TTF FFFFFFFF\n"},
+    // Server markup asking for glyphs of gigabytes gets the largest size.
+    {"HugeSizeClamped", "<size=30000>W", "T'W' 128 FZY4JW.TTF FFFFFFFF\n"},
+    {"SizeBeyondIntClamped", "<size=99999999999999999999>W", "T'W' 128 FZY4JW.TTF FFFFFFFF\n"},
+    {"SizeBelowOneClamped", "<size=-5>a<size=0>b", "T'a' 1 FZY4JW.TTF FFFFFFFF\nT'b' 1 FZY4JW.TTF FFFFFFFF\n"},
+    {"HugeOutlineClamped", "<outline=4000=FF0000FF>W", "T'W' 20 FZY4JW.TTF FFFFFFFF o=16/FF0000FF\n"},
 };
 
 class RichTextMarkupTest : public DirectorTest, public ::testing::WithParamInterface<MarkupCase> {};
@@ -195,6 +201,30 @@ TEST_F(RichTextTest, LongRunsWrapWithoutLosingCharacters) {
             EXPECT_EQ(RichTextKX::sanitizeUtf8(static_cast<Label*>(node)->getString()),
                       static_cast<Label*>(node)->getString());
     }
+}
+
+// A long notice is laid out row by row, each row once: 30,000 letters took
+// minutes and gigabytes when every row laid out the whole rest again. Every
+// row fits the box and no character is lost.
+TEST_F(RichTextTest, LongTextIsLaidOutInTimeLinearInItsLength) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += static_cast<char>('a' + i % 26);
+    text += "僵尸";
+    RichTextKX* widget = RichTextKX::create(text, kFont, Size(400, 300), 20);
+    ASSERT_NE(widget, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    widget->layoutElements();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(joinedText(widget), text);
+    const auto nodes = placed(widget);
+    ASSERT_GT(nodes.size(), 100u);
+    float widest = 0;
+    for (Node* node : nodes) {
+        EXPECT_LE(node->getContentSize().width, 400.0f);
+        widest = std::max(widest, node->getContentSize().width);
+    }
+    EXPECT_GT(widest, 300.0f) << "rows are filled, not cut short";
+    EXPECT_EQ(rowsOf(widget), static_cast<int>(nodes.size()));
 }
 
 TEST_F(RichTextTest, BoxesNarrowerThanACharacterPlaceOneCharacterPerRow) {

@@ -1,0 +1,119 @@
+// The event-driven HTTP server the game server runs on, with a handler of
+// the test's own: requests sent back to back, and a stop under way.
+
+#include "gameserver/GameServerSupport.h"
+
+#include "tools/localhttp/EventServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace gx::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+int connectTo(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until the peer closes or the time is up.
+std::string readAll(int fd, milliseconds limit) {
+    std::string out;
+    auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        char buf[4096];
+        ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+localhttp::HttpReply echo(const localhttp::RecordedRequest& r) {
+    return localhttp::HttpReply::text(200, "OK", r.method + " " + r.target + " " + r.body);
+}
+
+// Requests sent in one go on one connection are answered in their order,
+// each with its own body; the last one asks to close.
+TEST(EventServerTest, RequestsSentBackToBackAreAnsweredInOrder) {
+    localhttp::EventServer server(echo, localhttp::ServiceLimits());
+    ASSERT_TRUE(server.start());
+    int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    const std::string three = "POST /one HTTP/1.1\r\nContent-Length: 1\r\n\r\nA"
+                              "GET /two HTTP/1.1\r\n\r\n"
+                              "POST /three HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\nCCC";
+    ASSERT_EQ(::send(fd, three.data(), three.size(), MSG_NOSIGNAL), static_cast<ssize_t>(three.size()));
+    std::string replies = readAll(fd, milliseconds(3000));
+    ::close(fd);
+    size_t one = replies.find("POST /one A"), two = replies.find("GET /two "), last = replies.find("POST /three CCC");
+    ASSERT_NE(one, std::string::npos) << replies;
+    ASSERT_NE(two, std::string::npos) << replies;
+    ASSERT_NE(last, std::string::npos) << replies;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, last);
+    EXPECT_NE(replies.find("Connection: close"), std::string::npos);
+    EXPECT_EQ(server.openConnections(), 0u);
+}
+
+// A stop answers the request already being handled, takes no new
+// connection, and ends within the drain time.
+TEST(EventServerTest, AStopAnswersTheRequestInProgressAndTakesNoMore) {
+    std::atomic<bool> handling{false};
+    localhttp::ServiceLimits limits;
+    limits.drainTime = milliseconds(1000);
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            handling = true;
+            std::this_thread::sleep_for(milliseconds(300));
+            return echo(r);
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const uint16_t port = server.port();
+    int busy = connectTo(port);
+    int idle = connectTo(port);
+    ASSERT_GE(busy, 0);
+    ASSERT_GE(idle, 0);
+    const std::string request = "GET /slow HTTP/1.1\r\n\r\n";
+    ASSERT_GT(::send(busy, request.data(), request.size(), MSG_NOSIGNAL), 0);
+    while (!handling) std::this_thread::sleep_for(milliseconds(5));
+    auto start = Clock::now();
+    std::thread stopper([&] { server.stop(); });
+    std::string reply = readAll(busy, milliseconds(3000));
+    stopper.join();
+    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+    EXPECT_EQ(reply.compare(0, 12, "HTTP/1.1 200"), 0) << reply;
+    EXPECT_NE(reply.find("GET /slow"), std::string::npos);
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos);
+    // The idle connection was closed without a reply; new ones are refused.
+    EXPECT_EQ(readAll(idle, milliseconds(500)), "");
+    EXPECT_LT(connectTo(port), 0);
+    ::close(busy);
+    ::close(idle);
+}
+
+} // namespace
+} // namespace gx::test

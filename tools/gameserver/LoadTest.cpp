@@ -1,0 +1,452 @@
+// zombiehunt-server-load: drives the local game server with N clients over
+// loopback and prints what it measured. Each client plays the requests a
+// player's device sends: a new session, a bind, a profile upload and its
+// download, the server time and a leaderboard score, round after round. It
+// checks that every acknowledged profile and account is what the server gives
+// back, so a lost write shows as "lost".
+//
+// The run is bounded in rounds and in seconds. By default it starts the
+// zombiehunt-server beside this program on a temporary state file; --url and
+// --pid point it at a server that is already running instead.
+
+#include "tools/gameserver/GameServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+const char* const kUsage =
+    "usage: zombiehunt-server-load [options]\n"
+    "  --clients N        clients at once (default 100, at most 2000)\n"
+    "  --rounds N         rounds per client, six requests each (default 20)\n"
+    "  --seconds S        stop starting rounds after S seconds (default 30, at most 600)\n"
+    "  --profile-bytes B  size of each uploaded profile (default 4096)\n"
+    "  --server FILE      the server program to start (default: zombiehunt-server beside this one)\n"
+    "  --url URL --pid P  use a server already running on 127.0.0.1 instead of starting one\n";
+
+// One keep-alive HTTP/1.1 connection to 127.0.0.1.
+class Connection {
+public:
+    explicit Connection(uint16_t port) : _port(port) {}
+    ~Connection() { close(); }
+
+    // Sends one request and reads its reply; false on a failure or after
+    // the time-out (the connection is then dropped and made again).
+    bool request(const std::string& method, const std::string& path, const std::string& body, const std::string& type,
+                 int& status, std::string& reply) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool fresh = _fd < 0;
+            if (fresh && !connect()) return false;
+            std::string out = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            bool sent = sendAll(out);
+            bool read = sent && readReply(status, reply);
+            if (read) return true;
+            close();
+            // A kept-alive connection the server closed meanwhile: once more
+            // on a new one. A fresh connection that fails is a failure.
+            if (fresh) return false;
+        }
+        return false;
+    }
+
+private:
+    bool connect() {
+        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (_fd < 0) return false;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(_port);
+        if (::connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+            close();
+            return false;
+        }
+        int one = 1;
+        ::setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        _buffer.clear();
+        return true;
+    }
+
+    void close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+
+    bool waitFor(short events) {
+        int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - Clock::now()).count());
+        if (left <= 0) return false;
+        pollfd p{_fd, events, 0};
+        return ::poll(&p, 1, left) > 0;
+    }
+
+    bool sendAll(const std::string& data) {
+        _deadline = Clock::now() + std::chrono::seconds(20);
+        size_t off = 0;
+        while (off < data.size()) {
+            if (!waitFor(POLLOUT)) return false;
+            ssize_t n = ::send(_fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            off += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool fill() {
+        char chunk[65536];
+        if (!waitFor(POLLIN)) return false;
+        ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return false;
+        _buffer.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+
+    bool readReply(int& status, std::string& body) {
+        size_t end;
+        while ((end = _buffer.find("\r\n\r\n")) == std::string::npos)
+            if (!fill()) return false;
+        std::string head = _buffer.substr(0, end);
+        _buffer.erase(0, end + 4);
+        if (head.compare(0, 9, "HTTP/1.1 ") != 0) return false;
+        status = std::atoi(head.c_str() + 9);
+        size_t length = 0;
+        std::string lower = head;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        size_t at = lower.find("\r\ncontent-length:");
+        if (at != std::string::npos) length = std::strtoul(head.c_str() + at + 17, nullptr, 10);
+        bool closes = lower.find("\r\nconnection: close") != std::string::npos;
+        while (_buffer.size() < length)
+            if (!fill()) return false;
+        body = _buffer.substr(0, length);
+        _buffer.erase(0, length);
+        if (closes) close();
+        return true;
+    }
+
+    uint16_t _port;
+    int _fd = -1;
+    std::string _buffer;
+    Clock::time_point _deadline;
+};
+
+struct Totals {
+    std::mutex mutex;
+    std::vector<double> latencies; // milliseconds
+    long long failed = 0;          // no reply, a status other than 200, or an error object
+    long long lost = 0;            // an acknowledged write the server does not give back
+    std::vector<std::string> samples;
+};
+
+struct Options {
+    int clients = 100;
+    int rounds = 20;
+    int seconds = 30;
+    size_t profileBytes = 4096;
+    std::string server;
+    std::string url;
+    long pid = 0;
+};
+
+class Client {
+public:
+    Client(int index, uint16_t port, const Options& options, Totals& totals, Clock::time_point stopAt)
+        : _index(index), _connection(port), _options(options), _totals(totals), _stopAt(stopAt) {}
+
+    void run() {
+        for (int round = 0; round < _options.rounds && Clock::now() < _stopAt; ++round) playRound(round);
+        check();
+        std::lock_guard<std::mutex> lock(_totals.mutex);
+        _totals.latencies.insert(_totals.latencies.end(), _latencies.begin(), _latencies.end());
+        _totals.failed += _failed;
+        _totals.lost += _lost;
+    }
+
+private:
+    // One request; the parsed reply, or null after a failure.
+    json call(const std::string& path, const json& body) {
+        return send(path, body.dump(), "application/json; charset=utf-8");
+    }
+
+    json send(const std::string& path, const std::string& body, const std::string& type) {
+        int status = 0;
+        std::string reply;
+        auto start = Clock::now();
+        bool ok = _connection.request("POST", path, body, type, status, reply);
+        _latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        json parsed = ok ? json::parse(reply, nullptr, false) : json();
+        if (!ok || status != 200 || !parsed.is_object() || parsed.contains("error")) {
+            ++_failed;
+            note(path + ": " + (ok ? std::to_string(status) + " " + reply.substr(0, 80) : "no reply"));
+            return json();
+        }
+        return parsed;
+    }
+
+    void note(const std::string& what) {
+        std::lock_guard<std::mutex> lock(_totals.mutex);
+        if (_totals.samples.size() < 8) _totals.samples.push_back(what);
+    }
+
+    json session(const std::string& token, json members = json::object()) {
+        members["sessionToken"] = token;
+        members["gameId"] = "0001";
+        return members;
+    }
+
+    void playRound(int round) {
+        json started = call("/newSession", {{"accessToken", _accessToken},
+                                            {"userData", {{"deviceId", "load-" + std::to_string(_index)}}}});
+        if (!started.is_object()) return;
+        _accessToken = started.value("accessToken", "");
+        _userId = started.value("user", "");
+        std::string token = started.value("sessionToken", "");
+        call("/bind", session(token, {{"userId", _userId},
+                                      {"bindId", "load" + std::to_string(_index) + "@example.com"},
+                                      {"udid", "load-device"},
+                                      {"bindPassword", "0123456789ABCDEF0123456789ABCDEF"}}));
+        std::string profile = "round " + std::to_string(round) + " of client " + std::to_string(_index) + " ";
+        profile.resize(std::max(profile.size(), _options.profileBytes), 'p');
+        // After an upload without a reply the server may hold either
+        // profile: only an acknowledged one is checked.
+        bool acknowledged =
+            call("/profile/upload", session(token, {{"udid", "load-device"}, {"profile", profile}})).is_object();
+        _profile = acknowledged ? profile : std::string();
+        json down = call("/profile/download", session(token, {{"device_udid", "load-device"}}));
+        if (acknowledged && down.is_object() && down.value("profile", "") != _profile) {
+            ++_lost;
+            note("a profile download did not give the last upload back");
+        }
+        call("/sysTime", session(token));
+        const std::string player = "load-" + std::to_string(_index);
+        const std::string score = std::to_string(round + 1);
+        const std::string nonce = std::to_string(_index) + "-" + std::to_string(round);
+        std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
+                           gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+        send("/leaderboard", form, "application/x-www-form-urlencoded");
+    }
+
+    // The account and the last acknowledged profile are still there.
+    void check() {
+        if (_accessToken.empty()) return;
+        std::vector<double> keep = _latencies;
+        json started = call("/newSession", {{"accessToken", _accessToken}});
+        if (!started.is_object()) return;
+        if (started.value("user", "") != _userId) {
+            ++_lost;
+            note("the account of an acknowledged session is gone");
+        }
+        std::string token = started.value("sessionToken", "");
+        if (!_profile.empty()) {
+            json down = call("/profile/download", session(token, {{"device_udid", "load-device"}}));
+            if (down.is_object() && down.value("profile", "") != _profile) {
+                ++_lost;
+                note("the last acknowledged profile is not on the server");
+            }
+        }
+        _latencies = keep; // the checks are not part of the figures
+    }
+
+    int _index;
+    Connection _connection;
+    const Options& _options;
+    Totals& _totals;
+    Clock::time_point _stopAt;
+    std::string _accessToken, _userId, _profile;
+    std::vector<double> _latencies;
+    long long _failed = 0, _lost = 0;
+};
+
+long rssKilobytes(long pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, std::strlen(field), field) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+bool number(const char* text, long long min, long long max, long long& out) {
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+std::string besideThisProgram(const std::string& name) {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return name;
+    std::string self(path, static_cast<size_t>(n));
+    return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n%s", arg.c_str(), kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        bool ok = true;
+        if (arg == "--clients")
+            ok = number(value(), 1, 2000, n), options.clients = static_cast<int>(n);
+        else if (arg == "--rounds")
+            ok = number(value(), 1, 100000, n), options.rounds = static_cast<int>(n);
+        else if (arg == "--seconds")
+            ok = number(value(), 1, 600, n), options.seconds = static_cast<int>(n);
+        else if (arg == "--profile-bytes")
+            ok = number(value(), 1, 8 << 20, n), options.profileBytes = static_cast<size_t>(n);
+        else if (arg == "--server")
+            options.server = value();
+        else if (arg == "--url")
+            options.url = value();
+        else if (arg == "--pid")
+            ok = number(value(), 1, 1 << 30, n), options.pid = static_cast<long>(n);
+        else if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "bad value for %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (options.url.empty() != (options.pid == 0)) {
+        std::fprintf(stderr, "--url and --pid go together\n");
+        return 2;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+
+    pid_t child = -1;
+    std::string dir;
+    if (options.url.empty()) {
+        char tmpl[] = "/tmp/zombiehunt-load-XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        dir = tmpl;
+        std::string program = options.server.empty() ? besideThisProgram("zombiehunt-server") : options.server;
+        std::string state = dir + "/state.json";
+        std::vector<std::string> args = {program, "--port", "0", "--state", state, "--quiet"};
+        std::vector<char*> argv2;
+        for (auto& a : args) argv2.push_back(a.data());
+        argv2.push_back(nullptr);
+        int fds[2];
+        if (::pipe(fds) != 0) return 1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&child, argv2[0], &actions, nullptr, argv2.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+            return 1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string line;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(fds[0]);
+        size_t at = line.find("http://");
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "the server did not start: %s\n", line.c_str());
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            return 1;
+        }
+        options.url = line.substr(at);
+        options.pid = child;
+    }
+    if (options.url.compare(0, 17, "http://127.0.0.1:") != 0) {
+        std::fprintf(stderr, "only a server on http://127.0.0.1 is driven\n");
+        return 2;
+    }
+    const uint16_t port = static_cast<uint16_t>(std::atoi(options.url.c_str() + 17));
+
+    Totals totals;
+    std::atomic<bool> done{false};
+    long peakRss = 0;
+    std::thread sampler([&] {
+        while (!done) {
+            peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const auto start = Clock::now();
+    const auto stopAt = start + std::chrono::seconds(options.seconds);
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < options.clients; ++i)
+        clients.push_back(std::make_unique<Client>(i, port, options, totals, stopAt));
+    for (auto& client : clients) threads.emplace_back([&client] { client->run(); });
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    done = true;
+    sampler.join();
+    long hwm = rssKilobytes(options.pid, "VmHWM:");
+
+    auto& l = totals.latencies;
+    std::sort(l.begin(), l.end());
+    auto at = [&](double q) { return l.empty() ? 0.0 : l[std::min(l.size() - 1, static_cast<size_t>(q * l.size()))]; };
+    std::printf("clients %d, requests %zu in %.1f s: %.0f requests/s\n", options.clients, l.size(), seconds,
+                l.size() / seconds);
+    std::printf("latency p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", at(0.5), at(0.99), l.empty() ? 0.0 : l.back());
+    std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
+    std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
+    for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
+
+    if (child > 0) {
+        ::kill(child, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (::kill(child, 0) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    return totals.lost == 0 ? 0 : 1;
+}

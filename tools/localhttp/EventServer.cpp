@@ -1,0 +1,680 @@
+#include "tools/localhttp/EventServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace localhttp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint64_t kListenId = 0;
+constexpr uint64_t kWakeId = 1;
+constexpr size_t kReadPerEvent = 4u << 20; // then other connections get their turn
+
+std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+    out += "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    if (close) out += "Connection: close\r\n";
+    return out + "\r\n" + body;
+}
+
+} // namespace
+
+struct EventServer::Impl {
+    Handler handler;
+    ServiceLimits limits;
+    Log log;
+    SSL_CTX* ssl = nullptr;
+    std::string address = "127.0.0.1";
+    uint16_t port = 0;
+    int listenFd = -1, epollFd = -1, wakeFd = -1;
+    std::thread loopThread;
+    std::vector<std::thread> workers;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<size_t> open{0};
+    bool running = false;
+
+    enum class State { Handshake, Reading, Handling, Writing };
+    struct Conn {
+        uint64_t id = 0;
+        int fd = -1;
+        SSL* ssl = nullptr;
+        State state = State::Reading;
+        std::string peer;
+        std::string in;
+        RequestReader reader;
+        std::string out;
+        size_t outOff = 0;
+        bool closeAfter = false;
+        bool sslWantsRead = false, sslWantsWrite = false;
+        bool registered = false;
+        uint32_t events = 0;
+        Clock::time_point since; // start of the phase the time-outs count from
+    };
+    std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns; // the loop thread's only
+    uint64_t nextId = 2;
+    bool draining = false;
+    bool acceptPaused = false;
+    Clock::time_point acceptResume;
+    Clock::time_point lastRefusalLog;
+    size_t refusedSinceLog = 0;
+
+    struct Job {
+        uint64_t id;
+        RecordedRequest request;
+        bool keepAlive;
+    };
+    struct Done {
+        uint64_t id;
+        std::string bytes;
+        bool keepAlive;
+        bool drop;
+    };
+    std::mutex jobMutex;
+    std::condition_variable jobReady;
+    std::deque<Job> jobs;
+    bool workersStop = false;
+    std::mutex doneMutex;
+    std::vector<Done> done;
+
+    void say(const std::string& line) const {
+        if (log) log(line);
+    }
+
+    void wake() {
+        uint64_t one = 1;
+        ssize_t n = ::write(wakeFd, &one, sizeof(one));
+        (void)n;
+    }
+
+    // ---- workers ----------------------------------------------------------
+
+    void work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(jobMutex);
+                jobReady.wait(lock, [&] { return workersStop || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            HttpReply reply;
+            try {
+                reply = handler(job.request);
+            } catch (const std::exception& e) {
+                say(std::string("request failed: ") + e.what());
+                reply = HttpReply::text(500, "Internal Server Error", "");
+            }
+            // A stopping server closes after this reply, and says so.
+            job.keepAlive = job.keepAlive && !stopRequested;
+            Done d{job.id, std::string(), job.keepAlive, reply.dropConnection};
+            if (!d.drop) {
+                std::string& out = d.bytes;
+                out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
+                for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
+                out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+                if (!job.keepAlive) out += "Connection: close\r\n";
+                out += "\r\n";
+                if (job.request.method != "HEAD") out += reply.body;
+            }
+            {
+                std::lock_guard<std::mutex> lock(doneMutex);
+                done.push_back(std::move(d));
+            }
+            wake();
+        }
+    }
+
+    // ---- connections --------------------------------------------------------
+
+    void setInterest(Conn& c) {
+        uint32_t want = 0;
+        switch (c.state) {
+        case State::Handshake:
+            want = c.sslWantsWrite ? uint32_t(EPOLLOUT) : uint32_t(EPOLLIN);
+            break;
+        case State::Reading:
+            want = EPOLLIN | (c.outOff < c.out.size() ? uint32_t(EPOLLOUT) : 0u);
+            break;
+        case State::Writing:
+            want = EPOLLOUT | (c.sslWantsRead ? uint32_t(EPOLLIN) : 0u);
+            break;
+        case State::Handling:
+            // Off the poll while the handler runs: a peer that hangs up
+            // meanwhile must not wake the loop again and again.
+            if (c.registered) {
+                ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
+                c.registered = false;
+            }
+            return;
+        }
+        if (c.registered && want == c.events) return;
+        epoll_event ev{};
+        ev.events = want;
+        ev.data.u64 = c.id;
+        ::epoll_ctl(epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
+        c.registered = true;
+        c.events = want;
+    }
+
+    void close(Conn& c) {
+        if (c.registered) ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
+        if (c.ssl) {
+            if (c.state != State::Handshake) SSL_shutdown(c.ssl);
+            SSL_free(c.ssl);
+        }
+        --open; // before the peer can see the end
+        ::close(c.fd);
+        conns.erase(c.id); // c is gone after this
+    }
+
+    // Answers a request that cannot be served and closes after the answer.
+    void refuse(Conn& c, int status, const std::string& reason, const std::string& why) {
+        say("refused a request from " + c.peer + ": " + std::to_string(status) + " " + reason + " (" + why + ")");
+        c.out = statusBlock(status, reason, reason + "\n", true);
+        c.outOff = 0;
+        c.closeAfter = true;
+        c.state = State::Writing;
+        c.since = Clock::now();
+        write(c);
+    }
+
+    // Reads what there is (a TLS connection all its records: bytes held in
+    // the TLS layer would not wake the poll again).
+    void read(Conn& c) {
+        char chunk[65536];
+        size_t total = 0;
+        bool eof = false;
+        while (c.ssl || total < kReadPerEvent) {
+            long n;
+            if (c.ssl) {
+                c.sslWantsRead = c.sslWantsWrite = false;
+                n = SSL_read(c.ssl, chunk, sizeof(chunk));
+                if (n <= 0) {
+                    int err = SSL_get_error(c.ssl, static_cast<int>(n));
+                    ERR_clear_error();
+                    if (err == SSL_ERROR_WANT_READ) break;
+                    if (err == SSL_ERROR_WANT_WRITE) {
+                        c.sslWantsWrite = true;
+                        break;
+                    }
+                    eof = true;
+                    break;
+                }
+            } else {
+                n = ::recv(c.fd, chunk, sizeof(chunk), 0);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    eof = true;
+                    break;
+                }
+            }
+            c.in.append(chunk, static_cast<size_t>(n));
+            total += static_cast<size_t>(n);
+        }
+        process(c, eof);
+    }
+
+    // Reads requests from the bytes received so far.
+    void process(Conn& c, bool eof) {
+        const bool wasStarted = c.reader.started();
+        size_t consumed = 0;
+        RequestReader::Result r = c.reader.read(c.in, consumed);
+        c.in.erase(0, consumed);
+        c.reader.dropped(consumed);
+        if (!wasStarted && c.reader.started()) c.since = Clock::now();
+        switch (r) {
+        case RequestReader::Result::Refused:
+            refuse(c, c.reader.status(), c.reader.reason(), c.reader.why());
+            return;
+        case RequestReader::Result::NeedMore:
+            if (eof) {
+                if (c.reader.started()) say("a connection from " + c.peer + " ended in the middle of a request");
+                close(c);
+                return;
+            }
+            if (c.reader.wantsContinue()) {
+                c.reader.continueSent();
+                c.out += "HTTP/1.1 100 Continue\r\n\r\n";
+                write(c);
+                return;
+            }
+            setInterest(c);
+            return;
+        case RequestReader::Result::Done: {
+            const bool keepAlive = c.reader.keepAlive() && !eof && !draining;
+            Job job{c.id, std::move(c.reader.request()), keepAlive};
+            c.reader.reset();
+            c.state = State::Handling;
+            setInterest(c);
+            {
+                std::lock_guard<std::mutex> lock(jobMutex);
+                jobs.push_back(std::move(job));
+            }
+            jobReady.notify_one();
+            return;
+        }
+        }
+    }
+
+    void write(Conn& c) {
+        while (c.outOff < c.out.size()) {
+            long n;
+            if (c.ssl) {
+                c.sslWantsRead = c.sslWantsWrite = false;
+                n = SSL_write(c.ssl, c.out.data() + c.outOff,
+                              static_cast<int>(std::min<size_t>(c.out.size() - c.outOff, 1 << 20)));
+                if (n <= 0) {
+                    int err = SSL_get_error(c.ssl, static_cast<int>(n));
+                    ERR_clear_error();
+                    if (err == SSL_ERROR_WANT_WRITE || err == SSL_ERROR_WANT_READ) {
+                        c.sslWantsRead = err == SSL_ERROR_WANT_READ;
+                        setInterest(c);
+                        return;
+                    }
+                    close(c);
+                    return;
+                }
+            } else {
+                n = ::send(c.fd, c.out.data() + c.outOff, c.out.size() - c.outOff, MSG_NOSIGNAL);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    setInterest(c);
+                    return;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    close(c);
+                    return;
+                }
+            }
+            c.outOff += static_cast<size_t>(n);
+        }
+        c.out.clear();
+        c.outOff = 0;
+        if (c.state != State::Writing) {
+            setInterest(c);
+            return;
+        }
+        if (c.closeAfter || draining) {
+            close(c);
+            return;
+        }
+        // Kept alive: the next request may already be here.
+        c.state = State::Reading;
+        c.since = Clock::now();
+        if (!c.in.empty()) {
+            process(c, false);
+            return;
+        }
+        setInterest(c);
+    }
+
+    void handshake(Conn& c) {
+        c.sslWantsRead = c.sslWantsWrite = false;
+        int r = SSL_accept(c.ssl);
+        if (r == 1) {
+            c.state = State::Reading;
+            c.since = Clock::now();
+            read(c);
+            return;
+        }
+        int err = SSL_get_error(c.ssl, r);
+        ERR_clear_error();
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            c.sslWantsWrite = err == SSL_ERROR_WANT_WRITE;
+            setInterest(c);
+            return;
+        }
+        say("a TLS handshake from " + c.peer + " failed");
+        close(c);
+    }
+
+    void onEvent(Conn& c, uint32_t events) {
+        switch (c.state) {
+        case State::Handshake:
+            handshake(c);
+            break;
+        case State::Reading:
+            if (c.outOff < c.out.size() && (events & EPOLLOUT)) {
+                const uint64_t id = c.id;
+                write(c);
+                if (!conns.count(id)) return;
+            }
+            if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) read(c);
+            break;
+        case State::Writing:
+            write(c);
+            break;
+        case State::Handling:
+            break;
+        }
+    }
+
+    void accept() {
+        for (;;) {
+            sockaddr_in addr{};
+            socklen_t len = sizeof(addr);
+            int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // Out of descriptors or memory: the waiting connection
+                    // stays queued, and polling again at once would spin.
+                    say(std::string("accept failed (") + std::strerror(errno) + "); pausing new connections");
+                    acceptPaused = true;
+                    acceptResume = Clock::now() + std::chrono::milliseconds(100);
+                    epoll_event ev{};
+                    ev.data.u64 = kListenId;
+                    ::epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev);
+                }
+                return;
+            }
+            char ip[INET_ADDRSTRLEN] = "?";
+            ::inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof(ip));
+            std::string peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
+            if (open.load() >= limits.maxConnections) {
+                const std::string busy = statusBlock(503, "Service Unavailable", "", true);
+                ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+                (void)n;
+                ::close(fd);
+                ++refusedSinceLog;
+                auto now = Clock::now();
+                if (now - lastRefusalLog >= std::chrono::seconds(1)) {
+                    say("refused " + std::to_string(refusedSinceLog) +
+                        " connection(s): " + std::to_string(limits.maxConnections) + " open already");
+                    refusedSinceLog = 0;
+                    lastRefusalLog = now;
+                }
+                continue;
+            }
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            auto conn = std::make_unique<Conn>();
+            Conn& c = *conn;
+            c.id = nextId++;
+            c.fd = fd;
+            c.peer = peer;
+            c.reader = RequestReader(limits.request);
+            c.since = Clock::now();
+            ++open;
+            conns.emplace(c.id, std::move(conn));
+            if (ssl) {
+                c.ssl = SSL_new(ssl);
+                SSL_set_fd(c.ssl, fd);
+                SSL_set_mode(c.ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+                c.state = State::Handshake;
+            }
+            setInterest(c);
+        }
+    }
+
+    void takeCompletions() {
+        std::vector<Done> ready;
+        {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            ready.swap(done);
+        }
+        for (auto& d : ready) {
+            auto it = conns.find(d.id);
+            if (it == conns.end()) continue;
+            Conn& c = *it->second;
+            if (d.drop) {
+                close(c);
+                continue;
+            }
+            c.out = std::move(d.bytes);
+            c.outOff = 0;
+            c.closeAfter = !d.keepAlive;
+            c.state = State::Writing;
+            c.since = Clock::now();
+            write(c);
+        }
+    }
+
+    void sweepTimeouts() {
+        const auto now = Clock::now();
+        std::vector<uint64_t> expired;
+        for (auto& entry : conns) {
+            Conn& c = *entry.second;
+            bool late = false;
+            switch (c.state) {
+            case State::Handshake:
+                late = now - c.since >= limits.readTimeout;
+                break;
+            case State::Reading:
+                late = now - c.since >= (c.reader.started() ? limits.readTimeout : limits.idleTimeout);
+                break;
+            case State::Writing:
+                late = now - c.since >= limits.writeTimeout;
+                break;
+            case State::Handling:
+                break;
+            }
+            if (late) expired.push_back(c.id);
+        }
+        for (uint64_t id : expired) {
+            Conn& c = *conns.at(id);
+            if (c.state == State::Reading && c.reader.started()) {
+                say("a request from " + c.peer + " did not arrive whole in time; closed");
+                // Best effort: the peer may not read it.
+                const std::string late = statusBlock(408, "Request Timeout", "", true);
+                if (!c.ssl) {
+                    ssize_t n = ::send(c.fd, late.data(), late.size(), MSG_NOSIGNAL);
+                    (void)n;
+                }
+            } else if (c.state == State::Writing) {
+                say("a reply to " + c.peer + " was not taken in time; closed");
+            } else if (c.state == State::Handshake) {
+                say("a TLS handshake from " + c.peer + " did not end in time; closed");
+            }
+            close(c);
+        }
+    }
+
+    void loop() {
+        epoll_event events[256];
+        auto lastSweep = Clock::now();
+        Clock::time_point drainUntil;
+        for (;;) {
+            int n = ::epoll_wait(epollFd, events, 256, 50);
+            for (int i = 0; i < n; ++i) {
+                uint64_t id = events[i].data.u64;
+                if (id == kListenId) {
+                    if (!draining) accept();
+                } else if (id == kWakeId) {
+                    uint64_t count;
+                    ssize_t r = ::read(wakeFd, &count, sizeof(count));
+                    (void)r;
+                } else {
+                    auto it = conns.find(id);
+                    if (it != conns.end()) onEvent(*it->second, events[i].events);
+                }
+            }
+            takeCompletions();
+            const auto now = Clock::now();
+            if (stopRequested && !draining) {
+                // Stop taking connections and requests; what was read already
+                // is answered within the drain time.
+                draining = true;
+                drainUntil = now + limits.drainTime;
+                ::epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
+                ::close(listenFd);
+                listenFd = -1;
+                std::vector<uint64_t> idle;
+                for (auto& entry : conns)
+                    if (entry.second->state == State::Reading || entry.second->state == State::Handshake)
+                        idle.push_back(entry.first);
+                for (uint64_t id : idle) close(*conns.at(id));
+            }
+            if (acceptPaused && !draining && now >= acceptResume) {
+                acceptPaused = false;
+                epoll_event ev{};
+                ev.events = EPOLLIN;
+                ev.data.u64 = kListenId;
+                ::epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev);
+            }
+            if (now - lastSweep >= std::chrono::milliseconds(50)) {
+                sweepTimeouts();
+                lastSweep = now;
+            }
+            if (draining && (conns.empty() || now >= drainUntil)) break;
+        }
+        {
+            // Requests not started by now are dropped with their connections.
+            std::lock_guard<std::mutex> lock(jobMutex);
+            jobs.clear();
+        }
+        while (!conns.empty()) close(*conns.begin()->second);
+    }
+};
+
+EventServer::EventServer(Handler handler, ServiceLimits limits, Log log) : _impl(std::make_unique<Impl>()) {
+    _impl->handler = std::move(handler);
+    _impl->limits = limits;
+    _impl->log = std::move(log);
+}
+
+EventServer::~EventServer() {
+    stop();
+    if (_impl->ssl) SSL_CTX_free(_impl->ssl);
+}
+
+bool EventServer::enableTls(const std::string& certPem, const std::string& keyPem) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) return false;
+    BIO* c = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
+    BIO* k = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+    X509* cert = PEM_read_bio_X509(c, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(k, nullptr, nullptr, nullptr);
+    bool ok = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(c);
+    BIO_free(k);
+    ERR_clear_error();
+    if (!ok) {
+        SSL_CTX_free(ctx);
+        return false;
+    }
+    if (_impl->ssl) SSL_CTX_free(_impl->ssl);
+    _impl->ssl = ctx;
+    return true;
+}
+
+bool EventServer::start(const std::string& address, uint16_t port) {
+    Impl& d = *_impl;
+    if (d.running) return true;
+    // Writes through OpenSSL do not pass MSG_NOSIGNAL: a peer that hangs up
+    // must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Clients in the same process (tests) must reach this loopback server
+    // directly, whatever proxy the machine's environment names. Set once:
+    // other threads may read the environment later on.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,127.0.0.2,localhost", 1);
+    });
+    d.address = address;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) return false;
+    d.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (d.listenFd < 0) return false;
+    int one = 1;
+    ::setsockopt(d.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    if (::bind(d.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(d.listenFd, 512) != 0) {
+        ::close(d.listenFd);
+        d.listenFd = -1;
+        return false;
+    }
+    socklen_t len = sizeof(addr);
+    ::getsockname(d.listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
+    d.port = ntohs(addr.sin_port);
+    d.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (d.epollFd < 0 || d.wakeFd < 0) {
+        stop();
+        return false;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenId;
+    ::epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.listenFd, &ev);
+    ev.data.u64 = kWakeId;
+    ::epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.wakeFd, &ev);
+    d.stopRequested = false;
+    d.draining = false;
+    d.workersStop = false;
+    d.running = true;
+    for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(); });
+    d.loopThread = std::thread([&d] { d.loop(); });
+    return true;
+}
+
+void EventServer::stop() {
+    Impl& d = *_impl;
+    if (d.loopThread.joinable()) {
+        d.stopRequested = true;
+        d.wake();
+        d.loopThread.join();
+    }
+    {
+        std::lock_guard<std::mutex> lock(d.jobMutex);
+        d.workersStop = true;
+        d.jobs.clear();
+    }
+    d.jobReady.notify_all();
+    for (auto& t : d.workers) t.join();
+    d.workers.clear();
+    {
+        std::lock_guard<std::mutex> lock(d.doneMutex);
+        d.done.clear();
+    }
+    if (d.listenFd >= 0) ::close(d.listenFd);
+    if (d.epollFd >= 0) ::close(d.epollFd);
+    if (d.wakeFd >= 0) ::close(d.wakeFd);
+    d.listenFd = d.epollFd = d.wakeFd = -1;
+    d.running = false;
+}
+
+uint16_t EventServer::port() const {
+    return _impl->port;
+}
+
+std::string EventServer::url(const std::string& path) const {
+    return std::string(_impl->ssl ? "https" : "http") + "://" + _impl->address + ":" + std::to_string(_impl->port) +
+           path;
+}
+
+size_t EventServer::openConnections() const {
+    return _impl->open.load();
+}
+
+} // namespace localhttp

@@ -1,0 +1,62 @@
+#pragma once
+// An HTTP/1.1 server for peers that may be many, slow or hostile: one thread
+// reads and writes every connection (epoll), a fixed pool of workers runs the
+// handler. Open connections are limited, each has read, idle and write
+// time-outs, requests are bounded (RequestReader), and a failing accept backs
+// off instead of spinning. Stopping closes the listening socket, lets the
+// requests already read finish for a short while, then closes everything.
+//
+// A reply's delay, chunked form and chunk delay (scripting for tests) are not
+// used here: every reply goes out whole with a Content-Length.
+
+#include "tools/localhttp/LocalHttpServer.h"
+#include "tools/localhttp/RequestReader.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace localhttp {
+
+struct ServiceLimits {
+    RequestLimits request;
+    size_t maxConnections = 1000;                  // more are answered 503 and closed
+    std::chrono::milliseconds readTimeout{10000};  // a started request must arrive whole within this
+    std::chrono::milliseconds idleTimeout{30000};  // a kept-alive connection may wait this long for a request
+    std::chrono::milliseconds writeTimeout{10000}; // a reply must be taken within this
+    std::chrono::milliseconds drainTime{1000};     // on stop, requests already read finish within this
+    unsigned workers = 16;
+};
+
+class EventServer {
+public:
+    using Handler = std::function<HttpReply(const RecordedRequest&)>;
+    using Log = std::function<void(const std::string&)>;
+
+    EventServer(Handler handler, ServiceLimits limits, Log log = nullptr);
+    ~EventServer();
+    EventServer(const EventServer&) = delete;
+    EventServer& operator=(const EventServer&) = delete;
+
+    // Serve TLS with this certificate and key (PEM). Call before start().
+    bool enableTls(const std::string& certPem, const std::string& keyPem);
+    // Listens on address:port (port 0 picks a free one).
+    bool start(const std::string& address = "127.0.0.1", uint16_t port = 0);
+    // Stops accepting, finishes the requests already read within the drain
+    // time, closes every connection and joins every thread.
+    void stop();
+
+    uint16_t port() const;
+    // "http://<address>:<port>" + path (https with TLS).
+    std::string url(const std::string& path = "/") const;
+    // Connections open now.
+    size_t openConnections() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace localhttp
