@@ -6,11 +6,14 @@
 #include "game/online/OnlineServicesSetup.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
+#include "platform/bridges/StoreBridge.h"
 
 void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const std::string& gameServerOverride) {
     app.applyLaunchOptions(options);
     gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
               gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());
+    // The platform store's answer, before the game data is first used.
+    initStoreBridge();
     AppDelegate::connectServices();
     OnlineSettings::setGameServerOverride(gameServerOverride);
     online::connectShellHooks();

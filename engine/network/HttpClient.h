@@ -34,9 +34,10 @@ public:
     // The client, made on the first call; it lives until the process ends.
     static HttpClient* getInstance();
 
-    // Queues the request (main thread); starts the worker on first use. A
-    // null request only starts the worker. The callback never runs inside
-    // send: it runs at the end of a later scheduler tick.
+    // Queues the request in its server's lane (main thread), starting the
+    // lane's worker when the lane was idle. A null request does nothing. The
+    // callback never runs inside send: it runs at the end of a later
+    // scheduler tick.
     void send(HttpRequest* request);
 
     // Body bytes a request keeps when it sets no limit of its own.

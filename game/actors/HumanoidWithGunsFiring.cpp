@@ -140,7 +140,7 @@ void HumanoidWithGuns::fireWeapon(int kind, gx::Vec2 point, float angle) {
     if (!bullet) return;
     if (kind < 4) {
         const auto tuning = DebugVariables::getInstance();
-        float speed = 20 * tuning->harpoonSpeedBase + 20 * shotPower * tuning->harpoonSpeedCharge;
+        float speed = 20 * tuning->harpoonBaseSpeed + 20 * shotPower * tuning->harpoonChargeSpeed;
         if (underWater) speed *= 0.8f;
         ropeJoint = middle->createRopeForBullet(bullet, _mainBody, _facingRight);
         bullet->launch(speed, angle);

@@ -66,12 +66,12 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
     const auto tuning = DebugVariables::getInstance();
     // Tuning values are held to what makes a rope: links at least 5 cm long,
     // at most 64 of them.
-    float h = tuning->ropeLinkLength;
+    float h = tuning->ropeSegmentLength;
     if (!(h >= 0.05f)) {
         gx::logAt(gx::LogLevel::Warning, "rope link length %g m raised to 0.05 m", double(h));
         h = 0.05f;
     }
-    const int n = std::min(std::max(tuning->ropeLinkCount, 5), 64);
+    const int n = std::min(std::max(tuning->harpoonRopeSegments, 5), 64);
     bullet->prepareRope(ropeLayer, n, 0.7f * h * 32);
 
     const b2Vec2 s = shooter->GetPosition();

@@ -40,7 +40,7 @@ Player::~Player() {
 }
 
 float Player::chargeFramesFromDebugValue() {
-    const float frames = std::round(DebugVariables::getInstance()->chargeTimeSeconds * 60);
+    const float frames = std::round(DebugVariables::getInstance()->harpoonReloadTime * 60);
     return std::max(1.0f, frames);
 }
 
@@ -185,7 +185,7 @@ void Player::controlStep() {
     // 1. A tap near the aim target shoots.
     bool tapShot = false;
     if (controls) {
-        if (auto tap = controls->takePendingTap()) {
+        if (auto tap = controls->takeMovementTouch()) {
             const gx::Vec2 at = parent ? parent->convertToNodeSpace(tap->currentPosition) : tap->currentPosition;
             if (at.distance(_aimTargetPosition) < 100 && weapon && weapon->canShoot() &&
                 _touchAimTime >= static_cast<float>(weapon->holdFramesToFire)) {
@@ -290,7 +290,7 @@ void Player::controlStep() {
     // 9. Weapon and shooting.
     if (!_stunned && controls) {
         switchWeapon(controls->getCurrentWeaponId());
-        if (controls->touchControlsMode ? tapShot : controls->isShootRequested()) shoot();
+        if (controls->touchControlsMode ? tapShot : controls->isShooting()) shoot();
     }
     // 10. Movement values.
     float moveForce = _meleeAttacking ? 0.0f : m;

@@ -105,8 +105,8 @@ void Player::tick(float dt) {
     // 8. The aim angle from the HUD.
     const bool assistCanSteer = weapon && weapon->alternativeAim && debug->alternativeAimSwitch;
     const bool assistSteers = assistCanSteer && assistedAimAngle != -1;
-    float a = controls ? controls->getAimAngle() : -1.0f;
-    if (debug->mirroredAimWhenFacingLeft && a != -1 && !_facingRight) a = 180 - a;
+    float a = controls ? controls->getShootAngle() : -1.0f;
+    if (debug->mirrorAimAngle && a != -1 && !_facingRight) a = 180 - a;
     if (assistSteers) a = assistedAimAngle;
     if (_stunned || (weapon && weapon->getCooldownRatio() > 0)) {
         laserSightOn = false;

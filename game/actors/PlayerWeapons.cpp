@@ -91,6 +91,6 @@ void Player::refreshAim(float) {
         assistedAimAngle != -1)
         return;
     auto controls = getControls();
-    const float a = controls ? controls->getAimAngle() : -1.0f;
+    const float a = controls ? controls->getShootAngle() : -1.0f;
     aim(a == -1 || _facingRight ? a : 180 - a);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/base/Scheduler.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -17,12 +18,19 @@
 #include "game/app/QMUtils.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/app/Clock.h"
+#include "game/app/SceneChanger.h"
+#include "game/app/TextManager.h"
 #include "game/hud/DebugVariables.h"
+#include "game/hud/FPSManager.h"
+#include "game/levels/LevelInfo.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/OnlineSettings.h"
+#include "game/popups/PopupZombieConjure.h"
 #include "game/popups/UIHintBubble.h"
 #include "game/shop/IAPInfo.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/ScrollController.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -107,6 +115,24 @@ void AppDelegate::connectServices() {
     // the purchase handler's packs, the server's gift sales).
     PopupController::setHintBubbleFactory(&UIHintBubble::createForPopup);
     IAPInfo::install();
+    // Finger drags follow the frame factor, which the launch keeps up to date
+    // from the frame times.
+    ScrollController::setFrameMultiplierSource([] { return FPSManager::getInstance()->getFrameMultiplier(); });
+    // Durations are written with the text table's units.
+    setTimeUnitTextsReceiver(
+        [](const TimeUnitTexts& units) { setTimeUnitTexts(units.seconds, units.minutes, units.hours, units.days); });
+    // A level's area is its catalogue entry's theme.
+    SceneChanger::setLevelAreaSource([](int level) {
+        const std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(level);
+        return info ? info->theme : 0;
+    });
+    // Until the zombie level-up popup exists, a tapped summon card says so in
+    // the log; the popup's owner replaces this stand-in.
+    PopupZombieConjure::setCardPopupFactory(
+        [](const std::shared_ptr<StoredZombiesDataObject>&) -> std::shared_ptr<PopupController> {
+            gx::log("summon: no zombie card popup installed; the tapped card opens nothing");
+            return nullptr;
+        });
     const std::string logFile = analyticsLogFileFromSettings();
     if (!logFile.empty()) AnalyticsRecorder::getInstance().setOutputFile(logFile);
 }
@@ -137,6 +163,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(animationIntervalFor(DebugVariables::getInstance()->lowFpsMode));
+    // The frame factor follows the frame times, before anything that moves
+    // by it runs in a frame.
+    FPSManager::getInstance()->resetFrameTimes();
+    director->getScheduler()->schedulePerFrame([](float dt) { FPSManager::getInstance()->addFrameTime(dt); },
+                                               FPSManager::getInstance().get(), -1000, false);
 
     if (shellOnlineHooks().startServerSession) shellOnlineHooks().startServerSession();
 

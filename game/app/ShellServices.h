@@ -19,9 +19,13 @@ using NativeDialogHandler =
 // Replaces the native dialog (tests record and answer dialogs through it):
 // showNativeDialog (game/app/Device.h) hands every dialog to it when set. The
 // first button is the cancel button (index 0), the second has index 1.
+// The program shows its dialogs itself (a message box with a window, a queue
+// that waits for an answer without one), so this is test-only.
 void setNativeDialogHandler(NativeDialogHandler handler);
 NativeDialogHandler& nativeDialogHandler();
 
 using TipsHandler = std::function<void(const std::string& text)>;
+// The program shows tips on the running scene (or logs them without one);
+// tests take them here instead: test-only.
 void setTipsHandler(TipsHandler handler);
 void displayTipsMsg(const std::string& text);

@@ -7,6 +7,7 @@
 #include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
 
 #include <algorithm>
@@ -142,9 +143,12 @@ void GameData::parseFactory(FactoryDataObject& p, const gx::ValueMap& d) {
         const gx::Value v = QMUtils::getValueForKey(d, key);
         if (QMUtils::isIntegerValue(v)) field = QMUtils::getIntegerValue(v);
     };
-    auto real = [&](const char* key, float& field) {
+    // A real outside its range (or not finite) from a damaged or forged
+    // file is clamped, or refused, before it becomes a float and a time.
+    auto real = [&](const char* key, float& field, float low, float high) {
         const gx::Value v = QMUtils::getValueForKey(d, key);
-        if (v.getType() == gx::Value::Type::DOUBLE || v.getType() == gx::Value::Type::FLOAT) field = v.asFloat();
+        if (v.getType() == gx::Value::Type::DOUBLE || v.getType() == gx::Value::Type::FLOAT)
+            (void)restored::finiteReal(v, low, high, field);
     };
     auto time = [&](const char* key, int64_t& field) {
         const gx::Value v = QMUtils::getValueForKey(d, key);
@@ -166,10 +170,10 @@ void GameData::parseFactory(FactoryDataObject& p, const gx::ValueMap& d) {
     integer("level", p.level);
     p.level = std::clamp(p.level, 1, 9);
     time("lastTimes", p.lastTimes);
-    real("lastRes", p.lastRes);
+    real("lastRes", p.lastRes, 0.0f, 1e9f);
     integer("speedUpTimes", p.speedUpTimes);
-    real("statIncreaseEfficiency", p.statIncreaseEfficiency);
-    real("statIncreaseTimeReduce", p.statIncreaseTimeReduce);
+    real("statIncreaseEfficiency", p.statIncreaseEfficiency, 0.0f, 1e6f);
+    real("statIncreaseTimeReduce", p.statIncreaseTimeReduce, 0.0f, 1.0f);
     if (isNewHomeDay()) p.speedUpTimes = 0;
 }
 

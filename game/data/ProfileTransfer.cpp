@@ -8,6 +8,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/OldData.h"
 #include "game/data/QMNSUD.h"
+#include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
 
 #include <cstdlib>
@@ -120,6 +121,12 @@ bool GameData::isRestorableProfile(const gx::ValueMap& profile) {
         const auto it = profile.find(section.first);
         if (it != profile.end() && it->second.getType() != section.second) return false;
     }
+    // No value the game writes is a real like this: the profile is not one
+    // of its own, and converting such a value is undefined.
+    if (!restored::realsAreSane(profile)) {
+        gx::logAt(gx::LogLevel::Warning, "a profile holding a real that is not finite or out of range was refused");
+        return false;
+    }
     return true;
 }
 
@@ -184,6 +191,10 @@ bool GameData::restoreAllData(const gx::ValueMap& profile) {
             staged->parsePendingOrders(v->asValueVector());
         }
     }
+    // Counts and currencies of another device's (or a forger's) profile go
+    // into their records' ranges before any of them is used.
+    (void)restored::clampGeneralInfo(*staged->_generalInfo);
+    (void)restored::clampMiscData(*staged->_miscData);
     resetAllData();
     _generalInfo = staged->_generalInfo;
     _miscData = staged->_miscData;

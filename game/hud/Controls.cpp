@@ -13,7 +13,7 @@ bool Controls::init() {
     return true;
 }
 
-std::shared_ptr<ControlsTouch> Controls::takePendingTap() {
+std::shared_ptr<ControlsTouch> Controls::takeMovementTouch() {
     std::shared_ptr<ControlsTouch> tap = std::move(_pendingTap);
     _pendingTap.reset();
     return tap;
@@ -48,7 +48,7 @@ bool Controls::isJumping() {
     return true;
 }
 
-bool Controls::isShootRequested() {
+bool Controls::isShooting() {
     if (!releaseToFire) return fireButtonDown;
     const bool shot = shootReleasedCharged;
     shootReleasedCharged = false;

@@ -52,7 +52,7 @@ public:
     float aimAngle = -1.0f;
 
     // The pending tap as a new touch record, clearing it; empty when none.
-    std::shared_ptr<ControlsTouch> takePendingTap();
+    std::shared_ptr<ControlsTouch> takeMovementTouch();
     void setPendingTap(const gx::Vec2& position);
     // The most recent active touch, or empty.
     std::shared_ptr<ControlsTouch> getLatestTouch() const { return _latestTouch; }
@@ -66,9 +66,9 @@ public:
     // True when the jump is held and the report is armed; a true answer
     // disarms it until 0.1 s later.
     bool isJumping();
-    bool isShootRequested();
+    bool isShooting();
     bool isFireHeld() const { return fireButtonDown; }
-    float getAimAngle() const { return aimAngle; }
+    float getShootAngle() const { return aimAngle; }
 
     // The weapon cycle: the harpoon slot (ids up to 2) and the other slot.
     int getCurrentWeaponId() const;

@@ -70,9 +70,9 @@ public:
     float debugRatio1 = 0, debugRatio2 = 0, debugRatio3 = 0, debugRatio4 = 0, debugRatio5 = 0;
     float debugRatio6 = 0, debugRatio7 = 0, debugRatio8 = 0, debugRatio9 = 0, debugRatio10 = 0;
 
-    // Harpoon ropes: link length (m), link count, links collide with the level.
-    float ropeLinkLength = 0.5f;
-    int ropeLinkCount = 10;
+    // Harpoon ropes: segment length (m), segment count, segments collide with the level.
+    float ropeSegmentLength = 0.5f;
+    int harpoonRopeSegments = 10;
     bool ropeCollision = true;
     // Non-zero: a harpoon with less power than its target's hit points sticks
     // instead of lodging.
@@ -90,19 +90,24 @@ public:
     // The aim assistant: shots of an aim-assisted kind follow the gun.
     bool alternativeAimSwitch = true;
     // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).
-    float harpoonSpeedBase = 1.3f;
-    float harpoonSpeedCharge = 0.8f;
+    float harpoonBaseSpeed = 1.3f;
+    float harpoonChargeSpeed = 0.8f;
+    // Rope pull of the current harpoon (the scene pulls with 1000 x this).
+    float harpoonPullStrength = 0.06f;
+    // The current harpoon's tier (1, 2 or 3) and catalogue level.
+    float harpoonTier = 1.0f;
+    float harpoonLevel = 1.0f;
     // The player's aiming and shooting switches.
     // A HUD aim angle is mirrored (180 - a) while the player faces left.
-    bool mirroredAimWhenFacingLeft = true;
+    bool mirrorAimAngle = true;
     // The gun charges itself while the aim assistant steers it.
     bool autoFireWithAimAssistant = false;
     // Shots charge while the fire control is held (else half power).
     bool chargedShots = true;
     // A melee hit knocks the player out.
     bool meleeHitsKnockOutPlayer = true;
-    // Seconds for the gun's full charge.
-    float chargeTimeSeconds = 0.8f;
+    // Seconds between shots of the current harpoon (also its full charge).
+    float harpoonReloadTime = 0.8f;
     // Handed to the crosshair when it is made; the crosshair is hidden.
     bool crosshairDebugOption = false;
     bool hideCrosshair = false;

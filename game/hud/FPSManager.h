@@ -14,7 +14,14 @@ public:
     float getFrameMultiplier() const { return _frameMultiplier; }
     // Values outside [1, 2] (and NaN) are held to that range.
     void setFrameMultiplier(float multiplier);
+    // The time of the frame just run (seconds): the factor follows the
+    // smoothed frame time (an exponential average, so that one slow frame
+    // does not jolt everything that moves), times 60.
+    void addFrameTime(float seconds);
+    // Back to 60 frames per second (a new run).
+    void resetFrameTimes();
 
 private:
     float _frameMultiplier = 1.0f;
+    float _smoothedFrameTime = 1.0f / 60;
 };

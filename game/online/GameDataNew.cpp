@@ -1,5 +1,7 @@
 #include "game/online/GameDataNew.h"
 
+#include "game/data/RestoredRanges.h"
+
 #include "engine/base/Log.h"
 #include "game/app/Clock.h"
 #include "game/data/GameData.h"
@@ -110,11 +112,12 @@ void PlayerAccountData::fromJson(const json& object) {
     if (serverPieces != object.end() && serverPieces->is_object())
         for (auto it = serverPieces->begin(); it != serverPieces->end(); ++it)
             if (online::hasInt(*serverPieces, it.key().c_str()) && !pieces.count(it.key()))
-                pieces[it.key()] = it.value().get<int32_t>();
+                pieces[it.key()] = std::max(0, it.value().get<int32_t>());
     const auto filePieces = object.find("pieceInfoForClientList");
     if (filePieces != object.end() && filePieces->is_object())
         for (auto it = filePieces->begin(); it != filePieces->end(); ++it)
-            if (online::hasInt(*filePieces, it.key().c_str())) pieces[it.key()] = it.value().get<int32_t>();
+            if (online::hasInt(*filePieces, it.key().c_str()))
+                pieces[it.key()] = std::max(0, it.value().get<int32_t>());
     QMStorageCloud::getInstance()->checkAccountBlocked();
 }
 
@@ -165,7 +168,7 @@ void PlayerAccountData::applyPieceReply(const json& reply, bool exchange) {
     const json& info = reply["pieceInfoForClient"];
     if (!online::hasString(info, "piece_id")) return;
     const std::string id = info["piece_id"].get<std::string>();
-    if (online::hasInt(info, "piece_nums")) pieces[id] = info["piece_nums"].get<int32_t>();
+    if (online::hasInt(info, "piece_nums")) pieces[id] = std::max(0, info["piece_nums"].get<int32_t>());
     if (exchange) GameData::getInstance()->addSuperZombies(specialZombieTypeOfPiece(id), 1);
 }
 
@@ -175,7 +178,7 @@ void PlayerAccountData::applyPieceList(const json& reply) {
     if (list == reply.end() || !list->is_array()) return;
     for (const auto& e : *list)
         if (online::hasString(e, "piece_id") && online::hasInt(e, "piece_nums"))
-            pieces[e["piece_id"].get<std::string>()] = e["piece_nums"].get<int32_t>();
+            pieces[e["piece_id"].get<std::string>()] = std::max(0, e["piece_nums"].get<int32_t>());
 }
 
 void PlayerAccountData::reset() {
@@ -282,7 +285,9 @@ void GameDataNew::setMonthlyAcceptedToday() {
 
 void GameDataNew::addPieces(int pieceNumber, int count) {
     if (pieceNumber < 1 || pieceNumber > 4) return;
-    accountData->pieces[pieceIds()[static_cast<size_t>(pieceNumber - 1)]] += count;
+    // A server's count may already be the largest there is: saturate.
+    int32_t& pieces = accountData->pieces[pieceIds()[static_cast<size_t>(pieceNumber - 1)]];
+    pieces = restored::saturatingAdd(pieces, count);
 }
 
 bool GameDataNew::isEventFinished(const std::string& eventId) const {

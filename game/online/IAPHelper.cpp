@@ -76,7 +76,9 @@ PurchaseServices builtInServices() {
     s.addRandomStoredZombie = [](int, int) {
         gx::logAt(gx::LogLevel::Warning, "purchase: no stored-zombie maker installed; the zombie is not given");
     };
-    s.refreshMissions = [] {};
+    s.refreshMissions = [] {
+        gx::log("purchase: no missions installed to rebuild; the missions' owner replaces this at start-up");
+    };
     s.requestPieceInfo = [] {};
     return s;
 }

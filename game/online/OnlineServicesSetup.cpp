@@ -1,5 +1,8 @@
 #include "game/online/OnlineServicesSetup.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/StringUtils.h"
+#include "game/app/Analytics.h"
 #include "game/app/AnalyticsBridge.h"
 #include "game/app/OnlineHooks.h"
 #include "game/online/AnalyticsEntryPoints.h"
@@ -7,11 +10,61 @@
 #include "game/online/IAPHelper.h"
 #include "game/online/ChartboostHelper.h"
 #include "game/online/GameCenterHelper.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/online/AnalyticsService.h"
+#include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
 #include "game/online/Popupannouncement.h"
 #include "game/online/ProfilePopupBind.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/online/StandalonePopup.h"
+#include "game/popups/PopupZombieConjure.h"
+
+namespace {
+
+// Grants a server-paid order the game server has confirmed, by who sold it.
+// The order stays in the pending list; the reply's handler removes it.
+void deliverConfirmedOrder(const std::string& orderId) {
+    const std::shared_ptr<ProductOrderData> order = GameData::getInstance()->findPendingOrderById(orderId);
+    if (!order) return;
+    switch (order->orderType) {
+    case 19:
+        PopupZombieConjure::deliverConjureOrder(order);
+        break;
+    case 20:
+        PopupZombieConjure::deliverRewardRollOrder();
+        break;
+    case 11:
+    case 12:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 22:
+        // Sellers whose purchase grants nothing after the fact.
+        break;
+    default:
+        // The black market (13) and the shop screen (21) deliver their own
+        // orders; neither is in this build, and type 14 has no seller.
+        gx::logAt(gx::LogLevel::Warning, "store: confirmed order %s (type %d) has no delivery here", orderId.c_str(),
+                  order->orderType);
+        break;
+    }
+}
+
+// The analytics events of the game's builders go to the analytics service
+// like every other report: the same bridge, the same log file.
+void sendToAnalyticsService(const AnalyticsEvent& event) {
+    std::map<std::string, std::string> data = event.fields;
+    if (event.value != 0.0) data["value"] = gx::StringUtils::format("%g", event.value);
+    if (data.empty())
+        analyticsServiceEvent(event.name);
+    else
+        analyticsServiceEvent(event.name, data);
+}
+
+} // namespace
 
 void installOnlineServices() {
     online::setNetworkTest([] { return ChartboostHelper::getInstance()->hasNetwork(); });
@@ -32,6 +85,10 @@ void installOnlineServices() {
         return popup;
     });
     online::setLocalPerfectHuntSource([] { return GameCenterHelper::getInstance()->getPerfectHunts(); });
+    online::setServerOrderDelivery(&deliverConfirmedOrder);
+    setAnalyticsSink(&sendToAnalyticsService);
+    // A gift pack bought: the pieces it may carry are asked of the server.
+    IAPHelper::services().requestPieceInfo = [] { NetDataMgr::getInstance()->requestPieceInfo(); };
 
     // The shell's launch, menu and scene-change steps.
     ShellOnlineHooks& shell = shellOnlineHooks();

@@ -9,13 +9,53 @@
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
 #include "game/online/QMStorageCloud.h"
+#include "game/shop/IAPInfo.h"
 
 namespace online {
+
+namespace {
+
+bool s_pendingOrdersLoaded = false;
+
+// The error code a shell callback gets: 0 for success, else the server's
+// code, or the kind of failure when the server sent none.
+int shellErrorCode(const ErrorNetMsg& message) {
+    if (message.type == 0) return 0;
+    return message.code != 0 ? message.code : message.type;
+}
+
+} // namespace
+
+void queryPendingServerOrders() {
+    auto data = GameData::getInstance();
+    if (!s_pendingOrdersLoaded) {
+        s_pendingOrdersLoaded = true;
+        data->loadPendingOrders();
+    }
+    // The ids first: each reply changes the list.
+    std::vector<std::string> ids;
+    for (const gx::Value& entry : data->pendingOrdersArray()) {
+        const std::string line = entry.asString();
+        ids.push_back(line.substr(0, line.find(',')));
+    }
+    for (const std::string& id : ids) NetDataMgr::getInstance()->requestOrderQuery(id, nullptr);
+}
+
+void resetPendingOrderQueries() {
+    s_pendingOrdersLoaded = false;
+}
 
 void startOnlineSession() {
     auto cloud = QMStorageCloud::getInstance();
     auto store = GameDataNew::getInstance();
     NetDataMgr* mgr = NetDataMgr::getInstance();
+    // The profile's Game Center section, and the switch to the main menu that
+    // rebuilds every scene from a restored profile.
+    GameData::getInstance()->setGameCenterProgressHooks(
+        [] { return GameCenterHelper::getInstance()->exportToProfile(); },
+        [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
+    GameData::getInstance()->setProfileRestoredHandler(
+        [] { SceneChanger::getInstance()->changeScene(SceneIds::MainMenu); });
     GameData::getInstance()->setOnlineHooks(
         [] {
             if (QMStorageCloud::getInstance()->userCloudStatus > 0)
@@ -60,6 +100,21 @@ void connectShellHooks() {
         NetDataMgr::getInstance()->requestNotice();
     };
     hooks.cloudStatus = [] { return QMStorageCloud::getInstance()->userCloudStatus; };
+    // The play button: the account record a bind switch left to be made, then
+    // the store orders whose answer never arrived.
+    hooks.beforePlay = [] {
+        if (QMStorageCloud::getInstance()->userCloudStatus >= 1 &&
+            GameDataNew::getInstance()->accountData->pendingAccountNew)
+            NetDataMgr::getInstance()->requestAccountNew();
+        queryPendingServerOrders();
+    };
+    hooks.requestProfileLastTs = [](std::function<void(int code, const std::string& message)> done) {
+        NetDataMgr::getInstance()->requestProfileLastTs([done](const ErrorNetMsg& message) {
+            if (done) done(shellErrorCode(message), message.message);
+        });
+    };
+    hooks.checkProfileDaily = [] { (void)QMStorageCloud::getInstance()->checkProfileDaily(); };
+    hooks.requestStoreProducts = [] { IAPInfo::getInstance()->requestProductInfoFromAppStore(); };
 }
 
 } // namespace online

@@ -8,6 +8,12 @@
 namespace online {
 
 void startOnlineSession();
+// The main menu's play button: on its first call in a run loads the pending
+// store orders, then asks the game server about every one still pending (the
+// reply delivers a confirmed order through the order delivery).
+void queryPendingServerOrders();
+// A new run: the next query loads the list again.
+void resetPendingOrderQueries();
 // Gives the shell its online steps: the session at launch, the clock checks,
 // the notices and the cloud status. Call once before the launch.
 void connectShellHooks();

@@ -49,6 +49,7 @@ public:
     // mode 1 with the new zombies. An empty factory restores the default.
     using SummonPopupFactory = std::function<std::shared_ptr<PopupController>(
         const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies)>;
+    // test-only: the program uses the default; tests put a recorder here.
     static void setSummonPopupFactory(SummonPopupFactory factory);
 
     static std::shared_ptr<PopupBossChallenge> create(const std::shared_ptr<TutorialLayer>& tutorialLayer);

@@ -38,6 +38,9 @@ public:
     enum ShareType { LEVEL = 0, SALES, ZOMBIE_COUNT, ZOMBIE_LEVEL, ZOMBIE_CLASS, FESTIVAL };
 
     static void shareImage(const std::string& title, const std::string& description, int shareType, int index);
+    // The answer to the next post; each popup that shares sets its own before
+    // posting. No sharing service answers on this platform, so only tests
+    // reach the callback (through onResp): test-only here.
     static void setShareCallback(std::function<void(bool)> callback);
 };
 

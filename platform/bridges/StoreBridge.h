@@ -7,6 +7,8 @@
 // Whether the platform store can take payments (never here).
 bool storeCanMakePayments();
 
-// Tells the game data what the store answered; called once at start-up,
-// before the game data is first used.
+// Tells the game data what the store answered and gives the store catalogue
+// the platform's product query, which answers at once that there is no
+// product information here (logged); called once at start-up, before the
+// game data is first used.
 void initStoreBridge();

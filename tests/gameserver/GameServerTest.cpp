@@ -941,7 +941,10 @@ TEST_F(GameServerTest, TheStateStaysOwnerOnlyWhateverLiesBesideIt) {
     std::ofstream(outside) << "untouched";
     ::chmod(outside.c_str(), 0644);
     ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".tmp").c_str()), 0);
-    std::ofstream(fx.statePath() + ".tmp.stale") << "old";
+    // A temporary a killed server left (its name has six letters after
+    // ".tmp."), and a file of the same pattern that is a link.
+    std::ofstream(fx.statePath() + ".tmp.Ab3dEf") << "old";
+    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".tmp.LinkEd").c_str()), 0);
     ASSERT_TRUE(fx.start());
     json owner = fx.newSession();
     fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "c2VjcmV0"}});
@@ -950,6 +953,9 @@ TEST_F(GameServerTest, TheStateStaysOwnerOnlyWhateverLiesBesideIt) {
     EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"], "c2VjcmV0");
     fx.stop();
     EXPECT_EQ(readText(outside), "untouched");
+    struct stat left {};
+    EXPECT_NE(::lstat((fx.statePath() + ".tmp.Ab3dEf").c_str(), &left), 0) << "a stale temporary stayed";
+    EXPECT_EQ(::lstat((fx.statePath() + ".tmp.LinkEd").c_str(), &left), 0) << "a link was taken for a temporary";
     for (const auto& path : {fx.statePath(), fx.statePath() + ".log"}) {
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;

@@ -89,8 +89,8 @@ void addTestStateReset(void (*reset)()) {
 namespace {
 
 // Made before the baseline: the engine's (the built-in programs, the
-// accelerometer with its last sample, the HTTP client with the marker request
-// it keeps) and those the program registered.
+// accelerometer with its last sample, the HTTP client) and those the program
+// registered.
 void makeProcessWideServices() {
     gx::GLProgramCache::getInstance();
     gx::Accelerometer::getInstance();

@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -512,7 +513,28 @@ struct GameServer::Impl {
         return true;
     }
 
+    // Temporaries of snapshots a killed server never finished: files of
+    // its own making ("<state>.tmp.XXXXXX"), never followed through a link.
+    void removeStaleTemporaries() const {
+        const std::string& path = options.stateFile;
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+        DIR* folder = ::opendir(dir.empty() ? "/" : dir.c_str());
+        if (!folder) return;
+        while (dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string full = (slash == std::string::npos ? "" : dir) + name;
+            struct stat st {};
+            if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+                ::unlink(full.c_str());
+        }
+        ::closedir(folder);
+    }
+
     bool loadState(std::string& error) {
+        if (!options.stateFile.empty()) removeStaleTemporaries();
         users.clear();
         profiles.clear();
         sessions.clear();

@@ -164,7 +164,7 @@ TEST_F(PlayerTest, TouchTapsShootNearTheTargetAndBlockJumps) {
         p->controlStep();
         EXPECT_EQ(p->weapon->states[0]->ammo, before - (row.shoots ? 1 : 0)) << row.distance << " " << row.aimTime;
         EXPECT_FLOAT_EQ(p->_tapShotTimer, row.shoots ? 9 : 0) << "10, less this step's frame";
-        EXPECT_EQ(controls->takePendingTap(), nullptr) << "the tap is consumed either way";
+        EXPECT_EQ(controls->takeMovementTouch(), nullptr) << "the tap is consumed either way";
     }
     // A tap shot holds jumps back for its 10 frames.
     p->weapon->shotFinished();

@@ -138,7 +138,7 @@ TEST_F(PlayerUpdateTest, AimAngleFromTheHud) {
         {"aim assistant does not steer a harpoon", 30, true, true, false, 40, 0, 30},
     };
     for (const auto& row : rows) {
-        DebugVariables::getInstance()->mirroredAimWhenFacingLeft = row.mirrored;
+        DebugVariables::getInstance()->mirrorAimAngle = row.mirrored;
         auto p = armedPlayer(row.kind, 2);
         p->setFacingImmediately(row.facingRight);
         p->assistedAimAngle = row.assisted;

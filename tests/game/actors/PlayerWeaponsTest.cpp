@@ -52,12 +52,12 @@ TEST_F(PlayerWeaponsTest, ChargeTimeFollowsTheDebugValueAndNeverReachesZero) {
         float frames;
     } rows[] = {{0.8f, 48}, {0.5f, 30}, {0.508f, 30}, {0.509f, 31}, {0.0f, 1}, {0.005f, 1}};
     for (const auto& row : rows) {
-        DebugVariables::getInstance()->chargeTimeSeconds = row.seconds;
+        DebugVariables::getInstance()->harpoonReloadTime = row.seconds;
         EXPECT_FLOAT_EQ(Player::chargeFramesFromDebugValue(), row.frames) << row.seconds;
     }
     // A zero charge time gives one frame of charge: the shot power stays a
     // number and is full after one held tick.
-    DebugVariables::getInstance()->chargeTimeSeconds = 0;
+    DebugVariables::getInstance()->harpoonReloadTime = 0;
     auto p = makePlayer();
     EXPECT_FLOAT_EQ(p->chargeTimeMax, 1);
     p->setAmmo(0, 3);

@@ -28,8 +28,8 @@ protected:
     }
     void TearDown() override {
         auto tuning = DebugVariables::getInstance();
-        tuning->ropeLinkLength = 0.5f;
-        tuning->ropeLinkCount = 10;
+        tuning->ropeSegmentLength = 0.5f;
+        tuning->harpoonRopeSegments = 10;
         holder.reset();
         ActorWorldFixture::TearDown();
     }
@@ -60,8 +60,8 @@ TEST_F(RopeAndHolderTest, RopeLayoutByTuning) {
         {0.0f, 10, 10, 0.05f, 1.12f},  // a link is at least 5 cm long
     };
     for (const Case& c : cases) {
-        DebugVariables::getInstance()->ropeLinkLength = c.length;
-        DebugVariables::getInstance()->ropeLinkCount = c.count;
+        DebugVariables::getInstance()->ropeSegmentLength = c.length;
+        DebugVariables::getInstance()->harpoonRopeSegments = c.count;
         auto harpoon = holder->addBullet(world.get(), 0, Vec2(300, 64), nullptr, false, 0, 0, 0);
         ASSERT_NE(harpoon, nullptr);
         EXPECT_EQ(harpoon->getParent(), holder->innerLayer.get());

@@ -329,21 +329,21 @@ TEST_F(HudTest, ControlsMovementRampAndJumpReport) {
 
     // Shots: held in the plain mode, once on a charged release otherwise.
     controls->fireButtonDown = true;
-    EXPECT_TRUE(controls->isShootRequested());
-    EXPECT_TRUE(controls->isShootRequested());
+    EXPECT_TRUE(controls->isShooting());
+    EXPECT_TRUE(controls->isShooting());
     controls->releaseToFire = true;
-    EXPECT_FALSE(controls->isShootRequested());
+    EXPECT_FALSE(controls->isShooting());
     controls->shootReleasedCharged = true;
-    EXPECT_TRUE(controls->isShootRequested());
-    EXPECT_FALSE(controls->isShootRequested());
+    EXPECT_TRUE(controls->isShooting());
+    EXPECT_FALSE(controls->isShooting());
 
     // Taps are taken once.
-    EXPECT_EQ(controls->takePendingTap(), nullptr);
+    EXPECT_EQ(controls->takeMovementTouch(), nullptr);
     controls->setPendingTap(gx::Vec2(5, 6));
-    const auto tap = controls->takePendingTap();
+    const auto tap = controls->takeMovementTouch();
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->currentPosition, gx::Vec2(5, 6));
-    EXPECT_EQ(controls->takePendingTap(), nullptr);
+    EXPECT_EQ(controls->takeMovementTouch(), nullptr);
 }
 
 TEST_F(HudTest, ControlsWeaponCycleAmmoAndInventory) {

@@ -174,5 +174,29 @@ TEST_F(AccountDataTest, FinishedDesignationsEventsAndReset) {
     EXPECT_FALSE(account()->hasSync);
 }
 
+// Counts from a server are never below zero, and an award on top of the
+// largest count saturates instead of wrapping to a negative one.
+TEST(PieceCountsTest, ServerCountsAreNeverNegativeAndAwardsSaturate) {
+    OnlineEnvironment env;
+    env.setUpOnline();
+    auto store = GameDataNew::getInstance();
+    auto& pieces = store->accountData->pieces;
+    store->accountData->applyPieceList(json::parse(
+        R"({"pieceInfoForClientList": [{"piece_id": "piece0001", "piece_nums": 2147483647},
+                                       {"piece_id": "piece0002", "piece_nums": -40}]})"));
+    EXPECT_EQ(pieces["piece0001"], 2147483647);
+    EXPECT_EQ(pieces["piece0002"], 0);
+    store->addPieces(1, 5);
+    EXPECT_EQ(pieces["piece0001"], 2147483647);
+    store->addPieces(2, -3);
+    EXPECT_EQ(pieces["piece0002"], 0);
+    store->addPieces(2, 4);
+    EXPECT_EQ(pieces["piece0002"], 4);
+    store->accountData->applyPieceReply(
+        json::parse(R"({"pieceInfoForClient": {"piece_id": "piece0003", "piece_nums": -1}})"), false);
+    EXPECT_EQ(pieces["piece0003"], 0);
+    env.tearDownOnline();
+}
+
 } // namespace
 } // namespace gx::test

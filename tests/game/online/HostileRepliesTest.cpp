@@ -189,6 +189,29 @@ TEST_P(HostileRepliesTest, RefusedWithALogLineAndNothingSavedChanges) {
     EXPECT_EQ(cloud->severUploadTs, "20250101");
 }
 
+// A server's token of megabytes is never adopted, and one an earlier version
+// saved is not read back (the session is renewed instead of sending it with
+// every request).
+TEST_F(HostileRepliesTest, OverLongTokensAreNeitherAdoptedNorReadBack) {
+    const std::string huge(200000, 'T');
+    server.enqueue(jsonReply(R"({"user":"u9","sessionToken":")" + huge + R"(","accessToken":"a9"})"));
+    NetDataMgr* mgr = NetDataMgr::getInstance();
+    QMStorageCloud::getInstance()->userCloudStatus = 0;
+    mgr->requestNewSession();
+    ASSERT_TRUE(pumpUntil([&] { return !mgr->getInFlight() && mgr->getQueue().empty(); }));
+    auto cloud = QMStorageCloud::getInstance();
+    EXPECT_EQ(cloud->sessionToken, "tok");
+    EXPECT_EQ(cloud->mineuserid, "u1");
+    EXPECT_EQ(inflatedFile("s_userDataFile").find(huge), std::string::npos);
+
+    writeInflatedFile("s_userDataFile",
+                      R"({"sessionToken": ")" + huge + R"(", "mineuserid": "u1", "accessToken": "acc"})");
+    ASSERT_TRUE(cloud->load());
+    EXPECT_EQ(cloud->sessionToken, "");
+    EXPECT_EQ(cloud->mineuserid, "u1");
+    EXPECT_EQ(cloud->accessToken, "acc");
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, HostileRepliesTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -76,5 +76,27 @@ TEST_F(OnlineSettingsTest, FileValuesDefaultsAndTheOptionThatWins) {
     OnlineSettings::set(OnlineSettings());
 }
 
+TEST_F(OnlineSettingsTest, TransferTimeLimitIsASettingWithinItsRange) {
+    struct Case {
+        const char* text;
+        int limit;
+    };
+    const Case cases[] = {
+        {"{}", OnlineSettings::kDefaultTransferTimeLimit},
+        {R"({"transferTimeLimit": 5})", 5},
+        {R"({"transferTimeLimit": 600})", 600},
+        {R"({"transferTimeLimit": 0})", OnlineSettings::kDefaultTransferTimeLimit},
+        {R"({"transferTimeLimit": 601})", OnlineSettings::kDefaultTransferTimeLimit},
+        {R"({"transferTimeLimit": "9"})", OnlineSettings::kDefaultTransferTimeLimit},
+    };
+    for (const Case& c : cases) {
+        writeSettings(c.text);
+        OnlineSettings::reload();
+        EXPECT_EQ(OnlineSettings::get().transferTimeLimit, c.limit) << c.text;
+    }
+    EXPECT_EQ(OnlineSettings::kDefaultTransferTimeLimit, 30);
+    OnlineSettings::set(OnlineSettings());
+}
+
 } // namespace
 } // namespace gx::test

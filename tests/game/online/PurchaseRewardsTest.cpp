@@ -7,6 +7,7 @@
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/files/UserDefault.h"
 #include "game/app/AnalyticsBridge.h"
+#include "game/app/Analytics.h"
 #include "game/app/AnalyticsRecorder.h"
 #include "game/app/Clock.h"
 #include "game/app/QMUtils.h"
@@ -56,6 +57,9 @@ protected:
         IAPHelper::services().requestPieceInfo = [this] { events.push_back("requestPieceInfo"); };
         AnalyticsRecorder::getInstance().clearRecords();
         resetAnalyticsBridge();
+        // Only the bridge's own reports: an earlier test may have installed
+        // the services, whose sink also forwards the save layer's events.
+        setAnalyticsSink(nullptr);
     }
     void TearDown() override {
         listeners.clear();

@@ -13,6 +13,8 @@
 #include "support/game/ProgramFixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace gx::test {
@@ -59,7 +61,7 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
                                                                        : "other";
         if (scenes.back() != kind) scenes.push_back(kind);
     };
-    for (int i = 0; i < 10 * 50; ++i) {
+    for (int i = 0; i < 10 * 60; ++i) {
         runFrames(1, 0.1);
         note();
     }
@@ -70,6 +72,13 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     ASSERT_NE(mainMenu(), nullptr);
     EXPECT_TRUE(mainMenu()->isMainMenuShown());
     EXPECT_EQ(mainMenu()->getSplashContainer(), nullptr) << "the splash shows once a run";
+
+    // A minute of play is reported through the game's analytics builders to
+    // the analytics service and its log file in the data folder.
+    std::ifstream analytics(dataFile("analytics.jsonl"));
+    const std::string reports((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+    EXPECT_NE(reports.find("\"operation\":\"start\""), std::string::npos) << reports;
+    EXPECT_NE(reports.find("\"name\":\"GameplayTime:Minutes1\""), std::string::npos) << reports;
 
     // No request failed and nothing asked the player anything.
     for (const std::string& line : serverLog()) {

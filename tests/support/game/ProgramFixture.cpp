@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileUtilsLinux.h"
 #include "engine/files/UserDefault.h"
@@ -13,7 +15,9 @@
 #include "engine/scene/GLViewTouches.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/FrameClock.h"
+#include "game/app/AnalyticsRecorder.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/Clock.h"
 #include "game/app/Device.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
@@ -25,6 +29,7 @@
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
+#include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/shop/IAPInfo.h"
@@ -34,6 +39,8 @@
 #include "support/TempFolder.h"
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -58,16 +65,36 @@ void letGoOfTheRun() {
     gx::UserDefault::destroyInstance();
     SoundPlayer::destroyInstance();
     MainMenu::resetRunFlags();
+    online::resetPendingOrderQueries();
+    AnalyticsRecorder::getInstance().setOutputFile("");
+    AnalyticsRecorder::getInstance().clearRecords();
     resetNativeDialogs();
 }
 
 } // namespace
+
+struct ProgramTest::LogCapture {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    gx::LogSink previous;
+};
 
 ProgramTest::ProgramTest() : DirectorTest(FixtureMode::FreshDirector) {}
 
 ProgramTest::~ProgramTest() = default;
 
 void ProgramTest::SetUp() {
+    // A program runs one director on one main-thread scheduler; here every
+    // test's run ends with its director. The HTTP client, made once per
+    // process, hands its answers to the scheduler it was made with, so that
+    // scheduler is kept for the process and every run's director takes it up
+    // (a purged director leaves it with nothing scheduled).
+    static gx::Scheduler* const mainScheduler = [] {
+        gx::Scheduler* scheduler = gx::Scheduler::getMainThreadScheduler();
+        scheduler->retain();
+        return scheduler;
+    }();
+    gx::Scheduler::setMainThreadScheduler(mainScheduler);
     // Process-wide services of the engine that the run reaches (the HTTP
     // client with the marker request it keeps, the accelerometer with its
     // last sample): made before the leak count's baseline, as the shared
@@ -78,10 +105,32 @@ void ProgramTest::SetUp() {
     if (HasFatalFailure()) return;
     // Nothing of an earlier run: the program starts as a process does.
     letGoOfTheRun();
+    // Every line the run logs is kept (and still printed).
+    _log = std::make_shared<LogCapture>();
+    std::weak_ptr<LogCapture> weakLog = _log;
+    _log->previous = gx::setLogSink([weakLog](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+        if (auto log = weakLog.lock()) {
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->lines.push_back(line);
+        }
+    });
+    _deviceTime = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    setDeviceClock([this] { return _deviceTime; });
+    setClockOffset(0.0);
     _dataFolder = makeTempDir("program");
     ASSERT_FALSE(_dataFolder.empty());
+    _serverFolder = makeTempDir("program_server");
+    ASSERT_FALSE(_serverFolder.empty());
+    gameserver::ServerOptions options;
+    const std::string rules = serverRules();
+    if (!rules.empty()) {
+        options.rulesFile = _serverFolder + "rules.json";
+        std::ofstream(options.rulesFile) << rules;
+    }
     std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
+    ASSERT_TRUE(server.start(options, &error)) << error;
     _serverUrl = OnlineSettings::get().gameServer;
     writeOnlineSettings();
 }
@@ -119,6 +168,7 @@ void ProgramTest::runFrames(int n, double seconds) {
     for (int i = 0; i < n; ++i) {
         if (_view) _view->makeCurrent();
         clock->advanceSeconds(seconds);
+        _deviceTime += seconds;
         director->mainLoop();
     }
 }
@@ -187,14 +237,16 @@ gx::Vec2 ProgramTest::screenPointOf(const gx::Node* node) {
     return node->convertToWorldSpace(gx::Vec2(size.width / 2, size.height / 2));
 }
 
-gx::Vec2 ProgramTest::menuButtonPoint(int buttonId) const {
-    MainMenu* menu = mainMenu();
-    if (!menu) return gx::Vec2(-1, -1);
-    std::shared_ptr<ButtonData> button = menu->getButtonWithId(buttonId);
+gx::Vec2 ProgramTest::buttonPoint(const ButtonData* button) {
     if (!button || !button->getGraphics()) return gx::Vec2(-1, -1);
-    // The middle of the button's touch rectangle, in its drawing node's space.
+    // The touch rectangle is in the drawing node's space.
     const gx::Rect& rect = button->touchRect;
     return button->getGraphics()->convertToWorldSpace(gx::Vec2(rect.getMidX(), rect.getMidY()));
+}
+
+gx::Vec2 ProgramTest::menuButtonPoint(int buttonId) const {
+    MainMenu* menu = mainMenu();
+    return menu ? buttonPoint(menu->getButtonWithId(buttonId).get()) : gx::Vec2(-1, -1);
 }
 
 gx::Node* ProgramTest::findNode(const std::function<bool(gx::Node*)>& test) const {
@@ -214,6 +266,18 @@ gx::Scene* ProgramTest::runningScene() const {
 
 MainMenu* ProgramTest::mainMenu() const {
     return dynamic_cast<MainMenu*>(runningScene());
+}
+
+std::vector<std::string> ProgramTest::logLines() const {
+    if (!_log) return {};
+    std::lock_guard<std::mutex> lock(_log->mutex);
+    return _log->lines;
+}
+
+int ProgramTest::logCount(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : logLines()) n += line.find(text) != std::string::npos;
+    return n;
 }
 
 std::vector<unsigned char> ProgramTest::readFrame(int* width, int* height) {
@@ -241,6 +305,16 @@ std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
 void ProgramTest::endProgram() {
     if (_fingerDown && director->getOpenGLView()) gx::touches::cancelAll(director->getOpenGLView());
     _fingerDown = false;
+    // The answers still on the wire arrive before the run ends (a reply may
+    // send the next request): the requests and their answers are engine
+    // objects of this test.
+    if (_view) {
+        int quiet = 0;
+        runUntil([&quiet] {
+            quiet = gx::network::HttpClient::getInstance()->getPendingResponseCount() == 0 ? quiet + 1 : 0;
+            return quiet >= 10;
+        });
+    }
     if (_view && director->getRunningScene()) {
         // The last scene exits and is cleaned up while the run's singletons
         // still exist.
@@ -255,6 +329,8 @@ void ProgramTest::endProgram() {
     gx::FileUtilsLinux::setDataDirectory("");
     gx::FileUtils::getInstance()->setWritablePath("");
     gx::GLViewImpl::setHeadlessRequested(false);
+    setDeviceClock(nullptr);
+    setClockOffset(0.0);
 }
 
 void ProgramTest::TearDown() {
@@ -266,6 +342,9 @@ void ProgramTest::TearDown() {
     DirectorTest::TearDown();
     _app.reset();
     removeTree(_dataFolder);
+    removeTree(_serverFolder);
+    if (_log) gx::setLogSink(_log->previous);
+    _log.reset();
 }
 
 } // namespace gx::test

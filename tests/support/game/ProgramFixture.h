@@ -11,8 +11,10 @@
 // the game needs, the start-up must have connected.
 //
 // Frames run on the fixture's manual clock (each frame moves it by the given
-// time); the server answers on its own thread, so the waiting helpers also
-// let real time pass between frames.
+// time), and the device's wall clock moves with them (it starts at the real
+// time of SetUp), so the game's own timers (play time, daily checks) see the
+// time the frames stand for. The server answers on its own thread, so the
+// waiting helpers also let real time pass between frames.
 //
 // The leak count is the shared one of a fresh director (DirectorTest's
 // FreshDirector mode): at the end the program ends as it does at exit (its
@@ -35,6 +37,7 @@ class Node;
 class Scene;
 } // namespace gx
 class AppController;
+class ButtonData;
 class AppDelegate;
 class MainMenu;
 
@@ -76,6 +79,8 @@ protected:
 
     // The centre of a node's content on the screen, in design points.
     static gx::Vec2 screenPointOf(const gx::Node* node);
+    // The middle of a button's touch rectangle on the screen, or (-1, -1).
+    static gx::Vec2 buttonPoint(const ButtonData* button);
     // The screen point of a main-menu button (by its id), or (-1, -1).
     gx::Vec2 menuButtonPoint(int buttonId) const;
     // The first node under the running scene (depth first) that passes
@@ -85,6 +90,16 @@ protected:
     gx::Scene* runningScene() const;
     // The running scene as the main menu, or null.
     MainMenu* mainMenu() const;
+
+    // Members of the server's rules (a JSON object's text, "" for the
+    // built-in rules): a fixture that needs a notice, a price or a gift on
+    // sale overrides this; read by SetUp before the server starts.
+    virtual std::string serverRules() const { return ""; }
+
+    // The program's log lines since SetUp (each with its newline), and how
+    // many hold the text. The lines still reach the standard output.
+    std::vector<std::string> logLines() const;
+    int logCount(const std::string& text) const;
 
     // The server's log lines so far, and how many name the path.
     std::vector<std::string> serverLog() const { return server.log(); }
@@ -111,11 +126,15 @@ private:
     void endProgram();
 
     std::string _dataFolder;
+    std::string _serverFolder;
     std::string _serverUrl;
+    struct LogCapture;
+    std::shared_ptr<LogCapture> _log;
     std::unique_ptr<AppDelegate> _app;
     std::unique_ptr<AppController> _controller;
     gx::GLViewImpl* _view = nullptr;
     bool _fingerDown = false;
+    double _deviceTime = 0;
 };
 
 } // namespace gx::test

@@ -1,0 +1,163 @@
+// What the program's start-up connects between the shell, the store and the
+// online services, seen as a player and the game server see it: the play
+// button's account and order steps, the account button's time-stamp request,
+// the store products before the kiosk, the pieces after a gift pack, and a
+// profile restored from the server.
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/TransitionScene.h"
+#include "game/app/Device.h"
+#include "game/app/LoaderScene.h"
+#include "game/app/MainMenu.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/OrdersAndRanks.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/online/GameDataNew.h"
+#include "game/online/IAPHelper.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/popups/PopupZombieConjure.h"
+#include "game/program/ProgramTestSupport.h"
+
+#include <memory>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+using ProgramSeams = PlayerTest;
+
+TEST_F(ProgramSeams, PlayButtonSendsThePendingAccountAndDeliversAnOrderWhoseReplyWasLost) {
+    launchWithSession();
+    // An earlier run bought one summon with jewels: the server took the order,
+    // but the game closed before the reply, so the order is still pending.
+    auto order = std::make_shared<ProductOrderData>();
+    makeOrderId(order->orderId);
+    order->productId = "product0031";
+    order->orderType = 19;
+    order->orderValue = PopupZombieConjure::kSummonOnceButtonId;
+    GameData::getInstance()->addPendingOrder(order);
+    ASSERT_EQ(waitForAnswer([&order](NetCallback done) {
+                  NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
+              }),
+              0)
+        << serverText();
+    GameData::getInstance()->addPendingOrder(order);
+    // A bind switch left the account record to be made again.
+    GameDataNew::getInstance()->accountData->pendingAccountNew = true;
+    const size_t zombies = GameData::getInstance()->getZombieCollection().size();
+    const int accountsBefore = serverCalls("/account/new");
+
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] {
+        return serverCalls("/product/orderQuery") > 0 && GameData::getInstance()->pendingOrdersArray().empty();
+    })) << serverText();
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/account/new") > accountsBefore; })) << serverText();
+
+    EXPECT_EQ(serverCalls("/product/orderQuery -> 200"), 1) << serverText();
+    EXPECT_EQ(GameData::getInstance()->findPendingOrderById(order->orderId), nullptr);
+    EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), zombies + 1)
+        << "the confirmed summon was not delivered";
+    EXPECT_FALSE(GameDataNew::getInstance()->accountData->pendingAccountNew);
+}
+
+TEST_F(ProgramSeams, PlayButtonWithNothingPendingAsksNothing) {
+    launchWithSession();
+    const int accountsBefore = serverCalls("/account/new");
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    runSeconds(2);
+    EXPECT_EQ(serverCalls("/product/orderQuery"), 0) << serverText();
+    EXPECT_EQ(serverCalls("/account/new"), accountsBefore) << serverText();
+}
+
+TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup) {
+    launchWithSession();
+    bindAccount();
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kSettingsButton));
+    runSeconds(1.0);
+    ASSERT_TRUE(mainMenu()->isSettingsOpen());
+    auto accountPopup = [this] {
+        return findNode([](gx::Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; });
+    };
+    tap(menuButtonPoint(MainMenu::kAccountButton));
+    // Not before the server's answer.
+    EXPECT_EQ(accountPopup(), nullptr);
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/profile/lastTS") > 0; })) << serverText();
+    EXPECT_EQ(accountPopup(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return accountPopup() != nullptr; })) << "the account popup never opened";
+    EXPECT_EQ(serverCalls("/profile/lastTS"), 1) << serverText();
+}
+
+TEST_F(ProgramSeams, StoreProductsAreAskedForBeforeTheKioskLoads) {
+    launchWithSession(false);
+    // The catalogue asked once when the menu's services started.
+    const int atMenu = logCount("Store: no product information");
+    EXPECT_GE(atMenu, 1);
+    // The new player is sent towards the kiosk: the loading scene asks again.
+    bool askedInLoader = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (logCount("Store: no product information") > atMenu)
+                askedInLoader = askedInLoader || dynamic_cast<LoaderScene*>(runningScene()) != nullptr;
+            return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->getSplashContainer() == nullptr;
+        },
+        60));
+    EXPECT_EQ(logCount("Store: no product information"), atMenu + 1);
+    EXPECT_TRUE(askedInLoader) << "the store was not asked while the loading scene prepared the kiosk";
+}
+
+TEST_F(ProgramSeams, AGiftPackAsksForThePiecesAndTheSecondOneRebuildsTheMissions) {
+    launchWithSession();
+    struct Case {
+        int itemId;
+        bool rebuildsMissions;
+    };
+    for (const Case& c : {Case{10, false}, Case{11, true}}) {
+        const int pieces = serverCalls("/piece/info");
+        const int missionLines = logCount("no missions installed");
+        // The store's answer to a completed payment.
+        IAPHelper::getInstance()->onPurchaseCompleted(0, "", IAPHelper::services().productIdForItemId(c.itemId));
+        ASSERT_TRUE(runUntil([&] { return serverCalls("/piece/info") > pieces; })) << c.itemId << serverText();
+        EXPECT_EQ(logCount("no missions installed"), missionLines + (c.rebuildsMissions ? 1 : 0)) << c.itemId;
+        // The purchase's dialog, answered.
+        EXPECT_EQ(getOpenNativeDialogCount(), 1) << c.itemId;
+        queueNativeDialogAnswer(0);
+        runFrames(2);
+    }
+}
+
+TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsTheMenu) {
+    launchWithSession();
+    waitForMenu();
+    GameCenterHelper::getInstance()->setAchievementProgress(19, 3);
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
+        << serverText();
+    GameCenterHelper::getInstance()->setAchievementProgress(19, 5);
+    ASSERT_EQ(GameCenterHelper::getInstance()->findAchievement(19)->progress, 5);
+    MainMenu* before = mainMenu();
+
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileDownload(done); }), 0)
+        << serverText();
+    // The player confirms the download.
+    ASSERT_TRUE(runUntil([] { return getOpenNativeDialogCount() == 1; }));
+    EXPECT_EQ(getLastNativeDialog().buttons.size(), 2u);
+    queueNativeDialogAnswer(0);
+    bool loaderSeen = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            loaderSeen = loaderSeen || dynamic_cast<LoaderScene*>(runningScene()) != nullptr;
+            return loaderSeen && mainMenu() != nullptr;
+        },
+        30))
+        << "no switch to the main menu after the restore";
+    EXPECT_NE(mainMenu(), before);
+    EXPECT_EQ(GameCenterHelper::getInstance()->findAchievement(19)->progress, 3)
+        << "the profile's Game Center section was not restored";
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,87 @@
+#pragma once
+
+// Steps of the program-level tests that several of them take: the launch with
+// its first exchange with the server, the menu ready for a finger, and a
+// player whose account was bound in an earlier run.
+
+#include "game/app/MainMenu.h"
+#include "game/data/GameData.h"
+#include "game/online/NetDataMgr.h"
+#include "game/online/QMStorageCloud.h"
+#include "support/game/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+#include <string>
+
+namespace gx::test {
+
+class PlayerTest : public ProgramTest {
+protected:
+    // The program started and its start-up exchange done: a session, the
+    // account record and the events. A returning player went through the
+    // kiosk's first visit in an earlier run, so the title screen ends in the
+    // menu (a new player is sent on towards the kiosk instead).
+    void launchWithSession(bool returning = true) {
+        ASSERT_TRUE(launch());
+        if (returning) {
+            GameData::getInstance()->addDoneFlag("jjdibdsf2");
+            ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
+        }
+        ASSERT_TRUE(runUntil([this] {
+            return serverCalls("/account/new") > 0 && serverCalls("/event/list") > 0 && serverCalls("/piece/info") > 0;
+        })) << serverText();
+        ASSERT_GE(QMStorageCloud::getInstance()->userCloudStatus, 1);
+    }
+
+    // The main menu shown and taking touches, with no scene switch under way
+    // (a new player is first sent towards the kiosk, and the menu stands in
+    // for it).
+    void waitForMenu() {
+        ASSERT_TRUE(
+            runUntil([this] { return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->isMenuActive(); }, 60))
+            << "no active main menu: " << (runningScene() ? typeid(*runningScene()).name() : "no scene") << " shown "
+            << (mainMenu() && mainMenu()->isMainMenuShown()) << " active "
+            << (mainMenu() && mainMenu()->isMenuActive());
+        runSeconds(1.0);
+    }
+
+    // An account bound to an e-mail address, as the account popup binds it.
+    void bindAccount(const std::string& email = "player@example.com", const std::string& password = "secret77") {
+        bool answered = false;
+        int type = -1;
+        NetDataMgr::getInstance()->requestBind(
+            email, password,
+            [&answered, &type](const ErrorNetMsg& message) {
+                answered = true;
+                type = message.type;
+            },
+            true);
+        ASSERT_TRUE(runUntil([&answered] { return answered; })) << serverText();
+        ASSERT_EQ(type, 0) << serverText();
+        ASSERT_EQ(QMStorageCloud::getInstance()->userCloudStatus, 2);
+    }
+
+    // Waits for the callback of a request the test makes as the outside world
+    // or an earlier run did; its result type (0 success, -1 no answer).
+    int waitForAnswer(const std::function<void(NetCallback)>& request) {
+        bool answered = false;
+        int type = -1;
+        request([&answered, &type](const ErrorNetMsg& message) {
+            answered = true;
+            type = message.type;
+        });
+        EXPECT_TRUE(runUntil([&answered] { return answered; }));
+        return type;
+    }
+
+    std::string serverText() const {
+        std::string text;
+        for (const std::string& line : serverLog()) text += line + "\n";
+        return text;
+    }
+};
+
+} // namespace gx::test
