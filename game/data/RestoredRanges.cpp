@@ -13,7 +13,8 @@ namespace {
 
 using Type = gx::Value::Type;
 
-template <typename T> bool clampInto(T& field, T low, T high, const char* name) {
+template <typename T>
+bool clampInto(T& field, T low, T high, const char* name) {
     const T kept = std::clamp(field, low, high);
     if (kept == field) return false;
     gx::logAt(gx::LogLevel::Warning, "restored profile: %s %lld out of range; %lld taken", name,

@@ -5,13 +5,18 @@
 
 #include <cmath>
 
-b2Vec2 pixelsToMeters(const gx::Vec2& points) { return b2Vec2(points.x * kMetersPerPoint, points.y * kMetersPerPoint); }
+b2Vec2 pixelsToMeters(const gx::Vec2& points) {
+    return b2Vec2(points.x * kMetersPerPoint, points.y * kMetersPerPoint);
+}
 
-gx::Vec2 metersToPixels(float x, float y) { return gx::Vec2(x * kPointsPerMeter, y * kPointsPerMeter); }
+gx::Vec2 metersToPixels(float x, float y) {
+    return gx::Vec2(x * kPointsPerMeter, y * kPointsPerMeter);
+}
 
 namespace {
 
-template <typename Change> void changeFilters(b2Body* body, Change change) {
+template <typename Change>
+void changeFilters(b2Body* body, Change change) {
     if (!body) return;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         b2Filter filter = fixture->GetFilterData();

@@ -36,9 +36,7 @@ struct ContactRecorder : b2ContactListener {
         inner->PreSolve(contact, old);
         if (!contact->IsEnabled()) ++disabledAtPreSolve;
     }
-    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
-        inner->PostSolve(contact, impulse);
-    }
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override { inner->PostSolve(contact, impulse); }
 };
 
 class ContactRulesTest : public PlayerFixture {
@@ -204,7 +202,7 @@ TEST_F(ContactRulesTest, ThrownWeaponsKnockOutOnlyWhenFasterThanThree) {
         bool hasHit;
         bool removed;
     } rows[] = {
-        {2, 5.0f, true, true, false},  {2, 3.0f, false, true, false}, {2, 2.0f, false, true, false},
+        {2, 5.0f, true, true, false},  {2, 3.0f, false, true, false},  {2, 2.0f, false, true, false},
         {5, 8.0f, false, false, true}, {1, 8.0f, false, false, false},
     };
     for (const auto& row : rows) {

@@ -263,12 +263,9 @@ TEST_F(PhysicsUtilsTest, SetBodyMassIgnoresMasslessBodiesAndBadRequests) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"static body", b2_staticBody, 1, 2},
-        {"kinematic body", b2_kinematicBody, 1, 2},
-        {"zero density", b2_dynamicBody, 0, 2},
-        {"zero request", b2_dynamicBody, 1, 0},
-        {"negative request", b2_dynamicBody, 1, -1},
-        {"not a number", b2_dynamicBody, 1, nan},
+        {"static body", b2_staticBody, 1, 2},        {"kinematic body", b2_kinematicBody, 1, 2},
+        {"zero density", b2_dynamicBody, 0, 2},      {"zero request", b2_dynamicBody, 1, 0},
+        {"negative request", b2_dynamicBody, 1, -1}, {"not a number", b2_dynamicBody, 1, nan},
         {"infinite", b2_dynamicBody, 1, inf},
     };
     for (const Case& c : cases) {
@@ -342,10 +339,10 @@ TEST_F(VisionRayTest, ActorsAndItemsAloneDoNotBlock) {
 // both ways along a line with different obstacles at both ends and actors
 // between them.
 TEST_F(VisionRayTest, TheNearerObstacleIsRecordedInEitherDirection) {
-    b2Body* custom = addBox(b2_staticBody, b2Vec2(2, 3), 0.5f, Ground, CollisionMask::kCustomObstacle,
-                            obstacleNode.get());
-    b2Body* breakable = addBox(b2_staticBody, b2Vec2(8, 3), 0.5f, Trigger, CollisionMask::kTriggerSet,
-                               breakableNode.get());
+    b2Body* custom =
+        addBox(b2_staticBody, b2Vec2(2, 3), 0.5f, Ground, CollisionMask::kCustomObstacle, obstacleNode.get());
+    b2Body* breakable =
+        addBox(b2_staticBody, b2Vec2(8, 3), 0.5f, Trigger, CollisionMask::kTriggerSet, breakableNode.get());
     b2Body* ground = level->addBoxGround(Vec2(5 * 32, 3 * 32), Vec2(8, 8), 1);
     for (float x : {3.5f, 4.5f, 5.7f, 6.5f})
         addBox(b2_staticBody, b2Vec2(x, 3), 0.2f, ZombieUpperBody, CollisionMask::kZombieUpperBody, actorNode.get());
@@ -355,10 +352,8 @@ TEST_F(VisionRayTest, TheNearerObstacleIsRecordedInEitherDirection) {
         float fraction;
     };
     const Case cases[] = {
-        {b2Vec2(0, 3), b2Vec2(10, 3), custom, 0.15f},
-        {b2Vec2(10, 3), b2Vec2(0, 3), breakable, 0.15f},
-        {b2Vec2(3, 3), b2Vec2(10, 3), ground, 1.75f / 7},
-        {b2Vec2(7, 3), b2Vec2(0, 3), ground, 1.75f / 7},
+        {b2Vec2(0, 3), b2Vec2(10, 3), custom, 0.15f},     {b2Vec2(10, 3), b2Vec2(0, 3), breakable, 0.15f},
+        {b2Vec2(3, 3), b2Vec2(10, 3), ground, 1.75f / 7}, {b2Vec2(7, 3), b2Vec2(0, 3), ground, 1.75f / 7},
         {b2Vec2(3, 2), b2Vec2(3, 4), nullptr, 0},
     };
     for (const Case& c : cases) {
