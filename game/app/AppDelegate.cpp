@@ -163,11 +163,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->getRenderer()->setClearColor(gx::Color4F(0, 0, 0, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(animationIntervalFor(DebugVariables::getInstance()->lowFpsMode));
-    // The frame factor follows the frame times, before anything that moves
-    // by it runs in a frame.
+    // The frame factor follows the frame times from the first frame on,
+    // before anything that moves by it runs in a frame (getInstance puts its
+    // measuring on the director's scheduler).
     FPSManager::getInstance()->resetFrameTimes();
-    director->getScheduler()->schedulePerFrame([](float dt) { FPSManager::getInstance()->addFrameTime(dt); },
-                                               FPSManager::getInstance().get(), -1000, false);
 
     if (shellOnlineHooks().startServerSession) shellOnlineHooks().startServerSession();
 

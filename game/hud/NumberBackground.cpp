@@ -13,7 +13,16 @@ struct Kind {
     float capWidth;
 };
 
+// Images and widths of each kind; any other kind draws as kind 0.
 const Kind& kindFor(int kind) {
+    static const Kind kHud{
+        "empty_hud.png", "number_background_border.png", "number_background_slice.png", false, 5, 17};
+    static const Kind kWorldMap{"empty_world_map_hud.png",
+                                "number_background_border_world_map.png",
+                                "number_background_slice_world_map.png",
+                                false,
+                                5,
+                                17};
     static const Kind kSmall{"empty_general_hud.png",
                              "number_background_border_small.png",
                              "number_background_slice_small.png",
@@ -32,13 +41,63 @@ const Kind& kindFor(int kind) {
                               true,
                               10,
                               14};
+    static const Kind kMachineCapacity{"empty_kiosk.png",
+                                       "machine_capacity_background_border.png",
+                                       "machine_capacity_background_slice.png",
+                                       true,
+                                       10,
+                                       14};
+    static const Kind kSpecialOrder{
+        "empty_general_hud.png", "special_order_reward_bg_end.png", "special_order_reward_bg_slice.png", false, 10, 13};
+    static const Kind kPopupSmall{"empty_popup.png",
+                                  "number_background_border_small_popup.png",
+                                  "number_background_slice_small_popup.png",
+                                  false,
+                                  10,
+                                  14};
+    static const Kind kPopupSmallWithCaps{"empty_popup.png",
+                                          "number_background_border_small_popup.png",
+                                          "number_background_slice_small_popup.png",
+                                          true,
+                                          10,
+                                          14};
+    static const Kind kMachineSmall{"empty_popup.png",
+                                    "number_background_machine_border_small.png",
+                                    "number_background_machine_slice_small.png",
+                                    true,
+                                    10,
+                                    14};
+    static const Kind kMachineMedium{"empty_popup.png",
+                                     "number_background_machine_border_medium.png",
+                                     "number_background_machine_slice_medium.png",
+                                     true,
+                                     10,
+                                     14};
     switch (kind) {
+    case 2:
+        return kWorldMap;
     case 3:
         return kSmall;
     case 4:
         return kSmallWithCaps;
-    default:
+    case 5:
         return kMedium;
+    case 6:
+    case 10:
+    case 11:
+        return kMachineCapacity;
+    case 7:
+        return kSpecialOrder;
+    case 8:
+        return kPopupSmall;
+    case 9:
+        return kPopupSmallWithCaps;
+    case 12:
+        return kMachineSmall;
+    case 13:
+        return kMachineMedium;
+    default:
+        return kHud;
     }
 }
 

@@ -5,9 +5,10 @@
 // between them. It grows to the right of its origin (alignment 0), around it
 // (1) or to the left (2).
 //
-// The kinds of the general HUD sheet are built here: 3 small, 4 small with
-// the caps inside the asked width, 5 medium (caps inside). Any other kind
-// draws as kind 5.
+// Fourteen kinds pick the images of the level HUD (0, 1), the world map (2),
+// the general HUD (3 small, 4 small with the caps inside the asked width,
+// 5 medium, 7 special order), the kiosk (6, 10, 11) and popups (8, 9, 12,
+// 13). Any other kind draws as kind 0.
 
 #include "game/app/Allocators.h"
 

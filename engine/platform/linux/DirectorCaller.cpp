@@ -118,7 +118,15 @@ void DirectorCaller::doCaller() {
 
 void DirectorCaller::runDirectorFrame() {
     Director* director = Director::getInstance();
-    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->makeCurrent();
+    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) {
+        view->makeCurrent();
+        // The touches that came while the frame was waited for reach the game
+        // now, just before its update, as a display-linked loop delivers
+        // them: code that ignores a finger resting longer than a few hundredths
+        // of a second would otherwise take every move at 30 frames per second
+        // for a rest (the loop's own poll ran a whole interval earlier).
+        view->pollEvents();
+    }
     director->mainLoop();
 }
 

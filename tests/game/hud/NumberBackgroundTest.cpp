@@ -12,18 +12,24 @@
 namespace gx::test {
 namespace {
 
+// The sheets whose plates the kinds draw: level HUD, world map, general HUD,
+// kiosk and popups.
+const char* const kSheets[] = {"hud_assets.plist", "world_map_assets.plist", "general_hud_assets.plist",
+                               "kiosk_assets.plist", "popup_assets.plist"};
+
 class NumberBackgroundTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
         _paths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/batchnodes", "resources-hd", ""});
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("general_hud_assets.plist");
+        FileUtils::getInstance()->setSearchPaths(
+            {"resources-hd/batchnodes", "resources-hd/worldmap", "resources-hd", ""});
+        for (const char* sheet : kSheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         _misses = ResourceReport::getMissCount();
     }
     void TearDown() override {
         EXPECT_EQ(ResourceReport::getMissCount(), _misses) << "every frame the plate names is in the sheet";
-        SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("general_hud_assets.plist");
+        for (const char* sheet : kSheets) SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
         FileUtils::getInstance()->setSearchPaths(_paths);
         DirectorTest::TearDown();
     }
@@ -50,8 +56,6 @@ TEST_F(NumberBackgroundTest, LayoutTable) {
         // Medium, caps inside; too narrow gives a negative slice.
         {5, 1, 120, -46, 46, 0, 9.2f, 92, 120},
         {5, 0, 20, 14, 6, 14, -0.8f, -8, 20},
-        // Another kind draws as the medium plate.
-        {0, 0, 60, 14, 46, 14, 3.2f, 32, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " alignment " << c.alignment << " width " << c.width);
@@ -68,6 +72,55 @@ TEST_F(NumberBackgroundTest, LayoutTable) {
         EXPECT_EQ(plate->getRightCap()->getScaleX(), -1.0f);
         EXPECT_EQ(plate->getLeftCap()->getOpacity(), 102);
     }
+}
+
+// Every kind: its cap and slice widths and whether the caps lie inside the
+// asked width, read from a plate 40 wide growing to the right.
+TEST_F(NumberBackgroundTest, EveryKindHasItsImagesAndWidths) {
+    struct Case {
+        int kind;
+        float cap, slice;
+        bool capsInside;
+        const char* capFrame;
+    };
+    const Case cases[] = {
+        {0, 17, 5, false, "number_background_border.png"},
+        {1, 17, 5, false, "number_background_border.png"},
+        {2, 17, 5, false, "number_background_border_world_map.png"},
+        {3, 14, 10, false, "number_background_border_small.png"},
+        {4, 14, 10, true, "number_background_border_small.png"},
+        {5, 14, 10, true, "number_background_border_medium.png"},
+        {6, 14, 10, true, "machine_capacity_background_border.png"},
+        {7, 13, 10, false, "special_order_reward_bg_end.png"},
+        {8, 14, 10, false, "number_background_border_small_popup.png"},
+        {9, 14, 10, true, "number_background_border_small_popup.png"},
+        {10, 14, 10, true, "machine_capacity_background_border.png"},
+        {11, 14, 10, true, "machine_capacity_background_border.png"},
+        {12, 14, 10, true, "number_background_machine_border_small.png"},
+        {13, 14, 10, true, "number_background_machine_border_medium.png"},
+        // Unknown kinds draw as kind 0.
+        {-1, 17, 5, false, "number_background_border.png"},
+        {14, 17, 5, false, "number_background_border.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        auto plate = NumberBackground::create(c.kind, 0, 40);
+        ASSERT_NE(plate, nullptr);
+        const float inner = c.capsInside ? 40 - 2 * c.cap : 40;
+        EXPECT_FLOAT_EQ(plate->getInnerWidth(), inner);
+        EXPECT_FLOAT_EQ(plate->getLeftCap()->getPosition().x, c.cap);
+        EXPECT_FLOAT_EQ(plate->getRightCap()->getPosition().x, c.cap + inner);
+        EXPECT_NEAR(plate->getSlice()->getScaleX(), inner / c.slice, 1e-5);
+        EXPECT_FLOAT_EQ(plate->getTotalWidth().second, 2 * c.cap);
+        EXPECT_EQ(plate->getLeftCap()->getSpriteFrame(),
+                  SpriteFrameCache::getInstance()->getSpriteFrameByName(c.capFrame));
+        EXPECT_FLOAT_EQ(plate->getLeftCap()->getContentSize().width, c.cap) << "the sheet's cap is as wide";
+    }
+    // The level HUD's counter plate: 40 asked, caps outside, 74 in all.
+    auto plate = NumberBackground::create(0, 0, 40);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FLOAT_EQ(plate->getSlice()->getScaleX(), 8);
+    EXPECT_FLOAT_EQ(plate->getTotalWidth().first, 74);
 }
 
 TEST_F(NumberBackgroundTest, OpacityRatioOnAllParts) {

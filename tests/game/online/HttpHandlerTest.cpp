@@ -70,6 +70,13 @@ TEST_F(HttpHandlerTest, RequestsFailOnTransferFailureBadStatusOrUnusableJson) {
         {"json array", HttpReply::text(200, "OK", "[1]"), true, true, true, 0},
         {"json 500", HttpReply::text(500, "Error", R"({"rank":3})"), true, true, true, 0},
         {"json unreachable", {}, false, true, true, 0},
+        // Hostile replies: nested a million deep, bad UTF-8, over the size limit.
+        {"json nested a million deep",
+         HttpReply::text(200, "OK", "{\"a\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}"), true,
+         true, true, 0},
+        {"json bad utf-8", HttpReply::text(200, "OK", "{\"a\":\"\xff\xfe\"}"), true, true, true, 0},
+        {"json over the size limit", HttpReply::text(200, "OK", "{\"a\":\"" + std::string(5 << 20, 'x') + "\"}"), true,
+         true, true, 0},
     };
     size_t done = 0;
     for (const Case& c : cases) {
@@ -85,6 +92,21 @@ TEST_F(HttpHandlerTest, RequestsFailOnTransferFailureBadStatusOrUnusableJson) {
         EXPECT_EQ(result->values.size(), c.members);
     }
     EXPECT_EQ(ConnectionHandler::getInstance()->pendingCount(), 0u);
+}
+
+// A redirect to plain http on another host is refused: the request and its
+// form never reach it.
+TEST_F(HttpHandlerTest, RedirectToAnotherHostIsRefused) {
+    LocalHttpServer other(std::chrono::seconds(60));
+    other.setAddress("127.0.0.2");
+    ASSERT_TRUE(other.start());
+    other.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "OK", R"({"rank":1})"); });
+    server.enqueue(HttpReply::redirect(307, other.url("/version")));
+    ConnectionHandler::getInstance()->send(server.url("/version"), true, "device=abc", true);
+    ASSERT_TRUE(pumpUntil(1));
+    EXPECT_TRUE(finished[0].failed);
+    EXPECT_EQ(other.requestCount(), 0u);
+    EXPECT_EQ(server.requestCount(), 1u);
 }
 
 TEST_F(HttpHandlerTest, JsonValuesConvertByKind) {

@@ -141,7 +141,9 @@ TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsT
         << serverText();
     GameCenterHelper::getInstance()->setAchievementProgress(19, 5);
     ASSERT_EQ(GameCenterHelper::getInstance()->findAchievement(19)->progress, 5);
-    MainMenu* before = mainMenu();
+    // The menu before the restore, marked (a new one may take its address).
+    ASSERT_NE(mainMenu(), nullptr);
+    mainMenu()->setName("menu before the restore");
 
     ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileDownload(done); }), 0)
         << serverText();
@@ -157,7 +159,7 @@ TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsT
         },
         30))
         << "no switch to the main menu after the restore";
-    EXPECT_NE(mainMenu(), before);
+    EXPECT_NE(mainMenu()->getName(), "menu before the restore") << "the menu was not rebuilt";
     EXPECT_EQ(GameCenterHelper::getInstance()->findAchievement(19)->progress, 3)
         << "the profile's Game Center section was not restored";
 }

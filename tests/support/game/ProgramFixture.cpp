@@ -171,6 +171,9 @@ void ProgramTest::runFrames(int n, double seconds) {
         if (_view) _view->makeCurrent();
         clock->advanceSeconds(seconds);
         _deviceTime += seconds;
+        std::vector<std::function<void()>> touches;
+        touches.swap(_pendingTouches);
+        for (const auto& touch : touches) touch();
         director->mainLoop();
     }
 }
@@ -193,26 +196,30 @@ void ProgramTest::toView(const gx::Vec2& point, float& x, float& y) const {
 }
 
 void ProgramTest::touchDown(const gx::Vec2& point) {
-    intptr_t id = 1;
     float x = 0, y = 0;
     toView(point, x, y);
-    director->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
-    _fingerDown = true;
+    _pendingTouches.push_back([this, x, y]() mutable {
+        intptr_t id = 1;
+        director->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
+    });
 }
 
 void ProgramTest::touchMove(const gx::Vec2& point) {
-    intptr_t id = 1;
     float x = 0, y = 0;
     toView(point, x, y);
-    director->getOpenGLView()->handleTouchesMove(1, &id, &x, &y);
+    _pendingTouches.push_back([this, x, y]() mutable {
+        intptr_t id = 1;
+        director->getOpenGLView()->handleTouchesMove(1, &id, &x, &y);
+    });
 }
 
 void ProgramTest::touchUp(const gx::Vec2& point) {
-    intptr_t id = 1;
     float x = 0, y = 0;
     toView(point, x, y);
-    director->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
-    _fingerDown = false;
+    _pendingTouches.push_back([this, x, y]() mutable {
+        intptr_t id = 1;
+        director->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+    });
 }
 
 void ProgramTest::tap(const gx::Vec2& point) {
@@ -305,8 +312,8 @@ std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
 }
 
 void ProgramTest::endProgram() {
-    if (_fingerDown && director->getOpenGLView()) gx::touches::cancelAll(director->getOpenGLView());
-    _fingerDown = false;
+    _pendingTouches.clear();
+    if (director->getOpenGLView() && gx::touches::activeCount() > 0) gx::touches::cancelAll(director->getOpenGLView());
     // The answers still on the wire arrive before the run ends (a reply may
     // send the next request): the requests and their answers are engine
     // objects of this test.

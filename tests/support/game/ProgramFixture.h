@@ -72,7 +72,9 @@ protected:
     void tap(const gx::Vec2& point);
     // A finger down at `from`, moved in `steps` frames to `to`, and lifted.
     void drag(const gx::Vec2& from, const gx::Vec2& to, int steps = 10);
-    // The touch entry, one finger (id 1).
+    // The touch entry, one finger (id 1). Like the platform's poll just
+    // before each frame, a touch reaches the game at the start of the next
+    // frame, once the clocks show that frame's time.
     void touchDown(const gx::Vec2& point);
     void touchMove(const gx::Vec2& point);
     void touchUp(const gx::Vec2& point);
@@ -133,7 +135,7 @@ private:
     std::unique_ptr<AppDelegate> _app;
     std::unique_ptr<AppController> _controller;
     gx::GLViewImpl* _view = nullptr;
-    bool _fingerDown = false;
+    std::vector<std::function<void()>> _pendingTouches;
     double _deviceTime = 0;
 };
 

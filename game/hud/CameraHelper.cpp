@@ -1,0 +1,63 @@
+#include "game/hud/CameraHelper.h"
+#include "engine/scene/Director.h"
+#include "game/hud/FPSManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::shared_ptr<CameraHelper> CameraHelper::create() {
+    return qm_node_allocator<CameraHelper>::create();
+}
+
+bool CameraHelper::init() {
+    if (!QMBase<gx::Node>::init()) return false;
+    _baseScale = 1.0f;
+    _positionRate = 0.1f;
+    _offsetRate = 0.05f;
+    scheduleUpdate();
+    return true;
+}
+
+void CameraHelper::update(float) {
+    const gx::Size screen = gx::Director::getInstance()->getWinSize();
+    const float s = getScale();
+    if (s != _lastScale) {
+        _minY = _limitLow.y * s + screen.height;
+        _maxY = _limitHigh.y * s;
+        _maxX = _limitHigh.x * s;
+        _minX = _limitLow.x * s + screen.width;
+        _screenCentre = gx::Vec2(screen.width / 2, screen.height / 2);
+    }
+    const float m = FPSManager::getInstance()->getFrameMultiplier();
+    // The rates are per frame of 1/60 s: a longer frame eases further.
+    const float a = std::pow(_positionRate, 1.0f / m);
+    const float b = 0.5f * std::pow(_offsetRate, 1.0f / m) + 0.5f * _offsetRate;
+    _lastScale = s;
+    _offset.x += b * (_target.x - _offset.x);
+    _offset.y += b * (_target.y - _offset.y);
+
+    gx::Vec2 p(_offset.x + _lookPoint.x, _offset.y + _lookPoint.y);
+    p.y = std::min(std::max(p.y, _minY), _maxY);
+    p.x = std::max(std::min(p.x, _maxX), _minX);
+
+    const gx::Vec2 c = getPosition();
+    const float k = 0.5f * a + 0.5f * _positionRate;
+    gx::Vec2 next(c.x + k * (p.x - c.x), c.y + 0.5f * k * (p.y - c.y));
+    // A level narrower than the screen leaves x at its lower limit.
+    if (next.y < _minY) next.y = _minY;
+    if (next.y > _maxY) next.y = _maxY;
+    if (next.x > _maxX) next.x = _maxX;
+    if (next.x < _minX) next.x = _minX;
+    setPosition(next);
+}
+
+void CameraHelper::updateTweenAction(float value, const std::string& key) {
+    if (key == "scale") setScale(value);
+}
+
+gx::Rect CameraHelper::visibleWorldRect() const {
+    const gx::Size screen = gx::Director::getInstance()->getWinSize();
+    const gx::Vec2 position = getPosition();
+    const float s = getScale();
+    return gx::Rect(-position.x / s, -position.y / s, screen.width / s, screen.height / s);
+}
