@@ -96,9 +96,9 @@ void HumanoidWithGuns::fireWeapon(int kind, gx::Vec2 point, float angle) {
     const bool underWater = _levelHasWater && point.y < _waterSurfaceY;
     if (auto holder = FrontGraphicsHolder::getInstance()) {
         if (underWater)
-            holder->addShotBubbles(point, angle);
+            holder->addGunBubbles(point, angle);
         else
-            holder->addMuzzleSmoke(kind, point, angle);
+            holder->addGunFlameSparks(kind, point, angle);
     }
     auto sound = SoundPlayer::getInstance();
     auto data = GameData::getInstance();

@@ -82,7 +82,7 @@ void Player::tick(float dt) {
         _coinIndicatorTime -= f;
         if (_coinIndicatorTime <= 0) {
             if (_coinCollectIndicator) _coinCollectIndicator->detachCoins();
-            if (auto holder = FrontGraphicsHolder::getInstance()) holder->clearCoinCollectIndicator();
+            if (auto holder = FrontGraphicsHolder::getInstance()) holder->removeCoinCounter();
             if (controls)
                 controls->coinsCollected(_coinCollectIndicator);
             else if (_coinCollectIndicator)
@@ -268,8 +268,7 @@ void Player::tintBody(const gx::Color3B& colour) {
 void Player::coinPickedUp(const std::shared_ptr<PickableItemsInfo>& item) {
     if (!item) return;
     auto holder = FrontGraphicsHolder::getInstance();
-    std::shared_ptr<CoinCollectIndicator> fresh =
-        holder ? holder->addCoinsToCollectIndicator(item->coinAmount) : nullptr;
+    std::shared_ptr<CoinCollectIndicator> fresh = holder ? holder->showCoinCounter(item->coinAmount) : nullptr;
     if (!_coinCollectIndicator && fresh) {
         _coinCollectIndicator = fresh;
         const float bodyY = _mainBody ? _mainBody->GetPosition().y * 32 : getPositionY();

@@ -1,24 +1,211 @@
 #include "game/hud/FrontGraphicsHolder.h"
 
+#include "engine/base/Log.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/Device.h"
+#include "game/app/GameState.h"
+#include "game/app/GameUtils.h"
+#include "game/app/QMUtils.h"
+#include "game/hud/Box2dParticle.h"
+#include "game/levels/LevelInfo.h"
 #include "game/objects/LevelObjects.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 std::shared_ptr<FrontGraphicsHolder>& current() {
     static std::shared_ptr<FrontGraphicsHolder> holder;
     return holder;
 }
+
+constexpr int kThrowDotCount = 13;
+
+// The node's bounding box merged with those of its visible children, in the
+// space of `space`.
+gx::Rect cascadeBoundingBox(gx::Node* node, gx::Node* space) {
+    gx::Rect box = node->getBoundingBox();
+    for (gx::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        const gx::Rect b = child->getBoundingBox();
+        const gx::Vec2 p0 = space->convertToNodeSpace(node->convertToWorldSpace(b.origin));
+        const gx::Vec2 p1 =
+            space->convertToNodeSpace(node->convertToWorldSpace(b.origin + gx::Vec2(b.size.width, b.size.height)));
+        const gx::Rect r(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y));
+        box = box.unionWithRect(r);
+    }
+    return box;
+}
 } // namespace
 
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::getInstance() {
+    if (!current()) create();
     return current();
 }
 void FrontGraphicsHolder::setInstance(std::shared_ptr<FrontGraphicsHolder> holder) {
     current() = std::move(holder);
 }
+std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::create(b2World* world) {
+    auto* object = new (std::nothrow) qm_node_allocator<FrontGraphicsHolder>();
+    if (!object) return nullptr;
+    std::shared_ptr<FrontGraphicsHolder> holder = qm_node_allocator<FrontGraphicsHolder>::wrap(object);
+    object->retain();
+    object->autorelease();
+    // The world is known before init, which registers the holder.
+    holder->_world = world;
+    if (!holder->init()) return nullptr;
+    return holder;
+}
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::create() {
-    return qm_node_allocator<FrontGraphicsHolder>::create();
+    return create(nullptr);
+}
+
+FrontGraphicsHolder::~FrontGraphicsHolder() {
+    if (_trajectoryContainer) {
+        _trajectoryContainer->removeAllChildrenWithCleanup(true);
+        _trajectoryContainer->removeFromParent();
+    }
+}
+
+bool FrontGraphicsHolder::init() {
+    if (!gx::Node::init()) return false;
+    current() = shared_from_this();
+    _effectsLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    addChild(_effectsLayer.get(), 0);
+    _indicatorLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    addChild(_indicatorLayer.get(), 1);
+    _smellLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    addChild(_smellLayer.get(), 0);
+    _smellOverlay = qm_node_allocator<gx::DrawNode>::hold(gx::DrawNode::create());
+    if (_smellOverlay) {
+        addChild(_smellOverlay.get(), 0);
+        _smellOverlay->clear();
+        _smellOverlay->setBlendFunc(gx::BlendFunc{GL_ONE_MINUS_DST_ALPHA, GL_ONE});
+    }
+    _challengeIndicators.clear();
+    _trajectoryContainer = QMUtils::createSpriteWithAnchor("empty.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
+    if (_trajectoryContainer) {
+        _effectsLayer->addChild(_trajectoryContainer.get(), 1000);
+        buildTrajectoryDots(kThrowDotCount);
+        _trajectoryContainer->setVisible(false);
+    }
+    if (auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel)) {
+        if (info->hasWater) {
+            _hasWater = true;
+            _waterSurfaceY = info->waterLevel;
+        }
+    }
+    scheduleUpdate();
+    return true;
+}
+
+void FrontGraphicsHolder::clearAll() {
+    if (auto* renderer = gx::Director::getInstance()->getRenderer()) renderer->clean();
+    std::shared_ptr<FrontGraphicsHolder> holder = current();
+    if (!holder) return;
+    if (holder->_effectsLayer) {
+        holder->_effectsLayer->removeAllChildrenWithCleanup(true);
+        holder->_effectsLayer->removeFromParent();
+        holder->_effectsLayer.reset();
+    }
+    holder->removeAllChildrenWithCleanup(true);
+    holder->removeFromParent();
+    current().reset();
+}
+
+void FrontGraphicsHolder::update(float) {
+    drawSmellOverlay();
+}
+
+void FrontGraphicsHolder::drawSmellOverlay() {
+    if (!_smellOverlay || !_smellLayer) return;
+    _smellLayer->setPosition(gx::Vec2(0, 0));
+    const gx::Size screen = getScreenSizeTimesUIScale();
+    gx::Node* parent = getParent();
+    const gx::Vec2 o = parent ? parent->convertToWorldSpace(gx::Vec2(0, 0)) : gx::Vec2(0, 0);
+    std::vector<gx::Rect> boxes;
+    for (gx::Node* child : _smellLayer->getChildren()) {
+        if (!child->isVisible()) continue;
+        const gx::Rect b = cascadeBoundingBox(child, _smellLayer.get());
+        if (!(b.size.width > 0 && b.size.height > 0)) continue;
+        const gx::Vec2 p0 = _smellLayer->convertToWorldSpace(b.origin) - o;
+        const gx::Vec2 p1 = _smellLayer->convertToWorldSpace(b.origin + gx::Vec2(b.size.width, b.size.height)) - o;
+        if (p1.x > 0 && p1.y > 0 && p0.x < screen.width && p0.y < screen.height)
+            boxes.emplace_back(p0, gx::Size(p1.x - p0.x, p1.y - p0.y));
+    }
+    _smellOverlay->clear();
+    if (boxes.empty()) return;
+    std::sort(boxes.begin(), boxes.end(), [](const gx::Rect& a, const gx::Rect& b) {
+        return a.origin.x != b.origin.x ? a.origin.x < b.origin.x : a.origin.y < b.origin.y;
+    });
+    const float sx = parent ? parent->getScaleX() : 1;
+    const float sy = parent ? parent->getScaleY() : 1;
+    auto draw = [&](const gx::Rect& r) {
+        const gx::Vec2 from = _smellOverlay->convertToNodeSpace(r.origin / sx);
+        const gx::Vec2 to = _smellOverlay->convertToNodeSpace((r.origin + gx::Vec2(r.size.width, r.size.height)) / sy);
+        _smellOverlay->drawSolidRect(from, to, gx::Color4F(0, 0.15f, 0, 1));
+    };
+    gx::Rect c = boxes.front();
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        const gx::Rect& r = boxes[i];
+        if (c.origin.x + c.size.width >= r.origin.x) {
+            c = c.unionWithRect(r);
+        } else {
+            draw(c);
+            c = r;
+        }
+    }
+    draw(c);
+}
+
+void FrontGraphicsHolder::addEffectChild(const std::shared_ptr<gx::Node>& node) {
+    addEffectChildWithZOrder(node, 0);
+}
+void FrontGraphicsHolder::addEffectChildWithZOrder(const std::shared_ptr<gx::Node>& node, int z) {
+    if (node && _effectsLayer) _effectsLayer->addChild(node.get(), z);
+}
+void FrontGraphicsHolder::removeEffectChild(const std::shared_ptr<gx::Node>& node) {
+    if (node && _effectsLayer) _effectsLayer->removeChild(node.get(), true);
+}
+void FrontGraphicsHolder::addLevelForegroundLayer() {
+    _levelForegroundLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (_levelForegroundLayer) addChild(_levelForegroundLayer.get(), 0);
+}
+void FrontGraphicsHolder::addLevelForegroundChild(const std::shared_ptr<gx::Node>& node) {
+    addLevelForegroundChild(node.get(), 0);
+}
+void FrontGraphicsHolder::addLevelForegroundChild(const std::shared_ptr<gx::Node>& node, int z) {
+    addLevelForegroundChild(node.get(), z);
+}
+void FrontGraphicsHolder::addLevelForegroundChild(gx::Node* node, int z) {
+    // Before the level has made its foreground layer there is nowhere to put
+    // scenery: nothing is added.
+    if (!node || !_levelForegroundLayer) return;
+    _levelForegroundLayer->addChild(node, z);
+}
+void FrontGraphicsHolder::addOverlayChild(const std::shared_ptr<gx::Node>& node) {
+    if (node) addChild(node.get(), 20);
+}
+
+std::shared_ptr<Box2dParticle> FrontGraphicsHolder::addParticle(int type, const gx::Vec2& position,
+                                                                const gx::Vec2& velocity, const gx::Vec2& gravity,
+                                                                float lifetime, float damping, float bounce) {
+    auto particle = Box2dParticle::create(_world, type, position, velocity, gravity, _hasWater, lifetime, damping,
+                                          bounce, _waterSurfaceY);
+    record("particle", position, 0, type);
+    if (particle) addEffectChild(particle);
+    return particle;
+}
+
+bool FrontGraphicsHolder::addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale) {
+    if (position.y < _waterSurfaceY - 20) return false;
+    record("bubblePop", position, 0);
+    return true;
 }
 
 size_t FrontGraphicsHolder::countOf(const std::string& kind) const {
@@ -67,9 +254,9 @@ void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point)
 void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
     record("weaponParticles", point, angle, kind);
 }
-void FrontGraphicsHolder::addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle) {
-    record("muzzleSmoke", point, angle, weaponKind);
+void FrontGraphicsHolder::addGunFlameSparks(int weaponKind, const gx::Vec2& point, float angle) {
+    record("gunFlameSparks", point, angle, weaponKind);
 }
-void FrontGraphicsHolder::addShotBubbles(const gx::Vec2& point, float angle) {
-    record("shotBubbles", point, angle);
+void FrontGraphicsHolder::addGunBubbles(const gx::Vec2& point, float angle) {
+    record("gunBubbles", point, angle);
 }

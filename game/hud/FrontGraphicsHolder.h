@@ -1,10 +1,15 @@
 #pragma once
 
-// The front effects layer of a level: hit flashes, sparks, chips, footsteps
-// and weapon particles. Each request is recorded (kind, point, angle) so the
-// level can draw it and tests can read what was asked for.
+// The front effects layer of a level, in front of the actors: the layers of
+// short-lived effects (particles, flashes, explosions, debris), of challenge
+// pointer icons and of level foreground scenery, the smell clouds with their
+// green overlay, and the small in-level indicators (crosshair, health bars,
+// catch letters, coin counter, throw-trajectory dots). It is reached through
+// the current holder: the one the level made last. Each effect request is
+// also recorded (kind, point, angle) for diagnostics and tests.
 
 #include "engine/math/Vec2.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/Allocators.h"
 
 #include <memory>
@@ -12,21 +17,74 @@
 #include <vector>
 
 class Actor;
+class Box2dParticle;
 class Bullet;
+class CatchIndicator;
 class ChallengeIndicator;
 class CoinCollectIndicator;
 class Crosshair;
+class HealthBar;
+class b2World;
 
 namespace gx {
-class Sprite;
-}
+class DrawNode;
+} // namespace gx
 
-class FrontGraphicsHolder : public QMBase<gx::Node> {
+class FrontGraphicsHolder : public QMBase<gx::Node>, public std::enable_shared_from_this<FrontGraphicsHolder> {
 public:
-    // The current layer; null when no level runs.
+    // The current holder: the one initialised last. Without one (before the
+    // level has made its own, or after clearAll) a holder without world and
+    // without parent is made and kept: its effects are not shown.
     static std::shared_ptr<FrontGraphicsHolder> getInstance();
+    // Makes `holder` current (null: none, so the next getInstance makes one).
     static void setInstance(std::shared_ptr<FrontGraphicsHolder> holder);
+    // A holder whose particles find the level through `world`; it becomes
+    // current.
+    static std::shared_ptr<FrontGraphicsHolder> create(b2World* world);
     static std::shared_ptr<FrontGraphicsHolder> create();
+    ~FrontGraphicsHolder() override;
+    bool init() override;
+    // The smell overlay.
+    void update(float dt) override;
+    // Tears the effects down when the gameplay scene goes: empties the
+    // effects layer and the current holder, which leaves its parent.
+    static void clearAll();
+
+    b2World* getWorld() const { return _world; }
+    bool hasWater() const { return _hasWater; }
+    float getWaterSurfaceY() const { return _waterSurfaceY; }
+    gx::Node* getEffectsLayer() const { return _effectsLayer.get(); }
+    gx::Node* getSmellLayer() const { return _smellLayer.get(); }
+    gx::DrawNode* getSmellOverlay() const { return _smellOverlay.get(); }
+    gx::Node* getLevelForegroundLayer() const { return _levelForegroundLayer.get(); }
+
+    // Children of the layers. Adding to the foreground layer before the level
+    // has made it does nothing.
+    void addEffectChild(const std::shared_ptr<gx::Node>& node);
+    void addEffectChildWithZOrder(const std::shared_ptr<gx::Node>& node, int z);
+    void removeEffectChild(const std::shared_ptr<gx::Node>& node);
+    void addLevelForegroundLayer();
+    void addLevelForegroundChild(const std::shared_ptr<gx::Node>& node);
+    void addLevelForegroundChild(const std::shared_ptr<gx::Node>& node, int z);
+    void addLevelForegroundChild(gx::Node* node, int z);
+    void addOverlayChild(const std::shared_ptr<gx::Node>& node);
+
+    // Indicators over actors.
+    std::shared_ptr<HealthBar> addHealthBar();
+    // The catch letters for `count` zombies caught together; the zombie, when
+    // given, keeps them above itself.
+    std::shared_ptr<CatchIndicator> addCatchIndicator(int count, const std::shared_ptr<Actor>& zombie);
+    // Hooks of the level; they show nothing.
+    void itemPickedUpAtPosition(const gx::Vec2&) {}
+    void coinPickedUpAtPosition(const gx::Vec2&, int) {}
+
+    // A physics particle of `type` on the effects layer with the holder's
+    // world and water; null when its frame is missing.
+    std::shared_ptr<Box2dParticle> addParticle(int type, const gx::Vec2& position, const gx::Vec2& velocity,
+                                               const gx::Vec2& gravity, float lifetime, float damping, float bounce);
+    // The pop of an ending bubble or drop at the surface: false, showing
+    // nothing, more than 20 points below the surface.
+    bool addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale);
 
     struct Effect {
         std::string kind;
@@ -49,8 +107,9 @@ public:
                                bool aboveHeadshotLine, float angle);
     void addSurfboardHitAnimationToPoint(const gx::Vec2& point);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
-    void addMuzzleSmoke(int weaponKind, const gx::Vec2& point, float angle);
-    void addShotBubbles(const gx::Vec2& point, float angle);
+    // Muzzle sparks by weapon; under water a gun blows bubbles instead.
+    void addGunFlameSparks(int weaponKind, const gx::Vec2& point, float angle);
+    void addGunBubbles(const gx::Vec2& point, float angle);
 
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge
@@ -73,24 +132,32 @@ public:
     const std::vector<std::shared_ptr<ChallengeIndicator>>& getChallengeIndicators() const {
         return _challengeIndicators;
     }
-    void registerCaughtGroup(const std::vector<std::weak_ptr<Actor>>& group);
+    // Zombies caught together: the multi-catch challenge's progress.
+    void checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies);
     // The player's crosshair: made with the debug option, added at local z
     // 100 and faded out at once.
     std::shared_ptr<Crosshair> addCrosshair(bool debugOption);
     // Adds coins to the floating counter and answers empty; when none floats,
     // makes one (local z 8), adds the coins and answers it.
-    std::shared_ptr<CoinCollectIndicator> addCoinsToCollectIndicator(int amount);
-    void clearCoinCollectIndicator() { _coinCollectIndicator.reset(); }
-    const std::vector<std::vector<std::weak_ptr<Actor>>>& getCaughtGroups() const { return _caughtGroups; }
+    std::shared_ptr<CoinCollectIndicator> showCoinCounter(int amount);
+    // The next coin starts a new counter.
+    void removeCoinCounter() { _coinCounter.reset(); }
 
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
-    void ensureHudLayers();
+    void drawSmellOverlay();
 
+    b2World* _world = nullptr;
+    std::shared_ptr<gx::Node> _levelForegroundLayer;
+    std::shared_ptr<gx::Node> _effectsLayer;
     std::shared_ptr<gx::Node> _indicatorLayer;
-    std::shared_ptr<gx::Node> _trajectoryContainer;
-    std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
+    std::shared_ptr<gx::Node> _smellLayer;
+    std::shared_ptr<gx::DrawNode> _smellOverlay;
+    bool _hasWater = false;
+    float _waterSurfaceY = 0;
+    std::shared_ptr<CoinCollectIndicator> _coinCounter;
+    bool _leftFootNext = false;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
-    std::vector<std::vector<std::weak_ptr<Actor>>> _caughtGroups;
-    std::shared_ptr<CoinCollectIndicator> _coinCollectIndicator;
+    std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
+    std::shared_ptr<gx::Sprite> _trajectoryContainer;
 };

@@ -29,41 +29,26 @@ void FrontGraphicsHolder::addJetpackRing(const gx::Vec2& position, const gx::Vec
     record("jetpackRing", position, angle, variant);
 }
 
-void FrontGraphicsHolder::ensureHudLayers() {
-    if (!_indicatorLayer) {
-        _indicatorLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-        addChild(_indicatorLayer.get(), 1);
-    }
-    if (!_trajectoryContainer) {
-        _trajectoryContainer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-        addChild(_trajectoryContainer.get(), 2);
-        _trajectoryContainer->setVisible(false);
-    }
-}
-
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {
-    ensureHudLayers();
+    if (!_trajectoryContainer) return;
     for (const auto& dot : _trajectoryDots) dot->removeFromParent();
     _trajectoryDots.clear();
     for (int i = 0; i < std::max(1, count); ++i) {
-        auto dot = QMUtils::createSpriteFromFrame("trajectory_dot.png");
+        auto dot = QMUtils::createSpriteFromFrame("item_throw_indicator.png");
         if (!dot) dot = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
-        dot->setVisible(false);
         _trajectoryContainer->addChild(dot.get());
         _trajectoryDots.push_back(dot);
     }
 }
 
 void FrontGraphicsHolder::addIndicatorChild(const std::shared_ptr<gx::Node>& node) {
-    if (!node) return;
-    ensureHudLayers();
-    _indicatorLayer->addChild(node.get(), 1);
+    if (node && _indicatorLayer) _indicatorLayer->addChild(node.get(), 0);
 }
 
 void FrontGraphicsHolder::registerChallengeIndicator(const std::shared_ptr<ChallengeIndicator>& indicator) {
     if (indicator) _challengeIndicators.push_back(indicator);
 }
 
-void FrontGraphicsHolder::registerCaughtGroup(const std::vector<std::weak_ptr<Actor>>& group) {
-    _caughtGroups.push_back(group);
+void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {
+    record("multiCatch", gx::Vec2(), 0, static_cast<int>(zombies.size()));
 }

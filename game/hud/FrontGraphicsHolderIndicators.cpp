@@ -1,9 +1,12 @@
-// The front effects layer's part in the player's indicators: the crosshair
-// and the floating coin counter.
+// The front effects layer's indicator factories: the crosshair, health bars,
+// catch letters and the floating coin counter.
 
+#include "game/hud/CatchIndicator.h"
 #include "game/hud/FrontGraphicsHolder.h"
+#include "game/hud/HealthBar.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/objects/Crosshair.h"
+#include "game/actors/Actor.h"
 
 std::shared_ptr<Crosshair> FrontGraphicsHolder::addCrosshair(bool debugOption) {
     auto crosshair = Crosshair::create();
@@ -14,14 +17,29 @@ std::shared_ptr<Crosshair> FrontGraphicsHolder::addCrosshair(bool debugOption) {
     return crosshair;
 }
 
-std::shared_ptr<CoinCollectIndicator> FrontGraphicsHolder::addCoinsToCollectIndicator(int amount) {
-    if (_coinCollectIndicator) {
-        _coinCollectIndicator->addCoinWithNumber(amount);
+std::shared_ptr<CoinCollectIndicator> FrontGraphicsHolder::showCoinCounter(int amount) {
+    if (_coinCounter) {
+        _coinCounter->addCoinWithNumber(amount);
         return nullptr;
     }
-    _coinCollectIndicator = CoinCollectIndicator::create();
-    if (!_coinCollectIndicator) return nullptr;
-    addChild(_coinCollectIndicator.get(), 8);
-    _coinCollectIndicator->addCoinWithNumber(amount);
-    return _coinCollectIndicator;
+    _coinCounter = CoinCollectIndicator::create();
+    if (!_coinCounter) return nullptr;
+    addChild(_coinCounter.get(), 8);
+    _coinCounter->addCoinWithNumber(amount);
+    return _coinCounter;
+}
+
+std::shared_ptr<HealthBar> FrontGraphicsHolder::addHealthBar() {
+    auto bar = HealthBar::create();
+    if (bar) addChild(bar.get(), 2);
+    return bar;
+}
+
+std::shared_ptr<CatchIndicator> FrontGraphicsHolder::addCatchIndicator(int count,
+                                                                       const std::shared_ptr<Actor>& zombie) {
+    auto indicator = CatchIndicator::create(count);
+    if (!indicator) return nullptr;
+    addChild(indicator.get(), 6);
+    if (zombie) indicator->setPosition(zombie->getPosition());
+    return indicator;
 }

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace gx::test {
 namespace {
@@ -27,9 +28,13 @@ struct ContactRecorder : b2ContactListener {
     ContactListener* inner = nullptr;
     int disabledAtBegin = 0;
     int disabledAtPreSolve = 0;
+    // Each body's velocity as the rules leave it, before the solver.
+    std::map<b2Body*, b2Vec2> velocityAfterBegin;
     void BeginContact(b2Contact* contact) override {
         inner->BeginContact(contact);
         if (!contact->IsEnabled()) ++disabledAtBegin;
+        for (b2Body* body : {contact->GetFixtureA()->GetBody(), contact->GetFixtureB()->GetBody()})
+            velocityAfterBegin[body] = body->GetLinearVelocity();
     }
     void EndContact(b2Contact* contact) override { inner->EndContact(contact); }
     void PreSolve(b2Contact* contact, const b2Manifold* old) override {
@@ -675,7 +680,7 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
         {"harpoon, tail first", 0, 180, 18, false, false, true, true, false},
         {"harpoon, askew and slow", 0, 60, 18, false, true, true, false, false},
         {"harpoon, askew and fast", 0, 70, 25, false, true, false, false, false},
-        {"dart", 5, 0, 25, true, false, false, false, true},
+        {"dart", 5, 10, 25, true, false, false, false, true},
         {"freezer dart", 8, 0, 25, false, false, false, false, true},
     };
     float y = 150;
@@ -692,14 +697,15 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
         EXPECT_EQ(effects->countOf("woodChips"), row.chips ? 1u : 0u);
         EXPECT_EQ(effects->countOf("bulletHit"), row.hitEffect ? 1u : 0u);
         EXPECT_EQ(shot->spent, row.spent);
-        if (row.halved) {
-            EXPECT_LT(shot->mainBody->GetLinearVelocity().Length(), row.speed * 0.5f + 0.5f);
+        const float after = recorder.velocityAfterBegin[shot->mainBody].Length();
+        if (row.kind == 0) {
+            EXPECT_NEAR(after, row.halved ? row.speed * 0.5f : row.speed, 0.01f) << "the rule's own slowing";
         }
         if (row.stuck && row.kind == 0) {
             EXPECT_TRUE(playedSound("wpn_harpoon_hit_tree_01.aifc"));
         }
         if (row.kind == 5) {
-            EXPECT_FLOAT_EQ(shot->stuckAngle, shot->mainBody->GetAngle());
+            EXPECT_NEAR(shot->stuckAngle, row.bodyDegrees * float(M_PI) / 180, 1e-3f) << "stuck at its angle";
         }
         if (row.kind == 8) {
             EXPECT_TRUE(playedSound("freezer_gun_miss.aifc"));
@@ -766,11 +772,15 @@ TEST_F(ContactRulesTest, HarpoonsPierceStickGlanceAndMeetArmour) {
         }
         EXPECT_EQ(v.x < 0, row.bouncesBack) << v.x;
         if (row.sound) {
+            const b2Vec2 bounced = recorder.velocityAfterBegin[shot->mainBody];
+            EXPECT_NEAR(bounced.Length(), 0.7f * row.speed, 0.01f) << "mirrored at 0.7 of its speed";
+            EXPECT_LT(bounced.x, 0);
             EXPECT_TRUE(playedSound(row.sound));
             EXPECT_EQ(effects->countOf("sparks"), 1u);
             EXPECT_LT(zombie->_armour, row.armour) << "the armour took the hit";
         }
         if (row.glanced) {
+            EXPECT_GT(zombie->_hitStrength, 0) << "the harpoon glances off the zombie";
             EXPECT_FALSE(zombie->_harpooned);
             EXPECT_EQ(zombie->_hitPoints, 3);
         }

@@ -77,7 +77,7 @@ TEST_F(FiringTest, HarpoonSoundsSpeedsAndRope) {
         ASSERT_NE(bullet, nullptr);
         EXPECT_NEAR(bullet->mainBody->GetLinearVelocity().Length(), c.speed, 1e-3f);
         EXPECT_NE(s->ropeJoint, nullptr);
-        EXPECT_EQ(effects->countOf("muzzleSmoke"), 1u);
+        EXPECT_EQ(effects->countOf("gunFlameSparks"), 1u);
         effects->effects.clear();
         bullet->removeFromParent();
     }

@@ -394,7 +394,7 @@ TEST_F(HudTest, FrontLayerKeepsIndicatorsDotsAndEffects) {
     holder->addIndicatorChild(pointer);
     ASSERT_NE(holder->getIndicatorLayer(), nullptr);
     EXPECT_EQ(pointer->getParent(), holder->getIndicatorLayer());
-    EXPECT_EQ(pointer->getLocalZOrder(), 1);
+    EXPECT_EQ(pointer->getLocalZOrder(), 0);
     holder->registerChallengeIndicator(pointer);
     holder->registerChallengeIndicator(nullptr);
     EXPECT_EQ(holder->getChallengeIndicators().size(), 1u);
@@ -403,14 +403,14 @@ TEST_F(HudTest, FrontLayerKeepsIndicatorsDotsAndEffects) {
     holder->buildTrajectoryDots(12);
     EXPECT_EQ(holder->getTrajectoryDots().size(), 12u);
     EXPECT_EQ(holder->getTrajectoryContainer()->getChildrenCount(), 12u);
-    holder->addMuzzleSmoke(7, gx::Vec2(1, 2), 0.5f);
+    holder->addGunFlameSparks(7, gx::Vec2(1, 2), 0.5f);
     holder->addJetpackRing(gx::Vec2(3, 4), gx::Vec2(), 17, -1.5f);
-    ASSERT_EQ(holder->countOf("muzzleSmoke"), 1u);
+    ASSERT_EQ(holder->countOf("gunFlameSparks"), 1u);
     EXPECT_EQ(holder->effects.back().kind, "jetpackRing");
     EXPECT_EQ(holder->effects.back().value, 17);
     EXPECT_FLOAT_EQ(holder->effects.back().angle, -1.5f);
-    holder->registerCaughtGroup({});
-    EXPECT_EQ(holder->getCaughtGroups().size(), 1u);
+    holder->checkMultiCatchChallenge({});
+    EXPECT_EQ(holder->countOf("multiCatch"), 1u);
 }
 
 } // namespace

@@ -92,6 +92,7 @@ TEST_F(LevelFrameDriverTest, ALongDropFallsAndTheLandingEndsTheFall) {
 // slow-down and the dizziness of a character count down once per frame.
 TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {
     auto p = makePlayer();
+    addToDriver(*p);
     driver->start(director->getScheduler());
     for (int i = 0; i < 30; ++i) tick(1 / 60.f);
     ASSERT_EQ(driver->frameCount(), 30);

@@ -165,13 +165,13 @@ TEST_F(PlayerIndicatorsTest, PickUpIconsByItemRiseAndGo) {
 }
 
 TEST_F(PlayerIndicatorsTest, CoinCounterKeepsOneTotalAndHandsItsCoinOver) {
-    auto first = holder->addCoinsToCollectIndicator(5);
+    auto first = holder->showCoinCounter(5);
     ASSERT_NE(first, nullptr) << "a new counter is handed out";
     EXPECT_EQ(first->getParent(), holder.get());
     EXPECT_EQ(first->getLocalZOrder(), 8);
     Sprite* coin = first->getCoinSprite();
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(holder->addCoinsToCollectIndicator(3), nullptr) << "later amounts join the floating one";
+    EXPECT_EQ(holder->showCoinCounter(3), nullptr) << "later amounts join the floating one";
     EXPECT_EQ(first->getTotal(), 8);
     EXPECT_EQ(first->getCoinSprite(), coin) << "one coin for the series";
     EXPECT_EQ(first->getTotalLabel()->getString(), "8");
@@ -186,8 +186,8 @@ TEST_F(PlayerIndicatorsTest, CoinCounterKeepsOneTotalAndHandsItsCoinOver) {
     EXPECT_EQ(holder->getChildren().contains(coin), false) << "and goes";
     first->detachCoins(); // nothing left to hand over
 
-    holder->clearCoinCollectIndicator();
-    auto second = holder->addCoinsToCollectIndicator(2);
+    holder->removeCoinCounter();
+    auto second = holder->showCoinCounter(2);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->getTotal(), 2);

@@ -13,6 +13,7 @@
 
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/online/FyberHelper.h"
 #include "game/online/GameCenterHelper.h"
@@ -37,9 +38,16 @@ void endSavedState() {
     GameData::destroyInstance();
 }
 
+// The current front effects layer: the one a test's level made last, or the
+// one the game's effect requests made without a level.
+void endFrontLayer() {
+    FrontGraphicsHolder::setInstance(nullptr);
+}
+
 const bool ownFolders = !processHome().empty();
 const ProcessWideService soundLayer(&makeSoundLayer);
 const TestStateReset savedState(&endSavedState);
+const TestStateReset frontLayer(&endFrontLayer);
 
 } // namespace
 } // namespace gx::test

@@ -1,0 +1,24 @@
+#include "game/objects/RayCastCallbackForParticles.h"
+
+#include "game/levels/Level.h"
+#include "game/objects/ActorBodyPart.h"
+
+float RayCastCallbackForParticles::ReportFixture(b2Fixture* hit, const b2Vec2& at, const b2Vec2& n, float f) {
+    auto* node = reinterpret_cast<gx::Node*>(hit->GetBody()->GetUserData().pointer);
+    // Fixtures that are not seen return -1 (filtered): returning 1 would widen
+    // the ray again past a nearer hit already accepted.
+    if (!node) return -1;
+    bool bodyPart = false;
+    if (dynamic_cast<ActorBodyPart*>(node)) {
+        if (ignoreBodyParts) return -1;
+        bodyPart = true;
+    } else if (!dynamic_cast<Level*>(node) && !dynamic_cast<CustomObstacle*>(node)) {
+        return -1;
+    }
+    hitBodyPart = bodyPart;
+    fixture = hit;
+    point = at;
+    normal = n;
+    fraction = f;
+    return f;
+}

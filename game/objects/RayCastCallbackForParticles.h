@@ -1,0 +1,19 @@
+#pragma once
+
+// The ray cast with which effect particles find the level geometry (and, when
+// asked, the characters' body parts) along their step. The ray is clipped to
+// the nearest accepted fixture; bodies without a node are not seen.
+
+#include <box2d/box2d.h>
+
+class RayCastCallbackForParticles : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override;
+
+    bool hitBodyPart = false;
+    bool ignoreBodyParts = false;
+    b2Fixture* fixture = nullptr;
+    b2Vec2 point{0, 0};
+    b2Vec2 normal{0, 0};
+    float fraction = 1;
+};
