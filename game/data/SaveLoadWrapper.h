@@ -30,9 +30,10 @@ public:
     // The record saved under key (or under a legacy name), else an empty map.
     static gx::ValueMap loadDictionary(const std::string& key);
 
-    // A text stored as a zlib stream.
-    static bool saveCompressedFile(const std::string& text, const std::string& fileName);
-    static bool loadCompressedFile(std::string& text, const std::string& fileName);
+    // A text stored as a zlib stream. A private file (one that holds tokens)
+    // is written with mode 0600, also when loading moves a legacy file over.
+    static bool saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile = false);
+    static bool loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile = false);
 
     static std::string legacyFileName(const std::string& key);
     static std::string legacyNewFileName(const std::string& key);
