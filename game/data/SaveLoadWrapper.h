@@ -125,8 +125,9 @@ public:
     static bool getUploadFilesFromGame(gx::Data& out);
     static bool getDownloadFilesTOGame(const std::string& packed);
     // The same for a profile already unpacked (off the main thread): an
-    // empty map is a profile that could not be unpacked.
-    static bool offerDownloadedProfile(gx::ValueMap profile);
+    // empty map is a profile that could not be unpacked or was refused;
+    // `checked` says GameData::isRestorableProfile already passed it there.
+    static bool offerDownloadedProfile(gx::ValueMap profile, bool checked = false);
     // Packs or unpacks a profile dictionary; unpacking gives an empty map for
     // anything that is not a whole, well-formed profile within the caps.
     // unpackProfile reads nothing but its argument and the caps: it may run
