@@ -4,6 +4,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraBackgroundBrush.h"
@@ -564,17 +565,21 @@ void MainMenu::_openAccount() {
     }
     std::shared_ptr<BuyButton> account = _settingsPopup->getCloudButton();
     account->showLoader();
-    online.requestProfileLastTs([this, account](int code, const std::string& message) {
+    // The reply may come after the menu has been replaced: the request keeps
+    // the menu alive, and a menu no longer on the stage opens nothing.
+    gx::RefPtr<MainMenu> self(this);
+    online.requestProfileLastTs([self, account](int code, const std::string& message) {
         account->hideLoader();
+        if (!self->isRunning()) return;
         if (code != 0) {
-            _menuActive = true;
+            self->_menuActive = true;
             displayTipsMsg(message);
             return;
         }
-        if (_profilePopup) return;
-        _profilePopup = shellOnlineHooks().createAccountPopup();
-        _menuActive = false;
-        _openPopup(_profilePopup);
+        if (self->_profilePopup) return;
+        self->_profilePopup = shellOnlineHooks().createAccountPopup();
+        self->_menuActive = false;
+        self->_openPopup(self->_profilePopup);
     });
 }
 

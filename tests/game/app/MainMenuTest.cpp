@@ -403,5 +403,38 @@ TEST_F(MainMenuTest, AccountPopupClosesByItsButtonAndTheMenuAnswersAgain) {
     EXPECT_FALSE(menu->isSettingsOpen());
 }
 
+TEST_F(MainMenuTest, AProfileReplyAfterTheMenuHasGoneOpensNothing) {
+    int made = 0;
+    std::function<void(int, const std::string&)> reply;
+    shellOnlineHooks().cloudStatus = [] { return 2; }; // bound: the time stamp is asked first
+    shellOnlineHooks().requestProfileLastTs = [&reply](std::function<void(int, const std::string&)> callback) {
+        reply = std::move(callback);
+    };
+    shellOnlineHooks().createAccountPopup = [&made]() -> std::shared_ptr<PopupController> {
+        ++made;
+        return ProfilePopupBind::create();
+    };
+    MainMenu* menu = showMenu();
+    tap(Vec2(55, 55));
+    advance(0.3f);
+    ASSERT_TRUE(menu->isSettingsOpen());
+    tap(worldPosition(menu->getSettingsPopup()->getCloudButton().get()));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(made, 0);
+    // The player leaves before the server answers; the menu is replaced (and
+    // kept here, so the check below reads a live menu whatever the fix).
+    menu->retain();
+    director->replaceScene(Scene::create());
+    frame();
+    frame();
+    ASSERT_FALSE(menu->isRunning());
+    reply(0, "");
+    EXPECT_EQ(made, 0) << "a menu no longer shown opens no popup";
+    EXPECT_EQ(menu->getProfilePopup(), nullptr);
+    reply = nullptr;
+    menu->release();
+    frame();
+}
+
 } // namespace
 } // namespace gx::test
