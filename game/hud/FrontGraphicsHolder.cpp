@@ -241,16 +241,6 @@ void FrontGraphicsHolder::addLandingEffect(const gx::Vec2& point, int bodyType, 
     record("landing", point, impact, groundMaterial);
     for (int i = 0; i < 4; ++i) addFootstepEffect(point, bodyType, groundMaterial);
 }
-void FrontGraphicsHolder::addPlayerHitAnimationToPosition(const gx::Vec2& position, const std::shared_ptr<Actor>&) {
-    record("playerHit", position, 0);
-}
-void FrontGraphicsHolder::addZombieHitAnimation(int kind, const gx::Vec2& position, const std::shared_ptr<Actor>&,
-                                                bool aboveHeadshotLine, float angle) {
-    record(aboveHeadshotLine ? "zombieHitHead" : "zombieHit", position, angle, kind);
-}
-void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point) {
-    record("surfboardHit", point, 0);
-}
 void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
     record("weaponParticles", point, angle, kind);
 }
