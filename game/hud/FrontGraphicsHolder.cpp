@@ -70,6 +70,11 @@ FrontGraphicsHolder::~FrontGraphicsHolder() {
         _trajectoryContainer->removeAllChildrenWithCleanup(true);
         _trajectoryContainer->removeFromParent();
     }
+    // Effects of a holder that never ran keep their actions waiting, and
+    // the action manager holds their nodes: stop them with the holder.
+    for (const auto& layer : {_effectsLayer, _indicatorLayer, _smellLayer, _levelForegroundLayer})
+        if (layer) layer->removeAllChildrenWithCleanup(true);
+    removeAllChildrenWithCleanup(true);
 }
 
 bool FrontGraphicsHolder::init() {

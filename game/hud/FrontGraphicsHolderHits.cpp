@@ -36,10 +36,10 @@ bool briefFlash(int weapon) {
 // Delay, fade and removal, alongside an eased growth.
 void runFlash(gx::Sprite* flash, const FlashTiming& t, const std::function<void()>& end) {
     flash->setScale(t.startScale);
-    flash->runAction(gx::Spawn::create(
-        gx::Sequence::create(gx::DelayTime::create(t.delay), gx::FadeTo::create(t.fade, 0), gx::CallFunc::create(end),
-                             nullptr),
-        gx::EaseSineOut::create(gx::ScaleTo::create(t.scaleTime, t.endScale)), nullptr));
+    flash->runAction(
+        gx::Spawn::create(gx::Sequence::create(gx::DelayTime::create(t.delay), gx::FadeTo::create(t.fade, 0),
+                                               gx::CallFunc::create(end), nullptr),
+                          gx::EaseSineOut::create(gx::ScaleTo::create(t.scaleTime, t.endScale)), nullptr));
 }
 
 } // namespace
