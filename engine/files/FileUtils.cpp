@@ -73,19 +73,30 @@ std::atomic<unsigned> s_tempCounter{0};
 
 // Writes the bytes to a fresh file beside the target, syncs it and renames it
 // over the target, so a reader sees either the old or the complete new file.
-bool writeFileAtomically(const std::string& fullPath, const unsigned char* bytes, size_t size) {
+// privateFile: the temporary is made 0600 and keeps it; otherwise a replaced
+// file's permissions carry over.
+bool writeFileAtomically(const std::string& fullPath, const unsigned char* bytes, size_t size,
+                         bool privateFile = false) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = fullPath + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(s_tempCounter++);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
     // A replaced file keeps its permissions (a private save stays private).
     struct stat old;
-    if (stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    if (privateFile) {
+        if (fchmod(fd, 0600) != 0) {
+            close(fd);
+            unlink(temp.c_str());
+            return false;
+        }
+    } else if (stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        fchmod(fd, old.st_mode & 07777);
+    }
     bool ok = true;
     size_t done = 0;
     while (ok && done < size) {
@@ -451,6 +462,11 @@ bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string&
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     return writeFileAtomically(fullPath, data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()));
+}
+
+bool FileUtils::writePrivateDataToFile(const Data& data, const std::string& fullPath) {
+    return writeFileAtomically(fullPath, data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()),
+                               true);
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {

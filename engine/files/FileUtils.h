@@ -77,6 +77,9 @@ public:
     // when any step fails; the old file is then untouched.
     [[nodiscard]] virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
     [[nodiscard]] virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    // The same for a file only its owner may read (tokens, keys): mode 0600
+    // from the first byte, whatever the file it replaces allowed.
+    [[nodiscard]] bool writePrivateDataToFile(const Data& data, const std::string& fullPath);
     [[nodiscard]] virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
     [[nodiscard]] virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/text/Label.h"
@@ -32,6 +33,7 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/BuyButton.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/TouchPointInfo.h"
 #include "game/shop/IAPInfo.h"
 
@@ -79,6 +81,9 @@ MainMenu* MainMenu::create() {
 }
 
 MainMenu::~MainMenu() {
+    // A popup still open goes with the menu: its close can no longer reach it.
+    for (const auto& popup : {_profilePopup, _announcementPopup})
+        if (popup) popup->openerListeners().clear();
     _listeners.clear();
     _touchListener.reset();
     // A menu built but never shown was never cleaned up: the pieces animated
@@ -108,16 +113,16 @@ bool MainMenu::init() {
     touchListener->onTouchCancelled = [this](gx::Touch* t, gx::Event* e) { onTouchCancelled(t, e); };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(touchListener, this);
     _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this]() {
-        if (_accountPopup || !shellOnlineHooks().createAccountPopup) return;
+        if (_profilePopup || !shellOnlineHooks().createAccountPopup) return;
+        _profilePopup = shellOnlineHooks().createAccountPopup();
         _menuActive = false;
-        openOnlinePopup(shellOnlineHooks().createAccountPopup(), _accountPopup, nullptr);
+        _openPopup(_profilePopup);
     }));
     _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_Popupannouncement", [this]() {
-        if (_noticePopup || !shellOnlineHooks().createNoticePopup) return;
+        if (_announcementPopup || !shellOnlineHooks().createNoticePopup) return;
+        _announcementPopup = shellOnlineHooks().createNoticePopup();
         _menuActive = false;
-        openOnlinePopup(shellOnlineHooks().createNoticePopup(), _noticePopup, [] {
-            if (shellOnlineHooks().checkProfileDaily) shellOnlineHooks().checkProfileDaily();
-        });
+        _openPopup(_announcementPopup);
     }));
 
     const ShellOnlineHooks& online = shellOnlineHooks();
@@ -512,22 +517,37 @@ void MainMenu::_toggleNotifications() {
     if (_settingsPopup) _settingsPopup->updateToggles();
 }
 
-void MainMenu::openOnlinePopup(gx::Node* popup, std::shared_ptr<gx::Node>& slot, std::function<void()> onClosed) {
+void MainMenu::_openPopup(const std::shared_ptr<PopupController>& popup) {
+    openPopupWithPopupController(popup, gx::Vec2(0, 0), false);
+}
+
+void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup, const gx::Vec2&, bool) {
     if (!popup) {
+        // Nothing could be built: the menu must not stay locked.
+        gx::logAt(gx::LogLevel::Warning, "main menu: the popup could not be built");
         _menuActive = true;
         return;
     }
     const gx::Size screen = getScreenSize();
     popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
-    addChild(popup, 800);
-    slot = qm_node_allocator<gx::Node>::hold(popup);
-    // The menu takes touches again once the popup has gone.
-    std::shared_ptr<gx::Node>* held = &slot;
-    popup->setOnExitCallback([this, held, onClosed]() {
-        held->reset();
-        _menuActive = true;
-        if (onClosed) onClosed();
-    });
+    addChild(popup.get(), 800);
+    std::weak_ptr<PopupController> weak = popup;
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            const std::shared_ptr<PopupController> closed = weak.lock();
+            if (!closed || event->getUserData() != closed.get()) return;
+            _menuActive = true;
+            // Unregisters this listener; the dispatcher keeps it until the
+            // dispatch ends.
+            closed->openerListeners().clear();
+            if (closed == _profilePopup) {
+                _profilePopup.reset();
+            } else if (closed == _announcementPopup) {
+                _announcementPopup.reset();
+                if (shellOnlineHooks().checkProfileDaily) shellOnlineHooks().checkProfileDaily();
+            }
+        }));
+    popup->animateIn();
 }
 
 void MainMenu::_openAccount() {
@@ -536,27 +556,30 @@ void MainMenu::_openAccount() {
         _menuActive = true;
         return;
     }
-    auto openPopup = [this, &online]() { openOnlinePopup(online.createAccountPopup(), _accountPopup, nullptr); };
     const int status = online.cloudStatus ? online.cloudStatus() : 0;
     if (status < 2 || !online.requestProfileLastTs) {
-        openPopup();
+        _profilePopup = online.createAccountPopup();
+        _openPopup(_profilePopup);
         return;
     }
     std::shared_ptr<BuyButton> account = _settingsPopup->getCloudButton();
     account->showLoader();
-    online.requestProfileLastTs([this, account, openPopup](int code, const std::string& message) {
+    online.requestProfileLastTs([this, account](int code, const std::string& message) {
         account->hideLoader();
         if (code != 0) {
             _menuActive = true;
             displayTipsMsg(message);
             return;
         }
-        if (!_accountPopup) openPopup();
+        if (_profilePopup) return;
+        _profilePopup = shellOnlineHooks().createAccountPopup();
+        _menuActive = false;
+        _openPopup(_profilePopup);
     });
 }
 
 bool MainMenu::onTouchBegan(gx::Touch* touch, gx::Event*) {
-    if (_accountPopup || _noticePopup || !_menuActive) return false;
+    if (_profilePopup || _announcementPopup || !_menuActive) return false;
     const gx::Vec2 point = convertToNodeSpace(touch->getLocation());
     std::shared_ptr<TouchPointInfo> record = TouchPointInfo::create(point);
     if (!record) return false;

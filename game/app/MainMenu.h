@@ -23,6 +23,7 @@ class Touch;
 } // namespace gx
 class ButtonData;
 class ButtonGraphics;
+class PopupController;
 class SettingsPopup;
 class TouchPointInfo;
 
@@ -59,6 +60,9 @@ public:
     bool isMenuActive() const { return _menuActive; }
     bool isMainMenuShown() const { return _mainMenuShown; }
     bool isSettingsOpen() const { return _settingsOpen; }
+    // The open account and notice popups (null when none).
+    PopupController* getProfilePopup() const { return _profilePopup.get(); }
+    PopupController* getAnnouncementPopup() const { return _announcementPopup.get(); }
     gx::Sprite* getSplashContainer() const { return _splashContainer.get(); }
     gx::Sprite* getLogoContainer() const { return _logoContainer.get(); }
     gx::Sprite* getTamSprite() const { return _tamSprite.get(); }
@@ -90,9 +94,12 @@ protected:
     void _toggleMusic();
     void _toggleNotifications();
     void _openAccount();
-    // Adds an online popup over the menu and keeps it in `slot` until it
-    // leaves; the menu is inactive meanwhile.
-    void openOnlinePopup(gx::Node* popup, std::shared_ptr<gx::Node>& slot, std::function<void()> onClosed);
+    // Adds the popup over the menu (centred, z 800) and opens it through the
+    // popup base; at its "ANIMATED_OUT_<type>" the menu takes touches again
+    // and lets go of it. The position and the flag are not used.
+    void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup, const gx::Vec2& position,
+                                      bool fromPosition);
+    void _openPopup(const std::shared_ptr<PopupController>& popup);
 
 private:
     void buildElements(const gx::Size& screen);
@@ -128,6 +135,6 @@ private:
     bool _titleGraphicsReady = false;
     bool _titleSoundReady = false;
     std::shared_ptr<SettingsPopup> _settingsPopup;
-    std::shared_ptr<gx::Node> _accountPopup;
-    std::shared_ptr<gx::Node> _noticePopup;
+    std::shared_ptr<PopupController> _profilePopup;
+    std::shared_ptr<PopupController> _announcementPopup;
 };

@@ -7,11 +7,10 @@
 // its step does nothing: no session, no account, no advertising.
 
 #include <functional>
+#include <memory>
 #include <string>
 
-namespace gx {
-class Node;
-}
+class PopupController;
 
 struct ShellOnlineHooks {
     // Launch: starts the game-server session by the cloud status.
@@ -40,11 +39,13 @@ struct ShellOnlineHooks {
     std::function<int()> cloudStatus;
     // The bound account's e-mail address (the settings panel's account caption).
     std::function<std::string()> accountEmail;
-    // The account and cloud-save popup (added by the caller); unset: the
-    // account buttons show disabled.
-    std::function<gx::Node*()> createAccountPopup;
-    // The server-notice popup (after "EVENT_Popupannouncement"); unset: none.
-    std::function<gx::Node*()> createNoticePopup;
+    // The account and cloud-save popup, built but not opened: the caller owns
+    // it, adds it and opens it through the popup base. Unset: the account
+    // buttons show disabled.
+    std::function<std::shared_ptr<PopupController>()> createAccountPopup;
+    // The server-notice popup (after "EVENT_Popupannouncement"), as above;
+    // unset: none.
+    std::function<std::shared_ptr<PopupController>()> createNoticePopup;
     // The once-a-day profile check after the notice popup has closed.
     std::function<void()> checkProfileDaily;
     // The server's profile time-stamp request; the callback gets the error

@@ -192,7 +192,15 @@ int saturatingAdd(int a, int64_t b) {
 }
 
 int getIntegerValue(const gx::Value& value) {
-    const int64_t v = getInteger64Value(value);
+    int64_t v = 0;
+    if (value.getType() == gx::Value::Type::INTEGER) {
+        v = value.asInt();
+    } else if (value.getType() == gx::Value::Type::STRING) {
+        // Whatever the first four characters are: callers ask isIntegerValue
+        // first when the prefix matters.
+        const std::string& text = value.asString();
+        if (text.size() > 4) v = std::strtoll(text.c_str() + 4, nullptr, 10);
+    }
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);

@@ -73,8 +73,9 @@ gx::Value getValueForKey(const gx::ValueMap& map, const std::string& key);
 // Integers wider than 32 bits are stored as text: "LONG" and the digits.
 // True for an integer value or a string starting with "LONG".
 bool isIntegerValue(const gx::Value& value);
-// The integer, or the number after "LONG" (saturated to the int range), 0 for
-// any other kind.
+// The integer; for any string the number after its first four characters,
+// read as atoi reads (the "LONG" prefix of wide numbers; saturated to the int
+// range, 0 for a string of four characters or fewer); 0 for any other kind.
 int getIntegerValue(const gx::Value& value);
 
 // The whole number a value holds, as 64 bits ("LONG" texts included).

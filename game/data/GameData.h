@@ -500,7 +500,9 @@ public:
     void resetAllData();
     void resetGame() { resetAllData(); }
     static gx::ValueMap getDeviceInfoDictionary();
-    // Every required section present and every present section of its kind.
+    // Every required section present, every present section of its kind and
+    // every real finite and within any game value's size. Reads nothing but
+    // its argument: it may run on any thread.
     static bool isRestorableProfile(const gx::ValueMap& profile);
     // The online services' Game Center progress: its profile section and
     // its restore; the main menu switch after a restore.

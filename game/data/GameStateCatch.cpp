@@ -21,8 +21,9 @@ void GameState::storeCaughtZombie(const std::shared_ptr<ZombieInfoForGameplay>& 
     }
     data->rollZombieStats(*zombie);
     data->assignQualitySkills(*zombie);
-    // The gameplay record carries the grade the catch was made with.
+    // The gameplay record carries the grade and level the catch was stored with.
     caught->setGrade(zombie->quality);
+    caught->level = zombie->level;
     storedZombies.push_back(zombie);
     caughtZombies.push_back(caught);
 }

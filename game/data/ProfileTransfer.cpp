@@ -294,10 +294,10 @@ bool SaveLoadWrapper::getDownloadFilesTOGame(const std::string& packedText) {
     return offerDownloadedProfile(unpackProfile(packedText));
 }
 
-bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile) {
+bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile, bool checked) {
     pending().clear();
     // A damaged, cut or hostile profile is refused before anything else.
-    if (profile.empty() || !GameData::isRestorableProfile(profile)) {
+    if (profile.empty() || (!checked && !GameData::isRestorableProfile(profile))) {
         showNativeDialog(kTitle, "您好，存档解压失败!如果您的僵尸过多，可能造成这种情况！如果是别的原因请联系客服！",
                          kOk, "", nullptr);
         return true;

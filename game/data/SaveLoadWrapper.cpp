@@ -504,17 +504,19 @@ size_t SaveLoadWrapper::getMaxInflatedSize() {
     return s_maxInflatedSize;
 }
 
-bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName) {
+bool SaveLoadWrapper::saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile) {
     if (s_writesSuspended > 0) return true;
     // An empty text is a valid save too: its stream replaces the old text.
     std::string stream;
     if (!deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), stream)) return false;
     gx::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<ssize_t>(stream.size()));
-    return gx::FileUtils::getInstance()->writeDataToFile(data, writablePath(fileName));
+    gx::FileUtils* files = gx::FileUtils::getInstance();
+    const std::string path = writablePath(fileName);
+    return privateFile ? files->writePrivateDataToFile(data, path) : files->writeDataToFile(data, path);
 }
 
-bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName) {
+bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile) {
     finishInterruptedTransactionOnce();
     const std::string current = writablePath(fileName);
     const std::string legacy = writablePath(legacyFileName(fileName));
@@ -531,7 +533,7 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
             (void)setAsideDamagedFile(source.path);
             continue;
         }
-        if (saveCompressedFile(found, fileName)) {
+        if (saveCompressedFile(found, fileName, privateFile)) {
             removeIfExists(legacyNew);
             removeIfExists(legacy);
         }

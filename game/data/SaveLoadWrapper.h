@@ -30,9 +30,10 @@ public:
     // The record saved under key (or under a legacy name), else an empty map.
     static gx::ValueMap loadDictionary(const std::string& key);
 
-    // A text stored as a zlib stream.
-    static bool saveCompressedFile(const std::string& text, const std::string& fileName);
-    static bool loadCompressedFile(std::string& text, const std::string& fileName);
+    // A text stored as a zlib stream. A private file (one that holds tokens)
+    // is written with mode 0600, also when loading moves a legacy file over.
+    static bool saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile = false);
+    static bool loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile = false);
 
     static std::string legacyFileName(const std::string& key);
     static std::string legacyNewFileName(const std::string& key);
@@ -124,8 +125,9 @@ public:
     static bool getUploadFilesFromGame(gx::Data& out);
     static bool getDownloadFilesTOGame(const std::string& packed);
     // The same for a profile already unpacked (off the main thread): an
-    // empty map is a profile that could not be unpacked.
-    static bool offerDownloadedProfile(gx::ValueMap profile);
+    // empty map is a profile that could not be unpacked or was refused;
+    // `checked` says GameData::isRestorableProfile already passed it there.
+    static bool offerDownloadedProfile(gx::ValueMap profile, bool checked = false);
     // Packs or unpacks a profile dictionary; unpacking gives an empty map for
     // anything that is not a whole, well-formed profile within the caps.
     // unpackProfile reads nothing but its argument and the caps: it may run

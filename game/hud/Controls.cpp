@@ -1,22 +1,460 @@
 #include "game/hud/Controls.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/Touch.h"
+#include "game/app/QMUtils.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/hud/DebugVariables.h"
+#include "game/hud/FPSManager.h"
 #include "game/objects/CoinCollectIndicator.h"
+#include "game/ui/TouchPointInfo.h"
 
 #include <algorithm>
 
+namespace {
+// Tag of the bar slides that replace each other.
+constexpr int kSlideTag = 784;
+// Touch record button ids.
+constexpr int kIdPause = 2;
+constexpr int kIdWeaponChange = 3;
+constexpr int kIdDebug = 4;
+constexpr int kIdRankPanel = 5;
+constexpr int kIdChallengePanel = 6;
+
+std::shared_ptr<gx::Sprite> frameSprite(const char* frame) {
+    return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrameName(frame));
+}
+} // namespace
+
+std::shared_ptr<Controls> Controls::create(const gx::Size& visibleSize) {
+    gx::Size size = visibleSize;
+    // A recording is framed 16:9 whatever the screen.
+    if (DebugVariables::getInstance()->recordingArmed) size.height = 0.5625f * size.width;
+    return qm_node_allocator<Controls>::create(size);
+}
+
 std::shared_ptr<Controls> Controls::create() {
-    return qm_node_allocator<Controls>::create();
+    return create(gx::Director::getInstance()->getVisibleSize());
+}
+
+Controls::~Controls() {
+    _touchListener.reset();
+    _activeTouches.clear();
+    _freeTouches.clear();
+    _movementTouch.reset();
+}
+
+std::shared_ptr<gx::Node> Controls::createHolder(gx::Node* parent, const gx::Vec2& position) {
+    std::shared_ptr<gx::Node> holder = frameSprite("empty_hud.png");
+    if (!holder) holder = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    holder->setAnchorPoint(gx::Vec2::ZERO);
+    holder->setPosition(position);
+    if (parent) parent->addChild(holder.get());
+    return holder;
 }
 
 bool Controls::init() {
     if (!QMBase<gx::Node>::init()) return false;
     fireControlAvailable = true;
+    const auto debug = DebugVariables::getInstance();
+    if (_visibleSize.width <= 0 || _visibleSize.height <= 0)
+        _visibleSize = gx::Director::getInstance()->getVisibleSize();
+    const float W = _visibleSize.width, H = _visibleSize.height;
+    _hudScale = W >= 1334 ? 1.2f : 1.0f;
+    const float s = _hudScale;
+    const auto data = GameData::getInstance();
+    for (int kind = 0; kind < 3; ++kind) _defaultShotAngles[kind] = data ? data->getWeaponAngle(kind) : 0.0f;
+    _crosshairAimMode = debug->crosshairAimMode;
+    _panelHiddenY = 20 * s;
+    _panelShownY = -120 * s;
+    _panelOpenY = -260 * s;
+    setContentSize(gx::Size(1, 1));
+
+    _hudLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    addChild(_hudLayer.get());
+    _hudLayer->setVisible(!debug->hideUserInterface);
+    _controlsBar = createHolder(_hudLayer.get(), gx::Vec2::ZERO);
+
+    createPauseButton(gx::Vec2(10 * s, H - 10 * s));
+    createDebugButton(gx::Vec2(W - 10 * s, H - 10 * s));
+
+    // The rank panel sits centred at the top; its touch area follows it.
+    _rankPanel = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    _rankPanel->setPosition(W / 2, H + _panelShownY);
+    _rankPanel->setScale(s);
+    _hudLayer->addChild(_rankPanel.get());
+    _touchAreas[kAreaRankPanel] = gx::Rect(W / 2 - 150 * s, H - 50 * s - 30 * s, 300 * s, 60 * s);
+    _touchAreas[kAreaChallengePanel] = gx::Rect(-100, -100, 0, 0);
+
+    if (_crosshairAimMode) {
+        _inventorySlotPositions[0] = gx::Vec2(W / 2 + 85 * s * s, 72 * s);
+        _inventorySlotPositions[1] = gx::Vec2(W / 2 - 85 * s * s, 72 * s);
+        _inventorySlotPositions[2] = gx::Vec2(W / 2, 72 * s);
+        _shootButtonPosition = gx::Vec2(10000 + 123 * s, 72 * s);
+    } else {
+        _inventorySlotPositions[0] = _inventorySlotPositions[2] = gx::Vec2(W - 386 * s, 100 * s);
+        _inventorySlotPositions[1] = gx::Vec2(W - 530 * s, 100 * s);
+        _shootButtonPosition = gx::Vec2(W - 243 * s, 100 * s);
+    }
+    _baitSlotButton = createHolder(_controlsBar.get(), _inventorySlotPositions[0]);
+    _secondSlotButton = createHolder(_controlsBar.get(), _inventorySlotPositions[1]);
+    _secondSlotButton->setVisible(!debug->recordingArmed);
+    _shootButton = createHolder(_controlsBar.get(), _shootButtonPosition);
+    for (auto* button : {_baitSlotButton.get(), _secondSlotButton.get(), _shootButton.get()}) {
+        button->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+        button->setScale(s);
+    }
+    const auto slotArea = [s](const gx::Vec2& p) {
+        return gx::Rect(p.x - 68 * s, p.y - 68 * s - 100, 136 * s, 136 * s + 100);
+    };
+    _touchAreas[kAreaBaitSlot] = slotArea(_inventorySlotPositions[0]);
+    _touchAreas[kAreaSecondSlot] = slotArea(_inventorySlotPositions[1]);
+    const gx::Vec2& shoot = _shootButtonPosition;
+    _touchAreas[kAreaShoot] = _crosshairAimMode
+                                  ? gx::Rect(shoot.x - 69 * s, shoot.y - 69 * s, 138 * s, 138 * s)
+                                  : gx::Rect(shoot.x - 69 * s, shoot.y - 69 * s - 100, 138 * s, 138 * s + 100);
+    const gx::Vec2& second = _inventorySlotPositions[1];
+    _touchAreas[kAreaPickUp] = gx::Rect(second.x - 68 * s, second.y - 55 * s, 136 * s, 94 * s);
+
+    createMoveButtons(gx::Vec2(40 * s, 60 * s));
+    // Fewer than two loaded weapons: no weapon change.
+    _touchAreas[kAreaWeaponChange] = gx::Rect(-10000, -10000, 0, 0);
+
+    auto* listener = gx::EventListenerTouchAllAtOnce::create();
+    if (listener) {
+        listener->onTouchesBegan = [this](const std::vector<gx::Touch*>& t, gx::Event* e) { onTouchesBegan(t, e); };
+        listener->onTouchesMoved = [this](const std::vector<gx::Touch*>& t, gx::Event* e) { onTouchesMoved(t, e); };
+        listener->onTouchesEnded = [this](const std::vector<gx::Touch*>& t, gx::Event* e) { onTouchesEnded(t, e); };
+        listener->onTouchesCancelled = [this](const std::vector<gx::Touch*>& t, gx::Event* e) {
+            onTouchesCancelled(t, e);
+        };
+        _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
+    }
+    scheduleUpdate();
     return true;
 }
 
+void Controls::createPauseButton(const gx::Vec2& c) {
+    const float s = _hudScale;
+    _touchAreas[kAreaPause] = gx::Rect(c.x - 40 * s, c.y - 106 * s, 146 * s, 146 * s);
+    _pauseButton = createHolder(_hudLayer.get(), gx::Vec2(c.x + 33 * s, c.y - 33 * s));
+    _pauseButton->setScale(s);
+    _pauseImage = frameSprite("pause_button.png");
+    _pausePressedImage = frameSprite("pause_button_pressed.png");
+    if (_pauseImage) _pauseButton->addChild(_pauseImage.get());
+    if (_pausePressedImage) {
+        _pausePressedImage->setVisible(false);
+        _pauseButton->addChild(_pausePressedImage.get());
+    }
+}
+
+void Controls::createDebugButton(const gx::Vec2& c) {
+    const float s = _hudScale;
+    _touchAreas[kAreaDebug] = gx::Rect(c.x - 40 * s, c.y - 106 * s, 146 * s, 146 * s);
+    _debugButton = createHolder(_hudLayer.get(), gx::Vec2(c.x - 33 * s, c.y - 33 * s));
+    _debugButton->setScale(s);
+    if (auto image = frameSprite("pause_button.png")) _debugButton->addChild(image.get());
+    const auto debug = DebugVariables::getInstance();
+    if (debug->releaseBuild || debug->debugScreenBlocked) {
+        _debugButton->setVisible(false);
+        _touchAreas[kAreaDebug] = gx::Rect(-5000, -5000, 0, 0);
+    }
+}
+
+void Controls::createMoveButtons(const gx::Vec2& o) {
+    const float s = _hudScale;
+    const float W = _visibleSize.width, H = _visibleSize.height;
+    for (auto* old : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
+        if (old) old->removeFromParent();
+    gx::Rect& left = _touchAreas[kAreaMoveLeft];
+    gx::Rect& right = _touchAreas[kAreaMoveRight];
+    gx::Rect& jump = _touchAreas[kAreaJump];
+    left = gx::Rect(o.x - 60 * s, o.y - 160 * s, 174 * s, 270 * s);
+    right = gx::Rect(left.origin.x + left.size.width, o.y - 160 * s, 182 * s + 20, 270 * s);
+    jump = gx::Rect(W - 164 * s, o.y - 160 * s, 244 * s, 265 * s);
+    const auto make = [this, s](const gx::Vec2& at, const gx::Vec2& anchor, const char* normal, const char* pressed,
+                                std::shared_ptr<gx::Node>& normalImage, std::shared_ptr<gx::Node>& pressedImage) {
+        auto holder = createHolder(_controlsBar.get(), at);
+        holder->setAnchorPoint(anchor);
+        holder->setScale(s);
+        normalImage = frameSprite(normal);
+        pressedImage = frameSprite(pressed);
+        for (auto* image : {normalImage.get(), pressedImage.get()}) {
+            if (!image) continue;
+            image->setAnchorPoint(anchor);
+            holder->addChild(image);
+        }
+        if (pressedImage) pressedImage->setVisible(false);
+        return holder;
+    };
+    _moveLeftButton =
+        make(gx::Vec2(left.origin.x + 182 * s, left.origin.y + 200 * s), gx::Vec2(1, 0.5f), "move_button_left.png",
+             "move_button_left_pressed.png", _moveLeftImage, _moveLeftPressedImage);
+    _moveLeftButton->setAnchorPoint(gx::Vec2::ZERO);
+    _moveRightButton =
+        make(gx::Vec2(right.origin.x + 6 * s, right.origin.y + 200 * s), gx::Vec2(0, 0.5f), "move_button_right.png",
+             "move_button_right_pressed.png", _moveRightImage, _moveRightPressedImage);
+    _jumpButton = make(gx::Vec2(jump.origin.x + 62 * s, jump.origin.y + 200 * s), gx::Vec2(0.5f, 0.5f),
+                       "move_button_jump.png", "move_button_jump_pressed.png", _jumpImage, _jumpPressedImage);
+    if (_crosshairAimMode) {
+        left = gx::Rect(0, 0, 200, H);
+        right = gx::Rect(W - 200, 0, 200, H);
+        jump = gx::Rect(0, H / 2, W, H);
+        for (auto* holder : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
+            holder->setVisible(false);
+    }
+}
+
+gx::Vec2 Controls::toGL(gx::Touch* touch) const {
+    return touch ? touch->getLocation() : gx::Vec2::ZERO;
+}
+
+void Controls::onTouchesBegan(const std::vector<gx::Touch*>& touches, gx::Event*) {
+    if (_inputBlocked || !(_controlsEnabled || _touchesAlwaysAccepted)) return;
+    const bool panelOpen = _rankPanelState == 1 || _challengePanelState == 1;
+    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
+    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    for (gx::Touch* touch : touches) {
+        const gx::Vec2 p = toGL(touch);
+        auto record = TouchPointInfo::create(p);
+        if (!record) continue;
+        record->touch = touch;
+        record->touchId = 0;
+        // Later matches override earlier ones.
+        if (inArea(kAreaDebug, p)) record->touchId = kIdDebug;
+        if (!panelOpen && inArea(kAreaRankPanel, p)) record->touchId = kIdRankPanel;
+        if (!panelOpen && inArea(kAreaChallengePanel, p)) record->touchId = kIdChallengePanel;
+        if (inArea(kAreaPause, p)) record->touchId = kIdPause;
+        if (inArea(kAreaWeaponChange, p)) record->touchId = kIdWeaponChange;
+        _activeTouches.push_back(record);
+        if (_crosshairAimMode && !inArea(kAreaShoot, p) && !inArea(kAreaSecondSlot, p) && !inArea(kAreaBaitSlot, p) &&
+            !inArea(kAreaWeaponChange, p) && !inArea(kAreaPickUp, p) && !inArea(kAreaPause, p) &&
+            !inArea(kAreaDebug, p)) {
+            _freeTouches.push_back(record);
+            _movementTouch = record;
+        }
+    }
+}
+
+void Controls::onTouchesMoved(const std::vector<gx::Touch*>& touches, gx::Event*) {
+    for (gx::Touch* touch : touches) {
+        const gx::Vec2 p = toGL(touch);
+        for (auto& record : _activeTouches)
+            if (record->touch == touch) record->currentPosition = p;
+    }
+}
+
+void Controls::onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event* event) {
+    for (gx::Touch* touch : touches) {
+        const gx::Vec2 L = toGL(touch);
+        const auto found = std::find_if(_activeTouches.begin(), _activeTouches.end(),
+                                        [touch](const auto& record) { return record->touch == touch; });
+        if (found != _activeTouches.end()) {
+            const int id = (*found)->touchId;
+            if (_touchFlags[kFlagRankPanel] && id == kIdRankPanel && inArea(kAreaRankPanel, L)) _rankPanelState = 1;
+            if (_touchFlags[kFlagChallengePanel] && id == kIdChallengePanel && inArea(kAreaChallengePanel, L))
+                _challengePanelState = 1;
+            if (_touchFlags[kFlagPause] && id == kIdPause && inArea(kAreaPause, L)) {
+                QMUtils::dispatchCustomEvent("PAUSE_BUTTON_PRESSED", this);
+                SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+            }
+            if (_touchFlags[kFlagDebug] && id == kIdDebug && inArea(kAreaDebug, L)) {
+                QMUtils::dispatchCustomEvent("DEBUG_SETTING_OPENED", this);
+                SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+            }
+        }
+        // The first shot needs a touch that ends on the shoot button; the
+        // latch then stays.
+        if (_touchFlags[kFlagShoot] && inArea(kAreaShoot, L) && !_shootingDisabled) _releaseLatch = _releaseLatchValue;
+    }
+    onTouchesCancelled(touches, event);
+}
+
+void Controls::onTouchesCancelled(const std::vector<gx::Touch*>& touches, gx::Event*) {
+    for (gx::Touch* touch : touches) {
+        const auto belongs = [touch](const auto& record) { return record->touch == touch; };
+        _activeTouches.erase(std::remove_if(_activeTouches.begin(), _activeTouches.end(), belongs),
+                             _activeTouches.end());
+        _freeTouches.erase(std::remove_if(_freeTouches.begin(), _freeTouches.end(), belongs), _freeTouches.end());
+        if (_movementTouch && _movementTouch->touch == touch) _movementTouch->touch = nullptr;
+    }
+}
+
+std::shared_ptr<TouchPointInfo> Controls::getLatestFreeTouch() const {
+    return _freeTouches.empty() ? nullptr : _freeTouches.back();
+}
+
+void Controls::update(float) {
+    updateShootAngle();
+    updateInputFlags();
+}
+
+void Controls::updateShootAngle() {
+    if (_shotCooldown >= 1) {
+        _shotCooldown -= FPSManager::getInstance()->getFrameMultiplier();
+        return;
+    }
+    if (!(_shootThreshold < (_shootHeld ? 1.0f : 0.0f))) {
+        _shootAngle = -1;
+        return;
+    }
+    switch (_shownWeapon) {
+    case 1:
+    case 2:
+        _shootAngle = _defaultShotAngles[_shownWeapon];
+        break;
+    case 0:
+    case 3:
+        _shootAngle = _defaultShotAngles[0];
+        break;
+    case 4:
+    case 5:
+    case 7:
+    case 8: {
+        const auto data = GameData::getInstance();
+        _shootAngle = data ? data->getWeaponAngle(_shownWeapon) : 0.0f;
+        break;
+    }
+    case 6:
+        _shootAngle = 45;
+        break;
+    default:
+        _shootAngle = 0;
+        break;
+    }
+}
+
+void Controls::setPressedLook(gx::Node* button, bool pressed, float pressedScale, float releasedScale,
+                              gx::Node* normalImage, gx::Node* pressedImage) {
+    if (!button) return;
+    button->stopAllActions();
+    button->runAction(gx::EaseSineOut::create(gx::ScaleTo::create(0.05f, pressed ? pressedScale : releasedScale)));
+    if (normalImage && pressedImage) {
+        normalImage->setVisible(!pressed);
+        pressedImage->setVisible(pressed);
+    }
+}
+
+void Controls::updateInputFlags() {
+    const float s = _hudScale;
+    for (bool& flag : _touchFlags) flag = false;
+    _shootAreaTouched = false;
+    if ((_controlsEnabled || _touchesAlwaysAccepted) && !_activeTouches.empty()) {
+        for (const auto& record : _activeTouches) {
+            const gx::Vec2 P = record->currentPosition;
+            const int id = record->touchId;
+            if (id == kIdDebug && inArea(kAreaDebug, P)) _touchFlags[kFlagDebug] = true;
+            if (id == kIdPause && inArea(kAreaPause, P)) _touchFlags[kFlagPause] = true;
+            if (id == kIdRankPanel && inArea(kAreaRankPanel, P)) _touchFlags[kFlagRankPanel] = true;
+            if (id == kIdChallengePanel && inArea(kAreaChallengePanel, P)) _touchFlags[kFlagChallengePanel] = true;
+            if (!_inputFrozen) {
+                if (inArea(kAreaPickUp, P)) _touchFlags[kFlagPickUp] = true;
+                if (inArea(kAreaMoveLeft, P)) _touchFlags[kFlagLeft] = true;
+                if (inArea(kAreaMoveRight, P)) _touchFlags[kFlagRight] = true;
+                if (inArea(kAreaJump, P)) _touchFlags[kFlagJump] = true;
+                if (inArea(kAreaBaitSlot, P)) _touchFlags[kFlagBaitSlot] = true;
+                if (inArea(kAreaSecondSlot, P)) _touchFlags[kFlagSecondSlot] = true;
+                if (id == kIdWeaponChange && inArea(kAreaWeaponChange, P)) _touchFlags[kFlagWeaponChange] = true;
+                if (!_touchFlags[kFlagShoot] && _shootEnabled && inArea(kAreaShoot, P)) {
+                    _shootAreaTouched = true;
+                    _touchFlags[kFlagShoot] = true;
+                }
+            }
+        }
+    }
+    // Pressed looks, each set only when it changes.
+    const auto look = [this](Flag flag, gx::Node* button, float pressed, float released, gx::Node* normal = nullptr,
+                             gx::Node* pressedImage = nullptr) {
+        if (_pressedLooks[flag] == _touchFlags[flag]) return;
+        _pressedLooks[flag] = _touchFlags[flag];
+        setPressedLook(button, _touchFlags[flag], pressed, released, normal, pressedImage);
+    };
+    look(kFlagLeft, _moveLeftButton.get(), 0.95f * s, s, _moveLeftImage.get(), _moveLeftPressedImage.get());
+    look(kFlagRight, _moveRightButton.get(), 0.95f * s, s, _moveRightImage.get(), _moveRightPressedImage.get());
+    look(kFlagJump, _jumpButton.get(), 0.95f * s, s, _jumpImage.get(), _jumpPressedImage.get());
+    look(kFlagPause, _pauseButton.get(), 0.95f * s, s, _pauseImage.get(), _pausePressedImage.get());
+    look(kFlagBaitSlot, _baitSlotButton.get(), 0.85f * s, s);
+    look(kFlagSecondSlot, _secondSlotButton.get(), 0.85f * s, s);
+
+    if (!_touchFlags[kFlagShoot]) {
+        if (_shootPressedShown) {
+            setPressedLook(_shootButton.get(), false, 0.8f * s, s);
+            _shootHeld = false;
+        }
+        _shootPressedShown = false;
+    } else if (!_shootingDisabled && !_shootPressedShown) {
+        setPressedLook(_shootButton.get(), true, 0.8f * s, s);
+        _shootPressedShown = true;
+        _shootHeld = true;
+    }
+    std::copy(std::begin(_touchFlags), std::end(_touchFlags), std::begin(_lastFrameFlags));
+}
+
 std::shared_ptr<ControlsTouch> Controls::takeMovementTouch() {
+    if (_movementTouch) {
+        auto touch = std::make_shared<ControlsTouch>();
+        touch->currentPosition = _movementTouch->currentPosition;
+        _movementTouch.reset();
+        return touch;
+    }
     std::shared_ptr<ControlsTouch> tap = std::move(_pendingTap);
     _pendingTap.reset();
     return tap;
+}
+
+void Controls::slideControlsOut(bool immediately, bool) {
+    stopControlInput();
+    const float duration = immediately ? 0.0f : 0.3f;
+    if (_controlsBar) {
+        _controlsBar->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(0, -300)));
+        move->setTag(kSlideTag);
+        _controlsBar->runAction(move);
+    }
+    if (_pauseButton) _pauseButton->setVisible(false);
+    _shootingDisabled = true;
+    controlsShown = false;
+}
+
+void Controls::hideControlsAndBlockInput() {
+    _inputBlocked = true;
+    hideControls();
+}
+
+void Controls::showControls() {
+    _controlsEnabled = true;
+    _shootingDisabled = false;
+    controlsShown = true;
+    if (_controlsBar) {
+        _controlsBar->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2::ZERO));
+        move->setTag(kSlideTag);
+        _controlsBar->runAction(move);
+    }
+    if (_pauseButton) _pauseButton->setVisible(true);
+    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
+    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+}
+
+void Controls::unblockInputAndShowControls() {
+    _inputBlocked = false;
+    showControls();
+}
+
+void Controls::stopControlInput() {
+    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
+    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    _controlsEnabled = false;
+    _freeTouches.clear();
+}
+
+void Controls::hidePauseButton() {
+    _touchAreas[kAreaPause] = gx::Rect(-1000, -1000, 0, 0);
+    if (_pauseButton) _pauseButton->setPosition(-1000, -1000);
 }
 
 void Controls::setPendingTap(const gx::Vec2& position) {
@@ -26,10 +464,13 @@ void Controls::setPendingTap(const gx::Vec2& position) {
 
 void Controls::updateHorizontalMovement(float touchValue) {
     float direction = 0.0f;
-    if (touchControlsMode)
+    // The buttons' touches of this frame, or the test setter's flags.
+    const bool left = leftButtonDown || _touchFlags[kFlagLeft];
+    const bool right = rightButtonDown || _touchFlags[kFlagRight];
+    if (touchControlsMode || _crosshairAimMode)
         direction = touchValue;
-    else if (leftButtonDown != rightButtonDown)
-        direction = leftButtonDown ? -1.0f : 1.0f;
+    else if (left != right)
+        direction = left ? -1.0f : 1.0f;
     if (direction != 0.0f)
         _movementRamp = std::min(1.0f, _movementRamp + 0.2f);
     else
@@ -38,7 +479,7 @@ void Controls::updateHorizontalMovement(float touchValue) {
 }
 
 bool Controls::isJumpHeld() const {
-    return touchControlsMode ? touchJump : jumpButtonDown;
+    return touchControlsMode ? touchJump : (jumpButtonDown || _touchFlags[kFlagJump]);
 }
 
 bool Controls::isJumping() {
@@ -49,6 +490,15 @@ bool Controls::isJumping() {
 }
 
 bool Controls::isShooting() {
+    // The shoot button fires when it is let go after a hold of at least one
+    // frame, once a first touch has ended on it (the latch).
+    const float held = _shootHeld ? 1.0f : 0.0f;
+    const bool fired = !_shootHeld && _shootHeldBefore > 0.3f && _releaseLatch >= _releaseLatchValue;
+    _shotFired = fired;
+    if (fired) _shotCooldown = 10;
+    _shootHeldBefore = held;
+    if (fired) return true;
+    // The test setter's fire button.
     if (!releaseToFire) return fireButtonDown;
     const bool shot = shootReleasedCharged;
     shootReleasedCharged = false;
@@ -134,5 +584,5 @@ void Controls::resourceCollected(const gx::Vec2&, const std::shared_ptr<Pickable
 }
 
 void Controls::hideControls() {
-    controlsShown = false;
+    slideControlsOut(false, true);
 }

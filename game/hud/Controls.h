@@ -6,6 +6,7 @@
 // requests. The player reads it once per frame; input fields are public so
 // that input handlers (and tests) can set them.
 
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 #include "game/app/Allocators.h"
@@ -15,8 +16,14 @@
 #include <memory>
 #include <vector>
 
+namespace gx {
+class Event;
+class EventListener;
+class Touch;
+} // namespace gx
 class CoinCollectIndicator;
 class PickableItemsInfo;
+class TouchPointInfo;
 
 // A touch as the HUD keeps it: where it is now.
 struct ControlsTouch {
@@ -25,8 +32,77 @@ struct ControlsTouch {
 
 class Controls : public QMBase<gx::Node> {
 public:
+    // The HUD for a screen of `visibleSize` points (with recordingArmed the
+    // height becomes 0.5625 x the width); create() takes the director's
+    // visible size.
+    static std::shared_ptr<Controls> create(const gx::Size& visibleSize);
     static std::shared_ptr<Controls> create();
+    Controls() = default;
+    explicit Controls(const gx::Size& visibleSize) : _visibleSize(visibleSize) {}
     bool init() override;
+    ~Controls() override;
+
+    // The touch areas, as lower-left corner and size in HUD points.
+    enum Area {
+        kAreaMoveLeft,
+        kAreaMoveRight,
+        kAreaJump,
+        kAreaSecondSlot,
+        kAreaBaitSlot,
+        kAreaShoot,
+        kAreaRankPanel,
+        kAreaPickUp,
+        kAreaPause,
+        kAreaDebug,
+        kAreaChallengePanel,
+        kAreaWeaponChange,
+        kAreaCount
+    };
+    const gx::Rect& getTouchArea(Area area) const { return _touchAreas[area]; }
+    void setTouchArea(Area area, const gx::Rect& rect) { _touchAreas[area] = rect; }
+    float getHudScale() const { return _hudScale; }
+    const gx::Size& getVisibleSize() const { return _visibleSize; }
+    // The inventory slot positions: first slot, second slot, single slot.
+    gx::Vec2 getInventorySlotPosition(int index) const { return _inventorySlotPositions[index]; }
+    gx::Vec2 getShootButtonPosition() const { return _shootButtonPosition; }
+    gx::Node* getRankPanel() const { return _rankPanel.get(); }
+    gx::Node* getControlsBar() const { return _controlsBar.get(); }
+    // The rank panel's y when shown, open and hidden (H + the offsets).
+    float getPanelShownY() const { return _visibleSize.height + _panelShownY; }
+    float getPanelOpenY() const { return _visibleSize.height + _panelOpenY; }
+    float getPanelHiddenY() const { return _visibleSize.height + _panelHiddenY; }
+
+    // Touch handlers of the all-at-once touch listener.
+    void onTouchesBegan(const std::vector<gx::Touch*>& touches, gx::Event* event);
+    void onTouchesMoved(const std::vector<gx::Touch*>& touches, gx::Event* event);
+    void onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event* event);
+    void onTouchesCancelled(const std::vector<gx::Touch*>& touches, gx::Event* event);
+    // Per frame: the shot angle, then the touches that are down become this
+    // frame's button flags and pressed looks.
+    void update(float dt) override;
+
+    // The player sets it every frame: pause and debug still work, but no
+    // move, jump, slot or shoot flag is set.
+    void setInputFrozen(bool frozen) { _inputFrozen = frozen; }
+    bool isInputFrozen() const { return _inputFrozen; }
+    bool isInputBlocked() const { return _inputBlocked; }
+    bool areControlsEnabled() const { return _controlsEnabled; }
+    // A touch lies on the shoot area this frame, even when shooting is off.
+    bool isShootAreaTouched() const { return _shootAreaTouched; }
+    // The newest touch of the alternative layout, or none.
+    std::shared_ptr<TouchPointInfo> getLatestFreeTouch() const;
+    gx::Vec2 getAimOffset() const { return gx::Vec2::ZERO; }
+    void setShootingDisabled(bool disabled) { _shootingDisabled = disabled; }
+    // The weapon whose default angle a held shoot button aims at.
+    void setShownWeapon(int weapon) { _shownWeapon = weapon; }
+
+    // Showing and hiding the bars.
+    void slideControlsOut(bool immediately, bool withCurrency);
+    void hideControlsAndBlockInput();
+    void showControls();
+    void unblockInputAndShowControls();
+    void stopControlInput();
+    void hidePauseButton();
 
     // State that the HUD and the player share.
     bool touchControlsMode = false;
@@ -51,7 +127,8 @@ public:
     // The aim angle (degrees) the HUD's update computed, -1 for none.
     float aimAngle = -1.0f;
 
-    // The pending tap as a new touch record, clearing it; empty when none.
+    // The pending movement touch as a new touch record, clearing it; empty
+    // when none.
     std::shared_ptr<ControlsTouch> takeMovementTouch();
     void setPendingTap(const gx::Vec2& position);
     // The most recent active touch, or empty.
@@ -67,8 +144,9 @@ public:
     // disarms it until 0.1 s later.
     bool isJumping();
     bool isShooting();
-    bool isFireHeld() const { return fireButtonDown; }
-    float getShootAngle() const { return aimAngle; }
+    bool isFireHeld() const { return fireButtonDown || _shootHeld; }
+    // Degrees; -1 while the shoot button is not held.
+    float getShootAngle() const { return _shootHeld || _shotCooldown >= 1 ? _shootAngle : aimAngle; }
 
     // The weapon cycle: the harpoon slot (ids up to 2) and the other slot.
     int getCurrentWeaponId() const;
@@ -106,6 +184,79 @@ public:
     void hideControls();
 
 private:
+    enum Flag {
+        kFlagJump,
+        kFlagPickUp,
+        kFlagLeft,
+        kFlagRight,
+        kFlagSecondSlot,
+        kFlagBaitSlot,
+        kFlagShoot,
+        kFlagRankPanel,
+        kFlagChallengePanel,
+        kFlagPrimaryWeapon,
+        kFlagSecondaryWeapon,
+        kFlagWeaponChange,
+        kFlagPause,
+        kFlagDebug,
+        kFlagCount
+    };
+    void createPauseButton(const gx::Vec2& corner);
+    void createDebugButton(const gx::Vec2& corner);
+    void createMoveButtons(const gx::Vec2& origin);
+    std::shared_ptr<gx::Node> createHolder(gx::Node* parent, const gx::Vec2& position);
+    gx::Vec2 toGL(gx::Touch* touch) const;
+    bool inArea(Area area, const gx::Vec2& point) const { return _touchAreas[area].containsPoint(point); }
+    void updateShootAngle();
+    void updateInputFlags();
+    void setPressedLook(gx::Node* button, bool pressed, float pressedScale, float releasedScale,
+                        gx::Node* normalImage = nullptr, gx::Node* pressedImage = nullptr);
+
+    gx::Size _visibleSize;
+    float _hudScale = 1.0f;
+    gx::Rect _touchAreas[kAreaCount];
+    gx::Vec2 _inventorySlotPositions[3];
+    gx::Vec2 _shootButtonPosition;
+    std::shared_ptr<gx::Node> _hudLayer;
+    std::shared_ptr<gx::Node> _controlsBar;
+    std::shared_ptr<gx::Node> _pauseButton, _pauseImage, _pausePressedImage;
+    std::shared_ptr<gx::Node> _debugButton;
+    std::shared_ptr<gx::Node> _moveLeftButton, _moveRightButton, _jumpButton;
+    std::shared_ptr<gx::Node> _moveLeftImage, _moveLeftPressedImage, _moveRightImage, _moveRightPressedImage;
+    std::shared_ptr<gx::Node> _jumpImage, _jumpPressedImage;
+    std::shared_ptr<gx::Node> _baitSlotButton, _secondSlotButton, _shootButton;
+    std::shared_ptr<gx::Node> _rankPanel;
+    std::shared_ptr<gx::EventListener> _touchListener;
+
+    std::vector<std::shared_ptr<TouchPointInfo>> _activeTouches;
+    std::vector<std::shared_ptr<TouchPointInfo>> _freeTouches;
+    std::shared_ptr<TouchPointInfo> _movementTouch;
+    bool _touchFlags[kFlagCount] = {};
+    bool _pressedLooks[kFlagCount] = {};
+    bool _lastFrameFlags[kFlagCount] = {};
+    bool _shootHeld = false;
+    float _shootHeldBefore = 0;
+    bool _shotFired = false;
+    bool _shootPressedShown = false;
+    bool _shootAreaTouched = false;
+    float _shootThreshold = 0.3f;
+    float _shotCooldown = 0;
+    float _shootAngle = 0;
+    int _releaseLatch = 0;
+    int _releaseLatchValue = 3;
+    bool _inputFrozen = false;
+    bool _inputBlocked = false;
+    bool _touchesAlwaysAccepted = false;
+    bool _controlsEnabled = true;
+    bool _shootingDisabled = false;
+    bool _shootEnabled = true;
+    int _shownWeapon = -2;
+    float _defaultShotAngles[3] = {};
+    int _rankPanelState = 0;
+    int _challengePanelState = 0;
+    float _panelHiddenY = 20, _panelShownY = -120, _panelOpenY = -260;
+    bool _crosshairAimMode = false;
+
     std::shared_ptr<ControlsTouch> _pendingTap;
     std::shared_ptr<ControlsTouch> _latestTouch;
     float _movementRamp = 0.0f;

@@ -111,4 +111,11 @@ public:
     // Handed to the crosshair when it is made; the crosshair is hidden.
     bool crosshairDebugOption = false;
     bool hideCrosshair = false;
+    // In a developer build the debug screen opens on request only while this
+    // is clear; the HUD's debug button shows then.
+    bool debugScreenBlocked = true;
+    // Every screen hides its own controls, counters and labels.
+    bool hideUserInterface = false;
+    // Alternative aiming (developer layout): the HUD's free touches steer.
+    bool crosshairAimMode = false;
 };

@@ -72,9 +72,13 @@ void ProgressBarController::setBarWidth(float width) {
     const float S = _sliceWidth;
     const float W = _barWidth;
     const float w = std::clamp(std::round(width), 0.0f, std::max(W, 0.0f));
+    // A bar described with an end or slice width of 0 (a frame that did not
+    // load) draws those pieces at scale 0 instead of dividing by zero.
     if (_sliceSprite) {
         float scale = 0;
-        if (w < E)
+        if (!(S > 0))
+            scale = 0;
+        else if (w < E)
             scale = 0;
         else if (w >= W - E)
             scale = (W - 2 * E) / S;
@@ -88,7 +92,10 @@ void ProgressBarController::setBarWidth(float width) {
         _rightEndSprite->setPositionX(w - W / 2);
     }
     if (_leftEndSprite) {
-        if (w <= 0) {
+        if (!(E > 0)) {
+            _leftEndSprite->setScaleX(0);
+            _leftEndSprite->setScaleY(0);
+        } else if (w <= 0) {
             _leftEndSprite->setScaleX(0);
             _leftEndSprite->setScaleY(0.8f);
         } else if (w <= E) {

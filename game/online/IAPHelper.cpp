@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/online/AnalyticsEntryPoints.h"
 
 #include <ctime>
@@ -76,9 +77,7 @@ PurchaseServices builtInServices() {
     s.addRandomStoredZombie = [](int, int) {
         gx::logAt(gx::LogLevel::Warning, "purchase: no stored-zombie maker installed; the zombie is not given");
     };
-    s.refreshMissions = [] {
-        gx::log("purchase: no missions installed to rebuild; the missions' owner replaces this at start-up");
-    };
+    s.refreshMissions = [] { LevelProgressionInfo::getInstance()->refreshMissions(); };
     s.requestPieceInfo = [] {};
     return s;
 }

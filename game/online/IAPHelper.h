@@ -36,8 +36,8 @@ struct PurchaseServices {
     std::function<int(const std::string& productId)> itemIdForProductId;
     // One stored zombie of a random unlocked kind (default: none given).
     std::function<void(int a, int b)> addRandomStoredZombie;
-    // Rebuild the missions for the player level. The default logs one line;
-    // the missions' owner replaces it at start-up.
+    // Rebuild the missions for the player level (the mission list's own
+    // rebuild).
     std::function<void()> refreshMissions;
     // Ask the game server for the piece information (default: offline; the
     // online set-up connects the server client).

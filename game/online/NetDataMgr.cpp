@@ -53,6 +53,22 @@ bool isSecretKey(const std::string& key) {
     return false;
 }
 
+// The player's address and the device's id identify a person: the log keeps
+// the address's domain and nothing of the id.
+bool isDeviceIdKey(const std::string& key) {
+    return key == "deviceId" || key == "udid" || key == "device_udid" || key == "profileUdid";
+}
+
+bool isEmailKey(const std::string& key) {
+    return key == "bindId" || key == "email" || key == "accountEmail";
+}
+
+std::string maskedEmail(const std::string& address) {
+    if (address.empty()) return "";
+    const size_t at = address.rfind('@');
+    return at == std::string::npos ? "***" : "***" + address.substr(at);
+}
+
 // Depth-limited: the log of a value nested deeper than any reply the client
 // accepts shows a marker there instead of recursing further.
 json masked(const json& value, int depth = 0) {
@@ -62,8 +78,10 @@ json masked(const json& value, int depth = 0) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (it.key() == "profile" && it->is_string())
                 out[it.key()] = "<" + std::to_string(it->get_ref<const std::string&>().size()) + " bytes>";
-            else if (isSecretKey(it.key()) && it->is_string())
+            else if ((isSecretKey(it.key()) || isDeviceIdKey(it.key())) && it->is_string())
                 out[it.key()] = it->get_ref<const std::string&>().empty() ? "" : "***";
+            else if (isEmailKey(it.key()) && it->is_string())
+                out[it.key()] = maskedEmail(it->get_ref<const std::string&>());
             else
                 out[it.key()] = masked(*it, depth + 1);
         }
@@ -165,7 +183,7 @@ void NetDataMgr::send(const std::shared_ptr<NetDataTelegram>& telegram) {
     }
     _queue.insert(_queue.begin(), telegram);
     linkToSetup(telegram);
-    telegram->queuedAt = static_cast<int64_t>(std::floor(clockNow()));
+    telegram->queuedAt = clockNow();
     if (!_inFlight) sendNext();
 }
 
@@ -313,7 +331,8 @@ void NetDataMgr::checkTimeouts() {
     const auto queued = _queue; // callbacks may queue new telegrams
     for (const auto& t : queued) {
         if (std::find(_queue.begin(), _queue.end(), t) == _queue.end()) continue;
-        if (now - static_cast<double>(t->queuedAt) > kQueueTimeoutSeconds && t != _inFlight && t->callback) {
+        // More than 16 whole seconds of waiting: at least 17.
+        if (std::floor(now - t->queuedAt) > kQueueTimeoutSeconds && t != _inFlight && t->callback) {
             removeFromQueue(t);
             t->callback({4, 0, kTimeoutText});
         }

@@ -46,7 +46,9 @@ struct NetDataTelegram {
 
     int32_t id;
     int32_t waitingId = -1;
-    int64_t queuedAt = -1;
+    // Seconds since the epoch, with their fraction: a whole-second stamp
+    // would let a telegram time out up to a second early.
+    double queuedAt = -1;
     std::string path;
     nlohmann::json body = "";
     std::function<void(const nlohmann::json&)> onSuccess;

@@ -219,14 +219,18 @@ void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
     t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
     t->maxReplyBytes = kMaxProfileReplyBytes;
-    // Unpacking a large profile takes seconds: the network thread does it.
+    // Unpacking and checking a large profile takes seconds: the network
+    // thread does both (an empty map: refused).
     t->prepare = [](const json& r) -> std::shared_ptr<void> {
-        return std::make_shared<gx::ValueMap>(qm::SaveLoadWrapper::unpackProfile(r["profile"].get<std::string>()));
+        auto unpacked =
+            std::make_shared<gx::ValueMap>(qm::SaveLoadWrapper::unpackProfile(r["profile"].get<std::string>()));
+        if (!unpacked->empty() && !GameData::isRestorableProfile(*unpacked)) unpacked->clear();
+        return unpacked;
     };
     NetDataTelegram* self = t.get(); // onSuccess runs while the telegram lives
     t->onSuccess = [self](const json& r) {
         if (auto unpacked = std::static_pointer_cast<gx::ValueMap>(self->prepared))
-            (void)qm::SaveLoadWrapper::offerDownloadedProfile(std::move(*unpacked));
+            (void)qm::SaveLoadWrapper::offerDownloadedProfile(std::move(*unpacked), true);
         else
             (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
     };

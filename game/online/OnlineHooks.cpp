@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "game/app/Allocators.h"
 #include "game/data/GameData.h"
 #include "game/online/OnlineSettings.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 struct Hooks {
     std::function<bool()> network;
-    std::function<gx::Node*(WarningKind, const std::string&)> warning;
+    WarningPopupFactory warning;
     std::function<int()> perfectHunts;
     std::function<void(const std::string&)> deliver;
     std::function<void(const std::string&, const std::string&)> saleEnd;
@@ -33,13 +34,13 @@ bool hasNetwork() {
     return !OnlineSettings::get().gameServer.empty();
 }
 
-void setWarningPopupFactory(std::function<gx::Node*(WarningKind, const std::string&)> factory) {
+void setWarningPopupFactory(WarningPopupFactory factory) {
     hooks().warning = std::move(factory);
 }
 
-gx::Node* createWarningPopup(WarningKind kind, const std::string& text) {
+std::shared_ptr<gx::Node> createWarningPopup(WarningKind kind, const std::string& text) {
     if (hooks().warning) return hooks().warning(kind, text);
-    return gx::Node::create();
+    return qm_node_allocator<gx::Node>::hold(gx::Node::create());
 }
 
 void setLocalPerfectHuntSource(std::function<int()> source) {

@@ -5,6 +5,7 @@
 // until it does, the default described beside each hook applies.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace gx {
@@ -20,12 +21,14 @@ bool hasNetwork();
 
 // The blocking warnings on the running scene: the server clock (tag 1001,
 // online text), the device clock turned back (tag 1001, local text) and the
-// blocked account (tag 1002, user id). The factory returns an autoreleased
-// node. Default: a plain node that swallows nothing and shows nothing, so
-// that the tags and the pause still work without the popup.
+// blocked account (tag 1002, user id). The factory returns the popup built
+// but not shown; its caller owns it. Default: a plain node that swallows
+// nothing and shows nothing, so that the tags and the pause still work
+// without the popup.
 enum class WarningKind { OnlineTime, LocalTime, CannotLogin };
-void setWarningPopupFactory(std::function<gx::Node*(WarningKind kind, const std::string& text)> factory);
-gx::Node* createWarningPopup(WarningKind kind, const std::string& text);
+using WarningPopupFactory = std::function<std::shared_ptr<gx::Node>(WarningKind kind, const std::string& text)>;
+void setWarningPopupFactory(WarningPopupFactory factory);
+std::shared_ptr<gx::Node> createWarningPopup(WarningKind kind, const std::string& text);
 
 // The local perfect-hunt total (Game Center's count). Default 0.
 void setLocalPerfectHuntSource(std::function<int()> source);

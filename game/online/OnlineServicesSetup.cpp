@@ -68,7 +68,7 @@ void sendToAnalyticsService(const AnalyticsEvent& event) {
 
 void installOnlineServices() {
     online::setNetworkTest([] { return ChartboostHelper::getInstance()->hasNetwork(); });
-    online::setWarningPopupFactory([](online::WarningKind kind, const std::string& text) -> gx::Node* {
+    online::setWarningPopupFactory([](online::WarningKind kind, const std::string& text) -> std::shared_ptr<gx::Node> {
         auto popup = ProfilePopupWarning::create();
         if (!popup) return nullptr;
         switch (kind) {
@@ -82,9 +82,7 @@ void installOnlineServices() {
             popup->setCannotLoginText(text);
             break;
         }
-        // The creation left one pending autorelease: the caller adds the node
-        // to the scene before the frame ends.
-        return popup.get();
+        return popup;
     });
     online::setLocalPerfectHuntSource([] { return GameCenterHelper::getInstance()->getPerfectHunts(); });
     online::setServerOrderDelivery(&deliverConfirmedOrder);
@@ -100,16 +98,10 @@ void installOnlineServices() {
     };
     shell.reportQueuedAchievements = [] { GameCenterHelper::getInstance()->reportPendingAchievements(); };
     shell.restartInterstitialSession = [] { ChartboostHelper::getInstance()->restartSession(); };
-    // The menu's account button and its notice step: each creation leaves one
-    // pending autorelease, and the menu adds the popup before the frame ends.
-    shell.createAccountPopup = []() -> gx::Node* {
-        auto popup = ProfilePopupBind::create();
-        return popup ? popup.get() : nullptr;
-    };
-    shell.createNoticePopup = []() -> gx::Node* {
-        auto popup = Popupannouncement::create();
-        return popup ? popup.get() : nullptr;
-    };
+    // The menu's account button and its notice step: the menu owns the popup
+    // and opens it through the popup base.
+    shell.createAccountPopup = []() -> std::shared_ptr<PopupController> { return ProfilePopupBind::create(); };
+    shell.createNoticePopup = []() -> std::shared_ptr<PopupController> { return Popupannouncement::create(); };
     shell.accountEmail = [] { return QMStorageCloud::getInstance()->accountEmail; };
     shell.startMenuServices = [] {
         IAPHelper::getInstance();

@@ -72,6 +72,11 @@ void startOnlineSession() {
         gx::log("online: no game server; playing offline");
         return;
     }
+    if (cloud->userCloudStatus < 0) {
+        gx::logAt(gx::LogLevel::Warning, "online: cloud status %d unknown; no server session started",
+                  cloud->userCloudStatus);
+        return;
+    }
     if (cloud->userCloudStatus == 0) {
         mgr->requestNewSession();
         mgr->requestAccountNew();
@@ -89,7 +94,11 @@ void connectShellHooks() {
     hooks.startServerSession = [] { startOnlineSession(); };
     hooks.checkTimeOnResume = [] { (void)QMStorageCloud::getInstance()->checkTimeOnResume(); };
     hooks.checkTimeForGame = [] { (void)QMStorageCloud::getInstance()->checkTimeForGame(); };
-    hooks.requestNotices = [] { NetDataMgr::getInstance()->requestNotice(); };
+    hooks.requestNotices = [] {
+        // A blocked account gets no notices.
+        if (GameDataNew::getInstance()->accountData->invalid_flg == "10") return;
+        NetDataMgr::getInstance()->requestNotice();
+    };
     hooks.cloudStatus = [] { return QMStorageCloud::getInstance()->userCloudStatus; };
     // The play button: the account record a bind switch left to be made, then
     // the store orders whose answer never arrived.

@@ -20,6 +20,9 @@ bool Popupannouncement::init() {
     if (!_textMask) return false;
     _textMask->setPosition(maskPosition);
     _content->addChild(_textMask.get(), 1);
+    // The clip box is taken from where the box stands: again now that it is
+    // placed, and every frame once the popup opens (the base follows masks).
+    _textMask->refreshMask();
 
     _textHolder = QMUtils::createSpriteAtPosition("empty_general_hud.png", gx::Vec2(0, 0));
     if (!_textHolder) return false;

@@ -57,7 +57,7 @@ void QMStorageCloud::destroyInstance() {
 
 bool QMStorageCloud::load() {
     std::string text;
-    if (!qm::SaveLoadWrapper::loadCompressedFile(text, kAccountFile)) return false;
+    if (!qm::SaveLoadWrapper::loadCompressedFile(text, kAccountFile, true)) return false;
     const nlohmann::json file = online::parseJson(text);
     const nlohmann::json empty = nlohmann::json::object();
     const nlohmann::json& j = file.is_object() ? file : empty;
@@ -89,7 +89,8 @@ void QMStorageCloud::save() {
     j["locaTimegame"] = locaTimegame;
     j["nickname"] = nickname;
     j["profileLastTSTime"] = profileLastTSTime;
-    (void)qm::SaveLoadWrapper::saveCompressedFile(online::writeFileJson(j), kAccountFile);
+    // The file holds the session and access tokens: its owner's eyes only.
+    (void)qm::SaveLoadWrapper::saveCompressedFile(online::writeFileJson(j), kAccountFile, true);
 }
 
 std::string QMStorageCloud::formatLocalGameTime(time_t t) {

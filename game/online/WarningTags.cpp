@@ -3,6 +3,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/hud/PauseManager.h"
+#include "game/ui/PopupController.h"
+
+#include <map>
+#include <memory>
 
 namespace online {
 
@@ -12,6 +16,13 @@ namespace {
 bool& warningPaused() {
     static bool paused = false;
     return paused;
+}
+
+// The owner of each warning on the stage, by tag. The popup base hands out
+// weak references to itself, which need this owner to stay alive.
+std::map<int, std::shared_ptr<gx::Node>>& shownWarnings() {
+    static std::map<int, std::shared_ptr<gx::Node>> shown;
+    return shown;
 }
 
 gx::Scene* runningScene() {
@@ -28,14 +39,33 @@ bool hasWarning(int tag) {
 void showWarning(int tag, WarningKind kind, const std::string& text, bool pause) {
     gx::Scene* scene = runningScene();
     if (!scene || scene->getChildByTag(tag)) return;
-    gx::Node* popup = createWarningPopup(kind, text);
+    std::shared_ptr<gx::Node> popup = createWarningPopup(kind, text);
     if (!popup) return;
     const gx::Size size = gx::Director::getInstance()->getWinSize();
     popup->setPosition(gx::Vec2(size.width / 2, size.height / 2));
-    scene->addChild(popup, tag, tag);
+    scene->addChild(popup.get(), tag, tag);
+    // Owned while it is on the stage: leaving it (removed, or its scene
+    // replaced) lets go of the owner.
+    shownWarnings()[tag] = popup;
+    gx::Node* shown = popup.get();
+    popup->setOnExitCallback([tag, shown] {
+        auto& owners = shownWarnings();
+        const auto it = owners.find(tag);
+        if (it != owners.end() && it->second.get() == shown) owners.erase(it);
+    });
     if (pause) {
         PauseManager::getInstance()->pauseForExternalView();
         warningPaused() = true;
+    }
+    // Opens like every popup: it scales in from the base's start. A paused
+    // game runs no actions, so there the opening ends at once.
+    if (auto* base = dynamic_cast<PopupController*>(shown)) {
+        base->animateIn();
+        if (gx::Director::getInstance()->isPaused()) {
+            base->getFrame()->stopAllActions();
+            base->getFrame()->setScale(base->getUIScaleValue());
+            base->animatedIn();
+        }
     }
 }
 

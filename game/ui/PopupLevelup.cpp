@@ -115,7 +115,9 @@ bool LevelupItem::initWithUnlockId(int id) {
         _description = texts->getText(keys.first);
         if (_captionText) _captionText->setText(texts->getText(keys.second));
     }
-    const bool badge = id != 2 && id != 3;
+    // An upgrade improves a product the player already has: nothing "new".
+    const bool upgrade = id >= 54 && id <= 91;
+    const bool badge = id != 2 && id != 3 && !upgrade;
     const bool shadow = id != 2 && id != 3;
     if (badge) {
         if (TextManager::getInstance()->isChinese()) {

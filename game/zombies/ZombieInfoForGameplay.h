@@ -27,6 +27,8 @@ struct ZombieInfoForGameplay {
     int kind = 0;
     int variant = 0;
     int grade = 0;
+    // The level a caught zombie was stored with (0 until the catch is stored).
+    int level = 0;
     int zombieId = 0;
     int armorType = 0;
     int specialSkill = 0;

@@ -97,6 +97,27 @@ TEST_F(FileUtilsWriteTest, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(FileUtilsWriteTest, PrivateWritesAreTheOwnersAloneWhateverWasThere) {
+    const mode_t oldMask = umask(022);
+    auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    Data data;
+    const unsigned char bytes[] = {'t', 'o', 'k'};
+    data.copy(bytes, sizeof bytes);
+    const std::string fresh = _writable.file("tokens.new");
+    ASSERT_TRUE(_files->writePrivateDataToFile(data, fresh));
+    EXPECT_EQ(modeOf(fresh), 0600);
+    EXPECT_EQ(readFile(fresh), "tok");
+    const std::string open = _writable.write("tokens.old", "old");
+    ASSERT_EQ(chmod(open.c_str(), 0644), 0);
+    ASSERT_TRUE(_files->writePrivateDataToFile(data, open));
+    EXPECT_EQ(modeOf(open), 0600) << "a file others could read is replaced by a private one";
+    EXPECT_EQ(readFile(open), "tok");
+    umask(oldMask);
+}
+
 TEST_F(FileUtilsWriteTest, MissingFolderOrFolderTargetFails) {
     EXPECT_FALSE(_files->writeStringToFile("x", _writable.file("no/such/dir/f.txt")));
     EXPECT_FALSE(fileExists(_writable.file("no")));

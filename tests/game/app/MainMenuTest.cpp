@@ -20,9 +20,16 @@
 #include "game/app/SettingsPopup.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/online/GameDataNew.h"
+#include "game/online/Popupannouncement.h"
+#include "game/online/ProfilePopupBind.h"
 #include "game/shop/IAPInfo.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
+#include "game/ui/BuyButton.h"
+#include "game/ui/MaskedContainer.h"
+#include "game/ui/RichTextKX.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/TouchPointInfo.h"
 
 #include <string>
@@ -276,30 +283,124 @@ TEST_F(MainMenuTest, TheFirstPlayFollowsTheTutorialFlagsAndLaterOnesGoToTheMap) 
     EXPECT_EQ(SceneInfo::getInstance()->nextSceneId, SceneIds::WorldMap);
 }
 
-TEST_F(MainMenuTest, OneNoticePopupAtATimeAndTheMenuWaitsForIt) {
+// The close button of an open popup, in design points.
+Vec2 closeButtonOf(PopupController* popup) {
+    for (const auto& button : popup->getButtons())
+        if (button->buttonId == PopupController::kCloseButtonId) {
+            Node* holder = button->getGraphics().get();
+            return holder->getParent()->convertToWorldSpace(holder->getPosition());
+        }
+    ADD_FAILURE() << "no close button";
+    return Vec2(-1000, -1000);
+}
+
+TEST_F(MainMenuTest, OneNoticePopupAtATimeOpensThroughThePopupBaseAndClosesByItsButton) {
     int made = 0;
-    shellOnlineHooks().createNoticePopup = [&made]() {
+    int dailyChecks = 0;
+    GameDataNew::getInstance()->announcementText = "notice";
+    shellOnlineHooks().createNoticePopup = [&made]() -> std::shared_ptr<PopupController> {
         ++made;
-        return Node::create();
+        return Popupannouncement::create();
     };
+    shellOnlineHooks().checkProfileDaily = [&dailyChecks] { ++dailyChecks; };
     MainMenu* menu = showMenu();
+    int closedEvents = 0;
+    auto closedListener =
+        QMUtils::addCustomEventListenerCallWithVoid("ANIMATED_OUT_22", [&closedEvents] { ++closedEvents; });
     QMUtils::dispatchCustomEvent("EVENT_Popupannouncement");
     QMUtils::dispatchCustomEvent("EVENT_Popupannouncement");
     EXPECT_EQ(made, 1);
     EXPECT_FALSE(menu->isMenuActive());
+    PopupController* popup = menu->getAnnouncementPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), menu);
+    EXPECT_EQ(popup->getLocalZOrder(), 800);
+    // The base's opening: the frame grows from a tenth of its scale.
+    const float scale = popup->getUIScaleValue();
+    frame();
+    EXPECT_LT(popup->getFrame()->getScale(), 0.5f * scale);
     press(1, Vec2(kW / 2, 121));
     frame();
-    EXPECT_TRUE(menu->getTouches().empty());
-    // Its owner closes it: the menu answers again, and a later notice opens.
-    Node* popup = nullptr;
-    for (Node* child : menu->getChildren())
-        if (child->getLocalZOrder() == 800) popup = child;
-    ASSERT_NE(popup, nullptr);
-    popup->removeFromParent();
+    EXPECT_TRUE(menu->getTouches().empty()) << "the menu refuses touches while the popup is open";
+    release(1, Vec2(kW / 2, 121));
+    advance(0.4f);
+    EXPECT_FLOAT_EQ(popup->getFrame()->getScale(), scale);
+    EXPECT_TRUE(popup->hasAnimatedIn());
+    // The text's clip box follows the placed box: the text lies inside it,
+    // and it lies on the screen.
+    auto* notice = dynamic_cast<Popupannouncement*>(popup);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(popup->getMaskedContainers().size(), 1u);
+    const Rect clip = popup->getMaskedContainers()[0]->worldRect;
+    Node* text = notice->getNoticeText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(clip.containsPoint(text->getParent()->convertToWorldSpace(text->getPosition())));
+    EXPECT_TRUE(Rect(0, 0, kW, kH).containsPoint(clip.origin));
+    EXPECT_TRUE(Rect(0, 0, kW, kH).containsPoint(Vec2(clip.getMaxX(), clip.getMaxY())));
+
+    // Its close button closes it: "ANIMATED_OUT_22", the menu answers again,
+    // the daily check runs, and a later notice opens a new popup.
+    tap(closeButtonOf(popup));
+    advance(0.3f);
+    EXPECT_EQ(closedEvents, 1);
+    EXPECT_EQ(menu->getAnnouncementPopup(), nullptr);
     EXPECT_TRUE(menu->isMenuActive());
+    EXPECT_EQ(dailyChecks, 1);
+    for (Node* child : menu->getChildren()) EXPECT_NE(child->getLocalZOrder(), 800) << "removed from the menu";
+    tap(Vec2(55, 55));
+    EXPECT_TRUE(menu->isSettingsOpen()) << "the menu's buttons work again";
     QMUtils::dispatchCustomEvent("EVENT_Popupannouncement");
     EXPECT_EQ(made, 2);
-    shellOnlineHooks() = ShellOnlineHooks();
+}
+
+TEST_F(MainMenuTest, AccountPopupClosesByItsButtonAndTheMenuAnswersAgain) {
+    int made = 0;
+    shellOnlineHooks().cloudStatus = [] { return 1; }; // signed in, not bound: the popup at once
+    shellOnlineHooks().createAccountPopup = [&made]() -> std::shared_ptr<PopupController> {
+        ++made;
+        return ProfilePopupBind::create();
+    };
+    MainMenu* menu = showMenu();
+    SettingsPopup* panel = menu->getSettingsPopup();
+    ASSERT_NE(panel, nullptr);
+    tap(Vec2(55, 55));
+    advance(0.3f);
+    ASSERT_TRUE(menu->isSettingsOpen());
+    tap(worldPosition(panel->getCloudButton().get()));
+    EXPECT_EQ(made, 1);
+    PopupController* popup = menu->getProfilePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getPopupType(), 21);
+    EXPECT_FALSE(menu->isMenuActive());
+    advance(0.4f);
+    ASSERT_TRUE(popup->hasAnimatedIn());
+
+    // A held close button shows the base's press look.
+    const Vec2 close = closeButtonOf(popup);
+    Node* closeImage = nullptr;
+    for (const auto& button : popup->getButtons())
+        if (button->buttonId == PopupController::kCloseButtonId) closeImage = button->animatedNode.get();
+    ASSERT_NE(closeImage, nullptr);
+    const float restScale = closeImage->getScale();
+    press(3, close);
+    advance(0.2f);
+    EXPECT_LT(closeImage->getScale(), restScale) << "pressed look";
+    release(3, close);
+    advance(0.3f);
+
+    EXPECT_EQ(menu->getProfilePopup(), nullptr);
+    EXPECT_TRUE(menu->isMenuActive());
+    // The panel's close icon answers again; the account button opens a new popup.
+    tap(worldPosition(panel->getCloudButton().get()));
+    EXPECT_EQ(made, 2);
+    ASSERT_NE(menu->getProfilePopup(), nullptr);
+    advance(0.4f);
+    tap(closeButtonOf(menu->getProfilePopup()));
+    advance(0.3f);
+    EXPECT_EQ(menu->getProfilePopup(), nullptr);
+    tap(worldPosition(panel->getCloseHolder()));
+    advance(0.3f);
+    EXPECT_FALSE(menu->isSettingsOpen());
 }
 
 } // namespace

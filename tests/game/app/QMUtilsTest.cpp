@@ -134,8 +134,18 @@ TEST(QMUtilsText, IntegersFromValues) {
         Value value;
         bool integer;
         int result;
-    } cases[] = {{Value(5), true, 5},     {Value("LONG123"), true, 123}, {Value("LONG99999999999"), true, 2147483647},
-                 {Value("12"), false, 0}, {Value(1.5f), false, 0},       {Value(), false, 0}};
+    } cases[] = {{Value(5), true, 5},
+                 {Value("LONG123"), true, 123},
+                 {Value("LONG99999999999"), true, 2147483647},
+                 {Value("LONG-99999999999"), true, -2147483647 - 1},
+                 // Any string: the number after its first four characters.
+                 {Value("abcd42"), false, 42},
+                 {Value("12345678"), false, 5678},
+                 {Value("9999x7"), false, 0},
+                 {Value("LONG"), true, 0},
+                 {Value("12"), false, 0},
+                 {Value(1.5f), false, 0},
+                 {Value(), false, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(QMUtils::isIntegerValue(c.value), c.integer) << c.value.getDescription();
         EXPECT_EQ(QMUtils::getIntegerValue(c.value), c.result) << c.value.getDescription();

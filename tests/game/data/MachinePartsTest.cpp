@@ -131,3 +131,35 @@ TEST_F(BossHuntTest, OneKindGivesTenCatchesOfIt) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+using CatchRecordTest = DataTest;
+
+// The level-end screen reads the caught zombie's gameplay record: it must
+// carry the quality and the level its stored record was rolled with.
+TEST_F(CatchRecordTest, CaughtRecordsCarryTheStoredQualityAndLevel) {
+    auto data = GameData::getInstance();
+    auto state = GameState::getInstance();
+    data->setPlayerLevel(30); // levels above 1 are possible
+    for (const bool bossRun : {false, true}) {
+        state->clearRunLists();
+        state->bossRun = bossRun;
+        for (int i = 0; i < 20; ++i) state->storeCaughtZombie(ZombieInfoForGameplay::createWithZombieId(141));
+        ASSERT_EQ(state->caughtZombies.size(), 20u);
+        ASSERT_EQ(state->storedZombies.size(), 20u);
+        for (size_t i = 0; i < 20; ++i) {
+            const auto& caught = state->caughtZombies[i];
+            const auto& stored = state->storedZombies[i];
+            EXPECT_EQ(caught->grade, stored->quality) << i;
+            EXPECT_EQ(caught->level, stored->level) << i;
+            EXPECT_GE(caught->level, 1) << i;
+        }
+    }
+    state->bossRun = false;
+    state->clearRunLists();
+}
+
+} // namespace
+} // namespace gx::test

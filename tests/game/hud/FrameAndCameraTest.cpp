@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -55,12 +57,22 @@ TEST_F(FrameFactorTest, LastFrameOptionSkipsTheAverageAndStaysClamped) {
     EXPECT_NEAR(factor(), 1.99998f, 2e-6);
     tick(0.001f);
     EXPECT_NEAR(factor(), 1.00002f, 2e-6);
-    // Median of three with the last-frame option: x is the chosen slot.
+    // The median option with the last-frame option: x is the slot the
+    // decision list picks. One slow frame among equal ones lands in each of
+    // the three slots in turn (four frames a round): only in the third slot
+    // (S1 = S2) is it chosen.
     debug->useMedianFrameTime = true;
-    for (float dt : {0.02f, 0.02f, 0.02f}) tick(dt);
-    EXPECT_NEAR(factor(), 1.2f, 1e-5);
-    tick(0.03f); // slots 0.02, 0.02, 0.03 in some order: the median is 0.02
-    EXPECT_NEAR(factor(), 1.2f, 1e-5);
+    std::vector<float> picked;
+    for (int round = 0; round < 3; ++round) {
+        for (float dt : {0.02f, 0.02f, 0.02f}) tick(dt);
+        EXPECT_NEAR(factor(), 1.2f, 1e-5);
+        tick(0.03f);
+        picked.push_back(factor());
+    }
+    std::sort(picked.begin(), picked.end());
+    EXPECT_NEAR(picked[0], 1.2f, 1e-5);
+    EXPECT_NEAR(picked[1], 1.2f, 1e-5);
+    EXPECT_NEAR(picked[2], 1.8f, 1e-5);
 }
 
 TEST_F(FrameFactorTest, ATestPinnedFactorHoldsUntilReleased) {

@@ -15,6 +15,7 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
+#include "game/online/IAPHelper.h"
 #include "game/popups/SavedGameScope.h"
 #include "support/DirectorTest.h"
 
@@ -441,6 +442,16 @@ TEST_F(MissionsTest, ItemStatesCompleteTheirMissions) {
     data->getAccessoryData(2)->owned = true;
     missions->buildMissions();
     EXPECT_TRUE(missions->getMissions()[1]->_completed);
+}
+
+TEST_F(MissionsTest, PurchasesRebuildTheMissions) {
+    IAPHelper::resetServices();
+    auto missions = atLevel(2); // buy equipment 20
+    ASSERT_FALSE(missions->getMissions()[0]->_completed);
+    data->getEquipmentData(20)->bought = true;
+    IAPHelper::services().refreshMissions();
+    EXPECT_EQ(events, std::vector<std::string>{kCompleted});
+    EXPECT_TRUE(LevelProgressionInfo::getInstance()->getMissions()[0]->_completed);
 }
 
 TEST_F(MissionsTest, ProgressAtTheGoalCountsAsDone) {

@@ -102,6 +102,63 @@ TEST_F(ProgressBarControllerTest, TweenWaitsItsDelayThenEasesToTheTarget) {
     EXPECT_FLOAT_EQ(info->rightEndSprite->getPositionX(), 79);
 }
 
+// A bar of end 10, slice 4, width 100, and bars whose end or slice width is
+// 0: those pieces scale to 0, never to an infinite or undefined scale.
+TEST_F(ProgressBarControllerTest, SmallBarAndZeroPieceWidths) {
+    struct Case {
+        float end, slice, width;
+        float sliceScale, right, leftX, leftY;
+    };
+    const Case cases[] = {
+        {10, 4, 0, 0, 0, 0, 0.8f},      // only a squashed left end
+        {10, 4, 10.5f, 0.25f, 0, 1, 1}, // 11 points: the slice starts
+        {10, 4, 5, 0, 0, 0.5f, 0.9f},   // inside the left end
+        {10, 4, 95, 20, -0.5f, 1, 1},   // the right end half open
+        {0, 4, 50, 12.5f, 0, 0, 0},     // no end width: no ends
+        {10, 0, 50, 0, 0, 1, 1},        // no slice width: no slice
+        {0, 0, 100, 0, 0, 0, 0},        //
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "end " << c.end << " slice " << c.slice << " width " << c.width);
+        auto bar = std::make_shared<ProgressBarInfo>(*info);
+        bar->endWidth = c.end;
+        bar->sliceWidth = c.slice;
+        bar->barWidth = 100;
+        auto small = ProgressBarController::create(bar);
+        ASSERT_NE(small, nullptr);
+        small->setBarWidth(c.width);
+        EXPECT_NEAR(info->sliceSprite->getScaleX(), c.sliceScale, 1e-5);
+        EXPECT_NEAR(info->rightEndSprite->getScaleX(), c.right, 1e-5);
+        EXPECT_NEAR(info->leftEndSprite->getScaleX(), c.leftX, 1e-5);
+        EXPECT_NEAR(info->leftEndSprite->getScaleY(), c.leftY, 1e-5);
+        EXPECT_FLOAT_EQ(info->leftEndSprite->getPositionX(), -50);
+    }
+    // 10.5 points show as 11: the right end stands 11 points from the left.
+    auto bar = std::make_shared<ProgressBarInfo>(*info);
+    bar->endWidth = 10;
+    bar->sliceWidth = 4;
+    bar->barWidth = 100;
+    auto small = ProgressBarController::create(bar);
+    ASSERT_NE(small, nullptr);
+    small->setBarWidth(10.5f);
+    EXPECT_FLOAT_EQ(info->rightEndSprite->getPositionX(), 11 - 50);
+}
+
+TEST_F(ProgressBarControllerTest, ANewTweenStartsFromTheLastShownRatio) {
+    controller->setBarWidthRatio(0);
+    controller->tweenBarToWidthWithRatio(1, 1.0f);
+    for (int i = 0; i < 30; ++i) tick(1.0f / 60);
+    const float shown = controller->getCurrentWidthRatio();
+    ASSERT_GT(shown, 0.3f);
+    ASSERT_LT(shown, 0.7f);
+    controller->tweenBarToWidthWithRatio(0, 1.0f);
+    tick(1.0f / 60);
+    EXPECT_NEAR(controller->getCurrentWidthRatio(), shown, 0.01f) << "not from the old target 1";
+    EXPECT_LE(controller->getCurrentWidthRatio(), shown);
+    for (int i = 0; i < 70; ++i) tick(1.0f / 60);
+    EXPECT_FLOAT_EQ(controller->getCurrentWidthRatio(), 0);
+}
+
 TEST_F(ProgressBarControllerTest, StopTweenEndsAtTheClampedTarget) {
     controller->tweenBarToWidthWithRatio(-0.5f, 2.0f);
     tick(0.1f);

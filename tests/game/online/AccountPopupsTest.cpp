@@ -138,6 +138,10 @@ TEST_F(AccountPopupsTest, InstalledServicesShowTheWarningOnceAndAnswerTheNetwork
     auto* popup = dynamic_cast<ProfilePopupWarning*>(scene->getChildByTag(online::kClockWarningTag));
     ASSERT_NE(popup, nullptr);
     EXPECT_NE(popup->getMessageLabel()->getText().find("2026年03月10日12时00分"), std::string::npos);
+    // Opened through the popup base; the game is paused, so the opening has
+    // ended at once.
+    EXPECT_FLOAT_EQ(popup->getFrame()->getScale(), popup->getUIScaleValue());
+    EXPECT_TRUE(popup->hasAnimatedIn());
     EXPECT_TRUE(PauseManager::getInstance()->isPaused());
     online::removeWarning(online::kClockWarningTag);
     EXPECT_FALSE(PauseManager::getInstance()->isPaused());
@@ -168,18 +172,18 @@ TEST_F(AccountPopupsTest, InstalledServicesShowTheWarningOnceAndAnswerTheNetwork
     // The menu's account button opens the bind popup, its notice step the
     // announcement; the settings panel captions the bound address.
     ASSERT_TRUE(shell.createAccountPopup && shell.createNoticePopup && shell.accountEmail);
-    gx::Node* account = shell.createAccountPopup();
-    ASSERT_NE(dynamic_cast<ProfilePopupBind*>(account), nullptr);
-    scene->addChild(account, 1001);
-    gx::Node* notice = shell.createNoticePopup();
-    ASSERT_NE(dynamic_cast<Popupannouncement*>(notice), nullptr);
-    scene->addChild(notice, 1002);
+    std::shared_ptr<PopupController> account = shell.createAccountPopup();
+    ASSERT_NE(dynamic_cast<ProfilePopupBind*>(account.get()), nullptr);
+    scene->addChild(account.get(), 1001);
+    std::shared_ptr<PopupController> notice = shell.createNoticePopup();
+    ASSERT_NE(dynamic_cast<Popupannouncement*>(notice.get()), nullptr);
+    scene->addChild(notice.get(), 1002);
     frame(1.0f / 60);
     QMStorageCloud::getInstance()->accountEmail = "hunter@example.cn";
     EXPECT_EQ(shell.accountEmail(), "hunter@example.cn");
     QMStorageCloud::getInstance()->accountEmail.clear();
-    scene->removeChild(account);
-    scene->removeChild(notice);
+    scene->removeChild(account.get());
+    scene->removeChild(notice.get());
 
     shell = ShellOnlineHooks();
     ChartboostHelper::getInstance()->resetSession();
@@ -383,6 +387,30 @@ TEST_F(BindPopupTest, UploadAsksByZombieCountAndDownloadNeedsAnUpload) {
     popup->buttonClicked(4);
     EXPECT_EQ(tips, std::vector<std::string>{"还没有上传过存档，请先进行上传"});
     EXPECT_TRUE(popup->getDownloadButton()->isVisible()) << "nothing was sent";
+}
+
+TEST_F(AccountPopupsTest, AWarningThatDoesNotPauseScalesInThroughThePopupBase) {
+    installOnlineServices();
+    online::showWarning(online::kClockWarningTag, online::WarningKind::OnlineTime, "2026年03月10日 12时00分", false);
+    auto* popup = dynamic_cast<ProfilePopupWarning*>(scene->getChildByTag(online::kClockWarningTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(PauseManager::getInstance()->isPaused());
+    const float scale = popup->getUIScaleValue();
+    EXPECT_FLOAT_EQ(popup->getFrame()->getScale(), 0.1f * scale) << "from a tenth of its scale";
+    float expectedScale = 0, offset = 0;
+    StandalonePopup::popupScale(expectedScale, offset);
+    EXPECT_FLOAT_EQ(scale, expectedScale);
+    EXPECT_EQ(popup->getPosition(), centre + Vec2(0, offset * scale)) << "moved by its offset";
+    frame(1.0f / 60);
+    frame(0.1f);
+    EXPECT_GT(popup->getFrame()->getScale(), 0.1f * scale);
+    EXPECT_LT(popup->getFrame()->getScale(), scale);
+    for (int i = 0; i < 30; ++i) frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(popup->getFrame()->getScale(), scale);
+    EXPECT_TRUE(popup->hasAnimatedIn()) << "the opening ended: its owner is alive";
+    online::removeWarning(online::kClockWarningTag);
+    frame(1.0f / 60);
+    EXPECT_EQ(scene->getChildByTag(online::kClockWarningTag), nullptr);
 }
 
 using AnnouncementTest = BindPopupTest;

@@ -7,6 +7,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/Allocators.h"
 #include "game/app/ShellServices.h"
 #include "game/hud/PauseManager.h"
 #include "game/online/GameDataNew.h"
@@ -39,7 +40,7 @@ protected:
         online::setNetworkTest([this] { return network; });
         online::setWarningPopupFactory([this](online::WarningKind kind, const std::string& text) {
             warnings.emplace_back(kind, text);
-            return gx::Node::create();
+            return qm_node_allocator<gx::Node>::hold(gx::Node::create());
         });
         setNativeDialogHandler([this](const std::string& title, const std::string& message, const std::string& first,
                                       const std::string&, NativeDialogCallback) {

@@ -2,9 +2,14 @@
 
 #include "OnlineTestSupport.h"
 
+#include "game/data/SaveLoadWrapper.h"
 #include "game/online/QMStorageCloud.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace gx::test {
 namespace {
@@ -46,6 +51,33 @@ TEST_F(CloudAccountTest, FileIsOneSortedLineWithThePasswordEmptyAndRoundTrips) {
     EXPECT_EQ(cloud->password, "");
     EXPECT_EQ(cloud->bindUserId, "");
     EXPECT_FALSE(cloud->boundToExisting);
+}
+
+// The account file holds the session and access tokens: only its owner may
+// read it, however it came to be written.
+TEST_F(CloudAccountTest, TheTokenFileIsTheOwnersAlone) {
+    auto mode = [this](const std::string& name) {
+        struct stat info {};
+        return ::stat((folder() + name).c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    };
+    const mode_t oldMask = ::umask(022);
+    auto cloud = QMStorageCloud::getInstance();
+    cloud->sessionToken = "tok";
+    cloud->save();
+    EXPECT_EQ(mode("s_userDataFile"), 0600) << "a new file";
+
+    ASSERT_EQ(::chmod((folder() + "s_userDataFile").c_str(), 0644), 0);
+    cloud->accessToken = "acc";
+    cloud->save();
+    EXPECT_EQ(mode("s_userDataFile"), 0600) << "a file that others could read before";
+
+    // A file of an earlier version is moved over to the current name privately.
+    std::remove((folder() + "s_userDataFile").c_str());
+    writeInflatedFile(qm::SaveLoadWrapper::legacyNewFileName("s_userDataFile"), R"({"sessionToken": "old"})");
+    restartGame();
+    EXPECT_EQ(QMStorageCloud::getInstance()->sessionToken, "old");
+    EXPECT_EQ(mode("s_userDataFile"), 0600) << "moved from the earlier name";
+    ::umask(oldMask);
 }
 
 TEST_F(CloudAccountTest, OldPasswordInClearIsDroppedAndOddFilesReadAsEmpty) {

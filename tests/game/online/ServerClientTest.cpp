@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -348,6 +349,31 @@ TEST_F(ServerClientTest, QueuedRequestsTimeOutAfterSixteenSeconds) {
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
+TEST_F(ServerClientTest, TheQueueTimeKeepsItsFractionSoNoRequestTimesOutEarly) {
+    HttpReply slow = jsonReply(R"({"jewel_nums":1})");
+    slow.delay = std::chrono::milliseconds(400);
+    server.enqueue(slow);
+    server.setHandler([](const RecordedRequest&) { return jsonReply(R"({"jewel_nums":2})"); });
+    const double start = std::floor(now()) + 0.9;
+    setNow(start);
+    mgr->requestBossChallenge(0, recorder()); // on the wire
+    mgr->requestBossChallenge(1, recorder()); // queued at .9 of a second
+    ASSERT_EQ(mgr->getQueue().size(), 2u);
+    for (const auto& t : mgr->getQueue()) EXPECT_DOUBLE_EQ(t->queuedAt, start);
+    // 16.1 s after it was queued the clock has passed 17 whole seconds of the
+    // queuing second: still waiting. 16.99 s: still waiting. 17 s: timed out.
+    for (double waited : {16.1, 16.99}) {
+        setNow(start + waited);
+        mgr->checkTimeouts();
+        EXPECT_TRUE(results.empty()) << "after " << waited << " s";
+    }
+    setNow(start + 17);
+    mgr->checkTimeouts();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 4);
+    ASSERT_TRUE(idle());
+}
+
 TEST_F(ServerClientTest, WithoutNetworkTheCallbackRunsInsideTheCall) {
     online::setNetworkTest([] { return false; });
     mgr->requestMonthlyInfo(recorder());
@@ -412,10 +438,12 @@ TEST_F(ServerClientTest, FailedStartupSessionFailsTheRequestWaitingForIt) {
 
 TEST_F(ServerClientTest, LogsMaskSecretsAndProfiles) {
     const json body = {{"sessionToken", "tok-123"},       {"bindPassword", "ABC"}, {"profile", "0123456789"},
-                       {"userData", {{"deviceId", "d"}}}, {"accessToken", ""},     {"jewel_nums", 4}};
+                       {"userData", {{"deviceId", "d"}}}, {"accessToken", ""},     {"jewel_nums", 4},
+                       {"bindId", "a.b@example.com"},     {"udid", "u-1"},         {"device_udid", "u-2"}};
     const std::string logged = NetDataMgr::maskedForLog(body);
-    EXPECT_EQ(logged, R"({"accessToken":"","bindPassword":"***","jewel_nums":4,"profile":"<10 bytes>",)"
-                      R"("sessionToken":"***","userData":{"deviceId":"d"}})");
+    EXPECT_EQ(logged, R"({"accessToken":"","bindId":"***@example.com","bindPassword":"***","device_udid":"***",)"
+                      R"("jewel_nums":4,"profile":"<10 bytes>","sessionToken":"***","udid":"***",)"
+                      R"("userData":{"deviceId":"***"}})");
 }
 
 } // namespace

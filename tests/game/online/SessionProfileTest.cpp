@@ -3,8 +3,11 @@
 
 #include "OnlineTestSupport.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
+#include "game/app/Device.h"
+#include "game/app/OnlineHooks.h"
 #include "game/app/QMUtils.h"
 #include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
@@ -22,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace gx::test {
@@ -177,6 +181,82 @@ TEST_F(SessionProfileTest, BindingOwnAndExistingAccounts) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(results.back().type, 0);
     for (const auto& line : server.log()) EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;
+}
+
+// The client's own log lines, as the engine writes them.
+class LogCapture {
+public:
+    LogCapture() {
+        _previous = gx::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lines.push_back(line);
+        });
+    }
+    ~LogCapture() { gx::setLogSink(_previous); }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _lines;
+    }
+
+private:
+    gx::LogSink _previous;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _lines;
+};
+
+TEST_F(SessionProfileTest, RequestLogsHideTokensTheAddressAndTheDeviceId) {
+    LogCapture capture;
+    newDevice();
+    NetDataMgr::getInstance()->requestBind("hunter.one@example.com", "secret-pw", recorder(), false);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 0);
+    NetDataMgr::getInstance()->requestProfileUpload(recorder());
+    ASSERT_TRUE(idle());
+    auto cloud = QMStorageCloud::getInstance();
+    ASSERT_FALSE(cloud->sessionToken.empty());
+    const std::string deviceId = getDeviceUniqueId();
+    ASSERT_FALSE(deviceId.empty());
+    int sent = 0, bindLines = 0;
+    for (const std::string& line : capture.lines()) {
+        if (line.find("send :msg") == std::string::npos && line.find("revce :") == std::string::npos) continue;
+        ++sent;
+        for (const std::string& secret :
+             {std::string("hunter.one"), std::string("secret-pw"), deviceId, cloud->sessionToken, cloud->accessToken})
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+        if (line.find("bindId") != std::string::npos) {
+            ++bindLines;
+            EXPECT_NE(line.find("***@example.com"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GE(sent, 6) << "session, account, bind and upload lines";
+    EXPECT_GE(bindLines, 1);
+}
+
+TEST_F(SessionProfileTest, AnUnknownCloudStatusStartsNoRequest) {
+    QMStorageCloud::getInstance()->userCloudStatus = -1;
+    online::startOnlineSession();
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(server.log().empty());
+    EXPECT_EQ(QMStorageCloud::getInstance()->userCloudStatus, -1);
+}
+
+TEST_F(SessionProfileTest, ABlockedAccountAsksForNoNotices) {
+    online::startOnlineSession();
+    ASSERT_TRUE(idle());
+    online::connectShellHooks();
+    ASSERT_TRUE(shellOnlineHooks().requestNotices);
+    const struct {
+        const char* flag;
+        int calls;
+    } cases[] = {{"10", 0}, {"1", 1}, {"", 2}};
+    for (const auto& c : cases) {
+        GameDataNew::getInstance()->accountData->invalid_flg = c.flag;
+        shellOnlineHooks().requestNotices();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(server.calls("notice/fetch"), c.calls) << "invalid_flg " << c.flag;
+    }
+    shellOnlineHooks() = ShellOnlineHooks();
 }
 
 } // namespace

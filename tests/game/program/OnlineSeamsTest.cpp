@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OrdersAndRanks.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameDataNew.h"
 #include "game/online/IAPHelper.h"
@@ -118,11 +119,13 @@ TEST_F(ProgramSeams, AGiftPackAsksForThePiecesAndTheSecondOneRebuildsTheMissions
     };
     for (const Case& c : {Case{10, false}, Case{11, true}}) {
         const int pieces = serverCalls("/piece/info");
-        const int missionLines = logCount("no missions installed");
+        // Holding the records keeps a rebuilt list from reusing their places.
+        const auto missionsBefore = LevelProgressionInfo::getInstance()->getMissions();
         // The store's answer to a completed payment.
         IAPHelper::getInstance()->onPurchaseCompleted(0, "", IAPHelper::services().productIdForItemId(c.itemId));
         ASSERT_TRUE(runUntil([&] { return serverCalls("/piece/info") > pieces; })) << c.itemId << serverText();
-        EXPECT_EQ(logCount("no missions installed"), missionLines + (c.rebuildsMissions ? 1 : 0)) << c.itemId;
+        const bool rebuilt = LevelProgressionInfo::getInstance()->getMissions() != missionsBefore;
+        EXPECT_EQ(rebuilt, c.rebuildsMissions) << c.itemId;
         // The purchase's dialog, answered.
         EXPECT_EQ(getOpenNativeDialogCount(), 1) << c.itemId;
         queueNativeDialogAnswer(0);

@@ -173,5 +173,33 @@ TEST(PopupLevelupLayoutTest, UnlockIconsAndTexts) {
     }
 }
 
+// The "new" mark sits at (0, 104) as a picture, or at (0, 90) turned by -10
+// degrees as a text.
+bool hasNewBadge(LevelupItem* item) {
+    for (Node* child : item->getChildren()) {
+        if (child->getPosition() == Vec2(0, 104)) return true;
+        if (child->getPosition() == Vec2(0, 90) && child->getRotation() == -10) return true;
+    }
+    return false;
+}
+
+TEST_F(PopupLevelupTest, OnlyNewThingsCarryTheNewBadge) {
+    const struct {
+        int id;
+        bool badge;
+    } cases[] = {{2, false},  {3, false},  {4, true},   {5, true},   {6, true},  {16, true},  {53, true},
+                 {54, false}, {55, false}, {70, false}, {91, false}, {92, true}, {116, true}, {117, true}};
+    for (const auto& c : cases) {
+        auto item = LevelupItem::create(c.id);
+        ASSERT_TRUE(item) << c.id;
+        EXPECT_EQ(hasNewBadge(item.get()), c.badge) << c.id;
+    }
+    // A level that unlocks a product upgrade shows it without the mark.
+    auto popup = openAtPlayerLevel(4); // level 5: 54
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->getItems().empty());
+    EXPECT_FALSE(hasNewBadge(popup->getItems()[0].get()));
+}
+
 } // namespace
 } // namespace gx::test

@@ -25,6 +25,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/online/FyberHelper.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameDataNew.h"
@@ -52,6 +53,7 @@ namespace {
 // exits; the next launch reads its own data folder again.
 void letGoOfTheRun() {
     NetDataMgr::resetForTests();
+    LevelProgressionInfo::destroyInstance();
     QMStorageCloud::destroyInstance();
     GameDataNew::destroyInstance();
     FyberHelper::destroyInstance();

@@ -1,0 +1,172 @@
+// The main menu's online popups as a player meets them: the server's notice
+// opens over the menu with its text readable inside its box, the account
+// popup opens from the settings panel, and both close by their buttons and
+// give the menu back.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "game/app/MainMenu.h"
+#include "game/online/Popupannouncement.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/MaskedContainer.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/RichTextKX.h"
+#include "support/TempFolder.h"
+#include "support/game/ProgramFixture.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class MenuPopups : public ProgramTest {
+protected:
+    // Serves the game from a server whose rules carry this notice.
+    void serveNotice(const std::string& text) {
+        server.stop();
+        const std::string rules = dataFile("rules.json");
+        {
+            std::ofstream out(rules);
+            out << "{\"notice\": \"" << text << "\"}\n";
+        }
+        gameserver::ServerOptions options;
+        options.rulesFile = rules;
+        std::string error;
+        ASSERT_TRUE(server.start(options, &error)) << error;
+        const std::string url = OnlineSettings::get().gameServer;
+        std::string host = url;
+        if (!host.empty() && host.back() == '/') host.pop_back();
+        std::ofstream out(dataFile(OnlineSettings::kFileName));
+        out << "{\"gameServer\": \"" << url << "\", \"leaderboardServer\": \"" << host << "\", \"downloadServer\": \""
+            << host << "\", \"analyticsLogFile\": \"analytics.jsonl\"}\n";
+    }
+
+    // Launches and plays past the splash and the first-run redirect, until
+    // the menu stands with the server's notice open over it.
+    PopupController* menuWithNotice() {
+        EXPECT_TRUE(launch());
+        for (int i = 0; i < 600; ++i) {
+            MainMenu* menu = mainMenu();
+            if (menu && menu->isMainMenuShown() && !menu->getSplashContainer()) break;
+            runFrames(1, 0.1);
+        }
+        MainMenu* menu = mainMenu();
+        EXPECT_NE(menu, nullptr) << "no menu after the first minute";
+        if (!menu) return nullptr;
+        EXPECT_TRUE(runUntil([menu] {
+            PopupController* notice = menu->getAnnouncementPopup();
+            return notice && notice->hasAnimatedIn();
+        })) << "the notice did not open";
+        return menu->getAnnouncementPopup();
+    }
+
+    // The close button of a popup, on the screen.
+    static Vec2 closeButtonOf(PopupController* popup) {
+        for (const auto& button : popup->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) return screenPointOf(button->animatedNode.get());
+        ADD_FAILURE() << "no close button";
+        return Vec2(-1, -1);
+    }
+
+    // The rows of the screen rectangle (design points) that hold a bright
+    // pixel, grouped into bands of neighbouring rows: one band per line of
+    // light text on the dark box.
+    int brightBands(const Rect& area) {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_FALSE(rgba.empty());
+        if (rgba.empty()) return 0;
+        const GLView* glView = director->getOpenGLView();
+        auto toPixel = [&](const Vec2& point) {
+            const Vec2 ui = director->convertToUI(point);
+            return Vec2(ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x,
+                        ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
+        };
+        // convertToUI turns y downwards: the top left corner gives the first row.
+        const Vec2 from = toPixel(Vec2(area.getMinX(), area.getMaxY()));
+        const Vec2 to = toPixel(Vec2(area.getMaxX(), area.getMinY()));
+        const int x0 = std::max(0, static_cast<int>(from.x) + 1), x1 = std::min(width, static_cast<int>(to.x) - 1);
+        const int y0 = std::max(0, static_cast<int>(from.y) + 1), y1 = std::min(height, static_cast<int>(to.y) - 1);
+        int bands = 0;
+        bool inBand = false;
+        for (int y = y0; y < y1; ++y) {
+            bool bright = false;
+            for (int x = x0; x < x1 && !bright; ++x) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                bright = p[0] > 180 && p[1] > 180 && p[2] > 180;
+            }
+            if (bright && !inBand) ++bands;
+            inBand = bright;
+        }
+        return bands;
+    }
+};
+
+TEST_F(MenuPopups, TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsButton) {
+    serveNotice("NOTICE LINE ONE\\nNOTICE LINE TWO\\nNOTICE LINE THREE");
+    PopupController* notice = menuWithNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(dynamic_cast<Popupannouncement*>(notice), nullptr);
+    EXPECT_FLOAT_EQ(notice->getFrame()->getScale(), notice->getUIScaleValue()) << "opened by the popup base";
+    EXPECT_FALSE(mainMenu()->isMenuActive());
+
+    // The text box: the clip box of the text, which must lie on the screen.
+    ASSERT_EQ(notice->getMaskedContainers().size(), 1u);
+    const Rect box = notice->getMaskedContainers()[0]->worldRect;
+    const Size screen = director->getWinSize();
+    ASSERT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(box.origin))
+        << box.origin.x << "," << box.origin.y;
+    runFrames(1);
+    EXPECT_EQ(brightBands(box), 3) << "the three lines of the notice, read back from the screen";
+
+    // Its close button closes it; the menu takes touches again.
+    tap(closeButtonOf(notice));
+    ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+    runSeconds(0.2);
+    EXPECT_TRUE(mainMenu()->isMenuActive());
+    EXPECT_EQ(findNode([](Node* node) { return dynamic_cast<Popupannouncement*>(node) != nullptr; }), nullptr)
+        << "the popup has left the scene";
+    tap(menuButtonPoint(MainMenu::kSettingsButton));
+    EXPECT_TRUE(mainMenu()->isSettingsOpen()) << "the menu answers touches again";
+}
+
+TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
+    PopupController* notice = menuWithNotice();
+    ASSERT_NE(notice, nullptr);
+    tap(closeButtonOf(notice));
+    ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+    runSeconds(0.2);
+    MainMenu* menu = mainMenu();
+
+    for (int round = 0; round < 2; ++round) {
+        tap(menuButtonPoint(MainMenu::kSettingsButton));
+        runSeconds(0.3);
+        ASSERT_TRUE(menu->isSettingsOpen()) << round;
+        // A signed-in account that is not bound: the popup opens at once.
+        tap(menuButtonPoint(MainMenu::kAccountButton));
+        ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }))
+            << round;
+        PopupController* account = menu->getProfilePopup();
+        ASSERT_NE(dynamic_cast<ProfilePopupBind*>(account), nullptr);
+        EXPECT_EQ(account->getParent(), menu);
+        EXPECT_FLOAT_EQ(account->getFrame()->getScale(), account->getUIScaleValue()) << "opened by the popup base";
+        EXPECT_FALSE(menu->isMenuActive());
+
+        tap(closeButtonOf(account));
+        ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; })) << "the close button did nothing";
+        runSeconds(0.2);
+        EXPECT_TRUE(menu->isMenuActive()) << round;
+        // The panel's close icon answers again.
+        tap(menuButtonPoint(MainMenu::kSettingsClose));
+        runSeconds(0.3);
+        EXPECT_FALSE(menu->isSettingsOpen()) << round;
+    }
+}
+
+} // namespace
+} // namespace gx::test
