@@ -7,10 +7,7 @@
 #include "engine/scene/events/Touch.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
-#include "game/actors/ItemsInfo.h"
 #include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "engine/base/Log.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/objects/CoinCollectIndicator.h"
@@ -516,30 +513,8 @@ bool Controls::hasWeapon(int weapon) const {
     return weapon >= 0 && (_slots[0] == weapon || _slots[1] == weapon);
 }
 
-// Choosing a harpoon makes its catalogue values, at the player's upgrade
-// levels, the live shot values that the player, the rope and the level read.
-static void storeHarpoonValues(int harpoon) {
-    const auto data = GameData::getInstance();
-    const auto record = data ? data->getEquipmentData(harpoon) : nullptr;
-    const auto info = ItemsInfo::harpoonInfoWithLevels(harpoon, record ? record->upgradeLevel1 : 0,
-                                                       record ? record->upgradeLevel2 : 0);
-    if (!info) {
-        gx::logAt(gx::LogLevel::Warning, "controls: no catalogue record for harpoon %d", harpoon);
-        return;
-    }
-    const auto debug = DebugVariables::getInstance();
-    debug->harpoonRopeSegments = info->ropeSegments + info->ropeSegmentsBonus;
-    debug->harpoonBaseSpeed = info->launchSpeed + info->launchSpeedBonus;
-    debug->harpoonChargeSpeed = info->chargeSpeed + info->chargeSpeedBonus;
-    debug->harpoonPullStrength = info->reelStrength + info->reelStrengthBonus;
-    debug->harpoonReloadTime = info->reloadTime;
-    debug->harpoonTier = static_cast<float>(info->tier);
-    debug->harpoonLevel = static_cast<float>(info->strength);
-}
-
 void Controls::addWeapon(int weapon) {
     if (weapon < 0) return;
-    if (weapon <= 2) storeHarpoonValues(weapon);
     const int slot = weapon <= 2 ? 0 : 1;
     _slots[slot] = weapon;
     if (_slots[_currentSlot] < 0) _currentSlot = slot;

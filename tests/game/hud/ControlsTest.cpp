@@ -8,9 +8,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
-#include "game/actors/ItemsInfo.h"
 #include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
@@ -297,41 +295,6 @@ TEST_F(ControlsTest, FrozenAndBlockedInput) {
     next();
     EXPECT_TRUE(controls->isShootAreaTouched());
     EXPECT_FALSE(controls->isFireHeld());
-}
-
-TEST_F(ControlsTest, AHarpoonWritesItsShotValuesAndOtherWeaponsLeaveThem) {
-    makeControls();
-    auto data = GameData::getInstance();
-    ASSERT_NE(data, nullptr);
-    auto debug = DebugVariables::getInstance();
-    const auto saved = *debug;
-    for (int harpoon : {0, 1, 2}) {
-        SCOPED_TRACE(harpoon);
-        const auto record = data->getEquipmentData(harpoon);
-        const auto info = ItemsInfo::harpoonInfoWithLevels(harpoon, record ? record->upgradeLevel1 : 0,
-                                                           record ? record->upgradeLevel2 : 0);
-        ASSERT_NE(info, nullptr);
-        debug->harpoonRopeSegments = -1;
-        controls->addWeapon(harpoon);
-        EXPECT_EQ(debug->harpoonRopeSegments, info->ropeSegments + info->ropeSegmentsBonus);
-        EXPECT_FLOAT_EQ(debug->harpoonBaseSpeed, info->launchSpeed + info->launchSpeedBonus);
-        EXPECT_FLOAT_EQ(debug->harpoonChargeSpeed, info->chargeSpeed + info->chargeSpeedBonus);
-        EXPECT_FLOAT_EQ(debug->harpoonPullStrength, info->reelStrength + info->reelStrengthBonus);
-        EXPECT_FLOAT_EQ(debug->harpoonReloadTime, info->reloadTime);
-        EXPECT_FLOAT_EQ(debug->harpoonTier, static_cast<float>(info->tier));
-    }
-    debug->harpoonRopeSegments = 77;
-    controls->addWeapon(4); // the net
-    EXPECT_EQ(debug->harpoonRopeSegments, 77);
-    // Fewer than two loaded weapons: the weapon change area is off screen.
-    EXPECT_EQ(controls->getTouchArea(Controls::kAreaWeaponChange).origin, Vec2(-10000, -10000));
-    debug->harpoonRopeSegments = saved.harpoonRopeSegments;
-    debug->harpoonBaseSpeed = saved.harpoonBaseSpeed;
-    debug->harpoonChargeSpeed = saved.harpoonChargeSpeed;
-    debug->harpoonPullStrength = saved.harpoonPullStrength;
-    debug->harpoonReloadTime = saved.harpoonReloadTime;
-    debug->harpoonTier = saved.harpoonTier;
-    debug->harpoonLevel = saved.harpoonLevel;
 }
 
 } // namespace
