@@ -71,7 +71,7 @@ Actor::~Actor() {
 template <class F>
 void Actor::forEachPartBody(const F& apply) const {
     for (const auto& part : _bodyParts)
-        if (part && part->body) apply(part->body, part->partId);
+        if (part && part->_body) apply(part->_body, part->_partId);
 }
 
 float Actor::frameFactor() const {
@@ -666,8 +666,8 @@ void Actor::placePartBodies(const gx::Vec2& position, bool byVelocity) {
     const b2Vec2 target(units::toMetres(position.x), units::toMetres(position.y));
     const b2Vec2 mainPos = _mainBody->GetPosition();
     for (const auto& part : _bodyParts) {
-        if (!part || !part->body || part->partId < 1 || part->partId > 3) continue;
-        b2Body* body = part->body;
+        if (!part || !part->_body || part->_partId < 1 || part->_partId > 3) continue;
+        b2Body* body = part->_body;
         const b2Vec2 partPos = body->GetPosition();
         const b2Vec2 lowered(mainPos.x, mainPos.y - partHeightOffset(body));
         const b2Vec2 goal = target + (partPos - lowered);
@@ -759,17 +759,17 @@ void Actor::stopHorizontalMotion() {
 
 void Actor::setPartsGravityScale(float scale) {
     for (const auto& part : _bodyParts) {
-        if (!part || !part->body) continue;
-        if (part->body->GetGravityScale() == scale) break;
-        part->body->SetGravityScale(scale);
+        if (!part || !part->_body) continue;
+        if (part->_body->GetGravityScale() == scale) break;
+        part->_body->SetGravityScale(scale);
     }
 }
 
 void Actor::setPartsLinearDamping(float damping) {
     for (const auto& part : _bodyParts) {
-        if (!part || !part->body) continue;
-        if (part->body->GetLinearDamping() == damping) break;
-        part->body->SetLinearDamping(damping);
+        if (!part || !part->_body) continue;
+        if (part->_body->GetLinearDamping() == damping) break;
+        part->_body->SetLinearDamping(damping);
     }
 }
 

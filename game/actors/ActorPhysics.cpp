@@ -53,8 +53,8 @@ void tellJoint(b2Joint* joint) {
 void tellBody(b2Body* body) {
     if (auto* node = reinterpret_cast<gx::Node*>(body->GetUserData().pointer)) {
         if (auto* part = dynamic_cast<ActorBodyPart*>(node)) {
-            if (part->body == body) part->body = nullptr;
-            if (part->secondBody == body) part->secondBody = nullptr;
+            if (part->_body == body) part->_body = nullptr;
+            if (part->_linkedBody == body) part->_linkedBody = nullptr;
         }
     }
     const std::vector<PhysicsHolder*> copy = holders();

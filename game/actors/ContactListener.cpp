@@ -375,22 +375,18 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse*) {
     if (!item || !itemBody) return;
     const b2Vec2 v = itemBody->GetLinearVelocity();
     const float s = std::fabs(v.x) + std::fabs(v.y);
-    if ((otherIsLevel || actor) && s > 3.0f) {
-        item->bounces = true;
-        if (points >= 1) {
-            const float dx = std::fabs(manifold.points[0].x - itemBody->GetPosition().x);
-            const float dy = std::fabs(manifold.points[0].y - itemBody->GetPosition().y);
-            item->bounce(dy > dx ? 1 : 2);
-        }
+    if ((otherIsLevel || actor) && s > 3.0f && item->_isBouncy && points >= 1) {
+        const float dx = std::fabs(manifold.points[0].x - itemBody->GetPosition().x);
+        const float dy = std::fabs(manifold.points[0].y - itemBody->GetPosition().y);
+        item->bounce(dy > dx ? 1 : 2);
     }
     if (otherIsLevel && !actor && s <= 1.0f && std::fabs(itemBody->GetAngularVelocity()) <= 0.05f) {
         for (int i = 0; i < points; ++i) {
             if (manifold.points[i].y > itemBody->GetPosition().y) continue;
-            if (item->removeRequested) return;
+            if (item->_readyForRemoval) return;
             item->expire();
             item->setPosition(itemBody->GetPosition().x * 32, itemBody->GetPosition().y * 32);
-            if (!item->keepsRotation && item->displayNode)
-                item->displayNode->setRotation(itemBody->GetAngle() * -57.29578f);
+            if (!item->_keepImageUpright && item->_image) item->_image->setRotation(itemBody->GetAngle() * -57.29578f);
             return;
         }
     }

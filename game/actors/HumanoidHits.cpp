@@ -338,9 +338,9 @@ void Humanoid::destroyBodyPartBodies() {
     while (!_bodyParts.empty()) {
         auto part = _bodyParts.front();
         _bodyParts.erase(_bodyParts.begin());
-        if (part && part->body) {
-            b2Body* body = part->body;
-            part->body = nullptr;
+        if (part && part->_body) {
+            b2Body* body = part->_body;
+            part->_body = nullptr;
             ActorPhysics::destroyBody(_world, body);
         }
     }

@@ -99,7 +99,7 @@ bool HumanoidWithGuns::init() {
         for (const auto& part : {main, upper}) {
             if (!part) continue;
             _bodyParts.push_back(part);
-            part->body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(part.get()));
+            part->_body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(part.get()));
         }
     }
     aimChecksEnabled = true;

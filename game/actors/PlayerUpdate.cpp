@@ -268,7 +268,7 @@ void Player::tintBody(const gx::Color3B& colour) {
 void Player::coinPickedUp(const std::shared_ptr<PickableItemsInfo>& item) {
     if (!item) return;
     auto holder = FrontGraphicsHolder::getInstance();
-    std::shared_ptr<CoinCollectIndicator> fresh = holder ? holder->showCoinCounter(item->coinAmount) : nullptr;
+    std::shared_ptr<CoinCollectIndicator> fresh = holder ? holder->showCoinCounter(item->value) : nullptr;
     if (!_coinCollectIndicator && fresh) {
         _coinCollectIndicator = fresh;
         const float bodyY = _mainBody ? _mainBody->GetPosition().y * 32 : getPositionY();
@@ -326,12 +326,12 @@ void Player::machinePartPickedUp(const std::shared_ptr<void>& info, const std::s
     data->addChallengeProgress(1, 12, 0);
     const gx::Vec2 position = convertToWorldSpace(gx::Vec2(0, 0));
     if (auto controls = getControls()) {
-        if (item->machinePartId > 3)
-            controls->machinePartCollectedAtPosition(position, item->machinePartId, item->count);
+        if (item->itemId > 3)
+            controls->machinePartCollectedAtPosition(position, item->itemId, item->displayAmount);
         else
             controls->resourceCollected(position, item, itemNode);
     }
-    data->addMachinePartWithId(item->machinePartId, item->count);
+    data->addMachinePartWithId(item->itemId, item->displayAmount);
     SoundPlayer::getInstance()->playEffect("_squeezer_part_collect.aifc", 1.0f);
 }
 

@@ -56,3 +56,7 @@ std::shared_ptr<HarpoonRopeJointData> HarpoonRopeJointData::create(b2Joint* join
     if (data) data->joint = joint;
     return data;
 }
+
+void Level::bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity) {
+    _waterCrossings.push_back(WaterCrossing{kind, position, gx::Vec2(velocity.x, velocity.y)});
+}

@@ -15,6 +15,7 @@
 class b2Body;
 class b2Joint;
 class b2World;
+struct b2Vec2;
 class LevelHazard;
 class MaskedActorContainer;
 
@@ -43,10 +44,21 @@ public:
 
     b2World* getWorld() const { return _world; }
 
+    // A body crossed the water surface (kind 1 a bait, 2 another item) at the
+    // position (points) with the velocity (m/s): recorded for the splash.
+    struct WaterCrossing {
+        int kind = 0;
+        gx::Vec2 position;
+        gx::Vec2 velocity;
+    };
+    void bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity);
+    const std::vector<WaterCrossing>& waterCrossings() const { return _waterCrossings; }
+
 private:
     b2World* _world = nullptr;
     std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;
+    std::vector<WaterCrossing> _waterCrossings;
 };
 
 // The flying city obstacle; its fixtures carry LevelFixtureData like ground.

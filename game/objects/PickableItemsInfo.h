@@ -1,25 +1,40 @@
 #pragma once
 
-// The record of an item the player can pick up in a level: its kind and
-// picture, the coins it is worth, and the machine part (id and count) it
-// carries.
+// What a pickable item lying in a level gives the player when it is
+// collected: its kind, its picture, and the numbers of the kind (a coin's
+// value, a machine part's id and count, an equipment id and amount). Every
+// drop gets its own record.
 
+#include <memory>
 #include <string>
 
 class PickableItemsInfo {
 public:
-    int kind = 0;
-    std::string imageName;
-    int coinAmount = 0;
-    int machinePartId = 0;
-    int count = 0;
+    // Kinds the factories make; the level's pick-up also knows 1 and 2
+    // (equipment), 6 (checks `category`) and 15 (plutonium).
+    enum Kind { kNet = 7, kCoin = 9, kTranquilizerArrow = 11, kTeslaAmmo = 12, kMachinePart = 13, kFreezerAmmo = 14 };
 
-    // The net a net shot leaves when it caught nothing: kind 7 on the folded
-    // net's picture.
-    static PickableItemsInfo netPickupInfo() {
-        PickableItemsInfo info;
-        info.kind = 7;
-        info.imageName = "net_compressed.png";
-        return info;
-    }
+    static std::shared_ptr<PickableItemsInfo> create();
+    static std::shared_ptr<PickableItemsInfo> createNet();
+    static std::shared_ptr<PickableItemsInfo> createCoin(int value);
+    static std::shared_ptr<PickableItemsInfo> createTranquilizerArrow();
+    static std::shared_ptr<PickableItemsInfo> createTeslaAmmo();
+    static std::shared_ptr<PickableItemsInfo> createMachinePart(int itemId, int displayAmount);
+    static std::shared_ptr<PickableItemsInfo> createFreezerAmmo();
+
+    int kind = 0;
+    std::string name;
+    // A sub-kind the level consults for kind 6.
+    int category = -3;
+    // What kinds 1 and 2 give of `equipmentId`.
+    int amount = 0;
+    // A coin's worth.
+    int value = 0;
+    // The "+%d" the HUD shows on collection; a machine part's count.
+    int displayAmount = 0;
+    // A machine part's id.
+    int itemId = -1;
+    std::string imageName;
+    // -3: none.
+    int equipmentId = -3;
 };

@@ -20,9 +20,9 @@ std::shared_ptr<Zombie> Zombie::create(b2World* world, const gx::Vec2& position,
     auto upper = ActorBodyPart::createWithPartId(self, zombie->_upperBody, zombie->_mainBody, zombie->_frontLayer,
                                                  ActorBodyPart::kUpperBody);
     for (const auto& part : {main, upper}) {
-        if (!part || !part->body) continue;
+        if (!part || !part->_body) continue;
         zombie->_bodyParts.push_back(part);
-        part->body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(part.get()));
+        part->_body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(part.get()));
     }
     const int armour = armorHitPoints(record->armorType);
     if (armour > 0) {

@@ -315,7 +315,7 @@ TEST_F(ActorTest, DestroyedBodiesClearStoredRopesAndParts) {
     // Destroying the actor's own body clears the part and the actor.
     auto part = actor->_bodyParts[0];
     ActorPhysics::destroyBody(world.get(), actor->_mainBody);
-    EXPECT_EQ(part->body, nullptr);
+    EXPECT_EQ(part->_body, nullptr);
     EXPECT_EQ(actor->_mainBody, nullptr);
     actor->setVelocity(1, 1);
     EXPECT_FLOAT_EQ(actor->limitSpeed(), 0);

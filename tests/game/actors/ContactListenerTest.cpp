@@ -216,25 +216,25 @@ TEST_F(ContactListenerTest, FeetTouchTheGroundAndItemsSettle) {
         x += 200;
         auto item = qm_node_allocator<GraphicItem>::create();
         keep.push_back(item);
-        item->displayNode = qm_node_allocator<gx::Node>::create();
+        item->_image = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position.Set(x / 32, 0.25f);
         def.fixedRotation = true;
         def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(item.get()));
-        item->body = world->CreateBody(&def);
+        item->_body = world->CreateBody(&def);
         b2CircleShape circle;
         circle.m_radius = 0.25f;
         b2FixtureDef fd;
         fd.shape = &circle;
         fd.density = 1;
         fd.friction = 0;
-        item->body->CreateFixture(&fd);
+        item->_body->CreateFixture(&fd);
         for (int i = 0; i < 20; ++i) {
-            item->body->SetLinearVelocity(b2Vec2(c.vx, item->body->GetLinearVelocity().y));
+            item->_body->SetLinearVelocity(b2Vec2(c.vx, item->_body->GetLinearVelocity().y));
             step();
         }
-        EXPECT_EQ(item->removeRequested, c.settles) << c.vx;
+        EXPECT_EQ(item->_readyForRemoval, c.settles) << c.vx;
     }
 }
 

@@ -398,32 +398,42 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
 
 // ----------------------------------------------- items and passing shots
 
+// Records the bounces the contact rules report.
+class BounceRecorder : public GraphicItem {
+public:
+    int lastBounce = 0;
+    void bounce(int direction) override { lastBounce = direction; }
+};
+
 TEST_F(ContactRulesTest, ItemsBounceOffTheGroundAndWalls) {
     level->addBoxGround(Vec2(500, 200), Vec2(16, 200), 1); // a wall, left face at x = 484
     const struct {
         Vec2 at;
         b2Vec2 velocity;
+        bool bouncy;
         int bounce;
-    } rows[] = {{Vec2(100, 40), b2Vec2(0, -8), 1}, {Vec2(440, 100), b2Vec2(12, 0), 2}};
+    } rows[] = {{Vec2(100, 40), b2Vec2(0, -8), true, 1},
+                {Vec2(440, 100), b2Vec2(12, 0), true, 2},
+                {Vec2(250, 40), b2Vec2(0, -8), false, 0}};
     for (const auto& row : rows) {
-        auto item = object<GraphicItem>();
+        auto item = object<BounceRecorder>();
+        item->_isBouncy = row.bouncy;
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position.Set(row.at.x / 32, row.at.y / 32);
         def.gravityScale = 0;
         def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(item.get()));
-        item->body = world->CreateBody(&def);
+        item->_body = world->CreateBody(&def);
         b2CircleShape circle;
         circle.m_radius = 0.25f;
         b2FixtureDef fd;
         fd.shape = &circle;
         fd.density = 1;
         fd.restitution = 0.5f; // a coin keeps some of its speed
-        item->body->CreateFixture(&fd);
-        item->body->SetLinearVelocity(row.velocity);
-        for (int i = 0; i < 30 && !item->bounces; ++i) step();
-        EXPECT_TRUE(item->bounces) << row.bounce;
-        EXPECT_EQ(item->lastBounce, row.bounce);
+        item->_body->CreateFixture(&fd);
+        item->_body->SetLinearVelocity(row.velocity);
+        for (int i = 0; i < 30 && !item->lastBounce; ++i) step();
+        EXPECT_EQ(item->lastBounce, row.bounce) << row.at.x;
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(HumanoidWithGunsTest, InitBuildsTheGunPartsAndListeners) {
     ASSERT_EQ(g->_bodyParts.size(), 2u);
     EXPECT_EQ(reinterpret_cast<gx::Node*>(g->_mainBody->GetUserData().pointer),
               static_cast<gx::Node*>(g->_bodyParts[0].get()));
-    EXPECT_EQ(g->_bodyParts[1]->partId, 1);
+    EXPECT_EQ(g->_bodyParts[1]->_partId, 1);
     ASSERT_NE(g->_handPoint1, nullptr);
     EXPECT_FLOAT_EQ(g->_handPoint2->phase, 0.5f);
 }

@@ -236,7 +236,7 @@ TEST_F(PlayerUpdateTest, CoinsFloatTogetherAndReachTheHudAfterSixtyFrames) {
     auto p = makePlayer();
     play(*p, 10);
     auto coins = std::make_shared<PickableItemsInfo>();
-    coins->coinAmount = 5;
+    coins->value = 5;
     played.clear();
     p->coinPickedUp(coins);
     ASSERT_NE(p->_coinCollectIndicator, nullptr);
@@ -269,11 +269,11 @@ TEST_F(PlayerUpdateTest, CoinsFloatTogetherAndReachTheHudAfterSixtyFrames) {
 TEST_F(PlayerUpdateTest, MachinePartsAndResources) {
     auto p = makePlayer();
     auto part = std::make_shared<PickableItemsInfo>();
-    part->machinePartId = 5;
-    part->count = 2;
+    part->itemId = 5;
+    part->displayAmount = 2;
     auto resource = std::make_shared<PickableItemsInfo>();
-    resource->machinePartId = 2;
-    resource->count = 1;
+    resource->itemId = 2;
+    resource->displayAmount = 1;
     played.clear();
     p->machinePartPickedUp(part, nullptr);
     p->machinePartPickedUp(resource, nullptr);

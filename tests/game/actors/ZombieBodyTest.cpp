@@ -19,7 +19,7 @@ TEST_F(ZombieBodyTest, AKindTwoHumanoidWithItsRecord) {
     EXPECT_EQ(zombie->_bodyType, 5);
     EXPECT_EQ(zombie->getGameplayInfo(), record);
     ASSERT_EQ(zombie->_bodyParts.size(), 2u);
-    EXPECT_EQ(zombie->_bodyParts[1]->partId, ActorBodyPart::kUpperBody);
+    EXPECT_EQ(zombie->_bodyParts[1]->_partId, ActorBodyPart::kUpperBody);
     EXPECT_EQ(zombie->_armour, armorHitPoints(record->armorType));
     EXPECT_EQ(zombie->_armoured, armorHitPoints(record->armorType) > 0);
     for (int armorType : {1, 2, 3}) {

@@ -280,8 +280,8 @@ TEST(KindTablesTest, EndScreenPicturesOfEveryKindAreResources) {
         EXPECT_EQ(frames.count(r->endScreenWhiteImage), 1u) << "kind " << kind << ": " << r->endScreenWhiteImage;
     }
     // The net a net shot leaves behind.
-    EXPECT_EQ(frames.count(PickableItemsInfo::netPickupInfo().imageName), 1u);
-    EXPECT_EQ(PickableItemsInfo::netPickupInfo().kind, 7);
+    EXPECT_EQ(frames.count(PickableItemsInfo::createNet()->imageName), 1u);
+    EXPECT_EQ(PickableItemsInfo::createNet()->kind, 7);
 }
 
 } // namespace
