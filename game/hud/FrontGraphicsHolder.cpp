@@ -70,6 +70,11 @@ FrontGraphicsHolder::~FrontGraphicsHolder() {
         _trajectoryContainer->removeAllChildrenWithCleanup(true);
         _trajectoryContainer->removeFromParent();
     }
+    // Effects of a holder that never ran keep their actions waiting, and
+    // the action manager holds their nodes: stop them with the holder.
+    for (const auto& layer : {_effectsLayer, _indicatorLayer, _smellLayer, _levelForegroundLayer})
+        if (layer) layer->removeAllChildrenWithCleanup(true);
+    removeAllChildrenWithCleanup(true);
 }
 
 bool FrontGraphicsHolder::init() {
@@ -240,16 +245,6 @@ void FrontGraphicsHolder::addFootstepEffect(const gx::Vec2& point, int bodyType,
 void FrontGraphicsHolder::addLandingEffect(const gx::Vec2& point, int bodyType, int groundMaterial, float impact) {
     record("landing", point, impact, groundMaterial);
     for (int i = 0; i < 4; ++i) addFootstepEffect(point, bodyType, groundMaterial);
-}
-void FrontGraphicsHolder::addPlayerHitAnimationToPosition(const gx::Vec2& position, const std::shared_ptr<Actor>&) {
-    record("playerHit", position, 0);
-}
-void FrontGraphicsHolder::addZombieHitAnimation(int kind, const gx::Vec2& position, const std::shared_ptr<Actor>&,
-                                                bool aboveHeadshotLine, float angle) {
-    record(aboveHeadshotLine ? "zombieHitHead" : "zombieHit", position, angle, kind);
-}
-void FrontGraphicsHolder::addSurfboardHitAnimationToPoint(const gx::Vec2& point) {
-    record("surfboardHit", point, 0);
 }
 void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
     record("weaponParticles", point, angle, kind);

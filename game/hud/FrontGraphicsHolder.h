@@ -24,6 +24,7 @@ class ChallengeIndicator;
 class CoinCollectIndicator;
 class Crosshair;
 class HealthBar;
+class HitAnimation;
 class b2World;
 
 namespace gx {
@@ -102,10 +103,22 @@ public:
     void addArmourCrackParticles(const gx::Vec2& position);
     void addFootstepEffect(const gx::Vec2& point, int bodyType, int groundMaterial);
     void addLandingEffect(const gx::Vec2& point, int bodyType, int groundMaterial, float impact);
+    // Hit flashes. The player's and a zombie's follow their actor; a
+    // headshot on a zombie adds sparks and counts (with a harpoon, also for
+    // the harpoon-headshot achievement). The angle is not used.
     void addPlayerHitAnimationToPosition(const gx::Vec2& position, const std::shared_ptr<Actor>& actor);
-    void addZombieHitAnimation(int kind, const gx::Vec2& position, const std::shared_ptr<Actor>& actor,
-                               bool aboveHeadshotLine, float angle);
+    void addZombieHitAnimation(int weapon, const gx::Vec2& position, const std::shared_ptr<Actor>& actor, bool headshot,
+                               float angle);
+    void addLevelHazardHitAnimation(int weapon, const gx::Vec2& position);
     void addSurfboardHitAnimationToPoint(const gx::Vec2& point);
+    void addBalloonPopToPosition(const gx::Vec2& position);
+    // The end of a zombie flash: it leaves the list and its parent.
+    void removeZombieHitAnimation(const std::shared_ptr<HitAnimation>& flash);
+    // The actor's running flashes stay where they are.
+    void detachHitAnimationsFromActor(const std::shared_ptr<Actor>& actor);
+    const std::vector<std::shared_ptr<HitAnimation>>& getZombieHitAnimations() const { return _zombieHitAnimations; }
+    // Five headshot sparks.
+    void addHeadshotParticles(const gx::Vec2& position);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
     // Muzzle sparks by weapon; under water a gun blows bubbles instead.
     void addGunFlameSparks(int weaponKind, const gx::Vec2& point, float angle);
@@ -134,6 +147,9 @@ public:
     }
     // Zombies caught together: the multi-catch challenge's progress.
     void checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies);
+    // The caught zombies' challenge pointers fly to their average position;
+    // the first is kept for the HUD, the others go.
+    void showMultiCatchChallengeAnimationFromZombies(const std::vector<std::weak_ptr<Actor>>& zombies);
     // The player's crosshair: made with the debug option, added at local z
     // 100 and faded out at once.
     std::shared_ptr<Crosshair> addCrosshair(bool debugOption);
@@ -156,6 +172,7 @@ private:
     bool _hasWater = false;
     float _waterSurfaceY = 0;
     std::shared_ptr<CoinCollectIndicator> _coinCounter;
+    std::vector<std::shared_ptr<HitAnimation>> _zombieHitAnimations;
     bool _leftFootNext = false;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
     std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;

@@ -48,7 +48,3 @@ void FrontGraphicsHolder::addIndicatorChild(const std::shared_ptr<gx::Node>& nod
 void FrontGraphicsHolder::registerChallengeIndicator(const std::shared_ptr<ChallengeIndicator>& indicator) {
     if (indicator) _challengeIndicators.push_back(indicator);
 }
-
-void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {
-    record("multiCatch", gx::Vec2(), 0, static_cast<int>(zombies.size()));
-}

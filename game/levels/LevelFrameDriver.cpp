@@ -46,6 +46,9 @@ void LevelFrameDriver::frame() {
 
     _world->Step(k * 0.016666f, int(std::lround(12 * k)), int(std::lround(6 * k)));
     ActorPhysics::flushAfterStep(_world);
+    // The loose items follow their bodies; water crossings go to the level
+    // and items ready for removal lose their bodies.
+    GraphicItem::runScenePass(_world, level.lock().get());
 
     movementPass(list);
 

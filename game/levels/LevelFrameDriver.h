@@ -18,6 +18,7 @@
 
 class Actor;
 class Bullet;
+class Level;
 class Player;
 class b2World;
 namespace gx {
@@ -36,6 +37,8 @@ public:
     // `actors`).
     std::vector<std::shared_ptr<Player>> players;
     std::vector<std::weak_ptr<Bullet>> bullets;
+    // The level whose water hears the items' crossings.
+    std::weak_ptr<Level> level;
     // Called at the start of each frame, before the players' control steps
     // (a scripted scene's own input).
     std::function<void()> controlStep;

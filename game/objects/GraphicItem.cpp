@@ -28,13 +28,13 @@ bool finite(const gx::Vec2& v) {
 
 std::shared_ptr<GraphicItem> GraphicItem::create(b2World* world, const std::shared_ptr<gx::Sprite>& image,
                                                  const gx::Vec2& shapeScale, const gx::Vec2& position, int kind,
-                                                 bool circle, bool touchesCharacters, bool affectedByWater,
-                                                 float angle, float velocityX, float velocityY, float angularVelocity,
+                                                 bool circle, bool touchesCharacters, bool affectedByWater, float angle,
+                                                 float velocityX, float velocityY, float angularVelocity,
                                                  float friction, float waterSurfaceY) {
     auto item = qm_node_allocator<GraphicItem>::create();
-    if (!item || !item->initWithWorld(world, image, shapeScale, position, kind, circle, touchesCharacters,
-                                      affectedByWater, angle, velocityX, velocityY, angularVelocity, friction,
-                                      waterSurfaceY))
+    if (!item ||
+        !item->initWithWorld(world, image, shapeScale, position, kind, circle, touchesCharacters, affectedByWater,
+                             angle, velocityX, velocityY, angularVelocity, friction, waterSurfaceY))
         return nullptr;
     return item;
 }
@@ -59,7 +59,8 @@ bool GraphicItem::initWithWorld(b2World* world, const std::shared_ptr<gx::Sprite
     if (!world || world->IsLocked() || !image || !finite(shapeScale) || !finite(position) || !std::isfinite(angle) ||
         !std::isfinite(velocityX) || !std::isfinite(velocityY) || !std::isfinite(angularVelocity) ||
         !std::isfinite(friction)) {
-        gx::logAt(gx::LogLevel::Warning, "graphic item: not made (no world, inside a step, no picture or a value that is not finite)");
+        gx::logAt(gx::LogLevel::Warning,
+                  "graphic item: not made (no world, inside a step, no picture or a value that is not finite)");
         return false;
     }
     _affectedByWater = affectedByWater;

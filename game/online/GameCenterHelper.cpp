@@ -303,6 +303,11 @@ void GameCenterHelper::addHeadshot() {
     saveStatistics();
 }
 
+void GameCenterHelper::addHarpoonHeadshot() {
+    addHeadshot();
+    reportPendingAchievements();
+}
+
 void GameCenterHelper::addProducts(int count) {
     if (count <= 0) return;
     _products += count;

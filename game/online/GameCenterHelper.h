@@ -43,6 +43,8 @@ public:
     void addBrokenArmor();
     void addWildAnimal();
     void addHeadshot();
+    // A harpoon headshot: the headshot achievement's step, reported at once.
+    void addHarpoonHeadshot();
     void addProducts(int count);
     void markToolUsed(int equipmentId);
     void openGameCenterForAchievements();

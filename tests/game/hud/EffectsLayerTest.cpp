@@ -9,18 +9,24 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/files/FileUtils.h"
+#include "game/actors/Actor.h"
 #include "game/app/GameState.h"
 #include "game/app/GameUtils.h"
 #include "game/app/SoundPlayer.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/hud/Box2dParticle.h"
 #include "game/hud/CatchIndicator.h"
+#include "game/hud/ChallengeIndicator.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/HealthBar.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelInfo.h"
 #include "game/objects/ActorBodyPart.h"
+#include "game/objects/HitAnimation.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/data/GameDataRecords.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 #include "support/TempFolder.h"
@@ -28,7 +34,9 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -52,6 +60,7 @@ protected:
                                   "level_assets_beach", "level_assets_snow"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
+        TextManager::setTexts({});
         _capture = std::make_unique<ResourceReportCapture>();
         std::srand(1);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
@@ -72,6 +81,7 @@ protected:
         SoundPlayer::setEffectObserver({});
         EXPECT_TRUE(_capture->lines().empty()) << (_capture->lines().empty() ? "" : _capture->lines().front());
         _capture.reset();
+        TextManager::setTexts({});
         keep.clear();
         FrontGraphicsHolder::setInstance(nullptr);
         holder.reset();
@@ -558,6 +568,190 @@ TEST_F(EffectsTest, LastLetterHoldsLongerInAMultiCatch) {
     EXPECT_GT(multi->getLetters()[5]->getOpacity(), 0);
     frames(18); // 1.4 s
     EXPECT_EQ(multi->getLetters()[5]->getOpacity(), 0);
+}
+
+// ---- hits and multi-catch -----------------------------------------------
+
+// A character that counts its headshots and hands over its pointer icon.
+class CountingZombie : public Actor {
+public:
+    void headshotReceived() override { ++headshots; }
+    std::shared_ptr<Node> takeChallengeIndicator() override {
+        auto taken = icon;
+        icon.reset();
+        return taken;
+    }
+    int headshots = 0;
+    std::shared_ptr<ChallengeIndicator> icon;
+};
+
+std::shared_ptr<CountingZombie> makeZombie(Scene* scene, Vec2 position) {
+    auto zombie = Actor::allocate<CountingZombie>();
+    EXPECT_TRUE(zombie->initWithSpriteFrameName("empty.png"));
+    zombie->setPosition(position);
+    scene->addChild(zombie.get());
+    return zombie;
+}
+
+TEST_F(EffectsTest, HitFlashTimings) {
+    auto zombie = makeZombie(scene, Vec2(200, 100));
+    // Seconds until each flash is gone: brief for tranquilizer and freezer.
+    const struct {
+        const char* name;
+        std::function<void()> hit;
+        float startScale;
+        float goneAfter;
+    } rows[] = {
+        {"tranquilizer", [&] { holder->addZombieHitAnimation(5, Vec2(210, 120), zombie, false, 0); }, 0.4f, 0.15f},
+        {"freezer", [&] { holder->addZombieHitAnimation(8, Vec2(210, 120), zombie, false, 0); }, 0.4f, 0.15f},
+        {"harpoon", [&] { holder->addZombieHitAnimation(0, Vec2(210, 120), zombie, false, 0); }, 0, 0.25f},
+        {"player", [&] { holder->addPlayerHitAnimationToPosition(Vec2(210, 120), zombie); }, 0, 0.25f},
+        {"hazard", [&] { holder->addLevelHazardHitAnimation(3, Vec2(210, 120)); }, 0, 0.25f},
+        {"surfboard", [&] { holder->addSurfboardHitAnimationToPoint(Vec2(210, 120)); }, 0.2f, 0.2f},
+        {"balloon", [&] { holder->addBalloonPopToPosition(Vec2(210, 120)); }, 0, 0.1f},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const size_t before = holder->getEffectsLayer()->getChildrenCount();
+        r.hit();
+        ASSERT_EQ(holder->getEffectsLayer()->getChildrenCount(), before + 1);
+        auto* flash = dynamic_cast<HitAnimation*>(holder->getEffectsLayer()->getChildren().back());
+        ASSERT_NE(flash, nullptr);
+        EXPECT_FLOAT_EQ(flash->getScale(), r.startScale);
+        const int frameCount = static_cast<int>(std::lround(r.goneAfter * 60));
+        frames(frameCount - 2);
+        EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), before + 1) << "still there";
+        frames(4);
+        EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), before) << "gone";
+    }
+    EXPECT_TRUE(holder->getZombieHitAnimations().empty()) << "zombie flashes leave the list when they end";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "balloon_pop.aifc"), 1);
+    zombie->removeFromParent();
+}
+
+TEST_F(EffectsTest, ZombieFlashesFollowUntilDetached) {
+    auto zombie = makeZombie(scene, Vec2(200, 100));
+    holder->addZombieHitAnimation(3, Vec2(210, 130), zombie, false, 0);
+    holder->addZombieHitAnimation(3, Vec2(190, 110), zombie, false, 0);
+    ASSERT_EQ(holder->getZombieHitAnimations().size(), 2u);
+    auto first = holder->getZombieHitAnimations()[0];
+    zombie->setPosition(Vec2(250, 100));
+    frames(1);
+    EXPECT_EQ(first->getPosition(), Vec2(260, 130)) << "it keeps its offset";
+    holder->detachHitAnimationsFromActor(zombie);
+    zombie->setPosition(Vec2(300, 100));
+    frames(1);
+    EXPECT_EQ(first->getPosition(), Vec2(260, 130)) << "it stays where it was";
+    frames(20);
+    EXPECT_TRUE(holder->getZombieHitAnimations().empty());
+    EXPECT_EQ(first->getParent(), nullptr);
+    zombie->removeFromParent();
+}
+
+TEST_F(EffectsTest, HeadshotsSparkAndCount) {
+    auto zombie = makeZombie(scene, Vec2(200, 100));
+    // The headshot achievement's progress (its record is made on first use).
+    auto progress = [] {
+        auto a = GameCenterHelper::getInstance()->findAchievement(37);
+        return a ? a->progress : 0;
+    };
+    const struct {
+        int weapon;
+        bool headshot;
+        int achievementSteps;
+    } rows[] = {{0, true, 1}, {2, true, 1}, {3, true, 0}, {5, true, 0}, {0, false, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.weapon);
+        const int before = progress();
+        const int headshots = zombie->headshots;
+        const size_t sparks = holder->countOf("particle");
+        holder->addZombieHitAnimation(r.weapon, Vec2(200, 140), zombie, r.headshot, 0);
+        EXPECT_EQ(progress() - before, r.achievementSteps);
+        EXPECT_EQ(zombie->headshots - headshots, r.headshot ? 1 : 0);
+        EXPECT_EQ(holder->countOf("particle") - sparks, r.headshot ? 5u : 0u);
+        auto* flash = holder->getZombieHitAnimations().back().get();
+        EXPECT_EQ(flash->getKind(), r.headshot ? 1 : 0);
+        EXPECT_EQ(flash->getColor(), r.headshot ? Color3B(255, 255, 100) : Color3B(255, 255, 255));
+    }
+    frames(30);
+    zombie->removeFromParent();
+}
+
+TEST_F(EffectsTest, MultiCatchByCountAndSubType) {
+    auto data = GameData::getInstance();
+    auto run = [&](int subType) {
+        auto challenge = data->getCurrentChallenge();
+        ASSERT_NE(challenge, nullptr);
+        challenge->type = 1;
+        challenge->subType = subType;
+        challenge->duration = 100000;
+        challenge->target = 50;
+        challenge->progress = 0;
+        data->startChallenge(challenge);
+    };
+    const struct {
+        int runningSubType;
+        int caught;
+        bool gathered;
+        int progress;
+    } rows[] = {
+        {0, 1, false, 0}, {0, 2, true, 1}, {1, 2, false, 0}, {1, 3, true, 1}, {0, 3, true, 1}, {0, 4, true, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.runningSubType) + " / " + std::to_string(r.caught));
+        run(r.runningSubType);
+        ASSERT_TRUE(data->runningChallengeMatches(1, r.runningSubType));
+        const int before = data->getRunningChallenge()->progress;
+        std::vector<std::shared_ptr<CountingZombie>> zombies;
+        std::vector<std::weak_ptr<Actor>> caught;
+        for (int i = 0; i < r.caught; ++i) {
+            auto z = makeZombie(scene, Vec2(100 + 50 * i, 100));
+            z->icon = ChallengeIndicator::create(true);
+            z->icon->setPosition(Vec2(100 + 60 * i, 200));
+            holder->addIndicatorChild(z->icon);
+            zombies.push_back(z);
+            caught.push_back(z);
+        }
+        const size_t registered = holder->getChallengeIndicators().size();
+        holder->checkMultiCatchChallenge(caught);
+        EXPECT_EQ(data->getRunningChallenge()->progress - before, r.progress);
+        EXPECT_EQ(zombies[0]->icon == nullptr, r.gathered) << "the icons are taken from the zombies";
+        frames(30);
+        EXPECT_EQ(holder->getChallengeIndicators().size() - registered, r.gathered ? 1u : 0u);
+        for (auto& z : zombies) {
+            if (z->icon) z->icon->removeFromParent();
+            z->removeFromParent();
+        }
+    }
+}
+
+TEST_F(EffectsTest, GatheredIconsMeetAtTheirAverage) {
+    auto data = GameData::getInstance();
+    std::vector<std::shared_ptr<CountingZombie>> zombies;
+    std::vector<std::weak_ptr<Actor>> caught;
+    std::vector<std::shared_ptr<ChallengeIndicator>> icons;
+    for (int i = 0; i < 3; ++i) {
+        auto z = makeZombie(scene, Vec2(100 + 50 * i, 100));
+        if (i != 1) {
+            z->icon = ChallengeIndicator::create(true);
+            z->icon->setPosition(Vec2(100 + 100 * i, 200 + 20 * i));
+            holder->addIndicatorChild(z->icon);
+            icons.push_back(z->icon);
+        }
+        zombies.push_back(z);
+        caught.push_back(z);
+    }
+    // One zombie has no icon: the other two meet at (200, 220).
+    holder->showMultiCatchChallengeAnimationFromZombies(caught);
+    frames(30);
+    EXPECT_EQ(icons[0]->getPosition(), Vec2(200, 220));
+    ASSERT_EQ(holder->getChallengeIndicators().size(), 1u);
+    EXPECT_EQ(holder->getChallengeIndicators()[0], icons[0]) << "the first is kept";
+    EXPECT_TRUE(icons[0]->isActive());
+    EXPECT_TRUE(icons[1]->isRemoved());
+    for (auto& icon : icons) icon->removeFromParent();
+    for (auto& z : zombies) z->removeFromParent();
+    (void)data;
 }
 
 } // namespace

@@ -87,12 +87,9 @@ TEST_F(ActorBodyPartTest, SideAndDeathQuestions) {
         bool same;
     };
     const Case cases[] = {
-        {"two zombies", zombie, otherZombie, true},
-        {"player, zombie", player, zombie, false},
-        {"zombie, player", zombie, player, false},
-        {"player, itself", player, player, true},
-        {"empty first", none, zombie, false},
-        {"empty second", player, none, false},
+        {"two zombies", zombie, otherZombie, true}, {"player, zombie", player, zombie, false},
+        {"zombie, player", zombie, player, false},  {"player, itself", player, player, true},
+        {"empty first", none, zombie, false},       {"empty second", player, none, false},
         {"both empty", none, none, false},
     };
     for (const Case& c : cases) EXPECT_EQ(ActorBodyPart::areOnSameSide(c.a, c.b), c.same) << c.name;

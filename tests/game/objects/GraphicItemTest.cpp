@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "game/actors/ContactListener.h"
+#include "game/levels/LevelFrameDriver.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PhysicsUtils.h"
 
@@ -57,8 +58,8 @@ protected:
     }
 
     template <class T = CountingItem>
-    std::shared_ptr<T> make(const Vec2& at, int kind, bool circle, bool touches, bool water = false,
-                            float surface = 0, const Vec2& shapeScale = Vec2(0.5f, 0.5f)) {
+    std::shared_ptr<T> make(const Vec2& at, int kind, bool circle, bool touches, bool water = false, float surface = 0,
+                            const Vec2& shapeScale = Vec2(0.5f, 0.5f)) {
         auto item = qm_node_allocator<T>::create();
         if (!item) return nullptr;
         if (!item->initWithWorld(world.get(), picture, shapeScale, at, kind, circle, touches, water, 0.3f, 1.5f, -2,
@@ -180,17 +181,17 @@ TEST_F(GraphicItemTest, BadArgumentsMakeNothing) {
     auto previous = gx::setLogSink([&](const std::string& line) { lines.push_back(line); });
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const int bodies = world->GetBodyCount();
-    EXPECT_EQ(GraphicItem::create(nullptr, picture, Vec2(1, 1), Vec2(0, 100), 1, false, false, false, 0, 0, 0, 0, 0.4f,
-                                  0),
-              nullptr);
+    EXPECT_EQ(
+        GraphicItem::create(nullptr, picture, Vec2(1, 1), Vec2(0, 100), 1, false, false, false, 0, 0, 0, 0, 0.4f, 0),
+        nullptr);
     EXPECT_EQ(GraphicItem::create(world.get(), nullptr, Vec2(1, 1), Vec2(0, 100), 1, false, false, false, 0, 0, 0, 0,
                                   0.4f, 0),
               nullptr);
-    EXPECT_EQ(GraphicItem::create(world.get(), picture, Vec2(1, 1), Vec2(nan, 100), 1, false, false, false, 0, 0, 0,
-                                  0, 0.4f, 0),
+    EXPECT_EQ(GraphicItem::create(world.get(), picture, Vec2(1, 1), Vec2(nan, 100), 1, false, false, false, 0, 0, 0, 0,
+                                  0.4f, 0),
               nullptr);
-    EXPECT_EQ(GraphicItem::create(world.get(), picture, Vec2(1, 1), Vec2(0, 100), 1, false, false, false, 0, nan, 0,
-                                  0, 0.4f, 0),
+    EXPECT_EQ(GraphicItem::create(world.get(), picture, Vec2(1, 1), Vec2(0, 100), 1, false, false, false, 0, nan, 0, 0,
+                                  0.4f, 0),
               nullptr);
     gx::setLogSink(previous);
     EXPECT_EQ(world->GetBodyCount(), bodies);
@@ -330,6 +331,27 @@ TEST_F(GraphicItemTest, TheScenePassMovesAndRemovesItems) {
     // Gone from the pass: a second pass changes nothing.
     GraphicItem::runScenePass(world.get(), level.get());
     EXPECT_EQ(world->GetBodyCount(), bodies - 2);
+}
+
+// The frame driver runs the pass after its step: crossings reach the level,
+// ready items lose their bodies.
+TEST_F(GraphicItemTest, TheFrameDriverRunsTheItemPass) {
+    LevelFrameDriver driver(world.get());
+    driver.level = level;
+    auto item = make(Vec2(0, 1010), 1, false, false, true, 1000);
+    ASSERT_NE(item, nullptr);
+    item->_splashOnWaterCrossing = true;
+    item->_body->SetLinearVelocity(b2Vec2(0, -5));
+    for (int i = 0; i < 10 && level->waterCrossings().empty(); ++i) {
+        driver.frame();
+        item->update(1 / 60.0f);
+    }
+    ASSERT_EQ(level->waterCrossings().size(), 1u);
+    driver.frame();
+    EXPECT_LT(item->getPositionY(), 1000);
+    item->pickUp();
+    driver.frame();
+    EXPECT_EQ(item->_body, nullptr);
 }
 
 } // namespace
