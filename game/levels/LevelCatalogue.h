@@ -6,6 +6,7 @@
 // ground height of every theme), spread evenly from left to right inside the
 // level's bounds.
 
+#include <map>
 #include <vector>
 
 class LevelInfo;
@@ -80,6 +81,12 @@ bool applyEntry(LevelInfo& info, int level);
 void applyFallbackEntry(LevelInfo& info);
 
 // The tables of each range (the number's entry, or null).
+// A table's entries by level number, and the entry of one number (null when
+// the table has none).
+using EntryTable = std::map<int, Entry>;
+EntryTable indexByLevel(const std::vector<Entry>& entries);
+const Entry* findEntry(const EntryTable& table, int level);
+
 const Entry* swampToSnowEntry(int level);   // 2..122
 const Entry* cityAndLagoonEntry(int level); // 125..183
 const Entry* specialEntry(int level);       // 184..219

@@ -9,7 +9,7 @@
 namespace level_catalogue {
 namespace {
 
-const std::map<int, Entry>& table() {
+const EntryTable& table() {
     static const std::vector<Entry> kEntries = {
         // City hunts.
         {125,
@@ -323,19 +323,14 @@ const std::map<int, Entry>& table() {
         {182, kCity, -2480, -10, 1, 12, 80, 80, {}, {}, kLowFloor, 80, 0},
         {183, kCity, -1200, 1200, 0, 0, 0, 0, {}, {}, kNone, 0, 0},
     };
-    static const std::map<int, Entry> kByLevel = [] {
-        std::map<int, Entry> byLevel;
-        for (const Entry& entry : kEntries) byLevel.emplace(entry.level, entry);
-        return byLevel;
-    }();
+    static const EntryTable kByLevel = indexByLevel(kEntries);
     return kByLevel;
 }
 
 } // namespace
 
 const Entry* cityAndLagoonEntry(int level) {
-    auto it = table().find(level);
-    return it == table().end() ? nullptr : &it->second;
+    return findEntry(table(), level);
 }
 
 } // namespace level_catalogue

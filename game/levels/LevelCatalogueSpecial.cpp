@@ -14,7 +14,7 @@
 namespace level_catalogue {
 namespace {
 
-const std::map<int, Entry>& table() {
+const EntryTable& table() {
     static const std::vector<Entry> kEntries = {
         // Snow special levels; 184, 191 and 193 put a pit beyond a bound.
         {184, kSnow, -800, 800, 0, 0, 0, 0, {Pit(5703, -1000)}, {{12}}, kNone, 0, 0},
@@ -93,19 +93,25 @@ const std::map<int, Entry>& table() {
         {218, kBeach, -2000, 500, 0, 0, 0, 0, {5707, 5707, 5707, 5702}, {{12}}, kLowFloor, 0, 0},
         {219, kSwamp, -1200, 1000, 0, 0, 0, 0, {5701}, {{11}}, kNone, 0, 0},
     };
-    static const std::map<int, Entry> kByLevel = [] {
-        std::map<int, Entry> byLevel;
-        for (const Entry& entry : kEntries) byLevel.emplace(entry.level, entry);
-        return byLevel;
-    }();
+    static const EntryTable kByLevel = indexByLevel(kEntries);
     return kByLevel;
 }
 
 } // namespace
 
 const Entry* specialEntry(int level) {
-    auto it = table().find(level);
-    return it == table().end() ? nullptr : &it->second;
+    return findEntry(table(), level);
+}
+
+EntryTable indexByLevel(const std::vector<Entry>& entries) {
+    EntryTable byLevel;
+    for (const Entry& entry : entries) byLevel.emplace(entry.level, entry);
+    return byLevel;
+}
+
+const Entry* findEntry(const EntryTable& table, int level) {
+    auto it = table.find(level);
+    return it == table.end() ? nullptr : &it->second;
 }
 
 void applySpecialExtras(LevelInfo& info, int level) {

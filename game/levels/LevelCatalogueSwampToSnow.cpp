@@ -10,7 +10,7 @@
 namespace level_catalogue {
 namespace {
 
-const std::map<int, Entry>& table() {
+const EntryTable& table() {
     static const std::vector<Entry> kEntries = {
         // Swamp hunts.
         {2, kSwamp, -1600, 1730, 3, 5, 0, 0, {Pit(5702, -231), Pit(5701, 607)}, {}, kNone, 0, 0},
@@ -369,19 +369,14 @@ const std::map<int, Entry>& table() {
          0,
          0},
     };
-    static const std::map<int, Entry> kByLevel = [] {
-        std::map<int, Entry> byLevel;
-        for (const Entry& entry : kEntries) byLevel.emplace(entry.level, entry);
-        return byLevel;
-    }();
+    static const EntryTable kByLevel = indexByLevel(kEntries);
     return kByLevel;
 }
 
 } // namespace
 
 const Entry* swampToSnowEntry(int level) {
-    auto it = table().find(level);
-    return it == table().end() ? nullptr : &it->second;
+    return findEntry(table(), level);
 }
 
 } // namespace level_catalogue

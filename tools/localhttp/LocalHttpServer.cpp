@@ -1,4 +1,5 @@
 #include "tools/localhttp/LocalHttpServer.h"
+#include "tools/localhttp/TlsContext.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -195,21 +196,8 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 bool LocalHttpServer::enableTls(const std::string& certPem, const std::string& keyPem) {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    SSL_CTX* ctx = makeServerTlsContext(certPem, keyPem);
     if (!ctx) return false;
-    BIO* c = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
-    BIO* k = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
-    X509* cert = PEM_read_bio_X509(c, nullptr, nullptr, nullptr);
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(k, nullptr, nullptr, nullptr);
-    bool ok = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    BIO_free(c);
-    BIO_free(k);
-    if (!ok) {
-        SSL_CTX_free(ctx);
-        return false;
-    }
     if (_sslCtx) SSL_CTX_free(static_cast<SSL_CTX*>(_sslCtx));
     _sslCtx = ctx;
     return true;
