@@ -16,18 +16,40 @@
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
+#include "game/objects/LevelObjects.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gx::test {
+
+// Every body of the world: position, angle and both velocities, bit for bit,
+// appended to `bits`.
+inline void hashBodies(b2World* world, std::vector<uint32_t>& bits) {
+    auto put = [&](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        bits.push_back(u);
+    };
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        put(b->GetPosition().x);
+        put(b->GetPosition().y);
+        put(b->GetAngle());
+        put(b->GetLinearVelocity().x);
+        put(b->GetLinearVelocity().y);
+        put(b->GetAngularVelocity());
+    }
+}
 
 class ActorWorldFixture : public DirectorTest {
 protected:
@@ -98,6 +120,20 @@ protected:
         info->waterLevel = surfaceY;
         LevelInfo::setLevelInfo(77, info);
         GameState::getInstance()->currentLevel = 77;
+    }
+
+    // A projectile of the kind at `at` flying at `speed` m/s along
+    // `degrees`, nose first, without gravity; kept until the world goes.
+    std::shared_ptr<Bullet> fire(int kind, Vec2 at, float speed, float degrees = 0, int power = 10) {
+        auto bullet = Bullet::create(world.get(), kind, at, nullptr, false, 0, 0, 0);
+        keep.push_back(bullet);
+        const float a = degrees * float(M_PI) / 180;
+        bullet->mainBody->SetTransform(bullet->mainBody->GetPosition(), a);
+        bullet->mainBody->SetGravityScale(0);
+        bullet->mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(a), speed * std::sin(a)));
+        bullet->power = bullet->maxPower = power;
+        bullet->flightAge = 100;
+        return bullet;
     }
 
     gx::Scene* scene = nullptr;

@@ -104,19 +104,6 @@ protected:
         p._slowed = false;
     }
 
-    // A projectile of the kind at `at` flying at `speed` m/s along
-    // `degrees`, nose first, without gravity.
-    std::shared_ptr<Bullet> fire(int kind, Vec2 at, float speed, float degrees = 0, int power = 10) {
-        auto bullet = Bullet::create(world.get(), kind, at, nullptr, false, 0, 0, 0);
-        keep.push_back(bullet);
-        const float a = degrees * float(M_PI) / 180;
-        bullet->mainBody->SetTransform(bullet->mainBody->GetPosition(), a);
-        bullet->mainBody->SetGravityScale(0);
-        bullet->mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(a), speed * std::sin(a)));
-        bullet->power = bullet->maxPower = power;
-        bullet->flightAge = 100;
-        return bullet;
-    }
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
     }

@@ -227,23 +227,6 @@ TEST_F(PlayerTest, PositionHistoryKeepsFourteen) {
     EXPECT_EQ(p->getRecentDisplacement(1), Vec2(0, 0));
 }
 
-// Every body of the world (the player's two, the ground), bit for bit.
-void hashBodies(b2World* world, std::vector<uint32_t>& bits) {
-    auto put = [&](float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, sizeof u);
-        bits.push_back(u);
-    };
-    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
-        put(b->GetPosition().x);
-        put(b->GetPosition().y);
-        put(b->GetAngle());
-        put(b->GetLinearVelocity().x);
-        put(b->GetLinearVelocity().y);
-        put(b->GetAngularVelocity());
-    }
-}
-
 // A scripted run on the game's frame driver (run right, two jumps with a
 // landing between them, a jetpack flight, back left) in a fresh world twice:
 // every body repeats bit for bit in every frame.

@@ -9,21 +9,10 @@
 namespace gx::test {
 namespace {
 
-// Every body's position, angle and velocity, bit for bit.
+// Every body's position, angle and velocities, bit for bit.
 std::vector<uint32_t> snapshot(b2World* world) {
     std::vector<uint32_t> bits;
-    auto put = [&](float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, sizeof u);
-        bits.push_back(u);
-    };
-    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
-        put(b->GetPosition().x);
-        put(b->GetPosition().y);
-        put(b->GetAngle());
-        put(b->GetLinearVelocity().x);
-        put(b->GetLinearVelocity().y);
-    }
+    hashBodies(world, bits);
     return bits;
 }
 

@@ -16,6 +16,7 @@
 #include "game/online/QMStorageCloud.h"
 #include "support/Deflate.h"
 #include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,14 +118,11 @@ protected:
         auto account = GameDataNew::getInstance()->accountData;
         account->hasSync = true;
         account->accountInfoLoaded = true;
-        previousSink = gx::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            logLines.push_back(line);
-        });
+        log = std::make_unique<LogCapture>();
     }
 
     void TearDown() override {
-        gx::setLogSink(previousSink);
+        log.reset();
         tearDownOnline();
     }
 
@@ -139,16 +137,11 @@ protected:
         return true;
     }
 
-    std::vector<std::string> lines() {
-        std::lock_guard<std::mutex> lock(logMutex);
-        return logLines;
-    }
+    std::vector<std::string> lines() { return log->lines(); }
 
     LocalHttpServer server{std::chrono::seconds(60)};
     LocalHttpServer other{std::chrono::seconds(60)};
-    gx::LogSink previousSink;
-    std::mutex logMutex;
-    std::vector<std::string> logLines;
+    std::unique_ptr<LogCapture> log;
 };
 
 TEST_P(HostileRepliesTest, RefusedWithALogLineAndNothingSavedChanges) {

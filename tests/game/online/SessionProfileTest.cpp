@@ -20,6 +20,7 @@
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
 #include "support/game/LocalGameServer.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -182,27 +183,6 @@ TEST_F(SessionProfileTest, BindingOwnAndExistingAccounts) {
     EXPECT_EQ(results.back().type, 0);
     for (const auto& line : server.log()) EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;
 }
-
-// The client's own log lines, as the engine writes them.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = gx::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back(line);
-        });
-    }
-    ~LogCapture() { gx::setLogSink(_previous); }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _lines;
-    }
-
-private:
-    gx::LogSink _previous;
-    mutable std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
 
 TEST_F(SessionProfileTest, RequestLogsHideTokensTheAddressAndTheDeviceId) {
     LogCapture capture;

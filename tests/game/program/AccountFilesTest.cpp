@@ -23,30 +23,7 @@ namespace {
 
 using AccountFiles = ProgramTest;
 
-// The engine's own log lines while it lives.
-class LogLines {
-public:
-    LogLines() {
-        _previous = gx::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back(line);
-            if (_previous) _previous(line);
-        });
-    }
-    ~LogLines() { gx::setLogSink(_previous); }
-    std::vector<std::string> get() const {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _lines;
-    }
-
-private:
-    gx::LogSink _previous;
-    mutable std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
-
 TEST_F(AccountFiles, TheTokenFileIsPrivateAndTheRequestLogsNameNoTokenNorTheDevice) {
-    LogLines log;
     ASSERT_TRUE(launch());
     ASSERT_TRUE(runUntil([this] { return serverCalls("/event/list") > 0 && serverCalls("/account/new") > 0; }));
     runSeconds(1);
@@ -60,7 +37,7 @@ TEST_F(AccountFiles, TheTokenFileIsPrivateAndTheRequestLogsNameNoTokenNorTheDevi
     const std::string device = getDeviceUniqueId();
     ASSERT_FALSE(device.empty());
     int requests = 0;
-    for (const std::string& line : log.get()) {
+    for (const std::string& line : logLines()) {
         if (line.find("send :msg") == std::string::npos && line.find("revce :") == std::string::npos) continue;
         ++requests;
         EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;

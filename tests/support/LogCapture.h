@@ -1,0 +1,40 @@
+#pragma once
+
+// Records every log line written while it lives (from any thread), passing
+// each on to the sink that was set before when `forward` is true.
+
+#include "engine/base/Log.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+
+class LogCapture {
+public:
+    explicit LogCapture(bool forward = false) {
+        _previous = gx::setLogSink([this, forward](const std::string& line) {
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _lines.push_back(line);
+            }
+            if (forward && _previous) _previous(line);
+        });
+    }
+    ~LogCapture() { gx::setLogSink(_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _lines;
+    }
+
+private:
+    gx::LogSink _previous;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _lines;
+};
+
+} // namespace gx::test
