@@ -49,8 +49,8 @@ float foldTurn(float d) {
 } // namespace
 
 std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2& position,
-                                       const std::shared_ptr<Actor>& owner, bool inWaterLevel, float power,
-                                       float angle, float waterLevel) {
+                                       const std::shared_ptr<Actor>& owner, bool inWaterLevel, float power, float angle,
+                                       float waterLevel) {
     if (!world || world->IsLocked()) return nullptr;
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle)) {
         gx::logAt(gx::LogLevel::Warning, "projectile of kind %d not made: position or angle not finite", kind);
@@ -287,8 +287,8 @@ void Bullet::update(float) {
         if (_sprite) {
             const float d = std::min(std::max((_waterLevel - y) / kTintDepth, 0.0f), 1.0f);
             auto channel = [d](float base) { return uint8_t(std::trunc(base + (1 - d) * (255 - base))); };
-            _sprite->setColor(gx::Color3B(channel(kUnderwaterTint.r), channel(kUnderwaterTint.g),
-                                          channel(kUnderwaterTint.b)));
+            _sprite->setColor(
+                gx::Color3B(channel(kUnderwaterTint.r), channel(kUnderwaterTint.g), channel(kUnderwaterTint.b)));
         }
     }
 

@@ -57,8 +57,8 @@ protected:
         ActorWorldFixture::TearDown();
     }
 
-    std::shared_ptr<Bullet> make(int kind, Vec2 at = Vec2(0, 300), float power = 0, float angle = 0,
-                                 bool water = false, float surface = 0) {
+    std::shared_ptr<Bullet> make(int kind, Vec2 at = Vec2(0, 300), float power = 0, float angle = 0, bool water = false,
+                                 float surface = 0) {
         auto bullet = Bullet::create(world.get(), kind, at, nullptr, water, power, angle, surface);
         if (bullet) keep.push_back(bullet);
         return bullet;
@@ -70,9 +70,7 @@ protected:
     }
 
     static uint16_t maskOf(b2Fixture* fixture) { return fixture ? fixture->GetFilterData().maskBits : 0xBEEF; }
-    static uint16_t categoryOf(b2Fixture* fixture) {
-        return fixture ? fixture->GetFilterData().categoryBits : 0xBEEF;
-    }
+    static uint16_t categoryOf(b2Fixture* fixture) { return fixture ? fixture->GetFilterData().categoryBits : 0xBEEF; }
     static int fixtureCount(b2Body* body) {
         int n = 0;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ++n;
@@ -91,10 +89,10 @@ TEST_F(BulletTest, EachKindGetsItsBodyFiltersAndSpeed) {
         float speed;
         int kindAfter;
     } rows[] = {
-        {0, 2, 0x7E1C, 0, 1, 35, 0},       {1, 2, 0x7E1C, 0, 1, 35, 1},      {2, 2, 0x7E1C, 0, 1, 35, 2},
-        {3, 0, 0, 0, 1, 35, 3},            {4, 3, 0x7E1C, 0.3f, 1.2f, 17, 4}, {5, 1, 0x7E1C, 0.1f, 0.1f, 58, 5},
-        {6, 1, 0x7E1C, 0.3f, 1, 16, 6},    {7, 1, 0x121C, 0.6f, 0, 80, 7},   {8, 1, 0x7E1C, 0.1f, 1, 15, 8},
-        {19, 1, 0x121C, 0.6f, 0, 20, 7},   {42, 0, 0, 0, 1, 50, 42},
+        {0, 2, 0x7E1C, 0, 1, 35, 0},     {1, 2, 0x7E1C, 0, 1, 35, 1},       {2, 2, 0x7E1C, 0, 1, 35, 2},
+        {3, 0, 0, 0, 1, 35, 3},          {4, 3, 0x7E1C, 0.3f, 1.2f, 17, 4}, {5, 1, 0x7E1C, 0.1f, 0.1f, 58, 5},
+        {6, 1, 0x7E1C, 0.3f, 1, 16, 6},  {7, 1, 0x121C, 0.6f, 0, 80, 7},    {8, 1, 0x7E1C, 0.1f, 1, 15, 8},
+        {19, 1, 0x121C, 0.6f, 0, 20, 7}, {42, 0, 0, 0, 1, 50, 42},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("kind " + std::to_string(row.kind));
@@ -184,10 +182,9 @@ TEST_F(BulletTest, PowerAndSpeedByUpgradeChargeAndWater) {
         float charge;
         int power;
     } rows[] = {
-        {0, 1, 1, false, 0.49f, 1}, {0, 1, 1, false, 0.5f, 2}, {2, 1, 1, false, 1.0f, 2},
-        {1, 2, 3, false, 0.5f, 4},  {0, 1, 1, true, 0.49f, 1}, {0, 1, 1, true, 0.5f, 2},
-        {2, 2, 3, true, 0.5f, 3},   {7, 1, 1, false, 0.09f, 5}, {7, 1, 1, false, 0.1f, 6},
-        {7, 1, 1, false, 1.0f, 10}, {19, 1, 1, false, 0.5f, 8},
+        {0, 1, 1, false, 0.49f, 1}, {0, 1, 1, false, 0.5f, 2},  {2, 1, 1, false, 1.0f, 2},  {1, 2, 3, false, 0.5f, 4},
+        {0, 1, 1, true, 0.49f, 1},  {0, 1, 1, true, 0.5f, 2},   {2, 2, 3, true, 0.5f, 3},   {7, 1, 1, false, 0.09f, 5},
+        {7, 1, 1, false, 0.1f, 6},  {7, 1, 1, false, 1.0f, 10}, {19, 1, 1, false, 0.5f, 8},
     };
     for (const auto& row : rows) {
         tuning->harpoonTier = row.tier;
@@ -234,8 +231,8 @@ TEST_F(BulletTest, StopRules) {
         int area;
         int deactivatedOn; // update number
     } rows[] = {
-        {2, 1.9f, 0, 16},  {2, 2.0f, 0, 91},   {0, 1.9f, 0, 121}, {0, 1.4f, 0, 41},   {5, 1.4f, 0, 41},
-        {7, 1.4f, 0, 41},  {0, 10.0f, 0, 121}, {0, 10.0f, 3, 181}, {2, 10.0f, 3, 91}, {8, 10.0f, 1, 121},
+        {2, 1.9f, 0, 16}, {2, 2.0f, 0, 91},   {0, 1.9f, 0, 121},  {0, 1.4f, 0, 41},  {5, 1.4f, 0, 41},
+        {7, 1.4f, 0, 41}, {0, 10.0f, 0, 121}, {0, 10.0f, 3, 181}, {2, 10.0f, 3, 91}, {8, 10.0f, 1, 121},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("kind " + std::to_string(row.kind) + " at " + std::to_string(row.speed) + " area " +
@@ -507,9 +504,8 @@ TEST_F(BulletTest, UnderWaterTheSpriteTintsAndCrossingsWaitForASplash) {
         Color3B tint;
         bool splash;
     } rows[] = {
-        {500, Color3B(255, 255, 255), false}, {400, Color3B(255, 255, 255), false},
-        {365, Color3B(230, 237, 255), true},  {330, Color3B(205, 220, 255), false},
-        {200, Color3B(205, 220, 255), false}, {420, Color3B(255, 255, 255), true},
+        {500, Color3B(255, 255, 255), false}, {400, Color3B(255, 255, 255), false}, {365, Color3B(230, 237, 255), true},
+        {330, Color3B(205, 220, 255), false}, {200, Color3B(205, 220, 255), false}, {420, Color3B(255, 255, 255), true},
     };
     for (const auto& row : rows) {
         b->_splashPending = false;
