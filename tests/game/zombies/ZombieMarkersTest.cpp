@@ -34,20 +34,13 @@ TEST_F(ZombieMarkersTest, EachRunningChallengeTagsTheZombiesItCounts) {
     };
     // Kinds: 12 plain, 21 large and big, 20 small, 42 a boss.
     const Case cases[] = {
-        {"no challenge", 0, 0, 12, 1, Tag::None},
-        {"armour, armoured", 4, 0, 12, 1, Tag::Active},
-        {"armour, bare", 4, 0, 12, 0, Tag::None},
-        {"headshots", 3, 0, 12, 0, Tag::Inactive},
-        {"headshots, boss", 3, 0, 42, 0, Tag::Inactive},
-        {"nail", 10, 0, 12, 0, Tag::Inactive},
-        {"nail, large", 10, 0, 21, 0, Tag::None},
-        {"scare", 13, 0, 12, 0, Tag::Inactive},
-        {"scare, boss", 13, 0, 42, 0, Tag::None},
-        {"triple catch", 1, 0, 12, 0, Tag::Inactive},
-        {"small, small", 7, 0, 20, 0, Tag::Active},
-        {"small, big", 7, 0, 21, 0, Tag::None},
-        {"big, big", 8, 0, 21, 0, Tag::Active},
-        {"big, plain", 8, 0, 12, 0, Tag::None},
+        {"no challenge", 0, 0, 12, 1, Tag::None},        {"armour, armoured", 4, 0, 12, 1, Tag::Active},
+        {"armour, bare", 4, 0, 12, 0, Tag::None},        {"headshots", 3, 0, 12, 0, Tag::Inactive},
+        {"headshots, boss", 3, 0, 42, 0, Tag::Inactive}, {"nail", 10, 0, 12, 0, Tag::Inactive},
+        {"nail, large", 10, 0, 21, 0, Tag::None},        {"scare", 13, 0, 12, 0, Tag::Inactive},
+        {"scare, boss", 13, 0, 42, 0, Tag::None},        {"triple catch", 1, 0, 12, 0, Tag::Inactive},
+        {"small, small", 7, 0, 20, 0, Tag::Active},      {"small, big", 7, 0, 21, 0, Tag::None},
+        {"big, big", 8, 0, 21, 0, Tag::Active},          {"big, plain", 8, 0, 12, 0, Tag::None},
         {"big, small", 8, 0, 20, 0, Tag::None},
     };
     auto data = GameData::getInstance();
@@ -101,8 +94,9 @@ TEST_F(ZombieMarkersTest, MarkMeterAndCrosshairsWaitHiddenOnTheFrontLayer) {
     EXPECT_EQ(z->_noticeMark->getAnchorPoint(), Vec2(0.5f, 0.2972973f));
     EXPECT_TRUE(shows(z->_hintCrosshair, "zombie_hint_crosshair.png"));
     EXPECT_TRUE(shows(z->_bossHintCrosshair, "zombie_hint_crosshair_boss.png"));
-    for (Node* marker : {static_cast<Node*>(z->_noticeMark.get()), z->_awarenessMeterHolder.get(),
-                         static_cast<Node*>(z->_hintCrosshair.get()), static_cast<Node*>(z->_bossHintCrosshair.get())}) {
+    for (Node* marker :
+         {static_cast<Node*>(z->_noticeMark.get()), z->_awarenessMeterHolder.get(),
+          static_cast<Node*>(z->_hintCrosshair.get()), static_cast<Node*>(z->_bossHintCrosshair.get())}) {
         EXPECT_EQ(marker->getParent(), layer);
         EXPECT_FALSE(marker->isVisible());
     }
