@@ -15,7 +15,7 @@ namespace {
 using TutorialHintsTest = TutorialLayerTest;
 
 TEST_F(TutorialHintsTest, ArrowDirectionsTurnTheHolder) {
-    const std::pair<int, float> cases[] = {{1, 180}, {2, 225}, {3, -90}, {4, -45}, {5, 0},  {6, 45},
+    const std::pair<int, float> cases[] = {{1, 180}, {2, 225}, {3, -90}, {4, -45}, {5, 0},   {6, 45},
                                            {7, 90},  {8, 220}, {0, 135}, {9, 135}, {-1, 135}};
     for (const auto& [direction, rotation] : cases) {
         SCOPED_TRACE(direction);
@@ -225,7 +225,8 @@ TEST_F(TutorialHintsTest, StarBurstAddsTwelveStarsThatRemoveThemselves) {
     }
     run(0.5f);
     float farthest = 0;
-    for (Node* star : holder->getChildren()) farthest = std::max(farthest, star->getPosition().distance(Vec2(240, 160)));
+    for (Node* star : holder->getChildren())
+        farthest = std::max(farthest, star->getPosition().distance(Vec2(240, 160)));
     EXPECT_GT(farthest, 50) << "the stars fly out";
     run(0.75f);
     EXPECT_EQ(holder->getChildrenCount(), 0u) << "all gone within 1.2 s";
