@@ -39,12 +39,11 @@ void FrontGraphicsHolder::addSpawnHoleBubbleParticles(const gx::Vec2& position, 
         const int bubbles = int(randomIntBetween(1, 3));
         for (int i = 0; i < bubbles; ++i)
             addParticle(28, position + gx::Vec2((2 * randomUnit() - 1) * spread, 0),
-                        gx::Vec2((2 * randomUnit() - 1) * 0.2f, 0.5f + randomUnit()), gx::Vec2(0, 0.05f), 60, 1.0f,
-                        0);
+                        gx::Vec2((2 * randomUnit() - 1) * 0.2f, 0.5f + randomUnit()), gx::Vec2(0, 0.05f), 60, 1.0f, 0);
         return;
     }
     for (int i = 0; i < count; ++i)
         addParticle(8, position + gx::Vec2((2 * randomUnit() - 1) * spread, 0),
-                    gx::Vec2((2 * randomUnit() - 1) * 0.3f, 0.3f + 0.3f * randomUnit()), gx::Vec2(0, -0.02f), 30,
-                    0.98f, 0);
+                    gx::Vec2((2 * randomUnit() - 1) * 0.3f, 0.3f + 0.3f * randomUnit()), gx::Vec2(0, -0.02f), 30, 0.98f,
+                    0);
 }

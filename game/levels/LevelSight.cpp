@@ -25,7 +25,7 @@ bool hasBodyOf(b2Fixture* fixture) {
 } // namespace
 
 float RayCastCallbackForGroundOnly::ReportFixture(b2Fixture* hit, const b2Vec2& at, const b2Vec2& faceNormal,
-                                                 float hitFraction) {
+                                                  float hitFraction) {
     if (!hasBodyOf(hit) || hit->GetFilterData().maskBits == 0) return 1;
     // Letting another fixture pass reopens the ray to its full length, so a
     // farther hit may be reported after a nearer one: keep the nearest.
@@ -54,8 +54,7 @@ bool Level::canSeePoint(const gx::Vec2& from, const gx::Vec2& to, bool longRange
 namespace {
 
 template <class SeeFn>
-std::shared_ptr<Bait> findBait(const std::vector<std::shared_ptr<Bait>>& baits, const gx::Vec2& position,
-                               SeeFn sees) {
+std::shared_ptr<Bait> findBait(const std::vector<std::shared_ptr<Bait>>& baits, const gx::Vec2& position, SeeFn sees) {
     float best = 1200;
     std::shared_ptr<Bait> result;
     for (const auto& bait : baits) {
@@ -74,9 +73,8 @@ std::shared_ptr<Bait> findBait(const std::vector<std::shared_ptr<Bait>>& baits, 
 } // namespace
 
 std::shared_ptr<Bait> Level::findBaitForZombie(const gx::Vec2& position, bool longRange, bool facingRight) const {
-    return findBait(_baits, position, [&](const gx::Vec2& at) {
-        return canSeePoint(position, at, longRange, facingRight, false);
-    });
+    return findBait(_baits, position,
+                    [&](const gx::Vec2& at) { return canSeePoint(position, at, longRange, facingRight, false); });
 }
 
 std::shared_ptr<Bait> Level::findBaitForSpawnPoint(const gx::Vec2& position) const {
@@ -90,6 +88,7 @@ bool Level::isClearOfGround(const gx::Node* node, const gx::Vec2& point) const {
     const b2Vec2 to = pixelsToMeters(point);
     RayCastCallbackForGroundOnly callback;
     // A ray without length or with ends that are not finite meets nothing.
-    if (_world && from.IsValid() && to.IsValid() && (to - from).LengthSquared() > 0) _world->RayCast(&callback, from, to);
+    if (_world && from.IsValid() && to.IsValid() && (to - from).LengthSquared() > 0)
+        _world->RayCast(&callback, from, to);
     return !(callback.fraction > 0.0001f && callback.fraction < 0.99f);
 }

@@ -22,16 +22,16 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-const Bait::StagePictures kPlainPictures = {
-    "brains_on_ground_big_2.png", "brains_on_ground_bitten_big_1.png", "brains_on_ground_bitten_big_1.png",
-    "brains_on_ground_bitten_big_2.png", "brains_on_ground_bitten_big_3.png"};
+const Bait::StagePictures kPlainPictures = {"brains_on_ground_big_2.png", "brains_on_ground_bitten_big_1.png",
+                                            "brains_on_ground_bitten_big_1.png", "brains_on_ground_bitten_big_2.png",
+                                            "brains_on_ground_bitten_big_3.png"};
 const Bait::StagePictures kTranquilizerPictures = {
     "brains_tranquilizer_on_ground_big_2.png", "brains_tranquilizer_on_ground_big_2.png",
     "brains_tranquilizer_on_ground_big_2.png", "brains_tranquilizer_on_ground_big_2.png",
     "brains_tranquilizer_on_ground_big_2.png"};
-const Bait::StagePictures kSuperPictures = {
-    "brains_super_on_ground_big_2.png", "brains_super_on_ground_big_2.png", "brains_super_on_ground_big_2.png",
-    "brains_super_on_ground_big_2.png", "brains_super_on_ground_big_2.png"};
+const Bait::StagePictures kSuperPictures = {"brains_super_on_ground_big_2.png", "brains_super_on_ground_big_2.png",
+                                            "brains_super_on_ground_big_2.png", "brains_super_on_ground_big_2.png",
+                                            "brains_super_on_ground_big_2.png"};
 
 template <class T>
 std::shared_ptr<T> makeBait(b2World* world, const gx::Vec2& position, bool facingRight, int kind, int serial,
@@ -54,9 +54,8 @@ std::shared_ptr<Bait> Bait::create(b2World* world, const gx::Vec2& position, boo
     return makeBait<Bait>(world, position, facingRight, kind, serial, levelHasWater, waterLevel);
 }
 
-std::shared_ptr<BaitTranquilizer> BaitTranquilizer::create(b2World* world, const gx::Vec2& position,
-                                                           bool facingRight, int kind, int serial,
-                                                           bool levelHasWater, float waterLevel) {
+std::shared_ptr<BaitTranquilizer> BaitTranquilizer::create(b2World* world, const gx::Vec2& position, bool facingRight,
+                                                           int kind, int serial, bool levelHasWater, float waterLevel) {
     return makeBait<BaitTranquilizer>(world, position, facingRight, kind, serial, levelHasWater, waterLevel);
 }
 
@@ -85,8 +84,8 @@ bool Bait::initWithWorld(b2World* world, const gx::Vec2& position, bool facingRi
     return initBait(world, position, facingRight, kind, serial, levelHasWater, waterLevel, kPlainPictures);
 }
 
-bool BaitTranquilizer::initWithWorld(b2World* world, const gx::Vec2& position, bool facingRight, int kind,
-                                     int serial, bool levelHasWater, float waterLevel) {
+bool BaitTranquilizer::initWithWorld(b2World* world, const gx::Vec2& position, bool facingRight, int kind, int serial,
+                                     bool levelHasWater, float waterLevel) {
     return initBait(world, position, facingRight, kind, serial, levelHasWater, waterLevel, kTranquilizerPictures);
 }
 
@@ -173,7 +172,9 @@ void Bait::bounce(int) {
     _bounceLocked = true;
     if (_body && _body->GetLinearVelocity().Length() * kPointsPerMeter > 100.0f) {
         const float u = randomUnit();
-        const char* sound = u < 0.33f ? "brain_bounce_01.aifc" : u < 0.66f ? "brain_bounce_02.aifc" : "brain_bounce_03.aifc";
+        const char* sound = u < 0.33f   ? "brain_bounce_01.aifc"
+                            : u < 0.66f ? "brain_bounce_02.aifc"
+                                        : "brain_bounce_03.aifc";
         SoundPlayer::getInstance()->playEffectAtPosition(sound, getPosition(), 1.0f);
     }
     auto* squash = gx::ActionTween::create(0.13f, "scaleFromBounce", _bounceScale, -0.05f);

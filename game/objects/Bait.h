@@ -88,8 +88,8 @@ protected:
 
 class BaitTranquilizer : public Bait {
 public:
-    static std::shared_ptr<BaitTranquilizer> create(b2World* world, const gx::Vec2& position, bool facingRight, int kind,
-                                        int serial, bool levelHasWater, float waterLevel);
+    static std::shared_ptr<BaitTranquilizer> create(b2World* world, const gx::Vec2& position, bool facingRight,
+                                                    int kind, int serial, bool levelHasWater, float waterLevel);
     bool initWithWorld(b2World* world, const gx::Vec2& position, bool facingRight, int kind, int serial,
                        bool levelHasWater, float waterLevel) override;
 };
@@ -97,7 +97,7 @@ public:
 class BaitSuper : public Bait {
 public:
     static std::shared_ptr<BaitSuper> create(b2World* world, const gx::Vec2& position, bool facingRight, int kind,
-                                        int serial, bool levelHasWater, float waterLevel);
+                                             int serial, bool levelHasWater, float waterLevel);
     bool initWithWorld(b2World* world, const gx::Vec2& position, bool facingRight, int kind, int serial,
                        bool levelHasWater, float waterLevel) override;
 };

@@ -88,9 +88,9 @@ bool SpawnPoint::init() {
         areaIndicator->setScaleY(1.8f * s);
         areaIndicator->setOpacity(0);
         if (kind == 1) areaIndicator->setVisible(false);
-        auto* pulse = gx::RepeatForever::create(gx::Sequence::create(
-            gx::EaseSineInOut::create(gx::ScaleTo::create(0.5f, 1.2f * s, 1.2f * 1.8f * s)),
-            gx::EaseSineInOut::create(gx::ScaleTo::create(0.5f, s, 1.8f * s)), nullptr));
+        auto* pulse = gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.5f, 1.2f * s, 1.2f * 1.8f * s)),
+                                 gx::EaseSineInOut::create(gx::ScaleTo::create(0.5f, s, 1.8f * s)), nullptr));
         areaIndicator->runAction(tagged(pulse, kPulseTag));
         addChild(areaIndicator.get());
     }

@@ -44,11 +44,11 @@ TEST_F(LevelSightTest, TheReachAheadAndBehind) {
         bool sees;
     };
     const Case cases[] = {
-        {600, false, true, false, true},   {601, false, true, false, false}, {800, true, true, false, true},
-        {801, true, true, false, false},   {-50, false, true, false, true},  {-51, false, true, false, false},
-        {-400, true, true, false, true},   {-401, true, true, false, false}, {-600, false, false, false, true},
-        {50, false, false, false, true},   {60, false, false, false, false}, {60, true, false, false, true},
-        {-600, false, true, true, true},   {-601, false, true, true, false}, {0, false, true, false, true},
+        {600, false, true, false, true},    {601, false, true, false, false}, {800, true, true, false, true},
+        {801, true, true, false, false},    {-50, false, true, false, true},  {-51, false, true, false, false},
+        {-400, true, true, false, true},    {-401, true, true, false, false}, {-600, false, false, false, true},
+        {50, false, false, false, true},    {60, false, false, false, false}, {60, true, false, false, true},
+        {-600, false, true, true, true},    {-601, false, true, true, false}, {0, false, true, false, true},
         {-0.5f, false, false, false, true},
     };
     const Vec2 eye(0, 100);
@@ -116,10 +116,10 @@ TEST_F(LevelSightTest, GroundBetweenANodeAndAPoint) {
     const Case cases[] = {
         {Vec2(200, 100), true},
         {Vec2(400, 100), false},
-        {Vec2(295, 100), true},          // touches the wall only at its end
+        {Vec2(295, 100), true},             // touches the wall only at its end
         {Vec2(295.0f / 0.995f, 100), true}, // the hit at 99.5 % of the line
-        {Vec2(0, 100), true},            // no length
-        {Vec2(0, -200), false},          // into the ground
+        {Vec2(0, 100), true},               // no length
+        {Vec2(0, -200), false},             // into the ground
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));

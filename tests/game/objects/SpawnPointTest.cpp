@@ -108,7 +108,9 @@ TEST_F(SpawnPointTest, ANewHoleBuildsItsMarkers) {
         EXPECT_EQ(hole->areaIndicator->getOpacity(), 0);
         EXPECT_EQ(hole->areaIndicator->isVisible(), c.kind == 0);
         EXPECT_NEAR(hole->areaIndicator->getScaleY(), 1.8f * hole->areaIndicator->getScaleX(), 1e-5f);
-        EXPECT_NE(hole->areaIndicator->getActionManager()->getActionByTag(SpawnPoint::kPulseTag, hole->areaIndicator.get()), nullptr);
+        EXPECT_NE(
+            hole->areaIndicator->getActionManager()->getActionByTag(SpawnPoint::kPulseTag, hole->areaIndicator.get()),
+            nullptr);
         EXPECT_EQ(hole->arrow->getPosition(), Vec2(0, -50));
         EXPECT_FALSE(hole->arrow->isVisible());
         // The icon and the awareness mark live in the front layer's
@@ -285,9 +287,9 @@ TEST_F(SpawnPointTest, AwarenessFramesByDistanceAndTheme) {
         bool near;
         int frame;
     };
-    const Case cases[] = {{0, 10, true, 19},  {0, 40, true, 19},   {0, 170, true, 10}, {0, 300, true, 1},
-                          {0, 299, true, 1},  {0, 40, false, 1},   {2, 300, true, 7},  {3, 450, true, 1},
-                          {3, 40, true, 19},  {4, 300, true, 1},   {1, 1000, true, 1}};
+    const Case cases[] = {{0, 10, true, 19}, {0, 40, true, 19}, {0, 170, true, 10}, {0, 300, true, 1},
+                          {0, 299, true, 1}, {0, 40, false, 1}, {2, 300, true, 7},  {3, 450, true, 1},
+                          {3, 40, true, 19}, {4, 300, true, 1}, {1, 1000, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.theme) + " " + std::to_string(c.distance));
         GameState::getInstance()->currentArea = c.theme;
@@ -345,7 +347,8 @@ TEST_F(SpawnPointTest, TheEmergenceRunsOnceAndEndsWithAFreshCycle) {
         hole->startSpawningZombie();
         EXPECT_TRUE(hole->spawning);
         EXPECT_FALSE(hole->active);
-        EXPECT_EQ(hole->head->getActionManager()->getNumberOfRunningActionsInTarget(hole->head.get()), 1u) << "one emergence";
+        EXPECT_EQ(hole->head->getActionManager()->getNumberOfRunningActionsInTarget(hole->head.get()), 1u)
+            << "one emergence";
         // Still popping out just before the delay, done just after it.
         const int before = int(c.delay * 60) - 1;
         frames(before);
@@ -400,8 +403,8 @@ TEST_F(SpawnPointTest, BubblesOnlyFromActiveFreeOrdinaryHoles) {
         bool sounds;
     };
     const Case cases[] = {
-        {"mud", 0, true, false, false, true},         {"water", 0, true, false, true, true},
-        {"inactive", 0, false, false, false, false},  {"occupied", 0, true, true, false, false},
+        {"mud", 0, true, false, false, true},        {"water", 0, true, false, true, true},
+        {"inactive", 0, false, false, false, false}, {"occupied", 0, true, true, false, false},
         {"city hole", 1, true, false, false, false},
     };
     for (const Case& c : cases) {
