@@ -24,8 +24,9 @@ protected:
     void SetUp() override {
         ActorWorldFixture::SetUp();
         const char* resources = std::getenv("GX_RESOURCES");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                 "/resources-hd/batchnodes/zombie_assets_swamp.plist");
+        for (const char* group : {"zombie_assets_swamp", "zombie_items"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
+                                                                     "/resources-hd/batchnodes/" + group + ".plist");
         GameState::getInstance()->currentArea = 0;
         pit = Node::create();
         level->addChild(pit);
