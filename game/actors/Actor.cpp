@@ -420,6 +420,15 @@ void Actor::haltAll() {
     for (gx::Node* child : getChildren()) child->unscheduleAllCallbacks();
     pauseAll();
 }
+void Actor::releaseFromHolds() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    _immobilized = false;
+    _disabled = false;
+    _harpooned = false;
+    _carrierBody = nullptr;
+    _readyForRemoval = true;
+}
 void Actor::restoreAttachedSprites() {}
 std::vector<gx::Vec2> Actor::probePoints() {
     return {gx::Vec2(0, 0)};

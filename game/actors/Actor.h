@@ -125,6 +125,10 @@ public:
     virtual void pauseAll();
     virtual void resumeAll();
     virtual void haltAll();
+    // Breaking out: the actor's actions and timers stop, every hold (trap,
+    // harpoon, carrier) lets go, its caught state is reset and it asks for
+    // its removal. Changes no body: safe inside a world step.
+    virtual void releaseFromHolds();
     virtual void restoreAttachedSprites();
     virtual std::vector<gx::Vec2> probePoints();
     virtual void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point);

@@ -69,11 +69,11 @@ bool isPlayer(const std::shared_ptr<Actor>& actor) {
 }
 
 void randomHop(Trap* trap) {
-    if (!trap->body) return;
-    const b2Vec2 v = trap->body->GetLinearVelocity();
+    if (!trap->_body) return;
+    const b2Vec2 v = trap->_body->GetLinearVelocity();
     const float dx = (2 * u() - 1) * 5;
     const float dy = 10 + 10 * u();
-    setVelocity(trap->body, b2Vec2(v.x + dx, v.y + dy));
+    setVelocity(trap->_body, b2Vec2(v.x + dx, v.y + dy));
 }
 
 // trunc(x) remainder 360, keeping the sign of x.
@@ -219,22 +219,22 @@ void ContactListener::trapContact(gx::Node* trapNode, b2Fixture* trapFixture, gx
     const auto actor = actorOf(other);
     if (!actor)
         if (auto* bubble = as<ZombieBubble>(other)) {
-            trap->pushAwayFromPoint(7.0f, bubble->getPosition());
+            trap->pushAwayFromPoint(bubble->getPosition(), 7.0f);
             bubble->pop();
             return;
         }
-    if (!trap->ownsFixture(trapFixture) || !trap->isOlderThanSixFrames() || !trap->armed) return;
+    if (!trap->ownsFixture(trapFixture) || !trap->hasBeenSetLongEnough() || !trap->_armed) return;
     if (actor) {
         if (isPlayer(actor)) {
-            if (trap->trapKind == 19) return;
-            if (trap->trapKind == 26) {
-                if (!trap->hasCaught) {
+            if (trap->_kind == 19) return;
+            if (trap->_kind == 26) {
+                if (!trap->_holding) {
                     trap->catchActors({actor});
                     actor->knockOut(5);
                 }
                 return;
             }
-            trap->markTouched();
+            trap->markFired();
             actor->_inJump = true;
             actor->_jumping = false;
             actor->jump();
@@ -243,34 +243,34 @@ void ContactListener::trapContact(gx::Node* trapNode, b2Fixture* trapFixture, gx
         }
         if (actor->_harpooned || actor->_immobilized || actor->_dead || actor->_inSpawnHole || actor->_electrocuted)
             return;
-        if (as<TrapNormal>(trap) && !trap->hasCaught) {
-            actor->_disablingEquipment = trap->trapKind;
+        if (as<TrapNormal>(trap) && !trap->_holding) {
+            actor->_disablingEquipment = trap->_kind;
             actor->_immobilized = true;
-            actor->_carrierBody = trap->body;
+            actor->_carrierBody = trap->_body;
             actor->_disabled = true;
             trap->catchActors({actor});
-        } else if (as<TrapFlyingNormal>(trap) && !trap->hasCaught) {
+        } else if (as<TrapFlyingNormal>(trap) && !trap->_holding) {
             trap->catchActors({actor});
         }
         return;
     }
     if (as<Level>(other)) {
-        if (trap->trapKind != 18) return;
-        trap->markTouched();
-        if (trap->body && trap->body->GetLinearVelocity().y < 10.0f) randomHop(trap);
+        if (trap->_kind != 18) return;
+        trap->markFired();
+        if (trap->_body && trap->_body->GetLinearVelocity().y < 10.0f) randomHop(trap);
         return;
     }
     if (as<TrapPart>(other) || as<Trap>(other)) {
-        if (trap->trapKind != 18) return;
-        trap->markTouched();
-        if (trap->body && trap->body->GetLinearVelocity().y < 2.0f) randomHop(trap);
+        if (trap->_kind != 18) return;
+        trap->markFired();
+        if (trap->_body && trap->_body->GetLinearVelocity().y < 2.0f) randomHop(trap);
         return;
     }
     if (auto* hazard = as<LevelHazard>(other)) {
-        if (trap->trapKind == 19)
+        if (trap->_kind == 19)
             SoundPlayer::getInstance()->playEffectAtPosition("wpn_tesla_shock_1.mp3", trap->getPosition(), 0.2f);
         else
-            trap->markTouched();
+            trap->markFired();
         if (hazard->behaviour != 4) {
             hazard->hit = true;
         } else if (auto carried = hazard->carriedActor.lock()) {

@@ -13,12 +13,15 @@
 #include <vector>
 
 class Bait;
+class Player;
+class Trap;
 class b2Body;
 class b2Joint;
 class b2World;
 struct b2Vec2;
 class LevelHazard;
 class MaskedActorContainer;
+class MiddleGraphicsHolder;
 
 // User data of a ground fixture: 1 ground, 2 wood, 3 and 4 stone.
 struct LevelFixtureData {
@@ -73,6 +76,22 @@ public:
     // the next one gets.
     std::vector<std::shared_ptr<Bait>> _baits;
     int _nextBaitId = 0;
+
+    // The player (told when a thrown item leaves the level), the traps lying
+    // in the level and everything the player can pick up (thrown baits and
+    // traps among them).
+    std::weak_ptr<Player> _player;
+    // The layer of the actors; released projectiles are added to it.
+    std::weak_ptr<MiddleGraphicsHolder> _middleGraphicsHolder;
+    std::vector<std::shared_ptr<Trap>> _traps;
+    std::vector<std::shared_ptr<gx::Node>> _pickableItems;
+    // A trap that fired: triggered; one that caught leaves the lists (the
+    // player hears of it unless it was the ice trap); one that fired empty
+    // stays and sets itself again. Nothing unless the trap is armed.
+    void handleFiredTrap(const std::shared_ptr<Trap>& trap);
+    // A trap that fell out of the level goes back to the player unless it
+    // holds a catch; true when it was in the trap list.
+    bool removeFallenTrap(const std::shared_ptr<Trap>& trap);
 
 private:
     b2World* _world = nullptr;

@@ -4,9 +4,11 @@
 #include "game/actors/Actor.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/actors/Humanoid.h"
+#include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
+#include "game/levels/Level.h"
 #include "game/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
@@ -48,7 +50,9 @@ void LevelFrameDriver::frame() {
     ActorPhysics::flushAfterStep(_world);
     // The loose items follow their bodies; water crossings go to the level
     // and items ready for removal lose their bodies.
-    GraphicItem::runScenePass(_world, level.lock().get());
+    const auto levelNode = level.lock();
+    GraphicItem::runScenePass(_world, levelNode.get());
+    trapPass(levelNode.get());
 
     movementPass(list);
 
@@ -80,6 +84,42 @@ void LevelFrameDriver::frame() {
         }
     }
     ++_frames;
+}
+
+void LevelFrameDriver::trapPass(Level* levelNode) {
+    trapBolts.erase(std::remove_if(trapBolts.begin(), trapBolts.end(),
+                                   [](const auto& bolt) { return !bolt->getParent() || !bolt->_body; }),
+                    trapBolts.end());
+    // Collected first: a fired trap may leave the world.
+    std::vector<std::shared_ptr<Trap>> traps;
+    for (b2Body* body = _world->GetBodyList(); body; body = body->GetNext()) {
+        auto* trap = dynamic_cast<Trap*>(reinterpret_cast<gx::Node*>(body->GetUserData().pointer));
+        if (trap && trap->_body == body) traps.push_back(qm_node_allocator<Trap>::hold(trap));
+    }
+    for (const auto& trap : traps) {
+        if (trap->_splashPending) {
+            if (levelNode) levelNode->bodyHitWater(3, trap->getPosition(), trap->_splashVelocity);
+            trap->_splashPending = false;
+        }
+        if (!trap->_fired) continue;
+        if (levelNode) levelNode->handleFiredTrap(trap);
+        const int kind = trap->getKind();
+        if (kind == 19 && !trap->_caughtActors.empty() && trap->_caughtActors.front()) {
+            std::shared_ptr<Actor> owner = levelNode ? std::shared_ptr<Actor>(levelNode->_player.lock()) : nullptr;
+            const gx::Vec2 at = trap->_caughtActors.front()->getPosition();
+            auto holder = levelNode ? levelNode->_middleGraphicsHolder.lock() : nullptr;
+            std::shared_ptr<Bullet> bolt;
+            if (holder)
+                bolt = holder->addBullet(_world, 19, at, owner, false, 0, 0, 0);
+            else if ((bolt = Bullet::create(_world, 19, at, owner, false, 0, 0, 0)) && levelNode)
+                levelNode->addChild(bolt.get(), 6);
+            if (bolt) {
+                bullets.push_back(bolt);
+                trapBolts.push_back(bolt);
+            }
+        }
+        if (kind == 19 || kind == 26) trap->removeFromWorld();
+    }
 }
 
 // The run cycle: a character that neither jumps nor falls runs with its

@@ -37,6 +37,9 @@ public:
     // `actors`).
     std::vector<std::shared_ptr<Player>> players;
     std::vector<std::weak_ptr<Bullet>> bullets;
+    // The bolts the flying tesla traps released: kept until they leave
+    // their layer or lose their body.
+    std::vector<std::shared_ptr<Bullet>> trapBolts;
     // The level whose water hears the items' crossings.
     std::weak_ptr<Level> level;
     // Called at the start of each frame, before the players' control steps
@@ -59,6 +62,10 @@ public:
 
 private:
     void movementPass(const std::vector<std::shared_ptr<Actor>>& list);
+    // The traps after the step: splashes to the level, fired traps to the
+    // level's handling; a fired flying trap leaves the world, the tesla trap
+    // releasing its bolt at what it caught.
+    void trapPass(Level* level);
     void groundBookkeeping(Actor& actor, float k);
 
     b2World* _world;

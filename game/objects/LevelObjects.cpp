@@ -18,23 +18,6 @@ void LevelObject::applyDamage(int damage, bool, const gx::Vec2&, float impulseFa
         body->ApplyLinearImpulseToCenter(b2Vec2(direction.x * impulseFactor, direction.y * impulseFactor), true);
 }
 
-void Trap::catchActors(const std::vector<std::shared_ptr<Actor>>& actors) {
-    for (const auto& actor : actors)
-        if (actor) caughtActors.push_back(actor);
-    hasCaught = true;
-    armed = false;
-}
-
-void Trap::pushAwayFromPoint(float strength, const gx::Vec2& point) {
-    if (trapKind == 26 || !body) return;
-    const b2Vec2 p = body->GetPosition();
-    gx::Vec2 away(p.x - units::toMetres(point.x), p.y - units::toMetres(point.y));
-    const float len = away.length();
-    if (len <= 0) return;
-    away = away / len * strength;
-    body->SetLinearVelocity(body->GetLinearVelocity() + b2Vec2(away.x, away.y));
-}
-
 void LevelHazard::playHitSound() {
     if (electrocutedHazard) return;
     ++hitSounds;

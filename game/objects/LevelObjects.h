@@ -59,27 +59,6 @@ public:
     void removeGraphics() { removeRequested = true; }
 };
 
-class TrapPart : public QMBase<gx::Node> {};
-
-class Trap : public QMBase<gx::Node> {
-public:
-    int trapKind = 18; // 18 normal, 19 flying tesla, 26 flying ice
-    bool armed = true;
-    bool hasCaught = false;
-    bool touched = false;
-    float age = 0; // frame units since the trap was set
-    b2Body* body = nullptr;
-    b2Fixture* triggerFixture = nullptr;
-    std::vector<std::weak_ptr<Actor>> caughtActors;
-
-    virtual bool ownsFixture(b2Fixture* fixture) const { return fixture && fixture == triggerFixture; }
-    bool isOlderThanSixFrames() const { return age > 6.0f; }
-    void markTouched() { touched = true; }
-    // Closes on the actors. Changes no body: safe inside a world step.
-    virtual void catchActors(const std::vector<std::shared_ptr<Actor>>& actors);
-    virtual void pushAwayFromPoint(float strength, const gx::Vec2& point);
-};
-
 // An object that carries ragdolls (a net bar, a cage hook): the body a
 // carried torso is roped to and the body whose velocity it takes.
 class ActorCarrier {
@@ -216,11 +195,8 @@ public:
     void markShot() { shot = true; }
 };
 
-class TrapNormal : public Trap {};
-class TrapFlyingNormal : public Trap {};
-class TrapFlyingIce : public Trap {};
-
 // The level objects with headers of their own; each includes this header for
 // the bases above.
 #include "game/objects/Bait.h"
 #include "game/objects/SpawnPoint.h"
+#include "game/objects/Trap.h"

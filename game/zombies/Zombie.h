@@ -116,6 +116,10 @@ public:
     // Off: the stop routine uses the alternative pose values.
     bool _usesStandardPose = true;
 
+    // Traps: a zombie of this kind tears itself out of a ground trap (set
+    // when the zombie is made).
+    bool _breaksOutOfTraps = false;
+
 protected:
     Zombie() = default;
 

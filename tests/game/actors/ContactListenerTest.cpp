@@ -288,30 +288,31 @@ TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
 TEST_F(ContactListenerTest, TrapsAndBubbles) {
     auto trap = qm_node_allocator<TrapNormal>::create();
     keep.push_back(trap);
-    trap->trapKind = 18;
-    trap->age = 10;
+    trap->_kind = 18;
+    trap->_armed = true;
+    trap->_timeSinceSet = 10;
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(2, 0.4f);
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(trap.get()));
-    trap->body = world->CreateBody(&def);
+    trap->_body = world->CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(0.3f, 0.3f);
-    trap->triggerFixture = trap->body->CreateFixture(&box, 1);
-    trap->body->SetLinearVelocity(b2Vec2(0, -5));
-    for (int i = 0; i < 5 && !trap->touched; ++i) step();
-    EXPECT_TRUE(trap->touched);
-    EXPECT_GT(trap->body->GetLinearVelocity().y, 0); // it hopped
+    trap->_triggerFixture = trap->_body->CreateFixture(&box, 1);
+    trap->_body->SetLinearVelocity(b2Vec2(0, -5));
+    for (int i = 0; i < 5 && !trap->_fired; ++i) step();
+    EXPECT_TRUE(trap->_fired);
+    EXPECT_GT(trap->_body->GetLinearVelocity().y, 0); // it hopped
 
     // A zombie walking into an armed normal trap is caught.
     auto zombie = makeHumanoid(Vec2(64, 40), 2, 5, false);
-    trap->body->SetTransform(b2Vec2(2, 0.4f), 0);
-    trap->body->SetLinearVelocity(b2Vec2(0, 0));
-    trap->body->SetType(b2_staticBody);
-    for (int i = 0; i < 40 && !trap->hasCaught; ++i) step();
-    EXPECT_TRUE(trap->hasCaught);
+    trap->_body->SetTransform(b2Vec2(2, 0.4f), 0);
+    trap->_body->SetLinearVelocity(b2Vec2(0, 0));
+    trap->_body->SetType(b2_staticBody);
+    for (int i = 0; i < 40 && !trap->isHolding(); ++i) step();
+    EXPECT_TRUE(trap->isHolding());
     EXPECT_TRUE(zombie->_immobilized);
-    EXPECT_EQ(zombie->_carrierBody, trap->body);
+    EXPECT_EQ(zombie->_carrierBody, trap->_body);
     EXPECT_EQ(zombie->_disablingEquipment, 18);
 }
 
