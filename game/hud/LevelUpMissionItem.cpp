@@ -72,7 +72,8 @@ void LevelUpMissionItem::initWithIcon(const std::shared_ptr<gx::Node>& icon, int
     _progressPart->setPosition(gx::Vec2(_barOffsetX, 0));
     _content->addChild(_progressPart.get());
 
-    _titleText = TextContainer::create(!title.empty() && rowType == 1 ? title : std::string(), 0, true, 1, 1, 0.3f, 180);
+    _titleText =
+        TextContainer::create(!title.empty() && rowType == 1 ? title : std::string(), 0, true, 1, 1, 0.3f, 180);
     if (_titleText) {
         _titleText->setPosition(gx::Vec2(4, 30));
         _titleText->setOpacityRatio(0.6f);
@@ -124,7 +125,8 @@ std::shared_ptr<gx::Sprite> LevelUpMissionItem::createProgressPart() {
         info->leftEndSprite = frameSprite(border);
         info->rightEndSprite = frameSprite(border);
         info->sliceSprite = frameSprite(slice);
-        for (const auto& end : {info->leftEndSprite, info->rightEndSprite}) end->setAnchorPoint(gx::Vec2(0.230769f, 0.5f));
+        for (const auto& end : {info->leftEndSprite, info->rightEndSprite})
+            end->setAnchorPoint(gx::Vec2(0.230769f, 0.5f));
         info->sliceSprite->setAnchorPoint(gx::Vec2(0, 0.5f));
         for (const auto& piece : {info->sliceSprite, info->leftEndSprite, info->rightEndSprite})
             part->addChild(piece.get());

@@ -110,10 +110,9 @@ void LevelUpMissions::refreshMissions() {
         _rows.clear();
         for (std::size_t i = 0; i < missions.size(); ++i) {
             const MissionData& mission = *missions[i];
-            auto row = LevelUpMissionItem::create(MissionData::missionIcon(missions[i]),
-                                                  mission._progress - mission._startValue,
-                                                  mission._goal - mission._startValue, _graphicsType == 1 ? 2 : 1,
-                                                  mission._title);
+            auto row = LevelUpMissionItem::create(
+                MissionData::missionIcon(missions[i]), mission._progress - mission._startValue,
+                mission._goal - mission._startValue, _graphicsType == 1 ? 2 : 1, mission._title);
             if (!row) continue;
             const float index = static_cast<float>(i);
             if (_graphicsType == 1) {

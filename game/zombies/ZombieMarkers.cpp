@@ -35,9 +35,9 @@ void showPointer(const std::shared_ptr<ChallengeIndicator>& pointer, bool active
 }
 
 gx::Action* pulseForever() {
-    return gx::RepeatForever::create(
-        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.2f, 1.15f)),
-                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)), nullptr));
+    return gx::RepeatForever::create(gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.2f, 1.15f)),
+                                                          gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                                                          nullptr));
 }
 
 struct JetpackRow {
@@ -60,8 +60,12 @@ JetpackRow jetpackRow(int kind) {
     case 69:
         return {"zombie_p4_jetpack.png", gx::Vec2(18, 13), gx::Vec2(-18, 0), 2.0f, nullptr, false};
     default:
-        return {"zombie_9_jetpack_back.png", gx::Vec2(11, 13), gx::Vec2(0, 0), 1.0f,
-                kind == 25 ? "zombie_9_jetpack_front.png" : nullptr, false};
+        return {"zombie_9_jetpack_back.png",
+                gx::Vec2(11, 13),
+                gx::Vec2(0, 0),
+                1.0f,
+                kind == 25 ? "zombie_9_jetpack_front.png" : nullptr,
+                false};
     }
 }
 

@@ -57,8 +57,8 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                 ASSERT_NE(upper, nullptr);
 
                 // The nine parts and the head where they belong.
-                for (const auto& part : {z->_torsoSprite, z->_upperArmSprite1, z->_upperArmSprite2,
-                                         z->_forearmSprite1, z->_forearmSprite2})
+                for (const auto& part : {z->_torsoSprite, z->_upperArmSprite1, z->_upperArmSprite2, z->_forearmSprite1,
+                                         z->_forearmSprite2})
                     ASSERT_TRUE(part && part->getParent() == upper);
                 for (const auto& leg : {z->_thighSprite1, z->_thighSprite2, z->_shinSprite1, z->_shinSprite2})
                     ASSERT_TRUE(leg && leg->getParent() == z.get());
@@ -72,10 +72,10 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                           0.8f, "near leg");
                 expectRig(z->_legIK2, z->_thighSprite2, z->_shinSprite2, true, r.thighLength, r.shinLength, z.get(),
                           0.8f, "far leg");
-                expectRig(z->_armIK1, z->_upperArmSprite1, z->_forearmSprite1, false, r.upperArmLength,
-                          r.forearmLength, upper, 0.1f, "near arm");
-                expectRig(z->_armIK2, z->_upperArmSprite2, z->_forearmSprite2, false, r.upperArmLength,
-                          r.forearmLength, upper, 0.1f, "far arm");
+                expectRig(z->_armIK1, z->_upperArmSprite1, z->_forearmSprite1, false, r.upperArmLength, r.forearmLength,
+                          upper, 0.1f, "near arm");
+                expectRig(z->_armIK2, z->_upperArmSprite2, z->_forearmSprite2, false, r.upperArmLength, r.forearmLength,
+                          upper, 0.1f, "far arm");
                 EXPECT_EQ(z->_armIK1->_target, Vec2(38, 12));
                 EXPECT_EQ(z->_armIK2->_target, Vec2(31, 18));
                 EXPECT_GT(r.thighLength, 0);
@@ -164,9 +164,9 @@ TEST_F(ZombieAssemblyTest, SkillValuesDecideTheThrowAndTheHoldFlags) {
     };
     // Rand seeded 1: the draws of the 0.25 rule are fixed; evade 5 draws none.
     const Case cases[] = {
-        {2, 0, true, 0, false, false}, {3, 0, true, 0, false, false},  {5, 0, true, 2, false, false},
-        {6, 0, true, 4, false, false}, {7, 0, true, 3, false, false},  {10, 0, true, 6, false, false},
-        {11, 0, true, 7, true, true},  {0, 5, false, 1, true, false},  {4, 5, true, 1, true, false},
+        {2, 0, true, 0, false, false}, {3, 0, true, 0, false, false}, {5, 0, true, 2, false, false},
+        {6, 0, true, 4, false, false}, {7, 0, true, 3, false, false}, {10, 0, true, 6, false, false},
+        {11, 0, true, 7, true, true},  {0, 5, false, 1, true, false}, {4, 5, true, 1, true, false},
         {8, 5, false, 1, true, false}, {9, 5, false, 1, true, false},
     };
     for (const Case& c : cases) {
