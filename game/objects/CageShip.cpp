@@ -155,9 +155,8 @@ void CageShip::createCageFixtures() {
     fd.filter.categoryBits = Ground;
     fd.filter.maskBits = 0;
     // The chain: seven two-sided edges through eight points (metres).
-    const b2Vec2 chain[8] = {{6.09375f, -5.59375f}, {6.09375f, -0.75f},     {-2.28125f, -1.0f},
-                             {-2.28125f, -5.59375f}, {-1.625f, -5.59375f}, {-1.625f, -1.4375f},
-                             {2.3125f, -1.4375f},    {2.3125f, -5.59375f}};
+    const b2Vec2 chain[8] = {{6.09375f, -5.59375f}, {6.09375f, -0.75f},  {-2.28125f, -1.0f},  {-2.28125f, -5.59375f},
+                             {-1.625f, -5.59375f},  {-1.625f, -1.4375f}, {2.3125f, -1.4375f}, {2.3125f, -5.59375f}};
     fd.friction = 0;
     _cageChainFixtures.clear();
     for (int i = 0; i < 7; ++i) {
@@ -178,16 +177,16 @@ void CageShip::createCageFixtures() {
         fd.filter.maskBits = mask;
         return _shipBody->CreateFixture(&fd);
     };
-    _cageFloorFixture = polygon({metres(k.x + 27, k.y - 71), metres(k.x - 141, k.y - 71),
-                                 metres(k.x - 141, k.y - 80), metres(k.x + 27, k.y - 80)},
+    _cageFloorFixture = polygon({metres(k.x + 27, k.y - 71), metres(k.x - 141, k.y - 71), metres(k.x - 141, k.y - 80),
+                                 metres(k.x + 27, k.y - 80)},
                                 0.7f, 0);
     _cageLeftFixture =
         polygon({metres(k.x - 120, k.y - 71), metres(k.x - 266, k.y - 71), metres(k.x - 200, k.y - 110)}, 0, 0);
     _cageRightFixture =
         polygon({metres(k.x + 100, k.y - 110), metres(k.x + 160, k.y - 71), metres(k.x + 6, k.y - 71)}, 0, 0);
-    _cageLipFixture = polygon({metres(k.x + 56, k.y - 84), metres(k.x + 13, k.y - 80), metres(k.x + 9, k.y - 88),
-                               metres(k.x + 56, k.y - 91)},
-                              0.9f, 0xFFFF);
+    _cageLipFixture = polygon(
+        {metres(k.x + 56, k.y - 84), metres(k.x + 13, k.y - 80), metres(k.x + 9, k.y - 88), metres(k.x + 56, k.y - 91)},
+        0.9f, 0xFFFF);
 }
 
 void CageShip::createHook() {
@@ -639,11 +638,10 @@ void CageShip::moveToBackground() {
         _base->runAction(sineInOut(gx::TintTo::create(1.2f, _backgroundColor)));
         _base->runAction(gx::ScaleTo::create(1.2f, 0.75f));
     }
-    auto* sink = gx::Spawn::create(
-        gx::ScaleTo::create(1.2f, 0.75f),
-        sineInOut(gx::EaseBackOut::create(
-            gx::ActionTween::create(1.2f, "_positionOffsetYFromDepth", _positionOffsetYFromDepth, -70))),
-        nullptr);
+    auto* sink = gx::Spawn::create(gx::ScaleTo::create(1.2f, 0.75f),
+                                   sineInOut(gx::EaseBackOut::create(gx::ActionTween::create(
+                                       1.2f, "_positionOffsetYFromDepth", _positionOffsetYFromDepth, -70))),
+                                   nullptr);
     auto* done = gx::CallFunc::create([this] {
         if (_currentCatch)
             moveToForeground();
@@ -656,8 +654,7 @@ void CageShip::moveToBackground() {
     if (_hook) _hook->disableCollisions();
     disableCageCollisions();
     if (_doorSprite)
-        _doorSprite->runAction(
-            sineInOut(gx::MoveTo::create(0.8f, gx::Vec2(_doorOpenX, _doorSprite->getPositionY()))));
+        _doorSprite->runAction(sineInOut(gx::MoveTo::create(0.8f, gx::Vec2(_doorOpenX, _doorSprite->getPositionY()))));
     const gx::Vec2 at = getPosition() + gx::Vec2(0, -200);
     SoundPlayer::getInstance()->playEffectAtPosition("vehicle_move_out.aifc", at, _firstMoveOut ? 0.5f : 1.0f);
     _firstMoveOut = false;
@@ -674,11 +671,10 @@ void CageShip::moveToForeground() {
         _base->runAction(sineInOut(gx::TintTo::create(0.9f, gx::Color3B(255, 255, 255))));
         _base->runAction(gx::ScaleTo::create(0.9f, 1.0f));
     }
-    auto* rise = gx::Spawn::create(
-        gx::ScaleTo::create(0.8f, 1.0f),
-        sineInOut(gx::EaseBackOut::create(
-            gx::ActionTween::create(0.8f, "_positionOffsetYFromDepth", _positionOffsetYFromDepth, 0))),
-        nullptr);
+    auto* rise = gx::Spawn::create(gx::ScaleTo::create(0.8f, 1.0f),
+                                   sineInOut(gx::EaseBackOut::create(gx::ActionTween::create(
+                                       0.8f, "_positionOffsetYFromDepth", _positionOffsetYFromDepth, 0))),
+                                   nullptr);
     auto* sequence = gx::Sequence::create(rise, gx::CallFunc::create([this] { _isChangingLayer = false; }), nullptr);
     sequence->setTag(kLayerChangeTag);
     runAction(sequence);

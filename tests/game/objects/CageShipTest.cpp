@@ -215,18 +215,15 @@ TEST_F(CageShipTest, TheProfileJoinsSegmentsAndTheTerrainOnlyRaisesTheHeight) {
     EXPECT_FLOAT_EQ(ship->_target.y, raised);
     ship->setTarget(Vec2(2500, 200));
     ship->update(1 / 60.0f);
-    EXPECT_NEAR(ship->_target.y, AreaForShipToAvoid::create(Vec2(1500, 80), Vec2(3200, 100))->maxHeightOver(2420, 300) +
-                                     250,
-                1e-3f);
+    EXPECT_NEAR(ship->_target.y,
+                AreaForShipToAvoid::create(Vec2(1500, 80), Vec2(3200, 100))->maxHeightOver(2420, 300) + 250, 1e-3f);
 }
 
 TEST_F(CageShipTest, VerticalSpeedTurnsFasterThanItBuildsAndStaysBelowSix) {
     makeShip();
-    ship->_hasCatches = true; // flying
+    ship->_hasCatches = true;       // flying
     ship->_minimumHeight = -100000; // far below: it wants to go down
-    const struct {
-        float before, after;
-    } rows[] = {{0.6f, 0.15f}, {0.1f, -0.05f}, {0.3f, -0.15f}, {-1.0f, -1.15f}};
+    const struct { float before, after; } rows[] = {{0.6f, 0.15f}, {0.1f, -0.05f}, {0.3f, -0.15f}, {-1.0f, -1.15f}};
     for (const auto& row : rows) {
         ship->_velocityY = row.before;
         ship->update(1 / 60.0f);
@@ -272,9 +269,8 @@ TEST_F(CageShipTest, AnActorIsAtTheCageInsideItsZone) {
     const struct {
         Vec2 at;
         bool in;
-    } cage[] = {{Vec2(1000, 500), true},  {Vec2(1000, 421), true}, {Vec2(1000, 420), false},
-                {Vec2(1000, 585), false}, {Vec2(911, 500), true},  {Vec2(910, 500), false},
-                {Vec2(1099, 500), true},  {Vec2(1100, 500), false}};
+    } cage[] = {{Vec2(1000, 500), true}, {Vec2(1000, 421), true}, {Vec2(1000, 420), false}, {Vec2(1000, 585), false},
+                {Vec2(911, 500), true},  {Vec2(910, 500), false}, {Vec2(1099, 500), true},  {Vec2(1100, 500), false}};
     for (const auto& row : cage) {
         node->setPosition(row.at);
         EXPECT_EQ(ship->isNodeInCage(node.get()), row.in) << row.at.x << "," << row.at.y;
