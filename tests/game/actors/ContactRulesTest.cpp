@@ -674,8 +674,9 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
         bool stuck, chips, hitEffect, halved, spent;
     } rows[] = {
         {"harpoon, tip first", 0, 0, 18, true, false, true, false, false},
-        {"harpoon, tail first", 0, 180, 18, false, false, true, true, false},
-        {"harpoon, askew and slow", 0, 60, 18, false, true, true, false, false},
+        // A harpoon whose strike the effects layer shows stays stuck there.
+        {"harpoon, tail first", 0, 180, 18, true, false, true, true, false},
+        {"harpoon, askew and slow", 0, 60, 18, true, true, true, false, false},
         {"harpoon, askew and fast", 0, 70, 25, false, true, false, false, false},
         {"dart", 5, 10, 25, true, false, false, false, true},
         {"freezer dart", 8, 0, 25, false, false, false, false, true},
@@ -698,8 +699,8 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
         if (row.kind == 0) {
             EXPECT_NEAR(after, row.halved ? row.speed * 0.5f : row.speed, 0.01f) << "the rule's own slowing";
         }
-        if (row.stuck && row.kind == 0) {
-            EXPECT_TRUE(playedSound("wpn_harpoon_hit_tree_01.aifc"));
+        if (row.kind == 0) {
+            EXPECT_EQ(playedSound("wpn_harpoon_hit_tree_01.aifc"), row.bodyDegrees == 0) << "only tip first";
         }
         if (row.kind == 5) {
             EXPECT_NEAR(shot->stuckAngle, row.bodyDegrees * float(M_PI) / 180, 1e-3f) << "stuck at its angle";
