@@ -60,11 +60,18 @@ void FrontGraphicsHolder::addBulletHitEffect(int hitKind, const std::shared_ptr<
     }
     if (hitKind == 0) {
         switch (bullet->hitMaterial) {
-        case 2: woodSplinters(point, a); break;
-        case 1: harpoonGroundHit(point + along(a, 8), false, a); break;
+        case 2:
+            woodSplinters(point, a);
+            break;
+        case 1:
+            harpoonGroundHit(point + along(a, 8), false, a);
+            break;
         case 3:
-        case 4: metalSparks(point, a); break;
-        default: break;
+        case 4:
+            metalSparks(point, a);
+            break;
+        default:
+            break;
         }
     } else if (hitKind == 3) {
         metalSparks(point, a);
@@ -151,9 +158,9 @@ void FrontGraphicsHolder::addExplosionRing(const gx::Vec2& position, const char*
     if (randomStart) ring->setRotation(randomUnit() * 360);
     _effectsLayer->addChild(ring.get(), 0);
     gx::Sprite* raw = ring.get();
-    auto* fadeOut = gx::Sequence::create(gx::DelayTime::create(delay), gx::FadeTo::create(fade, 0),
-                                         gx::CallFunc::create([raw] { raw->removeFromParentAndCleanup(true); }),
-                                         nullptr);
+    auto* fadeOut =
+        gx::Sequence::create(gx::DelayTime::create(delay), gx::FadeTo::create(fade, 0),
+                             gx::CallFunc::create([raw] { raw->removeFromParentAndCleanup(true); }), nullptr);
     auto* grow = gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(delay, peak)),
                                       gx::EaseSineIn::create(gx::ScaleTo::create(fade, 0.5f)), nullptr);
     if (rotates)
@@ -264,8 +271,8 @@ void FrontGraphicsHolder::addPlutoniumTrailParticle(const gx::Vec2& position, co
     const float theta = (2 * randomUnit() - 1) * 0.4f - (angle - 180) * kDegToRad;
     const float speed = 1.2f * randomUnit();
     const float lifetime = 0.3f + 0.3f * randomUnit();
-    auto glow = addParticle(31, position, along(theta, speed) + emitterVelocity, gx::Vec2(0, -0.05f), lifetime,
-                            0.99f, 0);
+    auto glow =
+        addParticle(31, position, along(theta, speed) + emitterVelocity, gx::Vec2(0, -0.05f), lifetime, 0.99f, 0);
     const float rotation = randomUnit() * 360;
     if (glow) glow->setRotation(rotation);
 }

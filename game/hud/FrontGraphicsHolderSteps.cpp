@@ -56,8 +56,7 @@ bool FrontGraphicsHolder::isOverMud(float x) const {
 }
 
 void FrontGraphicsHolder::playStep(const char* family, float volume, int number) {
-    const std::string file =
-        formatString("move_%s_%s_0%d.aifc", family, _leftFootNext ? "left" : "right", number);
+    const std::string file = formatString("move_%s_%s_0%d.aifc", family, _leftFootNext ? "left" : "right", number);
     SoundPlayer::getInstance()->playEffect(file, volume);
 }
 
@@ -75,8 +74,8 @@ void FrontGraphicsHolder::addFootstep(const gx::Vec2& position, int characterKin
             const float theta = (2 * randomUnit() - 1) * 0.4f - kPi / 2;
             const float speed = 0.7f + 3.5f * randomUnit();
             const float lifetime = 0.3f + 0.2f * randomUnit();
-            addParticle(12, position, gx::Vec2(std::cos(theta), std::sin(theta)) * speed, gx::Vec2(0, -0.1f),
-                        lifetime, 0.8f, 0.8f);
+            addParticle(12, position, gx::Vec2(std::cos(theta), std::sin(theta)) * speed, gx::Vec2(0, -0.1f), lifetime,
+                        0.8f, 0.8f);
         }
         return;
     }
@@ -95,9 +94,15 @@ void FrontGraphicsHolder::addFootstep(const gx::Vec2& position, int characterKin
         else
             family = &kSnowSteps;
         break;
-    case 2: family = &kWood; break;
-    case 3: family = area == kCity ? &kCeramic : &kRock; break;
-    case 4: family = &kMetal; break;
+    case 2:
+        family = &kWood;
+        break;
+    case 3:
+        family = area == kCity ? &kCeramic : &kRock;
+        break;
+    case 4:
+        family = &kMetal;
+        break;
     default:
         // A surface the level's fixtures do not know: silent steps, said once.
         if (_unknownMaterials.insert(groundMaterial).second)

@@ -55,11 +55,10 @@ TEST_F(EffectRecipesTest, StepFamilyByMaterialAndArea) {
         const char* family;
         float volume;
     } rows[] = {
-        {1, 0, 0, "grass", 0.4f},   {1, 1, 0, "gravel", 0.2f},  {1, 3, 0, "gravel", 0.2f},
-        {1, 2, 0, "snow", 0.3f},    {1, 7, 0, "snow", 0.3f},    {1, 4, 100, "grass", 0.4f},
-        {1, 4, 99, "mud", 0.4f},    {2, 0, 0, "wood", 0.4f},    {2, 3, 0, "wood", 0.4f},
-        {3, 3, 0, "ceramic", 1.0f}, {3, 0, 0, "rock", 0.4f},    {3, 4, 0, "rock", 0.4f},
-        {4, 2, 0, "metal", 0.4f},   {4, 4, 0, "metal", 0.4f},
+        {1, 0, 0, "grass", 0.4f}, {1, 1, 0, "gravel", 0.2f},  {1, 3, 0, "gravel", 0.2f}, {1, 2, 0, "snow", 0.3f},
+        {1, 7, 0, "snow", 0.3f},  {1, 4, 100, "grass", 0.4f}, {1, 4, 99, "mud", 0.4f},   {2, 0, 0, "wood", 0.4f},
+        {2, 3, 0, "wood", 0.4f},  {3, 3, 0, "ceramic", 1.0f}, {3, 0, 0, "rock", 0.4f},   {3, 4, 0, "rock", 0.4f},
+        {4, 2, 0, "metal", 0.4f}, {4, 4, 0, "metal", 0.4f},
     };
     for (const auto& r : rows) {
         GameState::getInstance()->currentArea = r.area;
@@ -114,7 +113,7 @@ TEST_F(EffectRecipesTest, MudAreasHaveOpenSidesAndNoFloor) {
         Vec2 p;
         bool inMud;
     } rows[] = {
-        {Vec2(100, 10), false}, {Vec2(150, 10), false}, {Vec2(100.5f, 10), true}, {Vec2(149.5f, 39.9f), true},
+        {Vec2(100, 10), false}, {Vec2(150, 10), false},   {Vec2(100.5f, 10), true}, {Vec2(149.5f, 39.9f), true},
         {Vec2(125, 40), false}, {Vec2(125, -5000), true}, {Vec2(99, -10), false},
     };
     for (const auto& r : rows) EXPECT_EQ(holder->isInMud(r.p), r.inMud) << r.p.x << "," << r.p.y;
@@ -173,7 +172,10 @@ TEST_F(EffectRecipesTest, RecipesMakeTheirCountsOfEachType) {
         size_t rings;
         const char* sound;
     } rows[] = {
-        {"explosion", [&] { holder->addExplosionGraphicsWithPosition(Vec2(300, 100)); }, {{21, 26}, {4, 12}, {22, 12}}, 2,
+        {"explosion",
+         [&] { holder->addExplosionGraphicsWithPosition(Vec2(300, 100)); },
+         {{21, 26}, {4, 12}, {22, 12}},
+         2,
          nullptr},
         {"plutonium explosion",
          [&] { holder->addPlutoniumExplosionGraphicsWithPosition(Vec2(300, 100)); },
@@ -183,7 +185,10 @@ TEST_F(EffectRecipesTest, RecipesMakeTheirCountsOfEachType) {
         {"ground dust", [&] { holder->addGroundDust(Vec2(300, 100)); }, {{11, 8}}, 0, nullptr},
         {"metal sparks", [&] { holder->addMetalSparks(Vec2(300, 100), 1); }, {{2, 4}, {3, 5}}, 0, nullptr},
         {"wood splinters", [&] { holder->addWoodSplinters(Vec2(300, 100), 1); }, {{10, 4}}, 0, nullptr},
-        {"harpoon ground hit", [&] { holder->addHarpoonGroundHit(Vec2(300, 100), false, 1); }, {{11, 8}}, 0,
+        {"harpoon ground hit",
+         [&] { holder->addHarpoonGroundHit(Vec2(300, 100), false, 1); },
+         {{11, 8}},
+         0,
          "wpn_harpoon_hit_ground_01.aifc"},
         {"strong harpoon ground hit",
          [&] { holder->addHarpoonGroundHit(Vec2(300, 100), true, 1); },
@@ -196,14 +201,19 @@ TEST_F(EffectRecipesTest, RecipesMakeTheirCountsOfEachType) {
          0,
          "wpn_harpoon_hit_swamp_01.aifc"},
         {"gun sparks", [&] { holder->addGunFlameSparks(0, Vec2(300, 100), 1); }, {{13, 6}, {14, 4}}, 0, nullptr},
-        {"third harpoon sparks", [&] { holder->addGunFlameSparks(2, Vec2(300, 100), 1); }, {{17, 6}, {18, 4}}, 0,
+        {"third harpoon sparks",
+         [&] { holder->addGunFlameSparks(2, Vec2(300, 100), 1); },
+         {{17, 6}, {18, 4}},
+         0,
          nullptr},
         {"tesla sparks", [&] { holder->addGunFlameSparks(7, Vec2(300, 100), 1); }, {{15, 6}, {16, 4}}, 0, nullptr},
         {"headshot", [&] { holder->addHeadshotParticles(Vec2(300, 100)); }, {{25, 5}}, 0, nullptr},
         {"jetpack ring", [&] { holder->addJetpackRing(Vec2(300, 100), Vec2(), false, 90); }, {{6, 1}}, 0, nullptr},
-        {"small jetpack ring", [&] { holder->addJetpackRing(Vec2(300, 100), Vec2(), true, 90); }, {{7, 1}}, 0,
-         nullptr},
-        {"plutonium trail", [&] { holder->addPlutoniumTrailParticle(Vec2(300, 100), Vec2(), 90); }, {{31, 1}}, 0,
+        {"small jetpack ring", [&] { holder->addJetpackRing(Vec2(300, 100), Vec2(), true, 90); }, {{7, 1}}, 0, nullptr},
+        {"plutonium trail",
+         [&] { holder->addPlutoniumTrailParticle(Vec2(300, 100), Vec2(), 90); },
+         {{31, 1}},
+         0,
          nullptr},
     };
     for (const auto& r : rows) {
@@ -238,7 +248,7 @@ TEST_F(EffectRecipesTest, SameSeedSameExplosion) {
             for (Node* n : holder->getEffectsLayer()->getChildren())
                 if (n != dots)
                     state.insert(state.end(), {n->getPositionX(), n->getPositionY(), n->getRotation(), n->getScaleX(),
-                                           n->getScaleY(), float(n->getOpacity())});
+                                               n->getScaleY(), float(n->getOpacity())});
             frameStates.push_back(state);
             frames(1);
         }

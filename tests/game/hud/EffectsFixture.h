@@ -59,9 +59,9 @@ protected:
         FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor("resources-hd"));
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        for (const char* group : {"game_assets", "hud_assets", "kiosk_assets", "level_assets_swamp",
-                                  "level_assets_beach", "level_assets_snow", "level_assets_city",
-                                  "level_assets_lagoon", "bait_smell_assets", "zombie_items"})
+        for (const char* group :
+             {"game_assets", "hud_assets", "kiosk_assets", "level_assets_swamp", "level_assets_beach",
+              "level_assets_snow", "level_assets_city", "level_assets_lagoon", "bait_smell_assets", "zombie_items"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
         TextManager::setTexts({});
