@@ -11,7 +11,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/hud/Box2dParticle.h"
 #include "game/hud/FrontGraphicsHolder.h"
-#include "game/objects/LevelObjects.h"
+#include "game/objects/Bullet.h"
 
 #include <cmath>
 
@@ -23,10 +23,6 @@ constexpr float kDegToRad = kPi / 180;
 gx::Vec2 along(float theta, float speed) {
     return gx::Vec2(std::cos(theta), std::sin(theta)) * speed;
 }
-
-// A catching net starts with room for this many actors; one that still has
-// all of it has taken nobody.
-constexpr int kNetStartCapacity = 3;
 
 struct Ring {
     const char* frame;
@@ -49,13 +45,15 @@ void FrontGraphicsHolder::addBulletHitEffect(int hitKind, const std::shared_ptr<
     record("bulletHit", point, angle, hitKind);
     if (!bullet) return;
     const float a = -angle * kDegToRad;
-    bullet->hitPoint = point;
-    if (bullet->isNet && bullet->netCapacity == kNetStartCapacity) {
-        bullet->stuck = false;
+    bullet->_groundPoint = point;
+    // A catching net that has taken nobody ends here and does not stay.
+    if (bullet->_isNet && bullet->_catchesLeft == bullet->_catchesMax) {
+        bullet->_stuckInGround = false;
         bullet->deactivate();
     }
-    if (bullet->kind >= 0 && bullet->kind <= 2) {
-        bullet->stuck = true;
+    // A harpoon stays stuck where it struck.
+    if (bullet->_kind >= 0 && bullet->_kind <= 2) {
+        bullet->_stuckInGround = true;
         bullet->deactivate();
     }
     if (hitKind == 0) {
@@ -76,7 +74,7 @@ void FrontGraphicsHolder::addBulletHitEffect(int hitKind, const std::shared_ptr<
     } else if (hitKind == 3) {
         metalSparks(point, a);
     }
-    if (bullet->kind != 7) bullet->deactivate();
+    if (bullet->_kind != 7) bullet->deactivate();
 }
 
 void FrontGraphicsHolder::addWoodSplinters(const gx::Vec2& position, float angle) {

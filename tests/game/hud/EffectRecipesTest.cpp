@@ -7,7 +7,7 @@
 
 #include "game/hud/Box2dParticle.h"
 #include "game/objects/LevelMaterialInfo.h"
-#include "game/objects/LevelObjects.h"
+#include "game/objects/Bullet.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -335,12 +335,13 @@ TEST_F(EffectRecipesTest, ProjectileStrikes) {
         ASSERT_NE(bullet, nullptr);
         keep.push_back(bullet);
         bullet->hitMaterial = r.material;
-        bullet->netCapacity = r.netCapacity;
-        bullet->stuck = r.stuckBefore;
+        bullet->_catchesMax = 3;
+        bullet->_catchesLeft = r.netCapacity;
+        bullet->_stuckInGround = r.stuckBefore;
         holder->addBulletHitEffect(r.hitKind, bullet, Vec2(r.x, 10), 90);
-        EXPECT_EQ(bullet->hitPoint, Vec2(r.x, 10));
-        EXPECT_EQ(bullet->stuck, r.stuck);
-        EXPECT_EQ(bullet->deactivated, r.deactivated);
+        EXPECT_EQ(bullet->_groundPoint, Vec2(r.x, 10));
+        EXPECT_EQ(bullet->_stuckInGround, r.stuck);
+        EXPECT_EQ(bullet->_deactivated, r.deactivated);
         EXPECT_EQ(particleTypes(*holder), r.types);
         // The projectile itself may sound as it stops (a dart); the strike
         // adds only the harpoon's thud.
