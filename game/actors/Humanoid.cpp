@@ -427,8 +427,8 @@ void Humanoid::runWithVelocity(float v) {
 
     updateLegIK();
     if (_handsAnimated && !_inJump && _handPoint1 && _handPoint2) {
-        if (_armIK1) _armIK1->target = _handPoint1->getPosition();
-        if (_armIK2) _armIK2->target = _handPoint2->getPosition();
+        if (_armIK1) _armIK1->_target = _handPoint1->getPosition();
+        if (_armIK2) _armIK2->_target = _handPoint2->getPosition();
     }
 }
 
@@ -515,8 +515,8 @@ void Humanoid::resetFeetPosition() {
 void Humanoid::updateLegIK() {
     if (_dead || _harpooned || _immobilized) return;
     const gx::Vec2 bend(0, _legOffsetYFromLanding + _legCrouchOffset);
-    if (_legIK1 && _footPoint1) _legIK1->target = _footPoint1->getPosition() + bend;
-    if (_legIK2 && _footPoint2) _legIK2->target = _footPoint2->getPosition() + bend;
+    if (_legIK1 && _footPoint1) _legIK1->_target = _footPoint1->getPosition() + bend;
+    if (_legIK2 && _footPoint2) _legIK2->_target = _footPoint2->getPosition() + bend;
     if (!_footSprite1) return;
     auto pose = [this](const std::shared_ptr<gx::Sprite>& foot, const std::shared_ptr<gx::Sprite>& shin) {
         if (!foot) return;
@@ -538,20 +538,20 @@ void Humanoid::updateLegIK() {
 
 void Humanoid::lowerArms() {
     if (!_handsAnimated || _dead) return;
-    if (_armIK1) _armIK1->target = gx::Vec2(0, -4);
-    if (_armIK2) _armIK2->target = gx::Vec2(0, -4);
+    if (_armIK1) _armIK1->_target = gx::Vec2(0, -4);
+    if (_armIK2) _armIK2->_target = gx::Vec2(0, -4);
 }
 
 void Humanoid::disableLimbIK() {
     if (_dead) return;
     for (const auto& chain : {_armIK1, _armIK2, _legIK1, _legIK2})
-        if (chain) chain->enabled = false;
+        if (chain) chain->_frozen = true;
 }
 
 void Humanoid::enableLimbIK() {
     if (_dead) return;
     for (const auto& chain : {_armIK1, _armIK2, _legIK1, _legIK2})
-        if (chain) chain->enabled = true;
+        if (chain) chain->_frozen = false;
 }
 
 // ----------------------------------------------------------- tags, tweens
@@ -787,11 +787,11 @@ void Humanoid::updateSinkingPose(float p, float) {
     const gx::Vec2 target = (_escapePlace ? _escapePlace->levelPosition : gx::Vec2()) + gx::Vec2(0, y);
     if (_armIK1) {
         _armIK1->smoothingRatio = 0.3f;
-        _armIK1->target = gx::Vec2(-5, 50);
+        _armIK1->_target = gx::Vec2(-5, 50);
     }
     if (_armIK2) {
         _armIK2->smoothingRatio = 0.3f;
-        _armIK2->target = gx::Vec2(5, 50);
+        _armIK2->_target = gx::Vec2(5, 50);
     }
     moveBodiesToPosition(getPosition() + (target - getPosition()) * 0.2f);
 }

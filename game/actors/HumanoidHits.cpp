@@ -321,7 +321,7 @@ void Humanoid::detachLimbs() {
     if (_limbsDetached) return;
     _limbsDetached = true;
     for (const auto& chain : {_armIK1, _armIK2, _legIK1, _legIK2})
-        if (chain) chain->active = false;
+        if (chain) chain->deactivate();
     for (const auto& node : std::initializer_list<std::shared_ptr<gx::Node>>{_legIK1, _legIK2, _armIK1, _armIK2})
         if (node) node->removeFromParent();
     if (_extraNode1)

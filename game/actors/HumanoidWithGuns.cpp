@@ -260,8 +260,8 @@ void HumanoidWithGuns::aim(float angle) {
                         gx::Vec2(-0.1f * o, 0.1f * _spriteOffsetYFromJumpingAndLanding - 5 * _upperBodyScaleOffset));
     weapon->setRotation(gunRotation);
     if (_frontLayer) {
-        if (_armIK1) _armIK1->target = weapon->getFrontGripPoint(_frontLayer.get());
-        if (_armIK2) _armIK2->target = weapon->getRearGripPoint(_frontLayer.get());
+        if (_armIK1) _armIK1->_target = weapon->getFrontGripPoint(_frontLayer.get());
+        if (_armIK2) _armIK2->_target = weapon->getRearGripPoint(_frontLayer.get());
     }
 }
 

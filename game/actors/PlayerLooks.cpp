@@ -117,8 +117,11 @@ void hide(const SpritePtr& sprite) {
 std::shared_ptr<IKSystem> makeLimbChain(const SpritePtr& root, const SpritePtr& end, float rootLength, float endLength,
                                         bool bendFlag, gx::Node* parent) {
     if (!root || !end || !parent) return nullptr;
-    auto chain = IKSystem::create(root, end, rootLength, endLength, bendFlag ? 1.0f : -1.0f);
+    auto chain = IKSystem::create();
     if (!chain) return nullptr;
+    if (!end->getParent()) root->addChild(end.get());
+    chain->addJoint(root, bendFlag, rootLength);
+    chain->addJoint(end, bendFlag, endLength);
     chain->setPosition(root->getPosition());
     end->setPosition(root->getAnchorPointInPoints() + gx::Vec2(rootLength, 0));
     parent->addChild(chain.get());
@@ -405,12 +408,21 @@ void Player::buildLooks() {
     for (const auto& leg : {_legIK1, _legIK2})
         if (leg) leg->smoothingRatio = 0.8f;
     // The feet start where they rest.
-    if (_legIK1 && _footPoint1) _legIK1->target = _footPoint1->basePosition;
-    if (_legIK2 && _footPoint2) _legIK2->target = _footPoint2->basePosition;
+    if (_legIK1 && _footPoint1) _legIK1->_target = _footPoint1->basePosition;
+    if (_legIK2 && _footPoint2) _legIK2->_target = _footPoint2->basePosition;
     _armIK1 = makeLimbChain(_upperArmSprite1, _forearmSprite1, m.shoulderLength, m.armLength, false, _frontLayer.get());
     _armIK2 = makeLimbChain(_upperArmSprite2, _forearmSprite2, m.shoulderLength, m.armLength, false, _frontLayer.get());
-    if (_armIK1) _armIK1->target = gx::Vec2(16, 15);
-    if (_armIK2) _armIK2->target = gx::Vec2(31, 15);
+    if (_armIK1) _armIK1->_target = gx::Vec2(16, 15);
+    if (_armIK2) _armIK2->_target = gx::Vec2(31, 15);
+    // The limbs start in their pose instead of swinging in from straight
+    // bones over the first frames.
+    for (const auto& chain : {_legIK1, _legIK2, _armIK1, _armIK2}) {
+        if (!chain) continue;
+        const float ratio = chain->smoothingRatio;
+        chain->smoothingRatio = 1.0f;
+        chain->solve();
+        chain->smoothingRatio = ratio;
+    }
 
     // 11. The boss notices.
     _threatIcon = makeSprite("zombie_threat_icon.png");

@@ -17,6 +17,7 @@
 #include "game/hud/InventoryItem.h"
 #include "game/app/GameState.h"
 #include "game/objects/CoinCollectIndicator.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/TouchPointInfo.h"
 
 #include <algorithm>
@@ -57,6 +58,18 @@ void stopActionsBelow(gx::Node* node) {
     }
 }
 } // namespace
+
+std::shared_ptr<TutorialLayer> Controls::getTutorialLayer() {
+    if (!_tutorialLayer) {
+        _tutorialLayer = TutorialLayer::create();
+        if (_tutorialLayer) addChild(_tutorialLayer.get(), 100);
+    }
+    return _tutorialLayer;
+}
+
+void Controls::completeTutorialTask(int taskId) {
+    if (auto layer = getTutorialLayer()) layer->completeTask(taskId);
+}
 
 Controls::~Controls() {
     stopActionsBelow(this);

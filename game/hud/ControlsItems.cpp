@@ -181,17 +181,16 @@ std::shared_ptr<gx::Node> Controls::createHudButton(const gx::Vec2& position, in
                 arrow->setScale(0.65f);
                 arrow->setRotation(90);
                 _weaponChangeHint->addChild(arrow.get());
-                arrow->runAction(gx::RepeatForever::create(gx::Sequence::create(
-                    gx::EaseSineInOut::create(gx::MoveTo::create(1, gx::Vec2(0, 10))),
-                    gx::EaseSineInOut::create(gx::MoveTo::create(1, gx::Vec2::ZERO)), nullptr)));
+                arrow->runAction(gx::RepeatForever::create(
+                    gx::Sequence::create(gx::EaseSineInOut::create(gx::MoveTo::create(1, gx::Vec2(0, 10))),
+                                         gx::EaseSineInOut::create(gx::MoveTo::create(1, gx::Vec2::ZERO)), nullptr)));
             }
         }
         break;
     }
     case 15: { // shoot
-        const char* frames[6] = {"shoot_button_harpoon.png", "shoot_button_net.png",
-                                 "shoot_button_tranquilizer.png", "shoot_button_freezer.png",
-                                 "shoot_button_tesla.png", "shoot_button_harpoon.png"};
+        const char* frames[6] = {"shoot_button_harpoon.png", "shoot_button_net.png",   "shoot_button_tranquilizer.png",
+                                 "shoot_button_freezer.png", "shoot_button_tesla.png", "shoot_button_harpoon.png"};
         for (int i = 0; i < 6; ++i) _shootPictures[i] = hiddenPicture(h, frames[i]);
         break;
     }
@@ -306,9 +305,10 @@ void Controls::weaponChanged() {
 void Controls::refreshWeaponButtons() {
     const auto debug = DebugVariables::getInstance();
     // 1. Exactly the placeholders of the two weapons.
-    const int primarySlot = _primaryWeapon == 0 ? 0 : (_primaryWeapon == 1 || _primaryWeapon == 3) ? 1
-                                                  : _primaryWeapon == 2                           ? 2
-                                                                                                  : -1;
+    const int primarySlot = _primaryWeapon == 0                            ? 0
+                            : (_primaryWeapon == 1 || _primaryWeapon == 3) ? 1
+                            : _primaryWeapon == 2                          ? 2
+                                                                           : -1;
     for (int i = 0; i < 3; ++i)
         if (_primaryPlaceholders[i]) _primaryPlaceholders[i]->setVisible(i == primarySlot);
     const int secondaryIds[5] = {4, 5, 8, 7, -100};
@@ -410,8 +410,7 @@ void Controls::setItemCount(int count, int id) {
         if (item) _items.push_back(item);
     }
     if (!item) {
-        gx::logAt(gx::LogLevel::Warning, "controls: count %d for item %d, which the player does not carry", count,
-                  id);
+        gx::logAt(gx::LogLevel::Warning, "controls: count %d for item %d, which the player does not carry", count, id);
         return;
     }
     item->setCount(count);
@@ -426,8 +425,7 @@ void Controls::addItemCount(int amount, int id) {
         if (item) _items.push_back(item);
     }
     if (!item) {
-        gx::logAt(gx::LogLevel::Warning, "controls: %d more of item %d, which the player does not carry", amount,
-                  id);
+        gx::logAt(gx::LogLevel::Warning, "controls: %d more of item %d, which the player does not carry", amount, id);
         return;
     }
     item->setCount(item->getCount() + amount);
@@ -440,9 +438,9 @@ void Controls::bumpShootBadgeLabel() {
     if (!_shootBadgeLabel) return;
     _shootBadgeLabel->stopActionByTag(kBadgeBumpTag);
     _shootBadgeLabel->setScale(_shootBadgeLabelScale);
-    auto* bump = gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.08f, 1.3f * _shootBadgeLabelScale)),
-                                      gx::EaseSineIn::create(gx::ScaleTo::create(0.08f, _shootBadgeLabelScale)),
-                                      nullptr);
+    auto* bump =
+        gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.08f, 1.3f * _shootBadgeLabelScale)),
+                             gx::EaseSineIn::create(gx::ScaleTo::create(0.08f, _shootBadgeLabelScale)), nullptr);
     bump->setTag(kBadgeBumpTag);
     _shootBadgeLabel->runAction(bump);
 }

@@ -117,6 +117,12 @@ public:
     // The actor's running flashes stay where they are.
     void detachHitAnimationsFromActor(const std::shared_ptr<Actor>& actor);
     const std::vector<std::shared_ptr<HitAnimation>>& getZombieHitAnimations() const { return _zombieHitAnimations; }
+    // Debug drawing: a translucent marker with an optional label, a laser
+    // line between two points, and one that goes after 0.015 s (brief) or 1 s.
+    void addDebugSpriteWithText(const gx::Vec2& position, const gx::Size& size, const gx::Color3B& colour,
+                                const std::string& text);
+    std::shared_ptr<gx::Sprite> createLaserLine(const gx::Vec2& from, const gx::Vec2& to);
+    void addDebugLineFromPosition(const gx::Vec2& from, const gx::Vec2& to, bool brief);
     // Five headshot sparks.
     void addHeadshotParticles(const gx::Vec2& position);
     void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
@@ -174,6 +180,7 @@ private:
     std::shared_ptr<CoinCollectIndicator> _coinCounter;
     std::vector<std::shared_ptr<HitAnimation>> _zombieHitAnimations;
     bool _leftFootNext = false;
+    int _debugLineCount = 0;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
     std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
     std::shared_ptr<gx::Sprite> _trajectoryContainer;

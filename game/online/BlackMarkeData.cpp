@@ -17,7 +17,7 @@ const char* const kCatalogueFile = "blackMarke.csv";
 const char* const kOffersFile = "saveBlackMaketData.json";
 
 int integerField(const CSV& csv, size_t row, const char* column) {
-    return std::atoi(csv.getField(row, column).c_str());
+    return std::atoi(csv.lookup(static_cast<int64_t>(row), column));
 }
 
 int32_t intMember(const nlohmann::json& o, const char* key) {
@@ -50,11 +50,11 @@ void BlackMarkeData::readCsvRow(const CSV& csv, size_t row) {
     num = integerField(csv, row, "num");
     quality = static_cast<uint32_t>(integerField(csv, row, "quality"));
     level = static_cast<uint32_t>(integerField(csv, row, "level"));
-    rand = static_cast<float>(std::atof(csv.getField(row, "rand").c_str()));
-    ProductId = csv.getField(row, "ProductId");
+    rand = static_cast<float>(std::atof(csv.lookup(static_cast<int64_t>(row), "rand")));
+    ProductId = csv.field(static_cast<int64_t>(row), "ProductId");
     cost = integerField(csv, row, "cost");
     isDiamond = integerField(csv, row, "isDiamond") != 0;
-    stringId = csv.getField(row, "stringId");
+    stringId = csv.field(static_cast<int64_t>(row), "stringId");
     zombieId = integerField(csv, row, "zombieId");
     iconName = resolveIcon(type, subType);
 }
@@ -147,8 +147,8 @@ void GameDataNew::loadBlackMarketCatalogue() {
         gx::logAt(gx::LogLevel::Warning, "black market: %s is missing or empty", kCatalogueFile);
         return;
     }
-    csv.setHeaderLine(1);
-    for (size_t row = 2; row < csv.getRowCount(); ++row) {
+    csv.headerRow = 1;
+    for (size_t row = 2; row < csv.rowCount; ++row) {
         auto offer = BlackMarkeData::create();
         offer->readCsvRow(csv, row);
         blackMarketCatalogue[offer->pos].push_back(offer);

@@ -127,8 +127,17 @@ bool IAPHelper::canMakePayments() const {
 }
 
 void IAPHelper::buyIAPWithId(int itemId) {
-    if (!canMakePayments() || DebugVariables::getInstance()->storeRequestsDisabled) return;
-    gx::log("purchase: buying %s", services().productIdForItemId(itemId).c_str());
+    if (DebugVariables::getInstance()->storeRequestsDisabled) return;
+    const std::string productId = services().productIdForItemId(itemId);
+    gx::log("purchase: buying %s", productId.c_str());
+    // The store decides, even when it cannot take payments: its answer is what
+    // the player is shown, and the sellers learn of the failure by the event.
+    if (services().startPurchase) {
+        services().startPurchase(productId);
+        return;
+    }
+    gx::logAt(gx::LogLevel::Warning, "purchase: no store to buy %s", productId.c_str());
+    onPurchaseFailed(5, text("TEXT_IAP_STORE_UNAVAILABLE"));
 }
 
 void IAPHelper::onDialogClosed(int) {}

@@ -42,6 +42,10 @@ struct PurchaseServices {
     // Ask the game server for the piece information (default: offline; the
     // online set-up connects the server client).
     std::function<void()> requestPieceInfo;
+    // The platform store's purchase of a product id: it answers later, on the
+    // main thread, through onPurchaseCompleted or onPurchaseFailed. Set by the
+    // store bridge at start-up; without one a purchase fails at once.
+    std::function<void(const std::string& productId)> startPurchase;
 };
 
 class IAPHelper {

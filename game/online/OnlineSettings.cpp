@@ -15,6 +15,7 @@
 const char* const OnlineSettings::kFileName = "online.json";
 const char* const OnlineSettings::kDefaultLeaderboardSalt = "q8Vt2LmZr6XwN4kJc7HpB3sYf9GdE5aU";
 const char* const OnlineSettings::kDefaultQueueKey = "Gc7QmR2vX9pL4tZk";
+const char* const OnlineSettings::kDefaultStoreBundlePrefix = "com.quillmoor.zombiehunt";
 
 namespace {
 
@@ -103,6 +104,16 @@ bool OnlineSettings::readFile(const std::string& path, OnlineSettings& out, std:
             gx::logAt(gx::LogLevel::Warning, "online settings: queueKey must have 16 characters; default kept");
     }
     out.analyticsLog = online::readString(j, "analyticsLogFile", "");
+    const std::string prefix = online::readString(j, "storeBundlePrefix", "");
+    if (!prefix.empty()) {
+        const bool plain = std::all_of(prefix.begin(), prefix.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+        });
+        if (plain && prefix.size() <= 200)
+            out.storeBundlePrefix = prefix;
+        else
+            gx::logAt(gx::LogLevel::Warning, "online settings: storeBundlePrefix refused; default kept");
+    }
     if (j.contains("transferTimeLimit")) {
         const int limit = online::readInt(j, "transferTimeLimit", 0);
         if (limit >= 1 && limit <= 600)

@@ -2,13 +2,14 @@
 // The online settings: "online.json" in the data folder. Three base
 // addresses (game server, leaderboard server, download server; empty = not
 // used), the leaderboard salt and the Game Center queue key (defaults: the
-// compiled values) and the analytics log file. Addresses must be https, or
+// compiled values), the analytics log file and the store's bundle prefix (the
+// reverse-domain text in front of every store product id). Addresses must be https, or
 // http to the loopback host; any other address is refused (logged) and left
 // empty. The program's --game-server option wins over the file's game server.
 //
 // {"gameServer": "http://127.0.0.1:8080/", "leaderboardServer": "", "downloadServer": "",
 //  "leaderboardSalt": "...", "queueKey": "...", "analyticsLogFile": "analytics.jsonl",
-//  "transferTimeLimit": 30}
+//  "transferTimeLimit": 30, "storeBundlePrefix": "com.quillmoor.zombiehunt"}
 
 #include <string>
 
@@ -16,6 +17,7 @@ struct OnlineSettings {
     static const char* const kFileName;               // "online.json"
     static const char* const kDefaultLeaderboardSalt; // the server's default
     static const char* const kDefaultQueueKey;        // 16 characters
+    static const char* const kDefaultStoreBundlePrefix;
 
     std::string gameServer; // ends with "/" when set
     std::string leaderboardServer;
@@ -23,6 +25,8 @@ struct OnlineSettings {
     std::string leaderboardSalt = kDefaultLeaderboardSalt;
     std::string queueKey = kDefaultQueueKey;
     std::string analyticsLog;
+    // Letters, digits, '.', '-' and '_' only; anything else keeps the default.
+    std::string storeBundlePrefix = kDefaultStoreBundlePrefix;
     // Seconds one exchange with a server may take in all ("transferTimeLimit",
     // 1 to 600): a server that trickles its reply gives up its place then.
     static constexpr int kDefaultTransferTimeLimit = 30;

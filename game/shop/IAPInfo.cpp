@@ -1,13 +1,17 @@
 #include "game/shop/IAPInfo.h"
 
+#include "engine/base/Log.h"
 #include "game/app/Clock.h"
 #include "game/app/TextManager.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
+#include "game/online/OnlineSettings.h"
 #include "game/ui/ButtonGraphics.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -15,7 +19,6 @@
 
 namespace {
 
-const char* const kBundlePrefix = "com.quillmoor.zombiehunt";
 // The server writes sale ends in its own time, UTC+8.
 constexpr int64_t kServerTimeOffset = 8 * 3600;
 
@@ -165,7 +168,7 @@ void IAPInfo::install() {
 }
 
 std::string IAPInfo::productIdForItemId(int itemId) {
-    return std::string(kBundlePrefix) + kPacks[checkedItemId(itemId)].suffix;
+    return OnlineSettings::get().storeBundlePrefix + kPacks[checkedItemId(itemId)].suffix;
 }
 
 int IAPInfo::itemIdForProductId(const std::string& productId) {
@@ -262,11 +265,23 @@ std::shared_ptr<CurrencyPackInfo> IAPInfo::packForProductId(const std::string& p
 }
 
 void IAPInfo::setPackSaleEndTime(const std::string& giftId, const std::string& endTime) {
+    // Exactly fourteen digits, "%Y%m%d%H%M%S": anything else would give a
+    // half-parsed end time, so the pack stays off sale.
+    const bool wellFormed = endTime.size() == 14 && std::all_of(endTime.begin(), endTime.end(),
+                                                                [](unsigned char c) { return std::isdigit(c) != 0; });
+    std::tm parsed{};
+    if (wellFormed) {
+        const char* end = strptime(endTime.c_str(), "%Y%m%d%H%M%S", &parsed);
+        if (end == nullptr || *end != '\0') parsed = std::tm{};
+    }
     for (auto& pack : _packs) {
         if (pack->giftId != giftId || pack->purchaseCount != 0) continue;
+        if (!wellFormed || parsed.tm_year == 0) {
+            gx::logAt(gx::LogLevel::Warning, "store: gift %s has an unreadable sale end \"%.32s\"; not on sale",
+                      giftId.c_str(), endTime.c_str());
+            return;
+        }
         pack->onSale = true;
-        std::tm parsed{};
-        strptime(endTime.c_str(), "%Y%m%d%H%M%S", &parsed);
         // The server's clock reads UTC+8 whatever the device's time zone.
         pack->saleEndTime = static_cast<int64_t>(timegm(&parsed)) - kServerTimeOffset;
     }

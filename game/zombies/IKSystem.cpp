@@ -1,71 +1,147 @@
 #include "game/zombies/IKSystem.h"
 
 #include "engine/actions/ActionTween.h"
-#include "engine/scene/Sprite.h"
 
-#include <algorithm>
 #include <cmath>
 
-std::shared_ptr<IKSystem> IKSystem::create(const std::shared_ptr<gx::Sprite>& upper,
-                                           const std::shared_ptr<gx::Sprite>& lower, float upperLen, float lowerLen,
-                                           float bend) {
-    auto chain = qm_node_allocator<IKSystem>::create();
-    if (!chain) return nullptr;
-    chain->upperBone = upper;
-    chain->lowerBone = lower;
-    chain->upperLength = std::max(0.0f, upperLen);
-    chain->lowerLength = std::max(0.0f, lowerLen);
-    chain->bendSign = bend < 0 ? -1.0f : 1.0f;
-    if (upper && !upper->getParent()) chain->addChild(upper.get());
-    if (lower && upper && !lower->getParent()) upper->addChild(lower.get());
-    if (lower) lower->setPosition(upperLen, 0);
-    return chain;
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+// The cosine of a law-of-cosines angle. Rounding at full reach or full fold
+// may put an exact ±1 a few ulps outside the domain; those are taken as ±1.
+// Anything further out stays outside and gives no angle.
+float cosineWithinRounding(float value) {
+    constexpr float kRounding = 1e-5f;
+    if (value > 1.0f && value <= 1.0f + kRounding) return 1.0f;
+    if (value < -1.0f && value >= -1.0f - kRounding) return -1.0f;
+    return value;
+}
+
+gx::Vec2 along(float degrees, float length) {
+    return gx::Vec2(std::cos(degrees * kRadiansPerDegree) * length, std::sin(-degrees * kRadiansPerDegree) * length);
+}
+
+} // namespace
+
+std::shared_ptr<IKJoint> IKJoint::create(const std::shared_ptr<gx::Node>& bone, bool bendCounterClockwise,
+                                         float length) {
+    auto joint = qm_node_allocator<IKJoint>::create();
+    if (!joint) return nullptr;
+    joint->_bone = bone;
+    joint->_bendCounterClockwise = bendCounterClockwise;
+    joint->_length = length;
+    return joint;
+}
+
+std::shared_ptr<IKSystem> IKSystem::create() {
+    return qm_node_allocator<IKSystem>::create();
+}
+
+IKSystem::~IKSystem() {
+    if (_updateScheduled) unscheduleUpdate();
+    _smoothingTween.reset();
+    _lowerJoint.reset();
+    _upperJoint.reset();
 }
 
 bool IKSystem::init() {
-    scheduleUpdate();
+    if (!gx::Sprite::initWithSpriteFrameName("empty.png")) return false;
+    setAnchorPoint(gx::Vec2(0, 0));
+    smoothingRatio = 1.0f;
+    _frozen = false;
+    setVisible(false);
     return true;
 }
 
-void IKSystem::update(float) {
-    if (active && enabled) solve();
-}
-
-void IKSystem::solve() {
-    const gx::Vec2 root = getPosition();
-    if (!_effectorPlaced) {
-        effector = target;
-        _effectorPlaced = true;
-    } else {
-        const float r = std::min(1.0f, std::max(0.0f, smoothingRatio));
-        effector = effector + (target - effector) * r;
+void IKSystem::addJoint(const std::shared_ptr<gx::Node>& bone, bool bendCounterClockwise, float length) {
+    if (!_upperJoint) {
+        _upperJoint = IKJoint::create(bone, bendCounterClockwise, length);
+        return;
     }
-    gx::Vec2 d = effector - root;
-    float dist = d.length();
-    if (!(dist > 1e-4f) || !std::isfinite(dist)) return;
-    const float a = upperLength, b = lowerLength;
-    const float reach = std::max(1e-4f, std::min(dist, a + b - 1e-4f));
-    const float minReach = std::fabs(a - b) + 1e-4f;
-    const float c = std::max(reach, minReach);
-    // Law of cosines: the angle at the root between the target line and the
-    // upper bone, and the bend at the middle joint.
-    const float cosRoot = std::max(-1.0f, std::min(1.0f, (a * a + c * c - b * b) / (2 * a * c)));
-    const float cosMid = std::max(-1.0f, std::min(1.0f, (a * a + b * b - c * c) / (2 * a * b)));
-    const float toTarget = std::atan2(d.y, d.x);
-    const float upper = toTarget + bendSign * std::acos(cosRoot);
-    const float mid = -bendSign * (float(M_PI) - std::acos(cosMid));
-    // Engine rotations are clockwise degrees.
-    upperAngle = -upper * 180.0f / float(M_PI);
-    lowerAngle = -mid * 180.0f / float(M_PI);
-    if (upperBone) upperBone->setRotation(upperAngle);
-    if (lowerBone) lowerBone->setRotation(lowerAngle);
+    if (_lowerJoint) return;
+    _lowerJoint = IKJoint::create(bone, bendCounterClockwise, length);
+    if (!_lowerJoint) return;
+    _totalLength = _upperJoint->_length + _lowerJoint->_length;
+    _active = true;
+    scheduleUpdateWithPriority(1);
+    _updateScheduled = true;
 }
 
-void IKSystem::tweenSmoothingRatio(float to, float seconds) {
+void IKSystem::tweenSmoothingRatio(float to, float duration) {
     stopAllActions();
-    runAction(gx::ActionTween::create(seconds, "smoothingRatio", smoothingRatio, to));
+    auto tween = qm_node_allocator<gx::ActionTween>::hold(
+        gx::ActionTween::create(duration, "smoothingRatio", smoothingRatio, to));
+    _smoothingTween = tween;
+    if (tween) runAction(tween.get());
+}
+
+void IKSystem::update(float) {
+    if (_active) solve();
 }
 
 void IKSystem::updateTweenAction(float value, const std::string& key) {
     if (key == "smoothingRatio") smoothingRatio = value;
+}
+
+gx::Vec2 IKSystem::getEndPosition() const {
+    if (!_upperJoint || !_lowerJoint) return gx::Vec2::ZERO;
+    const auto upper = _upperJoint->getBone();
+    const auto lower = _lowerJoint->getBone();
+    if (!upper || !lower) return gx::Vec2::ZERO;
+    const float l2 = _lowerJoint->_length;
+    if (lower->getParent() == upper.get()) {
+        // Hung on the upper bone: its rotation is relative to it.
+        const float r1 = upper->getRotation();
+        return upper->getPosition() + along(r1, _upperJoint->_length) + along(r1 + lower->getRotation(), l2);
+    }
+    return lower->getPosition() + along(lower->getRotation(), l2);
+}
+
+void IKSystem::solve() {
+    if (_frozen || !_upperJoint || !_lowerJoint) return;
+    const auto upper = _upperJoint->getBone();
+    const auto lower = _lowerJoint->getBone();
+    if (!upper || !lower) return;
+
+    gx::Vec2 p = _target;
+    if (smoothingRatio < 1.0f) {
+        const gx::Vec2 end = getEndPosition();
+        p = end + (_target - end) * smoothingRatio;
+    }
+    const float l1 = _upperJoint->_length;
+    const float l2 = _lowerJoint->_length;
+    const gx::Vec2 b = upper->getPosition();
+    float d = b.distance(p);
+    if (d > _totalLength) {
+        p = b + (p - b).getNormalized() * _totalLength;
+        d = _totalLength;
+    } else if (d < std::fabs(l1 - l2)) {
+        d = std::fabs(l1 - l2) + 1.0f;
+    }
+
+    const float a = std::acos(cosineWithinRounding((l1 * l1 + d * d - l2 * l2) / (l1 * 2.0f * d)));
+    const float e = std::acos(cosineWithinRounding((l1 * l1 + l2 * l2 - d * d) / (2.0f * l1 * l2)));
+    const float phi = std::atan2(p.y - b.y, p.x - b.x);
+    // A bone of no length, a target off the number line or a broken cosine
+    // give no angle: the limb keeps its pose this frame.
+    if (!std::isfinite(a) || !std::isfinite(e) || !std::isfinite(phi)) return;
+
+    float r1, r2;
+    if (_upperJoint->_bendCounterClockwise) {
+        r1 = (a + phi) * -kDegreesPerRadian;
+        r2 = 180.0f - (e * kDegreesPerRadian - r1);
+    } else {
+        r1 = (a - phi) * kDegreesPerRadian;
+        r2 = e * kDegreesPerRadian + r1 + 180.0f;
+    }
+    upper->setRotation(r1);
+    if (lower->getParent() == upper.get()) {
+        lower->setRotation(r2 - r1);
+        lower->setPosition(upper->getAnchorPointInPoints() + gx::Vec2(l1, 0));
+        return;
+    }
+    lower->setRotation(r2);
+    lower->setPosition(b + along(r1, l1));
 }

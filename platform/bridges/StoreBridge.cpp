@@ -1,8 +1,21 @@
 #include "platform/bridges/StoreBridge.h"
 
+#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
+#include "game/online/IAPHelper.h"
 #include "game/shop/IAPInfo.h"
+
+namespace {
+
+// A store answers on a later frame, never inside the call that asked.
+void answerLater(std::function<void()> answer) {
+    gx::Director::getInstance()->getScheduler()->performFunctionInEngineThread(answer);
+}
+
+} // namespace
 
 bool storeCanMakePayments() {
     return false;
@@ -14,6 +27,13 @@ void initStoreBridge() {
     if (!allowed) gx::log("Store: payments are not possible on this platform");
     IAPInfo::setStoreProductQuery([](const std::vector<std::string>& productIds, const IAPInfo::StoreQueryDone& done) {
         gx::log("Store: no product information on this platform (%zu products asked for)", productIds.size());
-        if (done) done(false, StoreProductAnswer());
+        if (done) answerLater([done] { done(false, StoreProductAnswer()); });
     });
+    IAPHelper::services().startPurchase = [](const std::string& productId) {
+        gx::log("Store: purchase of %s is not possible on this platform", productId.c_str());
+        answerLater([] {
+            IAPHelper::getInstance()->onPurchaseFailed(
+                5, TextManager::getInstance()->getText("TEXT_IAP_PURCHASE_NOT_POSSIBLE_HERE"));
+        });
+    };
 }

@@ -30,6 +30,13 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _lines;
     }
+    // How many lines hold `part`.
+    size_t count(const std::string& part) const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        size_t n = 0;
+        for (const auto& line : _lines) n += line.find(part) != std::string::npos;
+        return n;
+    }
 
 private:
     gx::LogSink _previous;

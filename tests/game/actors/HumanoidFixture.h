@@ -54,8 +54,8 @@ public:
         _thighSprite2 = sprite("tranquilizer_arrow_hit.png", self2, Vec2(-3, -10));
         _shinSprite2 = sprite("tranquilizer_arrow_hit.png", self2, Vec2(-3, -25));
         for (auto* thigh : {&_thighSprite1, &_thighSprite2}) (*thigh)->setRotation(90);
-        _legIK1 = IKSystem::create(nullptr, nullptr, 14, 14, 1);
-        _legIK2 = IKSystem::create(nullptr, nullptr, 14, 14, 1);
+        _legIK1 = IKSystem::create();
+        _legIK2 = IKSystem::create();
         addChild(_legIK1.get());
         addChild(_legIK2.get());
         return true;

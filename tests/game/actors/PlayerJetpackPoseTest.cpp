@@ -64,9 +64,9 @@ TEST_F(PlayerJetpackPoseTest, FlightLeanSwayAndLegLiftReachTheFigure) {
     EXPECT_NEAR(p->_legCrouchOffset, 8, 1e-4f);
     ASSERT_NE(p->_legIK1, nullptr);
     const float bend = p->_legOffsetYFromLanding + p->_legCrouchOffset;
-    EXPECT_NEAR(p->_legIK1->target.y, p->_footPoint1->getPosition().y + bend, 1e-3f);
-    EXPECT_NEAR(p->_legIK2->target.y, p->_footPoint2->getPosition().y + bend, 1e-3f);
-    EXPECT_NEAR(p->_legIK1->target.x, p->_footPoint1->getPosition().x, 1e-3f);
+    EXPECT_NEAR(p->_legIK1->_target.y, p->_footPoint1->getPosition().y + bend, 1e-3f);
+    EXPECT_NEAR(p->_legIK2->_target.y, p->_footPoint2->getPosition().y + bend, 1e-3f);
+    EXPECT_NEAR(p->_legIK1->_target.x, p->_footPoint1->getPosition().x, 1e-3f);
 
     // Released: the flight ends, the lean and the lift go back to 0.
     controls->jumpButtonDown = false;

@@ -134,13 +134,13 @@ TEST_F(PlayerLooksTest, RobotWearsNoAccessoryWhateverIsSelected) {
     EXPECT_EQ(robot->_upperArmSprite1->getSpriteFrame(), frameNamed("player_robot_shoulder.png"));
     EXPECT_EQ(robot->_forearmSprite2->getSpriteFrame(), frameNamed("player_robot_arm_2.png"));
     EXPECT_EQ(robot->_forearmSprite2->getAnchorPoint(), robot->_forearmSprite1->getAnchorPoint());
-    EXPECT_FLOAT_EQ(robot->_legIK1->upperLength, 14);
-    EXPECT_FLOAT_EQ(robot->_legIK1->lowerLength, 24);
-    EXPECT_FLOAT_EQ(robot->_armIK2->upperLength, 16);
-    EXPECT_FLOAT_EQ(robot->_armIK2->lowerLength, 17);
+    EXPECT_FLOAT_EQ(robot->_legIK1->_upperJoint->_length, 14);
+    EXPECT_FLOAT_EQ(robot->_legIK1->_lowerJoint->_length, 24);
+    EXPECT_FLOAT_EQ(robot->_armIK2->_upperJoint->_length, 16);
+    EXPECT_FLOAT_EQ(robot->_armIK2->_lowerJoint->_length, 17);
     EXPECT_FLOAT_EQ(robot->_legIK2->smoothingRatio, 0.8f);
-    EXPECT_EQ(robot->_armIK2->target, Vec2(31, 15));
-    EXPECT_EQ(robot->_armIK1->target, Vec2(16, 15));
+    EXPECT_EQ(robot->_armIK2->_target, Vec2(31, 15));
+    EXPECT_EQ(robot->_armIK1->_target, Vec2(16, 15));
     // The robot's foot tips hang under their feet.
     ASSERT_EQ(robot->_shinSprite1->getChildrenCount(), 1u);
     const Node* tip = robot->_shinSprite1->getChildren().at(0);

@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/files/FileUtils.h"
 #include "game/actors/Actor.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/GameUtils.h"
 #include "game/app/SoundPlayer.h"
@@ -54,6 +55,9 @@ protected:
         DirectorTest::SetUp();
         _folder = makeTempDir("effects");
         FileUtils::getInstance()->setWritablePath(_folder);
+        // The fonts, sounds and sheets are found the way the game finds them.
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor("resources-hd"));
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
         for (const char* group : {"game_assets", "hud_assets", "kiosk_assets", "level_assets_swamp",
@@ -94,6 +98,7 @@ protected:
         GameState::getInstance()->currentArea = 0;
         GameData::destroyInstance();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
         removeTree(_folder);
         DirectorTest::TearDown();
     }
@@ -138,6 +143,7 @@ protected:
 
 private:
     std::string _folder;
+    std::vector<std::string> _searchPaths;
     std::unique_ptr<ResourceReportCapture> _capture;
 };
 
@@ -752,6 +758,50 @@ TEST_F(EffectsTest, GatheredIconsMeetAtTheirAverage) {
     for (auto& icon : icons) icon->removeFromParent();
     for (auto& z : zombies) z->removeFromParent();
     (void)data;
+}
+
+// ---- debug drawing ------------------------------------------------------
+
+TEST_F(EffectsTest, DebugMarkersAndLines) {
+    const struct {
+        Vec2 to;
+        float rotation;
+        float scaleX;
+    } lines[] = {{Vec2(100, 0), 0, 2}, {Vec2(0, 100), -90, 2}, {Vec2(-50, 0), -180, 1}};
+    for (const auto& r : lines) {
+        auto line = holder->createLaserLine(Vec2(0, 0), r.to);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getParent(), holder->getEffectsLayer());
+        EXPECT_NEAR(std::fmod(line->getRotation() - r.rotation + 360, 360), 0, 1e-3f) << r.to.x << "," << r.to.y;
+        EXPECT_FLOAT_EQ(line->getScaleX(), r.scaleX);
+        line->removeFromParent();
+    }
+    const size_t before = holder->getEffectsLayer()->getChildrenCount();
+    const size_t labels = holder->getChildrenCount();
+    holder->addDebugSpriteWithText(Vec2(10, 20), Size(20, 40), Color3B(255, 0, 0), "");
+    auto* marker = dynamic_cast<Sprite*>(holder->getEffectsLayer()->getChildren().back());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FLOAT_EQ(marker->getScaleX(), 2);
+    EXPECT_FLOAT_EQ(marker->getScaleY(), 4);
+    EXPECT_EQ(marker->getOpacity(), 51);
+    EXPECT_EQ(holder->getChildrenCount(), labels) << "no text, no label";
+    holder->addDebugSpriteWithText(Vec2(10, 20), Size(20, 40), Color3B(255, 0, 0), "pit");
+    EXPECT_EQ(holder->getChildrenCount(), labels + 1);
+
+    // Two lines made in the same instant each go after their own delay.
+    const size_t markers = holder->getEffectsLayer()->getChildrenCount();
+    EXPECT_EQ(markers, before + 2);
+    holder->addDebugLineFromPosition(Vec2(0, 0), Vec2(10, 0), true);
+    holder->addDebugLineFromPosition(Vec2(0, 0), Vec2(20, 0), true);
+    holder->addDebugLineFromPosition(Vec2(0, 0), Vec2(30, 0), false);
+    EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), markers + 3);
+    // A timer starts counting on the frame after it is scheduled.
+    frames(2);
+    EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), markers + 1) << "both brief lines gone next frame";
+    frames(57);
+    EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), markers + 1) << "the long line holds for a second";
+    frames(3);
+    EXPECT_EQ(holder->getEffectsLayer()->getChildrenCount(), markers);
 }
 
 } // namespace

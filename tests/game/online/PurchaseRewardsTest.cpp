@@ -249,11 +249,24 @@ TEST_F(PurchaseTest, FailuresGrantNothingAndDialogOnlyWhenTheStoreHasSomethingTo
     EXPECT_EQ(dialogs[0], text("TEXT_IAP_CURRENCY_ADDED_TITLE") + "||" + text("TEXT_IAP_CURRENCY_ADDED_BUTTON"));
     EXPECT_EQ(data->getCash(), cash);
 
-    // This platform has no store: buying does nothing at all.
+    // No store at all: the purchase fails at once, says so, grants nothing.
     EXPECT_FALSE(IAPHelper::getInstance()->canMakePayments());
+    ASSERT_FALSE(IAPHelper::services().startPurchase);
     events.clear();
+    dialogs.clear();
     IAPHelper::getInstance()->buyIAPWithId(5);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, std::vector<std::string>{"EVENT_IAP_TRANSACTION_FAIL"});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_NE(dialogs[0].find(text("TEXT_IAP_STORE_UNAVAILABLE")), std::string::npos);
+    EXPECT_EQ(data->getCash(), cash);
+
+    // A store that is asked answers through the helper's own failure entry.
+    std::vector<std::string> asked;
+    IAPHelper::services().startPurchase = [&](const std::string& productId) { asked.push_back(productId); };
+    events.clear();
+    IAPHelper::getInstance()->buyIAPWithId(7);
+    EXPECT_EQ(asked, std::vector<std::string>{IAPHelper::services().productIdForItemId(7)});
+    EXPECT_TRUE(events.empty()) << "the store answers later";
 }
 
 TEST_F(PurchaseTest, ProductIdsAndItemIdsMapBothWays) {

@@ -8,6 +8,11 @@
 
 #include "engine/actions/TransitionScene.h"
 #include "game/app/Device.h"
+#include "game/app/TextManager.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
+#include "game/app/QMUtils.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
 #include "game/data/GameData.h"
@@ -109,6 +114,25 @@ TEST_F(ProgramSeams, StoreProductsAreAskedForBeforeTheKioskLoads) {
         60));
     EXPECT_EQ(logCount("Store: no product information"), atMenu + 1);
     EXPECT_TRUE(askedInLoader) << "the store was not asked while the loading scene prepared the kiosk";
+}
+
+TEST_F(ProgramSeams, APackPurchaseReachesTheStoreWhichSaysItIsNotPossibleHere) {
+    launchWithSession();
+    waitForMenu();
+    const int cash = GameData::getInstance()->getCash();
+    int failures = 0;
+    auto listener = QMUtils::addCustomEventListenerCallWithVoid("EVENT_IAP_TRANSACTION_FAIL", [&] { ++failures; });
+    resetNativeDialogs();
+
+    IAPHelper::getInstance()->buyIAPWithId(10);
+    EXPECT_EQ(logCount("Store: purchase of"), 1);
+    EXPECT_EQ(failures, 0) << "the store answers on a later frame";
+    ASSERT_TRUE(runUntil([&] { return failures > 0; }));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(getLastNativeDialog().message,
+              TextManager::getInstance()->getText("TEXT_IAP_PURCHASE_NOT_POSSIBLE_HERE"));
+    EXPECT_EQ(GameData::getInstance()->getCash(), cash) << "nothing granted";
+    Director::getInstance()->getEventDispatcher()->removeEventListener(listener.get());
 }
 
 TEST_F(ProgramSeams, AGiftPackAsksForThePiecesAndTheSecondOneRebuildsTheMissions) {

@@ -14,12 +14,15 @@
 #include "game/app/TextManager.h"
 #include "game/hud/DebugVariables.h"
 #include "game/online/OnlineHooks.h"
+#include "game/online/OnlineSettings.h"
+#include "support/LogCapture.h"
 #include "game/ui/ButtonGraphics.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <set>
 
 namespace gx::test {
@@ -211,6 +214,52 @@ TEST_F(IAPInfoTest, GiftSalesEndAtTheServersTimeWhateverTheDeviceZone) {
     else
         unsetenv("TZ");
     tzset();
+}
+
+TEST_F(IAPInfoTest, AnUnreadableSaleEndKeepsTheGiftOffSale) {
+    const std::string good = serverTime(static_cast<int64_t>(clockNow) + 3600);
+    for (const std::string& text : {std::string(""), good.substr(0, 13), good + "0", good.substr(0, 8) + "-12000",
+                                    std::string("2027x115120000"), std::string(" ") + good.substr(1)}) {
+        SCOPED_TRACE(text);
+        IAPInfo::destroyInstance();
+        auto info = catalogue();
+        LogCapture log;
+        info->setPackSaleEndTime("gift0001", text);
+        EXPECT_FALSE(info->packForItemId(10)->onSale);
+        EXPECT_EQ(info->packForItemId(10)->saleEndTime, 0);
+        EXPECT_EQ(log.count("unreadable sale end"), 1u);
+        EXPECT_EQ(info->pickGiftPackOffer(), nullptr);
+    }
+}
+
+TEST_F(IAPInfoTest, TheBundlePrefixComesFromTheOnlineSettings) {
+    OnlineSettings settings = OnlineSettings::get();
+    const OnlineSettings saved = settings;
+    settings.storeBundlePrefix = "org.example.hunt";
+    OnlineSettings::set(settings);
+    IAPInfo::destroyInstance();
+    EXPECT_EQ(IAPInfo::productIdForItemId(7), "org.example.hunt.quillmoor.plutonium3");
+    EXPECT_EQ(IAPInfo::itemIdForProductId("org.example.hunt.quillmoor.plutonium3"), 7);
+    EXPECT_EQ(catalogue()->getProductIds().at(11), "org.example.hunt.quillmoor.gift2");
+    OnlineSettings::set(saved);
+    IAPInfo::destroyInstance();
+
+    // A settings file: a plain reverse-domain text is taken, anything else
+    // keeps the default with one log line.
+    const std::string path = std::string(::testing::TempDir()) + "bundle-online.json";
+    for (const auto& [value, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"net.other.game", "net.other.game"},
+             {"bad prefix/../x", OnlineSettings::kDefaultStoreBundlePrefix},
+             {"", OnlineSettings::kDefaultStoreBundlePrefix}}) {
+        {
+            std::ofstream out(path);
+            out << "{\"storeBundlePrefix\": \"" << value << "\"}";
+        }
+        OnlineSettings read;
+        std::string error;
+        ASSERT_TRUE(OnlineSettings::readFile(path, read, error)) << error;
+        EXPECT_EQ(read.storeBundlePrefix, expected) << value;
+    }
 }
 
 TEST_F(IAPInfoTest, APackBoughtOnceStaysOffSale) {
