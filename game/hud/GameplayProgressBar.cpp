@@ -68,8 +68,8 @@ GameplayProgressBar::make(int sizeKind, bool objectives, bool boss, bool inPopup
     return bar;
 }
 
-std::shared_ptr<GameplayProgressBar> GameplayProgressBar::create(
-    const std::shared_ptr<GameDataForChallengeItem>& challenge, int sizeKind, bool inPopup) {
+std::shared_ptr<GameplayProgressBar>
+GameplayProgressBar::create(const std::shared_ptr<GameDataForChallengeItem>& challenge, int sizeKind, bool inPopup) {
     if (!challenge) gx::logAt(gx::LogLevel::Warning, "challenge bar made without a challenge; it shows none");
     auto bar = make(sizeKind, false, false, inPopup, challenge, challenge ? challenge->progress : 0,
                     challenge ? challenge->target : 0);
@@ -204,8 +204,8 @@ void GameplayProgressBar::createButtonAndIcon() {
     _button = ButtonGraphics::create(headModes ? 1 : (_sizeKind == 2 ? 85 : 84));
     if (!_button) return;
     addChild(_button.get());
-    _button->touchRect = _sizeKind == 0 ? gx::Rect(-w / 2 - 2 * m, -48, w + 5 * m, 96)
-                                        : gx::Rect(-w / 2 - 2 * m, -48, w + 2 * m, 96);
+    _button->touchRect =
+        _sizeKind == 0 ? gx::Rect(-w / 2 - 2 * m, -48, w + 5 * m, 96) : gx::Rect(-w / 2 - 2 * m, -48, w + 2 * m, 96);
 
     _iconContainer = plainNode();
     addChild(_iconContainer.get());
@@ -393,8 +393,8 @@ void GameplayProgressBar::recordBossTime(int bossId) {
         if (rule.bossId != bossId) continue;
         char key[16];
         std::snprintf(key, sizeof key, "BOSS_%d", rule.keyNumber);
-        if (elapsed <= rule.limit &&
-            QMNSUD::getIntegerWithDefault(store, key, static_cast<int>(kBossSeconds)) == static_cast<int>(kBossSeconds)) {
+        if (elapsed <= rule.limit && QMNSUD::getIntegerWithDefault(store, key, static_cast<int>(kBossSeconds)) ==
+                                         static_cast<int>(kBossSeconds)) {
             QMNSUD::setInteger(store, key, elapsed);
             trackBossChallengeComplete("Boss", elapsed);
         }

@@ -68,9 +68,9 @@ void GameplayProgressBar::refreshChallengePart() {
         setIconFrame(GameData::challengeIconFileName(item));
     };
     if (_sizeKind == 2) {
-        for (const std::shared_ptr<gx::Node>& node : {std::static_pointer_cast<gx::Node>(_countdownText),
-                                                      std::static_pointer_cast<gx::Node>(_counterLabel),
-                                                      _fillContainer, _background})
+        for (const std::shared_ptr<gx::Node>& node :
+             {std::static_pointer_cast<gx::Node>(_countdownText), std::static_pointer_cast<gx::Node>(_counterLabel),
+              _fillContainer, _background})
             show(node, true);
         showItem(item.progress);
     } else if (item.state == 0 || item.state == 1) {
@@ -117,7 +117,8 @@ void GameplayProgressBar::refreshChallengePart() {
 
 void GameplayProgressBar::refreshTimer() {
     if (!_challenge) {
-        if (_isBossTimerBar && _countdownText) _countdownText->setText(formatTimeWithStyle(wholeSeconds(_bossTimeLeft), 0));
+        if (_isBossTimerBar && _countdownText)
+            _countdownText->setText(formatTimeWithStyle(wholeSeconds(_bossTimeLeft), 0));
         return;
     }
     auto data = GameData::getInstance();
@@ -182,9 +183,9 @@ void GameplayProgressBar::startPulse() {
     gx::Node* node = animatedNode();
     if (_pulsing || !node) return;
     _pulsing = true;
-    auto* pulse = gx::RepeatForever::create(gx::Sequence::create(
-        gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
-        gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.9f)), nullptr));
+    auto* pulse = gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.9f)), nullptr));
     pulse->setTag(kPulseTag);
     node->runAction(pulse);
 }

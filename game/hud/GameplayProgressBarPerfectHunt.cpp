@@ -97,7 +97,8 @@ void GameplayProgressBar::moveChallengeIndicatorToFront() {
 float GameplayProgressBar::showPerfectHuntAnimationWithEndPosition(const gx::Vec2& endWorldPosition,
                                                                    const std::shared_ptr<gx::Node>& parent) {
     if (_counterLabel)
-        _counterLabel->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::FadeTo::create(0.2f, 0), nullptr));
+        _counterLabel->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.2f), gx::FadeTo::create(0.2f, 0), nullptr));
     if (_iconContainer)
         _iconContainer->runAction(
             gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([this] { hideShine(); }),
@@ -165,8 +166,8 @@ float GameplayProgressBar::showPerfectHuntAnimationWithEndPosition(const gx::Vec
             if (_perfectHuntLabel)
                 _perfectHuntLabel->runAction(
                     gx::Sequence::create(gx::DelayTime::create(0.4f), gx::FadeTo::create(0.2f, 255), nullptr));
-            for (const std::shared_ptr<gx::Node>& part : {std::static_pointer_cast<gx::Node>(_counterLabel),
-                                                          _iconContainer, _fillContainer, _background})
+            for (const std::shared_ptr<gx::Node>& part :
+                 {std::static_pointer_cast<gx::Node>(_counterLabel), _iconContainer, _fillContainer, _background})
                 if (part) part->setVisible(false);
             particleExplosionAtPosition(gx::Vec2::ZERO);
             shatterIconAtPosition(gx::Vec2::ZERO);
@@ -206,13 +207,13 @@ void GameplayProgressBar::particleExplosionAtPosition(const gx::Vec2& offset) {
         gx::Node* node = spark.get();
         node->runAction(gx::Sequence::create(
             gx::DelayTime::create(delay),
-            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, grown)),
-                              gx::EaseOut::create(gx::MoveTo::create(life, centre + distance * gx::Vec2(std::cos(angle),
-                                                                                                  std::sin(angle))),
-                                                  3),
-                              gx::Sequence::create(gx::DelayTime::create(life / 2), gx::FadeTo::create(life / 2, 0),
-                                                   removeSelf(node), nullptr),
-                              nullptr),
+            gx::Spawn::create(
+                gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, grown)),
+                gx::EaseOut::create(
+                    gx::MoveTo::create(life, centre + distance * gx::Vec2(std::cos(angle), std::sin(angle))), 3),
+                gx::Sequence::create(gx::DelayTime::create(life / 2), gx::FadeTo::create(life / 2, 0), removeSelf(node),
+                                     nullptr),
+                nullptr),
             nullptr));
     }
 }
@@ -235,10 +236,10 @@ void GameplayProgressBar::iconParticleTweenFromPosition(const gx::Vec2& from, co
     curve.controlPoint_1 = curve.controlPoint_2 = gx::Vec2((p.x + q.x) / 2, p.y + h);
     gx::Node* node = fragment.get();
     node->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::RotateBy::create(t, 200 * signedUnit()), gx::ScaleTo::create(t, 1.0f),
-                          gx::Sequence::create(gx::DelayTime::create(0.7f * t), gx::FadeTo::create(0.3f * t, 0),
-                                               nullptr),
-                          gx::BezierTo::create(t, curve), nullptr),
+        gx::Spawn::create(
+            gx::RotateBy::create(t, 200 * signedUnit()), gx::ScaleTo::create(t, 1.0f),
+            gx::Sequence::create(gx::DelayTime::create(0.7f * t), gx::FadeTo::create(0.3f * t, 0), nullptr),
+            gx::BezierTo::create(t, curve), nullptr),
         removeSelf(node), nullptr));
 }
 

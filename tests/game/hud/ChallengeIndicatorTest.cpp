@@ -15,9 +15,7 @@ using ChallengeIndicatorTest = HudWidgetTest;
 TEST_F(ChallengeIndicatorTest, ARepeatedSwitchNeitherPopsNorRestarts) {
     auto pointer = placed(ChallengeIndicator::create(true));
     Node* container = pointer->getContainer();
-    const struct {
-        bool activeFirst;
-    } cases[] = {{true}, {false}};
+    const struct { bool activeFirst; } cases[] = {{true}, {false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.activeFirst);
         if (c.activeFirst)

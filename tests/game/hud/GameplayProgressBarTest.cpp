@@ -54,8 +54,8 @@ TEST_F(GameplayProgressBarTest, LayoutBySizeKindAndRole) {
          Vec2(30, -1)},
         {"popup", GameplayProgressBar::create(challenge, 2, false), 200, 132, 85, Rect(-160, -48, 260, 96), 264,
          Vec2(30, -1)},
-        {"objectives", GameplayProgressBar::createWithObjectiveTarget(10), 170, 117, 1, Rect(-145, -48, 230, 96),
-         234, Vec2(30, -1)},
+        {"objectives", GameplayProgressBar::createWithObjectiveTarget(10), 170, 117, 1, Rect(-145, -48, 230, 96), 234,
+         Vec2(30, -1)},
         {"boss", GameplayProgressBar::createBossTimer(), 200, 132, 1, Rect(-160, -48, 260, 96), 264, Vec2(30, -1)},
     };
     for (const auto& c : cases) {
@@ -337,7 +337,7 @@ TEST_F(GameplayProgressBarTest, TickLoopByPlaceAndTimeUpSilencesIt) {
         int left;
         float volume; // 0: no tick
     } cases[] = {
-        {"map", SceneIds::WorldMap, 0, 3000, 0.25f}, {"kiosk", SceneIds::Kiosk, 1, 100, 0.25f},
+        {"map", SceneIds::WorldMap, 0, 3000, 0.25f},    {"kiosk", SceneIds::Kiosk, 1, 100, 0.25f},
         {"level, 9 s", SceneIds::Gameplay, 1, 9, 0.7f}, {"level, 10 s", SceneIds::Gameplay, 1, 10, 0},
         {"popup", SceneIds::WorldMap, 2, 9, 0},
     };

@@ -40,9 +40,8 @@ protected:
         _sceneBefore = SceneInfo::getInstance()->previousSceneId;
         SceneInfo::getInstance()->previousSceneId = SceneIds::Gameplay;
         std::srand(7);
-        SoundPlayer::setEffectObserver([this](const std::string& file, float volume) {
-            effects.emplace_back(file, volume);
-        });
+        SoundPlayer::setEffectObserver(
+            [this](const std::string& file, float volume) { effects.emplace_back(file, volume); });
     }
     void TearDown() override {
         SoundPlayer::setEffectObserver({});
@@ -67,9 +66,7 @@ protected:
         for (const auto& e : effects) n += e.first == file;
         return n;
     }
-    Action* actionByTag(Node* node, int tag) const {
-        return director->getActionManager()->getActionByTag(tag, node);
-    }
+    Action* actionByTag(Node* node, int tag) const { return director->getActionManager()->getActionByTag(tag, node); }
     std::size_t runningActions(Node* node) const {
         return director->getActionManager()->getNumberOfRunningActionsInTarget(node);
     }
