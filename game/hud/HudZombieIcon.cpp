@@ -15,9 +15,9 @@ std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
 }
 
 gx::ActionInterval* alarmPulse() {
-    return gx::RepeatForever::create(
-        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, 1.1f)),
-                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.2f, 0.9f)), nullptr));
+    return gx::RepeatForever::create(gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, 1.1f)),
+                                                          gx::EaseSineInOut::create(gx::ScaleTo::create(0.2f, 0.9f)),
+                                                          nullptr));
 }
 
 } // namespace

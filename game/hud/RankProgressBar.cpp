@@ -157,8 +157,7 @@ void RankProgressBar::updateCountAndFill(bool animated) {
         _perfectHuntIcon->setPosition(
             gx::Vec2(_countLabel->getPositionX() + _countLabel->getContentSize().width * _labelScale * 0.5f + 24, 0));
     }
-    const float ratio =
-        _isTopRank || _needed == 0 ? 1.0f : static_cast<float>(_current) / static_cast<float>(_needed);
+    const float ratio = _isTopRank || _needed == 0 ? 1.0f : static_cast<float>(_current) / static_cast<float>(_needed);
     if (!_fillController) return;
     if (!animated) {
         _fillController->setBarWidthRatio(ratio);
