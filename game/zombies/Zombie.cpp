@@ -15,6 +15,7 @@ std::shared_ptr<Zombie> Zombie::create(b2World* world, const gx::Vec2& position,
     // an empty figure that still has its bodies.
     if (!zombie->initWithWorld(world, position, 2, bodyType, record->variant)) return nullptr;
     zombie->setPosition(position);
+    zombie->buildFigure();
     auto self = std::static_pointer_cast<Actor>(zombie);
     auto main = ActorBodyPart::create(self, zombie->_mainBody, nullptr);
     auto upper = ActorBodyPart::createWithPartId(self, zombie->_upperBody, zombie->_mainBody, zombie->_frontLayer,

@@ -60,7 +60,8 @@ protected:
         resetAnalyticsTracker();
         setAnalyticsSwitchSource(nullptr);
         AnalyticsRecorder::getInstance().clearRecords();
-        for (const char* sheet : {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets"})
+        for (const char* sheet :
+             {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets", "kiosk_assets"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         scene = Scene::create();
         showScene(scene, 1.0f / 60);
