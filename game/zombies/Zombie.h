@@ -39,8 +39,18 @@ public:
     // The wing-flap sound: while the right wing shows, the two flap sounds in
     // turn at the zombie.
     void playWingFlapSound();
+    // The endless flaps of the open wings (hidden until the flight opens them).
+    void startWingFlaps();
     // Steps of the figure (ZombieBody.cpp, ZombieArmour.cpp, ZombieMarkers.cpp).
     void buildOrdinaryBody(int kind);
+    void buildBossBody(int kind);
+    void buildPlutoniumBody(int kind);
+    void buildSplitPieceBody(int kind);
+    void buildPlutoniumShine();
+    // The nine parts from "<stem>_torso.png" and the other part names.
+    void createSkeletonSprites(const std::string& stem);
+    // The head at its neck position times the recipe's factor.
+    void placeHead();
     void placeLimbs(const ZombieLimbLayout& layout);
     void buildArmour();
     void buildMarkers();

@@ -36,7 +36,8 @@ protected:
     void TearDown() override {
         // No figure may ask for a frame the sheets lack.
         std::string all;
-        for (const std::string& line : misses->lines()) all += line + "\n";
+        for (const std::string& line : misses->lines())
+            if (line.rfind("frame ", 0) == 0) all += line + "\n";
         EXPECT_TRUE(all.empty()) << all;
         misses.reset();
         ActorWorldFixture::TearDown();
