@@ -27,17 +27,6 @@ namespace gx {
 class Sprite;
 }
 
-// A hole a zombie rises out of or sinks into.
-class SpawnPoint : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<SpawnPoint> create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big);
-    gx::Vec2 levelPosition;
-    bool occupied = false;
-    bool big = false;
-    // y is the depth of the hole.
-    gx::Vec2 holeOffset;
-};
-
 class DetailObject : public QMBase<gx::Node> {};
 class CageShip : public QMBase<gx::Node> {};
 class SceneryItem : public QMBase<gx::Node> {};
@@ -186,9 +175,6 @@ public:
     static constexpr float kMaxSinkSpeed = 8.0f;
 };
 
-// A bait the zombies smell and eat; its body is two circles.
-class Bait : public GraphicItem {};
-
 // A level animal or machine the harpoons and shots meet.
 class LevelHazard : public QMBase<gx::Node> {
 public:
@@ -233,3 +219,8 @@ public:
 class TrapNormal : public Trap {};
 class TrapFlyingNormal : public Trap {};
 class TrapFlyingIce : public Trap {};
+
+// The level objects with headers of their own; each includes this header for
+// the bases above.
+#include "game/objects/Bait.h"
+#include "game/objects/SpawnPoint.h"
