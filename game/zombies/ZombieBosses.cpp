@@ -100,16 +100,11 @@ struct BossWeapon {
 };
 
 const BossWeapon kBossWeapons[] = {
-    {1, "boss_weapon_1.png", true, V(22, 17), false, false},
-    {2, "boss_weapon_1.png", true, V(19, 17), false, false},
-    {3, "boss_3_weapon.png", true, V(14, 34), true, false},
-    {6, "boss_weapon_1.png", true, V(19, 17), false, false},
-    {7, "boss_weapon_1.png", true, V(27, 17), false, false},
-    {8, "boss_8_weapon.png", true, V(12, 22), true, true},
-    {9, "boss_9_weapon.png", false, V(7, -11), true, true},
-    {10, "boss_10_weapon.png", false, V(-3, 2), true, true},
-    {13, "boss_13_weapon.png", true, V(25, 7), true, false},
-    {18, "boss_18_silver_", true, V(23, 7), true, true},
+    {1, "boss_weapon_1.png", true, V(22, 17), false, false}, {2, "boss_weapon_1.png", true, V(19, 17), false, false},
+    {3, "boss_3_weapon.png", true, V(14, 34), true, false},  {6, "boss_weapon_1.png", true, V(19, 17), false, false},
+    {7, "boss_weapon_1.png", true, V(27, 17), false, false}, {8, "boss_8_weapon.png", true, V(12, 22), true, true},
+    {9, "boss_9_weapon.png", false, V(7, -11), true, true},  {10, "boss_10_weapon.png", false, V(-3, 2), true, true},
+    {13, "boss_13_weapon.png", true, V(25, 7), true, false}, {18, "boss_18_silver_", true, V(23, 7), true, true},
 };
 
 const BossWeapon* bossWeapon(int boss) {
@@ -344,8 +339,8 @@ void Zombie::buildPlutoniumBody(int kind) {
         float shineScaleY;
     };
     static const PlutoniumRow kRows[5] = {
-        {17, 13.5f, 7, 7.5f, false, false, false, false, 1},   {19, 13.5f, 8, 11, false, false, false, false, 1.2f},
-        {14.5f, 22, 10.5f, 11, true, true, false, false, 1},   {17.5f, 13.5f, 11, 11, true, false, true, true, 1},
+        {17, 13.5f, 7, 7.5f, false, false, false, false, 1}, {19, 13.5f, 8, 11, false, false, false, false, 1.2f},
+        {14.5f, 22, 10.5f, 11, true, true, false, false, 1}, {17.5f, 13.5f, 11, 11, true, false, true, true, 1},
         {17.5f, 13.5f, 8, 11, true, false, false, false, 1},
     };
     const int p = kind - 65;
@@ -417,11 +412,10 @@ void Zombie::buildPlutoniumBody(int kind) {
         break;
     }
     case 5: {
-        static const V kAt[8] = {V(3, -5), V(7, -2), V(10, 0), V(11, 3.5f),
+        static const V kAt[8] = {V(3, -5),     V(7, -2),  V(10, 0),     V(11, 3.5f),
                                  V(-1.5f, -5), V(-5, -2), V(-10.5f, 0), V(-12, 4)};
-        static const V kAnchor[8] = {V(0.1904762f, 0.71428573f), V(0.22916667f, 0.6818182f),
-                                     V(0.28125f, 0.5555556f),    V(0.3181818f, 0.40625f),
-                                     V(0.8125f, 0.75f),          V(0.84782606f, 0.6818182f),
+        static const V kAnchor[8] = {V(0.1904762f, 0.71428573f), V(0.22916667f, 0.6818182f), V(0.28125f, 0.5555556f),
+                                     V(0.3181818f, 0.40625f),    V(0.8125f, 0.75f),          V(0.84782606f, 0.6818182f),
                                      V(0.76666665f, 0.5f),       V(0.6666667f, 0.42857143f)};
         for (int i = 0; i < 8; ++i) {
             _tentacles[i] = sprite("zombie_p5_tentacle_" + std::to_string(i + 1) + ".png");
@@ -464,9 +458,9 @@ void Zombie::buildPlutoniumShine() {
     auto shine = sprite("plutonium_zombie_shine.png");
     holder->addChild(shine.get());
     shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(4.0f, 360)));
-    shine->runAction(gx::RepeatForever::create(gx::Sequence::create(
-        gx::EaseInOut::create(gx::ScaleTo::create(0.5f, 1.0f), 2.0f),
-        gx::EaseInOut::create(gx::ScaleTo::create(0.5f, 0.9f), 2.0f), nullptr)));
+    shine->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseInOut::create(gx::ScaleTo::create(0.5f, 1.0f), 2.0f),
+                             gx::EaseInOut::create(gx::ScaleTo::create(0.5f, 0.9f), 2.0f), nullptr)));
     shine->runAction(gx::RepeatForever::create(
         gx::Sequence::create(gx::EaseInOut::create(gx::FadeTo::create(0.5f, 144), 2.0f),
                              gx::EaseInOut::create(gx::FadeTo::create(0.5f, 108), 2.0f), nullptr)));

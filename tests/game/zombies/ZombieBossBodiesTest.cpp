@@ -159,8 +159,7 @@ TEST_F(ZombieBossBodiesTest, BossWeaponsBySkillOrAlways) {
         EXPECT_TRUE(z->_hasThrowable);
         EXPECT_EQ(z->_weapon->getPosition(), middle(*z->_forearmSprite1) + Vec2(23, 7));
         for (int n = 1; n <= 4; ++n)
-            if (shows(z->_weapon, "boss_18_silver_" + std::to_string(n) + ".png"))
-                pieces.insert(std::to_string(n));
+            if (shows(z->_weapon, "boss_18_silver_" + std::to_string(n) + ".png")) pieces.insert(std::to_string(n));
     }
     EXPECT_EQ(pieces.size(), 4u);
 }
@@ -186,8 +185,8 @@ TEST_F(ZombieBossBodiesTest, BossExtras) {
 
     // Boss 17: no arms, the wings hidden, the closed ones shown.
     auto wings = make(58);
-    for (const auto& arm : {wings->_upperArmSprite1, wings->_upperArmSprite2, wings->_forearmSprite1,
-                            wings->_forearmSprite2})
+    for (const auto& arm :
+         {wings->_upperArmSprite1, wings->_upperArmSprite2, wings->_forearmSprite1, wings->_forearmSprite2})
         EXPECT_FALSE(arm->isVisible());
     EXPECT_TRUE(shows(wings->_wingRight, "boss_17_wings_right.png"));
     EXPECT_EQ(wings->_wingRight->getPosition(), Vec2(-10, 34));
