@@ -79,10 +79,10 @@ protected:
         layer = TutorialLayer::create();
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer.get(), 10);
+        // Events of this overlay by name; another overlay's marked as such.
         for (const char* name : {"TUTORIAL_STEP_CHANGED", "TUTORIAL_BUBBLE_HIDDEN"})
             handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
-                events.push_back(name);
-                EXPECT_EQ(e->getUserData(), layer.get());
+                events.push_back(e->getUserData() == layer.get() ? std::string(name) : "other " + std::string(name));
             }));
     }
 

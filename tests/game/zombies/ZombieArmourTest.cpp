@@ -32,10 +32,14 @@ TEST_F(ZombieArmourTest, TypesBuildTheirPieces) {
         int points;
     };
     const Case cases[] = {
-        {1, "zombie_armor_1_front.png", false, 4}, {2, "zombie_armor_2_front.png", false, 8},
-        {5, "zombie_armor_5_front.png", true, 8},  {6, "zombie_armor_6_front.png", true, 12},
-        {10, "zombie_armor_10_front.png", false, 12}, {11, "empty.png", false, 20},
-        {0, nullptr, false, 0},                    {12, nullptr, false, 0},
+        {1, "zombie_armor_1_front.png", false, 4},
+        {2, "zombie_armor_2_front.png", false, 8},
+        {5, "zombie_armor_5_front.png", true, 8},
+        {6, "zombie_armor_6_front.png", true, 12},
+        {10, "zombie_armor_10_front.png", false, 12},
+        {11, "empty.png", false, 20},
+        {0, nullptr, false, 0},
+        {12, nullptr, false, 0},
         {-1, nullptr, false, 0},
     };
     for (const Case& c : cases) {
