@@ -348,7 +348,7 @@ void Actor::setFacingDirection(bool right) {
     _flipping = true;
 }
 void Actor::fireWeapon(int kind, gx::Vec2 point, float angle) {
-    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addWeaponParticles(kind, point, angle);
+    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addGunFlameSparks(kind, point, angle);
 }
 void Actor::meleeHitReceived(bool, int) {}
 void Actor::runWithVelocity(float velocityX) {

@@ -17,16 +17,8 @@ void FrontGraphicsHolder::addAirBubbleBurst(const gx::Vec2& position, int count,
     record("airBubbleBurst", position, angle, count);
 }
 
-void FrontGraphicsHolder::addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2&, float angle) {
-    record("sparkSquare", position, angle);
-}
-
 void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2&, int kind, float angle) {
     record("motorCloud", position, angle, kind);
-}
-
-void FrontGraphicsHolder::addJetpackRing(const gx::Vec2& position, const gx::Vec2&, int variant, float angle) {
-    record("jetpackRing", position, angle, variant);
 }
 
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -404,11 +406,15 @@ TEST_F(HudTest, FrontLayerKeepsIndicatorsDotsAndEffects) {
     EXPECT_EQ(holder->getTrajectoryDots().size(), 12u);
     EXPECT_EQ(holder->getTrajectoryContainer()->getChildrenCount(), 12u);
     holder->addGunFlameSparks(7, gx::Vec2(1, 2), 0.5f);
-    holder->addJetpackRing(gx::Vec2(3, 4), gx::Vec2(), 17, -1.5f);
+    holder->addJetpackRing(gx::Vec2(3, 4), gx::Vec2(), true, -1.5f);
     ASSERT_EQ(holder->countOf("gunFlameSparks"), 1u);
-    EXPECT_EQ(holder->effects.back().kind, "jetpackRing");
-    EXPECT_EQ(holder->effects.back().value, 17);
-    EXPECT_FLOAT_EQ(holder->effects.back().angle, -1.5f);
+    auto ring = std::find_if(holder->effects.begin(), holder->effects.end(),
+                             [](const FrontGraphicsHolder::Effect& e) { return e.kind == "jetpackRing"; });
+    ASSERT_NE(ring, holder->effects.end());
+    EXPECT_EQ(ring->value, 1) << "the small ring";
+    EXPECT_FLOAT_EQ(ring->angle, -1.5f);
+    EXPECT_EQ(holder->effects.back().kind, "particle") << "the ring itself";
+    EXPECT_EQ(holder->effects.back().value, 7);
     holder->checkMultiCatchChallenge({});
     EXPECT_EQ(holder->countOf("multiCatch"), 1u);
 }
