@@ -2,6 +2,7 @@
 // the weapon change flourish, value nodes, the controls' input state and the
 // front layer's indicator side, on a real director with the generated sheets.
 
+#include "engine/files/FileUtils.h"
 #include "engine/actions/ActionTween.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
@@ -44,6 +45,9 @@ protected:
         for (const char* group : {"game_assets", "hud_assets", "general_hud_assets"})
             gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                 std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
+        // The count badges' bitmap font is found through the game's paths.
+        _searchPaths = gx::FileUtils::getInstance()->getSearchPaths();
+        gx::FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
         scene = gx::Scene::create();
         director->replaceScene(scene);
         frame(0);
@@ -61,6 +65,7 @@ protected:
         gx::SpriteFrameCache::destroyInstance();
         drainPool();
         director->getTextureCache()->removeAllTextures();
+        gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         DirectorTest::TearDown();
         // The sound device closes with the test, not at the process exit.
         gx::experimental::AudioEngine::end();
@@ -83,6 +88,7 @@ protected:
 
 private:
     std::unique_ptr<ResourceReportCapture> _capture;
+    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(HudTest, HealthBarLayouts) {
@@ -365,7 +371,8 @@ TEST_F(HudTest, ControlsWeaponCycleAmmoAndInventory) {
     controls->switchToOtherLoadedWeapon();
     EXPECT_EQ(controls->getCurrentWeaponId(), 4);
     controls->addWeapon(5);
-    EXPECT_EQ(controls->getCurrentWeaponId(), 5) << "a new kind replaces the other slot's";
+    EXPECT_EQ(controls->getCurrentWeaponId(), 4) << "a new weapon joins the cycle; the current one stays";
+    EXPECT_EQ(controls->getSecondaryWeapon(), 5) << "a new kind replaces the secondary weapon";
     controls->selectWeaponButton(-2);
     EXPECT_EQ(controls->getSelectedWeaponButton(), -2);
 
