@@ -79,10 +79,10 @@ protected:
         layer = TutorialLayer::create();
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer.get(), 10);
+        // Events of this overlay by name; another overlay's marked as such.
         for (const char* name : {"TUTORIAL_STEP_CHANGED", "TUTORIAL_BUBBLE_HIDDEN"})
             handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
-                events.push_back(name);
-                EXPECT_EQ(e->getUserData(), layer.get());
+                events.push_back(e->getUserData() == layer.get() ? std::string(name) : "other " + std::string(name));
             }));
     }
 
@@ -140,10 +140,11 @@ protected:
     }
 
     // Frames until the step has appeared; false after `limit` seconds.
-    bool waitForTap(float limit = 3) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+    // Coarser frames (`fps` below 60) for long runs that check no timing.
+    bool waitForTap(float limit = 3, int fps = 60) {
+        for (int i = 0; i < static_cast<int>(limit * fps); ++i) {
             if (layer->isWaitingForTap()) return true;
-            frame(1.0f / 60);
+            frame(1.0f / fps);
         }
         return layer->isWaitingForTap();
     }
@@ -175,9 +176,9 @@ protected:
     }
 
     // Taps through the running conversation to its end.
-    void tapToTheEnd() {
+    void tapToTheEnd(int fps = 60) {
         for (int guard = 0; guard < 20 && layer->isConversationRunning(); ++guard) {
-            ASSERT_TRUE(waitForTap());
+            ASSERT_TRUE(waitForTap(3, fps));
             tap();
         }
         run(0.4f);

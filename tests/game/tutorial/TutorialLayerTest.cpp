@@ -248,9 +248,14 @@ TEST_F(TutorialLayerTest, ScriptedCastsSpeakersAndDims) {
 }
 
 TEST_F(TutorialLayerTest, UnknownNumbersShowTheFallbackOnce) {
-    for (int id : {20, 29, 68, 0, 92}) {
+    for (int id : {20, 29, 68, 0, 92, -5}) {
         SCOPED_TRACE(id);
+        LogCapture log;
         layer->startConversation(id);
+        const std::string expected = "conversation " + std::to_string(id) + " has no step 0";
+        int logged = 0;
+        for (const std::string& line : log.lines()) logged += line.find(expected) != std::string::npos;
+        EXPECT_EQ(logged, 1) << "one clear line";
         EXPECT_EQ(layer->getBubbleText(), "I am error");
         EXPECT_EQ(layer->getLeftCharacter(), 2);
         EXPECT_EQ(layer->getRightCharacter(), 0);
@@ -334,6 +339,25 @@ TEST_F(TutorialLayerTest, ResourceRewardsAreGrantedWithTheStep) {
         EXPECT_EQ(shownAmount(i), "X0");
         EXPECT_EQ(readResources().values[i], after89.values[i]);
     }
+}
+
+// Frames missing from the loaded sheets: the portraits show placeholders, the
+// bubble cannot be built, and the step still takes its tap.
+TEST_F(TutorialLayerTest, MissingFramesStillLetTheStepsBeTapped) {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    layer->startConversation(24);
+    EXPECT_NE(layer->getLeftPortrait(), nullptr) << "a placeholder portrait";
+    EXPECT_EQ(layer->getLeftBubble(), nullptr);
+    tapToTheEnd();
+    EXPECT_FALSE(layer->isConversationRunning());
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 1);
+    EXPECT_EQ(count("TUTORIAL_STEP_CHANGED"), 4);
+    const std::vector<std::string> missing = capture->lines();
+    ASSERT_FALSE(missing.empty());
+    EXPECT_NE(missing.front().find("frame"), std::string::npos) << missing.front();
+    // Expected misses: start the report afresh for the fixture's own check.
+    capture.reset();
+    capture = std::make_unique<ResourceReportCapture>();
 }
 
 TEST_F(TutorialLayerTest, SlotMachineStartsItsConversationOnTheOverlay) {

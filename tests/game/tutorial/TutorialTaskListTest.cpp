@@ -8,6 +8,7 @@
 #include "game/app/Device.h"
 #include "game/app/TextContainer.h"
 #include "game/hud/Controls.h"
+#include "game/levels/LevelInfo.h"
 
 namespace gx::test {
 namespace {
@@ -203,6 +204,78 @@ TEST_F(TutorialTaskListTest, TheHudForwardsTheLevelsReports) {
     EXPECT_EQ(overlay->getCompletedTaskIds(), (std::vector<int>{1}));
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"Tutorial:TutorialHarpoon:Task01"}));
     controls->removeFromParent();
+}
+
+// The first two levels as the level will run them on its HUD's overlay: the
+// ship intro's conversation named by the level, tapped through, then the
+// level's task list 1.5 s after the conversation has gone.
+TEST_F(TutorialTaskListTest, FirstLevelsLessonsRunFromConversationToTaskList) {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("hud_assets.plist");
+    struct Case {
+        int level;
+        int conversation;
+        int steps;
+        TaskListId list;
+        int firstTask;
+    };
+    for (const Case& c : {Case{197, 2, 2, kTaskListHarpoon, 1}, Case{198, 4, 4, kTaskListBaits, 4}}) {
+        SCOPED_TRACE(c.level);
+        auto info = LevelInfo::levelInfoForLevel(c.level);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->startConversationId, c.conversation);
+        ASSERT_EQ(info->taskListId, static_cast<int>(c.list));
+        auto controls = Controls::create(Size(kWinWidth, kWinHeight));
+        ASSERT_NE(controls, nullptr);
+        scene->addChild(controls.get());
+        auto overlay = controls->getTutorialLayer();
+        int ended = 0;
+        auto handle = QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [&] {
+            ++ended;
+            EXPECT_EQ(overlay->getConversationId(), c.conversation);
+            overlay->scheduleOnce([overlay, &c](float) { overlay->showTaskList(c.list); }, 1.5f, "level_task_list");
+        });
+        overlay->startConversation(info->startConversationId);
+        int taps = 0;
+        while (overlay->isConversationRunning() && taps < 10) {
+            ASSERT_TRUE(runUntil([&] { return overlay->isWaitingForTap(); }));
+            tap();
+            ++taps;
+        }
+        EXPECT_EQ(taps, c.steps);
+        run(0.4f);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(count("other TUTORIAL_BUBBLE_HIDDEN"), c.level == 197 ? 1 : 2) << "posted by the HUD's overlay";
+        // The end came 0.35 s after the last tap; the list 1.5 s after it.
+        run(1.35f);
+        EXPECT_FALSE(overlay->isTaskListShown());
+        run(0.15f);
+        EXPECT_TRUE(overlay->isTaskListShown());
+        ASSERT_TRUE(runUntil([&] { return overlay->getTaskLabel() && overlay->getTaskLabel()->getOpacity() == 216; }));
+        EXPECT_EQ(overlay->getCurrentTaskId(), c.firstTask);
+        controls->completeTutorialTask(c.firstTask);
+        run(1.05f);
+        EXPECT_EQ(overlay->getTaskIndex(), 1) << "the level's report moved the list on";
+        EXPECT_EQ(sceneTouches, 0);
+        handle.reset();
+        controls->removeFromParent();
+        run(0.1f);
+    }
+}
+
+// A list opened over another starts afresh: a report of the old line's task
+// while the new panel opens ticks nothing and skips nothing.
+TEST_F(TutorialTaskListTest, ListOpenedOverAnotherStartsAtItsFirstTask) {
+    layer->showTaskList(kTaskListHarpoon);
+    ASSERT_TRUE(waitForLine(1));
+    auto oldPanel = layer->getTaskListNode();
+    layer->showTaskList(kTaskListBaits);
+    EXPECT_EQ(oldPanel->getParent(), nullptr) << "one panel at a time";
+    layer->completeTask(1);
+    ASSERT_TRUE(waitForLine(4));
+    EXPECT_EQ(layer->getTaskIndex(), 0);
+    EXPECT_FALSE(isTicked());
+    run(1.1f);
+    EXPECT_EQ(layer->getCurrentTaskId(), 4) << "still the first bait task";
 }
 
 } // namespace
