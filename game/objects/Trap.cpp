@@ -1,4 +1,4 @@
-// The trap base, the catch record and the ground trap.
+// The trap base and the ground trap.
 
 #include "game/objects/Trap.h"
 
@@ -31,16 +31,6 @@ void setBodyVelocity(b2Body* body, float vx, float vy) {
 }
 
 } // namespace
-
-// ------------------------------------------------------------- catch record
-
-std::shared_ptr<CatchDataNode> CatchDataNode::create(const std::vector<std::weak_ptr<Actor>>& actors, int catchMode) {
-    auto node = qm_node_allocator<CatchDataNode>::create();
-    if (!node) return nullptr;
-    node->_catchMode = catchMode;
-    node->_actors = actors;
-    return node;
-}
 
 // --------------------------------------------------------------------- base
 

@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/actors/ActorPhysics.h"
 #include "game/app/Allocators.h"
+#include "game/objects/CatchDataNode.h"
 
 #include <box2d/box2d.h>
 
@@ -25,16 +26,6 @@
 #include <vector>
 
 class Actor;
-
-// One catch the catching level hands to the cage ship: the catch mode of the
-// level's catch report and the actors caught together.
-class CatchDataNode : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<CatchDataNode> create(const std::vector<std::weak_ptr<Actor>>& actors, int catchMode);
-
-    int _catchMode = 0;
-    std::vector<std::weak_ptr<Actor>> _actors;
-};
 
 class Trap : public QMBase<gx::Sprite>, public ActorPhysics::PhysicsHolder {
 public:
