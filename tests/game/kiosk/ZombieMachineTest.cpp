@@ -344,8 +344,8 @@ TEST_F(ZombieMachineTest, ProductsStatisticStarsSizeAndSoundsByScroll) {
         bool visible;
         float volume; // of a sound asked at 1.0
     };
-    const Scroll scrolls[] = {{0, true, 1.0f}, {0.4f, true, 0.5f}, {-0.4f, true, 0.5f},
-                              {1.0f, true, -1},  {1.3f, false, -1}, {-1.25f, false, -1}};
+    const Scroll scrolls[] = {{0, true, 1.0f},  {0.4f, true, 0.5f}, {-0.4f, true, 0.5f},
+                              {1.0f, true, -1}, {1.3f, false, -1},  {-1.25f, false, -1}};
     for (const Scroll& s : scrolls) {
         machine->setScrollPosition(s.position);
         EXPECT_EQ(machine->isVisible(), s.visible) << s.position;
@@ -396,8 +396,8 @@ TEST_F(ZombieMachineTest, ZombieInTheGlassIsSqueezedOncePerPress) {
         float height;
         float threshold;
     };
-    const Look looks[] = {{121, 80, 0.7f}, {160, 68, 0.75f}, {1080, 105, 0.7f}, {3002, 105, 0.7f}, {101, 80, 0.7f},
-                          {9999, 80, 0.7f}};
+    const Look looks[] = {{121, 80, 0.7f},   {160, 68, 0.75f}, {1080, 105, 0.7f},
+                          {3002, 105, 0.7f}, {101, 80, 0.7f},  {9999, 80, 0.7f}};
     for (const Look& look : looks) {
         auto other = KioskZombieGraphics::create(look.type);
         ASSERT_NE(other, nullptr);
@@ -409,9 +409,8 @@ TEST_F(ZombieMachineTest, ZombieInTheGlassIsSqueezedOncePerPress) {
 }
 
 TEST_F(ZombieMachineTest, JuiceColourFollowsTheCatalogueOrder) {
-    const std::pair<int, Color3B> colours[] = {
-        {1, {255, 230, 60}}, {11, {250, 90, 0}}, {27, {90, 40, 4}}, {38, {240, 156, 20}}, {0, {255, 230, 60}},
-        {39, {255, 230, 60}}};
+    const std::pair<int, Color3B> colours[] = {{1, {255, 230, 60}},  {11, {250, 90, 0}},  {27, {90, 40, 4}},
+                                               {38, {240, 156, 20}}, {0, {255, 230, 60}}, {39, {255, 230, 60}}};
     for (const auto& [order, colour] : colours) EXPECT_EQ(ZombieMachine::juiceColorForOrder(order), colour) << order;
     makeMachine(4); // order 6 in the catalogue
     EXPECT_EQ(machine->getJuiceColor(), Color3B(158, 210, 30));
