@@ -257,19 +257,6 @@ public:
 // A bait the zombies smell and eat; its body is two circles.
 class Bait : public GraphicItem {};
 
-// A level animal or machine the harpoons and shots meet.
-class LevelHazard : public QMBase<gx::Node> {
-public:
-    int species = 0;
-    int behaviour = 0;
-    bool shielded = false;
-    bool hit = false;
-    bool electrocutedHazard = false;
-    std::weak_ptr<Actor> carriedActor;
-    int hitSounds = 0;
-    void playHitSound();
-};
-
 class Poisons : public QMBase<gx::Node> {
 public:
     bool active = false;
@@ -279,12 +266,6 @@ public:
     b2Body* body = nullptr;
 };
 
-class Surfboard : public QMBase<gx::Node> {
-public:
-    int hits = 0;
-    void hit();
-};
-
 // A bubble holding a zombie; popping it changes no body (safe in a step).
 class ZombieBubble : public QMBase<gx::Node> {
 public:
@@ -292,12 +273,11 @@ public:
     void pop();
 };
 
-class ZombieBalloon : public QMBase<gx::Node> {
-public:
-    bool shot = false;
-    void markShot() { shot = true; }
-};
 
 class TrapNormal : public Trap {};
 class TrapFlyingNormal : public Trap {};
 class TrapFlyingIce : public Trap {};
+
+// The hazards a zombie rides and the gear it carries.
+#include "game/objects/LevelHazard.h"
+#include "game/objects/ZombieGear.h"
