@@ -245,7 +245,7 @@ void Actor::destroyRope(b2Joint* joint) {
 }
 
 void Actor::shortenRopes() {
-    const bool rest = _harpoon && _harpoon->stopped;
+    const bool rest = _harpoon && _harpoon->_stopped;
     if (_harpoon && _ropes.size() >= 2) {
         const float l = ropeAnchorDistance(_activeRope);
         bool passedActive = false;

@@ -294,7 +294,7 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
     }
     if (!bullet) return;
     if (as<Surfboard>(other)) {
-        if (bullet->kind == 7 || bullet->kind == 8) contact->SetEnabled(false);
+        if (bullet->_kind == 7 || bullet->_kind == 8) contact->SetEnabled(false);
     } else if (auto* balloon = as<ZombieBalloon>(other)) {
         contact->SetEnabled(false);
         balloon->markShot();
@@ -427,8 +427,9 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         contact->SetEnabled(false);
         return;
     }
-    if (bullet->stopped) return;
-    b2Body* body = bullet->mainBody;
+    // A stopped projectile, or one a humanoid holds, meets nothing more.
+    if (bullet->_stopped || bullet->_holding) return;
+    b2Body* body = bullet->_body;
     if (!body) return;
 
     // 3. Common quantities.
@@ -452,11 +453,11 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     const float impactAngle = fold(normalDeg + 180 - velDeg);
     const float flightAngle = fold(velDeg + 180 - bodyDeg);
     const b2Vec2 bp = body->GetPosition();
-    const bool tipFirst = ((P.x - bp.x) * std::cos(bodyAngle) + (P.y - bp.y) * std::sin(bodyAngle)) * 32 >= -2.0f ||
-                          bullet->flightAge < 10;
+    const bool tipFirst =
+        ((P.x - bp.x) * std::cos(bodyAngle) + (P.y - bp.y) * std::sin(bodyAngle)) * 32 >= -2.0f || bullet->_age < 10;
     bool aligned;
     if (actor)
-        aligned = flightAngle <= (speedPx > 500 ? 89.0f : 80.0f) || bullet->flightAge < 10;
+        aligned = flightAngle <= (speedPx > 500 ? 89.0f : 80.0f) || bullet->_age < 10;
     else
         aligned = flightAngle <= (speedPx > 700 ? 60.0f : 45.0f);
     const bool steep = actor ? true : impactAngle >= 118;
@@ -474,45 +475,45 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     };
     auto freezerMiss = [&] { sound->playEffectAtPosition("freezer_gun_miss.aifc", bullet->getPosition(), 0.7f); };
     auto dartOrFreezerStops = [&] {
-        bullet->spent = true;
+        bullet->_dropPickup = true;
         bullet->deactivate();
     };
 
     // 4. Ground.
     if (levelNode || obstacle) {
         bullet->hitMaterial = material;
-        if (bullet->kind == 7) {
+        if (bullet->_kind == 7) {
             bullet->deactivate();
             return;
         }
         auto woodLike = [&] {
-            if (bullet->kind == 8) {
+            if (bullet->_kind == 8) {
                 freezerMiss();
                 dartOrFreezerStops();
                 return true;
             }
-            if (bullet->kind == 5) {
-                bullet->spent = true;
-                bullet->stuck = true;
-                bullet->stuckAngle = bodyAngle;
+            if (bullet->_kind == 5) {
+                bullet->_dropPickup = true;
+                bullet->_canStick = true;
+                bullet->_hitAngle = bodyAngle;
                 bullet->deactivate();
                 return true;
             }
             return false;
         };
         if (material == 3 || material == 4) {
-            if (bullet->kind == 5 || bullet->kind == 8) {
+            if (bullet->_kind == 5 || bullet->_kind == 8) {
                 mirrorVelocity(std::max(0.3f * speed, 10.0f));
                 setSpin(body, (2 * u() - 1) * 20);
-                bullet->spent = true;
+                bullet->_dropPickup = true;
                 bullet->deactivate();
-                if (bullet->kind == 8) freezerMiss();
+                if (bullet->_kind == 8) freezerMiss();
                 return;
             }
-            bullet->stuck = false;
+            bullet->_canStick = false;
             sound->playEffect("wpn_harpoon_hit_rock_01.aifc", 1.0f);
             if (speed > 20) {
-                bullet->markHit();
+                bullet->touchGround();
                 mirrorVelocity(0.7f * speed);
                 if (holder) holder->addSparks(bullet->getPosition(), normalAngle);
             } else {
@@ -524,7 +525,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if (woodLike()) return;
             bool due = false;
             if (tipFirst && aligned && steep) {
-                bullet->stuck = true;
+                bullet->_canStick = true;
                 sound->playEffect("wpn_harpoon_hit_tree_01.aifc", 1.0f);
                 due = true;
             } else if (!tipFirst) {
@@ -547,7 +548,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if (speed > 20) {
                 const float angle = 2 * normalAngle - velAngle - float(M_PI);
                 setVelocity(body, b2Vec2(std::cos(angle), std::sin(angle)));
-                bullet->markHit();
+                bullet->touchGround();
             }
         }
         if (!clean) {
@@ -556,7 +557,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         }
         gx::Vec2 q = Ppts;
         if (clean && material == 1) {
-            bullet->stuck = true;
+            bullet->_canStick = true;
             q = ahead;
         }
         hitEffect(q, -normalDeg);
@@ -566,12 +567,12 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     // 5. Actors.
     if (actor) {
         const gx::Vec2 offset = Ppts - actor->getPosition();
-        if (bullet->isNet) {
+        if (bullet->_isNet) {
             QueryCallbackForNet query;
             b2AABB box;
             box.lowerBound = bp - b2Vec2(3.125f, 3.125f);
             box.upperBound = bp + b2Vec2(3.125f, 3.125f);
-            if (b2World* world = bullet->world) world->QueryAABB(&query, box);
+            if (b2World* world = bullet->_world) world->QueryAABB(&query, box);
             std::vector<std::weak_ptr<Actor>> capture;
             std::vector<Actor*> seen;
             for (const auto& part : query.bodyParts) {
@@ -581,8 +582,8 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
                 if (std::find(seen.begin(), seen.end(), owner.get()) != seen.end()) continue;
                 seen.push_back(owner.get());
                 capture.push_back(owner);
-                if (bullet->netCapacity >= 1) {
-                    owner->_disablingEquipment = bullet->kind;
+                if (bullet->_catchesLeft >= 1) {
+                    owner->_disablingEquipment = bullet->_kind;
                     owner->_immobilized = true;
                     auto data = std::make_shared<BulletHitData>();
                     data->hitOffset = Ppts - owner->getPosition();
@@ -596,7 +597,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
                     data->direction = dir;
                     owner->_listB.push_back(data);
                 }
-                bullet->netCapacity -= 1;
+                bullet->_catchesLeft -= 1;
             }
             bullet->deactivate();
             if (!capture.empty()) {
@@ -618,8 +619,8 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             }
             return;
         }
-        if (!bullet->isHarpoon) {
-            if (bullet->kind == 7) {
+        if (!bullet->_isHarpoon) {
+            if (bullet->_kind == 7) {
                 contact->SetEnabled(false);
                 if (actor->_hitPoints >= 1 && !actor->_electrocuted) actor->projectileHit(offset, bullet);
                 return;
@@ -633,7 +634,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         if (deflected)
             if (auto* humanoid = dynamic_cast<Humanoid*>(actor.get())) humanoid->headBlockCounted();
         bool armourPath = false;
-        if (actor->_armoured && (deflected || bullet->power > 0)) {
+        if (actor->_armoured && (deflected || bullet->_powerLeft > 0)) {
             if (!deflected) actor->hitArmour(bullet);
             armourPath = true;
         } else if (deflected) {
@@ -641,15 +642,15 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         }
         if (armourPath) {
             if (holder) holder->addSparks(bullet->getPosition(), normalAngle);
-            bullet->markHit();
+            bullet->touchGround();
             const int t = actor->_armourType;
             const char* file = deflected                                ? "wpn_harpoon_hit_rock_01.aifc"
                                : (t == 1 || t == 3 || t == 5 || t == 7) ? "wpn_harpoon_hit_armor_wood.aifc"
                                                                         : "wpn_harpoon_hit_armor_metal.aifc";
             sound->playEffect(file, 1.0f);
-            if (actor->_armour > 0 || deflected || bullet->power == 0) {
+            if (actor->_armour > 0 || deflected || bullet->_powerLeft == 0) {
                 if (deflected) {
-                    bullet->checkStopped();
+                    bullet->impact();
                     mirrorVelocity(0.7f * speed);
                     const gx::Vec2 d = bullet->getPosition() - actor->getPosition();
                     const float angle = std::atan2(d.y, d.x);
@@ -663,14 +664,14 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         }
         auto removeAtOnce = [&] {
             if (offset.y > actor->_headshotLineY) actor->headshotReceived();
-            actor->_disablingEquipment = bullet->kind;
+            actor->_disablingEquipment = bullet->_kind;
             actor->_freezerRemoved = true;
             actor->removeFromLevel();
             contact->SetEnabled(false);
-            bullet->power -= 1;
+            bullet->_powerLeft -= 1;
         };
-        if (speedPx >= 500 && tipFirst && aligned && bullet->heldActorCount < bullet->maxHeldActors - 1 &&
-            bullet->power >= 1) {
+        if (speedPx >= 500 && tipFirst && aligned && bullet->_holdCapacity < bullet->maxHeldActors - 1 &&
+            bullet->_powerLeft >= 1) {
             if (!actor->_removedByFreezer) {
                 contact->SetEnabled(false);
                 actor->harpoonHit(offset, bullet, 0);
@@ -678,40 +679,40 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             } else {
                 removeAtOnce();
             }
-            if (speedPx > 100 && bullet->power >= 1 && bullet->maxPower > 0) {
-                b2Vec2 nv = (float(bullet->power) / float(bullet->maxPower)) * body->GetLinearVelocity();
+            if (speedPx > 100 && bullet->_powerLeft >= 1 && bullet->_power > 0) {
+                b2Vec2 nv = (float(bullet->_powerLeft) / float(bullet->_power)) * body->GetLinearVelocity();
                 if (nv.Length() * 32 < 100)
                     nv = (100.0f / 32.0f) * b2Vec2(std::cos(body->GetAngle()), std::sin(body->GetAngle()));
                 setVelocity(body, nv);
             }
-            bullet->markHit();
+            bullet->touchGround();
             return;
         }
-        if (tipFirst && ((speedPx > 100 && aligned) || (flightAngle < 20 && speedPx > 50)) && bullet->power >= 1) {
+        if (tipFirst && ((speedPx > 100 && aligned) || (flightAngle < 20 && speedPx > 50)) && bullet->_powerLeft >= 1) {
             if (!actor->_removedByFreezer)
                 actor->harpoonHit(offset + gx::Vec2(std::cos(velAngle), std::sin(velAngle)) * 8.0f, bullet, 1);
             else
                 removeAtOnce();
-            bullet->markHit();
+            bullet->touchGround();
             return;
         }
         actor->harpoonHit(offset, bullet, 2);
-        bullet->markHit();
+        bullet->touchGround();
         return;
     }
 
-    const bool harpoon = bullet->isHarpoon;
-    const bool dartOrFreezer = bullet->kind == 5 || bullet->kind == 8;
+    const bool harpoon = bullet->_isHarpoon;
+    const bool dartOrFreezer = bullet->_kind == 5 || bullet->_kind == 8;
 
     // 6. Level objects.
     if (object) {
         if (harpoon) {
             const gx::Vec2 at(object->getPositionX() / 32 - P.x, object->getPositionY() / 32 - P.y);
-            object->applyDamage(bullet->maxPower, false, at, 1.0f, gx::Vec2(std::cos(bodyAngle), std::sin(bodyAngle)));
+            object->applyDamage(bullet->_power, false, at, 1.0f, gx::Vec2(std::cos(bodyAngle), std::sin(bodyAngle)));
             hitEffect(Ppts, -90 - normalDeg);
         } else if (dartOrFreezer) {
             dartOrFreezerStops();
-            if (bullet->kind == 8) freezerMiss();
+            if (bullet->_kind == 8) freezerMiss();
         }
         return;
     }
@@ -723,11 +724,11 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
         const float angle = std::atan2(d.y, d.x);
         const b2Vec2 dir(std::cos(angle), std::sin(angle));
         if (harpoon) {
-            bullet->checkStopped();
+            bullet->impact();
             setVelocity(body, 0.2f * v + 120.0f * dir);
         } else if (dartOrFreezer) {
-            if (bullet->kind == 8) freezerMiss();
-            bullet->spent = true;
+            if (bullet->_kind == 8) freezerMiss();
+            bullet->_dropPickup = true;
             setVelocity(body, 0.2f * v + 30.0f * dir);
             setSpin(body, body->GetAngularVelocity() * 0.4f);
             bullet->deactivate();
@@ -739,7 +740,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     // 8. Baits.
     if (bait) {
         if (harpoon) {
-            if (speedPx >= 500 && tipFirst && aligned && bullet->heldActorCount == 0) bullet->hitBait = true;
+            if (speedPx >= 500 && tipFirst && aligned && bullet->_holdCapacity == 0) bullet->hitBait = true;
             bullet->deactivate();
         } else if (dartOrFreezer) {
             dartOrFreezerStops();
@@ -756,8 +757,8 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if ((hazard->species == 4 || hazard->species == 8) && hazard->shielded) {
                 if (bullet->reeling) return;
                 hitOnce(false);
-                bullet->markHit();
-                bullet->checkStopped();
+                bullet->touchGround();
+                bullet->impact();
                 const float s = 0.5f * body->GetLinearVelocity().Length();
                 mirrorVelocity(s);
                 const gx::Vec2 d = bullet->getPosition() - hazard->getPosition();
@@ -768,18 +769,18 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
                 contact->SetEnabled(false);
                 if (!bullet->reeling) hitOnce(false);
             }
-        } else if (bullet->kind == 8) {
+        } else if (bullet->_kind == 8) {
             hitOnce(true);
-            bullet->spent = true;
+            bullet->_dropPickup = true;
             bullet->deactivate();
             freezerMiss();
             setVelocity(body, 0.3f * body->GetLinearVelocity());
-        } else if (bullet->kind == 5) {
+        } else if (bullet->_kind == 5) {
             hitOnce(false);
-            bullet->spent = true;
+            bullet->_dropPickup = true;
             bullet->deactivate();
             setVelocity(body, 0.3f * body->GetLinearVelocity());
-        } else if (bullet->kind == 7) {
+        } else if (bullet->_kind == 7) {
             if (!hazard->hit) hazard->playHitSound();
             if (hazard->behaviour == 4) return;
             hazard->hit = true;
@@ -791,24 +792,24 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             bullet->attachActor(found);
             contact->SetEnabled(false);
             bullet->deactivate();
-            if (!bullet->firedByTrap) GameData::getInstance()->useEquipmentStock(7);
+            if (!bullet->_fromTeslaTrap) GameData::getInstance()->useEquipmentStock(7);
         }
         return;
     }
     // 10. Surfboards.
     if (surfboard) {
         if (harpoon) {
-            if (bullet->reeling || bullet->hitRegistered) return;
+            if (bullet->reeling || bullet->_touchedGround) return;
             surfboard->hit();
             if (holder) {
                 holder->addSparks(bullet->getPosition(), normalAngle);
                 holder->addSurfboardHitAnimationToPoint(bullet->getPosition() +
                                                         gx::Vec2(std::cos(bodyAngle), std::sin(bodyAngle)) * 15.0f);
             }
-            bullet->markHit();
+            bullet->touchGround();
             sound->playEffect("wpn_harpoon_hit_rock_01.aifc", 0.7f);
             mirrorVelocity(0.7f * body->GetLinearVelocity().Length());
-        } else if (bullet->kind == 7) {
+        } else if (bullet->_kind == 7) {
             contact->SetEnabled(false);
         } else if (dartOrFreezer) {
             dartOrFreezerStops();

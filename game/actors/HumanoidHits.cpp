@@ -28,14 +28,13 @@ constexpr uint16_t kLimpMask = 0x2600;
 constexpr float kDegToRad = float(M_PI / 180.0);
 
 gx::Vec2 bulletPosition(const std::shared_ptr<Bullet>& bullet) {
-    if (bullet->mainBody)
-        return gx::Vec2(bullet->mainBody->GetPosition().x * 32, bullet->mainBody->GetPosition().y * 32);
+    if (bullet->_body) return gx::Vec2(bullet->_body->GetPosition().x * 32, bullet->_body->GetPosition().y * 32);
     return bullet->getPosition();
 }
 
 // Box2D's angle (counter-clockwise radians) as the engine's degrees.
 float bulletRotation(const std::shared_ptr<Bullet>& bullet) {
-    return bullet->mainBody ? -bullet->mainBody->GetAngle() / kDegToRad : bullet->getRotation();
+    return bullet->_body ? -bullet->_body->GetAngle() / kDegToRad : bullet->getRotation();
 }
 
 void makeLimp(b2Body* body) {
@@ -50,13 +49,13 @@ void makeLimp(b2Body* body) {
 
 // Adds 3 m/s to the projectile along the line from the actor to it.
 void pushAway(const std::shared_ptr<Bullet>& bullet, const gx::Vec2& actorPosition) {
-    if (!bullet->mainBody) return;
+    if (!bullet->_body) return;
     gx::Vec2 d = bulletPosition(bullet) - actorPosition;
     const float len = d.length();
     if (!(len > 0)) return;
     d = d / len * 3.0f;
-    bullet->mainBody->SetLinearVelocity(bullet->mainBody->GetLinearVelocity() + b2Vec2(d.x, d.y));
-    bullet->mainBody->SetAwake(true);
+    bullet->_body->SetLinearVelocity(bullet->_body->GetLinearVelocity() + b2Vec2(d.x, d.y));
+    bullet->_body->SetAwake(true);
 }
 
 } // namespace
@@ -66,13 +65,13 @@ void Humanoid::damageDone(int amount) {
 }
 
 void Humanoid::hitArmour(const std::shared_ptr<Bullet>& bullet) {
-    if (!bullet || _armour <= 0 || bullet->power <= 0) return;
-    const int m = std::min(_armour, bullet->power);
-    bullet->power -= m;
+    if (!bullet || _armour <= 0 || bullet->_powerLeft <= 0) return;
+    const int m = std::min(_armour, bullet->_powerLeft);
+    bullet->_powerLeft -= m;
     _armour -= m;
     armourPointsChanged(m);
     if (_armour < 1) {
-        if (_armourType == 11) bullet->power = 0;
+        if (_armourType == 11) bullet->_powerLeft = 0;
         armourDestroyed();
         _armourLost = true;
         _armoured = false;
@@ -115,7 +114,7 @@ void Humanoid::armourDestroyed() {
 void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, int mode) {
     if (_hitPoints < 1 || !bullet) return;
     if (mode != 2) {
-        const int p = bullet->power, h = _hitPoints;
+        const int p = bullet->_powerLeft, h = _hitPoints;
         if (p < 1)
             mode = 2;
         else if (p == h)
@@ -125,7 +124,7 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
         // Only a shot with power takes hit points.
         if (p >= 1) {
             damageDone(std::min(p, h));
-            bullet->power -= std::min(p, h);
+            bullet->_powerLeft -= std::min(p, h);
         }
     }
     const bool above = point.y > _headshotLineY;
@@ -140,7 +139,7 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
     }
     if (above && !_headArmoured) harpoonBlockedByHead();
     _hitOnRightSide = point.x >= 0;
-    const float speed = bullet->mainBody ? bullet->mainBody->GetLinearVelocity().Length() : 0.0f;
+    const float speed = bullet->_body ? bullet->_body->GetLinearVelocity().Length() : 0.0f;
     _hitStrength = std::max(0.2f, std::min(1.0f, speed * 0.5f));
     auto self = std::static_pointer_cast<Actor>(shared_from_this());
     auto holder = FrontGraphicsHolder::getInstance();
@@ -149,17 +148,17 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
     case 2:
         if (effect == 3 && holder)
             holder->addBulletHitEffect(3, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
-        bullet->checkStopped();
-        if (!(!zoneArmoured && bullet->stopped)) pushAway(bullet, getPosition());
+        bullet->impact();
+        if (!(!zoneArmoured && bullet->_stopped)) pushAway(bullet, getPosition());
         return;
     case 1:
         if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
         _harpoonHeld = _harpoonRoped = true;
         _harpoon = bullet;
         _harpoonSide = (_facingRight ? point.x >= 0 : point.x <= 0) ? 1 : 0;
-        bullet->heldActors.push_back(self);
-        bullet->heldActorCount += 1;
-        _disablingEquipment = bullet->kind;
+        bullet->_hitActors.push_back(self);
+        bullet->_holdCapacity += 1;
+        _disablingEquipment = bullet->_kind;
         harpooned();
         _harpoonAttachPoint = gx::Vec2(0, std::max(_bodyBaseY, std::min(point.y, _bodyBaseY + _bodyHeight - 6)));
         break;
@@ -167,8 +166,8 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
         _harpoonPinned = true;
         _harpoon = bullet;
         _harpoonSide = 2;
-        bullet->heldActorCount += 1;
-        _disablingEquipment = bullet->kind;
+        bullet->_holdCapacity += 1;
+        _disablingEquipment = bullet->_kind;
         harpooned();
         _harpoonAttachPoint = gx::Vec2(0, std::max(point.y, _bodyBaseY));
         break;
@@ -176,17 +175,18 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
         if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
         _harpoonPassed = _harpoonHeld = true;
         _harpoon = bullet;
-        bullet->halt();
-        bullet->checkStopped();
-        if (!bullet->stopped) pushAway(bullet, getPosition());
+        bullet->holdInActor();
+        bullet->impact();
+        // A held projectile stays where the humanoid holds it.
+        if (!bullet->_stopped && !bullet->_holding) pushAway(bullet, getPosition());
         break;
     }
     if (holder)
-        holder->addZombieHitAnimation(bullet->kind, bulletPosition(bullet), self, above, bulletRotation(bullet));
+        holder->addZombieHitAnimation(bullet->_kind, bulletPosition(bullet), self, above, bulletRotation(bullet));
     if (mode == 0 || mode == 1) {
-        b2Vec2 v = bullet->mainBody ? bullet->mainBody->GetLinearVelocity() : b2Vec2(0, 0);
-        if (mode == 1 && bullet->mainBody && bullet->mainBody->GetType() != b2_staticBody)
-            bullet->mainBody->SetLinearVelocity(b2Vec2(0, 0));
+        b2Vec2 v = bullet->_body ? bullet->_body->GetLinearVelocity() : b2Vec2(0, 0);
+        if (mode == 1 && bullet->_body && bullet->_body->GetType() != b2_staticBody)
+            bullet->_body->SetLinearVelocity(b2Vec2(0, 0));
         const float s = (0.5f * v).Length() * 32.0f;
         _speedFactor = s <= 200 ? 10.0f : 2000.0f / s;
         addVelocity(0.5f * v.x, 0.5f * v.y);
@@ -203,31 +203,31 @@ void Humanoid::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bull
     auto holder = FrontGraphicsHolder::getInstance();
     const int effect = _armoured ? 3 : _actorKind == 1 ? 4 : 1;
     if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
-    if (bullet->isNet || bullet->isHarpoon) return;
+    if (bullet->_isNet || bullet->_isHarpoon) return;
     const bool above = point.y > _headshotLineY;
     auto hitAnimation = [&] {
         if (holder)
-            holder->addZombieHitAnimation(bullet->kind, bulletPosition(bullet), self, above, bulletRotation(bullet));
+            holder->addZombieHitAnimation(bullet->_kind, bulletPosition(bullet), self, above, bulletRotation(bullet));
     };
-    switch (bullet->kind) {
+    switch (bullet->_kind) {
     case 5: {
         const bool zoneOpen = (above || !_bodyArmoured) && (!above || !_headArmoured);
         if (zoneOpen) {
             if (!_armoured || _armour < 1) {
                 hitAnimation();
-                damageDone(bullet->maxPower);
+                damageDone(bullet->_power);
                 if (_hitPoints < 1) _disablingEquipment = 5;
                 _dartCount += 1;
-                const float angle = bullet->mainBody ? bullet->mainBody->GetAngle() : 0.0f;
+                const float angle = bullet->_body ? bullet->_body->GetAngle() : 0.0f;
                 const gx::Vec2 dart = point + gx::Vec2(std::cos(angle), std::sin(angle)) * 5.0f;
                 showTranquilizerDart(dart, bulletRotation(bullet));
-                bullet->stuck = true;
+                bullet->_canStick = true;
                 return;
             }
             hitArmour(bullet);
         }
         bullet->deactivate();
-        bullet->spent = true;
+        bullet->_dropPickup = true;
         return;
     }
     case 7:
@@ -236,10 +236,10 @@ void Humanoid::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bull
         bullet->attachActor(self);
         bullet->teslaHits += 1;
         bullet->deactivate();
-        damageDone(bullet->maxPower);
+        damageDone(bullet->_power);
         hitAnimation();
         electrocuted();
-        if (_hitPoints < 1 && bullet->firedByTrap) _disablingEquipment = 19;
+        if (_hitPoints < 1 && bullet->_fromTeslaTrap) _disablingEquipment = 19;
         return;
     case 8:
         if (_bodyType != 41) {
@@ -247,7 +247,7 @@ void Humanoid::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bull
                 int w = 8;
                 if (above) {
                     headshotReceived();
-                    w = bullet->kind;
+                    w = bullet->_kind;
                 }
                 _disablingEquipment = w;
                 _freezerRemoved = true;
@@ -257,7 +257,7 @@ void Humanoid::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bull
                 freezeHit();
             }
             bullet->deactivate();
-            damageDone(bullet->maxPower);
+            damageDone(bullet->_power);
             if (_hitPoints < 1) _disablingEquipment = 8;
         } else if (_armoured) {
             armourDestroyed();

@@ -143,7 +143,7 @@ void HumanoidWithGuns::fireWeapon(int kind, gx::Vec2 point, float angle) {
         float speed = 20 * tuning->harpoonBaseSpeed + 20 * shotPower * tuning->harpoonChargeSpeed;
         if (underWater) speed *= 0.8f;
         ropeJoint = middle->createRopeForBullet(bullet, _mainBody, _facingRight);
-        bullet->launch(speed, angle);
+        bullet->setSpeedAndAngle(speed, angle);
     } else if (kind == 7) {
         bullet->setTeslaPower(shotPower);
     }

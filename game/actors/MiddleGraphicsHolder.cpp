@@ -60,8 +60,8 @@ std::shared_ptr<Bullet> MiddleGraphicsHolder::addBullet(b2World* world, int kind
 
 b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>& bullet, b2Body* shooter,
                                                    bool facingRight) {
-    if (!bullet || !bullet->mainBody || !shooter) return nullptr;
-    b2World* world = bullet->mainBody->GetWorld();
+    if (!bullet || !bullet->_body || !shooter) return nullptr;
+    b2World* world = bullet->_body->GetWorld();
     if (world->IsLocked()) return nullptr;
     const auto tuning = DebugVariables::getInstance();
     // Tuning values are held to what makes a rope: links at least 5 cm long,
@@ -72,7 +72,8 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
         h = 0.05f;
     }
     const int n = std::min(std::max(tuning->harpoonRopeSegments, 5), 64);
-    bullet->prepareRope(ropeLayer, n, 0.7f * h * 32);
+    bullet->attachRopeNode(ropeLayer);
+    bullet->buildRope(n, 0.7f * h * 32);
 
     const b2Vec2 s = shooter->GetPosition();
     std::vector<b2Body*> links;
@@ -102,8 +103,8 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
         link->SetBullet(true);
         if (link->GetMass() > 0) fixture->SetDensity(fixture->GetDensity() * 0.085f / link->GetMass());
         link->ResetMassData();
-        if (size_t(i) < bullet->ropeSegments.size()) {
-            auto& drawer = bullet->ropeSegments[size_t(i)];
+        if (size_t(i) < bullet->_ropeLinks.size()) {
+            auto& drawer = bullet->_ropeLinks[size_t(i)];
             drawer->segmentBody = link;
             link->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(drawer.get()));
         }
@@ -118,7 +119,7 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
             rd.localAnchorB.Set(1.8f * k, 0);
             rd.collideConnected = false;
             b2Joint* hinge = world->CreateJoint(&rd);
-            if (size_t(i) < bullet->ropeSegments.size()) bullet->ropeSegments[size_t(i)]->linkJoint = hinge;
+            if (size_t(i) < bullet->_ropeLinks.size()) bullet->_ropeLinks[size_t(i)]->linkJoint = hinge;
             for (int r = 0; r < 2; ++r) {
                 b2DistanceJointDef jd;
                 jd.bodyA = prev;
@@ -144,9 +145,9 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
     tail.collideConnected = false;
     b2Joint* result = world->CreateJoint(&tail);
     b2RevoluteJointDef head;
-    head.bodyA = bullet->mainBody;
+    head.bodyA = bullet->_body;
     head.bodyB = links.front();
-    head.referenceAngle = links.front()->GetAngle() - bullet->mainBody->GetAngle();
+    head.referenceAngle = links.front()->GetAngle() - bullet->_body->GetAngle();
     head.localAnchorA.Set(-1.5625f, 0);
     head.localAnchorB.Set(0.5f, 0);
     head.collideConnected = false;

@@ -77,8 +77,8 @@ void Player::meleeHitReceived(bool pushRight, int strength) {
 void Player::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet) {
     // A tesla or freezer shot takes a third of the immortal points and one
     // more: two for a player with one.
-    if (bullet && (bullet->kind == 7 || bullet->kind == 8))
-        bullet->maxPower = static_cast<int>(std::ceil(maxImmortalHitPoints * 0.333f + 1));
+    if (bullet && (bullet->_kind == 7 || bullet->_kind == 8))
+        bullet->_power = static_cast<int>(std::ceil(maxImmortalHitPoints * 0.333f + 1));
     HumanoidWithGuns::projectileHit(point, bullet);
 }
 

@@ -65,6 +65,21 @@ void TextManager::setTexts(const std::unordered_map<std::string, std::string>& t
     for (const auto& entry : texts) table()[entry.first] = gx::Value(entry.second);
 }
 
+namespace {
+bool& chineseEdition() {
+    static bool chinese = true;
+    return chinese;
+}
+} // namespace
+
+bool TextManager::isChinese() const {
+    return chineseEdition();
+}
+
+void TextManager::setChineseForTests(bool chinese) {
+    chineseEdition() = chinese;
+}
+
 std::string TextManager::getText(const std::string& key) const {
     if (key.empty()) return std::string();
     const auto it = table().find(key);

@@ -23,7 +23,9 @@ public:
     // Replaces the whole table (tests, and texts that arrive from elsewhere).
     static void setTexts(const std::unordered_map<std::string, std::string>& texts);
     // This edition is the Chinese one: layouts take their Chinese variants.
-    bool isChinese() const { return true; }
+    bool isChinese() const;
+    // Makes isChinese answer false, for the layouts of other editions.
+    static void setChineseForTests(bool chinese); // test-only
 
 protected:
     TextManager();

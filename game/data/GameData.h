@@ -158,6 +158,11 @@ public:
     static int equipmentIdForStockKey(const std::string& key);
     // The arsenal's plant level, which sets the limits of the stock it makes.
     int getArsenalLevel();
+    // What the plant missions of player levels 8, 13 and 19 ask for: the
+    // highest level of the four resource plants when it is 2, 3 or 4 there,
+    // else 0. The arsenal's the same at player levels 9, 14 and 20.
+    int getMissionPlantLevel();
+    int getMissionArsenalLevel();
 
     // ---- accessories ("gdmmbdyrjfk")
     using AccessoryList = std::vector<std::shared_ptr<GameDataForAccessory>>;

@@ -518,6 +518,7 @@ void GameData::addChallengeProgress(int amount, int type, int subType) {
     if (!running || running->type != type || running->subType != subType) return;
     if (challengeSecondsLeft(*running) < 1) return;
     addProgressToItem(*running, amount);
+    if (amount > 0) running->pendingProgress = QMUtils::saturatingAdd(running->pendingProgress, amount);
     if (running->state == 2) {
         ++_competition->completedTotal;
         ++_competition->completedCount;

@@ -338,3 +338,22 @@ int GameData::getArsenalLevel() {
     const auto home = getHomeData();
     return home->factories.size() > 4 ? home->factories[4]->level : 1;
 }
+
+int GameData::getMissionPlantLevel() {
+    const auto home = getHomeData();
+    int highest = 0;
+    for (std::size_t i = 0; i < 4 && i < home->factories.size(); ++i)
+        if (home->factories[i]) highest = std::max(highest, home->factories[i]->level);
+    const int playerLevel = getPlayerLevel();
+    const bool asked = (playerLevel == 8 && highest == 2) || (playerLevel == 13 && highest == 3) ||
+                       (playerLevel == 19 && highest == 4);
+    return asked ? highest : 0;
+}
+
+int GameData::getMissionArsenalLevel() {
+    const int level = getArsenalLevel();
+    const int playerLevel = getPlayerLevel();
+    const bool asked =
+        (playerLevel == 9 && level == 2) || (playerLevel == 14 && level == 3) || (playerLevel == 20 && level == 4);
+    return asked ? level : 0;
+}

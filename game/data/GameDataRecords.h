@@ -218,6 +218,10 @@ struct GameDataForChallengeItem {
     int difficulty = 1;
     bool changeLocked = false;
     bool resultShown = false;
+    // Progress still on its way to the challenge bar as flying reward icons:
+    // raised with the progress, lowered by the level HUD as each icon lands.
+    // It lives only while the program runs and is never saved.
+    int pendingProgress = 0;
 };
 
 // Challenges and the leaderboard rank (file "jgikmacbgter").

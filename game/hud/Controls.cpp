@@ -11,6 +11,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/objects/CoinCollectIndicator.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/TouchPointInfo.h"
 
 #include <algorithm>
@@ -39,6 +40,18 @@ std::shared_ptr<Controls> Controls::create(const gx::Size& visibleSize) {
 
 std::shared_ptr<Controls> Controls::create() {
     return create(gx::Director::getInstance()->getVisibleSize());
+}
+
+std::shared_ptr<TutorialLayer> Controls::getTutorialLayer() {
+    if (!_tutorialLayer) {
+        _tutorialLayer = TutorialLayer::create();
+        if (_tutorialLayer) addChild(_tutorialLayer.get(), 100);
+    }
+    return _tutorialLayer;
+}
+
+void Controls::completeTutorialTask(int taskId) {
+    if (auto layer = getTutorialLayer()) layer->completeTask(taskId);
 }
 
 Controls::~Controls() {

@@ -24,6 +24,7 @@ class Touch;
 class CoinCollectIndicator;
 class PickableItemsInfo;
 class TouchPointInfo;
+class TutorialLayer;
 
 // A touch as the HUD keeps it: where it is now.
 struct ControlsTouch {
@@ -177,6 +178,12 @@ public:
     int getMachinePartsCollected() const { return _machinePartsCollected; }
     int getResourcesCollected() const { return _resourcesCollected; }
 
+    // The tutorial overlay the level's lessons use (task lists, hints), made
+    // on first use above the HUD; completeTutorialTask reports a done task
+    // to it.
+    std::shared_ptr<TutorialLayer> getTutorialLayer();
+    void completeTutorialTask(int taskId);
+
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
     int getStrongShots() const { return _strongShots; }
@@ -273,4 +280,5 @@ private:
     int _resourcesCollected = 0;
     int _strongShots = 0;
     int _weakShots = 0;
+    std::shared_ptr<TutorialLayer> _tutorialLayer;
 };

@@ -121,6 +121,9 @@ public:
     // The current harpoon's tier (1, 2 or 3) and catalogue level.
     float harpoonTier = 1.0f;
     float harpoonLevel = 1.0f;
+    // A harpoon's power: tier + round(level x charge), or with this switch
+    // round((tier + level - 1) x charge) + 1.
+    bool harpoonTierCounts = false;
     // The player's aiming and shooting switches.
     // A HUD aim angle is mirrored (180 - a) while the player faces left.
     bool mirrorAimAngle = true;

@@ -225,10 +225,10 @@ void FrontGraphicsHolder::addBulletHitEffect(int hitType, const std::shared_ptr<
                                              const std::shared_ptr<Actor>&, float angle) {
     record("bulletHit", point, angle, hitType);
     if (!bullet) return;
-    bullet->hitPoint = point;
+    bullet->_groundPoint = point;
     // Every projectile but a tesla shot ends its flight here (harpoons and
     // full nets included).
-    if (bullet->kind != 7) bullet->deactivate();
+    if (bullet->_kind != 7) bullet->deactivate();
 }
 void FrontGraphicsHolder::addSparks(const gx::Vec2& position, float angle) {
     record("sparks", position, angle);

@@ -66,17 +66,17 @@ void LevelFrameDriver::frame() {
     for (const auto& weak : bullets) {
         auto bullet = weak.lock();
         int held = 0;
-        for (const auto& a : bullet->heldActors)
+        for (const auto& a : bullet->_hitActors)
             if (!a.expired()) ++held;
-        bullet->heldActorCount =
-            std::max(held, bullet->heldActorCount > 0 && bullet->heldActors.empty() ? bullet->heldActorCount : held);
-        if (bullet->heldActorCount > 0 && bullet->stopped) bullet->reeling = true;
+        bullet->_holdCapacity =
+            std::max(held, bullet->_holdCapacity > 0 && bullet->_hitActors.empty() ? bullet->_holdCapacity : held);
+        if (bullet->_holdCapacity > 0 && bullet->_stopped) bullet->reeling = true;
         // A flying tesla ball slows by its damping; nearly at rest it is done.
-        if (bullet->kind == 7 && !bullet->deactivated && bullet->mainBody && bullet->speedDamping < 1.0f) {
-            const b2Vec2 v = bullet->mainBody->GetLinearVelocity();
-            const float vx = v.x * std::pow(bullet->speedDamping, k);
-            bullet->mainBody->SetLinearVelocity(b2Vec2(vx, v.y));
-            if (std::fabs(vx) < 1.0f) bullet->deactivated = true;
+        if (bullet->_kind == 7 && !bullet->_deactivated && bullet->_body && bullet->_speedDamping < 1.0f) {
+            const b2Vec2 v = bullet->_body->GetLinearVelocity();
+            const float vx = v.x * std::pow(bullet->_speedDamping, k);
+            bullet->_body->SetLinearVelocity(b2Vec2(vx, v.y));
+            if (std::fabs(vx) < 1.0f) bullet->_deactivated = true;
         }
     }
     ++_frames;

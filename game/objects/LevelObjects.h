@@ -8,6 +8,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Allocators.h"
+#include "game/objects/Bullet.h"
 
 #include <box2d/box2d.h>
 
@@ -88,75 +89,6 @@ public:
     // Closes on the actors. Changes no body: safe inside a world step.
     virtual void catchActors(const std::vector<std::shared_ptr<Actor>>& actors);
     virtual void pushAwayFromPoint(float strength, const gx::Vec2& point);
-};
-
-// The projectile of every gun: harpoons, nets, darts, tesla and freezer shots.
-class Bullet : public QMBase<gx::Node> {
-public:
-    // A projectile with a small circle body at the position (points), turned
-    // to `angle` (radians) and flying along it at its kind's catalogue speed
-    // (a dart started under the water at 0.75 of it; a harpoon's shooter
-    // launches it at its own speed). Kind 19, the bolt of a flying tesla
-    // trap, becomes a tesla ball at 20 m/s marked `firedByTrap`. Null
-    // without a world or inside a step. `power` is the shot's charge.
-    static std::shared_ptr<Bullet> create(b2World* world, int kind, const gx::Vec2& position,
-                                          const std::shared_ptr<Actor>& shooter, bool levelHasWater, float power,
-                                          float angle, float waterLevel);
-    ~Bullet() override;
-
-    int kind = 0;
-    bool isHarpoon = false;
-    bool isNet = false;
-    int netCapacity = 3;
-    bool firedByTrap = false;
-    int power = 0;
-    int maxPower = 0;
-    int heldActorCount = 0;
-    int maxHeldActors = 5;
-    int teslaHits = 0;
-    float flightAge = 0;
-    bool stopped = false;
-    bool spent = false;
-    bool stuck = false;
-    float stuckAngle = 0;
-    int hitMaterial = 0;
-    bool reeling = false;
-    bool netHasCatch = false;
-    bool hitRegistered = false;
-    bool hitBait = false;
-    bool deactivated = false;
-    bool guided = true;
-    gx::Vec2 hitPoint;
-    b2Body* mainBody = nullptr;
-    b2Fixture* tipFixture = nullptr;
-    b2World* world = nullptr;
-    std::vector<std::weak_ptr<gx::Node>> heldActors;
-    std::weak_ptr<Actor> shooter;
-    // The rope: a hidden layer under the holder's rope layer with one drawer
-    // per link plus a hidden last one.
-    std::shared_ptr<gx::Sprite> ropeLayerSprite;
-    std::vector<std::shared_ptr<RopeDrawData>> ropeSegments;
-    int piecesPerSegment = 4;
-    float segmentLengthPoints = 0;
-    void createRopeLayer(const std::shared_ptr<gx::Sprite>& holderRopeLayer);
-    void prepareRope(const std::shared_ptr<gx::Sprite>& holderRopeLayer, int linkCount, float linkLengthPoints);
-
-    float teslaPower = 0;
-    // The speed it was sent off with (m/s).
-    float speed = 0;
-    // A tesla ball's horizontal slowing per frame (1: none).
-    float speedDamping = 1.0f;
-    // Sets the velocity speed x (cos angle, sin angle) (m/s, radians).
-    void launch(float speed, float angle);
-    // The tesla ball's charge: below 0.2 it keeps 0.56 of its speed and slows
-    // by 0.93 a frame, below 0.9 it keeps 0.8 and slows by 0.94, else it keeps
-    // all of it and slows by 0.95.
-    void setTeslaPower(float power);
-    void attachActor(const std::shared_ptr<gx::Node>& actor);
-    void checkStopped();
-    void halt();
-    void markHit();
-    void deactivate();
 };
 
 // An object that carries ragdolls (a net bar, a cage hook): the body a

@@ -15,21 +15,24 @@
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/app/AnalyticsBridge.h"
+#include "game/app/AnalyticsTracker.h"
+#include "game/app/GameUtils.h"
+#include "game/kiosk/MachineInfo.h"
+#include "game/online/BlackMarkeData.h"
+#include "game/online/GameDataNew.h"
 #include "game/tutorial/TutorialScript.h"
 #include "game/ui/TouchPointInfo.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 namespace {
 
 constexpr const char* kEmptyFrame = "empty_general_hud.png";
 constexpr float kSlideOut = 0.35f;
-
-// rand() scaled into [0, 1), as the game's other draws.
-float unitRandom() {
-    return static_cast<float>(std::rand() / 2147483648.0);
-}
 
 std::shared_ptr<gx::Sprite> emptySprite() {
     return QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
@@ -146,6 +149,8 @@ bool TutorialLayer::init() {
     _blackBarBottom = QMUtils::createSpriteWithAnchor("tutorial_black_bars.png", gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
     _dim = QMUtils::createSpriteWithAnchor("tutorial_black_bars.png", gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
     if (!_blackBarTop || !_blackBarBottom || !_dim) return false;
+    // The bars and the dim are black whatever the picture's own colour.
+    for (auto* sprite : {_blackBarTop.get(), _blackBarBottom.get(), _dim.get()}) sprite->setColor(gx::Color3B::BLACK);
     for (auto* bar : {_blackBarTop.get(), _blackBarBottom.get()}) {
         bar->setScaleX(w / 5);
         bar->setScaleY(_blackBarHeight / 5);
@@ -187,6 +192,7 @@ void TutorialLayer::startConversation(int conversation) {
         _listenersEnabled = true;
         QMUtils::setEventListenersEnabledShared(shared_from_this(), true);
     }
+    ++_conversationSerial;
     _conversationStep = 0;
     _isLastStep = false;
     _conversationId = conversation;
@@ -211,27 +217,24 @@ void TutorialLayer::hideCharacterBubbles() {
     hideCharacterBubbleLeft(kSlideOut);
     hideCharacterBubbleRight(kSlideOut);
     std::weak_ptr<TutorialLayer> weak = shared_from_this();
-    runAction(gx::Sequence::create(gx::DelayTime::create(kSlideOut), gx::CallFunc::create([weak] {
-                                       if (auto self = weak.lock()) self->endConversation();
+    const unsigned serial = _conversationSerial;
+    runAction(gx::Sequence::create(gx::DelayTime::create(kSlideOut), gx::CallFunc::create([weak, serial] {
+                                       if (auto self = weak.lock()) self->endConversation(serial);
                                    }),
                                    nullptr));
     SoundPlayer::getInstance()->playEffect("menu_popup_close-1.aifc", 1.0f);
     _conversationRunning = false;
 }
 
-void TutorialLayer::endConversation() {
+void TutorialLayer::endConversation(unsigned serial) {
     // Handlers may drop the scene's last reference.
     auto keepAlive = shared_from_this();
-    _bubblesShown = false;
+    // The ended conversation's portraits and bubbles slid away and removed
+    // themselves; whatever stands now belongs to a conversation started since
+    // (during the closing or inside the dispatch below) and stays.
+    if (serial == _conversationSerial) _bubblesShown = false;
     QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", this);
-    for (auto* node : {&_leftPortrait, &_rightPortrait}) {
-        if (*node) (*node)->removeFromParent();
-        node->reset();
-    }
-    for (auto* bubble : {&_leftBubble, &_rightBubble}) {
-        if (*bubble) (*bubble)->removeFromParent();
-        bubble->reset();
-    }
+    if (serial != _conversationSerial) return;
     if (_listenersEnabled) {
         _listenersEnabled = false;
         QMUtils::setEventListenersEnabledShared(shared_from_this(), false);
@@ -246,28 +249,51 @@ void TutorialLayer::showNextCharacterBubble() {
     _leftCharacter = 0;
     _rightCharacter = 0;
     _dimOpacity = 0.3f;
-    if (TutorialScript::isResourceRow(_conversationId) && _conversationStep == 0) {
+    int machineId = 0;
+    float startDelay = 0;
+    if (TutorialScript::isReward(_conversationId) && _conversationStep == 0) {
         _pictureStep = true;
         _dimOpacity = 0.6f;
         _isLastStep = true;
-        showResourceRow(_conversationId);
+        if (TutorialScript::isResourceRow(_conversationId))
+            showResourceRow(_conversationId);
+        else if (_conversationId == 91)
+            showBoughtOffer();
+        else
+            showOfferResource(_conversationId);
         showDim();
-    } else if (!applyScriptedStep()) {
+    } else if (!applyScriptedStep(machineId, startDelay)) {
         applyFallbackStep();
     }
-    presentStep(0);
+    presentStep(startDelay, machineId);
 }
 
-bool TutorialLayer::applyScriptedStep() {
+bool TutorialLayer::applyScriptedStep(int& machineId, float& startDelay) {
     const TutorialScript::Conversation* conversation = TutorialScript::find(_conversationId);
-    if (!conversation || _conversationStep < 0 || _conversationStep >= static_cast<int>(conversation->lines.size()))
-        return false;
-    const TutorialScript::Line& line = conversation->lines[_conversationStep];
-    _bubbleText = TextManager::getInstance()->getText(line.textKey);
+    if (!conversation) return false;
+    if (conversation->machineId != 0 && _conversationStep == 0) {
+        // The new machine in the middle of the screen, nobody talking.
+        _pictureStep = true;
+        _dimOpacity = 0.4f;
+        machineId = conversation->machineId;
+        startDelay = 0.2f;
+        showDim();
+        return true;
+    }
+    const bool simple = !conversation->simpleLines.empty() && !TextManager::getInstance()->isChinese();
+    const std::vector<TutorialScript::Line>& lines = simple ? conversation->simpleLines : conversation->lines;
+    const int index = _conversationStep - (conversation->machineId != 0 ? 1 : 0);
+    if (index < 0 || index >= static_cast<int>(lines.size())) return false;
+    const TutorialScript::Line& line = lines[index];
+    _bubbleText = conversation->literal ? std::string(line.textKey) : TextManager::getInstance()->getText(line.textKey);
     _leftCharacter = conversation->leftCharacter;
     _rightCharacter = conversation->rightCharacter;
     _bubbleOnLeft = line.leftSpeaks;
-    if (_conversationStep == static_cast<int>(conversation->lines.size()) - 1) _isLastStep = true;
+    if (index == static_cast<int>(lines.size()) - 1) _isLastStep = true;
+    // The harpoon lesson's closing line marks the lessons of level 10 as due;
+    // written at every showing, before the line appears.
+    if (_conversationId == 2 && _conversationStep == 1)
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", true);
     if (conversation->dim)
         showDim();
     else
@@ -276,6 +302,8 @@ bool TutorialLayer::applyScriptedStep() {
 }
 
 void TutorialLayer::applyFallbackStep() {
+    gx::logAt(gx::LogLevel::Warning, "tutorial: conversation %d has no step %d; showing the fallback line",
+              _conversationId, _conversationStep);
     _bubbleText = "I am error";
     _leftCharacter = 2;
     _rightCharacter = 0;
@@ -284,59 +312,83 @@ void TutorialLayer::applyFallbackStep() {
     hideDim();
 }
 
+// --- rewards ---------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<gx::Label> amountLabel(int amount) {
+    auto label = qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", "X0"));
+    if (!label) return nullptr;
+    label->setColor(gx::Color3B::YELLOW);
+    label->setString(formatString("X%d", amount));
+    return label;
+}
+
+std::shared_ptr<gx::Sprite> shineAt(const gx::Vec2& at) {
+    auto shine = QMUtils::createSpriteAtPosition("exp_star_shine.png", at);
+    if (!shine) return nullptr;
+    shine->setScale(0.01f);
+    shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(0.5f, 30)));
+    return shine;
+}
+
+// Adds to the home resource of the reward row's order: laboratory, power,
+// smelting, water.
+void addResource(int index, int amount) {
+    auto data = GameData::getInstance();
+    switch (index) {
+    case 0:
+        data->addLaboratoryAmount(amount);
+        break;
+    case 1:
+        data->addPowerAmount(amount);
+        break;
+    case 2:
+        data->addSmeltingAmount(amount);
+        break;
+    default:
+        data->addWaterAmount(amount);
+        break;
+    }
+}
+
+} // namespace
+
 void TutorialLayer::showResourceRow(int conversation) {
     static const char* const kIcons[4] = {"reslaboratoryIcon.png", "resPowerIcon.png", "resSmeltingIcon.png",
                                           "resWaterIcon.png"};
     auto data = GameData::getInstance();
     const float w = _screenSize.width;
     const float h = _screenSize.height;
-    std::vector<std::shared_ptr<gx::Node>> shines;
-    std::vector<std::shared_ptr<gx::Node>> revealed;
+    int stored = 0;
+    if (conversation == 90) {
+        stored = QMNSUD::getInteger(QMNSUD::getInstance(), "ACTIVITY_RESOURCE");
+        // A negative amount would take smelting away; nothing is taken.
+        if (stored < 0) {
+            gx::logAt(gx::LogLevel::Warning, "tutorial: event reward amount %d is negative; showing 0", stored);
+            stored = 0;
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         const gx::Vec2 at((i + 1) * w / 6 + 100, h / 2);
-        auto shine = QMUtils::createSpriteAtPosition("exp_star_shine.png", at);
-        auto icon = QMUtils::createSpriteWithScale(kIcons[i], at, 0.5f);
-        auto amountLabel = qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", "X0"));
-        int amount = 0;
-        if (conversation == 90)
-            amount = QMNSUD::getInteger(QMNSUD::getInstance(), "ACTIVITY_RESOURCE");
-        else
-            amount = data->randomPlantReward(i, conversation == 89 ? 2 : 1);
+        const int amount = conversation == 90 ? stored : data->randomPlantReward(i, conversation == 89 ? 2 : 1);
         // The amounts are granted with the step, before the reveal ends.
-        switch (i) {
-        case 0:
-            data->addLaboratoryAmount(amount);
-            break;
-        case 1:
-            data->addPowerAmount(amount);
-            break;
-        case 2:
-            data->addSmeltingAmount(amount);
-            break;
-        default:
-            data->addWaterAmount(amount);
-            break;
-        }
-        if (shine) {
+        addResource(i, amount);
+        if (auto shine = shineAt(at)) {
             shine->setTag(kFirstShineTag + i);
-            shine->setScale(0.01f);
-            shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(0.5f, 30)));
             _highlightContainer->addChild(shine.get());
-            shines.push_back(shine);
         }
-        if (icon) {
+        if (auto icon = QMUtils::createSpriteWithScale(kIcons[i], at, 0.5f)) {
             icon->setTag(kFirstRewardTag + 2 * i);
             icon->setVisible(false);
             _highlightContainer->addChild(icon.get());
         }
-        if (amountLabel) {
-            amountLabel->setTag(kFirstRewardTag + 2 * i + 1);
-            amountLabel->setColor(gx::Color3B::YELLOW);
-            amountLabel->setString(formatString("X%d", amount));
-            amountLabel->setPosition(at + gx::Vec2(0, -30));
-            amountLabel->setScale(0.4f);
-            amountLabel->setVisible(false);
-            _highlightContainer->addChild(amountLabel.get());
+        if (auto label = amountLabel(amount)) {
+            label->setTag(kFirstRewardTag + 2 * i + 1);
+            label->setPosition(at + gx::Vec2(0, -30));
+            label->setScale(0.4f);
+            label->setVisible(false);
+            _highlightContainer->addChild(label.get());
         }
     }
     // One shine grows every 0.3 s; its icon and amount appear when it has.
@@ -357,6 +409,73 @@ void TutorialLayer::showResourceRow(int conversation) {
         }));
     }
     _highlightContainer->runAction(gx::Sequence::create(reveal));
+}
+
+void TutorialLayer::showSingleReward(const std::string& icon, int amount) {
+    const gx::Vec2 centre(_screenSize.width / 2, _screenSize.height / 2);
+    auto shine = shineAt(centre);
+    auto picture = QMUtils::createSpriteWithScale(icon, centre, 0.7f);
+    auto label = amountLabel(amount);
+    if (picture) {
+        picture->setVisible(false);
+        _highlightContainer->addChild(picture.get());
+    }
+    if (label) {
+        label->setPosition(centre + gx::Vec2(0, -50));
+        label->setScale(0.45f);
+        label->setVisible(false);
+        _highlightContainer->addChild(label.get());
+    }
+    if (!shine) return;
+    _highlightContainer->addChild(shine.get());
+    std::weak_ptr<gx::Node> weakPicture = picture;
+    std::weak_ptr<gx::Node> weakLabel = label;
+    shine->runAction(gx::Sequence::create(gx::ScaleTo::create(0.3f, 1), gx::CallFunc::create([weakPicture, weakLabel] {
+                                              if (auto node = weakPicture.lock()) node->setVisible(true);
+                                              if (auto node = weakLabel.lock()) node->setVisible(true);
+                                          }),
+                                          nullptr));
+}
+
+void TutorialLayer::showBoughtOffer() {
+    // The black market has granted the offer; this only shows it.
+    const int index = GameData::getInstance()->getBlackMarketOfferIndex();
+    auto online = GameDataNew::getInstance();
+    const auto& offers = online->blackMarketOffers;
+    if (index < 0 || index >= static_cast<int>(offers.size()) || !offers[index]) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: no black-market offer at index %d (%d on sale); nothing shown",
+                  index, static_cast<int>(offers.size()));
+        return;
+    }
+    const std::shared_ptr<BlackMarkeData>& offer = offers[index];
+    offer->iconName = online->getAwardIcon(offer, offer->type, offer->subType);
+    showSingleReward(offer->iconName, offer->num);
+}
+
+void TutorialLayer::showOfferResource(int conversation) {
+    static const char* const kIcons[4] = {"reslaboratoryIcons.png", "resPowerIcons.png", "resSmeltingIcons.png",
+                                          "resWaterIcons.png"};
+    const int slot = conversation == 86 ? 0 : 1;
+    auto online = GameDataNew::getInstance();
+    const auto& offers = online->blackMarketOffers;
+    if (slot >= static_cast<int>(offers.size()) || !offers[slot]) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: no black-market offer in slot %d; nothing taken or granted", slot);
+        return;
+    }
+    const std::shared_ptr<BlackMarkeData>& offer = offers[slot];
+    const int kind = static_cast<int>(offer->quality);
+    if (kind < 1 || kind > 4) {
+        // Without a resource there is nothing to grant: the cost stays too.
+        gx::logAt(gx::LogLevel::Warning,
+                  "tutorial: black-market offer %d names no resource (quality %d); nothing taken or granted", slot,
+                  kind);
+        return;
+    }
+    const int tier = conversation == 86 ? offer->subType : (offer->subType == 0 ? 3 : 0);
+    const int amount = online->getResourceOfferAmount(tier, kind);
+    addResource(kind - 1, amount);
+    GameData::getInstance()->spendCash(offer->cost, true);
+    showSingleReward(kIcons[kind - 1], amount);
 }
 
 // --- presentation -----------------------------------------------------------------
@@ -382,7 +501,7 @@ std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
     holder->runAction(
         gx::EaseSineInOut::create(gx::MoveTo::create(1.0f, right ? gx::Vec2(w - 150, 0) : gx::Vec2(150, 0))));
     if (code != 4) {
-        const float u = unitRandom();
+        const float u = randomUnit();
         const float t = right ? 3.5f + 2 * u : 4 + u;
         body->runAction(gx::RepeatForever::create(
             gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(t, 1.5f, 0)),
@@ -392,7 +511,51 @@ std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
     return holder;
 }
 
-void TutorialLayer::presentStep(float startDelay) {
+void TutorialLayer::buildMachineReveal(int machineId) {
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    _machinePicture = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!_machinePicture) return;
+    _machinePicture->setPosition(gx::Vec2(0.5f * w, 0.5f * h));
+    addChild(_machinePicture.get());
+    auto machine = MachineInfo::infoForMachine(machineId);
+    if (!machine) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: machine %d is not in the catalogue; nothing revealed", machineId);
+        return;
+    }
+    if (auto title = QMUtils::createSpriteWithScale(machine->titleImage, gx::Vec2(0, 90), 1.5f)) {
+        _machinePicture->addChild(title.get());
+        title->setScale(0);
+        title->runAction(gx::Sequence::create(gx::DelayTime::create(0.4f),
+                                              gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.5f * 1.2f)),
+                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.5f)), nullptr));
+    }
+    auto product = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!product) return;
+    product->setPosition(gx::Vec2(0, -90));
+    _machinePicture->addChild(product.get());
+    const int productId = ProductsInfo::productIdForProductType(machine->productType, 1);
+    if (auto info = ProductsInfo::createWithProductId(productId))
+        if (auto icon = QMUtils::createSpriteWithScale(info->icon, gx::Vec2::ZERO, 1.5f)) product->addChild(icon.get());
+    if (auto glow = QMUtils::createSpriteFromFrame("big_icon_glow.png")) {
+        glow->setOpacity(178);
+        glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(4.0f, 360)));
+        product->addChild(glow.get(), -1);
+    }
+    product->setScale(0);
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    std::weak_ptr<gx::Node> picture = _machinePicture;
+    product->runAction(gx::Sequence::create(gx::DelayTime::create(0.6f), gx::CallFunc::create([weak, picture] {
+                                                auto self = weak.lock();
+                                                auto holder = picture.lock();
+                                                if (self && holder)
+                                                    self->addParticleExplosionToContainer(holder, gx::Vec2(0, -90));
+                                            }),
+                                            gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.2f)),
+                                            gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)), nullptr));
+}
+
+void TutorialLayer::presentStep(float startDelay, int machineId) {
     _bubblesShown = true;
     for (auto* bubble : {&_rightBubble, &_leftBubble}) {
         if (!*bubble) continue;
@@ -410,11 +573,25 @@ void TutorialLayer::presentStep(float startDelay) {
     else if (_rightCharacter != 0 && !_rightPortrait)
         _rightPortrait = buildPortrait(_rightCharacter, true);
 
+    if (_machinePicture) {
+        // The previous reveal fades and shrinks away; the new step waits for it.
+        QMUtils::setCascadeOpacityRecursiveShared(_machinePicture, true);
+        _machinePicture->runAction(
+            gx::Spawn::create(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::FadeTo::create(0.2f, 0), nullptr),
+                              gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.1f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0.5f)),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr));
+        _machinePicture.reset();
+        startDelay = 0.4f;
+    }
+
     std::weak_ptr<TutorialLayer> weak = shared_from_this();
     auto armTap = gx::CallFunc::create([weak] {
         if (auto self = weak.lock()) self->_waitingForTap = true;
     });
     if (_pictureStep) {
+        if (machineId != 0) buildMachineReveal(machineId);
         const float wait = startDelay + (_conversationStep == 0 ? 0.5f : 0.1f);
         runAction(gx::Sequence::create(gx::DelayTime::create(wait), armTap, nullptr));
     } else {
@@ -524,14 +701,27 @@ void TutorialLayer::removeTouch(gx::Touch* touch) {
 // --- visibility ------------------------------------------------------------------
 
 void TutorialLayer::hideIfIdle() {
-    const bool arrow = _container && _container->getChildByTag(kArrowTag);
-    const bool tapHint = _container && _container->getChildByTag(kTapHintTag);
-    if (_dimHidden && !_bubblesShown && !_taskListShown && _blackBarsHidden && !arrow && !tapHint && !_dragFingerShown)
+    if (_dimHidden && !_bubblesShown && !_taskListShown && _blackBarsHidden && !_uiArrowHolder && !_uiFingerHolder &&
+        !_dragFingerShown)
         setVisible(false);
 }
 
 void TutorialLayer::removeChildWithTag(int tag) {
-    if (auto* child = _container->getChildByTag(tag)) child->removeFromParent();
+    gx::Node* child = _container->getChildByTag(tag);
+    if (!child) return;
+    child->removeFromParent();
+    // The overlay forgets the hint it held, so that showing it again builds a
+    // new one and the removed one no longer counts as shown.
+    if (_uiArrowHolder && child == _uiArrowHolder.get()) {
+        _uiArrowHolder.reset();
+        _uiArrow.reset();
+        _uiArrowShown = false;
+    } else if (_uiFingerHolder && child == _uiFingerHolder.get()) {
+        _uiFingerHolder.reset();
+        _uiFinger.reset();
+        _uiFingerShown = false;
+    }
+    hideIfIdle();
 }
 
 void TutorialLayer::setChildVisibleWithTag(int tag, bool visible) {
@@ -540,6 +730,187 @@ void TutorialLayer::setChildVisibleWithTag(int tag, bool visible) {
 
 void TutorialLayer::clearHighlightContainer() {
     if (auto* holder = getChildByTag(kHighlightTag)) holder->removeAllChildren();
+}
+
+// --- hints and effects -------------------------------------------------------------
+
+float TutorialLayer::arrowRotationForDirection(int direction) {
+    switch (direction) {
+    case 1:
+        return 180;
+    case 2:
+        return 225;
+    case 3:
+        return -90;
+    case 4:
+        return -45;
+    case 5:
+        return 0;
+    case 6:
+        return 45;
+    case 7:
+        return 90;
+    case 8:
+        return 220;
+    default:
+        return 135;
+    }
+}
+
+void TutorialLayer::showUiArrow(const gx::Vec2& position, int direction, float distance) {
+    setVisible(true);
+    bool restartBobbing = true;
+    if (_uiArrowHolder) {
+        _uiArrowHolder->stopAllActions();
+        restartBobbing = distance != _uiArrowDistance;
+    } else {
+        _uiArrowHolder = emptySprite();
+        _uiArrow = QMUtils::createSpriteWithAnchor("tutorial_ui_arrow.png", gx::Vec2::ZERO, gx::Vec2(1, 0.5f), 1.0f);
+        if (!_uiArrowHolder || !_uiArrow) {
+            _uiArrowHolder.reset();
+            _uiArrow.reset();
+            return;
+        }
+        _uiArrowHolder->setTag(kArrowTag);
+        _uiArrowHolder->addChild(_uiArrow.get());
+        _container->addChild(_uiArrowHolder.get());
+    }
+    if (restartBobbing) {
+        _uiArrow->stopActionByTag(kArrowBobTag);
+        _uiArrow->setPosition(gx::Vec2(-distance, 0));
+        auto* bob = gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.5f, gx::Vec2(-50, 0))),
+                                 gx::EaseSineIn::create(gx::MoveBy::create(0.5f, gx::Vec2(50, 0))), nullptr));
+        bob->setTag(kArrowBobTag);
+        _uiArrow->runAction(bob);
+        _uiArrowDistance = distance;
+    }
+    _uiArrowHolder->setPosition(position);
+    setUiArrowDirection(direction);
+    _uiArrowShown = true;
+}
+
+void TutorialLayer::setUiArrowPosition(const gx::Vec2& position) {
+    if (_uiArrowHolder) _uiArrowHolder->setPosition(position);
+}
+
+void TutorialLayer::setUiArrowDirection(int direction) {
+    if (_uiArrowHolder) _uiArrowHolder->setRotation(arrowRotationForDirection(direction));
+}
+
+void TutorialLayer::hideUiArrow() {
+    if (!_uiArrowShown) return;
+    _uiArrowShown = false;
+    if (_uiArrowHolder) {
+        _uiArrowHolder->stopAllActions();
+        _uiArrowHolder->removeFromParent();
+    }
+    _uiArrowHolder.reset();
+    _uiArrow.reset();
+    hideIfIdle();
+}
+
+void TutorialLayer::showUiFinger(const gx::Vec2& position) {
+    setVisible(true);
+    if (_uiFingerHolder) {
+        // An existing hint stays where it is.
+        _uiFingerHolder->stopAllActions();
+    } else {
+        _uiFingerHolder = emptySprite();
+        auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
+        _uiFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
+        if (!_uiFingerHolder || !ring || !_uiFinger) {
+            _uiFingerHolder.reset();
+            _uiFinger.reset();
+            return;
+        }
+        _uiFingerHolder->setTag(kTapHintTag);
+        _container->addChild(_uiFingerHolder.get());
+        _uiFingerHolder->addChild(ring.get());
+        ring->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0.6f)), nullptr)));
+        _uiFingerHolder->addChild(_uiFinger.get());
+        _uiFingerHolder->setPosition(position);
+        _uiFinger->setOpacity(0);
+        _uiFinger->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.25f, 255)));
+        _uiFinger->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0.9f)), nullptr)));
+    }
+    _uiFingerShown = true;
+}
+
+void TutorialLayer::setUiFingerPosition(const gx::Vec2& position) {
+    if (_uiFingerHolder) _uiFingerHolder->setPosition(position);
+}
+
+void TutorialLayer::hideUiFinger() {
+    if (!_uiFingerShown) return;
+    _uiFingerShown = false;
+    if (!_uiFinger || !_uiFingerHolder) {
+        _uiFingerHolder.reset();
+        _uiFinger.reset();
+        hideIfIdle();
+        return;
+    }
+    _uiFinger->stopAllActions();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    std::weak_ptr<gx::Sprite> fading = _uiFingerHolder;
+    _uiFinger->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(0.15f, 0)),
+                                              gx::CallFunc::create([weak, fading] {
+                                                  auto self = weak.lock();
+                                                  auto holder = fading.lock();
+                                                  if (!self || !holder) return;
+                                                  // A hint shown again meanwhile was built anew.
+                                                  if (self->_uiFingerHolder != holder) return;
+                                                  holder->removeFromParent();
+                                                  self->_uiFingerHolder.reset();
+                                                  self->_uiFinger.reset();
+                                                  self->hideIfIdle();
+                                              }),
+                                              nullptr));
+}
+
+void TutorialLayer::showDragFinger(const gx::Vec2& from, const gx::Vec2& to) {
+    setVisible(true);
+    if (_dragFingerHolder) {
+        // The drag stops where it is; finger and ring keep pulsing.
+        _dragFingerHolder->stopAllActions();
+        _dragFingerShown = true;
+        return;
+    }
+    _dragFingerHolder = emptySprite();
+    auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
+    _dragFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
+    if (!_dragFingerHolder || !ring || !_dragFinger) {
+        _dragFingerHolder.reset();
+        _dragFinger.reset();
+        return;
+    }
+    _container->addChild(_dragFingerHolder.get());
+    _dragFingerHolder->addChild(ring.get());
+    ring->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::ScaleTo::create(0, 1.0f), gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.6f)),
+                             gx::DelayTime::create(1.0f), nullptr)));
+    _dragFingerHolder->addChild(_dragFinger.get());
+    _dragFinger->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::ScaleTo::create(0, 1.0f), gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.9f)),
+                             gx::DelayTime::create(1.0f), nullptr)));
+    _dragFingerHolder->setPosition(from);
+    _dragFingerHolder->runAction(gx::RepeatForever::create(gx::Sequence::create(
+        gx::MoveTo::create(0, from), gx::DelayTime::create(0.3f),
+        gx::EaseSineInOut::create(gx::MoveTo::create(0.5f, to)), gx::DelayTime::create(0.5f), nullptr)));
+    _dragFingerShown = true;
+}
+
+void TutorialLayer::hideDragFinger() {
+    if (!_dragFingerShown) return;
+    _dragFingerShown = false;
+    if (_dragFingerHolder) _dragFingerHolder->removeFromParent();
+    _dragFingerHolder.reset();
+    _dragFinger.reset();
+    hideIfIdle();
 }
 
 void TutorialLayer::showDim() {
@@ -564,4 +935,282 @@ void TutorialLayer::hideDim() {
                                              self->hideIfIdle();
                                          }),
                                          nullptr));
+}
+
+void TutorialLayer::showBlackBars(bool instantly) {
+    if (_blackBarsShown) return;
+    _blackBarsHidden = false;
+    setVisible(true);
+    _blackBarsShown = true;
+    const float slide = instantly ? 0.0f : 1.2f;
+    const float h = _screenSize.height;
+    _blackBarTop->stopAllActions();
+    _blackBarTop->setPosition(gx::Vec2(0, h + _blackBarHeight));
+    _blackBarTop->setVisible(true);
+    _blackBarBottom->stopAllActions();
+    _blackBarBottom->setPosition(gx::Vec2(0, -_blackBarHeight));
+    _blackBarBottom->setVisible(true);
+    if (instantly) {
+        // At once, not a frame later.
+        _blackBarTop->setPosition(gx::Vec2(0, h));
+        _blackBarBottom->setPosition(gx::Vec2(0, 0));
+        return;
+    }
+    _blackBarTop->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, h))));
+    _blackBarBottom->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, 0))));
+}
+
+void TutorialLayer::hideBlackBars() {
+    if (!_blackBarsShown) return;
+    _blackBarsShown = false;
+    const float h = _screenSize.height;
+    _blackBarTop->stopAllActions();
+    _blackBarTop->runAction(
+        gx::EaseSineIn::create(gx::MoveTo::create(0.3f, gx::Vec2(_blackBarTop->getPositionX(), h + _blackBarHeight))));
+    _blackBarBottom->stopAllActions();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    _blackBarBottom->runAction(gx::Sequence::create(
+        gx::EaseSineIn::create(gx::MoveTo::create(0.3f, gx::Vec2(_blackBarBottom->getPositionX(), -_blackBarHeight))),
+        gx::CallFunc::create([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->_blackBarsHidden = true;
+            self->hideIfIdle();
+        }),
+        nullptr));
+}
+
+void TutorialLayer::addParticleExplosionToContainer(const std::shared_ptr<gx::Node>& container, const gx::Vec2& point) {
+    if (!container) return;
+    SoundPlayer::getInstance()->playEffect("level_up_items.aifc", 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        auto star = QMUtils::createSpriteFromFrame("levelup_star_particle.png");
+        if (!star) continue;
+        star->setPosition(point + gx::Vec2((2 * randomUnit() - 1) * 6, (2 * randomUnit() - 1) * 6));
+        star->setRotation((2 * randomUnit() - 1) * 20);
+        star->setScale(0);
+        container->addChild(star.get());
+        const float flight = 0.8f + 0.3f * randomUnit();
+        const float finalScale = 0.5f + 0.5f * randomUnit();
+        const float angle = 2 * static_cast<float>(M_PI) * randomUnit();
+        const float radius = 100 + 100 * randomUnit();
+        const float wait = (2 * randomUnit() - 1) * 0.1f;
+        const gx::Vec2 target = point + gx::Vec2(radius * std::cos(angle), radius * std::sin(angle));
+        star->runAction(gx::Sequence::create(
+            gx::DelayTime::create(wait),
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, finalScale)),
+                              gx::EaseOut::create(gx::MoveTo::create(flight, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(flight - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr),
+            nullptr));
+    }
+}
+
+// --- task lists ----------------------------------------------------------------------
+
+TutorialLayer::TaskLine TutorialLayer::taskLineFor(int list, int index, int previousTaskId) {
+    auto text = [](const std::string& key) { return TextManager::getInstance()->getText(key); };
+    TaskLine line;
+    switch (list) {
+    case kTaskListHarpoon:
+        line.taskId = index <= 0 ? 1 : 3;
+        line.text = text(index <= 0 ? "TEXT_TUTORIAL_HARPOON_TASK_1" : "TEXT_TUTORIAL_HARPOON_TASK_2");
+        line.last = index > 0;
+        return line;
+    case kTaskListBaits: {
+        const int row = std::clamp(index, 0, 7);
+        line.taskId = 4 + row;
+        line.text = text(formatString("TEXT_TUTORIAL_BAITS_TASK_%d", row + 1));
+        line.last = row == 7;
+        return line;
+    }
+    case kTaskListNetGun:
+        // Shown as they stand, in every language.
+        line.taskId = index <= 0 ? 13 : 14;
+        line.text = index <= 0 ? "Pick up the net gun" : "Catch all the dummy zombies";
+        line.last = index > 0;
+        return line;
+    case kTaskListZombieUsage:
+        line.taskId = 12;
+        line.text = text("TEXT_TUTORIAL_DRIVETHRU_ZOMBIE_USAGE_TASK_1");
+        line.last = true;
+        return line;
+    default:
+        line.taskId = previousTaskId;
+        return line;
+    }
+}
+
+std::string TutorialLayer::taskEventName(int taskId) {
+    int tutorial = 0;
+    int task = 0;
+    if (taskId == 1 || taskId == 3) {
+        tutorial = 1;
+        task = taskId == 1 ? 1 : 2;
+    } else if (taskId >= 4 && taskId <= 11) {
+        tutorial = 2;
+        task = taskId - 3;
+    } else {
+        return std::string();
+    }
+    return formatString("%s:%s:Task%02d", "Tutorial", tutorial == 1 ? "TutorialHarpoon" : "TutorialBaits", task);
+}
+
+void TutorialLayer::showTaskList(TaskListId list) {
+    const int id = static_cast<int>(list);
+    if (id < kTaskListHarpoon || id > kTaskListZombieUsage)
+        gx::logAt(gx::LogLevel::Warning, "tutorial: task list %d does not exist; its line stays empty", id);
+    setVisible(true);
+    _taskListShown = true;
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    const float s = _uiScale;
+    if (_taskListNode) {
+        // A list opened over another replaces it.
+        unschedule("addNextTask");
+        _taskListNode->removeFromParent();
+    }
+    _taskListNode = emptySprite();
+    if (!_taskListNode) return;
+    _taskListNode->setPosition(gx::Vec2(0.5f * w, h - (getDeviceType() == 2 ? 100 : 130) * s));
+    addChild(_taskListNode.get());
+    _taskListHeight = 124 * s;
+    _taskListBackground = QMUtils::createSpriteWithAnchor(
+        "tutorial_task_list_bg.png", gx::Vec2(-5, -0.5f * _taskListHeight), gx::Vec2(0.5f, 0.5f), 1.0f);
+    if (_taskListBackground) {
+        _taskListBackground->setScaleX((w + 10) / 10);
+        _taskListBackground->setScaleY(_taskListHeight / 10);
+        _taskListBackground->setOpacity(0);
+        _taskListBackground->setColor(gx::Color3B::BLACK);
+        _taskListBackground->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.3f, 63)));
+        _taskListNode->addChild(_taskListBackground.get());
+    }
+    _isLastTask = false;
+    _taskListId = id;
+    _taskIndex = 0;
+    _taskLabel.reset();
+    _taskCheckBox.reset();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    scheduleOnce(
+        [weak](float) {
+            if (auto self = weak.lock()) self->addNextTask();
+        },
+        0.2f, "addNextTask");
+}
+
+void TutorialLayer::addNextTask() {
+    if (!_taskListNode) return;
+    const TaskLine line = taskLineFor(_taskListId, _taskIndex, _currentTaskId);
+    _currentTaskId = line.taskId;
+    if (line.last) _isLastTask = true;
+    const float w = _screenSize.width;
+    const float y = -0.5f * _taskListHeight;
+    _taskLabel = TextContainer::create(line.text, 0, false, 0, 1, 0.6f, w - 200);
+    float halfWidth = 0;
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    if (_taskLabel) {
+        halfWidth = 0.5f * _taskLabel->getTextWidth() * _taskLabel->getScale();
+        _taskLabel->setPosition(gx::Vec2(-halfWidth + 35, y + 10));
+        QMUtils::setCascadeOpacityRecursiveShared(_taskLabel, true);
+        _taskLabel->setCascadeColorEnabled(true);
+        _taskLabel->setOpacity(0);
+        _taskListNode->addChild(_taskLabel.get());
+        _taskLabel->runAction(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                                gx::FadeTo::create(0.2f, 216), gx::CallFunc::create([weak] {
+                                                    auto self = weak.lock();
+                                                    if (!self) return;
+                                                    self->_taskAnimatingIn = false;
+                                                    const auto& done = self->_completedTaskIds;
+                                                    if (std::find(done.begin(), done.end(), self->_currentTaskId) !=
+                                                        done.end())
+                                                        self->showPriceAnimationForCurrentTask();
+                                                }),
+                                                nullptr));
+    }
+    _taskCheckBox = QMUtils::createSpriteFromFrame("tutorial_check_box_unchecked.png");
+    if (_taskCheckBox) {
+        _taskCheckBox->setPosition(gx::Vec2(-halfWidth - 15, y + 10));
+        _taskCheckBox->setOpacity(0);
+        _taskListNode->addChild(_taskCheckBox.get());
+        _taskCheckBox->runAction(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                                   gx::FadeTo::create(0.2f, 255), nullptr));
+    }
+    // Without a label no entry callback runs: the line is in at once.
+    _taskAnimatingIn = static_cast<bool>(_taskLabel);
+    if (!_taskLabel) {
+        const auto& done = _completedTaskIds;
+        if (std::find(done.begin(), done.end(), _currentTaskId) != done.end()) showPriceAnimationForCurrentTask();
+    }
+}
+
+void TutorialLayer::completeTask(int taskId) {
+    if (std::find(_completedTaskIds.begin(), _completedTaskIds.end(), taskId) != _completedTaskIds.end()) return;
+    if (taskId < 1 || taskId > 14)
+        gx::logAt(gx::LogLevel::Warning, "tutorial: task %d is in no list; recorded, nothing ticks", taskId);
+    _completedTaskIds.push_back(taskId);
+    trackTaskCompleted(taskId);
+    if (_taskListShown && taskId == _currentTaskId && !_taskAnimatingIn && _taskLabel)
+        showPriceAnimationForCurrentTask();
+}
+
+void TutorialLayer::showPriceAnimationForCurrentTask() {
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    auto slideAndFade = [] {
+        return gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                 gx::FadeTo::create(0.2f, 0), nullptr);
+    };
+    if (_taskLabel) {
+        const float scale = _taskLabel->getScale();
+        _taskLabel->runAction(gx::TintTo::create(0.1f, 255, 247, 105));
+        _taskLabel->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.1f * scale)),
+                                                   gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                                                   gx::DelayTime::create(0.3f), slideAndFade(),
+                                                   gx::DelayTime::create(0.3f), gx::RemoveSelf::create(), nullptr));
+    }
+    auto carryOn = gx::CallFunc::create([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->_isLastTask) {
+            self->removeTaskList();
+            self->hideIfIdle();
+        } else {
+            ++self->_taskIndex;
+            self->addNextTask();
+        }
+    });
+    if (_taskCheckBox) {
+        setSpriteFrameByName(_taskCheckBox, "tutorial_check_box_checked.png");
+        _taskCheckBox->runAction(gx::Sequence::create(
+            gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.1f)),
+            gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, 1.0f)), gx::DelayTime::create(0.3f), slideAndFade(),
+            gx::DelayTime::create(0.3f), carryOn, gx::RemoveSelf::create(), nullptr));
+    } else if (_taskListNode) {
+        _taskListNode->runAction(gx::Sequence::create(gx::DelayTime::create(1.0f), carryOn, nullptr));
+    }
+    if (_isLastTask && _taskListBackground)
+        _taskListBackground->runAction(gx::Sequence::create(
+            gx::DelayTime::create(0.6f), gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), nullptr));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([] {
+                                       SoundPlayer::getInstance()->playEffect("tutorial_task_complete.aifc", 1.0f);
+                                   }),
+                                   nullptr));
+}
+
+void TutorialLayer::removeTaskList() {
+    if (_taskListNode) _taskListNode->removeFromParent();
+    _taskListNode.reset();
+    _taskListBackground.reset();
+    _taskCheckBox.reset();
+    _taskLabel.reset();
+    _taskListShown = false;
+}
+
+void TutorialLayer::trackTaskCompleted(int taskId) {
+    const std::string name = taskEventName(taskId);
+    if (name.empty()) return;
+    trackTutorialTask(taskId <= 3 ? 1 : 2, taskId == 1 ? 1 : taskId == 3 ? 2 : taskId - 3);
+    // The tracker drops tutorial reports; the named event reaches the
+    // analytics service through the bridge.
+    analyticsCustomEvent(name);
 }

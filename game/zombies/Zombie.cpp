@@ -65,16 +65,17 @@ bool Zombie::initWithWorld(b2World* world, const gx::Vec2& position,
     if (_info->grade == 0) _info->grade = GameData::getInstance()->defaultZombieDifficulty(*_info);
     if (debug->zombieForceLevel4) _info->grade = 4;
     if (_info->grade < debug->zombieMinimumLevel) _info->grade = debug->zombieMinimumLevel;
-    if (!_info->skillAllowed) {
-        _info->specialSkill = 0;
-        _info->armorType = 0;
-    }
+    // A kind that may not carry a skill or armour loses what the record
+    // asked for.
+    if (!_info->skillAllowed) _info->specialSkill = 0;
+    if (!_info->armorAllowed) _info->armorType = 0;
     _avoidsGaps = randomUnit() < 0.25f || _info->evadeBehaviour == 4 ? 1.0f : 0.0f;
     if (!debug->zombiesMayAvoidGaps) _avoidsGaps = 0;
     if (!Humanoid::initWithWorld(world, position, 2, _info->kind, _info->variant)) return false;
     setPosition(position);
     if (_info->level == 0) _info->level = GameData::defaultZombieSecondValue();
-    _info->describeTraits();
+    // The description only feeds a debug line.
+    if (gx::getLogLevel() >= gx::LogLevel::Debug) _info->describeTraits();
     setHitPoints(_hitPointsAtStart);
     return true;
 }
@@ -114,12 +115,8 @@ bool Zombie::init() {
         _ridesBoard = _info->specialSkill == 8;
     }
     _scaleX = _scaleY = 1.0f;
-    if (_head && _frontLayer) _frontLayer->addChild(_head.get(), 1);
-    // The kind's figure (skeleton, rigs, paths, extras and marks) is
-    // assembled here by the body builders; the dummy kinds keep the bare
-    // frame of the humanoid.
-    const int kind = _info ? _info->kind : 0;
-    _isDummy = !(kind == 12 || kind == 15 || kind == 18 || (kind >= 20 && kind <= kLastKind));
+    // The kind's figure: skeleton, rigs, paths, extras, armour and marks.
+    buildFigure();
     if (_info && _info->isBoss && _hitPointsAtStart < 1) _hitPointsAtStart = 1;
     _randomPhase2 = randomUnit();
     const float speedFactor = DebugVariables::getInstance()->zombieSpeedFactor;

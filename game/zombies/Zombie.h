@@ -17,6 +17,7 @@
 
 #include "engine/math/Vec2.h"
 #include "game/actors/Humanoid.h"
+#include "game/zombies/ZombieFigure.h"
 
 #include <memory>
 #include <string>
@@ -173,19 +174,93 @@ public:
     // ---- event names ----
     std::string eventName(const char* word) const { return word + std::to_string(_actorId); }
 
-    // ---- the zombie's own members ----
-    std::shared_ptr<qm::SoundSource> _propellerSound;
+    // ---- figure: body assembly, kinds' bodies, armour, markers, jetpack ----
+    // Builds the kind's body and gear, stacks every sprite in its drawing
+    // order, lays the walk paths and rigs the four limbs. Runs once, while the
+    // zombie is initialised (after its defaults and head, before its hit
+    // points are given).
+    void buildFigure();
+    // Gives both foot paths the walking keys (scaled by _scaleX, _scaleY)
+    // when they are marked dirty or `force` is set.
+    void rebuildFootPaths(bool force);
+    // The wing-flap sound: while the right wing shows, the two flap sounds in
+    // turn at the zombie.
+    void playWingFlapSound();
+    // Steps of the figure (ZombieBody.cpp, ZombieArmour.cpp, ZombieMarkers.cpp).
+    void buildOrdinaryBody(int kind);
+    void placeLimbs(const ZombieLimbLayout& layout);
+    void buildArmour();
+    void buildMarkers();
+    void buildJetpack();
+    void addJetpackFront();
+    void assembleFigure();
+    void rigFigure();
+
+    ZombieBodyRecipe _bodyRecipe;
+    std::shared_ptr<ZombieHead> _head;
+    std::shared_ptr<gx::Sprite> _weapon;
+    // The near forearm's open-hand frame, for giving back the hand after a
+    // throw (empty when the forearm is never swapped).
+    std::string _normalArmFrameName;
+    std::shared_ptr<gx::Sprite> _tailParts[3];
+    std::shared_ptr<gx::Sprite> _airBubble;
+    std::shared_ptr<gx::Sprite> _umbrella;
+    std::shared_ptr<gx::Sprite> _wingLeft;
+    std::shared_ptr<gx::Sprite> _wingRight;
+    std::shared_ptr<gx::Sprite> _wingsClosed;
     std::shared_ptr<gx::Sprite> _plutoniumProp;
     std::shared_ptr<gx::Sprite> _tentacles[8];
     std::shared_ptr<gx::Node> _plutoniumShineHolder;
+    std::shared_ptr<gx::Node> _jetpackFlame;
+    std::shared_ptr<gx::Sprite> _vehicleMotors[2];
+    std::shared_ptr<gx::Sprite> _vehicleFlames[2];
+    std::shared_ptr<ChallengeIndicator> _challengeIndicator;
+    std::shared_ptr<gx::Sprite> _noticeMark;
+    std::shared_ptr<gx::Node> _awarenessMeterHolder;
+    std::shared_ptr<gx::Sprite> _awarenessMeter;
+    std::shared_ptr<gx::Sprite> _hintCrosshair;
+    std::shared_ptr<gx::Sprite> _bossHintCrosshair;
+    std::shared_ptr<qm::SoundSource> _loopSound;
+    std::shared_ptr<GameDataForMiscData> _miscData;
+    float _jetpackFlameMaxScale = 0;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _tranquilizerFactor = 0;
+    int _hitPointsAtStart = 0;
+    int _throwWeaponKind = 0;
+    int _strongThrow = 0;
+    int _flightsLeft = 0;
+    int _challengeEquipment = -3;
+    bool _hasChallengeIndicator = false;
+    bool _holdsFire = false;
+    bool _throwsAfterRetreat = false;
+    bool _hasThrowable = false;
+    bool _isFlyer = false;
+    bool _stealsBait = false;
+    bool _ridesBoard = false;
+    bool _wingsOpen = false;
+    bool _wingFlapAlternate = false;
+    bool _hasBalloon = false;
+    bool _jetpackFlying = false;
+    bool _hintCrosshairEnabled = false;
+    bool _isDummy = false;
+    bool _isPlutonium = false;
+    bool _footPathsDirty = false;
+    // The lifted pose holds the arms 50 points up instead of 10.
+    bool _liftedArmsHigh = false;
+    // Action areas the level marks as restricted act on the zombie.
+    bool _usesRestrictedActionAreas = false;
+    // Off: the stop routine uses the alternative pose values.
+    bool _usesStandardPose = true;
+
+    // ---- the zombie's own members ----
+    std::shared_ptr<qm::SoundSource> _propellerSound;
     gx::Vec2 _tentacleOffset;
     gx::Vec2 _tentacleVelocity;
     int _glowCountdown = 0;
     std::vector<std::shared_ptr<DataNode>> _swimRoute;
     gx::Vec2 _swimStallPosition;
     float _swimStallTime = 0;
-    std::shared_ptr<gx::Sprite> _tailParts[3];
-    std::shared_ptr<gx::Sprite> _airBubble;
     bool _partsHidden = false;
     bool _isHopping = false;
     float _hopProgress = 0;
@@ -211,8 +286,6 @@ public:
     bool _heldItemGrown = false;
     float _airborneFrames = 0;
     float _boardStateTimer = 0;
-    bool _wingFlapAlternate = false;
-    int _hitPointsAtStart = 0;
     bool _skillReady = false;
     bool _skillActive = false;
     float _skillRecharge = 0;
@@ -220,30 +293,17 @@ public:
     int _boardState = 1;
     gx::Vec2 _boardGripFar;
     gx::Vec2 _boardGripNear;
-    int _throwWeaponKind = 0;
     float _glideFrames = 0;
     float _jetpackThrust = 0;
-    std::shared_ptr<gx::Sprite> _umbrella;
     bool _umbrellaLost = false;
     std::shared_ptr<gx::Node> _debugPart1;
     std::shared_ptr<gx::Node> _debugPart2;
-    std::shared_ptr<gx::Node> _jetpackFlame;
-    std::shared_ptr<gx::Sprite> _hintCrosshair;
-    std::shared_ptr<gx::Sprite> _bossHintCrosshair;
-    std::shared_ptr<gx::Sprite> _noticeMark;
-    std::shared_ptr<gx::Node> _awarenessMeterHolder;
-    std::shared_ptr<gx::Sprite> _awarenessMeter;
-    std::shared_ptr<gx::Sprite> _vehicleMotors[2];
-    std::shared_ptr<gx::Sprite> _vehicleFlames[2];
     int _debugKind = 0;
     bool _waitEnded = false;
     bool _skipNextEatVoice = false;
-    bool _hintCrosshairEnabled = false;
     bool _mayJumpFirst = false;
-    bool _stealsBait = false;
     bool _isEatingBait = false;
     std::shared_ptr<Bait> _eatenBait;
-    bool _jetpackFlying = false;
     float _jetpackThrustFrames = 0;
     bool _flightGearFolded = false;
     bool _isFlying = false;
@@ -254,8 +314,6 @@ public:
     gx::Vec2 _pathControl1;
     gx::Vec2 _pathControl2;
     float _jumpTriggerDistance = 0;
-    bool _ridesBoard = false;
-    bool _hasBalloon = false;
     bool _jetpackBoosting = false;
     float _jetpackBoostTargetY = 0;
     float _jetpackBoostFrames = 0;
@@ -282,8 +340,6 @@ public:
     float _facingChangeX = 0;
     int _fleeStuckFrames = 0;
     float _fleeProgressX = 0;
-    float _tranquilizerFactor = 0;
-    std::shared_ptr<ZombieHead> _head;
     std::shared_ptr<CatchIndicator> _sign;
     gx::Vec2 _signPosition;
     std::shared_ptr<Surfboard> _surfboard;
@@ -292,14 +348,10 @@ public:
     bool _evadeToLeft = false;
     std::vector<int> _eatenBaitIds;
     bool _eatAchievementSent = false;
-    std::string _normalArmFrameName;
     float _sleepDuration = 0;
     float _eatingVoiceTimer = 0;
-    int _flightsLeft = 0;
     float _boardRaise = 0;
     float _avoidsGaps = 0;
-    bool _isFlyer = false;
-    bool _hasThrowable = false;
     bool _isThrowing = false;
     bool _fleesPastTarget = false;
     bool _jumpRequested = false;
@@ -310,11 +362,6 @@ public:
     bool _isOrdinaryZombie = false;
     bool _isBossZombie = false;
     float _umbrellaScale = 0;
-    float _jetpackFlameMaxScale = 0;
-    std::shared_ptr<gx::Sprite> _wingLeft;
-    std::shared_ptr<gx::Sprite> _wingRight;
-    std::shared_ptr<gx::Sprite> _wingsClosed;
-    bool _wingsOpen = false;
     bool _restartWobble = false;
     float _maxClimbSpeed = 0;
     float _swimDepth = 40.0f;
@@ -322,17 +369,10 @@ public:
     bool _wobblePhase = false;
     float _wobbleTo = 0, _wobbleOffset = 0, _wobbleDuration = 0, _wobbleTime = 0, _wobbleFrom = 0, _wobbleSpan = 0,
           _climbSpeedLimit = 0;
-    std::shared_ptr<GameDataForMiscData> _miscData;
     float _escapeDelay = 0;
     float _challengeIndicatorOffsetY = 0;
-    std::shared_ptr<ChallengeIndicator> _challengeIndicator;
-    bool _hasChallengeIndicator = false;
-    int _challengeEquipment = -3;
     bool _indicatorRemovalScheduled = false;
     std::vector<std::shared_ptr<Zombie>> _splitPieces;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    bool _footPathsDirty = false;
     std::shared_ptr<LevelInfo> _levelInfo;
     // The boss this piece split from; weak so that a boss that goes first
     // leaves no dangling pointer.
@@ -340,15 +380,11 @@ public:
     bool _waitsForTarget = false;
     bool _waitsForTargetSpawned = false;
     bool _seesScaredZombie = false;
-    bool _isDummy = false;
     bool _hasEscaped = false;
     bool _isSitting = false;
     int _restPose = 0;
-    bool _holdsFire = false;
-    bool _throwsAfterRetreat = false;
     int _awareness = 0;
     int _armorScore = 0;
-    int _strongThrow = 0;
     std::shared_ptr<ZombieInfoForGameplay> _info;
     std::vector<std::shared_ptr<LevelActionArea>> _actionAreas;
     std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _hidingSpots;
@@ -388,7 +424,6 @@ public:
     float _helplessFrames = 0;
     bool _landed = true;
     bool _isRunning = false;
-    bool _isPlutonium = false;
     bool _plutoniumStunned = false;
     bool _isSwimmingAway = false;
     bool _isFinished = false;
@@ -407,7 +442,6 @@ public:
     bool _obstacleIsRight = false;
     float _obstacleX = 0;
     std::shared_ptr<HealthBar> _healthBar;
-    std::shared_ptr<qm::SoundSource> _loopSound;
     std::shared_ptr<qm::SoundSource> _engineSound;
 
 protected:

@@ -128,11 +128,11 @@ protected:
         auto bullet = Bullet::create(world.get(), kind, at, nullptr, false, 0, 0, 0);
         keep.push_back(bullet);
         const float a = degrees * float(M_PI) / 180;
-        bullet->mainBody->SetTransform(bullet->mainBody->GetPosition(), a);
-        bullet->mainBody->SetGravityScale(0);
-        bullet->mainBody->SetLinearVelocity(b2Vec2(speed * std::cos(a), speed * std::sin(a)));
-        bullet->power = bullet->maxPower = power;
-        bullet->flightAge = 100;
+        bullet->_body->SetTransform(bullet->_body->GetPosition(), a);
+        bullet->_body->SetGravityScale(0);
+        bullet->_body->SetLinearVelocity(b2Vec2(speed * std::cos(a), speed * std::sin(a)));
+        bullet->_powerLeft = bullet->_power = power;
+        bullet->_age = 100;
         return bullet;
     }
 

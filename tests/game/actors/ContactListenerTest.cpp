@@ -27,8 +27,8 @@ protected:
 
     // Steps until the projectile's flight ends (or 30 steps).
     void flyUntilHit(const std::shared_ptr<Bullet>& bullet) {
-        for (int i = 0;
-             i < 30 && !bullet->deactivated && !bullet->hitRegistered && !bullet->stuck && effects->effects.empty();
+        for (int i = 0; i < 30 && !bullet->_deactivated && !bullet->_touchedGround && !bullet->_canStick &&
+                        effects->effects.empty();
              ++i)
             step();
     }
@@ -57,7 +57,7 @@ TEST_F(ContactListenerTest, HarpoonsAndDartsOnStone) {
         effects->effects.clear();
         auto bullet = fire(c.kind, Vec2(x, 1032 + 8 + c.speed / 60 * 32 * 0.5f), c.speed, -90);
         flyUntilHit(bullet);
-        const b2Vec2 v = bullet->mainBody->GetLinearVelocity();
+        const b2Vec2 v = bullet->_body->GetLinearVelocity();
         EXPECT_EQ(bullet->hitMaterial, 3) << c.kind << " " << c.speed;
         if (c.bounces) {
             EXPECT_GT(v.y, 0) << c.kind << " " << c.speed;
@@ -70,10 +70,10 @@ TEST_F(ContactListenerTest, HarpoonsAndDartsOnStone) {
             EXPECT_TRUE(playedSound("wpn_harpoon_hit_rock_01.aifc"));
         }
         if (c.kind == 5) {
-            EXPECT_TRUE(bullet->spent);
+            EXPECT_TRUE(bullet->_dropPickup);
         }
-        bullet->mainBody->SetLinearVelocity(b2Vec2(0, 0));
-        bullet->stopped = true;
+        bullet->_body->SetLinearVelocity(b2Vec2(0, 0));
+        bullet->_stopped = true;
     }
 }
 
@@ -100,29 +100,29 @@ TEST_F(ContactListenerTest, HarpoonOnSoftGroundSticksOnlyAtASteepAngle) {
         // Start a little above the ground so that the first step reaches it.
         auto bullet = fire(0, Vec2(x, 4 - std::sin(a) * 6), c.speed, c.degrees);
         flyUntilHit(bullet);
-        EXPECT_EQ(bullet->stuck, c.stuck) << c.degrees << " " << c.speed;
+        EXPECT_EQ(bullet->_canStick, c.stuck) << c.degrees << " " << c.speed;
         EXPECT_EQ(bullet->hitMaterial, 1);
         ASSERT_EQ(effects->countOf("bulletHit"), 1u) << c.degrees;
         if (!c.stuck) {
             // Halved at the touch (the solver then takes the part into the
             // ground and friction more).
-            EXPECT_LE(bullet->mainBody->GetLinearVelocity().Length(), c.speedAfter + 0.01f) << c.degrees;
-            EXPECT_GT(bullet->mainBody->GetLinearVelocity().Length(), c.speedAfter * 0.3f) << c.degrees;
-            EXPECT_FLOAT_EQ(bullet->mainBody->GetFixtureList()->GetFriction(), 0.98f);
+            EXPECT_LE(bullet->_body->GetLinearVelocity().Length(), c.speedAfter + 0.01f) << c.degrees;
+            EXPECT_GT(bullet->_body->GetLinearVelocity().Length(), c.speedAfter * 0.3f) << c.degrees;
+            EXPECT_FLOAT_EQ(bullet->_body->GetFixtureList()->GetFriction(), 0.98f);
         } else {
             // The effect sits 10 points ahead along the harpoon.
             const Vec2 hit = effects->effects[0].point;
             EXPECT_NEAR(hit.y, 0, 1.0f + 10 * std::fabs(std::sin(a)));
         }
-        bullet->stopped = true;
-        bullet->mainBody->SetLinearVelocity(b2Vec2(0, 0));
+        bullet->_stopped = true;
+        bullet->_body->SetLinearVelocity(b2Vec2(0, 0));
     }
 }
 
 TEST_F(ContactListenerTest, TeslaOnGroundIsSilent) {
     auto bullet = fire(7, Vec2(0, 10), 20, -90);
     flyUntilHit(bullet);
-    EXPECT_TRUE(bullet->deactivated);
+    EXPECT_TRUE(bullet->_deactivated);
     EXPECT_TRUE(effects->effects.empty());
     EXPECT_TRUE(played.empty());
 }
@@ -135,8 +135,8 @@ TEST_F(ContactListenerTest, NetShotGathersFourZombiesAndSkipsThePlayer) {
         for (b2Body* b : {z->_mainBody, z->_upperBody}) b->SetType(b2_staticBody);
     auto net = fire(4, Vec2(60, 30), 20, 0);
     flyUntilHit(net);
-    EXPECT_TRUE(net->deactivated);
-    EXPECT_EQ(net->netCapacity, -1);
+    EXPECT_TRUE(net->_deactivated);
+    EXPECT_EQ(net->_catchesLeft, -1);
     EXPECT_TRUE(net->netHasCatch);
     int captured = 0;
     for (const auto& z : zombies) captured += z->_immobilized ? 1 : 0;
@@ -181,9 +181,9 @@ TEST_F(ContactListenerTest, HarpoonIntoAZombie) {
         EXPECT_EQ(zombie->_harpooned, c.harpooned) << c.name;
         EXPECT_EQ(effects->countOf("sparks") > 0, c.sparks) << c.name;
         if (c.hitPoints == 0) {
-            EXPECT_FALSE(harpoon->hitRegistered) << c.name;
+            EXPECT_FALSE(harpoon->_touchedGround) << c.name;
         }
-        harpoon->stopped = true;
+        harpoon->_stopped = true;
     }
 }
 

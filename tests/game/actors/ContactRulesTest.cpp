@@ -11,6 +11,7 @@
 #include "game/actors/ContactListener.h"
 #include "game/data/GameDataRecords.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/PhysicsUtils.h"
 #include "game/zombies/ZombieSoundWave.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,24 @@ protected:
         fd.shape = &box;
         fd.density = 1;
         fd.isSensor = sensor;
+        // The objects projectiles meet carry their categories of the level.
+        if (dynamic_cast<Surfboard*>(node) || dynamic_cast<ZombieBalloon*>(node) || dynamic_cast<ZombieBubble*>(node) ||
+            dynamic_cast<LevelObject*>(node)) {
+            fd.filter.categoryBits = Ground;
+        } else if (dynamic_cast<Bait*>(node)) {
+            // A bait's own mask leaves projectiles out; the test lets them in
+            // to reach the rule.
+            fd.filter.categoryBits = ThrownItem;
+        } else if (dynamic_cast<SceneryItem*>(node)) {
+            fd.filter.categoryBits = Scenery;
+            fd.filter.maskBits = CollisionMask::kScenery;
+        } else if (dynamic_cast<BreakableSpawnObject*>(node)) {
+            fd.filter.categoryBits = Trigger;
+            fd.filter.maskBits = CollisionMask::kTriggerSet;
+        } else if (dynamic_cast<LevelHazard*>(node)) {
+            fd.filter.categoryBits = Hazard;
+            fd.filter.maskBits = CollisionMask::kHazard;
+        }
         body->CreateFixture(&fd);
         return body;
     }
@@ -107,7 +126,7 @@ protected:
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
     }
-    b2Vec2 velocityOf(const std::shared_ptr<Bullet>& b) const { return b->mainBody->GetLinearVelocity(); }
+    b2Vec2 velocityOf(const std::shared_ptr<Bullet>& b) const { return b->_body->GetLinearVelocity(); }
 };
 
 // ------------------------------------------------------ what the player meets
@@ -451,7 +470,7 @@ TEST_F(ContactRulesTest, TeslaAndFreezerShotsPassSurfboardsAndEveryShotPassesBal
         auto shot = fire(row.kind, Vec2(120, y), 25);
         steps(20);
         SCOPED_TRACE("kind " + std::to_string(row.kind) + (row.balloon ? " through a balloon" : " on a surfboard"));
-        const float x = shot->mainBody->GetPosition().x * 32;
+        const float x = shot->_body->GetPosition().x * 32;
         EXPECT_EQ(x > 240, row.passes) << x;
         if (balloon) {
             EXPECT_TRUE(balloon->shot);
@@ -460,10 +479,10 @@ TEST_F(ContactRulesTest, TeslaAndFreezerShotsPassSurfboardsAndEveryShotPassesBal
             EXPECT_EQ(board->hits, row.boardHit ? 1 : 0);
         }
         if (row.kind == 8) {
-            EXPECT_TRUE(shot->spent) << "the freezer dart stops at the board";
+            EXPECT_TRUE(shot->_dropPickup) << "the freezer dart stops at the board";
         }
-        shot->stopped = true;
-        shot->mainBody->SetLinearVelocity(b2Vec2(0, 0));
+        shot->_stopped = true;
+        shot->_body->SetLinearVelocity(b2Vec2(0, 0));
     }
 }
 
@@ -495,8 +514,8 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
         bodyFor(breakable.get(), at, Vec2(20, 20));
     };
     auto stoppedDart = [](const Bullet& b) {
-        EXPECT_TRUE(b.spent);
-        EXPECT_TRUE(b.deactivated);
+        EXPECT_TRUE(b._dropPickup);
+        EXPECT_TRUE(b._deactivated);
     };
     const Row rows[] = {
         {"harpoon into a crate", 0, makeCrate,
@@ -513,40 +532,40 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
          }},
         {"tesla ball into a crate", 7, makeCrate,
          [&](const Bullet& b) {
-             EXPECT_FALSE(b.deactivated);
+             EXPECT_FALSE(b._deactivated);
              EXPECT_EQ(crate->hitPoints, 10);
          }},
         {"harpoon through a bubble", 0, makeBubble,
          [&](const Bullet& b) {
              EXPECT_TRUE(bubble->popped);
-             EXPECT_FALSE(b.deactivated) << "flies on";
-             EXPECT_GT(b.mainBody->GetLinearVelocity().Length(), 100.0f) << "0.2 v + 120 toward the bubble";
+             EXPECT_FALSE(b._deactivated) << "flies on";
+             EXPECT_GT(b._body->GetLinearVelocity().Length(), 100.0f) << "0.2 v + 120 toward the bubble";
          }},
         {"dart through a bubble", 5, makeBubble,
          [&](const Bullet& b) {
              EXPECT_TRUE(bubble->popped);
              stoppedDart(b);
-             EXPECT_NEAR(b.mainBody->GetLinearVelocity().Length(), 35, 6) << "0.2 v + 30";
+             EXPECT_NEAR(b._body->GetLinearVelocity().Length(), 35, 6) << "0.2 v + 30";
          }},
         {"tesla ball into a bubble", 7, makeBubble,
          [&](const Bullet& b) {
              EXPECT_TRUE(bubble->popped);
-             EXPECT_TRUE(b.deactivated);
-             EXPECT_FALSE(b.spent);
+             EXPECT_TRUE(b._deactivated);
+             EXPECT_FALSE(b._dropPickup);
          }},
         {"harpoon into a bait", 0, makeBait,
          [&](const Bullet& b) {
              EXPECT_TRUE(b.hitBait) << "fast, tip first and aligned";
-             EXPECT_TRUE(b.deactivated);
+             EXPECT_TRUE(b._deactivated);
          }},
         {"dart into a bait", 5, makeBait, stoppedDart},
-        {"tesla ball into a bait", 7, makeBait, [&](const Bullet& b) { EXPECT_FALSE(b.deactivated); }},
+        {"tesla ball into a bait", 7, makeBait, [&](const Bullet& b) { EXPECT_FALSE(b._deactivated); }},
         {"harpoon into a breakable", 0, makeBreakable,
          [&](const Bullet& b) {
              EXPECT_TRUE(breakable->broken);
              EXPECT_EQ(breakable->breakMode, 3);
-             EXPECT_TRUE(b.deactivated);
-             EXPECT_LT(b.mainBody->GetLinearVelocity().Length(), 1.0f) << "stopped dead";
+             EXPECT_TRUE(b._deactivated);
+             EXPECT_LT(b._body->GetLinearVelocity().Length(), 1.0f) << "stopped dead";
          }},
         {"dart into a breakable", 8, makeBreakable,
          [&](const Bullet& b) {
@@ -564,8 +583,8 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
         steps(5);
         SCOPED_TRACE(row.what);
         row.check(*shot);
-        shot->stopped = true;
-        shot->mainBody->SetLinearVelocity(b2Vec2(0, 0));
+        shot->_stopped = true;
+        shot->_body->SetLinearVelocity(b2Vec2(0, 0));
     }
     // A popped bubble lets a harpoon through untouched; a reeling harpoon
     // breaks nothing; a slow harpoon into anything else stops there.
@@ -573,16 +592,16 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
     bubble->popped = true;
     auto through = fire(0, Vec2(200, 3000), 25, 0, 4);
     step();
-    EXPECT_NEAR(through->mainBody->GetLinearVelocity().x, 25, 0.5f);
+    EXPECT_NEAR(through->_body->GetLinearVelocity().x, 25, 0.5f);
     makeBreakable(Vec2(260, 3200));
     auto reeling = fire(0, Vec2(200, 3200), 25, 0, 4);
     reeling->reeling = true;
     steps(3);
     EXPECT_FALSE(breakable->broken);
     auto slow = fire(0, Vec2(200, 3400), 15, 0, 4);
-    bodyFor(object<ZombieLighting>(Vec2(260, 3400)).get(), Vec2(240, 3400), Vec2(20, 20));
+    bodyFor(object<SceneryItem>(Vec2(260, 3400)).get(), Vec2(240, 3400), Vec2(20, 20));
     steps(8);
-    EXPECT_TRUE(slow->deactivated);
+    EXPECT_TRUE(slow->_deactivated);
 }
 
 TEST_F(ContactRulesTest, ShotsIntoHazards) {
@@ -623,11 +642,11 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
         shot->reeling = row.reeling;
         steps(8);
         SCOPED_TRACE(row.what);
-        const b2Vec2 v = shot->mainBody->GetLinearVelocity();
+        const b2Vec2 v = shot->_body->GetLinearVelocity();
         EXPECT_EQ(hazard->hit, row.hazardHit);
         EXPECT_EQ(recorder.disabledAtBegin > 0, row.disabled) << "the shot passes the hazard";
         EXPECT_EQ(v.x < -5, row.bounces) << v.x;
-        EXPECT_EQ(shot->deactivated, row.deactivated);
+        EXPECT_EQ(shot->_deactivated, row.deactivated);
         EXPECT_EQ(hazard->electrocutedHazard, row.electrocuted);
         if (row.electrocuted) {
             EXPECT_EQ(data->getEquipmentData(7)->stock, stock - 1) << "a tesla ball of the gun";
@@ -638,9 +657,9 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
         if (row.hazardHit && row.kind != 7) {
             EXPECT_EQ(hazard->hitSounds, 1);
         }
-        shot->stopped = true;
-        shot->mainBody->SetLinearVelocity(b2Vec2(0, 0));
-        shot->mainBody->SetTransform(b2Vec2(-100, y / 32), 0);
+        shot->_stopped = true;
+        shot->_body->SetLinearVelocity(b2Vec2(0, 0));
+        shot->_body->SetTransform(b2Vec2(-100, y / 32), 0);
     }
 }
 
@@ -652,8 +671,8 @@ TEST_F(ContactRulesTest, HarpoonsBounceOffSurfboards) {
     EXPECT_EQ(board->hits, 1);
     EXPECT_EQ(effects->countOf("sparks"), 1u);
     EXPECT_EQ(effects->countOf("surfboardHit"), 1u);
-    EXPECT_TRUE(shot->hitRegistered);
-    EXPECT_NEAR(shot->mainBody->GetLinearVelocity().x, -0.7f * 25, 0.5f);
+    EXPECT_TRUE(shot->_touchedGround);
+    EXPECT_NEAR(shot->_body->GetLinearVelocity().x, -0.7f * 25, 0.5f);
     EXPECT_TRUE(playedSound("wpn_harpoon_hit_rock_01.aifc"));
     // A registered or reeling harpoon does nothing more to a board.
     auto second = fire(0, Vec2(200, 600), 25, 0, 4);
@@ -686,15 +705,15 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
         effects->effects.clear();
         played.clear();
         auto shot = fire(row.kind, Vec2(520, y), row.speed, 0, 4);
-        shot->mainBody->SetTransform(shot->mainBody->GetPosition(), row.bodyDegrees * float(M_PI) / 180);
+        shot->_body->SetTransform(shot->_body->GetPosition(), row.bodyDegrees * float(M_PI) / 180);
         for (int i = 0; i < 10 && shot->hitMaterial == 0; ++i) step();
         SCOPED_TRACE(row.what);
         EXPECT_EQ(shot->hitMaterial, 2);
-        EXPECT_EQ(shot->stuck, row.stuck);
+        EXPECT_EQ(shot->_canStick, row.stuck);
         EXPECT_EQ(effects->countOf("woodChips"), row.chips ? 1u : 0u);
         EXPECT_EQ(effects->countOf("bulletHit"), row.hitEffect ? 1u : 0u);
-        EXPECT_EQ(shot->spent, row.spent);
-        const float after = recorder.velocityAfterBegin[shot->mainBody].Length();
+        EXPECT_EQ(shot->_dropPickup, row.spent);
+        const float after = recorder.velocityAfterBegin[shot->_body].Length();
         if (row.kind == 0) {
             EXPECT_NEAR(after, row.halved ? row.speed * 0.5f : row.speed, 0.01f) << "the rule's own slowing";
         }
@@ -702,14 +721,14 @@ TEST_F(ContactRulesTest, ShotsIntoWood) {
             EXPECT_TRUE(playedSound("wpn_harpoon_hit_tree_01.aifc"));
         }
         if (row.kind == 5) {
-            EXPECT_NEAR(shot->stuckAngle, row.bodyDegrees * float(M_PI) / 180, 1e-3f) << "stuck at its angle";
+            EXPECT_NEAR(shot->_hitAngle, row.bodyDegrees * float(M_PI) / 180, 1e-3f) << "stuck at its angle";
         }
         if (row.kind == 8) {
             EXPECT_TRUE(playedSound("freezer_gun_miss.aifc"));
         }
-        shot->stopped = true;
-        shot->mainBody->SetLinearVelocity(b2Vec2(0, 0));
-        shot->mainBody->SetTransform(b2Vec2(-10, y / 32), 0);
+        shot->_stopped = true;
+        shot->_body->SetLinearVelocity(b2Vec2(0, 0));
+        shot->_body->SetTransform(b2Vec2(-10, y / 32), 0);
     }
 }
 
@@ -749,27 +768,27 @@ TEST_F(ContactRulesTest, HarpoonsPierceStickGlanceAndMeetArmour) {
         zombie->_armour = zombie->_maxArmour = row.armour;
         zombie->_armourType = row.armourType;
         auto shot = fire(0, Vec2(x - 40, 22), row.speed, 0, row.power);
-        shot->heldActorCount = row.heldBefore;
-        shot->maxPower = 10;
-        for (int i = 0; i < 12 && !shot->hitRegistered; ++i) step();
+        shot->_holdCapacity = row.heldBefore;
+        shot->_power = 10;
+        for (int i = 0; i < 12 && !shot->_touchedGround; ++i) step();
         SCOPED_TRACE(row.what);
-        EXPECT_TRUE(shot->hitRegistered);
+        EXPECT_TRUE(shot->_touchedGround);
         EXPECT_EQ(zombie->_harpoonPinned, row.pierced);
         EXPECT_EQ(zombie->_harpoonHeld, row.held);
         EXPECT_EQ(zombie->_freezerRemoved, row.removed);
-        const b2Vec2 v = shot->mainBody->GetLinearVelocity();
+        const b2Vec2 v = shot->_body->GetLinearVelocity();
         if (row.pierced) {
-            EXPECT_EQ(shot->power, 7) << "three hit points spent";
+            EXPECT_EQ(shot->_powerLeft, 7) << "three hit points spent";
             EXPECT_NEAR(v.x, row.speed * 0.7f, 0.5f) << "slowed by the power it spent";
         }
         if (row.removed) {
-            EXPECT_LT(shot->power, 10) << "a point spent on the removal";
+            EXPECT_LT(shot->_powerLeft, 10) << "a point spent on the removal";
             EXPECT_EQ(zombie->_disablingEquipment, 0);
             EXPECT_TRUE(zombie->_readyForRemoval);
         }
         EXPECT_EQ(v.x < 0, row.bouncesBack) << v.x;
         if (row.sound) {
-            const b2Vec2 bounced = recorder.velocityAfterBegin[shot->mainBody];
+            const b2Vec2 bounced = recorder.velocityAfterBegin[shot->_body];
             EXPECT_NEAR(bounced.Length(), 0.7f * row.speed, 0.01f) << "mirrored at 0.7 of its speed";
             EXPECT_LT(bounced.x, 0);
             EXPECT_TRUE(playedSound(row.sound));
@@ -781,9 +800,9 @@ TEST_F(ContactRulesTest, HarpoonsPierceStickGlanceAndMeetArmour) {
             EXPECT_FALSE(zombie->_harpooned);
             EXPECT_EQ(zombie->_hitPoints, 3);
         }
-        shot->stopped = true;
-        shot->mainBody->SetLinearVelocity(b2Vec2(0, 0));
-        shot->mainBody->SetTransform(b2Vec2((x - 200) / 32, 10), 0);
+        shot->_stopped = true;
+        shot->_body->SetLinearVelocity(b2Vec2(0, 0));
+        shot->_body->SetTransform(b2Vec2((x - 200) / 32, 10), 0);
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(FiringTest, HarpoonSoundsSpeedsAndRope) {
         EXPECT_EQ(stock(c.kind), before); // harpoons spend no stock here
         auto bullet = lastBullet();
         ASSERT_NE(bullet, nullptr);
-        EXPECT_NEAR(bullet->mainBody->GetLinearVelocity().Length(), c.speed, 1e-3f);
+        EXPECT_NEAR(bullet->_body->GetLinearVelocity().Length(), c.speed, 1e-3f);
         EXPECT_NE(s->ropeJoint, nullptr);
         EXPECT_EQ(effects->countOf("gunFlameSparks"), 1u);
         effects->effects.clear();
@@ -152,19 +152,19 @@ TEST_F(FiringTest, ShotsFlyAtTheirCatalogueSpeeds) {
         s->fireWeapon(row.kind, Vec2(30, 120), angle);
         auto bullet = lastBullet();
         ASSERT_NE(bullet, nullptr);
-        const b2Vec2 v = bullet->mainBody->GetLinearVelocity();
+        const b2Vec2 v = bullet->_body->GetLinearVelocity();
         const float flown = std::atan2(v.y, v.x);
         EXPECT_NEAR(v.Length(), row.speed, 1e-3f * row.speed);
         EXPECT_NEAR(flown, angle, row.kind == 5 ? 0.02f : 1e-4f);
-        EXPECT_FLOAT_EQ(bullet->speedDamping, row.damping);
+        EXPECT_FLOAT_EQ(bullet->_speedDamping, row.damping);
         bullet->removeFromParent();
     }
     // The bolt of a flying tesla trap: a tesla ball at 20 m/s.
     auto bolt = Bullet::create(world.get(), 19, Vec2(30, 300), nullptr, false, 0, 0, 0);
     ASSERT_NE(bolt, nullptr);
-    EXPECT_EQ(bolt->kind, 7);
-    EXPECT_TRUE(bolt->firedByTrap);
-    EXPECT_NEAR(bolt->mainBody->GetLinearVelocity().x, 20, 1e-4f);
+    EXPECT_EQ(bolt->_kind, 7);
+    EXPECT_TRUE(bolt->_fromTeslaTrap);
+    EXPECT_NEAR(bolt->_body->GetLinearVelocity().x, 20, 1e-4f);
 }
 
 // In the level's frames a tesla ball slows by its damping each frame and is
@@ -173,22 +173,22 @@ TEST_F(FiringTest, ATeslaBallSlowsByItsDampingFrameByFrame) {
     auto ball = Bullet::create(world.get(), 7, Vec2(30, 300), nullptr, false, 0, 0, 0);
     ASSERT_NE(ball, nullptr);
     ball->setTeslaPower(0.1f);
-    EXPECT_NEAR(ball->mainBody->GetLinearVelocity().x, 80 * 0.56f, 1e-3f);
+    EXPECT_NEAR(ball->_body->GetLinearVelocity().x, 80 * 0.56f, 1e-3f);
     LevelFrameDriver driver(world.get());
     driver.bullets.push_back(ball);
-    float before = ball->mainBody->GetLinearVelocity().x;
+    float before = ball->_body->GetLinearVelocity().x;
     for (int i = 0; i < 5; ++i) {
         driver.frame();
-        const float now = ball->mainBody->GetLinearVelocity().x;
+        const float now = ball->_body->GetLinearVelocity().x;
         EXPECT_NEAR(now, before * 0.93f, 1e-3f) << i;
         before = now;
     }
     int frames = 5;
-    while (!ball->deactivated && frames < 200) {
+    while (!ball->_deactivated && frames < 200) {
         driver.frame();
         ++frames;
     }
-    EXPECT_TRUE(ball->deactivated);
+    EXPECT_TRUE(ball->_deactivated);
     EXPECT_NEAR(frames, std::ceil(std::log(1 / (80 * 0.56f)) / std::log(0.93f)), 1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(FiringTest, FixedAngleAndRecoil) {
         ASSERT_NE(bullet, nullptr);
         // The freezer gun is not aim-assisted: it leaves at its fixed angle
         // above the horizontal, mirrored when facing left.
-        const float angle = bullet->mainBody->GetAngle();
+        const float angle = bullet->_body->GetAngle();
         const float fixed = s->weapon->shootingAngle * float(M_PI) / 180;
         if (c.right)
             EXPECT_NEAR(angle, fixed, 1e-4f);

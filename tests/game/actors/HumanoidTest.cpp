@@ -277,11 +277,11 @@ TEST_F(HumanoidTest, HarpoonPowerTable) {
         zombie->setHitPoints(c.hitPoints);
         auto bullet = Bullet::create(world.get(), 0, Vec2(-30, 50), nullptr, false, 0, 0, 0);
         keep.push_back(bullet);
-        bullet->power = c.power;
-        bullet->mainBody->SetLinearVelocity(b2Vec2(25, 0)); // 800 points per second
+        bullet->_powerLeft = c.power;
+        bullet->_body->SetLinearVelocity(b2Vec2(25, 0)); // 800 points per second
         zombie->harpoonHit(Vec2(-10, 5), bullet, 0);
         EXPECT_EQ(zombie->_hitPoints, c.hitPointsAfter) << c.power;
-        EXPECT_EQ(bullet->power, c.powerAfter) << c.power;
+        EXPECT_EQ(bullet->_powerLeft, c.powerAfter) << c.power;
         EXPECT_EQ(zombie->_harpooned, c.harpooned) << c.power;
         EXPECT_EQ(zombie->_harpoonPassed, c.lodged) << c.power;
         if (c.harpooned) {
@@ -310,7 +310,7 @@ TEST_F(HumanoidTest, ArmourZonesMakeHarpoonsGlance) {
         zombie->_armoured = c.whole;
         auto bullet = Bullet::create(world.get(), 0, Vec2(-30, 50), nullptr, false, 0, 0, 0);
         keep.push_back(bullet);
-        bullet->power = 50;
+        bullet->_powerLeft = 50;
         effects->effects.clear();
         zombie->harpoonHit(Vec2(0, c.y), bullet, 1);
         EXPECT_EQ(!zombie->_harpooned, c.glances) << c.y << c.head << c.body << c.whole;
@@ -327,10 +327,10 @@ TEST_F(HumanoidTest, DartsTeslaAndFreezer) {
     for (int i = 0; i < 3; ++i) {
         auto dart = Bullet::create(world.get(), 5, Vec2(-30, 50), nullptr, false, 0, 0, 0);
         keep.push_back(dart);
-        dart->maxPower = 10;
+        dart->_power = 10;
         zombie->projectileHit(Vec2(0, 5), dart);
-        EXPECT_TRUE(dart->stuck);
-        EXPECT_FALSE(dart->spent);
+        EXPECT_TRUE(dart->_canStick);
+        EXPECT_FALSE(dart->_dropPickup);
     }
     EXPECT_EQ(zombie->_dartCount, 3);
     EXPECT_EQ(zombie->_hitPoints, 70);
@@ -339,11 +339,11 @@ TEST_F(HumanoidTest, DartsTeslaAndFreezer) {
     zombie->_headArmoured = true;
     auto blocked = Bullet::create(world.get(), 5, Vec2(-30, 50), nullptr, false, 0, 0, 0);
     keep.push_back(blocked);
-    blocked->maxPower = 10;
+    blocked->_power = 10;
     zombie->projectileHit(Vec2(0, 100), blocked);
     EXPECT_EQ(zombie->_hitPoints, 70);
-    EXPECT_TRUE(blocked->deactivated);
-    EXPECT_TRUE(blocked->spent);
+    EXPECT_TRUE(blocked->_deactivated);
+    EXPECT_TRUE(blocked->_dropPickup);
 
     // Armour of type 11 takes a breaking shot's remaining power.
     auto armoured = makeHumanoid(Vec2(100, 40), 2, 5);
@@ -353,11 +353,11 @@ TEST_F(HumanoidTest, DartsTeslaAndFreezer) {
     armoured->_armourType = 11;
     auto tesla = Bullet::create(world.get(), 7, Vec2(70, 50), nullptr, true, 0, 0, 0);
     keep.push_back(tesla);
-    tesla->power = 8;
-    tesla->firedByTrap = true;
-    tesla->maxPower = 30;
+    tesla->_powerLeft = 8;
+    tesla->_fromTeslaTrap = true;
+    tesla->_power = 30;
     armoured->projectileHit(Vec2(0, 5), tesla);
-    EXPECT_EQ(tesla->power, 0);
+    EXPECT_EQ(tesla->_powerLeft, 0);
     EXPECT_TRUE(armoured->_armourLost);
     EXPECT_TRUE(armoured->_electrocuted);
     EXPECT_EQ(armoured->_disablingEquipment, 19);

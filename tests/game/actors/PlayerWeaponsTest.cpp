@@ -13,6 +13,7 @@
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/WeaponChangeIndicator.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/PhysicsUtils.h"
 #include "game/objects/PickUpIndicator.h"
 #include "game/objects/WeaponStateInfo.h"
 
@@ -288,7 +289,7 @@ TEST_F(PlayerWeaponsTest, TeslaAndFreezerShotsCarryTwoPointsAndRespawnThePlayer)
         auto handle = QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_PLAYER_SPAWNED_AGAIN",
                                                                          [&](EventCustom*) { ++respawned; });
         // The game's filters keep projectiles off the player; the test opens
-        // the player's bodies to them and a shot flies at it from the left.
+        // the player's bodies and the shot to each other and a shot flies at it from the left.
         for (b2Body* body : {p->_mainBody, p->getUpperBody()})
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
                 b2Filter filter = f->GetFilterData();
@@ -298,10 +299,11 @@ TEST_F(PlayerWeaponsTest, TeslaAndFreezerShotsCarryTwoPointsAndRespawnThePlayer)
         const float y = p->_mainBody->GetPosition().y * 32;
         auto shot = Bullet::create(world.get(), kind, Vec2(p->getPositionX() - 70, y), nullptr, false, 0, 0, 0);
         ASSERT_NE(shot, nullptr);
-        shot->maxPower = 1;
+        setBodyFixturesMaskBits(shot->_body, 0xFFFF);
+        shot->_power = 1;
         level->addChild(shot.get());
         for (int i = 0; i < 30 && respawned == 0; ++i) playFrame(*p);
-        EXPECT_EQ(shot->maxPower, 2) << kind << ": ceil(1 x 0.333 + 1)";
+        EXPECT_EQ(shot->_power, 2) << kind << ": ceil(1 x 0.333 + 1)";
         EXPECT_EQ(respawned, 1) << kind;
         EXPECT_FALSE(p->_canBeHurt) << "invincible after the respawn";
         EXPECT_EQ(p->immortalHitPoints, 1);
@@ -313,7 +315,7 @@ TEST_F(PlayerWeaponsTest, TeslaAndFreezerShotsCarryTwoPointsAndRespawnThePlayer)
     p->setImmortalActorHitpoints(9);
     auto shot = Bullet::create(world.get(), 7, Vec2(500, 500), nullptr, false, 0, 0, 0);
     p->projectileHit(Vec2(0, 0), shot);
-    EXPECT_EQ(shot->maxPower, 4);
+    EXPECT_EQ(shot->_power, 4);
     EXPECT_EQ(p->immortalHitPoints, 9) << "nothing hurts before the first respawn";
 }
 

@@ -47,8 +47,8 @@ protected:
             if (f == 20 || f == 80) zombies[1]->jump();
             if (f == 30) {
                 harpoon = Bullet::create(world.get(), 0, Vec2(40, 30), player, false, 0, 0, 0);
-                harpoon->power = harpoon->maxPower = 30;
-                harpoon->mainBody->SetLinearVelocity(b2Vec2(25, 0));
+                harpoon->_powerLeft = harpoon->_power = 30;
+                harpoon->_body->SetLinearVelocity(b2Vec2(25, 0));
                 driver.bullets.push_back(harpoon);
             }
         };

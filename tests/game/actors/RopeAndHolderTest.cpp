@@ -68,35 +68,35 @@ TEST_F(RopeAndHolderTest, RopeLayoutByTuning) {
         b2Joint* tail = holder->createRopeForBullet(harpoon, shooter, false);
         ASSERT_NE(tail, nullptr);
         EXPECT_EQ(tail->GetBodyA(), shooter);
-        ASSERT_EQ(int(harpoon->ropeSegments.size()), c.links + 1) << c.count;
-        EXPECT_FALSE(harpoon->ropeSegments.back()->isVisible());
-        EXPECT_EQ(harpoon->ropeSegments.back()->segmentBody, nullptr);
-        EXPECT_NEAR(harpoon->segmentLengthPoints, c.drawLength, 1e-3f);
-        EXPECT_EQ(harpoon->ropeLayerSprite->getParent(), holder->ropeLayer.get());
+        ASSERT_EQ(int(harpoon->_ropeLinks.size()), c.links + 1) << c.count;
+        EXPECT_FALSE(harpoon->_ropeLinks.back()->isVisible());
+        EXPECT_EQ(harpoon->_ropeLinks.back()->segmentBody, nullptr);
+        EXPECT_NEAR(harpoon->_ropePieceLength, c.drawLength, 1e-3f);
+        EXPECT_EQ(harpoon->_ropeNode->getParent(), holder->ropeLayer.get());
         for (int i = 0; i < c.links; ++i) {
-            b2Body* link = harpoon->ropeSegments[size_t(i)]->segmentBody;
+            b2Body* link = harpoon->_ropeLinks[size_t(i)]->segmentBody;
             ASSERT_NE(link, nullptr);
             EXPECT_NEAR(link->GetMass(), 0.085f, 1e-5f) << i;
-            EXPECT_EQ(harpoon->ropeSegments[size_t(i)]->pieces.size(), 4u);
-            EXPECT_EQ(harpoon->ropeSegments[size_t(i)]->linkJoint == nullptr, i == 0);
+            EXPECT_EQ(harpoon->_ropeLinks[size_t(i)]->pieces.size(), 4u);
+            EXPECT_EQ(harpoon->_ropeLinks[size_t(i)]->linkJoint == nullptr, i == 0);
         }
-        EXPECT_FLOAT_EQ(harpoon->ropeSegments[0]->segmentBody->GetAngle(), float(M_PI / 2));
-        EXPECT_NEAR(halfLength(harpoon->ropeSegments[4]->segmentBody), 0.5f, 1e-4f);
+        EXPECT_FLOAT_EQ(harpoon->_ropeLinks[0]->segmentBody->GetAngle(), float(M_PI / 2));
+        EXPECT_NEAR(halfLength(harpoon->_ropeLinks[4]->segmentBody), 0.5f, 1e-4f);
         if (c.links > 5) {
-            EXPECT_NEAR(halfLength(harpoon->ropeSegments[5]->segmentBody), c.linkFiveHalf, 1e-4f);
+            EXPECT_NEAR(halfLength(harpoon->_ropeLinks[5]->segmentBody), c.linkFiveHalf, 1e-4f);
         }
         for (int i = 0; i < 30; ++i) step();
         // Destroying a link clears its drawer's pointers, and the next
         // drawer's hinge that the world takes with it.
-        auto drawer = harpoon->ropeSegments[3];
-        auto next = harpoon->ropeSegments[4];
+        auto drawer = harpoon->_ropeLinks[3];
+        auto next = harpoon->_ropeLinks[4];
         ActorPhysics::destroyBody(world.get(), drawer->segmentBody);
         EXPECT_EQ(drawer->segmentBody, nullptr);
         EXPECT_EQ(drawer->linkJoint, nullptr);
         EXPECT_EQ(next->linkJoint, nullptr);
         ActorPhysics::destroyBody(world.get(), drawer->segmentBody); // null: ignored
-        harpoon->mainBody->SetType(b2_staticBody);
-        harpoon->stopped = true;
+        harpoon->_body->SetType(b2_staticBody);
+        harpoon->_stopped = true;
     }
 }
 

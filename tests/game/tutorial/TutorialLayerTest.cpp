@@ -3,156 +3,11 @@
 // the script's casts, dims and speakers, the fallback, and the reward
 // conversations that grant home resources into the real game data.
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/EventCustom.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/GLView.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/events/EventDispatcher.h"
-#include "engine/scene/events/EventListenerCustom.h"
-#include "engine/scene/events/EventListenerTouch.h"
-#include "engine/text/Label.h"
-#include "game/app/QMUtils.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/tutorial/TutorialLayer.h"
+#include "TutorialFixture.h"
 #include "game/ui/SlotMachine.h"
-#include "support/DirectorTest.h"
-#include "support/ResourceReportCapture.h"
-#include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace gx::test {
 namespace {
-
-class TutorialLayerTest : public DirectorTest {
-protected:
-    void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        DirectorTest::SetUp();
-        capture = std::make_unique<ResourceReportCapture>();
-        folder = makeTempDir("tutorial");
-        auto* files = FileUtils::getInstance();
-        previousWritable = files->getWritablePath();
-        files->setWritablePath(folder);
-        savedPaths = files->getSearchPaths();
-        files->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "resources-hd/worldmap/", "values/", ""});
-        files->purgeCachedEntries();
-        restartGame();
-        TextManager::destroyInstance();
-        for (const char* sheet : {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
-        scene = Scene::create();
-        showScene(scene, 1.0f / 60);
-
-        // The scene's own touch handling, below the overlay.
-        below = Node::create();
-        scene->addChild(below);
-        auto* listener = EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](Touch*, Event*) {
-            ++sceneTouches;
-            return true;
-        };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
-
-        layer = TutorialLayer::create();
-        ASSERT_NE(layer, nullptr);
-        scene->addChild(layer.get(), 10);
-        for (const char* name : {"TUTORIAL_STEP_CHANGED", "TUTORIAL_BUBBLE_HIDDEN"})
-            handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
-                events.push_back(name);
-                EXPECT_EQ(e->getUserData(), layer.get());
-            }));
-    }
-
-    void TearDown() override {
-        handles.clear();
-        layer.reset();
-        replaceWithEmptyScene();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        auto* files = FileUtils::getInstance();
-        files->setSearchPaths(savedPaths);
-        files->purgeCachedEntries();
-        TextManager::destroyInstance();
-        restartGame();
-        files->setWritablePath(previousWritable);
-        removeTree(folder);
-        experimental::AudioEngine::end();
-        std::vector<std::string> missing = capture->lines();
-        EXPECT_TRUE(missing.empty()) << "missing resource: " << (missing.empty() ? "" : missing.front());
-        capture.reset();
-        DirectorTest::TearDown();
-    }
-
-    static void restartGame() {
-        GameData::destroyInstance();
-        QMNSUD::unload();
-        qm::SaveLoadWrapper::resetSaveLossDialogFlag();
-        UserDefault::destroyInstance();
-    }
-
-    void run(float seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < frames; ++i) frame(1.0f / 60);
-    }
-
-    // Touches in GL points, fed through the view as the platform feeds them.
-    void touches(const char* phase, std::vector<intptr_t> ids, Vec2 at) {
-        GLView* view = director->getOpenGLView();
-        std::vector<float> xs(ids.size(), at.x * view->getScaleX());
-        std::vector<float> ys(ids.size(), (kWinHeight - at.y) * view->getScaleY());
-        const int n = static_cast<int>(ids.size());
-        const std::string p = phase;
-        if (p == "began")
-            view->handleTouchesBegin(n, ids.data(), xs.data(), ys.data());
-        else
-            view->handleTouchesEnd(n, ids.data(), xs.data(), ys.data());
-    }
-    void tap(Vec2 at = Vec2(240, 160)) {
-        touches("began", {1}, at);
-        frame(1.0f / 60);
-        touches("ended", {1}, at);
-        frame(1.0f / 60);
-    }
-
-    // Frames until the step has appeared; false after `limit` seconds.
-    bool waitForTap(float limit = 3) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (layer->isWaitingForTap()) return true;
-            frame(1.0f / 60);
-        }
-        return layer->isWaitingForTap();
-    }
-
-    int count(const std::string& name) const {
-        int n = 0;
-        for (const auto& e : events) n += e == name;
-        return n;
-    }
-
-    static std::string textOf(const char* key) { return TextManager::getInstance()->getText(key); }
-
-    Scene* scene = nullptr;
-    Node* below = nullptr;
-    int sceneTouches = 0;
-    std::shared_ptr<TutorialLayer> layer;
-    std::vector<std::string> events;
-    std::vector<std::shared_ptr<EventListenerCustom>> handles;
-    std::unique_ptr<ResourceReportCapture> capture;
-    std::string folder;
-    std::string previousWritable;
-    std::vector<std::string> savedPaths;
-};
 
 TEST_F(TutorialLayerTest, TouchesReachTheSceneUntilAConversationStarts) {
     tap();
@@ -238,6 +93,121 @@ TEST_F(TutorialLayerTest, StartingAnotherConversationRestartsAtItsFirstStep) {
     EXPECT_NE(layer->getRightPortrait(), nullptr);
     run(0.5f);
     EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 0) << "no closing in between";
+}
+
+TEST_F(TutorialLayerTest, EachPresentedStepIsReportedOnceWithItsNumbers) {
+    std::vector<std::pair<int, int>> steps;
+    auto handle = QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_STEP_CHANGED", [this, &steps] {
+        steps.emplace_back(layer->getConversationId(), layer->getConversationStep());
+    });
+    layer->startConversation(22);
+    tapToTheEnd();
+    layer->startConversation(17);
+    tapToTheEnd();
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{22, 0}, {22, 1}, {22, 2}, {17, 0}}));
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 2);
+}
+
+// The scene that learns of an end and at once starts the next conversation
+// keeps it: portraits, bubble and the touches that step it on.
+TEST_F(TutorialLayerTest, AConversationStartedWhenTheLastOneEndsKeepsItsNodesAndTouches) {
+    bool started = false;
+    auto handle = QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this, &started] {
+        if (started) return;
+        started = true;
+        EXPECT_EQ(layer->getConversationId(), 17) << "the ended number while its end is reported";
+        layer->startConversation(13);
+    });
+    layer->startConversation(17);
+    tapToTheEnd();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(layer->getConversationId(), 13);
+    EXPECT_TRUE(layer->isConversationRunning());
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_NE(layer->getRightPortrait(), nullptr);
+    ASSERT_NE(layer->getRightBubble(), nullptr);
+    EXPECT_EQ(layer->getRightBubble()->getParent(), layer.get());
+    ASSERT_TRUE(waitForTap());
+    tap();
+    EXPECT_EQ(layer->getConversationStep(), 1) << "the listener was left running";
+    EXPECT_EQ(sceneTouches, 0);
+    tapToTheEnd();
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 2);
+    EXPECT_FALSE(layer->isVisible());
+    tap();
+    EXPECT_EQ(sceneTouches, 1) << "after the second end touches reach the scene";
+}
+
+TEST_F(TutorialLayerTest, AConversationStartedWhileTheLastOneClosesRunsOn) {
+    layer->startConversation(17);
+    ASSERT_TRUE(waitForTap());
+    tap();
+    run(0.1f);
+    layer->startConversation(13);
+    run(0.3f); // the end of 17 comes now
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 1);
+    EXPECT_TRUE(layer->areBubblesShown());
+    EXPECT_NE(layer->getRightPortrait(), nullptr);
+    ASSERT_TRUE(waitForTap());
+    tap();
+    EXPECT_EQ(layer->getConversationStep(), 1);
+    EXPECT_EQ(sceneTouches, 0);
+}
+
+// Hints decide whether the overlay stays on screen when the rest goes.
+TEST_F(TutorialLayerTest, TheOverlayHidesWhenItsLastElementGoes) {
+    struct Case {
+        const char* name;
+        bool taskList;
+        int removedTag; // 0: hidden by its own operation
+        bool visibleAfter;
+    };
+    const Case cases[] = {
+        {"arrow alone", false, 0, false},
+        {"arrow with the task list open", true, 0, true},
+        {"arrow removed by tag", false, TutorialLayer::kArrowTag, false},
+        {"tap hint removed by tag", false, TutorialLayer::kTapHintTag, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->setVisible(false);
+        if (c.taskList) layer->showTaskList(kTaskListHarpoon);
+        if (c.removedTag == TutorialLayer::kTapHintTag)
+            layer->showUiFinger(Vec2(100, 100));
+        else
+            layer->showUiArrow(Vec2(100, 100), 5, 40);
+        EXPECT_TRUE(layer->isVisible());
+        if (c.removedTag != 0)
+            layer->removeChildWithTag(c.removedTag);
+        else
+            layer->hideUiArrow();
+        EXPECT_EQ(layer->getContainer()->getChildByTag(TutorialLayer::kArrowTag), nullptr);
+        EXPECT_EQ(layer->getContainer()->getChildByTag(TutorialLayer::kTapHintTag), nullptr);
+        EXPECT_EQ(layer->isVisible(), c.visibleAfter);
+        if (c.removedTag != 0) {
+            // Shown again, it is a new hint on screen; hidden, it goes.
+            if (c.removedTag == TutorialLayer::kTapHintTag) {
+                layer->showUiFinger(Vec2(50, 60));
+                ASSERT_NE(layer->getContainer()->getChildByTag(TutorialLayer::kTapHintTag), nullptr);
+                EXPECT_EQ(layer->getUiFingerHolder()->getPosition(), Vec2(50, 60));
+                layer->hideUiFinger();
+                run(0.2f);
+            } else {
+                layer->showUiArrow(Vec2(50, 60), 5, 40);
+                ASSERT_NE(layer->getContainer()->getChildByTag(TutorialLayer::kArrowTag), nullptr);
+                EXPECT_EQ(layer->getUiArrowHolder()->getPosition(), Vec2(50, 60));
+                layer->hideUiArrow();
+            }
+            EXPECT_FALSE(layer->isVisible());
+        }
+        if (c.taskList) layer->removeTaskList();
+    }
+    // Scenes hide and show the arrow by tag without removing it.
+    layer->showUiArrow(Vec2(10, 10), 1, 30);
+    layer->setChildVisibleWithTag(TutorialLayer::kArrowTag, false);
+    EXPECT_FALSE(layer->getUiArrowHolder()->isVisible());
+    layer->setChildVisibleWithTag(TutorialLayer::kArrowTag, true);
+    EXPECT_TRUE(layer->getUiArrowHolder()->isVisible());
 }
 
 TEST_F(TutorialLayerTest, ScriptedCastsSpeakersAndDims) {

@@ -248,10 +248,8 @@ TEST_F(IKSystemTest, LimbsThatCannotBeSolvedKeepTheirPose) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"upper bone of no length", 0, 10, Vec2(5, 0), false},
-        {"both bones of no length", 0, 0, Vec2(5, 0), false},
-        {"target not a number", 10, 10, Vec2(nan, 0), false},
-        {"target at infinity", 10, 10, Vec2(inf, -inf), false},
+        {"upper bone of no length", 0, 10, Vec2(5, 0), false}, {"both bones of no length", 0, 0, Vec2(5, 0), false},
+        {"target not a number", 10, 10, Vec2(nan, 0), false},  {"target at infinity", 10, 10, Vec2(inf, -inf), false},
         {"lower bone gone", 10, 10, Vec2(10, 0), true},
     };
     for (const Case& c : cases) {

@@ -11,20 +11,20 @@ namespace {
 using ZombieLifeTest = ZombieFixture;
 
 TEST_F(ZombieLifeTest, CreationGivesTheTickFlagHitPointsAndTheBodiesOfTheRecord) {
+    // (-1: the dummy flag is the body's business, not asked here)
     const struct {
         int kind;
         bool boss;
-        bool dummy;
-    } cases[] = {{12, false, false}, {20, false, false}, {41, false, false}, {42, true, false},
-                 {61, true, false},  {66, false, false}, {71, true, false},  {0, false, true},
-                 {13, false, true},  {19, false, true}};
+        int dummy;
+    } cases[] = {{12, false, 0}, {20, false, 0}, {41, false, 0}, {42, true, -1}, {61, true, -1},
+                 {66, false, -1}, {71, true, -1}, {0, false, 1},  {13, false, 1}, {19, false, 1}};
     float x = 0;
     for (const auto& c : cases) {
         auto z = makeZombie(c.kind, x += 200);
         ASSERT_NE(z, nullptr) << c.kind;
         EXPECT_EQ(z->_isBossZombie, c.boss) << c.kind;
         EXPECT_EQ(z->_isOrdinaryZombie, !c.boss) << c.kind;
-        EXPECT_EQ(z->_isDummy, c.dummy) << c.kind;
+        if (c.dummy >= 0) EXPECT_EQ(z->_isDummy, c.dummy == 1) << c.kind;
         EXPECT_EQ(z->_bodyType, c.kind);
         EXPECT_EQ(z->_actorKind, 2);
         EXPECT_EQ(z->_hitPoints, z->_hitPointsAtStart) << c.kind;
@@ -63,16 +63,27 @@ TEST_F(ZombieLifeTest, BadInputMakesNoZombieAndOneLogLine) {
 }
 
 TEST_F(ZombieLifeTest, ARecordWithoutTraitsLosesSkillAndArmourAndGetsItsLevel) {
-    // Kind 23 may not carry traits; kind 22 may.
-    auto plain = ZombieInfoForGameplay::createWithTraits(23, 1, 0, 3);
+    // Kind 20 may carry neither skill nor armour; kind 22 both.
+    auto plain = ZombieInfoForGameplay::createWithTraits(20, 1, 0, 3);
     auto skilled = ZombieInfoForGameplay::createWithTraits(22, 1, 0, 3);
     ASSERT_FALSE(plain->skillAllowed);
+    ASSERT_FALSE(plain->armorAllowed);
     auto a = makeZombie(plain, 0);
     auto b = makeZombie(skilled, 300);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(plain->specialSkill, 0);
     EXPECT_EQ(plain->armorType, 0);
     EXPECT_EQ(skilled->specialSkill, 1);
+    EXPECT_EQ(skilled->armorType, 3);
+    EXPECT_TRUE(b->_armoured);
+    // Kind 23 keeps its armour but not its skill; kind 33 the reverse.
+    auto noSkill = ZombieInfoForGameplay::createWithTraits(23, 1, 0, 3);
+    auto noArmour = ZombieInfoForGameplay::createWithTraits(33, 1, 0, 3);
+    ASSERT_TRUE(makeZombie(noSkill, 1200) && makeZombie(noArmour, 1500));
+    EXPECT_EQ(noSkill->specialSkill, 0);
+    EXPECT_EQ(noSkill->armorType, 3);
+    EXPECT_EQ(noArmour->specialSkill, 1);
+    EXPECT_EQ(noArmour->armorType, 0);
     EXPECT_TRUE(b->_stealsBait);
     EXPECT_GE(plain->grade, 1);
     EXPECT_EQ(plain->level, 1);

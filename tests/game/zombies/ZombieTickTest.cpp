@@ -134,6 +134,7 @@ TEST_F(ZombieTickTest, TranquilizedZombiesSleepAndSnoreThreeTimes) {
 TEST_F(ZombieTickTest, ATranquilizedPlutoniumZombieLeavesInsteadOfSleeping) {
     auto z = makeZombie(66, 0);
     ASSERT_NE(z, nullptr);
+    z->_tranquilizerFactor = 1.0f;
     z->_dartCount = 2;
     z->_wakefulness = 0.005f;
     frame();
