@@ -588,11 +588,11 @@ void Actor::spawnFromBackground() {
 void Actor::riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point) {
     if (!point) return;
     _spawning = _inSpawnHole = true;
-    _holePosition = point->levelPosition;
-    _holeProgress = riseProgressForDepth(point->holeOffset.y);
+    _holePosition = point->spawnPosition;
+    _holeProgress = riseProgressForDepth(point->jumpAllowed ? 50.0f : 10.0f);
     placeInSpawnHole(true, _holeProgress);
     const char* sound = randomUnit() < 0.5f ? "zombie_rising_from_mud_01.aifc" : "zombie_rising_from_mud_02.aifc";
-    SoundPlayer::getInstance()->playEffectAtPosition(sound, point->levelPosition, 1.0f);
+    SoundPlayer::getInstance()->playEffectAtPosition(sound, point->spawnPosition, 1.0f);
 }
 
 void Actor::updateRising(float speed) {

@@ -774,7 +774,7 @@ void Humanoid::updateFootFriction(float moving) {
 // ------------------------------------------------------------- hole poses
 
 float Humanoid::holeDepth() const {
-    if (!_escapePlace || _escapePlace->big) return 50;
+    if (!_escapePlace || _escapePlace->jumpAllowed) return 50;
     return _largeBody ? 50 : 10;
 }
 
@@ -784,7 +784,7 @@ void Humanoid::updateSinkingPose(float p, float) {
     float y = p < 0.3f ? s * (p / 0.3f) - _feetY : s - _feetY;
     if (p >= 0.4f) y -= (p - 0.4f) / 0.6f * 200.0f;
     if (_frontLayer) _frontLayer->setRotation(0);
-    const gx::Vec2 target = (_escapePlace ? _escapePlace->levelPosition : gx::Vec2()) + gx::Vec2(0, y);
+    const gx::Vec2 target = (_escapePlace ? _escapePlace->spawnPosition : gx::Vec2()) + gx::Vec2(0, y);
     if (_armIK1) {
         _armIK1->smoothingRatio = 0.3f;
         _armIK1->_target = gx::Vec2(-5, 50);

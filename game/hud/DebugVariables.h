@@ -145,4 +145,11 @@ public:
     bool hideUserInterface = false;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
+    // A bite shows the bait's next picture and kicks it; when clear, bites
+    // only count toward its end.
+    bool baitBiteFeedback = true;
+    // Spawn holes show how aware their zombie is of the player, and react
+    // to baits in sight (their bait-needed indicator).
+    bool spawnPointAwareness = true;
+    bool spawnPointBaitReaction = true;
 };

@@ -165,6 +165,14 @@ public:
     // The next coin starts a new counter.
     void removeCoinCounter() { _coinCounter.reset(); }
 
+    // The level objects' effects. A bitten or decayed bait: 3 to 6 brain
+    // crumbs falling as debris items (kind 1, ground only) on the effects
+    // layer; without a world only the request is recorded.
+    void addBrainsEatingParticles(const gx::Vec2& position);
+    // A spawn hole bubbles: `count` mud bubbles above the water line; under
+    // it, half of the time, 1 to 3 air bubbles instead.
+    void addSpawnHoleBubbleParticles(const gx::Vec2& position, int count, float spread);
+
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
     void drawSmellOverlay();

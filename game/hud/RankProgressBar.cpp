@@ -125,21 +125,24 @@ bool RankProgressBar::init() {
 }
 
 void RankProgressBar::refresh(int mode) {
-    bool animated = true;
-    if (_rankInfo && mode == 1) {
-        _displayNumber = _rankInfo->totalPoints + 1;
-        _current += 1;
-    } else {
-        auto info = makeRankInfo(mode);
-        if (!info) return;
-        _rankInfo = info;
-        _isTopRank = info->maxRankComplete;
-        _displayNumber = info->totalPoints;
-        _current = info->pointsInRank;
-        _needed = info->pointsForRank;
-        animated = _shownOnce;
+    if (!_rankInfo || mode != 1) {
+        showRank(makeRankInfo(mode));
+        return;
     }
-    updateCountAndFill(animated);
+    _displayNumber = _rankInfo->totalPoints + 1;
+    _current += 1;
+    updateCountAndFill(true);
+    _shownOnce = true;
+}
+
+void RankProgressBar::showRank(const std::shared_ptr<GameDataForRankInfo>& info) {
+    if (!info) return;
+    _rankInfo = info;
+    _isTopRank = info->maxRankComplete;
+    _displayNumber = info->totalPoints;
+    _current = info->pointsInRank;
+    _needed = info->pointsForRank;
+    updateCountAndFill(_shownOnce);
     setSpriteFrameByName(_badgeBack, _rankInfo->badgeBackground);
     setSpriteFrameByName(_badgeFront, _rankInfo->badge);
     if (_titleText) _titleText->setText(_rankInfo->title);

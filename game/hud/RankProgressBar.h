@@ -30,6 +30,9 @@ public:
     // shown, and for any other mode, the rank is loaded with that many
     // extra perfect hunts. The first refresh never animates.
     void refresh(int mode);
+    // Shows a rank record as the bar's own rank (what refresh does after
+    // loading one); animated only once the bar was shown.
+    void showRank(const std::shared_ptr<GameDataForRankInfo>& info);
 
     int getCurrent() const { return _current; }
     int getNeeded() const { return _needed; }

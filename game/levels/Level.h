@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class Bait;
 class b2Body;
 class b2Joint;
 class b2World;
@@ -53,6 +54,25 @@ public:
     };
     void bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity);
     const std::vector<WaterCrossing>& waterCrossings() const { return _waterCrossings; }
+
+    // Sight and smell (positions in points). A line of sight is free when no
+    // level geometry blocks it. `canSeePoint` reaches 600 points (800 long
+    // range) ahead; behind, 50 (400 long range); any direction: the reach
+    // ahead.
+    bool canSeePoint(const gx::Vec2& from, const gx::Vec2& to, bool longRange, bool facingRight,
+                     bool anyDirection) const;
+    // The first super bait anywhere, else the nearest bait in sight.
+    std::shared_ptr<Bait> findBaitForZombie(const gx::Vec2& position, bool longRange, bool facingRight) const;
+    // As findBaitForZombie, seeing 600 points in every direction.
+    std::shared_ptr<Bait> findBaitForSpawnPoint(const gx::Vec2& position) const;
+    // No ground between the node and the point; ground touched only at an end
+    // of the line does not count.
+    bool isClearOfGround(const gx::Node* node, const gx::Vec2& point) const;
+
+    // Baits lying in the level, in the order they were thrown, and the serial
+    // the next one gets.
+    std::vector<std::shared_ptr<Bait>> _baits;
+    int _nextBaitId = 0;
 
 private:
     b2World* _world = nullptr;

@@ -12,16 +12,6 @@
 
 #include <cmath>
 
-std::shared_ptr<SpawnPoint> SpawnPoint::create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big) {
-    auto point = qm_node_allocator<SpawnPoint>::create();
-    if (!point) return nullptr;
-    point->levelPosition = levelPosition;
-    point->holeOffset = holeOffset;
-    point->big = big;
-    point->setPosition(levelPosition);
-    return point;
-}
-
 void LevelObject::applyDamage(int damage, bool, const gx::Vec2&, float impulseFactor, const gx::Vec2& direction) {
     hitPoints = std::max(0, hitPoints - std::max(0, damage));
     if (body && body->GetType() == b2_dynamicBody)

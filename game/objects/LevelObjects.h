@@ -27,17 +27,6 @@ namespace gx {
 class Sprite;
 }
 
-// A hole a zombie rises out of or sinks into.
-class SpawnPoint : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<SpawnPoint> create(const gx::Vec2& levelPosition, const gx::Vec2& holeOffset, bool big);
-    gx::Vec2 levelPosition;
-    bool occupied = false;
-    bool big = false;
-    // y is the depth of the hole.
-    gx::Vec2 holeOffset;
-};
-
 class DetailObject : public QMBase<gx::Node> {};
 class CageShip : public QMBase<gx::Node> {};
 class SceneryItem : public QMBase<gx::Node> {};
@@ -186,9 +175,6 @@ public:
     static constexpr float kMaxSinkSpeed = 8.0f;
 };
 
-// A bait the zombies smell and eat; its body is two circles.
-class Bait : public GraphicItem {};
-
 class Poisons : public QMBase<gx::Node> {
 public:
     bool active = false;
@@ -205,11 +191,14 @@ public:
     void pop();
 };
 
-
 class TrapNormal : public Trap {};
 class TrapFlyingNormal : public Trap {};
 class TrapFlyingIce : public Trap {};
 
+// The level objects with headers of their own; each includes this header for
+// the bases above.
+#include "game/objects/Bait.h"
+#include "game/objects/SpawnPoint.h"
 // The hazards a zombie rides and the gear it carries.
 #include "game/objects/LevelHazard.h"
 #include "game/objects/ZombieGear.h"

@@ -413,28 +413,28 @@ void TutorialLayer::showResourceRow(int conversation) {
 
 void TutorialLayer::showSingleReward(const std::string& icon, int amount) {
     const gx::Vec2 centre(_screenSize.width / 2, _screenSize.height / 2);
+    // Shine behind the icon, the amount below it.
     auto shine = shineAt(centre);
+    if (shine) _highlightContainer->addChild(shine.get());
     auto picture = QMUtils::createSpriteWithScale(icon, centre, 0.7f);
-    auto label = amountLabel(amount);
     if (picture) {
         picture->setVisible(false);
         _highlightContainer->addChild(picture.get());
     }
+    auto label = amountLabel(amount);
     if (label) {
         label->setPosition(centre + gx::Vec2(0, -50));
         label->setScale(0.45f);
         label->setVisible(false);
         _highlightContainer->addChild(label.get());
     }
-    if (!shine) return;
-    _highlightContainer->addChild(shine.get());
-    std::weak_ptr<gx::Node> weakPicture = picture;
-    std::weak_ptr<gx::Node> weakLabel = label;
-    shine->runAction(gx::Sequence::create(gx::ScaleTo::create(0.3f, 1), gx::CallFunc::create([weakPicture, weakLabel] {
-                                              if (auto node = weakPicture.lock()) node->setVisible(true);
-                                              if (auto node = weakLabel.lock()) node->setVisible(true);
-                                          }),
-                                          nullptr));
+    // The action holds the nodes until it runs or the container is cleared.
+    auto reveal = gx::CallFunc::create([picture, label] {
+        if (picture) picture->setVisible(true);
+        if (label) label->setVisible(true);
+    });
+    _highlightContainer->runAction(gx::Sequence::create(gx::DelayTime::create(0.3f), reveal, nullptr));
+    if (shine) shine->runAction(gx::ScaleTo::create(0.3f, 1));
 }
 
 void TutorialLayer::showBoughtOffer() {
@@ -729,7 +729,11 @@ void TutorialLayer::setChildVisibleWithTag(int tag, bool visible) {
 }
 
 void TutorialLayer::clearHighlightContainer() {
-    if (auto* holder = getChildByTag(kHighlightTag)) holder->removeAllChildren();
+    if (auto* holder = getChildByTag(kHighlightTag)) {
+        // A reveal still running would show the next reward's pictures early.
+        holder->stopAllActions();
+        holder->removeAllChildren();
+    }
 }
 
 // --- hints and effects -------------------------------------------------------------

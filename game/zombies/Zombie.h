@@ -112,6 +112,8 @@ public:
     // pit at 1.2.
     void updateSinking(float rate) override;
     void updateRising(float rate) override;
+    // Hiding in a spawn hole: the hole takes the zombie's record and wakes.
+    void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& hole) override;
     // The zombie got away: it drops bait, board and balloon and leaves.
     void escapeFromLevel();
     // Leaves the level for any reason, releasing its links, bar, marks and
@@ -186,8 +188,18 @@ public:
     // The wing-flap sound: while the right wing shows, the two flap sounds in
     // turn at the zombie.
     void playWingFlapSound();
+    // The endless flaps of the open wings (hidden until the flight opens them).
+    void startWingFlaps();
     // Steps of the figure (ZombieBody.cpp, ZombieArmour.cpp, ZombieMarkers.cpp).
     void buildOrdinaryBody(int kind);
+    void buildBossBody(int kind);
+    void buildPlutoniumBody(int kind);
+    void buildSplitPieceBody(int kind);
+    void buildPlutoniumShine();
+    // The nine parts from "<stem>_torso.png" and the other part names.
+    void createSkeletonSprites(const std::string& stem);
+    // The head at its neck position times the recipe's factor.
+    void placeHead();
     void placeLimbs(const ZombieLimbLayout& layout);
     void buildArmour();
     void buildMarkers();

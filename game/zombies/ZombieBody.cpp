@@ -177,6 +177,18 @@ void flapForever(const SpritePtr& wing, float upAngle, float upTime, float downA
 
 } // namespace
 
+const ZombieLimbLayout* ordinaryLimbLayout(int kind) {
+    const OrdinaryRow* row = ordinaryRow(kind);
+    return row ? &row->layout : nullptr;
+}
+
+ZombieLimbLayout scaledLimbLayout(const ZombieLimbLayout& layout, float factor) {
+    ZombieLimbLayout scaled = layout;
+    for (gx::Vec2* position : {&scaled.nearThigh, &scaled.farThigh, &scaled.nearUpperArm, &scaled.farUpperArm})
+        *position = *position * factor;
+    return scaled;
+}
+
 ZombieBodyFamily zombieBodyFamily(int kind) {
     if (ordinaryRow(kind)) return ZombieBodyFamily::Ordinary;
     if (kind >= 42 && kind <= 61) return ZombieBodyFamily::Boss;
@@ -196,6 +208,15 @@ void Zombie::playWingFlapSound() {
     const char* file = _wingFlapAlternate ? "wing_flap_04.aifc" : "wing_flap_03.aifc";
     _wingFlapAlternate = !_wingFlapAlternate;
     SoundPlayer::getInstance()->playEffectAtPosition(file, getPosition(), 0.2f + 0.3f * randomUnit());
+}
+
+void Zombie::startWingFlaps() {
+    flapForever(_wingRight, 40, 0.22f, -15, 0.15f, nullptr);
+    // The running flap holds the wing, which may outlive the zombie.
+    std::weak_ptr<Actor> weak = shared_from_this();
+    flapForever(_wingLeft, 42, 0.2f, -17, 0.17f, [weak]() {
+        if (auto self = weak.lock()) static_cast<Zombie*>(self.get())->playWingFlapSound();
+    });
 }
 
 void Zombie::rebuildFootPaths(bool force) {
@@ -248,7 +269,16 @@ void Zombie::buildFigure() {
     case ZombieBodyFamily::Ordinary:
         buildOrdinaryBody(kind);
         break;
-    default:
+    case ZombieBodyFamily::Boss:
+        buildBossBody(kind);
+        break;
+    case ZombieBodyFamily::Plutonium:
+        buildPlutoniumBody(kind);
+        break;
+    case ZombieBodyFamily::SplitPiece:
+        buildSplitPieceBody(kind);
+        break;
+    case ZombieBodyFamily::Dummy:
         buildOrdinaryBody(-1);
         break;
     }
@@ -277,6 +307,7 @@ void Zombie::buildFigure() {
     }
     if (_head) _armourPiece5 = _head->hatSprite;
     buildMarkers();
+    if (_isPlutonium) buildPlutoniumShine();
 
     assembleFigure();
     rigFigure();
@@ -419,9 +450,7 @@ void Zombie::buildOrdinaryBody(int kind) {
         _wingLeft->setPosition(0, 21);
         _wingRight->setVisible(false);
         _wingLeft->setVisible(false);
-        flapForever(_wingRight, 40, 0.22f, -15, 0.15f, nullptr);
-        gx::Node* self = this;
-        flapForever(_wingLeft, 42, 0.2f, -17, 0.17f, [self]() { static_cast<Zombie*>(self)->playWingFlapSound(); });
+        startWingFlaps();
         _wingsClosed = sprite("zombie_17_wings_closed.png");
         _wingsClosed->setPosition(0, 10);
         for (const auto& arm : {_upperArmSprite1, _upperArmSprite2, _forearmSprite1, _forearmSprite2})

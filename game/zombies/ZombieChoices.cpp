@@ -132,12 +132,12 @@ bool Zombie::chooseEscapeTarget(bool force) {
         }
     }
     for (const auto& hole : _escapePlaces) {
-        if (!hole || hole->occupied) continue;
-        if (std::fabs(hole->levelPosition.x - p.x) < 400) continue;
+        if (!hole || hole->occupied || hole->active) continue;
+        if (std::fabs(hole->spawnPosition.x - p.x) < 400) continue;
         setEscapePlace(hole);
         hole->occupied = true;
-        _fleeTarget = hole->levelPosition;
-        flee(hole->levelPosition, 2);
+        _fleeTarget = hole->spawnPosition;
+        flee(hole->spawnPosition, 2);
         return true;
     }
     return false;
@@ -207,7 +207,7 @@ void Zombie::switchContainer() {
 
 void Zombie::riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& pit) {
     if (!pit) return;
-    _spawnPosition = pit->levelPosition;
+    _spawnPosition = pit->spawnPosition;
     _calmPeriod = _calmPeriodAfterRising;
     _risesFast = randomUnit() > 0.3f ? 1 : 0;
     if (_linkedHazard) {
@@ -240,4 +240,11 @@ void Zombie::updateSinking(float rate) {
 
 void Zombie::updateRising(float rate) {
     Humanoid::updateRising(rate * 1.2f);
+}
+
+void Zombie::enteredEscapePlace(const std::shared_ptr<SpawnPoint>& hole) {
+    Humanoid::enteredEscapePlace(hole);
+    if (!hole) return;
+    hole->setHiddenZombie(_info);
+    hole->activate();
 }

@@ -53,6 +53,11 @@ struct ZombieLimbLayout {
     gx::Vec2 forearmAnchor;
 };
 
+// The limb layout of an ordinary kind (null for other kinds); the bosses and
+// split pieces take the layout of the zombie they resemble, scaled.
+const ZombieLimbLayout* ordinaryLimbLayout(int kind);
+ZombieLimbLayout scaledLimbLayout(const ZombieLimbLayout& layout, float factor);
+
 // The tint of the far limbs.
 constexpr unsigned char kFarLimbGrey = 190;
 

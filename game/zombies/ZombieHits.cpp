@@ -409,8 +409,7 @@ void Zombie::knockOutSplitPieces() {
 // --------------------------------------------------- escape and removal
 
 void Zombie::escapeFromLevel() {
-    if (_dead || _harpooned || _immobilized || _isAsleep || _isDummy || _inSpawnHole || _hasEscaped || isBoss())
-        return;
+    if (_dead || _harpooned || _immobilized || _isAsleep || _isDummy || _inSpawnHole || _hasEscaped || isBoss()) return;
     _hasEscaped = true;
     finishEatenBait();
     if (_surfboard) {
@@ -496,8 +495,12 @@ void Zombie::setArmPose(int pose) {
         auto y = [](const std::shared_ptr<gx::Sprite>& part) { return part ? part->getPositionY() : 0.0f; };
         const float k = boss ? 2.0f : 1.0f;
         if (_isRunning) {
-            if (_armIK1) _armIK1->_target = gx::Vec2(-25 * k + 10 * k * s(), y(_forearmSprite1) + 10 * k * s() - 15 * k * randomUnit());
-            if (_armIK2) _armIK2->_target = gx::Vec2(-25 * k + 10 * k * s(), y(_forearmSprite2) + 10 * k * s() - 15 * k * randomUnit());
+            if (_armIK1)
+                _armIK1->_target =
+                    gx::Vec2(-25 * k + 10 * k * s(), y(_forearmSprite1) + 10 * k * s() - 15 * k * randomUnit());
+            if (_armIK2)
+                _armIK2->_target =
+                    gx::Vec2(-25 * k + 10 * k * s(), y(_forearmSprite2) + 10 * k * s() - 15 * k * randomUnit());
         } else {
             if (_armIK1) _armIK1->_target = gx::Vec2(70 * k + 5 * k * s(), y(_upperArmSprite1) + 10 * k * s());
             if (_armIK2) _armIK2->_target = gx::Vec2(70 * k + 5 * k * s(), y(_upperArmSprite2) + 10 * k * s());
@@ -508,7 +511,8 @@ void Zombie::setArmPose(int pose) {
     }
     stopActionByTag(kEatingTiltTag);
     auto* tilt = gx::Sequence::create(
-        gx::EaseSineInOut::create(gx::ActionTween::create(0.25f, "upperBodyRotationFromEating", _upperBodyRotationFromEating, 15)),
+        gx::EaseSineInOut::create(
+            gx::ActionTween::create(0.25f, "upperBodyRotationFromEating", _upperBodyRotationFromEating, 15)),
         gx::EaseSineInOut::create(gx::ActionTween::create(0.35f, "upperBodyRotationFromEating", 15, 0)), nullptr);
     tilt->setTag(kEatingTiltTag);
     runAction(tilt);
@@ -518,10 +522,10 @@ void Zombie::setArmPose(int pose) {
     if (_armIK1 && _forearmSprite1) _armIK1->_target = _forearmSprite1->getPosition() + gx::Vec2(reach, reach * 0.5f);
     if (_armIK2 && _forearmSprite2)
         _armIK2->_target = pose == 3 ? gx::Vec2(30, _forearmSprite2->getPositionY() + 10)
-                                    : _forearmSprite2->getPosition() + gx::Vec2(reach, reach * 0.5f);
+                                     : _forearmSprite2->getPosition() + gx::Vec2(reach, reach * 0.5f);
     if (!_skipNextEatVoice) {
-        static const char* const kFiles[] = {"vo_zombie_eat_01.aifc", "vo_zombie_eat_02.aifc", "vo_zombie_eat_03.aifc",
-                                             "vo_zombie_eat_04.aifc", "vo_zombie_eat_05.aifc", "vo_zombie_eat_06.aifc",
+        static const char* const kFiles[] = {"vo_zombie_eat_01.aifc",  "vo_zombie_eat_02.aifc", "vo_zombie_eat_03.aifc",
+                                             "vo_zombie_eat_04.aifc",  "vo_zombie_eat_05.aifc", "vo_zombie_eat_06.aifc",
                                              "vo_zombie_eat_burb.aifc"};
         const float r = randomUnit();
         const int i = r < 0.15f ? 0 : r < 0.3f ? 1 : r < 0.45f ? 2 : r < 0.6f ? 3 : r < 0.75f ? 4 : r < 0.9f ? 5 : 6;

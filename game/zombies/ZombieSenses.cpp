@@ -48,10 +48,9 @@ void Zombie::changeAwareness(int awareness, const char* event, FaceTypes face) {
             gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, 1.1f)),
                                  gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, 0.9f)), nullptr)));
     }
-    runAction(gx::RepeatForever::create(
-        gx::Sequence::create(gx::EaseSineInOut::create(gx::ActionTween::create(0.1f, "_noticeMarkOffset", 0, 5)),
-                             gx::EaseSineInOut::create(gx::ActionTween::create(0.15f, "_noticeMarkOffset", 5, 0)),
-                             nullptr)));
+    runAction(gx::RepeatForever::create(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::ActionTween::create(0.1f, "_noticeMarkOffset", 0, 5)),
+        gx::EaseSineInOut::create(gx::ActionTween::create(0.15f, "_noticeMarkOffset", 5, 0)), nullptr)));
     if (!_isEatingBait) {
         makeFace(face);
         showHeadForFace(face);
@@ -136,7 +135,8 @@ bool Zombie::isInLineOfSight(const gx::Vec2& point) {
     RayCastCallbackForZombieVision vision;
     // An eye on the point itself has nothing between: in sight, no cast
     // (Box2D refuses a ray of length zero).
-    if (distance > 0) rayCastForZombieVision(_world, vision, b2Vec2(eye.x * m, eye.y * m), b2Vec2(point.x * m, point.y * m));
+    if (distance > 0)
+        rayCastForZombieVision(_world, vision, b2Vec2(eye.x * m, eye.y * m), b2Vec2(point.x * m, point.y * m));
     if (vision._hitFraction >= RayCastCallbackForZombieVision::kBlockedFraction) {
         if (drawLines) {
             gx::Vec2 blocked(vision._hitPoint.x * 32, vision._hitPoint.y * 32);

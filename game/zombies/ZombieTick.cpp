@@ -70,7 +70,7 @@ float zombieWalkFactor(int level) {
 ZombieRunParameters zombieRunParameters(int level, int zombieId, bool underWater, bool armoured) {
     ZombieRunParameters p;
     static const ZombieRunParameters kLevels[5] = {
-        {0.8f, 250, 0.6f, 0, 150, 0},   {0.85f, 250, 0.7f, 550, 150, 0.35f}, {1.0f, 300, 0.5f, 550, 150, 0.4f},
+        {0.8f, 250, 0.6f, 0, 150, 0},      {0.85f, 250, 0.7f, 550, 150, 0.35f}, {1.0f, 300, 0.5f, 550, 150, 0.4f},
         {1.0f, 350, 1.2f, 600, 150, 0.6f}, {1.0f, 400, 1.4f, 600, 150, 0.6f},
     };
     if (level >= 2 && level <= 6) p = kLevels[level - 2];
@@ -87,8 +87,8 @@ ZombieRunParameters zombieRunParameters(int level, int zombieId, bool underWater
         break;
     case 1080: {
         const bool slows = level >= 3 && level <= 6;
-        p = {armoured ? 0.85f : 1.05f, 400, armoured ? 1.0f : 1.5f, underWater ? 500.0f : 400.0f, 150,
-             slows ? (underWater ? 0.6f : 0.35f) : 0.0f};
+        p = {armoured ? 0.85f : 1.05f,     400, armoured ? 1.0f : 1.5f,
+             underWater ? 500.0f : 400.0f, 150, slows ? (underWater ? 0.6f : 0.35f) : 0.0f};
         break;
     }
     default:
@@ -477,9 +477,11 @@ void Zombie::updateAwarenessMeter() {
 
 void Zombie::flailArms() {
     if (_armIK1 && _forearmSprite1)
-        _armIK1->_target = gx::Vec2(20 + 5 * (2 * randomUnit() - 1), _forearmSprite1->getPositionY() - 15 - 5 * randomUnit());
+        _armIK1->_target =
+            gx::Vec2(20 + 5 * (2 * randomUnit() - 1), _forearmSprite1->getPositionY() - 15 - 5 * randomUnit());
     if (_armIK2 && _forearmSprite2)
-        _armIK2->_target = gx::Vec2(20 + 5 * (2 * randomUnit() - 1), _forearmSprite2->getPositionY() - 15 - 5 * randomUnit());
+        _armIK2->_target =
+            gx::Vec2(20 + 5 * (2 * randomUnit() - 1), _forearmSprite2->getPositionY() - 15 - 5 * randomUnit());
 }
 
 // Step 21 (and 22 for a zombie that noticed its target); false ends the
@@ -685,9 +687,8 @@ bool Zombie::moveTowardTarget(bool& posed, float& direction) {
             return false;
         }
         const float t = _hopProgress;
-        setPositionWithBodies(
-            gx::Vec2(cubicBezierValue(_hopStart.x, _hopTarget.x, _hopTarget.x, _hopTarget.x, t),
-                     cubicBezierValue(_hopStart.y, _hopStart.y, _hopStart.y, _hopTarget.y, t)));
+        setPositionWithBodies(gx::Vec2(cubicBezierValue(_hopStart.x, _hopTarget.x, _hopTarget.x, _hopTarget.x, t),
+                                       cubicBezierValue(_hopStart.y, _hopStart.y, _hopStart.y, _hopTarget.y, t)));
     }
     return true;
 }
@@ -735,9 +736,11 @@ void Zombie::walk(bool& posed, float& direction) {
         if (_isEatingBait) {
             // 28.6 A stolen bait is carried high, on the run.
             if (_armIK1 && _forearmSprite1)
-                _armIK1->_target = gx::Vec2(3 * (2 * randomUnit() - 1), _forearmSprite1->getPositionY() + 25 - 2 * randomUnit());
+                _armIK1->_target =
+                    gx::Vec2(3 * (2 * randomUnit() - 1), _forearmSprite1->getPositionY() + 25 - 2 * randomUnit());
             if (_armIK2 && _forearmSprite2)
-                _armIK2->_target = gx::Vec2(3 * (2 * randomUnit() - 1), _forearmSprite2->getPositionY() + 25 - 2 * randomUnit());
+                _armIK2->_target =
+                    gx::Vec2(3 * (2 * randomUnit() - 1), _forearmSprite2->getPositionY() + 25 - 2 * randomUnit());
             posed = true;
             running = true;
         }
@@ -761,7 +764,8 @@ void Zombie::walk(bool& posed, float& direction) {
     }
     const bool targetAheadLeft = _moveTarget.x < x;
     const float ahead = facingLeft ? x - _moveTarget.x : _moveTarget.x - x;
-    const bool obstacleReason = _obstacleAhead && (_obstacleIsRight ? _moveTarget.x - x > 10 : x - _moveTarget.x > 10) &&
+    const bool obstacleReason = _obstacleAhead &&
+                                (_obstacleIsRight ? _moveTarget.x - x > 10 : x - _moveTarget.x > 10) &&
                                 std::fabs(_obstacleX - x) < _jumpTriggerDistance;
     const bool gapReason =
         _avoidsGaps == 0 && _gapAhead && (_gapIsRight ? _moveTarget.x - x > 200 : x - _moveTarget.x > 200);
@@ -890,8 +894,8 @@ void Zombie::arrive(float& direction) {
         _holeProgress = 0;
         if (_noticeMark) {
             _noticeMark->stopAllActions();
-            _noticeMark->runAction(gx::Sequence::create(
-                gx::DelayTime::create(0.5f), gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)), nullptr));
+            _noticeMark->runAction(gx::Sequence::create(gx::DelayTime::create(0.5f),
+                                                        gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)), nullptr));
         }
         for (b2Body* body : {_upperBody, _mainBody}) {
             if (!body) continue;

@@ -187,7 +187,9 @@ TEST_F(ActorTest, TurningSkipsTheMiddleOfTheScale) {
 }
 
 TEST_F(ActorTest, RisingAndSinkingEdges) {
-    auto place = SpawnPoint::create(Vec2(100, 0), Vec2(0, 10), false);
+    auto place = SpawnPoint::create(Vec2(100, 0), 0, false);
+    ASSERT_NE(place, nullptr);
+    place->jumpAllowed = false;
     struct Case {
         float start;
         float speed;

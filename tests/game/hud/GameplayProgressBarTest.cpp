@@ -375,6 +375,37 @@ TEST_F(GameplayProgressBarTest, TickLoopByPlaceAndTimeUpSilencesIt) {
     EXPECT_EQ(effectCount("_challenge_time_is_up.aifc"), 2) << "once";
 }
 
+// Time running out while the map's bar ticks: the challenge fails and is
+// saved so, the tick stops with the time-up sound, the bar shows the failure.
+TEST_F(GameplayProgressBarTest, TimeRunningOutEndsTheTickAndSavesTheFailure) {
+    SceneInfo::getInstance()->previousSceneId = SceneIds::WorldMap;
+    auto item = currentChallenge(3, 4, 1, 10, 3600);
+    item->startTime = getCurrentTime() - (3600 - 2) + 0.5;
+    auto bar = placed(GameplayProgressBar::create(item, 0, false));
+    runCounted(5.0f / 60);
+    ASSERT_TRUE(bar->hasTickSound());
+    clockNow += 1.0;
+    runCounted(5.0f / 60);
+    EXPECT_EQ(item->state, 4);
+    EXPECT_EQ(bar->getShownSeconds(), 1);
+    EXPECT_EQ(effectCount("_challenge_time_is_up.aifc"), 0);
+    clockNow += 1.0;
+    runCounted(5.0f / 60);
+    EXPECT_EQ(item->state, 3);
+    EXPECT_FALSE(bar->hasTickSound());
+    EXPECT_EQ(effectCount("_challenge_time_is_up.aifc"), 2);
+    // The next look refresh shows the failure.
+    runCounted(5.0f / 60);
+    EXPECT_EQ(bar->getShownState(), 3);
+    EXPECT_TRUE(bar->getNextChallengesText()->isVisible());
+    EXPECT_FALSE(bar->getCountdownText()->isVisible());
+    // The failure was written: a fresh read of the saved game has it.
+    SavedGameScope::restart();
+    auto saved = GameData::getInstance()->getCurrentChallenge();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->state, 3);
+}
+
 TEST_F(GameplayProgressBarTest, APerfectHuntChallengePutsThePointerAtTheHeadAndHandsItToTheFront) {
     currentChallenge(6, 4, 0, 3);
     auto holder = FrontGraphicsHolder::create(nullptr);

@@ -39,7 +39,7 @@ protected:
         DirectorTest::SetUp();
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        for (const char* group : {"game_assets", "hud_assets"})
+        for (const char* group : {"game_assets", "hud_assets", "general_hud_assets"})
             gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                 std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
         scene = gx::Scene::create();

@@ -12,6 +12,7 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/app/Clock.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/SoundPlayer.h"
@@ -40,10 +41,14 @@ protected:
         _sceneBefore = SceneInfo::getInstance()->previousSceneId;
         SceneInfo::getInstance()->previousSceneId = SceneIds::Gameplay;
         std::srand(7);
+        // The game's clock stands still unless a test moves it.
+        clockNow = getDeviceTime();
+        setDeviceClock([this] { return clockNow; });
         SoundPlayer::setEffectObserver(
             [this](const std::string& file, float volume) { effects.emplace_back(file, volume); });
     }
     void TearDown() override {
+        setDeviceClock({});
         SoundPlayer::setEffectObserver({});
         keep.clear();
         PopupTest::TearDown();
@@ -89,6 +94,7 @@ protected:
     }
 
     std::unique_ptr<SavedGameScope> saved;
+    double clockNow = 0;
     std::vector<std::pair<std::string, float>> effects;
     std::vector<std::shared_ptr<Node>> keep;
 

@@ -107,6 +107,19 @@ TEST_F(RankProgressBarTest, ModeOneBeforeAnyRankLoadsTheRankAheadAndTheTopRankSh
     }
 }
 
+// A rank that needs nothing more reads 0 over 0 over a full bar; it is not
+// the top rank.
+TEST_F(RankProgressBarTest, ARankNeedingNothingShowsZeroOverZeroFull) {
+    auto bar = placed(RankProgressBar::create());
+    auto info = makeRankInfoForRank(20);
+    ASSERT_EQ(info->pointsForRank, 0);
+    bar->showRank(info);
+    EXPECT_EQ(bar->getCountLabel()->getString(), "0/0");
+    EXPECT_FALSE(bar->isTopRank());
+    EXPECT_FLOAT_EQ(bar->getFillController()->getCurrentWidthRatio(), 1.0f);
+    EXPECT_FALSE(bar->getFillController()->isTweening());
+}
+
 TEST_F(RankProgressBarTest, TheRankButtonShowsTheCurrentBadge) {
     setPerfectHunts(40);
     auto button = placed(RankProgressButton::create());

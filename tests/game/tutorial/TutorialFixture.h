@@ -60,7 +60,8 @@ protected:
         resetAnalyticsTracker();
         setAnalyticsSwitchSource(nullptr);
         AnalyticsRecorder::getInstance().clearRecords();
-        for (const char* sheet : {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets"})
+        for (const char* sheet :
+             {"general_hud_assets", "popup_assets", "popup_assets_3", "world_map_assets", "kiosk_assets"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         scene = Scene::create();
         showScene(scene, 1.0f / 60);
@@ -78,10 +79,10 @@ protected:
         layer = TutorialLayer::create();
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer.get(), 10);
+        // Events of this overlay by name; another overlay's marked as such.
         for (const char* name : {"TUTORIAL_STEP_CHANGED", "TUTORIAL_BUBBLE_HIDDEN"})
             handles.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
-                events.push_back(name);
-                EXPECT_EQ(e->getUserData(), layer.get());
+                events.push_back(e->getUserData() == layer.get() ? std::string(name) : "other " + std::string(name));
             }));
     }
 

@@ -336,6 +336,25 @@ TEST_F(TutorialLayerTest, ResourceRewardsAreGrantedWithTheStep) {
     }
 }
 
+// Frames missing from the loaded sheets: the portraits show placeholders, the
+// bubble cannot be built, and the step still takes its tap.
+TEST_F(TutorialLayerTest, MissingFramesStillLetTheStepsBeTapped) {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    layer->startConversation(24);
+    EXPECT_NE(layer->getLeftPortrait(), nullptr) << "a placeholder portrait";
+    EXPECT_EQ(layer->getLeftBubble(), nullptr);
+    tapToTheEnd();
+    EXPECT_FALSE(layer->isConversationRunning());
+    EXPECT_EQ(count("TUTORIAL_BUBBLE_HIDDEN"), 1);
+    EXPECT_EQ(count("TUTORIAL_STEP_CHANGED"), 4);
+    const std::vector<std::string> missing = capture->lines();
+    ASSERT_FALSE(missing.empty());
+    EXPECT_NE(missing.front().find("frame"), std::string::npos) << missing.front();
+    // Expected misses: start the report afresh for the fixture's own check.
+    capture.reset();
+    capture = std::make_unique<ResourceReportCapture>();
+}
+
 TEST_F(TutorialLayerTest, SlotMachineStartsItsConversationOnTheOverlay) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("kiosk_assets.plist");
     auto popup = PopupSlotMachine::createWithTutorialLayer(layer->conversationStarter());

@@ -15,11 +15,22 @@ namespace {
 
 using ZombieAssemblyTest = ZombieFigureFixture;
 
-// Kinds with a weapon branch of their own (a weapon skill gives them one).
-bool holdsWeapon(int kind) {
-    for (int k : {12, 15, 18, 22, 23, 24, 27, 28, 29, 34, 38, 39})
+bool among(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds)
         if (k == kind) return true;
     return false;
+}
+
+// Who holds a weapon: kinds with a weapon branch given a weapon skill, and
+// the bosses and the piece that always hold theirs.
+bool holdsWeapon(int kind, bool weaponSkill) {
+    if (among(kind, {44, 49, 50, 51, 54, 59, 72})) return true;
+    return weaponSkill && among(kind, {12, 15, 18, 22, 23, 24, 27, 28, 29, 34, 38, 39, 42, 43, 47, 48});
+}
+// The weapon may be thrown: by the skill, or always for bosses 8, 9, 10, 18
+// and boss 20's piece.
+bool throwsWeapon(int kind, bool weaponSkill) {
+    return holdsWeapon(kind, weaponSkill) && (weaponSkill || among(kind, {49, 50, 51, 59, 72}));
 }
 
 void expectRig(const std::shared_ptr<IKSystem>& rig, const std::shared_ptr<Sprite>& upper,
@@ -102,7 +113,8 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                 const int asked = z->getGameplayInfo()->armorAllowed ? armour : 0;
                 const bool back = asked >= 1 && asked <= 11;
                 const bool legsBehind = r.legsBehindBody || z->_wingLeft != nullptr;
-                EXPECT_EQ(r.legsBehindBody, (back && kind != 41) || kind == 37);
+                EXPECT_EQ(r.legsBehindBody,
+                          (back && kind != 41) || kind == 37 || kind == 68 || kind == 69 || kind == 70);
                 EXPECT_EQ(z->_thighSprite1->getLocalZOrder(), legsBehind ? 1 : 4);
                 EXPECT_EQ(z->_thighSprite2->getLocalZOrder(), 0);
                 EXPECT_TRUE(drawnBefore(z->_thighSprite2.get(), z->_thighSprite1.get()));
@@ -146,9 +158,11 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                 }
 
                 // The weapon branch runs only for the kinds that have one.
-                const bool weapon = skill == 2 && z->getGameplayInfo()->skillAllowed && holdsWeapon(kind);
+                const int held = z->getGameplayInfo()->specialSkill;
+                const bool weaponSkill = among(held, {2, 3, 4, 5, 6, 7, 10, 11});
+                const bool weapon = holdsWeapon(kind, weaponSkill);
                 EXPECT_EQ(z->_weapon != nullptr, weapon);
-                EXPECT_EQ(z->_hasThrowable, weapon);
+                EXPECT_EQ(z->_hasThrowable, throwsWeapon(kind, weaponSkill));
                 if (weapon) {
                     EXPECT_EQ(z->_weapon->getParent(), z->_forearmSprite1.get());
                     EXPECT_EQ(z->_weapon->getLocalZOrder(), -1);

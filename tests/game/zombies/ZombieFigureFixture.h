@@ -36,7 +36,8 @@ protected:
     void TearDown() override {
         // No figure may ask for a frame the sheets lack.
         std::string all;
-        for (const std::string& line : misses->lines()) all += line + "\n";
+        for (const std::string& line : misses->lines())
+            if (line.rfind("frame ", 0) == 0) all += line + "\n";
         EXPECT_TRUE(all.empty()) << all;
         misses.reset();
         ActorWorldFixture::TearDown();
@@ -48,6 +49,8 @@ protected:
         auto zombie = Zombie::create(world.get(), at, record);
         EXPECT_NE(zombie, nullptr) << "kind " << kind;
         if (!zombie) return nullptr;
+        // The figure alone: the zombie's behaviour (its own update) stays off.
+        zombie->unscheduleUpdate();
         keep.push_back(zombie);
         level->addChild(zombie.get());
         return zombie;

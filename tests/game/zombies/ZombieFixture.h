@@ -53,19 +53,18 @@ protected:
         keep.push_back(zombie);
         zombies.push_back(zombie);
         driver->actors.push_back(zombie);
-        for (const char* word : {"GOT_SCARED", "WAR_LIKE", "BACK_TO_NORMAL", "MADE_NOISE", "BOSS_GET_HIT",
-                                 "BOSS_SPLIT", "BOSS_VIEW", "EVENT_SWITCH_CONTAINER"})
+        for (const char* word : {"GOT_SCARED", "WAR_LIKE", "BACK_TO_NORMAL", "MADE_NOISE", "BOSS_GET_HIT", "BOSS_SPLIT",
+                                 "BOSS_VIEW", "EVENT_SWITCH_CONTAINER"})
             listen(word + std::to_string(zombie->_actorId), word);
         return zombie;
     }
 
     // Records every post of the event under `label`.
     void listen(const std::string& name, const std::string& label) {
-        _listeners.push_back(
-            QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, label](EventCustom* e) {
-                events.push_back(label);
-                payloads[label].push_back(e->getUserData());
-            }));
+        _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, label](EventCustom* e) {
+            events.push_back(label);
+            payloads[label].push_back(e->getUserData());
+        }));
     }
 
     int count(const std::string& label) const {

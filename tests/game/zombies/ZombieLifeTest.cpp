@@ -16,7 +16,7 @@ TEST_F(ZombieLifeTest, CreationGivesTheTickFlagHitPointsAndTheBodiesOfTheRecord)
         int kind;
         bool boss;
         int dummy;
-    } cases[] = {{12, false, 0}, {20, false, 0}, {41, false, 0}, {42, true, -1}, {61, true, -1},
+    } cases[] = {{12, false, 0},  {20, false, 0}, {41, false, 0}, {42, true, -1}, {61, true, -1},
                  {66, false, -1}, {71, true, -1}, {0, false, 1},  {13, false, 1}, {19, false, 1}};
     float x = 0;
     for (const auto& c : cases) {
@@ -50,9 +50,10 @@ TEST_F(ZombieLifeTest, BadInputMakesNoZombieAndOneLogLine) {
         LogCapture log;
         EXPECT_EQ(makeZombie(kind, 0), nullptr) << kind;
         const auto lines = log.lines();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("zombie: not created") != std::string::npos; }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("zombie: not created") != std::string::npos; }),
+            1)
             << kind;
     }
     LogCapture log;

@@ -84,9 +84,12 @@ TEST_F(ZombieSensesTest, SightRangeWallsHiddenTargetsAndOneTestPerFrame) {
         float speed;
         bool seen;
     } lines[] = {
-        {eye + Vec2(-600, 0), false, 0, true},   {eye + Vec2(-600.5f, 0), false, 0, false},
-        {eye + Vec2(-79, 0), true, 0, true},     {eye + Vec2(-81, 0), true, 0, false},
-        {eye + Vec2(-500, 0), true, 5.5f, true}, {eye + Vec2(-500, 0), true, 4.5f, false},
+        {eye + Vec2(-600, 0), false, 0, true},
+        {eye + Vec2(-600.5f, 0), false, 0, false},
+        {eye + Vec2(-79, 0), true, 0, true},
+        {eye + Vec2(-81, 0), true, 0, false},
+        {eye + Vec2(-500, 0), true, 5.5f, true},
+        {eye + Vec2(-500, 0), true, 4.5f, false},
         // The eye on the point: nothing lies between, and no ray is cast.
         {eye, false, 0, true},
     };

@@ -249,7 +249,7 @@ TEST_F(ZombieTickTest, RunParameterTables) {
 TEST_F(ZombieTickTest, AScaredZombieRunsAwayFromItsTarget) {
     auto z = watcher(20, 100);
     const float x = z->getPositionX();
-    auto hole = SpawnPoint::create(Vec2(x - 800, 0), Vec2(0, 10), false);
+    auto hole = SpawnPoint::create(Vec2(x - 800, 0), 0, false);
     z->_escapePlaces.push_back(hole);
     z->becomeScared();
     z->_hasNoticed = true;
