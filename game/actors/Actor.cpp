@@ -309,6 +309,7 @@ void Actor::jointDestroyed(b2Joint* joint) {
     if (!joint) return;
     if (_activeRope == joint) _activeRope = nullptr;
     if (_sceneRopeJoint == joint) _sceneRopeJoint = nullptr;
+    if (_hookJoint == joint) _hookJoint = nullptr;
     for (auto& rope : _ropes)
         if (rope && rope->joint == joint) rope->joint = nullptr;
     _ropes.erase(std::remove_if(_ropes.begin(), _ropes.end(), [](const auto& r) { return !r || !r->joint; }),
@@ -348,7 +349,7 @@ void Actor::setFacingDirection(bool right) {
     _flipping = true;
 }
 void Actor::fireWeapon(int kind, gx::Vec2 point, float angle) {
-    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addWeaponParticles(kind, point, angle);
+    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addGunFlameSparks(kind, point, angle);
 }
 void Actor::meleeHitReceived(bool, int) {}
 void Actor::runWithVelocity(float velocityX) {

@@ -471,7 +471,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     const gx::Vec2 Ppts(P.x * 32, P.y * 32);
     const gx::Vec2 ahead = Ppts + gx::Vec2(std::cos(bodyAngle), std::sin(bodyAngle)) * 10.0f;
     auto hitEffect = [&](const gx::Vec2& at, float angle) {
-        if (holder) holder->addBulletHitEffect(0, bullet, at, nullptr, angle);
+        if (holder) holder->addBulletHitEffect(0, bullet, at, angle);
     };
     auto freezerMiss = [&] { sound->playEffectAtPosition("freezer_gun_miss.aifc", bullet->getPosition(), 0.7f); };
     auto dartOrFreezerStops = [&] {
@@ -515,7 +515,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if (speed > 20) {
                 bullet->touchGround();
                 mirrorVelocity(0.7f * speed);
-                if (holder) holder->addSparks(bullet->getPosition(), normalAngle);
+                if (holder) holder->addMetalSparks(bullet->getPosition(), normalAngle);
             } else {
                 hitEffect(Ppts, -normalDeg);
             }
@@ -533,7 +533,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
                 setSpin(body, 10 * u());
                 due = true;
             } else {
-                if (holder) holder->addWoodChips(Ppts, normalAngle);
+                if (holder) holder->addWoodSplinters(Ppts, normalAngle);
                 due = speed <= 20;
             }
             if (due) hitEffect(ahead, -normalDeg);
@@ -641,7 +641,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             armourPath = true;
         }
         if (armourPath) {
-            if (holder) holder->addSparks(bullet->getPosition(), normalAngle);
+            if (holder) holder->addMetalSparks(bullet->getPosition(), normalAngle);
             bullet->touchGround();
             const int t = actor->_armourType;
             const char* file = deflected                                ? "wpn_harpoon_hit_rock_01.aifc"
@@ -802,7 +802,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if (bullet->reeling || bullet->_touchedGround) return;
             surfboard->hit();
             if (holder) {
-                holder->addSparks(bullet->getPosition(), normalAngle);
+                holder->addMetalSparks(bullet->getPosition(), normalAngle);
                 holder->addSurfboardHitAnimationToPoint(bullet->getPosition() +
                                                         gx::Vec2(std::cos(bodyAngle), std::sin(bodyAngle)) * 15.0f);
             }

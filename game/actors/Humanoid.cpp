@@ -443,7 +443,7 @@ void Humanoid::footsteps() {
         if (done || !isTouchingGround()) return;
         if (auto holder = FrontGraphicsHolder::getInstance()) {
             const float y = _mainBody ? _mainBody->GetPosition().y * 32 + _feetY + 3 : getPositionY();
-            holder->addFootstepEffect(gx::Vec2(getPositionX(), y), _bodyType, _groundMaterial);
+            holder->addFootstep(gx::Vec2(getPositionX(), y), _bodyType, _groundMaterial);
         }
         done = true;
     };
@@ -658,7 +658,7 @@ void Humanoid::landed(float impact) {
     if (_dead || _harpooned || _immobilized || _meleeAttacking) return;
     if (auto holder = FrontGraphicsHolder::getInstance()) {
         const float y = _mainBody ? _mainBody->GetPosition().y * 32 + _feetY + 3 : getPositionY();
-        holder->addLandingEffect(gx::Vec2(getPositionX(), y), _bodyType, _groundMaterial, impact);
+        holder->addLandingFootsteps(gx::Vec2(getPositionX(), y), _bodyType, _groundMaterial);
     }
     stopActionsWithTags(0x1AC0);
     _legFactor = 20;

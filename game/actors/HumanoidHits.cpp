@@ -89,7 +89,7 @@ void Humanoid::hitArmour(const std::shared_ptr<Bullet>& bullet) {
             show(_armourPiece1, false);
         } else {
             if (_armourPiece3 && _armourPiece3->isVisible())
-                if (auto holder = FrontGraphicsHolder::getInstance()) holder->addArmourCrackParticles(getPosition());
+                if (auto holder = FrontGraphicsHolder::getInstance()) holder->addGroundDust(getPosition());
             show(_armourPiece3, false);
             show(_armourPiece2, false);
             show(_armourPiece1, true);
@@ -147,12 +147,12 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
     switch (mode) {
     case 2:
         if (effect == 3 && holder)
-            holder->addBulletHitEffect(3, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
+            holder->addBulletHitEffect(3, bullet, bulletPosition(bullet), bulletRotation(bullet));
         bullet->impact();
         if (!(!zoneArmoured && bullet->_stopped)) pushAway(bullet, getPosition());
         return;
     case 1:
-        if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
+        if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), bulletRotation(bullet));
         _harpoonHeld = _harpoonRoped = true;
         _harpoon = bullet;
         _harpoonSide = (_facingRight ? point.x >= 0 : point.x <= 0) ? 1 : 0;
@@ -172,7 +172,7 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
         _harpoonAttachPoint = gx::Vec2(0, std::max(point.y, _bodyBaseY));
         break;
     default: // 3, lodge
-        if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
+        if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), bulletRotation(bullet));
         _harpoonPassed = _harpoonHeld = true;
         _harpoon = bullet;
         bullet->holdInActor();
@@ -202,7 +202,7 @@ void Humanoid::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bull
     auto self = std::static_pointer_cast<Actor>(shared_from_this());
     auto holder = FrontGraphicsHolder::getInstance();
     const int effect = _armoured ? 3 : _actorKind == 1 ? 4 : 1;
-    if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), self, bulletRotation(bullet));
+    if (holder) holder->addBulletHitEffect(effect, bullet, bulletPosition(bullet), bulletRotation(bullet));
     if (bullet->_isNet || bullet->_isHarpoon) return;
     const bool above = point.y > _headshotLineY;
     auto hitAnimation = [&] {

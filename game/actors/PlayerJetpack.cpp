@@ -122,7 +122,7 @@ void PlayerJetpack::exhaust(const Actor& actor, const gx::Vec2& emitter, float a
             if (randomUnit() < 0.2f)
                 effects->addAirBubbleBurst(emitter, static_cast<int>(randomIntBetween(0, 1)), v, angle - 90);
         } else if (ringDue()) {
-            effects->addJetpackRing(emitter, v, 0, angle - 90);
+            effects->addJetpackRing(emitter, v, false, angle - 90);
         }
         return;
     }
@@ -130,7 +130,7 @@ void PlayerJetpack::exhaust(const Actor& actor, const gx::Vec2& emitter, float a
         const int n = static_cast<int>(1 - q < 0.25f ? randomIntBetween(0, 1) : randomIntBetween(1, 2));
         if (randomUnit() < 0.2f) effects->addAirBubbleBurst(emitter, n, v, angle - 90);
     } else if (_hasCityJetpack) {
-        if (ringDue()) effects->addJetpackRing(emitter, v, 0, angle - 90);
+        if (ringDue()) effects->addJetpackRing(emitter, v, false, angle - 90);
     } else {
         const bool low = 1 - q < 0.25f;
         if (randomUnit() < (low ? 0.4f : 0.8f)) effects->addSparkSquareParticles(emitter, v, angle - 90);

@@ -1,5 +1,6 @@
 #include "game/hud/Controls.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -7,9 +8,14 @@
 #include "engine/scene/events/Touch.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
+#include "game/actors/ItemsInfo.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "engine/base/Log.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/InventoryItem.h"
+#include "game/app/GameState.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/TouchPointInfo.h"
@@ -42,6 +48,17 @@ std::shared_ptr<Controls> Controls::create() {
     return create(gx::Director::getInstance()->getVisibleSize());
 }
 
+namespace {
+// The endless pulses and bobs of the HUD's pieces hold their nodes in the
+// action manager; a HUD that never ran would keep them for ever.
+void stopActionsBelow(gx::Node* node) {
+    for (gx::Node* child : node->getChildren()) {
+        child->stopAllActions();
+        stopActionsBelow(child);
+    }
+}
+} // namespace
+
 std::shared_ptr<TutorialLayer> Controls::getTutorialLayer() {
     if (!_tutorialLayer) {
         _tutorialLayer = TutorialLayer::create();
@@ -55,6 +72,7 @@ void Controls::completeTutorialTask(int taskId) {
 }
 
 Controls::~Controls() {
+    stopActionsBelow(this);
     _touchListener.reset();
     _activeTouches.clear();
     _freeTouches.clear();
@@ -113,19 +131,13 @@ bool Controls::init() {
         _inventorySlotPositions[1] = gx::Vec2(W - 530 * s, 100 * s);
         _shootButtonPosition = gx::Vec2(W - 243 * s, 100 * s);
     }
-    _baitSlotButton = createHolder(_controlsBar.get(), _inventorySlotPositions[0]);
-    _secondSlotButton = createHolder(_controlsBar.get(), _inventorySlotPositions[1]);
+    _weaponChangeTutorial = !(data && data->hasDoneFlag("jjdibdsf12"));
+    _baitTutorialLevel = GameState::getInstance()->currentLevel == 198;
+    _baitSlotButton = createHudButton(_inventorySlotPositions[0], 10);
+    _secondSlotButton = createHudButton(_inventorySlotPositions[1], 11);
     _secondSlotButton->setVisible(!debug->recordingArmed);
-    _shootButton = createHolder(_controlsBar.get(), _shootButtonPosition);
-    for (auto* button : {_baitSlotButton.get(), _secondSlotButton.get(), _shootButton.get()}) {
-        button->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
-        button->setScale(s);
-    }
-    const auto slotArea = [s](const gx::Vec2& p) {
-        return gx::Rect(p.x - 68 * s, p.y - 68 * s - 100, 136 * s, 136 * s + 100);
-    };
-    _touchAreas[kAreaBaitSlot] = slotArea(_inventorySlotPositions[0]);
-    _touchAreas[kAreaSecondSlot] = slotArea(_inventorySlotPositions[1]);
+    _shootButton = createHudButton(_shootButtonPosition, 15);
+    for (auto* button : {_baitSlotButton.get(), _secondSlotButton.get(), _shootButton.get()}) button->setScale(s);
     const gx::Vec2& shoot = _shootButtonPosition;
     _touchAreas[kAreaShoot] = _crosshairAimMode
                                   ? gx::Rect(shoot.x - 69 * s, shoot.y - 69 * s, 138 * s, 138 * s)
@@ -133,9 +145,17 @@ bool Controls::init() {
     const gx::Vec2& second = _inventorySlotPositions[1];
     _touchAreas[kAreaPickUp] = gx::Rect(second.x - 68 * s, second.y - 55 * s, 136 * s, 94 * s);
 
+    const gx::Vec2 weaponAt = _crosshairAimMode ? gx::Vec2(84 * s, 72 * s) : gx::Vec2(W - 102 * s, 198 * s);
+    _weaponButtonPrimary = createHudButton(weaponAt, 12);
+    _weaponButtonSecondary = createHudButton(_crosshairAimMode ? gx::Vec2(214 * s, 72 * s) : weaponAt, 13);
+    _weaponChangeButton = createHudButton(weaponAt, 14);
+    for (auto* button : {_weaponButtonPrimary.get(), _weaponButtonSecondary.get(), _weaponChangeButton.get()})
+        button->setScale(s);
+    createCountBadges();
     createMoveButtons(gx::Vec2(40 * s, 60 * s));
-    // Fewer than two loaded weapons: no weapon change.
-    _touchAreas[kAreaWeaponChange] = gx::Rect(-10000, -10000, 0, 0);
+    // Nothing carried yet: no slot, no weapon change.
+    layoutItemSlots();
+    refreshWeaponButtons();
 
     auto* listener = gx::EventListenerTouchAllAtOnce::create();
     if (listener) {
@@ -280,9 +300,27 @@ void Controls::onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event*
                 SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
             }
         }
+        if (_secondSlotCooldown <= 0 && _touchFlags[kFlagPickUp] && !_pickUpDisabled && inArea(kAreaPickUp, L)) {
+            pickUpRequested = true;
+            _secondSlotCooldown = 30;
+        }
         // The first shot needs a touch that ends on the shoot button; the
         // latch then stays.
         if (_touchFlags[kFlagShoot] && inArea(kAreaShoot, L) && !_shootingDisabled) _releaseLatch = _releaseLatchValue;
+        throwFromSlots(L);
+        if (found != _activeTouches.end() && (*found)->touchId == kIdWeaponChange && inArea(kAreaWeaponChange, L)) {
+            switchWeapon(true);
+            if (_weaponChangeTutorial) {
+                if (auto hint = _weaponChangeHint) {
+                    hint->stopAllActions();
+                    hint->runAction(gx::Sequence::create(gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)),
+                                                         gx::RemoveSelf::create(), nullptr));
+                    _weaponChangeHint.reset();
+                }
+                _weaponChangeTutorial = false;
+                if (auto data = GameData::getInstance()) data->addDoneFlag("jjdibdsf12");
+            }
+        }
     }
     onTouchesCancelled(touches, event);
 }
@@ -302,6 +340,7 @@ std::shared_ptr<TouchPointInfo> Controls::getLatestFreeTouch() const {
 }
 
 void Controls::update(float) {
+    updateItemCooldowns();
     updateShootAngle();
     updateInputFlags();
 }
@@ -390,8 +429,20 @@ void Controls::updateInputFlags() {
     look(kFlagRight, _moveRightButton.get(), 0.95f * s, s, _moveRightImage.get(), _moveRightPressedImage.get());
     look(kFlagJump, _jumpButton.get(), 0.95f * s, s, _jumpImage.get(), _jumpPressedImage.get());
     look(kFlagPause, _pauseButton.get(), 0.95f * s, s, _pauseImage.get(), _pausePressedImage.get());
-    look(kFlagBaitSlot, _baitSlotButton.get(), 0.85f * s, s);
-    look(kFlagSecondSlot, _secondSlotButton.get(), 0.85f * s, s);
+    // A slot takes the pressed look only while it can throw.
+    const auto slotLook = [this, s](Flag flag, bool exhausted, gx::Node* button) {
+        const bool pressed = _touchFlags[flag] && !exhausted;
+        if (_pressedLooks[flag] == pressed) return;
+        if (pressed || !_touchFlags[flag]) {
+            _pressedLooks[flag] = pressed;
+            setPressedLook(button, pressed, 0.85f * s, s);
+        }
+    };
+    slotLook(kFlagBaitSlot, _baitSlotExhausted, _baitSlotButton.get());
+    slotLook(kFlagSecondSlot, _secondSlotExhausted, _secondSlotButton.get());
+    look(kFlagPrimaryWeapon, _weaponButtonPrimary.get(), 0.85f * s, s);
+    look(kFlagSecondaryWeapon, _weaponButtonSecondary.get(), 0.85f * s, s);
+    look(kFlagWeaponChange, _weaponChangeInner.get(), 0.85f, 1.0f);
 
     if (!_touchFlags[kFlagShoot]) {
         if (_shootPressedShown) {
@@ -431,6 +482,8 @@ void Controls::slideControlsOut(bool immediately, bool) {
     if (_pauseButton) _pauseButton->setVisible(false);
     _shootingDisabled = true;
     controlsShown = false;
+    refreshBaitSlot();
+    refreshSecondSlot();
 }
 
 void Controls::hideControlsAndBlockInput() {
@@ -442,6 +495,9 @@ void Controls::showControls() {
     _controlsEnabled = true;
     _shootingDisabled = false;
     controlsShown = true;
+    showWeaponOnShootButton(_shownWeapon);
+    refreshBaitSlot();
+    refreshSecondSlot();
     if (_controlsBar) {
         _controlsBar->stopActionByTag(kSlideTag);
         auto* move = gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2::ZERO));
@@ -518,44 +574,6 @@ bool Controls::isShooting() {
     return shot;
 }
 
-int Controls::getCurrentWeaponId() const {
-    return _slots[_currentSlot];
-}
-
-bool Controls::hasWeapon(int weapon) const {
-    return weapon >= 0 && (_slots[0] == weapon || _slots[1] == weapon);
-}
-
-void Controls::addWeapon(int weapon) {
-    if (weapon < 0) return;
-    const int slot = weapon <= 2 ? 0 : 1;
-    _slots[slot] = weapon;
-    if (_slots[_currentSlot] < 0) _currentSlot = slot;
-    _ammo.emplace(weapon, 0);
-}
-
-void Controls::selectWeaponButton(int weapon) {
-    _selectedWeaponButton = weapon;
-}
-
-void Controls::switchToOtherLoadedWeapon() {
-    const int other = 1 - _currentSlot;
-    if (_slots[other] >= 0 && getAmmoCount(_slots[other]) > 0) _currentSlot = other;
-}
-
-void Controls::setAmmoCount(int count, int weapon) {
-    _ammo[weapon] = count;
-}
-
-void Controls::addAmmoCount(int amount, int weapon) {
-    _ammo[weapon] += amount;
-}
-
-int Controls::getAmmoCount(int weapon) const {
-    const auto it = _ammo.find(weapon);
-    return it == _ammo.end() ? 0 : it->second;
-}
-
 int Controls::getInventoryCount(int item) const {
     const auto it = _inventoryStock.find(item);
     return it == _inventoryStock.end() ? 0 : it->second;
@@ -574,6 +592,7 @@ void Controls::itemThrown(int item) {
 void Controls::addInventoryItem(int item) {
     _thrownInPlay[item] = std::max(0, getThrownInPlay(item) - 1);
     ++_inventoryStock[item];
+    if (findItem(item)) itemPickedUp(item);
 }
 
 void Controls::thrownItemEnded(int item) {

@@ -21,9 +21,14 @@ class Event;
 class EventListener;
 class Touch;
 } // namespace gx
+class ChallengeIndicator;
 class CoinCollectIndicator;
+class InventoryItem;
 class PickableItemsInfo;
 class TouchPointInfo;
+namespace gx {
+class Label;
+}
 class TutorialLayer;
 
 // A touch as the HUD keeps it: where it is now.
@@ -149,24 +154,92 @@ public:
     // Degrees; -1 while the shoot button is not held.
     float getShootAngle() const { return _shootHeld || _shotCooldown >= 1 ? _shootAngle : aimAngle; }
 
-    // The weapon cycle: the harpoon slot (ids up to 2) and the other slot.
+    // The weapon cycle: every weapon the player brought, in the order added;
+    // a harpoon (ids 0 to 2) is the primary weapon, a higher id the secondary.
+    // Adding a harpoon makes its catalogue values at the player's upgrade
+    // levels the live shot values.
     int getCurrentWeaponId() const;
     bool hasWeapon(int weapon) const;
     void addWeapon(int weapon);
-    void selectWeaponButton(int weapon);
-    int getSelectedWeaponButton() const { return _selectedWeaponButton; }
-    void switchToOtherLoadedWeapon();
-    int getCurrentSlot() const { return _currentSlot; }
+    void selectWeapon(int weapon);
+    void setPrimaryWeapon(int weapon);
+    // To the other weapon when it has ammunition; animated, a secondary
+    // weapon without ammunition pops the shoot badge instead.
+    void switchWeapon(bool animated);
+    void switchWeaponQuietly() { switchWeapon(false); }
+    // The weapon the shoot button shows (-2: none, shooting off).
+    void showWeaponOnShootButton(int weapon);
+    int getShownWeapon() const { return _shownWeapon; }
+    int getPrimaryWeapon() const { return _primaryWeapon; }
+    int getSecondaryWeapon() const { return _secondaryWeapon; }
+    bool isPrimaryCurrent() const { return _primaryIsCurrent; }
+    const std::vector<int>& getWeaponCycle() const { return _weaponCycle; }
+    // Counts of carried items (a weapon's count is its ammunition). An id the
+    // player does not carry changes nothing and is logged.
+    void setItemCount(int count, int id);
+    void addItemCount(int amount, int id);
+    void refreshWeaponButtons();
 
-    void setAmmoCount(int count, int weapon);
-    void addAmmoCount(int amount, int weapon);
+    // The player's older names for the calls above.
+    void selectWeaponButton(int weapon) { showWeaponOnShootButton(weapon); }
+    int getSelectedWeaponButton() const { return _shownWeapon; }
+    void switchToOtherLoadedWeapon() { switchWeapon(false); }
+    void setAmmoCount(int count, int weapon) { setItemCount(count, weapon); }
+    void addAmmoCount(int amount, int weapon) { addItemCount(amount, weapon); }
     int getAmmoCount(int weapon) const;
 
-    // Inventory: stock counts and thrown items in play, by item id.
+    // Inventory items and the two slots (bait slot, second slot).
+    void addInventoryItems(const std::vector<std::pair<int, int>>& records);
+    void addInventoryItem(int id, int count);
+    std::shared_ptr<InventoryItem> findItem(int id) const;
+    // -1 unlimited; else the limit less the uses of the item (or its group).
+    int remainingUses(int id) const;
+    void selectItem(const std::shared_ptr<InventoryItem>& item);
+    void layoutItemSlots();
+    void refreshBaitSlot();
+    void refreshSecondSlot();
+    void refreshSecondSlotMarker();
+    void disableItemThrowing();
+    void enableItemThrowing();
+    void returnItemUse(int id);
+    void returnItem(int id, int count);
+    void showPickUpSign(int id);
+    void hidePickUpSign();
+    void itemPickedUp(int id);
+    int getSelectedBait() const { return _selectedBait; }
+    int getSelectedSecondItem() const { return _selectedSecondItem; }
+    bool isBaitSlotExhausted() const { return _baitSlotExhausted; }
+    bool isSecondSlotExhausted() const { return _secondSlotExhausted; }
+    bool isPickUpSignShown() const { return _pickUpSignShown; }
+    bool isPickUpDisabled() const { return _pickUpDisabled; }
+    float getBaitCooldown() const { return _baitCooldown; }
+    float getSecondSlotCooldown() const { return _secondSlotCooldown; }
+    // The throw requests: the player throws the selected item and clears them.
+    bool isBaitThrowRequested() const { return throwRequested1; }
+    bool isSecondThrowRequested() const { return throwRequested2; }
+    // The level tick picks up the item under the sign and clears it.
+    bool pickUpRequested = false;
+    gx::Node* getBaitSlotButton() const { return _baitSlotButton.get(); }
+    gx::Node* getSecondSlotButton() const { return _secondSlotButton.get(); }
+    gx::Node* getShootButton() const { return _shootButton.get(); }
+    gx::Node* getWeaponChangeButton() const { return _weaponChangeButton.get(); }
+    gx::Node* getShootBadge() const { return _shootBadge.get(); }
+    gx::Node* getSecondSlotBadge() const { return _secondSlotBadge.get(); }
+    gx::Label* getShootBadgeLabel() const { return _shootBadgeLabel.get(); }
+    gx::Label* getSecondSlotBadgeLabel() const { return _secondSlotBadgeLabel.get(); }
+    // The shoot button's pictures: harpoon, net, tranquilizer, freezer,
+    // tesla, second harpoon.
+    gx::Node* getShootPicture(int index) const { return _shootPictures[index].get(); }
+    gx::Node* getBaitPicture() const { return _baitPicture.get(); }
+    gx::Node* getPickUpSign() const { return _pickUpSign.get(); }
+
+    // The player's own stock bookkeeping (counts and thrown items in play).
     void setInventoryCount(int item, int count) { _inventoryStock[item] = count; }
     int getInventoryCount(int item) const;
     int getThrownInPlay(int item) const;
     void itemThrown(int item);
+    // An item picked up again: its stock grows and, when the HUD carries it,
+    // the use returns to its slot.
     void addInventoryItem(int item);
     void thrownItemEnded(int item);
 
@@ -212,6 +285,16 @@ private:
     void createDebugButton(const gx::Vec2& corner);
     void createMoveButtons(const gx::Vec2& origin);
     std::shared_ptr<gx::Node> createHolder(gx::Node* parent, const gx::Vec2& position);
+    std::shared_ptr<gx::Node> createHudButton(const gx::Vec2& position, int kind);
+    void createCountBadges();
+    void weaponChanged();
+    void throwFromSlots(const gx::Vec2& end);
+    void updateItemCooldowns();
+    void setSecondSlotIcon(int id, int count);
+    void bumpShootBadgeLabel();
+    void popShootBadge();
+    gx::Rect slotArea(const gx::Vec2& position) const;
+    gx::Rect weaponChangeArea() const;
     gx::Vec2 toGL(gx::Touch* touch) const;
     bool inArea(Area area, const gx::Vec2& point) const { return _touchAreas[area].containsPoint(point); }
     void updateShootAngle();
@@ -234,6 +317,22 @@ private:
     std::shared_ptr<gx::Node> _baitSlotButton, _secondSlotButton, _shootButton;
     std::shared_ptr<gx::Node> _rankPanel;
     std::shared_ptr<gx::EventListener> _touchListener;
+    // Weapon and item buttons.
+    std::shared_ptr<gx::Node> _weaponButtonPrimary, _weaponButtonSecondary, _weaponChangeButton;
+    std::shared_ptr<gx::Node> _weaponChangeInner, _weaponChangeHint;
+    std::shared_ptr<gx::Node> _primaryPictures[2], _secondaryPictures[2];
+    // Placeholders: primary for ids 0, 1 (also 3), 2; secondary for 4, 5, 8, 7 and a spare.
+    std::shared_ptr<gx::Node> _primaryPlaceholders[3], _secondaryPlaceholders[5];
+    std::shared_ptr<gx::Node> _shootPictures[6];
+    std::shared_ptr<gx::Node> _baitSlotBackground, _baitPicture, _secondSlotBackground;
+    std::shared_ptr<ChallengeIndicator> _secondSlotMarker, _weaponChallengeMarker;
+    std::shared_ptr<gx::Node> _pickUpSign, _pickUpSignItemIcon;
+    std::shared_ptr<gx::Node> _secondSlotIcon, _secondSlotIconFaded;
+    std::shared_ptr<gx::Node> _secondSlotBadge, _secondSlotBadgeBg, _secondSlotBadgeNoAmmo;
+    std::shared_ptr<gx::Node> _shootBadge, _shootBadgeBg, _shootBadgeNoAmmo;
+    std::shared_ptr<gx::Label> _secondSlotBadgeLabel, _shootBadgeLabel;
+    gx::Vec2 _secondSlotBadgeRest, _shootBadgeRest;
+    float _shootBadgeLabelScale = 0.7f;
 
     std::vector<std::shared_ptr<TouchPointInfo>> _activeTouches;
     std::vector<std::shared_ptr<TouchPointInfo>> _freeTouches;
@@ -269,10 +368,22 @@ private:
     float _movementRamp = 0.0f;
     float _horizontalMovement = 0.0f;
     bool _jumpReportArmed = true;
-    int _slots[2] = {-3, -3};
-    int _currentSlot = 0;
-    int _selectedWeaponButton = -2;
-    std::map<int, int> _ammo;
+    std::vector<int> _weaponCycle;
+    int _weaponIndex = 0;
+    int _previousWeapon = -2;
+    int _primaryWeapon = -3, _secondaryWeapon = -3;
+    bool _primaryIsCurrent = true;
+    int _selectedBait = -3, _selectedSecondItem = -3;
+    std::vector<std::shared_ptr<InventoryItem>> _items, _secondSlotItems, _baitItems;
+    bool _throwingEnabled = true;
+    bool _baitSlotExhausted = false, _secondSlotExhausted = false;
+    bool _pickUpDisabled = true;
+    float _baitCooldown = 0, _secondSlotCooldown = 0;
+    bool _baitGrace = false;
+    bool _pickUpSignShown = false;
+    int _pickUpSignItemId = -3;
+    bool _weaponChangeTutorial = false;
+    bool _baitTutorialLevel = false;
     std::map<int, int> _inventoryStock;
     std::map<int, int> _thrownInPlay;
     int _coinDeliveries = 0;

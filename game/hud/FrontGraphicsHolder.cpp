@@ -207,51 +207,10 @@ std::shared_ptr<Box2dParticle> FrontGraphicsHolder::addParticle(int type, const 
     return particle;
 }
 
-bool FrontGraphicsHolder::addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale) {
-    if (position.y < _waterSurfaceY - 20) return false;
-    record("bubblePop", position, 0);
-    return true;
-}
-
 size_t FrontGraphicsHolder::countOf(const std::string& kind) const {
     return size_t(std::count_if(effects.begin(), effects.end(), [&](const Effect& e) { return e.kind == kind; }));
 }
 
 void FrontGraphicsHolder::record(const std::string& kind, const gx::Vec2& point, float angle, int value) {
     effects.push_back(Effect{kind, point, angle, value});
-}
-
-void FrontGraphicsHolder::addBulletHitEffect(int hitType, const std::shared_ptr<Bullet>& bullet, const gx::Vec2& point,
-                                             const std::shared_ptr<Actor>&, float angle) {
-    record("bulletHit", point, angle, hitType);
-    if (!bullet) return;
-    bullet->_groundPoint = point;
-    // Every projectile but a tesla shot ends its flight here (harpoons and
-    // full nets included).
-    if (bullet->_kind != 7) bullet->deactivate();
-}
-void FrontGraphicsHolder::addSparks(const gx::Vec2& position, float angle) {
-    record("sparks", position, angle);
-}
-void FrontGraphicsHolder::addWoodChips(const gx::Vec2& position, float angle) {
-    record("woodChips", position, angle);
-}
-void FrontGraphicsHolder::addArmourCrackParticles(const gx::Vec2& position) {
-    record("armourCrack", position, 0);
-}
-void FrontGraphicsHolder::addFootstepEffect(const gx::Vec2& point, int bodyType, int groundMaterial) {
-    record("footstep", point, float(bodyType), groundMaterial);
-}
-void FrontGraphicsHolder::addLandingEffect(const gx::Vec2& point, int bodyType, int groundMaterial, float impact) {
-    record("landing", point, impact, groundMaterial);
-    for (int i = 0; i < 4; ++i) addFootstepEffect(point, bodyType, groundMaterial);
-}
-void FrontGraphicsHolder::addWeaponParticles(int kind, const gx::Vec2& point, float angle) {
-    record("weaponParticles", point, angle, kind);
-}
-void FrontGraphicsHolder::addGunFlameSparks(int weaponKind, const gx::Vec2& point, float angle) {
-    record("gunFlameSparks", point, angle, weaponKind);
-}
-void FrontGraphicsHolder::addGunBubbles(const gx::Vec2& point, float angle) {
-    record("gunBubbles", point, angle);
 }

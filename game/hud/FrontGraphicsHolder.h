@@ -8,11 +8,13 @@
 // the current holder: the one the level made last. Each effect request is
 // also recorded (kind, point, angle) for diagnostics and tests.
 
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Allocators.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ class CoinCollectIndicator;
 class Crosshair;
 class HealthBar;
 class HitAnimation;
+class LevelMaterialInfo;
 class b2World;
 
 namespace gx {
@@ -83,9 +86,24 @@ public:
     // world and water; null when its frame is missing.
     std::shared_ptr<Box2dParticle> addParticle(int type, const gx::Vec2& position, const gx::Vec2& velocity,
                                                const gx::Vec2& gravity, float lifetime, float damping, float bounce);
-    // The pop of an ending bubble or drop at the surface: false, showing
-    // nothing, more than 20 points below the surface.
+    // Water and weather. Bubbles rise and pop at the surface; drops fall
+    // back and pop under it; the pop shows on the level's foreground layer.
+    void addAirBubbleParticle(const gx::Vec2& position);
+    void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angleDegrees);
+    void addBubbleCluster(const gx::Vec2& position);
+    // Six bubbles from a muzzle under water.
+    void addGunBubbles(const gx::Vec2& position, float angle);
+    // Over a spawn pit: under water a few bubbles half the time; in the dry
+    // the mud wells up (burst kind 1 the small burst).
+    void addSpawnPointBubbles(const gx::Vec2& position, int burstKind);
+    void addPoppingBigBubbleAnimationToPosition(const gx::Vec2& position);
+    // False, showing nothing, more than 20 points below the surface (or
+    // before the level has its foreground layer).
     bool addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale);
+    // ceil(6 × amount) splash drops.
+    void addWaterDrops(const gx::Vec2& position, float amount);
+    // A snowflake its owner keeps and removes once it is dead.
+    std::shared_ptr<Box2dParticle> addSnowflake(const gx::Vec2& position);
 
     struct Effect {
         std::string kind;
@@ -96,13 +114,38 @@ public:
     std::vector<Effect> effects;
     size_t countOf(const std::string& kind) const;
 
-    void addBulletHitEffect(int hitType, const std::shared_ptr<Bullet>& bullet, const gx::Vec2& point,
-                            const std::shared_ptr<Actor>& actor, float angle);
-    void addSparks(const gx::Vec2& position, float angle);
-    void addWoodChips(const gx::Vec2& position, float angle);
-    void addArmourCrackParticles(const gx::Vec2& position);
-    void addFootstepEffect(const gx::Vec2& point, int bodyType, int groundMaterial);
-    void addLandingEffect(const gx::Vec2& point, int bodyType, int groundMaterial, float impact);
+    // Impacts. `angle` is in radians unless it says degrees.
+    // A projectile's strike: its hit point, the end of its flight (a harpoon
+    // stays stuck; a net that took nobody does not) and the particles of
+    // what it struck (hit kind 0 the level by its material, 3 armour).
+    void addBulletHitEffect(int hitKind, const std::shared_ptr<Bullet>& bullet, const gx::Vec2& point,
+                            float angleDegrees);
+    void addWoodSplinters(const gx::Vec2& position, float angle);
+    // Crumbs and a thud, of mud over a mud area.
+    void addHarpoonGroundHit(const gx::Vec2& position, bool strong, float angle);
+    // Chips scattered all around (an armour plate cracking, a character
+    // scraping the ground).
+    void addGroundDust(const gx::Vec2& position);
+    void addMetalSparks(const gx::Vec2& position, float angle);
+    void addExplosionGraphicsWithPosition(const gx::Vec2& position);
+    void addPlutoniumExplosionGraphicsWithPosition(const gx::Vec2& position);
+    // Muzzle sparks by weapon (the third harpoon's and the tesla gun's own).
+    void addGunFlameSparks(int weapon, const gx::Vec2& position, float angle);
+    // An emitter's square spark, four times in ten.
+    void addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angleDegrees);
+    void addJetpackRing(const gx::Vec2& position, const gx::Vec2& emitterVelocity, bool small, float angleDegrees);
+    void addPlutoniumTrailParticle(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angleDegrees);
+
+    // Footsteps: the player's (character kinds 9 and 10) sound by surface
+    // and area, alternating feet; inside a mud area every character
+    // splashes and the player's steps sound of mud.
+    void addMudArea(const gx::Rect& area);
+    void addFootstep(const gx::Vec2& position, int characterKind, int groundMaterial);
+    void addLandingFootsteps(const gx::Vec2& position, int characterKind, int groundMaterial);
+    bool isInMud(const gx::Vec2& position) const;
+    bool isOverMud(float x) const;
+    const std::vector<std::shared_ptr<LevelMaterialInfo>>& getMudAreas() const { return _mudAreas; }
+
     // Hit flashes. The player's and a zombie's follow their actor; a
     // headshot on a zombie adds sparks and counts (with a harpoon, also for
     // the harpoon-headshot achievement). The angle is not used.
@@ -125,19 +168,11 @@ public:
     void addDebugLineFromPosition(const gx::Vec2& from, const gx::Vec2& to, bool brief);
     // Five headshot sparks.
     void addHeadshotParticles(const gx::Vec2& position);
-    void addWeaponParticles(int kind, const gx::Vec2& point, float angle);
-    // Muzzle sparks by weapon; under water a gun blows bubbles instead.
-    void addGunFlameSparks(int weaponKind, const gx::Vec2& point, float angle);
-    void addGunBubbles(const gx::Vec2& point, float angle);
 
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge
     // pointers and caught groups it takes over.
-    void addAirBubbleParticle(const gx::Vec2& position);
-    void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angle);
-    void addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angle);
     void addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int kind, float angle);
-    void addJetpackRing(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int variant, float angle);
 
     // The throw-trajectory container and its dots (made before the level
     // starts; at least one).
@@ -165,17 +200,39 @@ public:
     // The next coin starts a new counter.
     void removeCoinCounter() { _coinCounter.reset(); }
 
+    // Debris, falling as loose items on the effects layer: a zombie's
+    // helmet (armour kinds 1 to 10, not on zombie kind 320) and seven
+    // plates, a dropped part, a flyer's four wing pieces, ten pieces of a
+    // broken castle, box or pot by area.
+    void addArmorPieces(const gx::Vec2& position, int armorKind, int zombieKind);
+    void addFallingDebris(const gx::Vec2& position, const std::shared_ptr<gx::Sprite>& sprite);
+    void addWingsPieces(const gx::Vec2& position);
+    void addBreakablePieces(const gx::Vec2& position, int itemKind);
+
     // The level objects' effects. A bitten or decayed bait: 3 to 6 brain
     // crumbs falling as debris items (kind 1, ground only) on the effects
     // layer; without a world only the request is recorded.
     void addBrainsEatingParticles(const gx::Vec2& position);
-    // A spawn hole bubbles: `count` mud bubbles above the water line; under
-    // it, half of the time, 1 to 3 air bubbles instead.
-    void addSpawnHoleBubbleParticles(const gx::Vec2& position, int count, float spread);
 
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
     void drawSmellOverlay();
+    // The recipes behind the requests of the same names: a request is
+    // recorded once, not again for the parts it is made of.
+    void woodSplinters(const gx::Vec2& position, float angle);
+    void harpoonGroundHit(const gx::Vec2& position, bool strong, float angle);
+    void metalSparks(const gx::Vec2& position, float angle);
+    std::shared_ptr<Box2dParticle> addBubble(int type, const gx::Vec2& position, const gx::Vec2& velocity);
+    void addDebrisPiece(const std::shared_ptr<gx::Sprite>& picture, const gx::Vec2& shapeScale,
+                        const gx::Vec2& position, float angle, const gx::Vec2& velocity, float spin);
+    void addThrownPiece(const std::string& frame, const gx::Vec2& shapeScale, const gx::Vec2& position);
+    void playStep(const char* family, float volume, int number);
+    void addExplosionRing(const gx::Vec2& position, const char* frame, bool randomStart, float delay, float fade,
+                          float peak, bool rotates);
+    // `count` sparks of `type` thrown around `theta0` within `spread`, up to
+    // `reach` fast, with an upward push of 2.
+    void addMuzzleBurst(int type, int count, const gx::Vec2& position, float theta0, float spread, float reach,
+                        float gravityY);
 
     b2World* _world = nullptr;
     std::shared_ptr<gx::Node> _levelForegroundLayer;
@@ -187,7 +244,9 @@ private:
     float _waterSurfaceY = 0;
     std::shared_ptr<CoinCollectIndicator> _coinCounter;
     std::vector<std::shared_ptr<HitAnimation>> _zombieHitAnimations;
+    std::vector<std::shared_ptr<LevelMaterialInfo>> _mudAreas;
     bool _leftFootNext = false;
+    std::set<int> _unknownMaterials;
     int _debugLineCount = 0;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
     std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;

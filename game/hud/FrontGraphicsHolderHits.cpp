@@ -128,19 +128,6 @@ void FrontGraphicsHolder::detachHitAnimationsFromActor(const std::shared_ptr<Act
         if (flash->isFollowing(actor)) flash->stopFollowingActor(actor);
 }
 
-void FrontGraphicsHolder::addHeadshotParticles(const gx::Vec2& position) {
-    record("headshotParticles", position, 0);
-    for (int i = 0; i < 5; ++i) {
-        const float theta = (2 * randomUnit() - 1) - kPi / 2;
-        const float d = 9 * randomUnit();
-        const gx::Vec2 velocity(d * std::cos(theta), 2 - d * std::sin(theta));
-        const float lifetime = 0.1f + 0.2f * randomUnit();
-        auto spark = addParticle(25, position, velocity, gx::Vec2(0, -0.15f), lifetime, 0.95f, 0.8f);
-        const float opacity = 200 + 50 * randomUnit();
-        if (spark) spark->setOpacity(static_cast<uint8_t>(opacity));
-    }
-}
-
 void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {
     const int n = static_cast<int>(zombies.size());
     record("multiCatch", gx::Vec2(), 0, n);

@@ -9,24 +9,8 @@
 
 #include <algorithm>
 
-void FrontGraphicsHolder::addAirBubbleParticle(const gx::Vec2& position) {
-    record("airBubble", position, 0);
-}
-
-void FrontGraphicsHolder::addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2&, float angle) {
-    record("airBubbleBurst", position, angle, count);
-}
-
-void FrontGraphicsHolder::addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2&, float angle) {
-    record("sparkSquare", position, angle);
-}
-
 void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2&, int kind, float angle) {
     record("motorCloud", position, angle, kind);
-}
-
-void FrontGraphicsHolder::addJetpackRing(const gx::Vec2& position, const gx::Vec2&, int variant, float angle) {
-    record("jetpackRing", position, angle, variant);
 }
 
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {

@@ -25,8 +25,9 @@ protected:
     void SetUp() override {
         ActorWorldFixture::SetUp();
         const char* resources = std::getenv("GX_RESOURCES");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                 "/resources-hd/batchnodes/hud_assets.plist");
+        for (const char* group : {"hud_assets", "general_hud_assets"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
+                                                                     "/resources-hd/batchnodes/" + group + ".plist");
         listener = std::make_unique<ContactListener>(level);
         driver = std::make_unique<LevelFrameDriver>(world.get());
         world->SetContactListener(listener.get());

@@ -45,20 +45,21 @@ protected:
 };
 
 TEST_F(PlayerUpdateTest, HeldFireChargesTheShotAndReleaseDrainsItTwiceAsFast) {
+    // The harpoon writes its catalogue reload time (1 s): 60 frames of charge.
     auto p = armedPlayer(0, 3);
-    ASSERT_FLOAT_EQ(p->chargeTimeMax, 48);
+    ASSERT_FLOAT_EQ(p->chargeTimeMax, 60);
     controls->fireButtonDown = true;
-    frames(48);
-    EXPECT_FLOAT_EQ(p->chargeTime, 48);
+    frames(60);
+    EXPECT_FLOAT_EQ(p->chargeTime, 60);
     EXPECT_LT(p->shotPower, 1) << "the power lags the charge by one tick";
     EXPECT_GT(p->shotPower, 0.96f);
     frames(1);
     EXPECT_FLOAT_EQ(p->shotPower, 1);
     EXPECT_TRUE(p->_crosshair->isPulsing()) << "a full charge pulses the crosshair";
     controls->fireButtonDown = false;
-    frames(12);
-    EXPECT_FLOAT_EQ(p->chargeTime, 24);
-    frames(12);
+    frames(15);
+    EXPECT_FLOAT_EQ(p->chargeTime, 30);
+    frames(15);
     EXPECT_FLOAT_EQ(p->chargeTime, 0);
     frames(1);
     EXPECT_FLOAT_EQ(p->shotPower, 0);
@@ -68,7 +69,7 @@ TEST_F(PlayerUpdateTest, HeldFireChargesTheShotAndReleaseDrainsItTwiceAsFast) {
     DebugVariables::getInstance()->chargedShots = false;
     frames(1);
     EXPECT_FLOAT_EQ(p->shotPower, 0.5f);
-    EXPECT_FLOAT_EQ(p->chargeTime, 48);
+    EXPECT_FLOAT_EQ(p->chargeTime, 60);
     EXPECT_FLOAT_EQ(p->_crosshair->getPower(), 1);
 }
 

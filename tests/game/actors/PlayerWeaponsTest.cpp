@@ -6,9 +6,11 @@
 #include "PlayerFixture.h"
 
 #include "engine/base/EventCustom.h"
+#include "game/actors/ItemsInfo.h"
 #include "game/actors/Weapon.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
+#include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/WeaponChangeIndicator.h"
@@ -62,6 +64,9 @@ TEST_F(PlayerWeaponsTest, ChargeTimeFollowsTheDebugValueAndNeverReachesZero) {
     auto p = makePlayer();
     EXPECT_FLOAT_EQ(p->chargeTimeMax, 1);
     p->setAmmo(0, 3);
+    // Adding the harpoon wrote its catalogue reload time; zero it again.
+    EXPECT_GT(DebugVariables::getInstance()->harpoonReloadTime, 0);
+    DebugVariables::getInstance()->harpoonReloadTime = 0;
     ASSERT_TRUE(p->switchWeapon(0));
     EXPECT_FLOAT_EQ(p->chargeTimeMax, 1);
     controls->fireButtonDown = true;
@@ -74,10 +79,17 @@ TEST_F(PlayerWeaponsTest, SwitchingKeepsTheHudAndTheChargeTimeInStep) {
     auto p = makePlayer();
     play(*p, 10);
     for (int kind : {0, 4, 5, 7, 8}) p->setAmmo(kind, 3);
+    // Every gun but the tesla charges for the harpoon's catalogue reload time.
+    const auto record = GameData::getInstance()->getEquipmentData(0);
+    const auto harpoon =
+        ItemsInfo::harpoonInfoWithLevels(0, record ? record->upgradeLevel1 : 0, record ? record->upgradeLevel2 : 0);
+    ASSERT_NE(harpoon, nullptr);
+    const float h = std::round(harpoon->reloadTime * 60);
+    EXPECT_FLOAT_EQ(h, 60);
     const struct {
         int id;
         float chargeTimeMax;
-    } rows[] = {{7, 45}, {0, 48}, {4, 48}, {8, 48}, {7, 45}, {5, 48}};
+    } rows[] = {{7, 45}, {0, h}, {4, h}, {8, h}, {7, 45}, {5, h}};
     played.clear();
     for (const auto& row : rows) {
         ASSERT_TRUE(p->switchWeapon(row.id)) << row.id;
@@ -95,7 +107,7 @@ TEST_F(PlayerWeaponsTest, SwitchingKeepsTheHudAndTheChargeTimeInStep) {
     // Holstered: the HUD dims its weapon buttons; the charge time stays.
     ASSERT_TRUE(p->switchWeapon(-2));
     EXPECT_EQ(controls->getSelectedWeaponButton(), -2);
-    EXPECT_FLOAT_EQ(p->chargeTimeMax, 48);
+    EXPECT_FLOAT_EQ(p->chargeTimeMax, h);
     EXPECT_TRUE(p->isHolstered);
 }
 

@@ -2,21 +2,29 @@
 // fed through the GL view becoming the per-frame input the player polls.
 
 #include "engine/files/FileUtils.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/app/GameState.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/InventoryItem.h"
+#include "support/LogCapture.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,11 +38,14 @@ protected:
         DirectorTest::SetUp();
         _folder = makeTempDir("controls");
         FileUtils::getInstance()->setWritablePath(_folder);
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
         std::srand(1);
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                 "/resources-hd/batchnodes/hud_assets.plist");
+        for (const char* group : {"hud_assets", "general_hud_assets"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
+                                                                     "/resources-hd/batchnodes/" + group + ".plist");
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         _pause = QMUtils::addCustomEventListenerCallWithVoid("PAUSE_BUTTON_PRESSED", [this] { ++pauses; });
@@ -54,6 +65,7 @@ protected:
         FPSManager::getInstance()->releaseFrameMultiplier();
         GameData::destroyInstance();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
         removeTree(_folder);
         DirectorTest::TearDown();
     }
@@ -76,6 +88,23 @@ protected:
         (view->*entry)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
     }
     void press(int id, Vec2 p) { touches(&GLView::handleTouchesBegin, {{id, p}}); }
+    // A finger held over one frame and lifted where it went down.
+    void tap(int id, Vec2 p) {
+        press(id, p);
+        next();
+        release(id, p);
+    }
+    // Taps the bait slot; true when it asked the player for a throw.
+    bool throwBait() {
+        controls->throwRequested1 = false;
+        tap(7, centre(Controls::kAreaBaitSlot));
+        return controls->isBaitThrowRequested();
+    }
+    bool throwSecond() {
+        controls->throwRequested2 = false;
+        tap(8, centre(Controls::kAreaSecondSlot));
+        return controls->isSecondThrowRequested();
+    }
     void release(int id, Vec2 p) { touches(&GLView::handleTouchesEnd, {{id, p}}); }
     void next() { tick(1.0f / 60); }
     // On the small test view the shoot area lies inside the move-right area:
@@ -96,8 +125,13 @@ protected:
 
 private:
     std::string _folder;
+    std::vector<std::string> _searchPaths;
     std::shared_ptr<EventListenerCustom> _pause;
 };
+
+size_t running(const Node* node) {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(node);
+}
 
 void expectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_FLOAT_EQ(r.origin.x, x);
@@ -295,6 +329,228 @@ TEST_F(ControlsTest, FrozenAndBlockedInput) {
     next();
     EXPECT_TRUE(controls->isShootAreaTouched());
     EXPECT_FALSE(controls->isFireHeld());
+}
+
+TEST_F(ControlsTest, AHarpoonWritesItsShotValuesAndOtherWeaponsLeaveThem) {
+    makeControls();
+    auto data = GameData::getInstance();
+    ASSERT_NE(data, nullptr);
+    auto debug = DebugVariables::getInstance();
+    const auto saved = *debug;
+    for (int harpoon : {0, 1, 2}) {
+        SCOPED_TRACE(harpoon);
+        const auto record = data->getEquipmentData(harpoon);
+        const auto info = ItemsInfo::harpoonInfoWithLevels(harpoon, record ? record->upgradeLevel1 : 0,
+                                                           record ? record->upgradeLevel2 : 0);
+        ASSERT_NE(info, nullptr);
+        debug->harpoonRopeSegments = -1;
+        controls->addWeapon(harpoon);
+        EXPECT_EQ(debug->harpoonRopeSegments, info->ropeSegments + info->ropeSegmentsBonus);
+        EXPECT_FLOAT_EQ(debug->harpoonBaseSpeed, info->launchSpeed + info->launchSpeedBonus);
+        EXPECT_FLOAT_EQ(debug->harpoonChargeSpeed, info->chargeSpeed + info->chargeSpeedBonus);
+        EXPECT_FLOAT_EQ(debug->harpoonPullStrength, info->reelStrength + info->reelStrengthBonus);
+        EXPECT_FLOAT_EQ(debug->harpoonReloadTime, info->reloadTime);
+        EXPECT_FLOAT_EQ(debug->harpoonTier, static_cast<float>(info->tier));
+    }
+    debug->harpoonRopeSegments = 77;
+    controls->addWeapon(4); // the net
+    EXPECT_EQ(debug->harpoonRopeSegments, 77);
+    // Fewer than two loaded weapons: the weapon change area is off screen.
+    EXPECT_EQ(controls->getTouchArea(Controls::kAreaWeaponChange).origin, Vec2(-10000, -10000));
+    debug->harpoonRopeSegments = saved.harpoonRopeSegments;
+    debug->harpoonBaseSpeed = saved.harpoonBaseSpeed;
+    debug->harpoonChargeSpeed = saved.harpoonChargeSpeed;
+    debug->harpoonPullStrength = saved.harpoonPullStrength;
+    debug->harpoonReloadTime = saved.harpoonReloadTime;
+    debug->harpoonTier = saved.harpoonTier;
+    debug->harpoonLevel = saved.harpoonLevel;
+}
+
+TEST_F(ControlsTest, ThreeBaitsThenOneEverySixtyFrames) {
+    makeControls();
+    controls->addInventoryItems({{15, 10}});
+    EXPECT_EQ(controls->getSelectedBait(), 15);
+    EXPECT_TRUE(controls->getBaitSlotButton()->isVisible());
+    EXPECT_EQ(controls->getBaitSlotButton()->getPosition(), controls->getInventorySlotPosition(2));
+    EXPECT_FALSE(controls->getSecondSlotButton()->isVisible()) << "no second-slot item";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(throwBait()) << "bait " << i + 1;
+    EXPECT_EQ(controls->findItem(15)->getCount(), 10) << "the player lowers the count when it throws";
+    EXPECT_TRUE(controls->isBaitSlotExhausted());
+    EXPECT_EQ(controls->remainingUses(15), 0);
+    EXPECT_FALSE(throwBait()) << "the fourth waits for the cooldown";
+    // The third throw started 60 frames of cooldown; one frame has gone.
+    for (int i = 0; i < 58; ++i) next();
+    EXPECT_TRUE(controls->isBaitSlotExhausted());
+    next();
+    EXPECT_FALSE(controls->isBaitSlotExhausted()) << "a grace bait after 60 frames";
+    EXPECT_TRUE(throwBait());
+    EXPECT_FALSE(throwBait());
+    for (int i = 0; i < 60; ++i) next();
+    EXPECT_TRUE(throwBait()) << "and again 60 frames later";
+    // Throwing switched off dims the slot; back on, the slot is as before.
+    for (int i = 0; i < 60; ++i) next();
+    controls->disableItemThrowing();
+    EXPECT_TRUE(controls->isBaitSlotExhausted());
+    EXPECT_FALSE(throwBait());
+    controls->enableItemThrowing();
+    EXPECT_TRUE(throwBait());
+}
+
+TEST_F(ControlsTest, SecondSlotItemsShareTheirGroupLimit) {
+    makeControls();
+    controls->addInventoryItems({{15, 1}, {16, 5}, {18, 5}});
+    EXPECT_EQ(controls->getBaitSlotButton()->getPosition(), controls->getInventorySlotPosition(0));
+    EXPECT_EQ(controls->getSecondSlotButton()->getPosition(), controls->getInventorySlotPosition(1));
+    EXPECT_TRUE(controls->getSecondSlotBadge()->isVisible());
+    EXPECT_EQ(controls->getSelectedSecondItem(), 16) << "the first second-slot item is selected";
+    EXPECT_EQ(controls->getSecondSlotBadgeLabel()->getString(), "5");
+    EXPECT_TRUE(throwSecond());
+    EXPECT_EQ(controls->findItem(16)->getCount(), 4) << "a second-slot throw lowers the count at once";
+    EXPECT_EQ(controls->getSecondSlotBadgeLabel()->getString(), "4");
+    EXPECT_FLOAT_EQ(controls->getSecondSlotCooldown(), 60 - 0) << "the cooldown starts at the throw";
+    for (int i = 0; i < 60; ++i) next();
+    controls->selectItem(controls->findItem(18));
+    EXPECT_EQ(controls->getSelectedSecondItem(), 18);
+    EXPECT_TRUE(throwSecond());
+    // One tranquilizer bait and one trap used up the group's two uses.
+    for (int id : {16, 18}) EXPECT_EQ(controls->remainingUses(id), 0) << id;
+    EXPECT_TRUE(controls->isSecondSlotExhausted());
+    for (int i = 0; i < 61; ++i) next();
+    EXPECT_FALSE(throwSecond());
+    EXPECT_EQ(controls->findItem(18)->getCount(), 4);
+    // A picked-up trap returns its use and one to the count.
+    controls->itemPickedUp(18);
+    EXPECT_EQ(controls->findItem(18)->getCount(), 5);
+    EXPECT_EQ(controls->remainingUses(18), 1);
+    EXPECT_FALSE(controls->isSecondSlotExhausted());
+    EXPECT_TRUE(throwSecond());
+    // The bait's own group is apart: its one bait is still there.
+    EXPECT_EQ(controls->remainingUses(15), 3);
+}
+
+TEST_F(ControlsTest, ItemCallsForItemsNotCarriedChangeNothingAndAreLogged) {
+    makeControls();
+    controls->addInventoryItems({{18, 2}});
+    LogCapture log;
+    controls->setItemCount(5, 16);
+    controls->addItemCount(1, 99);
+    controls->returnItem(17, 1);
+    controls->returnItemUse(19);
+    controls->itemPickedUp(22);
+    EXPECT_EQ(controls->findItem(16), nullptr);
+    EXPECT_EQ(controls->findItem(99), nullptr);
+    EXPECT_EQ(controls->findItem(18)->getCount(), 2);
+    EXPECT_EQ(controls->remainingUses(18), 2);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const char* id : {"16", "99", "17", "19", "22"}) {
+        const bool named = std::any_of(lines.begin(), lines.end(), [id](const std::string& line) {
+            return line.find(std::string("item ") + id) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << id;
+    }
+    // Ids the item table does not list get no kind and fill no slot.
+    auto hud = Controls::create(Size(1136, 640));
+    ASSERT_NE(hud, nullptr);
+    hud->addInventoryItems({{30, 3}, {9, 1}});
+    EXPECT_FALSE(hud->getBaitSlotButton()->isVisible());
+    EXPECT_FALSE(hud->getSecondSlotButton()->isVisible());
+    ASSERT_NE(hud->findItem(30), nullptr);
+    EXPECT_FALSE(hud->findItem(30)->isBait() || hud->findItem(30)->isSecondSlotItem() || hud->findItem(30)->isWeapon());
+}
+
+TEST_F(ControlsTest, WeaponChangeNeedsTwoLoadedWeapons) {
+    makeControls();
+    const Rect away(-10000, -10000, 0, 0);
+    controls->addInventoryItems({{0, 5}});
+    controls->addWeapon(0);
+    EXPECT_TRUE(controls->getTouchArea(Controls::kAreaWeaponChange).equals(away)) << "one weapon";
+    EXPECT_FALSE(controls->getWeaponChangeButton()->isVisible());
+    controls->addInventoryItems({{4, 2}});
+    controls->addWeapon(4);
+    EXPECT_EQ(controls->getCurrentWeaponId(), 0);
+    const Rect& jump = controls->getTouchArea(Controls::kAreaJump);
+    expectRect(controls->getTouchArea(Controls::kAreaWeaponChange), jump.origin.x, jump.getMaxY(), jump.size.width,
+               170);
+    EXPECT_TRUE(controls->getWeaponChangeButton()->isVisible());
+    EXPECT_FALSE(controls->getShootBadge()->isVisible()) << "the badge shows only with the secondary weapon";
+
+    // A tap on the change area switches to the net gun and back.
+    tap(1, centre(Controls::kAreaWeaponChange));
+    EXPECT_EQ(controls->getCurrentWeaponId(), 4);
+    EXPECT_EQ(GameState::getInstance()->currentWeaponId, 4);
+    controls->refreshWeaponButtons();
+    EXPECT_TRUE(controls->getShootBadge()->isVisible());
+    EXPECT_EQ(controls->getShootBadgeLabel()->getString(), "2");
+    tap(2, centre(Controls::kAreaWeaponChange));
+    EXPECT_EQ(controls->getCurrentWeaponId(), 0);
+    auto data = GameData::getInstance();
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf12")) << "the weapon-change hint was used";
+
+    // The net runs dry: the change goes away at the refresh.
+    controls->setItemCount(0, 4);
+    EXPECT_TRUE(controls->getTouchArea(Controls::kAreaWeaponChange).equals(away));
+    EXPECT_FALSE(controls->getWeaponChangeButton()->isVisible());
+    // From the harpoon to an empty secondary: the weapon stays; only the
+    // animated switch pops the badge.
+    controls->switchWeapon(false);
+    EXPECT_EQ(controls->getCurrentWeaponId(), 0);
+    EXPECT_EQ(running(controls->getShootBadge()), 0);
+    controls->switchWeapon(true);
+    EXPECT_EQ(controls->getCurrentWeaponId(), 0);
+    EXPECT_GT(running(controls->getShootBadge()), 0);
+    // More ammunition brings the change back and bumps the badge's number.
+    controls->addItemCount(3, 4);
+    EXPECT_EQ(controls->getAmmoCount(4), 3);
+    EXPECT_GT(running(controls->getShootBadgeLabel()), 0);
+    EXPECT_FALSE(controls->getTouchArea(Controls::kAreaWeaponChange).equals(away));
+}
+
+TEST_F(ControlsTest, TheShootButtonShowsTheWeapon) {
+    makeControls();
+    // Pictures: harpoon, net, tranquilizer, freezer, tesla, second harpoon.
+    const struct {
+        int weapon;
+        int picture;
+    } rows[] = {{0, 0}, {3, 0}, {4, 1}, {5, 2}, {8, 3}, {7, 4}, {6, 5}, {12, -1}};
+    for (const auto& row : rows) {
+        controls->showWeaponOnShootButton(row.weapon);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(controls->getShootPicture(i)->isVisible(), i == row.picture) << row.weapon << " " << i;
+            EXPECT_EQ(controls->getShootPicture(i)->getOpacity(), 255);
+        }
+    }
+    // No weapon: shooting stops and the pictures dim.
+    controls->showWeaponOnShootButton(-2);
+    EXPECT_EQ(controls->getShootPicture(0)->getOpacity(), 102);
+    EXPECT_EQ(controls->getShootBadgeLabel()->getOpacity(), 0);
+    press(1, controls->getShootButtonPosition());
+    next();
+    EXPECT_TRUE(controls->isShootAreaTouched());
+    EXPECT_FALSE(controls->isFireHeld());
+}
+
+TEST_F(ControlsTest, PickUpSignAndRequest) {
+    makeControls();
+    controls->addInventoryItems({{18, 1}});
+    const Vec2 sign = centre(Controls::kAreaPickUp);
+    tap(1, sign);
+    EXPECT_FALSE(controls->pickUpRequested) << "no sign, no pick-up";
+    controls->showPickUpSign(15);
+    EXPECT_FALSE(controls->isPickUpSignShown()) << "only second-slot items";
+    controls->showPickUpSign(18);
+    EXPECT_TRUE(controls->isPickUpSignShown());
+    EXPECT_FALSE(controls->isPickUpDisabled());
+    controls->throwRequested2 = false;
+    tap(2, sign);
+    EXPECT_TRUE(controls->pickUpRequested);
+    EXPECT_FLOAT_EQ(controls->getSecondSlotCooldown(), 30);
+    controls->hidePickUpSign();
+    EXPECT_FALSE(controls->pickUpRequested);
+    EXPECT_TRUE(controls->isPickUpDisabled());
+    for (int i = 0; i < 40; ++i) next();
+    EXPECT_EQ(controls->getPickUpSign()->getPosition(), Vec2(0, -250));
+    EXPECT_FLOAT_EQ(controls->getPickUpSign()->getScale(), 0.7f);
 }
 
 } // namespace

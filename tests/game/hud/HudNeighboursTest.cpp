@@ -2,6 +2,7 @@
 // the weapon change flourish, value nodes, the controls' input state and the
 // front layer's indicator side, on a real director with the generated sheets.
 
+#include "engine/files/FileUtils.h"
 #include "engine/actions/ActionTween.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -42,6 +45,9 @@ protected:
         for (const char* group : {"game_assets", "hud_assets", "general_hud_assets"})
             gx::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                 std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
+        // The count badges' bitmap font is found through the game's paths.
+        _searchPaths = gx::FileUtils::getInstance()->getSearchPaths();
+        gx::FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
         scene = gx::Scene::create();
         director->replaceScene(scene);
         frame(0);
@@ -59,6 +65,7 @@ protected:
         gx::SpriteFrameCache::destroyInstance();
         drainPool();
         director->getTextureCache()->removeAllTextures();
+        gx::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         DirectorTest::TearDown();
         // The sound device closes with the test, not at the process exit.
         gx::experimental::AudioEngine::end();
@@ -81,6 +88,7 @@ protected:
 
 private:
     std::unique_ptr<ResourceReportCapture> _capture;
+    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(HudTest, HealthBarLayouts) {
@@ -363,7 +371,8 @@ TEST_F(HudTest, ControlsWeaponCycleAmmoAndInventory) {
     controls->switchToOtherLoadedWeapon();
     EXPECT_EQ(controls->getCurrentWeaponId(), 4);
     controls->addWeapon(5);
-    EXPECT_EQ(controls->getCurrentWeaponId(), 5) << "a new kind replaces the other slot's";
+    EXPECT_EQ(controls->getCurrentWeaponId(), 4) << "a new weapon joins the cycle; the current one stays";
+    EXPECT_EQ(controls->getSecondaryWeapon(), 5) << "a new kind replaces the secondary weapon";
     controls->selectWeaponButton(-2);
     EXPECT_EQ(controls->getSelectedWeaponButton(), -2);
 
@@ -404,11 +413,15 @@ TEST_F(HudTest, FrontLayerKeepsIndicatorsDotsAndEffects) {
     EXPECT_EQ(holder->getTrajectoryDots().size(), 12u);
     EXPECT_EQ(holder->getTrajectoryContainer()->getChildrenCount(), 12u);
     holder->addGunFlameSparks(7, gx::Vec2(1, 2), 0.5f);
-    holder->addJetpackRing(gx::Vec2(3, 4), gx::Vec2(), 17, -1.5f);
+    holder->addJetpackRing(gx::Vec2(3, 4), gx::Vec2(), true, -1.5f);
     ASSERT_EQ(holder->countOf("gunFlameSparks"), 1u);
-    EXPECT_EQ(holder->effects.back().kind, "jetpackRing");
-    EXPECT_EQ(holder->effects.back().value, 17);
-    EXPECT_FLOAT_EQ(holder->effects.back().angle, -1.5f);
+    auto ring = std::find_if(holder->effects.begin(), holder->effects.end(),
+                             [](const FrontGraphicsHolder::Effect& e) { return e.kind == "jetpackRing"; });
+    ASSERT_NE(ring, holder->effects.end());
+    EXPECT_EQ(ring->value, 1) << "the small ring";
+    EXPECT_FLOAT_EQ(ring->angle, -1.5f);
+    EXPECT_EQ(holder->effects.back().kind, "particle") << "the ring itself";
+    EXPECT_EQ(holder->effects.back().value, 7);
     holder->checkMultiCatchChallenge({});
     EXPECT_EQ(holder->countOf("multiCatch"), 1u);
 }

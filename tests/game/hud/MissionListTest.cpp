@@ -139,6 +139,21 @@ TEST_F(MissionListTest, PanelLaysOutOneRowPerMissionInBothLayouts) {
     }
 }
 
+// Without its sheet's holder frame neither the panel nor a row is handed
+// out half-built: both give an empty pointer, and the miss is logged once.
+TEST_F(MissionListTest, WithoutTheHolderFrameNothingHalfBuiltIsHandedOut) {
+    atPlayerLevel(22);
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("empty_general_hud.png");
+    EXPECT_EQ(LevelUpMissions::create(0), nullptr);
+    EXPECT_EQ(LevelUpMissions::create(1), nullptr);
+    EXPECT_EQ(LevelUpMissionItem::create(nullptr, 1, 2, 1, "T"), nullptr);
+    const std::vector<std::string> misses = capture->lines();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_NE(misses.front().find("empty_general_hud.png"), std::string::npos);
+    // The expected miss is not a fault of this test.
+    capture = std::make_unique<ResourceReportCapture>();
+}
+
 TEST_F(MissionListTest, FewerMissionsLeaveTheLaterRowsEmpty) {
     atPlayerLevel(1);
     auto panel = placed(LevelUpMissions::create(0));

@@ -162,6 +162,15 @@ TEST_F(HudZombieIconTest, ANewIconIsHiddenSmallCalmAndOnTheRight) {
     }
 }
 
+TEST_F(HudZombieIconTest, WithoutTheHudSheetThereIsNoIcon) {
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("empty_hud.png");
+    EXPECT_EQ(HudZombieIcon::create(), nullptr);
+    const std::vector<std::string> misses = capture->lines();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_NE(misses.front().find("empty_hud.png"), std::string::npos);
+    capture = std::make_unique<ResourceReportCapture>();
+}
+
 TEST_F(HudZombieIconTest, ShowsAndHidesOnceAndACaughtIconStays) {
     auto icon = placed(HudZombieIcon::create());
     icon->hideIcon(); // already hidden

@@ -75,5 +75,14 @@ TEST_F(ZombiesOnMapTest, AUsedSpotIsHiddenAndTakesNoTap) {
     EXPECT_FALSE(marker->isTapWithinReach(Vec2(200, 130)));
 }
 
+TEST_F(ZombiesOnMapTest, WithoutTheMapSheetThereIsNoMarker) {
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("world_map_empty.png");
+    EXPECT_EQ(ZombiesOnMap::create(Vec2(1, 2), 1), nullptr);
+    const std::vector<std::string> misses = capture->lines();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_NE(misses.front().find("world_map_empty.png"), std::string::npos);
+    capture = std::make_unique<ResourceReportCapture>();
+}
+
 } // namespace
 } // namespace gx::test

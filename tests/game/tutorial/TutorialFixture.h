@@ -140,10 +140,11 @@ protected:
     }
 
     // Frames until the step has appeared; false after `limit` seconds.
-    bool waitForTap(float limit = 3) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+    // Coarser frames (`fps` below 60) for long runs that check no timing.
+    bool waitForTap(float limit = 3, int fps = 60) {
+        for (int i = 0; i < static_cast<int>(limit * fps); ++i) {
             if (layer->isWaitingForTap()) return true;
-            frame(1.0f / 60);
+            frame(1.0f / fps);
         }
         return layer->isWaitingForTap();
     }
@@ -175,9 +176,9 @@ protected:
     }
 
     // Taps through the running conversation to its end.
-    void tapToTheEnd() {
+    void tapToTheEnd(int fps = 60) {
         for (int guard = 0; guard < 20 && layer->isConversationRunning(); ++guard) {
-            ASSERT_TRUE(waitForTap());
+            ASSERT_TRUE(waitForTap(3, fps));
             tap();
         }
         run(0.4f);

@@ -248,9 +248,14 @@ TEST_F(TutorialLayerTest, ScriptedCastsSpeakersAndDims) {
 }
 
 TEST_F(TutorialLayerTest, UnknownNumbersShowTheFallbackOnce) {
-    for (int id : {20, 29, 68, 0, 92}) {
+    for (int id : {20, 29, 68, 0, 92, -5}) {
         SCOPED_TRACE(id);
+        LogCapture log;
         layer->startConversation(id);
+        const std::string expected = "conversation " + std::to_string(id) + " has no step 0";
+        int logged = 0;
+        for (const std::string& line : log.lines()) logged += line.find(expected) != std::string::npos;
+        EXPECT_EQ(logged, 1) << "one clear line";
         EXPECT_EQ(layer->getBubbleText(), "I am error");
         EXPECT_EQ(layer->getLeftCharacter(), 2);
         EXPECT_EQ(layer->getRightCharacter(), 0);

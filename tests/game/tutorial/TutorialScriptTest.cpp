@@ -235,6 +235,9 @@ const Expected* expectedFor(int id, bool chinese) {
 class TutorialScriptTest : public TutorialLayerTest {
 protected:
     // Checks the step on show against the expectation, then taps on.
+    // Frames per second of the long walk through the script.
+    int fps = 60;
+
     void checkConversation(const Expected& e) {
         const std::vector<Step> steps = stepsOf(e);
         const bool literal = std::string(e.variant) == "literal";
@@ -259,7 +262,7 @@ protected:
                 EXPECT_EQ(layer->getLeftPortrait() != nullptr, e.left != 0);
                 EXPECT_EQ(layer->getRightPortrait() != nullptr, e.right != 0);
             }
-            ASSERT_TRUE(waitForTap());
+            ASSERT_TRUE(waitForTap(3, fps));
             tap();
         }
         EXPECT_FALSE(layer->isConversationRunning());
@@ -296,6 +299,7 @@ protected:
 };
 
 TEST_F(TutorialScriptTest, EveryNumberTappedThroughAsWritten) {
+    fps = 15;
     for (int id = 0; id <= 92; ++id) {
         SCOPED_TRACE("conversation " + std::to_string(id));
         layer->clearHighlightContainer();
@@ -310,7 +314,7 @@ TEST_F(TutorialScriptTest, EveryNumberTappedThroughAsWritten) {
             EXPECT_FLOAT_EQ(layer->getDimOpacity(), 0.6f);
             EXPECT_EQ(layer->getLeftBubble(), nullptr);
             EXPECT_EQ(layer->getRightBubble(), nullptr);
-            ASSERT_TRUE(waitForTap());
+            ASSERT_TRUE(waitForTap(3, fps));
             tap();
             EXPECT_FALSE(layer->isConversationRunning());
             run(0.4f);
@@ -324,7 +328,7 @@ TEST_F(TutorialScriptTest, EveryNumberTappedThroughAsWritten) {
             EXPECT_TRUE(layer->isBubbleOnLeft());
             EXPECT_TRUE(layer->isLastStep());
             EXPECT_FALSE(layer->isDimShown());
-            tapToTheEnd();
+            tapToTheEnd(fps);
             continue;
         }
         checkConversation(*e);

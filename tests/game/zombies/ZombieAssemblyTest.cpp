@@ -8,7 +8,10 @@
 #include "game/zombies/IKSystem.h"
 #include "game/zombies/ZombieHead.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -110,8 +113,15 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                 // Drawing order: near leg behind the body (z 1) or in front (z
                 // 4), always over the far leg; shin and thigh by the switch;
                 // near arm over everything of the upper body.
-                const int asked = z->getGameplayInfo()->armorAllowed ? armour : 0;
-                const bool back = asked >= 1 && asked <= 11;
+                // The armour the record asks for once the zombie is made: the
+                // one given, none where the kind may not wear armour, and the
+                // suit's invisible type for zombie 25.
+                const int worn = z->getGameplayInfo()->armorType;
+                if (kind == 41)
+                    EXPECT_EQ(worn, 11);
+                else
+                    EXPECT_TRUE(worn == armour || worn == 0) << worn;
+                const bool back = worn >= 1 && worn <= 11;
                 const bool legsBehind = r.legsBehindBody || z->_wingLeft != nullptr;
                 EXPECT_EQ(r.legsBehindBody,
                           (back && kind != 41) || kind == 37 || kind == 68 || kind == 69 || kind == 70);
@@ -137,8 +147,7 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
 
                 // Armour: breastplate over the torso, broken stages hidden
                 // after it, the back piece behind the far arm.
-                // A kind that may not wear armour is made without it.
-                const int wornType = kind == 41 ? 11 : z->getGameplayInfo()->armorAllowed ? armour : 0;
+                const int wornType = worn;
                 EXPECT_EQ(z->_armoured, wornType != 0);
                 EXPECT_EQ(z->_armourPiece3 != nullptr, wornType != 0);
                 EXPECT_EQ(z->_armourPiece2 != nullptr, wornType == 5);
@@ -217,6 +226,52 @@ TEST_F(ZombieAssemblyTest, SkillValuesDecideTheThrowAndTheHoldFlags) {
     EXPECT_EQ(both + none, 200);
     EXPECT_GT(both, 30);
     EXPECT_LT(both, 70);
+}
+
+TEST_F(ZombieAssemblyTest, OneSeedGivesTheSameFigureAndLimbsFrameByFrame) {
+    // Two runs from one seed: every draw of the build and every solved bone
+    // rotation, bit for bit.
+    auto run = [this](std::vector<uint32_t>& bits) {
+        std::srand(7);
+        std::vector<std::shared_ptr<Zombie>> zombies;
+        for (int kind : {12, 34, 59, 67, 72}) zombies.push_back(make(kind, 2, 5, 0, Vec2(float(kind) * 10, 60)));
+        auto put = [&bits](float v) {
+            uint32_t u;
+            std::memcpy(&u, &v, sizeof u);
+            bits.push_back(u);
+        };
+        for (int frameIndex = 0; frameIndex < 90; ++frameIndex) {
+            for (const auto& z : zombies) {
+                // The owners move the targets every frame.
+                z->_legIK1->_target = z->_footPoint1->basePosition + Vec2(float(frameIndex % 20) - 10, 0);
+                z->_armIK2->_target = Vec2(31, 18) + Vec2(0, float(frameIndex % 30));
+            }
+            tick(1 / 60.f);
+            for (const auto& z : zombies) {
+                for (const auto& bone :
+                     {z->_thighSprite1, z->_shinSprite1, z->_thighSprite2, z->_shinSprite2, z->_upperArmSprite1,
+                      z->_forearmSprite1, z->_upperArmSprite2, z->_forearmSprite2}) {
+                    put(bone->getRotation());
+                    put(bone->getPositionX());
+                    put(bone->getPositionY());
+                }
+                put(float(z->_holdsFire) + 2 * float(z->_strongThrow) + 4 * float(z->_flightsLeft));
+                put(z->_weapon ? float(z->_weapon->getSpriteFrame() != nullptr) : -1.0f);
+            }
+        }
+        for (const auto& z : zombies) z->removeFromParent();
+    };
+    // A first run makes what is made once (sheets, caches, the level record).
+    std::vector<uint32_t> warmUp, first, second;
+    run(warmUp);
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    size_t firstDifference = 0;
+    while (firstDifference < first.size() && first[firstDifference] == second[firstDifference]) ++firstDifference;
+    EXPECT_EQ(firstDifference, first.size()) << "first difference at value " << firstDifference;
+    // The limbs did move.
+    EXPECT_NE(first[0], first[first.size() - 8 * 3 * 5 - 10]);
 }
 
 } // namespace

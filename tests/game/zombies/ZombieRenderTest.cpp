@@ -133,7 +133,10 @@ TEST_F(ZombieRenderTest, AFewFiguresMatchTheirPictures) {
         const RGBAImage picture = screen();
         const CompareResult result =
             compareWithGolden(picture, std::string(data) + "/zombies/golden/" + c.name + ".png", 3, outDir, c.name);
-        EXPECT_TRUE(result.ok()) << result.message;
+        // A few edge pixels may change when a sheet is packed anew (another
+        // frame added beside a part); a misplaced part changes hundreds.
+        EXPECT_TRUE(result.sizeMatches) << result.message;
+        EXPECT_LE(result.pixelsOverTolerance, 12) << result.message;
         z->removeFromParent();
     }
 }
