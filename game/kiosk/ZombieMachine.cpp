@@ -15,6 +15,7 @@
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "game/zombies/ZombieInfoForProducts.h"
 
@@ -29,6 +30,7 @@ constexpr float kPumpTravel = 70;
 constexpr float kColumnHeight = 204;
 constexpr float kColumnPiece = 20;
 constexpr float kRunBarWidth = 172;
+constexpr float kIngredientBarY = -82;
 const gx::Vec2 kProductReadyPoint(-92, 220);
 // Marks a zombie picture that has not been placed in the glass yet.
 constexpr int kUnplaced = 7470;
@@ -94,7 +96,8 @@ bool ZombieMachine::initWithMachineId(int machineId, std::shared_ptr<TextContain
     _saveKey = data->keyForMachineId(machineId);
     _machineData = data->getMachineDataForKey(_saveKey, true);
     if (!_machineData) return false;
-    _machineInfo = MachineInfo::infoForMachineWithLevel(machineId, _machineData->level, _machineData->productUpgradeLevel);
+    _machineInfo =
+        MachineInfo::infoForMachineWithLevel(machineId, _machineData->level, _machineData->productUpgradeLevel);
 
     _productsLabel = std::move(productsLabel);
     _coinsLabel = std::move(coinsLabel);
@@ -124,6 +127,7 @@ bool ZombieMachine::initWithMachineId(int machineId, std::shared_ptr<TextContain
     _boosted = _machineData->boosted;
     renewTimeFactors();
     updateBoughtLook();
+    updateIngredientBar();
     updateLabels();
     updateZombiesInGlass();
 
@@ -202,6 +206,12 @@ void ZombieMachine::buildNodes() {
         _ingredientIcons[used[i]] = icon;
     }
 
+    _ingredientBar = ZombieMachineProgressBar::create(kinds[0], kinds[1], kinds[2], _machineInfo->zombiesNeeded[0],
+                                                      _machineInfo->zombiesNeeded[1], _machineInfo->zombiesNeeded[2]);
+    if (_ingredientBar && _body) {
+        _ingredientBar->setPosition(0, kIngredientBarY);
+        _body->addChild(_ingredientBar.get());
+    }
     _upgradeButtonContainer = child(_body.get(), "empty_kiosk.png", gx::Vec2(50, 250));
     _upgradeButton = child(_upgradeButtonContainer.get(), "machine_upgrade_button.png", gx::Vec2::ZERO);
     _missionPointer = child(this, "mission_pointer_icon_kiosk.png", gx::Vec2::ZERO);
@@ -238,8 +248,7 @@ void ZombieMachine::buildRunBar() {
     if (!fill || !info->leftEndSprite || !info->rightEndSprite || !info->sliceSprite) return;
     fill->setPosition(-84, 0);
     _runBar->addChild(fill.get());
-    for (const auto& end : {info->leftEndSprite, info->rightEndSprite})
-        end->setAnchorPoint(gx::Vec2(0.21875f, 0.5f));
+    for (const auto& end : {info->leftEndSprite, info->rightEndSprite}) end->setAnchorPoint(gx::Vec2(0.21875f, 0.5f));
     info->sliceSprite->setAnchorPoint(gx::Vec2(0, 0.5f));
     for (const auto& piece : {info->sliceSprite, info->leftEndSprite, info->rightEndSprite})
         fill->addChild(piece.get());
@@ -303,6 +312,7 @@ bool ZombieMachine::addZombie(int zombieKind) {
     else
         saveMachineData();
     updateZombiesInGlass();
+    updateIngredientBar();
     if (!_pumpRunning) tryToStartPumpAnimation();
     showMissionPointer(_missionPointerType);
     return true;
@@ -324,6 +334,7 @@ void ZombieMachine::finishProduction() {
     renewTimeFactors();
     clearZombiesInGlass();
     updateZombiesInGlass();
+    updateIngredientBar();
     resetPumpAnimation(false);
     showMissionPointer(_missionPointerType);
 }
@@ -379,16 +390,17 @@ int ZombieMachine::salePrice() const {
 }
 
 void ZombieMachine::refreshAfterPurchase() {
-    _machineInfo = MachineInfo::infoForMachineWithLevel(_machineId, _machineData->level,
-                                                        _machineData->productUpgradeLevel);
+    _machineInfo =
+        MachineInfo::infoForMachineWithLevel(_machineId, _machineData->level, _machineData->productUpgradeLevel);
     updateBoughtLook();
     showMissionPointer(_missionPointerType);
 }
 
 void ZombieMachine::refreshAfterUpgrade() {
-    _machineInfo = MachineInfo::infoForMachineWithLevel(_machineId, _machineData->level,
-                                                        _machineData->productUpgradeLevel);
+    _machineInfo =
+        MachineInfo::infoForMachineWithLevel(_machineId, _machineData->level, _machineData->productUpgradeLevel);
     updateBoughtLook();
+    updateIngredientBar();
     updateLabels();
     updateStars();
     updateSizeRatio();
@@ -403,8 +415,7 @@ void ZombieMachine::refreshBoughtLook() {
 void ZombieMachine::update(float) {
     const float factor = FPSManager::getInstance()->getFrameMultiplier();
     if (_startLockTime > 0) _startLockTime = std::max(0.0f, _startLockTime - factor);
-    if (_boosted)
-        applyBoostTint();
+    if (_boosted) applyBoostTint();
     if (_shineTime > 0) {
         _shineTime -= factor;
         if (_shineTime <= 0) hideProductReadyShine();
@@ -464,8 +475,7 @@ void ZombieMachine::updateProductProgress() {
     const float perProduct = static_cast<float>(total) / std::max(1, _machineInfo->productsPerRun);
     const double since = std::floor(getCurrentTime() - _machineData->productionStart);
     const float elapsed = static_cast<float>(std::clamp(since, 0.0, static_cast<double>(total)));
-    const float progress =
-        std::clamp((elapsed - perProduct * _machineData->productsMade) / perProduct, 0.0f, 1.0f);
+    const float progress = std::clamp((elapsed - perProduct * _machineData->productsMade) / perProduct, 0.0f, 1.0f);
     _productProgress = static_cast<int>(std::ceil(kProductProgressMax * progress));
     for (int i = 0; i < 3; ++i) addJuiceSplashToGlass();
 }
@@ -512,8 +522,7 @@ void ZombieMachine::updateCountdown() {
         return;
     }
     const float total = static_cast<float>(std::max(1, _machineInfo->runSeconds));
-    const float elapsed =
-        std::clamp(static_cast<float>(getCurrentTime() - _machineData->productionStart), 0.0f, total);
+    const float elapsed = std::clamp(static_cast<float>(getCurrentTime() - _machineData->productionStart), 0.0f, total);
     const float remaining = total - elapsed;
     const bool show = remaining >= 0;
     if (_countdownLabel) {
@@ -536,8 +545,8 @@ void ZombieMachine::updateCountdown() {
 void ZombieMachine::updateLabels() {
     const int price = salePrice();
     const bool producing = _machineData->producing;
-    const int products = producing ? _machineInfo->productsPerRun - _machineData->productsMade
-                                   : _machineInfo->productsPerRun;
+    const int products =
+        producing ? _machineInfo->productsPerRun - _machineData->productsMade : _machineInfo->productsPerRun;
     const gx::Color3B colour = producing ? gx::Color3B(153, 255, 102) : gx::Color3B(230, 230, 230);
     if (_productsLabel) {
         _productsLabel->setText(decimal(products));
@@ -555,9 +564,8 @@ void ZombieMachine::updateBoughtLook() {
     if (_body) _body->setVisible(bought);
     if (_notBoughtContainer) _notBoughtContainer->setVisible(!bought);
     if (_materialsPicture) _materialsPicture->setVisible(playerLevel >= _machineData->unlockLevel);
-    for (gx::Node* node :
-         {static_cast<gx::Node*>(_productsLabel.get()), static_cast<gx::Node*>(_coinsLabel.get()),
-          static_cast<gx::Node*>(_coinIcon.get())})
+    for (gx::Node* node : {static_cast<gx::Node*>(_productsLabel.get()), static_cast<gx::Node*>(_coinsLabel.get()),
+                           static_cast<gx::Node*>(_coinIcon.get())})
         if (node) node->setVisible(bought);
     for (gx::Node* node : {static_cast<gx::Node*>(_stand.get()), static_cast<gx::Node*>(_bottom.get()),
                            static_cast<gx::Node*>(_productStandContainer.get())})
@@ -567,8 +575,8 @@ void ZombieMachine::updateBoughtLook() {
     const int product = ProductsInfo::productIdForProductType(_machineData->productType, _machineData->level);
     const auto info = ProductsInfo::createWithProductId(product);
     if (_productOnStand) _productOnStand->removeFromParent();
-    _productOnStand = child(_productStandContainer.get(), info->icon,
-                            gx::Vec2(info->standOffsetX, 62 + info->standOffsetY));
+    _productOnStand =
+        child(_productStandContainer.get(), info->icon, gx::Vec2(info->standOffsetX, 62 + info->standOffsetY));
     if (_productOnStand) _productOnStand->setRotation(10);
     const int tier = std::clamp(_machineInfo->tier, 1, 5);
     if (_bottom) _bottom->setSpriteFrame("machine_bottom_" + decimal(tier) + ".png");
@@ -602,7 +610,7 @@ void ZombieMachine::showMissionPointer(int type) {
         shift = 0;
     } else if (type == 2 && bought && !_machineData->producing) {
         shown = true;
-        at = gx::Vec2(0, -82 + 25);
+        at = gx::Vec2(0, kIngredientBarY + (_ingredientBar ? _ingredientBar->getTopHeight() : 0) + 25);
     } else if (type == 3) {
         shown = true;
         at = gx::Vec2(0, 40);
@@ -660,7 +668,8 @@ void ZombieMachine::tweenSizeRatio(bool setAtOnce, bool shortTween, float target
     _sizeTweened = true;
     gx::Action* action = nullptr;
     if (shortTween) {
-        action = gx::EaseSineOut::create(gx::ActionTween::create(0.15f, "_machineSizeRatio", _machineSizeRatio, target));
+        action =
+            gx::EaseSineOut::create(gx::ActionTween::create(0.15f, "_machineSizeRatio", _machineSizeRatio, target));
     } else {
         auto over = gx::EaseSineOut::create(
             gx::ActionTween::create(0.1f, "_machineSizeRatio", _machineSizeRatio, target + 0.15f));
@@ -701,6 +710,7 @@ void ZombieMachine::setScrollPosition(float x) {
     if (_coinIcon) _coinIcon->setPositionY(_coinIconPosition.y + d);
     if (_countdownLabel) _countdownLabel->setPositionY(_countdownPosition.y + d);
     if (_runBar) _runBar->setPositionY(-60 + d);
+    if (_ingredientBar) _ingredientBar->setPositionY(kIngredientBarY + d);
     if (_missionPointer && _missionPointer->isVisible())
         _missionPointer->setPositionY(_missionPointer->getPositionY() -
                                       (_relativeScroll * 50 - d) * _missionPointerShift);
@@ -726,8 +736,8 @@ void ZombieMachine::tryToStartPumpAnimation() {
     auto down = gx::EaseSineInOut::create(gx::ActionTween::create(half, "_animationPhase", _animationPhase, 1));
     auto up = gx::EaseSineInOut::create(gx::ActionTween::create(half, "_animationPhase", 1, 0));
     auto again = gx::CallFunc::create([this] { tryToStartPumpAnimation(); });
-    auto cycle = gx::Sequence::create(down, gx::DelayTime::create(0.1f), up, gx::DelayTime::create(0.1f), again,
-                                      nullptr);
+    auto cycle =
+        gx::Sequence::create(down, gx::DelayTime::create(0.1f), up, gx::DelayTime::create(0.1f), again, nullptr);
     if (!cycle) return;
     cycle->setTag(kPumpTag);
     runAction(cycle);
@@ -749,8 +759,8 @@ void ZombieMachine::resetPumpAnimation(bool fast) {
 
 void ZombieMachine::addJuiceSplashToGlass() {
     if (!isVisible() || !_splashContainer || randomUnit() >= 0.6f) return;
-    auto splash = QMUtils::createSpriteFromFrame("juice_splash_" + decimal(static_cast<int>(randomIntBetween(1, 3))) +
-                                                 ".png");
+    auto splash =
+        QMUtils::createSpriteFromFrame("juice_splash_" + decimal(static_cast<int>(randomIntBetween(1, 3))) + ".png");
     if (!splash) return;
     const float mirror = randomUnit() < 0.5f ? -1.0f : 1.0f;
     splash->setScale(0.2f * mirror, 0.2f);
@@ -769,8 +779,8 @@ void ZombieMachine::addJuiceSplashToGlass() {
 
 void ZombieMachine::showProductReadyAnimation() {
     if (!isVisible()) return;
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { showParticleExplosion(); }),
-                                   nullptr));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.1f),
+                                   gx::CallFunc::create([this] { showParticleExplosion(); }), nullptr));
     if (_productPumpIcon) {
         _productPumpIcon->stopAllActions();
         _productPumpIcon->setScale(1);
@@ -820,14 +830,14 @@ void ZombieMachine::showParticleExplosion() {
 void ZombieMachine::applyBoostTint() {
     const auto c = static_cast<uint8_t>(std::floor(50 + 50 * _boostGraphicsPhase));
     const gx::Color3B tint(c, 255, c);
-    for (auto* part : {_bottom.get(), _top.get(), _presser.get(), _productStand.get(), _stand.get(),
-                       _columnFrame.get(), _glass.get()})
+    for (auto* part : {_bottom.get(), _top.get(), _presser.get(), _productStand.get(), _stand.get(), _columnFrame.get(),
+                       _glass.get()})
         if (part) part->setColor(tint);
 }
 
 void ZombieMachine::clearBoostTint() {
-    for (auto* part : {_bottom.get(), _top.get(), _presser.get(), _productStand.get(), _stand.get(),
-                       _columnFrame.get(), _glass.get()})
+    for (auto* part : {_bottom.get(), _top.get(), _presser.get(), _productStand.get(), _stand.get(), _columnFrame.get(),
+                       _glass.get()})
         if (part) part->setColor(gx::Color3B(255, 255, 255));
 }
 
@@ -891,4 +901,13 @@ void ZombieMachine::playMachineSound(const std::string& file, float volume) {
     float level = volume * std::min(1.0f, 1.0f - std::fabs(_relativeScroll) / 0.8f);
     if (_quietSounds) level *= 0.15f;
     SoundPlayer::getInstance()->playEffect(file, level);
+}
+
+void ZombieMachine::updateIngredientBar() {
+    if (!_ingredientBar) return;
+    for (int i = 0; i < 3; ++i) {
+        _ingredientBar->setHeld(i, static_cast<int>(listForIngredient(i)->size()));
+        _ingredientBar->setNeeded(i, _machineInfo->zombiesNeeded[i]);
+    }
+    _ingredientBar->rebuild();
 }
