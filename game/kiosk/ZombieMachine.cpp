@@ -15,6 +15,7 @@
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "game/zombies/ZombieInfoForProducts.h"
 
@@ -29,6 +30,7 @@ constexpr float kPumpTravel = 70;
 constexpr float kColumnHeight = 204;
 constexpr float kColumnPiece = 20;
 constexpr float kRunBarWidth = 172;
+constexpr float kIngredientBarY = -82;
 const gx::Vec2 kProductReadyPoint(-92, 220);
 // Marks a zombie picture that has not been placed in the glass yet.
 constexpr int kUnplaced = 7470;
@@ -125,6 +127,7 @@ bool ZombieMachine::initWithMachineId(int machineId, std::shared_ptr<TextContain
     _boosted = _machineData->boosted;
     renewTimeFactors();
     updateBoughtLook();
+    updateIngredientBar();
     updateLabels();
     updateZombiesInGlass();
 
@@ -203,6 +206,12 @@ void ZombieMachine::buildNodes() {
         _ingredientIcons[used[i]] = icon;
     }
 
+    _ingredientBar = ZombieMachineProgressBar::create(kinds[0], kinds[1], kinds[2], _machineInfo->zombiesNeeded[0],
+                                                      _machineInfo->zombiesNeeded[1], _machineInfo->zombiesNeeded[2]);
+    if (_ingredientBar && _body) {
+        _ingredientBar->setPosition(0, kIngredientBarY);
+        _body->addChild(_ingredientBar.get());
+    }
     _upgradeButtonContainer = child(_body.get(), "empty_kiosk.png", gx::Vec2(50, 250));
     _upgradeButton = child(_upgradeButtonContainer.get(), "machine_upgrade_button.png", gx::Vec2::ZERO);
     _missionPointer = child(this, "mission_pointer_icon_kiosk.png", gx::Vec2::ZERO);
@@ -303,6 +312,7 @@ bool ZombieMachine::addZombie(int zombieKind) {
     else
         saveMachineData();
     updateZombiesInGlass();
+    updateIngredientBar();
     if (!_pumpRunning) tryToStartPumpAnimation();
     showMissionPointer(_missionPointerType);
     return true;
@@ -324,6 +334,7 @@ void ZombieMachine::finishProduction() {
     renewTimeFactors();
     clearZombiesInGlass();
     updateZombiesInGlass();
+    updateIngredientBar();
     resetPumpAnimation(false);
     showMissionPointer(_missionPointerType);
 }
@@ -389,6 +400,7 @@ void ZombieMachine::refreshAfterUpgrade() {
     _machineInfo =
         MachineInfo::infoForMachineWithLevel(_machineId, _machineData->level, _machineData->productUpgradeLevel);
     updateBoughtLook();
+    updateIngredientBar();
     updateLabels();
     updateStars();
     updateSizeRatio();
@@ -598,7 +610,7 @@ void ZombieMachine::showMissionPointer(int type) {
         shift = 0;
     } else if (type == 2 && bought && !_machineData->producing) {
         shown = true;
-        at = gx::Vec2(0, -82 + 25);
+        at = gx::Vec2(0, kIngredientBarY + (_ingredientBar ? _ingredientBar->getTopHeight() : 0) + 25);
     } else if (type == 3) {
         shown = true;
         at = gx::Vec2(0, 40);
@@ -698,6 +710,7 @@ void ZombieMachine::setScrollPosition(float x) {
     if (_coinIcon) _coinIcon->setPositionY(_coinIconPosition.y + d);
     if (_countdownLabel) _countdownLabel->setPositionY(_countdownPosition.y + d);
     if (_runBar) _runBar->setPositionY(-60 + d);
+    if (_ingredientBar) _ingredientBar->setPositionY(kIngredientBarY + d);
     if (_missionPointer && _missionPointer->isVisible())
         _missionPointer->setPositionY(_missionPointer->getPositionY() -
                                       (_relativeScroll * 50 - d) * _missionPointerShift);
@@ -888,4 +901,13 @@ void ZombieMachine::playMachineSound(const std::string& file, float volume) {
     float level = volume * std::min(1.0f, 1.0f - std::fabs(_relativeScroll) / 0.8f);
     if (_quietSounds) level *= 0.15f;
     SoundPlayer::getInstance()->playEffect(file, level);
+}
+
+void ZombieMachine::updateIngredientBar() {
+    if (!_ingredientBar) return;
+    for (int i = 0; i < 3; ++i) {
+        _ingredientBar->setHeld(i, static_cast<int>(listForIngredient(i)->size()));
+        _ingredientBar->setNeeded(i, _machineInfo->zombiesNeeded[i]);
+    }
+    _ingredientBar->rebuild();
 }

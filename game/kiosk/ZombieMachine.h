@@ -22,6 +22,7 @@ struct MachineInfo;
 class TextContainer;
 class KioskZombieGraphics;
 class ProgressBarController;
+class ZombieMachineProgressBar;
 
 class ZombieMachine : public QMBase<gx::Sprite>, public gx::ActionTweenDelegate {
 public:
@@ -88,6 +89,7 @@ public:
     void playMachineSound(const std::string& file, float volume);
     void updateLabels();
     void updateSizeRatio();
+    void updateIngredientBar();
 
     int getMachineId() const { return _machineId; }
     const std::string& getSaveKey() const { return _saveKey; }
@@ -121,6 +123,7 @@ public:
     gx::Node* getUpgradeButton() const { return _upgradeButtonContainer.get(); }
     gx::Node* getRunBar() const { return _runBar.get(); }
     ProgressBarController* getRunBarFill() const { return _runBarFill.get(); }
+    ZombieMachineProgressBar* getIngredientBar() const { return _ingredientBar.get(); }
 
     void setSlotIndex(int index) { _slotIndex = index; }
     int getSlotIndex() const { return _slotIndex; }
@@ -191,6 +194,7 @@ private:
     std::vector<std::shared_ptr<gx::Sprite>> _ingredientIcons;
     std::shared_ptr<gx::Node> _runBar;
     std::shared_ptr<ProgressBarController> _runBarFill;
+    std::shared_ptr<ZombieMachineProgressBar> _ingredientBar;
 
     // Animation state.
     float _animationPhase = 0;

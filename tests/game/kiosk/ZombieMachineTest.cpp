@@ -21,6 +21,7 @@
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
@@ -406,6 +407,51 @@ TEST_F(ZombieMachineTest, ZombieInTheGlassIsSqueezedOncePerPress) {
         EXPECT_NE(other->getImage(), nullptr) << look.type;
     }
     zombie->removeFromParent();
+}
+
+TEST_F(ZombieMachineTest, IngredientBarShowsHeldAndMissingZombiesPerKind) {
+    auto data = GameData::getInstance();
+    data->setMachineBought(*data->getMachineData(29));
+    makeMachine(29);
+    auto* bar = machine->getIngredientBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getSegmentCount(), 3);
+    EXPECT_FLOAT_EQ(bar->getScale(), 0.6f);
+    ASSERT_TRUE(machine->addZombie(340));
+    EXPECT_FLOAT_EQ(bar->getScale(), 0.7f);
+    EXPECT_EQ(bar->countIcons(0, true), 0);
+    EXPECT_EQ(bar->countIcons(1, true), 1);
+    EXPECT_EQ(bar->countIcons(1, false), 2);
+    EXPECT_EQ(bar->countIcons(2, false), 3);
+    // The pointer for feeding stands 25 above the bar's top.
+    machine->showMissionPointer(2);
+    ASSERT_TRUE(machine->getMissionPointer()->isVisible());
+    EXPECT_NEAR(machine->getMissionPointer()->getPositionY(), -82 + bar->getTopHeight() + 25, 1e-3);
+    EXPECT_FLOAT_EQ(machine->getMissionPointerShift(), 1);
+
+    struct Segment {
+        int needed;
+        int held;
+        float height;
+        float scale;
+    };
+    // One kind: one zombie gets the large icons; more than five go in two rows.
+    const Segment segments[] = {{1, 0, 56, 0.75f}, {3, 1, 46, 1.0f}, {7, 2, 82, 1.0f}, {5, 0, 46, 0.75f}};
+    for (const Segment& s : segments) {
+        auto single = ZombieMachineProgressBar::create(101, 0, 0, s.needed, 0, 0);
+        ASSERT_NE(single, nullptr);
+        single->setHeld(0, s.held);
+        single->rebuild();
+        EXPECT_EQ(single->getSegmentCount(), 1) << s.needed;
+        EXPECT_FLOAT_EQ(single->getSegmentHeight(0), s.height) << s.needed;
+        EXPECT_FLOAT_EQ(single->getScale(), s.scale) << s.needed;
+        EXPECT_EQ(single->countIcons(0, true), s.held) << s.needed;
+        EXPECT_EQ(single->countIcons(0, false), s.needed - s.held) << s.needed;
+    }
+    auto two = ZombieMachineProgressBar::create(101, 141, 0, 2, 2, 0);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->getSegmentCount(), 2);
+    EXPECT_FLOAT_EQ(two->getSegment(1)->getPositionY(), 46 + 46 / 2.0f - 1);
 }
 
 TEST_F(ZombieMachineTest, JuiceColourFollowsTheCatalogueOrder) {
