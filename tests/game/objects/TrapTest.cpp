@@ -72,7 +72,7 @@ protected:
 
     // A zombie standing still (static bodies) at `at`.
     std::shared_ptr<Zombie> zombieAt(const Vec2& at) {
-        auto zombie = Zombie::create(world.get(), at, ZombieInfoForGameplay::createWithTraits(11, 0, 0, 0), 11);
+        auto zombie = Zombie::create(world.get(), at, ZombieInfoForGameplay::createWithTraits(11, 0, 0, 0));
         if (!zombie) return nullptr;
         level->addChild(zombie.get());
         keep.push_back(zombie);
