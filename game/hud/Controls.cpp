@@ -15,6 +15,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
+#include "game/homeland/CurrencyIndicator.h"
 #include "game/app/GameState.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/tutorial/TutorialLayer.h"
@@ -114,12 +115,7 @@ bool Controls::init() {
     createDebugButton(gx::Vec2(W - 10 * s, H - 10 * s));
 
     // The rank panel sits centred at the top; its touch area follows it.
-    _rankPanel = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    _rankPanel->setPosition(W / 2, H + _panelShownY);
-    _rankPanel->setScale(s);
-    _hudLayer->addChild(_rankPanel.get());
-    _touchAreas[kAreaRankPanel] = gx::Rect(W / 2 - 150 * s, H - 50 * s - 30 * s, 300 * s, 60 * s);
-    _touchAreas[kAreaChallengePanel] = gx::Rect(-100, -100, 0, 0);
+    createPanels();
 
     if (_crosshairAimMode) {
         _inventorySlotPositions[0] = gx::Vec2(W / 2 + 85 * s * s, 72 * s);
@@ -137,6 +133,7 @@ bool Controls::init() {
     _secondSlotButton = createHudButton(_inventorySlotPositions[1], 11);
     _secondSlotButton->setVisible(!debug->recordingArmed);
     _shootButton = createHudButton(_shootButtonPosition, 15);
+    createPowerTip();
     for (auto* button : {_baitSlotButton.get(), _secondSlotButton.get(), _shootButton.get()}) button->setScale(s);
     const gx::Vec2& shoot = _shootButtonPosition;
     _touchAreas[kAreaShoot] = _crosshairAimMode
@@ -249,8 +246,8 @@ gx::Vec2 Controls::toGL(gx::Touch* touch) const {
 void Controls::onTouchesBegan(const std::vector<gx::Touch*>& touches, gx::Event*) {
     if (_inputBlocked || !(_controlsEnabled || _touchesAlwaysAccepted)) return;
     const bool panelOpen = _rankPanelState == 1 || _challengePanelState == 1;
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
     for (gx::Touch* touch : touches) {
         const gx::Vec2 p = toGL(touch);
         auto record = TouchPointInfo::create(p);
@@ -288,9 +285,10 @@ void Controls::onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event*
                                         [touch](const auto& record) { return record->touch == touch; });
         if (found != _activeTouches.end()) {
             const int id = (*found)->touchId;
-            if (_touchFlags[kFlagRankPanel] && id == kIdRankPanel && inArea(kAreaRankPanel, L)) _rankPanelState = 1;
+            if (_touchFlags[kFlagRankPanel] && id == kIdRankPanel && inArea(kAreaRankPanel, L))
+                openRankInfoPanel(false);
             if (_touchFlags[kFlagChallengePanel] && id == kIdChallengePanel && inArea(kAreaChallengePanel, L))
-                _challengePanelState = 1;
+                openChallengeInfoPanel();
             if (_touchFlags[kFlagPause] && id == kIdPause && inArea(kAreaPause, L)) {
                 QMUtils::dispatchCustomEvent("PAUSE_BUTTON_PRESSED", this);
                 SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
@@ -339,7 +337,8 @@ std::shared_ptr<TouchPointInfo> Controls::getLatestFreeTouch() const {
     return _freeTouches.empty() ? nullptr : _freeTouches.back();
 }
 
-void Controls::update(float) {
+void Controls::update(float dt) {
+    updatePanelsAndCounters(dt);
     updateItemCooldowns();
     updateShootAngle();
     updateInputFlags();
@@ -470,20 +469,45 @@ std::shared_ptr<ControlsTouch> Controls::takeMovementTouch() {
     return tap;
 }
 
-void Controls::slideControlsOut(bool immediately, bool) {
+void Controls::slideControlsOut(bool immediately, bool withCurrency) {
     stopControlInput();
+    hidePossiblePowerTip();
     const float duration = immediately ? 0.0f : 0.3f;
-    if (_controlsBar) {
-        _controlsBar->stopActionByTag(kSlideTag);
-        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(0, -300)));
+    const auto slide = [duration](gx::Node* node, const gx::Vec2& to) {
+        if (!node) return;
+        node->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, to));
         move->setTag(kSlideTag);
-        _controlsBar->runAction(move);
-    }
+        node->runAction(move);
+    };
+    slide(_controlsBar.get(), gx::Vec2(0, -300));
+    slide(_secondSlotBadge.get(), _secondSlotBadgeRest - gx::Vec2(0, 300));
+    slide(_shootBadge.get(), _shootBadgeRest - gx::Vec2(0, 300));
+    if (withCurrency) slide(_currencyIndicator.get(), gx::Vec2(0, 120));
+    hideRankPanel(false);
+    hideChallengePanel();
     if (_pauseButton) _pauseButton->setVisible(false);
     _shootingDisabled = true;
     controlsShown = false;
     refreshBaitSlot();
     refreshSecondSlot();
+}
+
+void Controls::slideControlsOutForCutscene(bool immediately, bool withBlackBars) {
+    hidePossiblePowerTip();
+    stopControlInput();
+    const float duration = immediately ? 0.0f : 0.5f;
+    for (auto [node, to] : {std::pair<gx::Node*, gx::Vec2>{_controlsBar.get(), gx::Vec2(0, -300)},
+                            {_secondSlotBadge.get(), _secondSlotBadgeRest - gx::Vec2(0, 300)},
+                            {_shootBadge.get(), _shootBadgeRest - gx::Vec2(0, 300)}}) {
+        if (!node) continue;
+        node->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, to));
+        move->setTag(kSlideTag);
+        node->runAction(move);
+    }
+    if (withBlackBars)
+        if (auto layer = getTutorialLayer()) layer->showBlackBars(immediately);
 }
 
 void Controls::hideControlsAndBlockInput() {
@@ -498,15 +522,22 @@ void Controls::showControls() {
     showWeaponOnShootButton(_shownWeapon);
     refreshBaitSlot();
     refreshSecondSlot();
-    if (_controlsBar) {
-        _controlsBar->stopActionByTag(kSlideTag);
-        auto* move = gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2::ZERO));
-        move->setTag(kSlideTag);
-        _controlsBar->runAction(move);
-    }
+    const auto slide = [](gx::Node* node, const gx::Vec2& to, bool easeIn) {
+        if (!node) return;
+        node->stopActionByTag(kSlideTag);
+        gx::ActionInterval* move = gx::MoveTo::create(0.3f, to);
+        gx::Action* eased = easeIn ? static_cast<gx::Action*>(gx::EaseSineIn::create(move))
+                                   : static_cast<gx::Action*>(gx::EaseSineOut::create(move));
+        eased->setTag(kSlideTag);
+        node->runAction(eased);
+    };
+    slide(_currencyIndicator.get(), gx::Vec2::ZERO, true);
+    slide(_controlsBar.get(), gx::Vec2::ZERO, false);
+    slide(_secondSlotBadge.get(), _secondSlotBadgeRest, false);
     if (_pauseButton) _pauseButton->setVisible(true);
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
+    slide(_shootBadge.get(), _shootBadgeRest, false);
 }
 
 void Controls::unblockInputAndShowControls() {
@@ -515,8 +546,8 @@ void Controls::unblockInputAndShowControls() {
 }
 
 void Controls::stopControlInput() {
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
     _controlsEnabled = false;
     _freeTouches.clear();
 }

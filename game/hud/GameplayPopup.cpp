@@ -39,7 +39,6 @@ std::shared_ptr<ZombieSprite> ZombieSprite::create(const std::string& frame) {
     return held;
 }
 
-
 std::shared_ptr<GameplayPopup> GameplayPopup::create(int type, const std::shared_ptr<LevelInfo>& level) {
     auto popup = qm_node_allocator<GameplayPopup>::create();
     if (!popup) return nullptr;
@@ -129,8 +128,7 @@ bool GameplayPopup::init() {
         listener->onTouchMoved = [this](gx::Touch* t, gx::Event* e) { onTouchMoved(t, e); };
         listener->onTouchEnded = [this](gx::Touch* t, gx::Event* e) { onTouchEnded(t, e); };
         listener->onTouchCancelled = [this](gx::Touch* t, gx::Event* e) { onTouchCancelled(t, e); };
-        if (auto held = QMUtils::addEventListenerWithSceneGraphPriority(listener, this))
-            _listeners.push_back(held);
+        if (auto held = QMUtils::addEventListenerWithSceneGraphPriority(listener, this)) _listeners.push_back(held);
     }
     return true;
 }
@@ -167,7 +165,8 @@ void GameplayPopup::placeBottomButton(ButtonGraphics* button, int slot) {
 }
 
 void GameplayPopup::slideIn(ButtonGraphics* button, float seconds) {
-    if (button) button->runAction(gx::EaseSineOut::create(gx::MoveBy::create(seconds, gx::Vec2(0, _buttonSlideOffset))));
+    if (button)
+        button->runAction(gx::EaseSineOut::create(gx::MoveBy::create(seconds, gx::Vec2(0, _buttonSlideOffset))));
 }
 
 bool GameplayPopup::initWithGameplayPopupType(int type, const std::shared_ptr<LevelInfo>& level) {
@@ -182,8 +181,7 @@ bool GameplayPopup::initWithGameplayPopupType(int type, const std::shared_ptr<Le
         _backdrop->setColor(gx::Color3B(0, 0, 0));
         _backdrop->setOpacity(153);
         _layer->addChild(_backdrop.get());
-        _backdrop->runAction(
-            gx::EaseBackOut::create(gx::ScaleTo::create(0.75f * d, 63.2f, _backdrop->getScaleY())));
+        _backdrop->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.75f * d, 63.2f, _backdrop->getScaleY())));
     }
     _panelSize = gx::Size(632, 800);
     _buttonSlideOffset = kStandardButtonHeight + 64;
@@ -191,8 +189,8 @@ bool GameplayPopup::initWithGameplayPopupType(int type, const std::shared_ptr<Le
     float completeAfter = d;
     switch (type) {
     case GameplayPopupTypes::kPause: {
-        _pauseTitle = TextContainer::create(TextManager::getInstance()->getText("TEXT_UI_GAME_PAUSED"), 0, true, 1,
-                                            1, 1, _panelSize.width - 60);
+        _pauseTitle = TextContainer::create(TextManager::getInstance()->getText("TEXT_UI_GAME_PAUSED"), 0, true, 1, 1,
+                                            1, _panelSize.width - 60);
         if (_pauseTitle) {
             _pauseTitle->setPosition(0, 0.2f * _screenSize.height);
             _pauseTitle->setScale(0);
@@ -255,12 +253,12 @@ void GameplayPopup::buildLoseScreen(const char* icon, const char* title, const c
         const gx::Vec2 rest = node->getPosition();
         node->setPosition(rest.x + side * W, rest.y);
         node->setScale(0.7f);
-        auto* slide = gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(-side * (W + 40), 0))),
-                                           gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(side * 40, 0))),
-                                           nullptr);
+        auto* slide =
+            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(-side * (W + 40), 0))),
+                                 gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(side * 40, 0))), nullptr);
         auto* grow = gx::Sequence::create(gx::DelayTime::create(0.15f), gx::ScaleTo::create(0.15f, 1), nullptr);
-        node->runAction(gx::Sequence::create(gx::DelayTime::create(delay), gx::Spawn::create(slide, grow, nullptr),
-                                             nullptr));
+        node->runAction(
+            gx::Sequence::create(gx::DelayTime::create(delay), gx::Spawn::create(slide, grow, nullptr), nullptr));
     };
     _iconNode = QMUtils::createSpriteFromFrame(icon);
     if (_iconNode) {
@@ -403,9 +401,9 @@ void GameplayPopup::animateOut() {
     stopAllActions();
     if (_backdrop) {
         _backdrop->stopAllActions();
-        _backdrop->runAction(gx::Sequence::create(
-            gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0, _backdrop->getScaleY())),
-            gx::CallFunc::create([this] { closingFinished(); }), nullptr));
+        _backdrop->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0, _backdrop->getScaleY())),
+                                 gx::CallFunc::create([this] { closingFinished(); }), nullptr));
     }
     for (gx::Node* node : {static_cast<gx::Node*>(_pauseTitle.get()), _titleNode.get(), _subtitleNode.get()})
         if (node) node->runAction(gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0)));
@@ -419,9 +417,8 @@ void GameplayPopup::animateOut() {
 void GameplayPopup::closingFinished() {
     // The listeners may drop the popup; keep it for the rest of this call.
     auto self = shared_from_this();
-    QMUtils::dispatchCustomEvent(_type == GameplayPopupTypes::kPause ? "GAMEPLAY_POPUP_ANIMATED_OUT"
-                                                                     : "GAMEPLAY_POPUP_Resurrection",
-                                 this);
+    QMUtils::dispatchCustomEvent(
+        _type == GameplayPopupTypes::kPause ? "GAMEPLAY_POPUP_ANIMATED_OUT" : "GAMEPLAY_POPUP_Resurrection", this);
     _buttons.clear();
     _touchPoints.clear();
     removeFromParent();

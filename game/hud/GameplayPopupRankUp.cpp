@@ -89,14 +89,14 @@ void GameplayPopup::buildRankUpScreen() {
         }
     }
     const gx::Vec2 titleAt(badgeAt.x + 80, 2);
-    _oldRankTitle = TextContainer::create(oldRank ? oldRank->title : std::string(), 0, true, 0, 1, 0.6f,
-                                          panelWidth - 180);
+    _oldRankTitle =
+        TextContainer::create(oldRank ? oldRank->title : std::string(), 0, true, 0, 1, 0.6f, panelWidth - 180);
     if (_oldRankTitle) {
         _oldRankTitle->setPosition(titleAt);
         _badgeHolder->addChild(_oldRankTitle.get());
     }
-    _newRankTitle = TextContainer::create(newRank ? newRank->titleOneLine : std::string(), 0, true, 0, 1, 0.6f,
-                                          panelWidth - 180);
+    _newRankTitle =
+        TextContainer::create(newRank ? newRank->titleOneLine : std::string(), 0, true, 0, 1, 0.6f, panelWidth - 180);
     if (_newRankTitle) {
         _newRankTitle->setPosition(titleAt);
         _newRankTitle->setVisible(false);
@@ -120,8 +120,8 @@ void GameplayPopup::buildRankUpScreen() {
         shine->setOpacity(76);
         _rewardGroup->addChild(shine.get());
     }
-    if (auto amount = TextContainer::create(formatString("%d", oldRank ? oldRank->rewardAmount : 0), 0, false, 1, 1,
-                                            0.75f, 40)) {
+    if (auto amount =
+            TextContainer::create(formatString("%d", oldRank ? oldRank->rewardAmount : 0), 0, false, 1, 1, 0.75f, 40)) {
         amount->setPosition(-10, 0);
         _rewardGroup->addChild(amount.get());
     }
@@ -182,11 +182,11 @@ void GameplayPopup::animateRankUpScreenIn() {
     if (!_isTopRank) {
         d = 2.15f;
         if (_oldBadge)
-            _oldBadge->runAction(gx::Sequence::create(
-                gx::DelayTime::create(1.3f),
-                gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.37f, 0.75f)),
-                                  gx::EaseSineIn::create(gx::FadeTo::create(0.37f, 0)), nullptr),
-                nullptr));
+            _oldBadge->runAction(
+                gx::Sequence::create(gx::DelayTime::create(1.3f),
+                                     gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.37f, 0.75f)),
+                                                       gx::EaseSineIn::create(gx::FadeTo::create(0.37f, 0)), nullptr),
+                                     nullptr));
         if (_oldRankTitle)
             _oldRankTitle->runAction(
                 gx::Sequence::create(gx::DelayTime::create(1.3f), gx::FadeTo::create(0.25f, 0), nullptr));
@@ -194,20 +194,19 @@ void GameplayPopup::animateRankUpScreenIn() {
             _badgeShine->setVisible(true);
             _badgeShine->setOpacity(127);
             _badgeShine->setScale(0);
-            _badgeShine->runAction(gx::Sequence::create(gx::DelayTime::create(1.55f),
-                                                        gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, 2.8f)),
-                                                        gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 2.2f)),
-                                                        nullptr));
+            _badgeShine->runAction(gx::Sequence::create(
+                gx::DelayTime::create(1.55f), gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, 2.8f)),
+                gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 2.2f)), nullptr));
             _badgeShine->runAction(gx::RepeatForever::create(gx::RotateBy::create(3, 360)));
         }
         if (_newBadge) {
             _newBadge->setVisible(true);
             _newBadge->setOpacity(0);
             _newBadge->setScale(0.75f);
-            _newBadge->runAction(gx::Sequence::create(
-                gx::DelayTime::create(1.55f), gx::FadeTo::create(0, 255),
-                gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.2f * _badgeScale)),
-                gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, _badgeScale)), nullptr));
+            _newBadge->runAction(
+                gx::Sequence::create(gx::DelayTime::create(1.55f), gx::FadeTo::create(0, 255),
+                                     gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.2f * _badgeScale)),
+                                     gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, _badgeScale)), nullptr));
         }
         if (_newRankTitle) {
             _newRankTitle->setVisible(true);
@@ -215,8 +214,8 @@ void GameplayPopup::animateRankUpScreenIn() {
             _newRankTitle->runAction(
                 gx::Sequence::create(gx::DelayTime::create(1.55f), gx::FadeTo::create(0.5f, 255), nullptr));
         }
-        scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("_rank_up_badge_change.aifc", 1.0f); },
-                     1.55f, "delayed_play_sound");
+        scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("_rank_up_badge_change.aifc", 1.0f); }, 1.55f,
+                     "delayed_play_sound");
     }
     if (_rewardText) {
         _rewardText->setVisible(true);
@@ -232,14 +231,14 @@ void GameplayPopup::animateRankUpScreenIn() {
     }
     if (_continueButton) {
         _continueButton->setVisible(true);
-        _continueButton->runAction(gx::Sequence::create(
-            gx::DelayTime::create(d + 1.2f),
-            gx::EaseSineOut::create(gx::MoveBy::create(0.7f, gx::Vec2(0, _buttonSlideOffset))),
-            gx::CallFunc::create([this] {
-                if (auto button = findButton(kContinueButton)) button->startPulsing();
-                _rankUpActive = true;
-            }),
-            nullptr));
+        _continueButton->runAction(
+            gx::Sequence::create(gx::DelayTime::create(d + 1.2f),
+                                 gx::EaseSineOut::create(gx::MoveBy::create(0.7f, gx::Vec2(0, _buttonSlideOffset))),
+                                 gx::CallFunc::create([this] {
+                                     if (auto button = findButton(kContinueButton)) button->startPulsing();
+                                     _rankUpActive = true;
+                                 }),
+                                 nullptr));
     }
 }
 
@@ -247,19 +246,18 @@ void GameplayPopup::animateRankUpScreenOut() {
     _rankUpActive = false;
     if (auto button = findButton(kContinueButton)) button->stopPulsing();
     if (_continueButton)
-        _continueButton->runAction(
-            gx::EaseSineIn::create(gx::MoveBy::create(0.3f, gx::Vec2(0, -_buttonSlideOffset))));
+        _continueButton->runAction(gx::EaseSineIn::create(gx::MoveBy::create(0.3f, gx::Vec2(0, -_buttonSlideOffset))));
     if (_rankUpTitle)
         _rankUpTitle->runAction(gx::Sequence::create(
             gx::DelayTime::create(0.5f), gx::EaseSineIn::create(gx::MoveBy::create(0.5f, gx::Vec2(0, 400))), nullptr));
     if (_rewardText) _rewardText->runAction(gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0)));
     if (_rewardGroup) _rewardGroup->runAction(gx::EaseBackIn::create(gx::ScaleTo::create(0.5f, 0)));
     if (_badgeHolder)
-        _badgeHolder->runAction(gx::Sequence::create(
-            gx::DelayTime::create(0.5f),
-            gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.4f, 0)), gx::FadeTo::create(0.3f, 0),
-                              nullptr),
-            nullptr));
+        _badgeHolder->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.5f),
+                                 gx::Spawn::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.4f, 0)),
+                                                   gx::FadeTo::create(0.3f, 0), nullptr),
+                                 nullptr));
     // The global rank meter never asks for the leaderboard screen here.
     scheduleOnce([this](float) { animateResultsScreenIn(); }, 1.0f, "animate_results_in");
     SoundPlayer::getInstance()->playEffect("jingle-1.aifc", 1.0f);
@@ -277,18 +275,17 @@ void GameplayPopup::animateLeaderboardScreenIn() {
         meter->setScale(0);
         GlobalRankMeter* raw = meter.get();
         meter->runAction(gx::Sequence::create(gx::EaseBackOut::create(gx::ScaleTo::create(0.5f, 1.15f)),
-                                              gx::CallFunc::create([raw] { raw->animateToCurrentStatus(); }),
-                                              nullptr));
+                                              gx::CallFunc::create([raw] { raw->animateToCurrentStatus(); }), nullptr));
     }
     if (_leaderboardButton)
-        _leaderboardButton->runAction(gx::Sequence::create(
-            gx::DelayTime::create(1.5f),
-            gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(0, _buttonSlideOffset))),
-            gx::CallFunc::create([this] {
-                if (auto button = findButton(kLeaderboardButton)) button->startPulsing();
-                _leaderboardActive = true;
-            }),
-            nullptr));
+        _leaderboardButton->runAction(
+            gx::Sequence::create(gx::DelayTime::create(1.5f),
+                                 gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(0, _buttonSlideOffset))),
+                                 gx::CallFunc::create([this] {
+                                     if (auto button = findButton(kLeaderboardButton)) button->startPulsing();
+                                     _leaderboardActive = true;
+                                 }),
+                                 nullptr));
 }
 
 void GameplayPopup::animateLeaderboardScreenOut() {

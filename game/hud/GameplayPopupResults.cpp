@@ -40,9 +40,8 @@ NetCallback showFailure() {
 // Slides a title in from one screen width to the left, past its place by 40
 // and back, while growing to `scale`; prepared now, run later.
 gx::Action* titleEntrance(float delay, float width, float scale) {
-    auto* slide =
-        gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(width + 40, 0))),
-                             gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(-40, 0))), nullptr);
+    auto* slide = gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(width + 40, 0))),
+                                       gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(-40, 0))), nullptr);
     auto* grow = gx::Sequence::create(gx::DelayTime::create(0.15f), gx::ScaleTo::create(0.15f, scale), nullptr);
     return gx::Sequence::create(gx::DelayTime::create(delay), gx::Spawn::create(slide, grow, nullptr), nullptr);
 }
@@ -190,9 +189,8 @@ void GameplayPopup::buildResultsScreen() {
                 holder->addChild(level.get());
             }
             for (int k = 0; k < zombie->grade - 1; ++k)
-                if (auto glow = QMUtils::createSpriteWithScale("getnewzime_glow.png",
-                                                               gx::Vec2(60 - 9 * (zombie->grade - 1) + 18 * k, 150),
-                                                               0.7f))
+                if (auto glow = QMUtils::createSpriteWithScale(
+                        "getnewzime_glow.png", gx::Vec2(60 - 9 * (zombie->grade - 1) + 18 * k, 150), 0.7f))
                     holder->addChild(glow.get());
         }
         _zombieRow->addChild(icon.get());
@@ -258,10 +256,9 @@ void GameplayPopup::addOneZombieToProgressbar() {
     const bool filled = _plutoniumBar && _plutoniumBar->addOneZombie();
     const size_t i = static_cast<size_t>(_nextZombieIndex);
     _zombieShadows[i]->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)));
-    _zombieSprites[i]->runAction(gx::Sequence::create(gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)),
-                                                      gx::DelayTime::create(filled ? 1.0f : 0.05f),
-                                                      gx::CallFunc::create([this] { addOneZombieToProgressbar(); }),
-                                                      nullptr));
+    _zombieSprites[i]->runAction(gx::Sequence::create(
+        gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)), gx::DelayTime::create(filled ? 1.0f : 0.05f),
+        gx::CallFunc::create([this] { addOneZombieToProgressbar(); }), nullptr));
     _nextZombieIndex += 1;
     const float r = randomUnit();
     SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
@@ -313,24 +310,25 @@ void GameplayPopup::addOnePlutoniumToPlayer() {
     SoundPlayer::getInstance()->playEffect("results_plutonium_gain.aifc", 1.0f);
     auto holder = QMUtils::createSpriteFromFrame("empty_general_hud.png");
     if (!holder || !_plutoniumBar) return;
-    const gx::Vec2 start = _plutoniumBar->getPlutoniumIcon()
-                               ? convertToNodeSpace(_plutoniumBar->getPlutoniumIcon()->convertToWorldSpaceAR(gx::Vec2::ZERO))
-                               : gx::Vec2::ZERO;
+    const gx::Vec2 start =
+        _plutoniumBar->getPlutoniumIcon()
+            ? convertToNodeSpace(_plutoniumBar->getPlutoniumIcon()->convertToWorldSpaceAR(gx::Vec2::ZERO))
+            : gx::Vec2::ZERO;
     holder->setPosition(start);
     addChild(holder.get(), 50);
     if (auto shine = QMUtils::createSpriteFromFrame("gameplay_end_plutonium_shine.png")) {
         shine->setColor(gx::Color3B(0, 255, 0));
         holder->addChild(shine.get());
-        shine->runAction(gx::Spawn::create(
-            gx::RotateBy::create(1.0f, 300),
-            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, 1.2f)),
-                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0)), nullptr),
-            nullptr));
+        shine->runAction(
+            gx::Spawn::create(gx::RotateBy::create(1.0f, 300),
+                              gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, 1.2f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0)), nullptr),
+                              nullptr));
     }
     if (auto plutonium = QMUtils::createSpriteFromFrame("gameplay_end_plutonium.png")) {
         holder->addChild(plutonium.get());
-        plutonium->runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.15f, 1),
-                                                  nullptr));
+        plutonium->runAction(
+            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.15f, 1), nullptr));
     }
     if (auto* one = gx::Label::createWithBMFont("number_font.fnt", "1")) {
         one->setAnchorPoint(gx::Vec2(1, 0.5f));
@@ -344,16 +342,16 @@ void GameplayPopup::addOnePlutoniumToPlayer() {
     path.controlPoint_1 = gx::Vec2(_plutoniumTarget.x - 100, start.y);
     path.controlPoint_2 = gx::Vec2(_plutoniumTarget.x - 100, start.y + 100);
     gx::Sprite* node = holder.get();
-    holder->runAction(gx::Sequence::create(
-        gx::DelayTime::create(0.2f), gx::EaseSineIn::create(gx::BezierTo::create(0.7f, path)),
-        gx::CallFunc::create([node] {
-            SoundPlayer::getInstance()->playEffect("results_plutonium_stack.aifc", 1.0f);
-            static int one = 1;
-            one = 1;
-            QMUtils::dispatchCustomEvent("ADD_ONE_PLUTONIUM_TO_PLAYER", &one);
-            node->removeFromParent();
-        }),
-        nullptr));
+    holder->runAction(
+        gx::Sequence::create(gx::DelayTime::create(0.2f), gx::EaseSineIn::create(gx::BezierTo::create(0.7f, path)),
+                             gx::CallFunc::create([node] {
+                                 SoundPlayer::getInstance()->playEffect("results_plutonium_stack.aifc", 1.0f);
+                                 static int one = 1;
+                                 one = 1;
+                                 QMUtils::dispatchCustomEvent("ADD_ONE_PLUTONIUM_TO_PLAYER", &one);
+                                 node->removeFromParent();
+                             }),
+                             nullptr));
 }
 
 void GameplayPopup::animateInComplete() {

@@ -111,8 +111,8 @@ bool PlutoniumProgressBar::addOneZombie() {
     _hasCompleted = true;
     QMUtils::dispatchCustomEvent("START_PLUTONIUM_TWEEN", this);
     if (_plutoniumIcon) _plutoniumIcon->setVisible(false);
-    auto* reset = gx::Sequence::create(gx::DelayTime::create(1.0f), gx::CallFunc::create([this] { layout(true); }),
-                                       nullptr);
+    auto* reset =
+        gx::Sequence::create(gx::DelayTime::create(1.0f), gx::CallFunc::create([this] { layout(true); }), nullptr);
     reset->setTag(kResetTag);
     runAction(reset);
     return true;

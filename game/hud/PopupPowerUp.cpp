@@ -22,11 +22,26 @@ struct Tile {
 
 const Tile* tileFor(int kind) {
     static const Tile tiles[] = {
-        {"equipment_icon_harpoon2.png", {0.5f, 0.5f}, {0, 20}, 0.6f, 0.6f, "TEXT_POWER_UP_BUTTON_EQUIPMENT",
+        {"equipment_icon_harpoon2.png",
+         {0.5f, 0.5f},
+         {0, 20},
+         0.6f,
+         0.6f,
+         "TEXT_POWER_UP_BUTTON_EQUIPMENT",
          "OPEN_SHOP_TO_BUY_EQUIPMENT"},
-        {"equipment_icon_trap.png", {0.5f, 0.5f}, {0, 28}, 0.55f, 0.5f, "TEXT_POWER_UP_BUTTON_ITEMS",
+        {"equipment_icon_trap.png",
+         {0.5f, 0.5f},
+         {0, 28},
+         0.55f,
+         0.5f,
+         "TEXT_POWER_UP_BUTTON_ITEMS",
          "OPEN_SHOP_TO_BUY_ITEM"},
-        {"accessories_cowboyhat.png", {0.548f, 0.64f}, {0, 20}, 0.75f, 0.5f, "TEXT_POWER_UP_BUTTON_ACCESSORY",
+        {"accessories_cowboyhat.png",
+         {0.548f, 0.64f},
+         {0, 20},
+         0.75f,
+         0.5f,
+         "TEXT_POWER_UP_BUTTON_ACCESSORY",
          "OPEN_SHOP_TO_BUY_ACCESSORY"},
     };
     return kind >= 1 && kind <= 3 ? &tiles[kind - 1] : nullptr;

@@ -67,8 +67,7 @@ protected:
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         for (const char* name : {"GAMEPLAY_POPUP_LEAVE_TO_MAP", "GAMEPLAY_POPUP_LEAVE_TO_KIOSK",
-                                 "GAMEPLAY_POPUP_ANIMATED_OUT", "GAMEPLAY_POPUP_Resurrection",
-                                 "START_PLUTONIUM_TWEEN"})
+                                 "GAMEPLAY_POPUP_ANIMATED_OUT", "GAMEPLAY_POPUP_Resurrection", "START_PLUTONIUM_TWEEN"})
             _listeners.push_back(
                 QMUtils::addCustomEventListenerCallWithVoid(name, [this, name] { events.push_back(name); }));
         _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
@@ -137,7 +136,9 @@ protected:
         tick(1.0f / 60);
         touches(&GLView::handleTouchesEnd, {{id, p}});
     }
-    int count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), name));
+    }
     // A caught ordinary zombie (numbers 1 to 25) as the level records it.
     void catchZombie(int number) {
         auto zombie = ZombieInfoForGameplay::createWithZombieId(ordinaryZombieIdForNumber(number));

@@ -42,9 +42,8 @@ protected:
             [this](const std::string& file, float volume) { sounds.emplace_back(file, volume); });
         for (const char* base : {"OPEN_SHOP_TO_BUY_EQUIPMENT", "OPEN_SHOP_TO_BUY_ITEM", "OPEN_SHOP_TO_BUY_ACCESSORY"}) {
             const std::string name = std::string(base) + "_20";
-            _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(name, [this, name](EventCustom* e) {
-                events.emplace_back(name, e->getUserData());
-            }));
+            _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+                name, [this, name](EventCustom* e) { events.emplace_back(name, e->getUserData()); }));
         }
         scene = Scene::create();
         showScene(scene, 1.0f / 60);
@@ -77,9 +76,7 @@ protected:
     void seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) tick(1.0f / 60);
     }
-    Vec2 tilePoint(int kind) const {
-        return popup->getTile(kind)->convertToWorldSpace(Vec2::ZERO);
-    }
+    Vec2 tilePoint(int kind) const { return popup->getTile(kind)->convertToWorldSpace(Vec2::ZERO); }
 
     Scene* scene = nullptr;
     std::shared_ptr<PopupPowerUp> popup;
