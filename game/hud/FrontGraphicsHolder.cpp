@@ -207,20 +207,10 @@ std::shared_ptr<Box2dParticle> FrontGraphicsHolder::addParticle(int type, const 
     return particle;
 }
 
-bool FrontGraphicsHolder::addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale) {
-    if (position.y < _waterSurfaceY - 20) return false;
-    record("bubblePop", position, 0);
-    return true;
-}
-
 size_t FrontGraphicsHolder::countOf(const std::string& kind) const {
     return size_t(std::count_if(effects.begin(), effects.end(), [&](const Effect& e) { return e.kind == kind; }));
 }
 
 void FrontGraphicsHolder::record(const std::string& kind, const gx::Vec2& point, float angle, int value) {
     effects.push_back(Effect{kind, point, angle, value});
-}
-
-void FrontGraphicsHolder::addGunBubbles(const gx::Vec2& point, float angle) {
-    record("gunBubbles", point, angle);
 }

@@ -86,9 +86,24 @@ public:
     // world and water; null when its frame is missing.
     std::shared_ptr<Box2dParticle> addParticle(int type, const gx::Vec2& position, const gx::Vec2& velocity,
                                                const gx::Vec2& gravity, float lifetime, float damping, float bounce);
-    // The pop of an ending bubble or drop at the surface: false, showing
-    // nothing, more than 20 points below the surface.
+    // Water and weather. Bubbles rise and pop at the surface; drops fall
+    // back and pop under it; the pop shows on the level's foreground layer.
+    void addAirBubbleParticle(const gx::Vec2& position);
+    void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angleDegrees);
+    void addBubbleCluster(const gx::Vec2& position);
+    // Six bubbles from a muzzle under water.
+    void addGunBubbles(const gx::Vec2& position, float angle);
+    // Over a spawn pit: under water a few bubbles half the time; in the dry
+    // the mud wells up (burst kind 1 the small burst).
+    void addSpawnPointBubbles(const gx::Vec2& position, int burstKind);
+    void addPoppingBigBubbleAnimationToPosition(const gx::Vec2& position);
+    // False, showing nothing, more than 20 points below the surface (or
+    // before the level has its foreground layer).
     bool addPoppingBubbleAnimationToPosition(const gx::Vec2& position, float scale);
+    // ceil(6 × amount) splash drops.
+    void addWaterDrops(const gx::Vec2& position, float amount);
+    // A snowflake its owner keeps and removes once it is dead.
+    std::shared_ptr<Box2dParticle> addSnowflake(const gx::Vec2& position);
 
     struct Effect {
         std::string kind;
@@ -153,13 +168,10 @@ public:
     void addDebugLineFromPosition(const gx::Vec2& from, const gx::Vec2& to, bool brief);
     // Five headshot sparks.
     void addHeadshotParticles(const gx::Vec2& position);
-    void addGunBubbles(const gx::Vec2& point, float angle);
 
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge
     // pointers and caught groups it takes over.
-    void addAirBubbleParticle(const gx::Vec2& position);
-    void addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2& emitterVelocity, float angle);
     void addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int kind, float angle);
 
     // The throw-trajectory container and its dots (made before the level
@@ -192,9 +204,6 @@ public:
     // crumbs falling as debris items (kind 1, ground only) on the effects
     // layer; without a world only the request is recorded.
     void addBrainsEatingParticles(const gx::Vec2& position);
-    // A spawn hole bubbles: `count` mud bubbles above the water line; under
-    // it, half of the time, 1 to 3 air bubbles instead.
-    void addSpawnHoleBubbleParticles(const gx::Vec2& position, int count, float spread);
 
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
@@ -204,6 +213,7 @@ private:
     void woodSplinters(const gx::Vec2& position, float angle);
     void harpoonGroundHit(const gx::Vec2& position, bool strong, float angle);
     void metalSparks(const gx::Vec2& position, float angle);
+    std::shared_ptr<Box2dParticle> addBubble(int type, const gx::Vec2& position, const gx::Vec2& velocity);
     void playStep(const char* family, float volume, int number);
     void addExplosionRing(const gx::Vec2& position, const char* frame, bool randomStart, float delay, float fade,
                           float peak, bool rotates);

@@ -9,14 +9,6 @@
 
 #include <algorithm>
 
-void FrontGraphicsHolder::addAirBubbleParticle(const gx::Vec2& position) {
-    record("airBubble", position, 0);
-}
-
-void FrontGraphicsHolder::addAirBubbleBurst(const gx::Vec2& position, int count, const gx::Vec2&, float angle) {
-    record("airBubbleBurst", position, angle, count);
-}
-
 void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2&, int kind, float angle) {
     record("motorCloud", position, angle, kind);
 }

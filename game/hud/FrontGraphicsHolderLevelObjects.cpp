@@ -1,5 +1,5 @@
-// The effects that the level objects (baits, spawn holes) ask the front
-// effects layer for.
+// The effects that the level objects (baits) ask the front effects layer
+// for.
 
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
@@ -30,20 +30,4 @@ void FrontGraphicsHolder::addBrainsEatingParticles(const gx::Vec2& position) {
                                          angle, vx, vy, spin, 0.4f, _waterSurfaceY);
         if (piece) addEffectChildWithZOrder(piece, 0);
     }
-}
-
-void FrontGraphicsHolder::addSpawnHoleBubbleParticles(const gx::Vec2& position, int count, float spread) {
-    record("spawnHoleBubbles", position, 0, count);
-    if (_hasWater && position.y < _waterSurfaceY) {
-        if (randomUnit() >= 0.5f) return;
-        const int bubbles = int(randomIntBetween(1, 3));
-        for (int i = 0; i < bubbles; ++i)
-            addParticle(28, position + gx::Vec2((2 * randomUnit() - 1) * spread, 0),
-                        gx::Vec2((2 * randomUnit() - 1) * 0.2f, 0.5f + randomUnit()), gx::Vec2(0, 0.05f), 60, 1.0f, 0);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        addParticle(8, position + gx::Vec2((2 * randomUnit() - 1) * spread, 0),
-                    gx::Vec2((2 * randomUnit() - 1) * 0.3f, 0.3f + 0.3f * randomUnit()), gx::Vec2(0, -0.02f), 30, 0.98f,
-                    0);
 }

@@ -465,7 +465,7 @@ void SpawnPoint::updateBubbles(float k) {
             }
             SoundPlayer::getInstance()->playEffectAtPosition(name, spawnPosition, volume);
             if (auto front = FrontGraphicsHolder::getInstance())
-                front->addSpawnHoleBubbleParticles(spawnPosition + gx::Vec2(0, 3), count, 3.0f);
+                front->addSpawnPointBubbles(spawnPosition + gx::Vec2(0, 3), count);
         }
     }
     bubbleTimer -= k;

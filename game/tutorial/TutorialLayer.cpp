@@ -1095,6 +1095,8 @@ void TutorialLayer::showTaskList(TaskListId list) {
     _taskIndex = 0;
     _taskLabel.reset();
     _taskCheckBox.reset();
+    // No line to tick until the first one has come in.
+    _taskAnimatingIn = true;
     std::weak_ptr<TutorialLayer> weak = shared_from_this();
     scheduleOnce(
         [weak](float) {
@@ -1154,8 +1156,8 @@ void TutorialLayer::completeTask(int taskId) {
         gx::logAt(gx::LogLevel::Warning, "tutorial: task %d is in no list; recorded, nothing ticks", taskId);
     _completedTaskIds.push_back(taskId);
     trackTaskCompleted(taskId);
-    if (_taskListShown && taskId == _currentTaskId && !_taskAnimatingIn && _taskLabel)
-        showPriceAnimationForCurrentTask();
+    // A line not yet in ticks on entry; a closed panel ticks nothing.
+    if (_taskListNode && taskId == _currentTaskId && !_taskAnimatingIn) showPriceAnimationForCurrentTask();
 }
 
 void TutorialLayer::showPriceAnimationForCurrentTask() {

@@ -2,6 +2,7 @@
 // it and one or two broken stages that replace the breastplate as it wears
 // down (the humanoid's armour hit switches them). Type 11 is invisible.
 
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/QMUtils.h"
 #include "game/zombies/Zombie.h"
@@ -10,7 +11,12 @@
 
 void Zombie::buildArmour() {
     const int type = _armourType;
-    if (type < 1 || type > 11) return;
+    if (type < 1 || type > 11) {
+        // 0 is no armour; anything else came from a broken record or save.
+        if (type != 0)
+            gx::logAt(gx::LogLevel::Warning, "zombie: armour type %d is outside 1..11; the zombie wears none", type);
+        return;
+    }
     auto make = [](const std::string& frame) { return QMUtils::createSpriteFromFrame(frame); };
     if (type == 11) {
         _armourPiece3 = make("empty.png");

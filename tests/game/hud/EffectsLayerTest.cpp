@@ -226,6 +226,7 @@ TEST_F(EffectsTest, AirBubblesRiseCappedAndPopAtTheSurface) {
     EXPECT_EQ(wet->countOf("bubblePop"), 1u) << "the pop shows at the surface";
 
     // An ending bubble or drop deep under water vanishes without its pop.
+    wet->addLevelForegroundLayer();
     EXPECT_TRUE(wet->addPoppingBubbleAnimationToPosition(Vec2(0, 80), 1));
     EXPECT_FALSE(wet->addPoppingBubbleAnimationToPosition(Vec2(0, 79), 1));
 

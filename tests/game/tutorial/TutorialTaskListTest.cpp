@@ -262,5 +262,21 @@ TEST_F(TutorialTaskListTest, FirstLevelsLessonsRunFromConversationToTaskList) {
     }
 }
 
+// A list opened over another starts afresh: a report of the old line's task
+// while the new panel opens ticks nothing and skips nothing.
+TEST_F(TutorialTaskListTest, ListOpenedOverAnotherStartsAtItsFirstTask) {
+    layer->showTaskList(kTaskListHarpoon);
+    ASSERT_TRUE(waitForLine(1));
+    auto oldPanel = layer->getTaskListNode();
+    layer->showTaskList(kTaskListBaits);
+    EXPECT_EQ(oldPanel->getParent(), nullptr) << "one panel at a time";
+    layer->completeTask(1);
+    ASSERT_TRUE(waitForLine(4));
+    EXPECT_EQ(layer->getTaskIndex(), 0);
+    EXPECT_FALSE(isTicked());
+    run(1.1f);
+    EXPECT_EQ(layer->getCurrentTaskId(), 4) << "still the first bait task";
+}
+
 } // namespace
 } // namespace gx::test

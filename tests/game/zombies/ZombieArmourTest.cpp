@@ -6,6 +6,7 @@
 #include "ZombieFigureFixture.h"
 
 #include "game/objects/Bullet.h"
+#include "support/LogCapture.h"
 
 #include <string>
 
@@ -44,9 +45,12 @@ TEST_F(ZombieArmourTest, TypesBuildTheirPieces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
+        LogCapture log;
         auto z = make(12, 0, c.type);
         ASSERT_NE(z, nullptr);
         EXPECT_EQ(z->_armourType, c.type);
+        // A type from a broken record is said once; no armour is not.
+        EXPECT_EQ(log.count("armour type"), c.type != 0 && !c.front ? 1 : 0);
         EXPECT_EQ(z->_armoured, c.front != nullptr);
         EXPECT_EQ(z->_maxArmour, c.points);
         if (!c.front) {

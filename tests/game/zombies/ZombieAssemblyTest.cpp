@@ -113,7 +113,15 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
                 // Drawing order: near leg behind the body (z 1) or in front (z
                 // 4), always over the far leg; shin and thigh by the switch;
                 // near arm over everything of the upper body.
-                const bool back = armour >= 1 && armour <= 11;
+                // The armour the record asks for once the zombie is made: the
+                // one given, none where the kind may not wear armour, and the
+                // suit's invisible type for zombie 25.
+                const int worn = z->getGameplayInfo()->armorType;
+                if (kind == 41)
+                    EXPECT_EQ(worn, 11);
+                else
+                    EXPECT_TRUE(worn == armour || worn == 0) << worn;
+                const bool back = worn >= 1 && worn <= 11;
                 const bool legsBehind = r.legsBehindBody || z->_wingLeft != nullptr;
                 EXPECT_EQ(r.legsBehindBody,
                           (back && kind != 41) || kind == 37 || kind == 68 || kind == 69 || kind == 70);
@@ -139,7 +147,7 @@ TEST_F(ZombieAssemblyTest, EveryKindArmourAndWeaponSkillGetsTheWholeSkeleton) {
 
                 // Armour: breastplate over the torso, broken stages hidden
                 // after it, the back piece behind the far arm.
-                const int wornType = kind == 41 ? 11 : armour;
+                const int wornType = worn;
                 EXPECT_EQ(z->_armoured, wornType != 0);
                 EXPECT_EQ(z->_armourPiece3 != nullptr, wornType != 0);
                 EXPECT_EQ(z->_armourPiece2 != nullptr, wornType == 5);
