@@ -15,6 +15,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
+#include "engine/text/Label.h"
 #include "game/homeland/CurrencyIndicator.h"
 #include "game/app/GameState.h"
 #include "game/objects/CoinCollectIndicator.h"
@@ -633,17 +634,84 @@ void Controls::thrownItemEnded(int item) {
 void Controls::coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indicator) {
     if (!indicator) return;
     ++_coinDeliveries;
-    // The total is in the HUD's counter now; the floating counter goes.
+    const int amount = indicator->getTotal();
+    const gx::Vec2 from = indicator->getParent() ? indicator->getParent()->convertToWorldSpace(indicator->getPosition())
+                                                 : indicator->getPosition();
+    // The player hands its counter over with its coins already detached; the
+    // total flies on as a number and the counter goes.
     indicator->removeFromParent();
+    auto total =
+        qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", amount)));
+    if (!total) return;
+    total->setPosition(convertToNodeSpace(from));
+    addChild(total.get());
+    flyIntoCounter(total, gx::Vec2(_visibleSize.width - 80, _visibleSize.height - 60), 0.5f, [this, amount] {
+        const auto data = GameData::getInstance();
+        if (data) data->addChallengeProgress(amount, 11, 0);
+        if (_currencyIndicator) _currencyIndicator->addCash(amount, 0.4f, 0.4f);
+        if (data) data->addCash(amount, true);
+    });
 }
 
-void Controls::machinePartCollectedAtPosition(const gx::Vec2&, int, int count) {
+void Controls::machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int partId, int count) {
     _machinePartsCollected += std::max(0, count);
+    static const char* const kPictures[] = {"resPowerIcon.png",
+                                            "resSmeltingIcon.png",
+                                            "reslaboratoryIcon.png",
+                                            "resWaterIcon.png",
+                                            "machine_part_firecraker_amount_icon_gameplay.png",
+                                            "special_zombie_part_1.png",
+                                            "special_zombie_part_2.png",
+                                            "special_zombie_part_3.png",
+                                            "special_zombie_part_4.png"};
+    if (partId < 0 || partId > 8) return;
+    auto node = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    node->setCascadeOpacityEnabled(true);
+    node->setOpacity(0);
+    node->setScale(0.5f);
+    node->setPosition(convertToNodeSpace(worldPosition));
+    addChild(node.get());
+    if (auto shine = QMUtils::createSpriteWithScale("gameplay_end_plutonium_shine.png", gx::Vec2::ZERO, 3)) {
+        shine->setOpacity(153);
+        node->addChild(shine.get());
+        shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(3, 360)));
+    }
+    if (auto picture = QMUtils::createSpriteFromFrame(kPictures[partId])) node->addChild(picture.get());
+    if (auto* label = gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", count))) {
+        label->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+        label->setPosition(-110, 6);
+        label->setScale(0.5f);
+        label->setOpacity(0);
+        node->addChild(label);
+        label->runAction(gx::Sequence::create(gx::DelayTime::create(1.02f), gx::FadeTo::create(0.17f, 255),
+                                              gx::DelayTime::create(0.7f), gx::FadeTo::create(0.5f, 0), nullptr));
+        label->runAction(gx::Sequence::create(gx::DelayTime::create(1.02f),
+                                              gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.6f)),
+                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 1.2f)), nullptr));
+    }
+    const float W = _visibleSize.width, H = _visibleSize.height;
+    node->runAction(gx::EaseSineInOut::create(gx::MoveTo::create(1.275f, gx::Vec2(W / 2, 0.7f * H))));
+    node->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(0.425f, 255)),
+                                         gx::DelayTime::create(1.775f),
+                                         gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0)), nullptr));
+    node->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(2.2f, 1)),
+                                         gx::EaseSineIn::create(gx::ScaleTo::create(0.5f, 0.2f)),
+                                         gx::RemoveSelf::create(), nullptr));
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("_squeezer_part_collect_2.aifc", 1.0f); }, 1.02f,
+                 "delayed_play_squeezer_part_sound");
 }
 
-void Controls::resourceCollected(const gx::Vec2&, const std::shared_ptr<PickableItemsInfo>&,
-                                 const std::shared_ptr<gx::Node>&) {
+void Controls::resourceCollected(const gx::Vec2& worldPosition, const std::shared_ptr<PickableItemsInfo>& item,
+                                 const std::shared_ptr<gx::Node>& itemNode) {
     ++_resourcesCollected;
+    // Resources collected together leave 0.1 s apart.
+    _resourceDelay += 0.1f;
+    auto node = itemNode;
+    runAction(gx::Sequence::create(gx::DelayTime::create(_resourceDelay),
+                                   gx::CallFunc::create([this, worldPosition, item, node] {
+                                       collectResourceAfterDelay(worldPosition, item, node);
+                                   }),
+                                   nullptr));
 }
 
 void Controls::hideControls() {

@@ -116,8 +116,8 @@ void Controls::createPanels() {
             _challengePanelFrame->setOpacity(0);
             _challengePanel->addChild(_challengePanelFrame.get());
         }
-        _challengeDescription = TextContainer::createMultiline(GameData::challengeDescription(*_challenge), 0, true,
-                                                               1, 1, 0.35f, frameWidth - 30);
+        _challengeDescription = TextContainer::createMultiline(GameData::challengeDescription(*_challenge), 0, true, 1,
+                                                               1, 0.35f, frameWidth - 30);
         if (_challengeDescription) {
             _challengeDescription->setPosition(0, 180);
             _challengePanel->addChild(_challengeDescription.get());
@@ -131,9 +131,9 @@ void Controls::createPanels() {
         }
         _challengePanel->setPosition(W / 2 - s * bar.width / 2 - 46 * s, _rankPanel->getPositionY());
         _rankPanel->setPosition(W / 2 + s * bar.width / 2 + 46 * s, _rankPanel->getPositionY());
-        _touchAreas[kAreaChallengePanel] = gx::Rect(_challengePanel->getPositionX() - s * bar.width / 2 - 40 * s,
-                                                    H - 50 * s - s * bar.height / 2, s * bar.width + 80 * s,
-                                                    s * bar.height);
+        _touchAreas[kAreaChallengePanel] =
+            gx::Rect(_challengePanel->getPositionX() - s * bar.width / 2 - 40 * s, H - 50 * s - s * bar.height / 2,
+                     s * bar.width + 80 * s, s * bar.height);
     }
     updateRankPanelArea();
     if (level && !level->showsHud) {
@@ -155,9 +155,9 @@ void Controls::createPanels() {
     }
 
     // The currency counters, over everything.
-    _currencyIndicator = CurrencyIndicator::create(gx::Vec2(W - 10 * s, H - 10 * s - 17 * s),
-                                                   gx::Vec2(W - 10 * s, H - 10 * s - 51 * s - 12 * s), gx::Vec2::ZERO,
-                                                   false, 0);
+    _currencyIndicator =
+        CurrencyIndicator::create(gx::Vec2(W - 10 * s, H - 10 * s - 17 * s),
+                                  gx::Vec2(W - 10 * s, H - 10 * s - 51 * s - 12 * s), gx::Vec2::ZERO, false, 0);
     if (_currencyIndicator) {
         addChild(_currencyIndicator.get(), 1000);
         _currencyIndicator->setVisible(!DebugVariables::getInstance()->hideUserInterface);
@@ -257,10 +257,10 @@ void Controls::openChallengeInfoPanel() {
     hideRankPanel(false);
     _challengePanelState = 1;
     const float H = _visibleSize.height;
-    runTagged(_challengePanel.get(),
-              gx::EaseSineOut::create(
-                  gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelOpenY))),
-              kPanelTag);
+    runTagged(
+        _challengePanel.get(),
+        gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelOpenY))),
+        kPanelTag);
     if (_challengePanelFrame) {
         _challengePanelFrame->setVisible(true);
         runTagged(_challengePanelFrame.get(), gx::FadeTo::create(0.2f, 255), kPanelTag);
@@ -272,10 +272,10 @@ void Controls::closeChallengeInfoPanel() {
     closeRankInfoPanel();
     _challengePanelState = 0;
     const float H = _visibleSize.height;
-    runTagged(_challengePanel.get(),
-              gx::EaseSineOut::create(
-                  gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelShownY))),
-              kPanelTag);
+    runTagged(
+        _challengePanel.get(),
+        gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelShownY))),
+        kPanelTag);
     if (_challengePanelFrame)
         runTagged(_challengePanelFrame.get(),
                   gx::Sequence::create(gx::FadeTo::create(0.2f, 0), gx::Hide::create(), nullptr), kPanelTag);
@@ -285,10 +285,10 @@ void Controls::hideChallengePanel() {
     if (!_challengePanel || _challengePanelState == 2 || _panelsLocked) return;
     _challengePanelState = 2;
     const float H = _visibleSize.height;
-    runTagged(_challengePanel.get(),
-              gx::EaseSineIn::create(
-                  gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelHiddenY))),
-              kPanelTag);
+    runTagged(
+        _challengePanel.get(),
+        gx::EaseSineIn::create(gx::MoveTo::create(0.3f, gx::Vec2(_challengePanel->getPositionX(), H + _panelHiddenY))),
+        kPanelTag);
 }
 
 // ---- objectives
@@ -348,8 +348,8 @@ void Controls::collectPremium(int amount) {
 void Controls::flyIntoCounter(const std::shared_ptr<gx::Node>& node, const gx::Vec2& end, float seconds,
                               std::function<void()> arrival) {
     if (!node) return;
-    const gx::Vec2 P = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                         : node->getPosition();
+    const gx::Vec2 P =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
     const gx::Vec2 local = convertToNodeSpace(P);
     node->retain();
     node->removeFromParentAndCleanup(false);
@@ -397,21 +397,19 @@ void Controls::collectResourceAfterDelay(const gx::Vec2& position, const std::sh
         flyIntoCounter(node, gx::Vec2(W - 80, H - 100), 0.5f, nullptr);
     }
     const gx::Vec2 at = convertToNodeSpace(position);
-    if (auto* label = gx::Label::createWithBMFont("double_font.fnt",
-                                                  formatString("+%d", item ? item->displayAmount : 0))) {
+    if (auto* label =
+            gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", item ? item->displayAmount : 0))) {
         label->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         label->setPosition(at);
         label->setScale(0.35f);
         label->setOpacity(0);
         addChild(label);
-        label->runAction(gx::Sequence::create(gx::DelayTime::create(0.1f),
-                                              gx::EaseSineOut::create(gx::FadeTo::create(0.17f, 255)),
-                                              gx::DelayTime::create(0.7f),
-                                              gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0)), nullptr));
-        label->runAction(gx::Sequence::create(gx::DelayTime::create(1.02f),
-                                              gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 0.37f)),
-                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 0.32f)),
-                                              gx::RemoveSelf::create(), nullptr));
+        label->runAction(gx::Sequence::create(
+            gx::DelayTime::create(0.1f), gx::EaseSineOut::create(gx::FadeTo::create(0.17f, 255)),
+            gx::DelayTime::create(0.7f), gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0)), nullptr));
+        label->runAction(gx::Sequence::create(
+            gx::DelayTime::create(1.02f), gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 0.37f)),
+            gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 0.32f)), gx::RemoveSelf::create(), nullptr));
         label->runAction(gx::EaseSineIn::create(gx::MoveBy::create(2.1f, gx::Vec2(0, 150))));
     }
     scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("_squeezer_part_collect_2.aifc", 1.0f); }, 1.02f,
@@ -442,10 +440,10 @@ void Controls::updatePanelsAndCounters(float dt) {
         // The challenge failed: its panel fades and the rank panel centres.
         _challengeDone = true;
         if (_rankPanel)
-            _rankPanel->runAction(gx::Sequence::create(
-                gx::EaseSineInOut::create(
-                    gx::MoveTo::create(0.2f, gx::Vec2(_visibleSize.width / 2, _rankPanel->getPositionY()))),
-                gx::CallFunc::create([this] { updateRankPanelArea(); }), nullptr));
+            _rankPanel->runAction(
+                gx::Sequence::create(gx::EaseSineInOut::create(gx::MoveTo::create(
+                                         0.2f, gx::Vec2(_visibleSize.width / 2, _rankPanel->getPositionY()))),
+                                     gx::CallFunc::create([this] { updateRankPanelArea(); }), nullptr));
         if (_challengePanel) {
             QMUtils::setCascadeOpacityRecursiveShared(_challengePanel, true);
             _challengePanel->runAction(gx::FadeTo::create(0.2f, 0));
@@ -485,8 +483,7 @@ void Controls::hidePossiblePowerTip() {
     _powerTipShown = false;
     gx::Node* holder = _powerTipHolder.get();
     runTagged(_powerTip.get(),
-              gx::Sequence::create(gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)),
-                                   gx::CallFunc::create([holder] {
+              gx::Sequence::create(gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)), gx::CallFunc::create([holder] {
                                        if (holder) holder->setVisible(false);
                                    }),
                                    nullptr),
@@ -631,19 +628,18 @@ void Controls::showCatchAllZombiesText() {
         line->setPosition(at.x - reach, at.y);
         line->setRotation(-8);
         line->setScaleX(0.7f);
-        auto* slide = gx::Sequence::create(
-            gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(reach + 40, 0))),
-            gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(-40, 0))), nullptr);
-        auto* stretch =
-            gx::Sequence::create(gx::DelayTime::create(0.15f), gx::ScaleTo::create(0.15f, 1, 1), nullptr);
+        auto* slide =
+            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(reach + 40, 0))),
+                                 gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(-40, 0))), nullptr);
+        auto* stretch = gx::Sequence::create(gx::DelayTime::create(0.15f), gx::ScaleTo::create(0.15f, 1, 1), nullptr);
         auto* exit = gx::Spawn::create(gx::EaseBackIn::create(gx::MoveTo::create(0.7f, gx::Vec2(reach, at.y))),
                                        gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.9f, 1)), nullptr);
-        line->runAction(gx::Sequence::create(
-            gx::DelayTime::create(delay), gx::Spawn::create(slide, stretch, nullptr), gx::DelayTime::create(stay),
-            gx::CallFunc::create([this, last] {
-                if (last) catchTextsAnimatingOut();
-            }),
-            exit, gx::CallFunc::create([holder] { holder->setVisible(false); }), nullptr));
+        line->runAction(gx::Sequence::create(gx::DelayTime::create(delay), gx::Spawn::create(slide, stretch, nullptr),
+                                             gx::DelayTime::create(stay), gx::CallFunc::create([this, last] {
+                                                 if (last) catchTextsAnimatingOut();
+                                             }),
+                                             exit, gx::CallFunc::create([holder] { holder->setVisible(false); }),
+                                             nullptr));
     };
     run(_catchText1.get(), gx::Vec2(-25, 68), 0.2f, 1.0f, true);
     run(_catchText2.get(), gx::Vec2(2, -42), 0.3f, 0.8f, false);

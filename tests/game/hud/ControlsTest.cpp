@@ -18,6 +18,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
+#include "game/objects/CoinCollectIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
 #include "game/hud/HudZombieIcon.h"
 #include "game/levels/LevelInfo.h"
@@ -753,6 +754,37 @@ TEST_F(ControlsTest, EdgeMarkersShrinkTheirColumn) {
         controls->removeZombieMarker(zombie);
         zombie->destroyBodyPartBodies();
     }
+}
+
+TEST_F(ControlsTest, CollectedCoinsBecomeCashWhenTheyLandAndPartsShowTheirAmount) {
+    makeControls();
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    auto coins = CoinCollectIndicator::create();
+    ASSERT_NE(coins, nullptr);
+    coins->addCoinWithNumber(7);
+    coins->addCoinWithNumber(5);
+    scene->addChild(coins.get());
+    controls->coinsCollected(coins);
+    EXPECT_EQ(coins->getParent(), nullptr) << "the counter goes; its total flies on";
+    EXPECT_EQ(data->getCash(), cash) << "not before it lands";
+    for (int i = 0; i < 32; ++i) next();
+    EXPECT_EQ(data->getCash(), cash + 12);
+    // A machine part rises, shows "+2" and goes after 2.7 s; its sound after 1.02 s.
+    const auto children = controls->getChildrenCount();
+    sounds.clear();
+    controls->machinePartCollectedAtPosition(Vec2(100, 100), 5, 2);
+    EXPECT_EQ(controls->getChildrenCount(), children + 1);
+    const auto partSounds = [this] {
+        return std::count(sounds.begin(), sounds.end(), "_squeezer_part_collect_2.aifc");
+    };
+    for (int i = 0; i < 60; ++i) next();
+    EXPECT_EQ(partSounds(), 0);
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_EQ(partSounds(), 1);
+    for (int i = 0; i < 110; ++i) next();
+    EXPECT_EQ(controls->getChildrenCount(), children);
+    EXPECT_EQ(controls->getMachinePartsCollected(), 2);
 }
 
 } // namespace
