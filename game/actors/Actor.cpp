@@ -309,6 +309,7 @@ void Actor::jointDestroyed(b2Joint* joint) {
     if (!joint) return;
     if (_activeRope == joint) _activeRope = nullptr;
     if (_sceneRopeJoint == joint) _sceneRopeJoint = nullptr;
+    if (_hookJoint == joint) _hookJoint = nullptr;
     for (auto& rope : _ropes)
         if (rope && rope->joint == joint) rope->joint = nullptr;
     _ropes.erase(std::remove_if(_ropes.begin(), _ropes.end(), [](const auto& r) { return !r || !r->joint; }),

@@ -372,6 +372,17 @@ public:
     int immortalHitPoints = 0, maxImmortalHitPoints = 0;
     void setImmortalActorHitpoints(int points) { maxImmortalHitPoints = immortalHitPoints = points; }
 
+    // The cage ship's hook: a caught actor ready for the hook (its toughness
+    // spent) gets the hook's rope when the hook comes near, hangs under it
+    // and is lifted once (with its group) after 8 frames there.
+    bool _readyForHook = false;
+    bool _approachingHook = false;
+    bool _liftStarted = false;
+    int _toughness = 0;
+    float _underHookTime = 0;
+    b2Joint* _hookJoint = nullptr;
+    std::vector<std::weak_ptr<Actor>> _group;
+
 protected:
     Actor();
 

@@ -100,6 +100,8 @@ public:
     // A harpoon's power: tier + round(level x charge), or with this switch
     // round((tier + level - 1) x charge) + 1.
     bool harpoonTierCounts = false;
+    // Set: the cage ship's door starts closed (clear: open).
+    bool shipPlacementMode = true;
     // The player's aiming and shooting switches.
     // A HUD aim angle is mirrored (180 - a) while the player faces left.
     bool mirrorAimAngle = true;

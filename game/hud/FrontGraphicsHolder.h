@@ -200,6 +200,15 @@ public:
     // The next coin starts a new counter.
     void removeCoinCounter() { _coinCounter.reset(); }
 
+    // Debris, falling as loose items on the effects layer: a zombie's
+    // helmet (armour kinds 1 to 10, not on zombie kind 320) and seven
+    // plates, a dropped part, a flyer's four wing pieces, ten pieces of a
+    // broken castle, box or pot by area.
+    void addArmorPieces(const gx::Vec2& position, int armorKind, int zombieKind);
+    void addFallingDebris(const gx::Vec2& position, const std::shared_ptr<gx::Sprite>& sprite);
+    void addWingsPieces(const gx::Vec2& position);
+    void addBreakablePieces(const gx::Vec2& position, int itemKind);
+
     // The level objects' effects. A bitten or decayed bait: 3 to 6 brain
     // crumbs falling as debris items (kind 1, ground only) on the effects
     // layer; without a world only the request is recorded.
@@ -214,6 +223,9 @@ private:
     void harpoonGroundHit(const gx::Vec2& position, bool strong, float angle);
     void metalSparks(const gx::Vec2& position, float angle);
     std::shared_ptr<Box2dParticle> addBubble(int type, const gx::Vec2& position, const gx::Vec2& velocity);
+    void addDebrisPiece(const std::shared_ptr<gx::Sprite>& picture, const gx::Vec2& shapeScale,
+                        const gx::Vec2& position, float angle, const gx::Vec2& velocity, float spin);
+    void addThrownPiece(const std::string& frame, const gx::Vec2& shapeScale, const gx::Vec2& position);
     void playStep(const char* family, float volume, int number);
     void addExplosionRing(const gx::Vec2& position, const char* frame, bool randomStart, float delay, float fade,
                           float peak, bool rotates);

@@ -6,6 +6,7 @@
 
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
+#include "game/levels/AreaForShipToAvoid.h"
 #include "game/levels/LevelInfo.h"
 
 #include <map>

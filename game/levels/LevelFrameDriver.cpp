@@ -7,6 +7,7 @@
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
+#include "game/levels/Level.h"
 #include "game/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
@@ -63,8 +64,19 @@ void LevelFrameDriver::frame() {
     // Nets and harpoons: how many actors each still holds.
     bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const auto& w) { return w.expired(); }),
                   bullets.end());
+    const auto waterLevel = level.lock();
     for (const auto& weak : bullets) {
         auto bullet = weak.lock();
+        if (bullet->_removed) continue;
+        // A crossing of the water surface splashes (4 a harpoon, 5 another
+        // shot); the net opens.
+        if (bullet->_splashPending) {
+            if (waterLevel)
+                waterLevel->bodyHitWater(bullet->_isHarpoon ? 4 : 5, bullet->getPosition(),
+                                         b2Vec2(bullet->_splashVelocity.x, bullet->_splashVelocity.y));
+            bullet->_splashPending = false;
+        }
+        if (bullet->_kind == 4) bullet->updateNetFrames();
         int held = 0;
         for (const auto& a : bullet->_hitActors)
             if (!a.expired()) ++held;
@@ -77,6 +89,13 @@ void LevelFrameDriver::frame() {
             const float vx = v.x * std::pow(bullet->_speedDamping, k);
             bullet->_body->SetLinearVelocity(b2Vec2(vx, v.y));
             if (std::fabs(vx) < 1.0f) bullet->_deactivated = true;
+        }
+        // The node follows its body.
+        if (bullet->_body) {
+            const b2Vec2 p = bullet->_body->GetPosition();
+            bullet->setPosition(p.x * 32, p.y * 32);
+            bullet->setRotation(bullet->_body->GetAngle() * -57.29578f);
+            bullet->stretchWithSpeed();
         }
     }
     ++_frames;

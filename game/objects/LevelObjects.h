@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/Allocators.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/CageShip.h"
 
 #include <box2d/box2d.h>
 
@@ -28,7 +29,6 @@ class Sprite;
 }
 
 class DetailObject : public QMBase<gx::Node> {};
-class CageShip : public QMBase<gx::Node> {};
 class SceneryItem : public QMBase<gx::Node> {};
 class ZombieLighting : public QMBase<gx::Node> {};
 

@@ -10,6 +10,7 @@
 #include "game/actors/ContactListener.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/DebugVariables.h"
+#include "game/levels/LevelFrameDriver.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/PhysicsUtils.h"
 
@@ -526,6 +527,37 @@ TEST_F(BulletTest, UnderWaterTheSpriteTintsAndCrossingsWaitForASplash) {
     updates(harpoon, 25);
     EXPECT_FLOAT_EQ(harpoon->_gravityFactor, 0.5f);
     EXPECT_FLOAT_EQ(harpoon->_body->GetGravityScale(), 0.5f);
+}
+
+// The frame driver places each projectile on its body, reports its water
+// crossing to the level and opens the net.
+TEST_F(BulletTest, TheFrameDriverPlacesShotsAndReportsSplashes) {
+    LevelFrameDriver driver(world.get());
+    driver.level = level;
+    auto dart = make(5, Vec2(0, 500), 0, float(-M_PI / 2), true, 400);
+    auto net = make(4, Vec2(300, 500));
+    driver.bullets.push_back(dart);
+    driver.bullets.push_back(net);
+    dart->update(1 / 60.0f);
+    dart->_body->SetGravityScale(0);
+    for (int f = 0; f < 12 && level->waterCrossings().empty(); ++f) {
+        driver.frame();
+        const b2Vec2 p = dart->_body->GetPosition();
+        EXPECT_EQ(dart->getPosition(), Vec2(p.x * 32, p.y * 32));
+        EXPECT_FLOAT_EQ(dart->getRotation(), dart->_body->GetAngle() * -57.29578f);
+        dart->update(1 / 60.0f);
+        net->update(1 / 60.0f);
+    }
+    ASSERT_EQ(level->waterCrossings().size(), 1u);
+    EXPECT_EQ(level->waterCrossings()[0].kind, 5);
+    EXPECT_LT(level->waterCrossings()[0].velocity.y, -50);
+    EXPECT_FALSE(dart->_splashPending);
+    EXPECT_GE(net->_netTime, 5);
+    // A removed projectile is left alone.
+    dart->_removed = true;
+    const Vec2 at = dart->getPosition();
+    driver.frame();
+    EXPECT_EQ(dart->getPosition(), at);
 }
 
 // Projectiles flying through a scripted scene (the contact rules live) make

@@ -1,0 +1,99 @@
+#include "game/objects/Balloon.h"
+
+#include "engine/base/Log.h"
+#include "game/app/SpritePlaceholder.h"
+#include "game/hud/FPSManager.h"
+#include "game/objects/PhysicsUtils.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+std::shared_ptr<Balloon> Balloon::create(b2World* world, const gx::Vec2& position) {
+    auto balloon = qm_node_allocator<Balloon>::create();
+    if (!balloon || !balloon->initWithWorld(world, position)) return nullptr;
+    return balloon;
+}
+
+Balloon::~Balloon() {
+    ActorPhysics::removeHolder(this);
+    // A body left behind would point at a node that is gone.
+    if (_body && _world && !_world->IsLocked()) {
+        b2Body* body = _body;
+        _body = nullptr;
+        ActorPhysics::destroyBody(_world, body);
+    }
+}
+
+bool Balloon::init() {
+    if (!initWithSpriteFrameName("empty.png")) return false;
+    _growTime = 0;
+    setScale(0.3f);
+    return true;
+}
+
+bool Balloon::initWithWorld(b2World* world, const gx::Vec2& position) {
+    if (!world || world->IsLocked() || !std::isfinite(position.x) || !std::isfinite(position.y)) {
+        gx::logAt(gx::LogLevel::Warning, "balloon not made: no world, inside a step or a place that is not finite");
+        return false;
+    }
+    setPosition(position);
+    _balloonSprite = qm_node_allocator<gx::Sprite>::hold(createSpriteOrPlaceholder("balloon.png", false));
+    if (!_balloonSprite) return false;
+    _balloonSprite->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
+    addChild(_balloonSprite.get());
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.bullet = false;
+    def.enabled = true;
+    def.gravityScale = 1.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(this));
+    _world = world;
+    _body = world->CreateBody(&def);
+    _body->SetTransform(pixelsToMeters(position), 0);
+    b2CircleShape circle;
+    circle.m_radius = 0.625f;
+    circle.m_p.Set(0, 0.75f);
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.friction = 0.4f;
+    fd.restitution = 0.8f;
+    fd.density = 1.0f;
+    fd.isSensor = false;
+    fd.filter.categoryBits = RopeAndBalloon;
+    fd.filter.maskBits = CollisionMask::kRopeAndBalloon;
+    fd.filter.groupIndex = 0;
+    _body->CreateFixture(&fd);
+    setBodyMass(_body, 0.3f);
+    ActorPhysics::addHolder(this);
+    _physicsOn = true;
+    scheduleUpdate();
+    return true;
+}
+
+void Balloon::update(float) {
+    if (!_physicsOn || !_body) return;
+    const b2Vec2 p = _body->GetPosition();
+    setPosition(p.x * kPointsPerMeter, p.y * kPointsPerMeter);
+    setRotation(_body->GetAngle() * kBodyAngleToRotation);
+    _growTime = std::min(_growTime, 20.0f);
+    setScale(_growTime / 20 * 0.7f + 0.3f);
+    _growTime += FPSManager::getInstance()->getFrameMultiplier();
+    if (_body->GetType() != b2_dynamicBody) return;
+    if (_body->GetLinearVelocity().y < kLiftSpeedLimit) {
+        _body->SetAwake(true);
+        _body->ApplyForce(b2Vec2(0, 30), _body->GetWorldPoint(b2Vec2(0, 0.75f)), true);
+    }
+    _body->SetAwake(true);
+    _body->ApplyTorque(-1.2f * _body->GetAngle(), true);
+}
+
+void Balloon::releaseBalloon() {
+    _physicsOn = false;
+    unscheduleUpdate();
+}
