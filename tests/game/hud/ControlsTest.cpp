@@ -723,8 +723,8 @@ TEST_F(ControlsTest, EdgeMarkersShrinkTheirColumn) {
         while (static_cast<int>(zombies.size()) < row.markers) {
             auto record = ZombieInfoForGameplay::createWithZombieId(ordinaryZombieIdForNumber(1));
             ASSERT_NE(record, nullptr);
-            auto zombie = Zombie::create(&world, Vec2(-200.0f - 50.0f * static_cast<float>(zombies.size()), 40), record,
-                                         record->kind);
+            auto zombie =
+                Zombie::create(&world, Vec2(-200.0f - 50.0f * static_cast<float>(zombies.size()), 40), record);
             ASSERT_NE(zombie, nullptr);
             controls->addZombieMarker(zombie);
             zombies.push_back(zombie);
