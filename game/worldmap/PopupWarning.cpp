@@ -51,8 +51,7 @@ bool PopupWarning::initWithWarningType(int warningType) {
     return true;
 }
 
-std::shared_ptr<ButtonGraphics> PopupWarning::addChoiceButton(int buttonType, const gx::Vec2& position,
-                                                              int buttonId) {
+std::shared_ptr<ButtonGraphics> PopupWarning::addChoiceButton(int buttonType, const gx::Vec2& position, int buttonId) {
     auto graphics = ButtonGraphics::create(buttonType);
     if (!graphics) return nullptr;
     graphics->setPosition(position);
@@ -65,7 +64,7 @@ std::shared_ptr<ButtonGraphics> PopupWarning::addChoiceButton(int buttonType, co
 
 void PopupWarning::buttonClicked(int buttonId) {
     SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
-    const char* name = buttonId == kConfirmButtonId ? "WARNING_CONFIRM"
+    const char* name = buttonId == kConfirmButtonId  ? "WARNING_CONFIRM"
                        : buttonId == kCancelButtonId ? "WARNING_CANCLE"
                                                      : nullptr;
     if (name == nullptr) return;

@@ -95,9 +95,10 @@ TEST_F(PopupWarningTest, EachChoicePostsItsEventOnceBeforeClosing) {
         events.listen("START_ANIMATING_OUT_18");
         events.listen("ANIMATED_OUT_18");
         bool onScreenAtChoice = false;
-        auto probe = QMUtils::addCustomEventListenerCallWithVoid(
-            confirm ? "WARNING_CONFIRM_18" : "WARNING_CANCLE_18",
-            [&] { onScreenAtChoice = popup->getParent() != nullptr && !popup->isClosing(); });
+        auto probe =
+            QMUtils::addCustomEventListenerCallWithVoid(confirm ? "WARNING_CONFIRM_18" : "WARNING_CANCLE_18", [&] {
+                onScreenAtChoice = popup->getParent() != nullptr && !popup->isClosing();
+            });
 
         const Vec2 at = buttonPoint(confirm ? popup->getConfirmButton() : popup->getCancelButton());
         ASSERT_GT(at.x, 0);
