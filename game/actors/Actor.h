@@ -365,6 +365,9 @@ public:
     float assistedAimAngle = -1;
     // Added by attackers to the height they aim at.
     float targetHeightOffset = 0;
+    // In cover: the zombies see the character only close by or while it
+    // moves fast.
+    bool isHidden = false;
     // The iron drug keeps the character on its feet through a knock-out.
     bool hasIronDrug = false;
     // The points a hit lowers (an immortal character's own count; at 0 it

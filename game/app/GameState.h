@@ -46,6 +46,8 @@ public:
     int worldMapTopOffset = 0;
     int frameCounter = 1;
     int levelZombieCap = 0;
+    // Zombies made in this run (each zombie's initialisation raises it).
+    int zombieCounter = 0;
     int idleDroidByArea100[5] = {-1, -1, -1, -1, -1};
     int idleDroidByArea1000[5] = {-1, -1, -1, -1, -1};
     bool searchRunningByArea[5] = {};

@@ -58,6 +58,30 @@ public:
     bool debugDrawEnabled = false;
     // Zombie behaviour switches of the in-level debug screen.
     bool zombiesIgnorePlayer = false;
+    // Zombie tuning of the in-level debug screen: every zombie is made at
+    // level 4; the lowest level a zombie is made at; zombies may be the kind
+    // that never jumps over gaps; the factor of their walk and run speeds.
+    bool zombieForceLevel4 = false;
+    int zombieMinimumLevel = 1;
+    bool zombiesMayAvoidGaps = true;
+    float zombieSpeedFactor = 1.0f;
+    // The notice mark is never shown or hidden; every sight ray is drawn.
+    bool hideZombieNoticeMarks = false;
+    bool drawZombieVisionLines = false;
+    // The ordinary tick's switches: walk-ramp factor, no walking force, the
+    // awareness meter frozen, random walking, reactions that end in flight,
+    // the meter's holder kept hidden, every meter filling at the fast rate.
+    float zombieWalkAcceleration = 1.0f;
+    bool zombieWalkForceDisabled = false;
+    bool zombieAwarenessFrozen = false;
+    bool zombieRandomWalk = false;
+    bool zombieReactionsEndInFlight = true;
+    bool zombieAwarenessHolderHidden = false;
+    bool zombieInstantNotice = false;
+    // The idle choice may run away on its own; hiding spots are searched
+    // five times farther.
+    bool zombieFleeChoice = true;
+    bool zombieFarHidingSpots = false;
     bool zombiesStayInPlace = false;
     bool spawnMoreZombies = false;
     // The kind of zombie a debug spawn makes (-1: as the level says).

@@ -7,6 +7,7 @@
 #include "game/app/Allocators.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
+#include "game/app/TextContainer.h"
 #include "game/app/TextManager.h"
 
 #include <new>
@@ -50,27 +51,55 @@ void WeaponChangeIndicator::weaponChanged(int weapon) {
         return;
     }
     SoundPlayer::getInstance()->playEffect("wpn_change_02.aifc", 1.0f);
+    const std::string frame = iconFrameForWeapon(weapon);
+    // A change during a running flourish cuts it off at once.
     if (_weaponIcon) {
         _weaponIcon->stopAllActions();
         _weaponIcon->removeFromParent();
         _weaponIcon.reset();
     }
+    if (_weaponName) {
+        _weaponName->stopAllActions();
+        _weaponName->removeFromParent();
+        _weaponName.reset();
+    }
     _weaponNameText.clear();
     if (weapon == -2) return;
     if (auto record = ItemsInfo::itemsInfoWithId(weapon))
         _weaponNameText = TextManager::getInstance()->getText(record->gameplayName);
-    _weaponIcon = QMUtils::createSpriteFromFrame(iconFrameForWeapon(weapon));
-    if (!_weaponIcon) _weaponIcon = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
-    addChild(_weaponIcon.get());
-    _weaponIcon->setPosition(gx::Vec2(-5, -100));
-    _weaponIcon->setScale(0.5f);
-    _weaponIcon->setOpacity(0);
-    gx::Sprite* icon = _weaponIcon.get();
-    _weaponIcon->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.2f)),
-                                               gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.0f)), nullptr),
-                          gx::FadeTo::create(0.1f, 255),
-                          gx::EaseSineOut::create(gx::MoveTo::create(0.1f, gx::Vec2(-5, 0))), nullptr),
-        gx::DelayTime::create(0.3f), gx::EaseSineIn::create(gx::FadeTo::create(0.25f, 0)),
-        gx::CallFunc::create([icon] { icon->removeFromParent(); }), nullptr));
+
+    // The icon pops up from 100 points below and fades in, holds, fades out.
+    _weaponIcon = QMUtils::createSpriteFromFrame(frame);
+    if (_weaponIcon) {
+        addChild(_weaponIcon.get());
+        _weaponIcon->setPosition(gx::Vec2(-5, -100));
+        _weaponIcon->setScale(0.5f);
+        _weaponIcon->setOpacity(0);
+        gx::Sprite* icon = _weaponIcon.get();
+        _weaponIcon->runAction(gx::Sequence::create(
+            gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.2f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.0f)), nullptr),
+                              gx::FadeTo::create(0.1f, 255),
+                              gx::EaseSineOut::create(gx::MoveTo::create(0.1f, gx::Vec2(-5, 0))), nullptr),
+            gx::DelayTime::create(0.3f), gx::EaseSineIn::create(gx::FadeTo::create(0.25f, 0)),
+            gx::CallFunc::create([icon] { icon->removeFromParent(); }), nullptr));
+    }
+
+    // The name grows in beside it a moment later and fades with it.
+    _weaponName = TextContainer::create(_weaponNameText, 0, true, 0, 1, 0.5f, 0);
+    if (_weaponName) {
+        QMUtils::setCascadeOpacityRecursiveShared(_weaponName, true);
+        _weaponName->setAnchorPoint(gx::Vec2(0, 0));
+        addChild(_weaponName.get());
+        _weaponName->setPosition(gx::Vec2(25, 0));
+        _weaponName->setScale(1.1f);
+        _weaponName->setOpacity(0);
+        gx::Node* name = _weaponName.get();
+        _weaponName->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.1f),
+                                 gx::Spawn::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.0f)),
+                                                   gx::FadeTo::create(0.1f, 255), nullptr),
+                                 gx::DelayTime::create(0.3f), gx::EaseSineIn::create(gx::FadeTo::create(0.25f, 0)),
+                                 gx::CallFunc::create([name] { name->removeFromParent(); }), nullptr));
+    }
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 // The flourish over the player's head when its weapon changes: the new
-// weapon's ammunition icon pops up, holds and fades, with a switching sound.
+// weapon's ammunition icon pops up and its name grows in beside it; both hold
+// and fade, with a switching sound.
 // The first change after creation (the starting weapon) is silent.
 
 #include "engine/scene/Sprite.h"
 
 #include <memory>
 #include <string>
+
+class TextContainer;
 
 class WeaponChangeIndicator : public gx::Sprite {
 public:
@@ -21,6 +24,7 @@ public:
     static std::string iconFrameForWeapon(int weapon);
 
     gx::Sprite* getWeaponIcon() const { return _weaponIcon.get(); }
+    TextContainer* getWeaponName() const { return _weaponName.get(); }
     // The looked-up gameplay name of the weapon shown last.
     const std::string& getWeaponNameText() const { return _weaponNameText; }
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     std::shared_ptr<gx::Sprite> _weaponIcon;
+    std::shared_ptr<TextContainer> _weaponName;
     std::string _weaponNameText;
     bool _skipNextChange = false;
 };

@@ -35,17 +35,6 @@ void Trap::pushAwayFromPoint(float strength, const gx::Vec2& point) {
     body->SetLinearVelocity(body->GetLinearVelocity() + b2Vec2(away.x, away.y));
 }
 
-void LevelHazard::playHitSound() {
-    if (electrocutedHazard) return;
-    ++hitSounds;
-    if (species == 4) {
-        SoundPlayer::getInstance()->playEffect("wolf_hit_01.aifc", 1.0f);
-        SoundPlayer::getInstance()->playEffect("wolf_hit_02.aifc", 1.0f);
-    } else {
-        SoundPlayer::getInstance()->playEffect("wpn_harpoon_hit_zombie_02.aifc", 1.0f);
-    }
-}
-
 void Poisons::scheduleSettle() {
     if (settleScheduled) return;
     settleScheduled = true;
@@ -58,11 +47,6 @@ void Poisons::scheduleSettle() {
             active = true;
         },
         2.2f, "poison_settle");
-}
-
-void Surfboard::hit() {
-    ++hits;
-    QMUtils::dispatchCustomEvent("HIT_SURFBOARD" + std::to_string(getTag()), this);
 }
 
 void ZombieBubble::pop() {

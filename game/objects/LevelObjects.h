@@ -175,19 +175,6 @@ public:
     static constexpr float kMaxSinkSpeed = 8.0f;
 };
 
-// A level animal or machine the harpoons and shots meet.
-class LevelHazard : public QMBase<gx::Node> {
-public:
-    int species = 0;
-    int behaviour = 0;
-    bool shielded = false;
-    bool hit = false;
-    bool electrocutedHazard = false;
-    std::weak_ptr<Actor> carriedActor;
-    int hitSounds = 0;
-    void playHitSound();
-};
-
 class Poisons : public QMBase<gx::Node> {
 public:
     bool active = false;
@@ -197,23 +184,11 @@ public:
     b2Body* body = nullptr;
 };
 
-class Surfboard : public QMBase<gx::Node> {
-public:
-    int hits = 0;
-    void hit();
-};
-
 // A bubble holding a zombie; popping it changes no body (safe in a step).
 class ZombieBubble : public QMBase<gx::Node> {
 public:
     bool popped = false;
     void pop();
-};
-
-class ZombieBalloon : public QMBase<gx::Node> {
-public:
-    bool shot = false;
-    void markShot() { shot = true; }
 };
 
 class TrapNormal : public Trap {};
@@ -224,3 +199,6 @@ class TrapFlyingIce : public Trap {};
 // the bases above.
 #include "game/objects/Bait.h"
 #include "game/objects/SpawnPoint.h"
+// The hazards a zombie rides and the gear it carries.
+#include "game/objects/LevelHazard.h"
+#include "game/objects/ZombieGear.h"

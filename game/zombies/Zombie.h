@@ -1,16 +1,39 @@
 #pragma once
 
-// A zombie: the kind-2 humanoid that keeps its gameplay record. Its figure,
-// senses and behaviour belong to the zombie's own rules; this class gives the
-// body, the two body parts, the armour of its record and the record itself.
+// The one class behind every character the player hunts: the ordinary
+// zombies, the plutonium and super zombies, the bosses and the pieces two of
+// the bosses split into. What it is comes from its gameplay record; `update`
+// runs the humanoid update, then the ordinary tick or the boss tick.
+//
+// Mapping onto the actor's own state (Actor.h / Humanoid.h): knocked out is
+// `_stunned`, helpless `_immobilized` with its reason `_disablingEquipment`,
+// tranquilizer doses `_dartCount`, the pit progress `_holeProgress`, in a
+// spawn pit `_inSpawnHole`, rising `_spawning`, jumping `_jumping`, jump
+// allowed `_canJump`, jump strength `_jumpSpeed`, the speed cap `_speedFactor`,
+// the moving flag `_moveIntent`, attacking `_meleeAttacking`, the arm
+// smoothing `_armIKSpeed`, under water `_inWater`, the water line
+// `_waterSurfaceY`, the target bait `_targetBait`, the escape hole
+// `_escapePlace`.
 
+#include "engine/math/Vec2.h"
 #include "game/actors/Humanoid.h"
 #include "game/zombies/ZombieFigure.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class Bait;
+class CatchIndicator;
 class ChallengeIndicator;
+class DataNode;
+class HealthBar;
+class LevelActionArea;
+class LevelHazard;
+class LevelInfo;
+class Surfboard;
+class ZombieBalloon;
+class ZombieEscapePlaceInfo;
 class ZombieHead;
 struct GameDataForMiscData;
 struct ZombieInfoForGameplay;
@@ -20,12 +43,138 @@ class SoundSource;
 
 class Zombie : public Humanoid {
 public:
-    // A zombie of the record's kind with the given body type at the
-    // position (points); null without a record or a world.
+    // A zombie of the record's gameplay kind at the position (points). An
+    // empty pointer, with one log line, when there is no world or record,
+    // when the kind is outside 0..72 or when the body cannot be built: a
+    // half-built zombie never reaches the level.
     static std::shared_ptr<Zombie> create(b2World* world, const gx::Vec2& position,
-                                          const std::shared_ptr<ZombieInfoForGameplay>& record, int bodyType);
+                                          const std::shared_ptr<ZombieInfoForGameplay>& record);
+    ~Zombie() override;
 
-    const std::shared_ptr<ZombieInfoForGameplay>& getGameplayInfo() const { return _gameplayInfo; }
+    // The creation steps after allocation; false when the body failed.
+    bool initWithWorld(b2World* world, const gx::Vec2& position, const std::shared_ptr<ZombieInfoForGameplay>& info);
+    // Sets the zombie's defaults and builds its body (called by the
+    // humanoid's initialisation).
+    bool init() override;
+    void update(float dt) override;
+
+    const std::shared_ptr<ZombieInfoForGameplay>& getGameplayInfo() const { return _info; }
+    // The ZombieIds value of the record (0 without one).
+    int zombieId() const;
+    bool isBoss() const;
+    // Frames since creation.
+    int ticks() const { return _ticks; }
+
+    // ---- life cycle ----
+    void actorDied() override;
+    void updateTweenAction(float value, const std::string& key) override;
+    // Moves the two debug parts to the debug positions (debug settings).
+    void applyDebugPartPositions();
+    // Four passes; in each every index swaps with a random one (the game's
+    // one generator).
+    template <class T>
+    static void shuffleList(std::vector<T>& list);
+
+    // ---- awareness, senses and voices ----
+    void becomeScared();
+    void becomeWarLike();
+    void becomeNormal();
+    // The sight test the level runs for every zombie.
+    void senseTarget() override;
+    bool canSeeTarget();
+    bool isInLineOfSight(const gx::Vec2& point);
+    void updateVoice();
+    void playScaredVoice();
+    void playAgitatedVoice();
+    void playIdleVoice();
+    void playLaugh();
+    void removeMarks();
+    void electrocuted() override;
+    void electrocutionEnded() override;
+    void setTargetBait(const std::shared_ptr<Bait>& bait) override;
+    void clearTargetBait() override;
+
+    // ---- ordinary tick ----
+    void zombieTick(float dt);
+    void bossTick(float dt);
+    void laughAtTarget(float volume);
+    void linkHazard(const std::shared_ptr<LevelHazard>& hazard);
+    void updateLinkedHazard();
+    void linkedHazardReleased(const std::shared_ptr<LevelHazard>& hazard);
+    void hidePartsInHazard();
+    void showPartsAfterHazard();
+    void setFacingDirection(bool right) override;
+    void switchContainer() override;
+    void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& pit) override;
+    // The level scoops the zombie into a container: it hops to the point.
+    void jumpIntoContainer(const gx::Vec2& point, const std::shared_ptr<gx::Node>& container);
+    // Sinking into an escape place runs at 0.9 of the rate, rising out of a
+    // pit at 1.2.
+    void updateSinking(float rate) override;
+    void updateRising(float rate) override;
+    // Hiding in a spawn hole: the hole takes the zombie's record and wakes.
+    void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& hole) override;
+    // The zombie got away: it drops bait, board and balloon and leaves.
+    void escapeFromLevel();
+    // Leaves the level for any reason, releasing its links, bar, marks and
+    // sounds.
+    void removeFromLevel() override;
+    // The scene ends: the level lists, callbacks, marks and sounds go.
+    void cleanUp();
+    bool isAsleep() const { return _isAsleep; }
+    void throwWeaponToPlayer();
+
+    // ---- idle and escape choices ----
+    void chooseIdleAction();
+    bool chooseEscapeTarget(bool force);
+    void chooseSleepDuration();
+    void drawJumpTriggerDistance();
+    void markMustRunAway();
+
+    // ---- hits, damage and capture ----
+    void armourPointsChanged(int removed) override;
+    void damageDone(int damage) override;
+    void knockedBackByHit();
+    void becomeRagdoll() override;
+    void harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, int mode) override;
+    void captured();
+    void dropGearWhenDown();
+    void foldWings();
+    void unlinkHazard();
+    void reportCatchToChallenges();
+    void showHeadForFace(FaceTypes face) override;
+    void makeFace(FaceTypes face) override;
+    void wasCaught();
+    void nailedToGround() override;
+    void headshotReceived() override;
+    std::shared_ptr<gx::Node> takeChallengeIndicator() override;
+    void linkedEquipmentWasMadeIneffective(int equipment) override;
+    void removeChallengeIndicator() override;
+    void activateChallengeIndicator(bool instant);
+    void deactivateChallengeIndicator(bool instant);
+    void refreshChallengeIndicator();
+    void handChallengeIndicatorToFront();
+    void armorKnockedOff();
+    void hitAboveHelmet();
+    void bodyHitCounted();
+    void addSplitPiece(const std::shared_ptr<Zombie>& piece);
+    void removeSplitPiece(const Zombie* piece);
+    void knockOutSplitPieces();
+    void requestPoisonThrow();
+    // Takes the bait to carry it away; uses up and drops the carried bait.
+    void takeBait(const std::shared_ptr<Bait>& bait);
+    void finishEatenBait();
+
+    // ---- arm poses (eating bites, raised arms) ----
+    void setArmPose(int pose);
+
+    // ---- companions and gear (drawn by their own parts when present) ----
+    void ensureBoard();
+    void ensureBalloon();
+    void stopFlightGear(bool quiet, bool rebuildPaths);
+
+    // ---- event names ----
+    std::string eventName(const char* word) const { return word + std::to_string(_actorId); }
 
     // ---- figure: body assembly, kinds' bodies, armour, markers, jetpack ----
     // Builds the kind's body and gear, stacks every sprite in its drawing
@@ -116,9 +265,253 @@ public:
     // Off: the stop routine uses the alternative pose values.
     bool _usesStandardPose = true;
 
+    // ---- the zombie's own members ----
+    std::shared_ptr<qm::SoundSource> _propellerSound;
+    gx::Vec2 _tentacleOffset;
+    gx::Vec2 _tentacleVelocity;
+    int _glowCountdown = 0;
+    std::vector<std::shared_ptr<DataNode>> _swimRoute;
+    gx::Vec2 _swimStallPosition;
+    float _swimStallTime = 0;
+    bool _partsHidden = false;
+    bool _isHopping = false;
+    float _hopProgress = 0;
+    gx::Vec2 _hopStart;
+    gx::Vec2 _hopTarget;
+    float _holdFactor = 0;
+    float _airBubbleTimer = 0;
+    float _arm1AttackTargetX = 0;
+    float _arm1AttackTargetY = 0;
+    float _arm2AttackTargetX = 0;
+    float _arm2AttackTargetY = 0;
+    float _sleepClock = 0;
+    float _snoresPlayed = 0;
+    float _lifeTime = 0;
+    float _noticeMarkOffset = 0;
+    float _walkSpeed = 0;
+    float _runSpeed = 0;
+    bool _seesTarget = false;
+    bool _awarenessMeterShown = false;
+    bool _sightResult = false;
+    int _lastSightFrame = 0;
+    float _flightSpeedBoost = 0;
+    bool _heldItemGrown = false;
+    float _airborneFrames = 0;
+    float _boardStateTimer = 0;
+    bool _skillReady = false;
+    bool _skillActive = false;
+    float _skillRecharge = 0;
+    float _skillPause = 0;
+    int _boardState = 1;
+    gx::Vec2 _boardGripFar;
+    gx::Vec2 _boardGripNear;
+    float _glideFrames = 0;
+    float _jetpackThrust = 0;
+    bool _umbrellaLost = false;
+    std::shared_ptr<gx::Node> _debugPart1;
+    std::shared_ptr<gx::Node> _debugPart2;
+    int _debugKind = 0;
+    bool _waitEnded = false;
+    bool _skipNextEatVoice = false;
+    bool _mayJumpFirst = false;
+    bool _isEatingBait = false;
+    std::shared_ptr<Bait> _eatenBait;
+    float _jetpackThrustFrames = 0;
+    bool _flightGearFolded = false;
+    bool _isFlying = false;
+    bool _isGliding = false;
+    gx::Vec2 _flightTarget;
+    gx::Vec2 _pathStart;
+    gx::Vec2 _pathEnd;
+    gx::Vec2 _pathControl1;
+    gx::Vec2 _pathControl2;
+    float _jumpTriggerDistance = 0;
+    bool _jetpackBoosting = false;
+    float _jetpackBoostTargetY = 0;
+    float _jetpackBoostFrames = 0;
+    int _jetpackBoostDuration = 0;
+    float _reactionTimer = 0;
+    int _stunFrames = 0;
+    float _flightLimit = 0;
+    float _randomPhase = 0;
+    float _calmPeriodAfterRising = 0;
+    float _calmPeriod = 0;
+    bool _flightGearActive = false;
+    float _walkRamp = 0;
+    float _randomPhase2 = 0;
+    float _awarenessLevel = 0;
+    int _risesFast = 0;
+    int _frameCounter = 0;
+    float _armPoseTimer = 0;
+    float _signOffsetY = 0;
+    float _healthBarOffsetY = 0;
+    bool _halveSleep = false;
+    float _voiceTimer = 0;
+    float _reactionFrames = 0;
+    float _stuckFrames = 0;
+    float _facingChangeX = 0;
+    int _fleeStuckFrames = 0;
+    float _fleeProgressX = 0;
+    std::shared_ptr<CatchIndicator> _sign;
+    gx::Vec2 _signPosition;
+    std::shared_ptr<Surfboard> _surfboard;
+    std::shared_ptr<ZombieBalloon> _balloon;
+    gx::Vec2 _spawnPosition;
+    bool _evadeToLeft = false;
+    std::vector<int> _eatenBaitIds;
+    bool _eatAchievementSent = false;
+    float _sleepDuration = 0;
+    float _eatingVoiceTimer = 0;
+    float _boardRaise = 0;
+    float _avoidsGaps = 0;
+    bool _isThrowing = false;
+    bool _fleesPastTarget = false;
+    bool _jumpRequested = false;
+    bool _boardCreated = false;
+    bool _balloonCreated = false;
+    std::shared_ptr<LevelHazard> _linkedHazard;
+    bool _isSilent = false;
+    bool _isOrdinaryZombie = false;
+    bool _isBossZombie = false;
+    float _umbrellaScale = 0;
+    bool _restartWobble = false;
+    float _maxClimbSpeed = 0;
+    float _swimDepth = 40.0f;
+    float _wobbleUpTime = 0, _wobbleDownTime = 0, _wobbleUpHeight = 0, _wobbleDownHeight = 0;
+    bool _wobblePhase = false;
+    float _wobbleTo = 0, _wobbleOffset = 0, _wobbleDuration = 0, _wobbleTime = 0, _wobbleFrom = 0, _wobbleSpan = 0,
+          _climbSpeedLimit = 0;
+    float _escapeDelay = 0;
+    float _challengeIndicatorOffsetY = 0;
+    bool _indicatorRemovalScheduled = false;
+    std::vector<std::shared_ptr<Zombie>> _splitPieces;
+    std::shared_ptr<LevelInfo> _levelInfo;
+    // The boss this piece split from; weak so that a boss that goes first
+    // leaves no dangling pointer.
+    std::weak_ptr<Zombie> _parentBoss;
+    bool _waitsForTarget = false;
+    bool _waitsForTargetSpawned = false;
+    bool _seesScaredZombie = false;
+    bool _hasEscaped = false;
+    bool _isSitting = false;
+    int _restPose = 0;
+    int _awareness = 0;
+    int _armorScore = 0;
+    std::shared_ptr<ZombieInfoForGameplay> _info;
+    std::vector<std::shared_ptr<LevelActionArea>> _actionAreas;
+    std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _hidingSpots;
+    std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _flyAwayPlaces;
+    std::vector<std::shared_ptr<LevelActionArea>> _landingAreas;
+    bool _mustRunAway = false;
+    bool _isFleeing = false;
+    bool _hasNoticed = false;
+    bool _isLeaving = false;
+    bool _reactionPending = false;
+    int _reaction = 0;
+    bool _isEatingAtBait = false;
+    bool _isWaiting = false;
+    float _idleTimer = 0;
+    gx::Vec2 _moveTarget;
+    int _moveMode = 0;
+    gx::Vec2 _fleeTarget;
+    int _splitCount = 0;
+    int _ticks = 0;
+    bool _isEatingCarriedBait = false;
+    float _healTimer = 0;
+    // The upper body's tilt from hits and from eating (tween keys
+    // "upperBodyRotationFromHit", "upperBodyRotationFromEating"; they add to
+    // the humanoid's upper-body rotation).
+    float _upperBodyRotationFromHit = 0;
+    float _upperBodyRotationFromEating = 0;
+
+    // State of the zombie's side of the actor that the actor keeps under no
+    // name of its own. The target's position is refreshed from the target
+    // actor every frame and kept when the target goes.
+    gx::Vec2 _targetPosition;
+    // The container the level moves the zombie into on the switch event.
+    std::shared_ptr<gx::Node> _pendingContainer;
+    bool _isAsleep = false;
+    float _wakefulness = 1.0f;
+    bool _isDown = false;
+    float _helplessFrames = 0;
+    bool _landed = true;
+    bool _isRunning = false;
+    bool _plutoniumStunned = false;
+    bool _isSwimmingAway = false;
+    bool _isFinished = false;
+    bool _isInBackContainer = false;
+    bool _harpoonCaught = false;
+    bool _wingsBroken = false;
+    // 0 a harpoon that passed through the body, 1 one that stuck in it,
+    // other values any other hit.
+    int _lastHitKind = -1;
+    float _wetness = 0;
+    float _speedBonus = 0;
+    // The sensors of the ground ahead (kept by the level).
+    bool _gapAhead = false;
+    bool _gapIsRight = false;
+    bool _obstacleAhead = false;
+    bool _obstacleIsRight = false;
+    float _obstacleX = 0;
+    std::shared_ptr<HealthBar> _healthBar;
+    std::shared_ptr<qm::SoundSource> _engineSound;
+
 protected:
     Zombie() = default;
 
 private:
-    std::shared_ptr<ZombieInfoForGameplay> _gameplayInfo;
+    void changeAwareness(int awareness, const char* event, FaceTypes face);
+    void playVoice(const char* const* files, const float* limits, int count);
+    void setVoiceTimer();
+    bool headIsBusy() const;
+    // Bait handling of the tick.
+    void dropCarriedBait();
+    void carryStolenBait();
+    void eatAtBait();
+    bool arriveAtBait();
+    void flailArms();
+    void updateAwarenessMeter();
+    bool behaviourDecision(bool& posed);
+    bool runReactions();
+    void chooseReaction();
+    bool startReaction();
+    bool endReaction();
+    bool moveTowardTarget(bool& posed, float& direction);
+    void walk(bool& posed, float& direction);
+    void runClock();
+    void runSpeed(int level);
+    void arrive(float& direction);
+    void updateSleep();
+    void snore();
+    void tickDecorations(float dt);
+    void updateOverheadWidgets();
 };
+
+// Run-speed parameters of the ordinary tick for a zombie level and ZombieIds
+// value.
+struct ZombieRunParameters {
+    float base = 0.6f;
+    float nearDistance = 200;
+    float nearBoost = 0.6f;
+    // Far slow-down; `strength` 0 means none.
+    float farDistance = 0;
+    float span = 150;
+    float strength = 0;
+};
+ZombieRunParameters zombieRunParameters(int level, int zombieId, bool underWater, bool armoured);
+// The walk-speed factor of a zombie level.
+float zombieWalkFactor(int level);
+
+#include "game/app/GameUtils.h"
+
+template <class T>
+void Zombie::shuffleList(std::vector<T>& list) {
+    for (int pass = 0; pass < 4; ++pass) {
+        const size_t n = list.size();
+        if (n == 0) return;
+        for (size_t j = 0; j < n; ++j) {
+            const size_t k = static_cast<size_t>(randomUnit() * float(n)) % n;
+            std::swap(list[j], list[k]);
+        }
+    }
+}

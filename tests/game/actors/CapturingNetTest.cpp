@@ -75,9 +75,9 @@ protected:
         }
     }
     std::shared_ptr<Zombie> makeZombie(Vec2 at, bool boss = false) {
-        auto record = ZombieInfoForGameplay::create(1);
+        auto record = ZombieInfoForGameplay::create(5);
         record->isBoss = boss;
-        auto zombie = Zombie::create(world.get(), at, record, 5);
+        auto zombie = Zombie::create(world.get(), at, record);
         EXPECT_NE(zombie, nullptr);
         keep.push_back(zombie);
         level->addChild(zombie);

@@ -226,7 +226,7 @@ TEST_F(ContactListenerTest, FeetTouchTheGroundAndItemsSettle) {
 
 // Catching through a net sensor changes joints only after the step.
 TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
-    auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(1), 5);
+    auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(5));
     ASSERT_NE(zombie, nullptr);
     keep.push_back(zombie);
     level->addChild(zombie);

@@ -10,9 +10,9 @@ namespace {
 class ZombieBodyTest : public ActorWorldFixture {};
 
 TEST_F(ZombieBodyTest, AKindTwoHumanoidWithItsRecord) {
-    auto record = ZombieInfoForGameplay::create(1);
+    auto record = ZombieInfoForGameplay::create(5);
     ASSERT_NE(record, nullptr);
-    auto zombie = Zombie::create(world.get(), Vec2(0, 40), record, 5);
+    auto zombie = Zombie::create(world.get(), Vec2(0, 40), record);
     ASSERT_NE(zombie, nullptr);
     keep.push_back(zombie);
     EXPECT_EQ(zombie->_actorKind, 2);
@@ -23,9 +23,9 @@ TEST_F(ZombieBodyTest, AKindTwoHumanoidWithItsRecord) {
     EXPECT_EQ(zombie->_armour, armorHitPoints(record->armorType));
     EXPECT_EQ(zombie->_armoured, armorHitPoints(record->armorType) > 0);
     for (int armorType : {1, 2, 3}) {
-        auto armoured = ZombieInfoForGameplay::create(1);
+        auto armoured = ZombieInfoForGameplay::create(5);
         armoured->setArmorType(armorType);
-        auto z = Zombie::create(world.get(), Vec2(100 * armorType, 40), armoured, 5);
+        auto z = Zombie::create(world.get(), Vec2(100 * armorType, 40), armoured);
         ASSERT_NE(z, nullptr);
         keep.push_back(z);
         EXPECT_EQ(z->_maxArmour, armorHitPoints(armorType)) << armorType;
@@ -34,8 +34,8 @@ TEST_F(ZombieBodyTest, AKindTwoHumanoidWithItsRecord) {
             EXPECT_EQ(z->_armourType, armorType);
         }
     }
-    EXPECT_EQ(Zombie::create(world.get(), Vec2(0, 40), nullptr, 5), nullptr);
-    EXPECT_EQ(Zombie::create(nullptr, Vec2(0, 40), record, 5), nullptr);
+    EXPECT_EQ(Zombie::create(world.get(), Vec2(0, 40), nullptr), nullptr);
+    EXPECT_EQ(Zombie::create(nullptr, Vec2(0, 40), record), nullptr);
 }
 
 } // namespace

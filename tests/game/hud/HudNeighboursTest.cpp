@@ -18,6 +18,8 @@
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/WeaponChangeIndicator.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/app/TextContainer.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 
@@ -255,21 +257,43 @@ TEST_F(HudTest, WeaponChangeFlourish) {
     }
     EXPECT_EQ(sounds.size(), 7u);
     EXPECT_EQ(sounds.back(), "wpn_change_02.aifc");
-    EXPECT_EQ(indicator->getChildrenCount(), 1u) << "each change cuts the last one off";
+    EXPECT_EQ(indicator->getChildrenCount(), 2u) << "each change cuts the last one off: one icon, one name";
+
+    // The name of the weapon, beside the icon, grows in a moment later.
+    TextContainer* name = indicator->getWeaponName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(indicator->getWeaponNameText(),
+              TextManager::getInstance()->getText(
+                  ItemsInfo::itemsInfoWithId(99) ? ItemsInfo::itemsInfoWithId(99)->gameplayName : std::string()));
+    EXPECT_EQ(name->getPosition(), gx::Vec2(25, 0));
+    EXPECT_FLOAT_EQ(name->getScale(), 1.1f);
+    EXPECT_EQ(name->getOpacity(), 0);
 
     // The icon rises 100 points, holds and is removed after 0.75 s.
     gx::Sprite* icon = indicator->getWeaponIcon();
     advance(0.3f);
     EXPECT_EQ(icon->getPosition(), gx::Vec2(-5, 0));
     EXPECT_EQ(icon->getOpacity(), 255);
+    EXPECT_EQ(name->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(name->getScale(), 1.0f);
     advance(0.6f);
+    EXPECT_EQ(indicator->getChildrenCount(), 0u);
+
+    // Two changes 0.1 s apart: the first flourish vanishes at once.
+    indicator->weaponChanged(4);
+    gx::Sprite* firstIcon = indicator->getWeaponIcon();
+    advance(0.1f);
+    indicator->weaponChanged(7);
+    EXPECT_NE(indicator->getWeaponIcon(), firstIcon);
+    EXPECT_EQ(indicator->getChildrenCount(), 2u);
+    advance(0.9f);
     EXPECT_EQ(indicator->getChildrenCount(), 0u);
 
     indicator->weaponChanged(5);
     indicator->weaponChanged(-2);
     EXPECT_EQ(indicator->getWeaponIcon(), nullptr);
     EXPECT_EQ(indicator->getChildrenCount(), 0u);
-    EXPECT_EQ(sounds.size(), 9u);
+    EXPECT_EQ(sounds.size(), 11u) << "-2 still sounds";
 }
 
 TEST_F(HudTest, DataNodeTweensItsInteger) {

@@ -19,7 +19,7 @@ namespace {
 class ActorBodyPartTest : public ActorWorldFixture {
 protected:
     std::shared_ptr<Zombie> addZombie(float x) {
-        auto zombie = Zombie::create(world.get(), Vec2(x, 40), ZombieInfoForGameplay::create(1), 5);
+        auto zombie = Zombie::create(world.get(), Vec2(x, 40), ZombieInfoForGameplay::create(5));
         if (zombie) keep.push_back(zombie);
         return zombie;
     }
@@ -60,7 +60,7 @@ TEST_F(ActorBodyPartTest, PartsReportTheirIdBodiesSpriteAndActor) {
 TEST_F(ActorBodyPartTest, AReleasedActorAnswersEmpty) {
     std::shared_ptr<ActorBodyPart> part;
     {
-        auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(1), 5);
+        auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(5));
         ASSERT_NE(zombie, nullptr);
         part = ActorBodyPart::create(zombie, nullptr, nullptr);
         ASSERT_NE(part, nullptr);

@@ -46,9 +46,11 @@ protected:
     // A zombie of the gameplay kind with the traits, added to the level.
     std::shared_ptr<Zombie> make(int kind, int skill = 0, int armour = 0, int evade = 0, Vec2 at = Vec2(0, 40)) {
         auto record = ZombieInfoForGameplay::createWithTraits(kind, skill, evade, armour);
-        auto zombie = Zombie::create(world.get(), at, record, kind);
+        auto zombie = Zombie::create(world.get(), at, record);
         EXPECT_NE(zombie, nullptr) << "kind " << kind;
         if (!zombie) return nullptr;
+        // The figure alone: the zombie's behaviour (its own update) stays off.
+        zombie->unscheduleUpdate();
         keep.push_back(zombie);
         level->addChild(zombie.get());
         return zombie;

@@ -1,0 +1,75 @@
+#pragma once
+
+// A level animal or machine: the harpoons and shots meet it, and a zombie may
+// ride it, hold it or wear it (a ring in water, kind 6). The rider tells it
+// where to go, whom to follow, what bait to take and what became of its
+// owner; the hazard keeps those requests for its own behaviour.
+
+#include "engine/math/Vec2.h"
+#include "game/app/Allocators.h"
+
+#include <memory>
+
+class Actor;
+class Bait;
+class b2Body;
+
+class LevelHazard : public QMBase<gx::Node> {
+public:
+    // The ring a zombie wears in water.
+    static constexpr int kRing = 6;
+
+    int species = 0;
+    int behaviour = 0;
+    bool shielded = false;
+    bool hit = false;
+    bool electrocutedHazard = false;
+    std::weak_ptr<Actor> carriedActor;
+    int hitSounds = 0;
+    void playHitSound();
+
+    // ---- the rider's side ----
+    int kind = 0;
+    // A hopping zombie dropped into it.
+    bool dropFlag = false;
+    // It throws its rider off when it lets go.
+    bool launchesRider = false;
+    bool facingRight = false;
+    // Held still while its boss owner is stunned; stopped when its rider is
+    // captured.
+    bool holdFlag = false;
+    bool stopFlag = false;
+    // The rider moved it this frame (cleared when the rider is carried).
+    bool carried = false;
+    bool ownerWasCaught = false;
+    bool orphaned = false;
+    // 0 calm, 2 scared, 3 war-like: the owner's last reported mood.
+    int ownerAwareness = 0;
+    // The body's origin lies this far above the node's position (points).
+    float baseHeight = 0;
+    // Where a rider stands, from the node's position (points).
+    gx::Vec2 rideOffset;
+    gx::Vec2 moveTarget;
+    b2Body* body = nullptr;
+    std::weak_ptr<Actor> targetActor;
+    std::shared_ptr<Bait> bait;
+
+    // Stops the body and moves it and the node to the point (the body
+    // `baseHeight` higher). Inside a world step the body follows after it.
+    void setBodyPosition(const gx::Vec2& point);
+    void setFacing(bool right) { facingRight = right; }
+    gx::Vec2 getRidePosition() const { return getPosition() + rideOffset; }
+    void clearCarried() { carried = false; }
+    // Moves node and body to the point without stopping the body.
+    void moveTo(const gx::Vec2& point);
+    void setTargetActor(const std::shared_ptr<Actor>& actor) { targetActor = actor; }
+    void setBait(const std::shared_ptr<Bait>& newBait) { bait = newBait; }
+    void clearBait() { bait.reset(); }
+    void ownerCaught();
+    void markOrphaned() { orphaned = true; }
+    void ownerScared() { ownerAwareness = 2; }
+    void ownerWarLike() { ownerAwareness = 3; }
+
+private:
+    void placeBody(const gx::Vec2& point, bool stop);
+};

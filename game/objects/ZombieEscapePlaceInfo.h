@@ -1,0 +1,28 @@
+#pragma once
+
+// A place where zombies can leave the level (a hiding spot or a fly-away
+// place); the level keeps a list of them and copies it into each zombie.
+
+#include "engine/math/Vec2.h"
+#include "game/app/Allocators.h"
+
+#include <memory>
+
+class ZombieEscapePlaceInfo : public QMBase<gx::Node> {
+public:
+    // A record of the kind at the position (the node stands there too).
+    static std::shared_ptr<ZombieEscapePlaceInfo> create(int kind, const gx::Vec2& position) {
+        auto info = qm_node_allocator<ZombieEscapePlaceInfo>::create();
+        if (!info) return nullptr;
+        info->kind = kind;
+        info->position = position;
+        info->setPosition(position);
+        return info;
+    }
+
+    bool marked = false;
+    int kind = 0;
+    gx::Vec2 position;
+    // A fly-away place reached exactly, without a random spread.
+    bool exact = false;
+};
