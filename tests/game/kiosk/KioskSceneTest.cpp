@@ -209,5 +209,31 @@ TEST_F(KioskSceneTest, LeavingSellsEverythingOnItsWayAndSaves) {
     EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 2) << "saved when leaving";
 }
 
+// A product the machine finishes after the kiosk settled (during the fade
+// out) is neither lost nor left unpaid: it is paid at once and saved.
+TEST_F(KioskSceneTest, ProductFinishedAfterLeavingIsPaidAtOnce) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    auto data = GameData::getInstance();
+    auto machine = scene->getMachines().front();
+    ASSERT_EQ(machine->getMachineId(), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    replaceWithEmptyScene();
+    const int cash = data->getCash();
+    scene->productReady(machine.get());
+    EXPECT_EQ(data->getCash(), cash + 5);
+    EXPECT_EQ(scene->getTubeProductCount(), 0);
+    EXPECT_EQ(scene->getCounterProductCount(), 0);
+    const auto record = machine->getMachineData();
+    EXPECT_EQ(record->productsMade, 1);
+    machine.reset();
+    scene->release();
+    drainPool();
+    GameData::destroyInstance();
+    EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 1) << "saved";
+    EXPECT_EQ(record->productsMade, 1);
+}
+
 } // namespace
 } // namespace gx::test
