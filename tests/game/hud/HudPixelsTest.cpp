@@ -1,6 +1,6 @@
 // The level HUD as the player sees it, at the phone and tablet sizes, drawn
-// at a known state (fresh saved game, seeded generator, one second after the
-// HUD was made) into an off-screen picture of that size and compared with
+// at a known state (the first catch level, fresh saved game, seeded
+// generator, one second after the HUD was made) into an off-screen picture of that size and compared with
 // the approved pictures in tests/data/game/hud/golden.
 //
 // Tolerance: 3 per colour channel, for blending rounded differently by
@@ -31,6 +31,8 @@ protected:
         HudWidgetTest::SetUp();
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         DebugVariables::getInstance()->recordingArmed = false;
+        // A regular catch level, not the opening tutorial level.
+        GameState::getInstance()->currentLevel = 1;
     }
     void TearDown() override {
         FPSManager::getInstance()->releaseFrameMultiplier();
@@ -58,8 +60,7 @@ protected:
         if (image && image->getWidth() == w && image->getHeight() == h) {
             picture = RGBAImage(w, h);
             const unsigned char* data = image->getData();
-            for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-                picture.pixels[i] = (i % 4 == 3) ? 255 : data[i];
+            for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = (i % 4 == 3) ? 255 : data[i];
         }
         if (image) image->release();
         target->release();
@@ -81,8 +82,8 @@ TEST_F(HudPixelsTest, PhoneAndTabletHudsMatchTheApprovedPictures) {
         SCOPED_TRACE(s.name);
         const RGBAImage picture = drawHud(s.w, s.h);
         ASSERT_FALSE(picture.empty());
-        const CompareResult result = compareWithGolden(
-            picture, std::string(data) + "/game/hud/golden/" + s.name + ".png", 3, outDir, s.name);
+        const CompareResult result =
+            compareWithGolden(picture, std::string(data) + "/game/hud/golden/" + s.name + ".png", 3, outDir, s.name);
         EXPECT_TRUE(result.ok()) << result.message
                                  << "\nA deliberate change of the HUD's look: look at the new picture, then approve it "
                                     "with GX_UPDATE_GOLDEN=1 (it rewrites tests/data/game/hud/golden).";
