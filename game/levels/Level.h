@@ -92,14 +92,12 @@ public:
     std::vector<std::shared_ptr<Bait>> _baits;
     int _nextBaitId = 0;
 
-    // The player (told when a thrown item leaves the level), the traps lying
-    // in the level and everything the player can pick up (thrown baits and
-    // traps among them).
+    // The player (told when a thrown item leaves the level) and the traps
+    // lying in the level (also among the pickable items).
     std::weak_ptr<Player> _player;
     // The layer of the actors; released projectiles are added to it.
     std::weak_ptr<MiddleGraphicsHolder> _middleGraphicsHolder;
     std::vector<std::shared_ptr<Trap>> _traps;
-    std::vector<std::shared_ptr<gx::Node>> _pickableItems;
     // A trap that fired: triggered; one that caught leaves the lists (the
     // player hears of it unless it was the ice trap); one that fired empty
     // stays and sets itself again. Nothing unless the trap is armed.
