@@ -288,10 +288,11 @@ protected:
     template <class T = TrapNormal>
     std::shared_ptr<T> trapAt(Vec2 at, int kind, b2BodyType type = b2_dynamicBody, bool sensor = true) {
         auto trap = object<T>(at);
-        trap->trapKind = kind;
-        trap->age = 10;
-        trap->body = bodyFor(trap.get(), at, Vec2(10, 10), type, sensor);
-        trap->triggerFixture = trap->body->GetFixtureList();
+        trap->_kind = kind;
+        trap->_armed = true;
+        trap->_timeSinceSet = 10;
+        trap->_body = bodyFor(trap.get(), at, Vec2(10, 10), type, sensor);
+        trap->_triggerFixture = trap->_body->GetFixtureList();
         return trap;
     }
 };
@@ -314,10 +315,10 @@ TEST_F(TrapRulesTest, TrapsOnThePlayer) {
         EXPECT_EQ(p->_mainBody->GetLinearVelocity().y > 5, row.jumps);
         EXPECT_EQ(p->_jumpState == 10, row.jumps);
         EXPECT_EQ(p->_inJump, row.jumps);
-        EXPECT_EQ(trap->hasCaught, row.caught);
+        EXPECT_EQ(trap->isHolding(), row.caught);
         EXPECT_EQ(p->_stunned, row.stunned);
-        EXPECT_EQ(trap->touched, row.touched);
-        world->DestroyBody(trap->body);
+        EXPECT_EQ(trap->_fired, row.touched || row.caught);
+        world->DestroyBody(trap->_body);
         p->_inJump = false;
         p->_jumpState = 0;
         p->stunEnded();
@@ -328,13 +329,13 @@ TEST_F(TrapRulesTest, TrapsOnThePlayer) {
         refresh(*p);
         play(*p, 40);
         auto trap = trapAt(p->getPosition(), 26);
-        if (variant == 0) trap->age = 6;
-        if (variant == 1) trap->armed = false;
-        if (variant == 2) trap->triggerFixture = nullptr;
+        if (variant == 0) trap->_timeSinceSet = 6;
+        if (variant == 1) trap->_armed = false;
+        if (variant == 2) trap->_triggerFixture = nullptr;
         step();
-        EXPECT_FALSE(trap->hasCaught) << variant;
+        EXPECT_FALSE(trap->isHolding()) << variant;
         EXPECT_FALSE(p->_stunned) << variant;
-        world->DestroyBody(trap->body);
+        world->DestroyBody(trap->_body);
     }
 }
 
@@ -344,13 +345,13 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
     auto zombie = figure(Vec2(300, 19));
     auto flying = trapAt<TrapFlyingNormal>(zombie->getPosition(), 19);
     step();
-    EXPECT_TRUE(flying->hasCaught);
+    EXPECT_TRUE(flying->isHolding());
     EXPECT_FALSE(zombie->_immobilized);
     auto hooked = figure(Vec2(600, 19));
     hooked->_harpooned = true;
     auto normal = trapAt(hooked->getPosition(), 18);
     step();
-    EXPECT_FALSE(normal->hasCaught);
+    EXPECT_FALSE(normal->isHolding());
 
     // Hazards: a normal trap is marked touched and the hazard gives up; the
     // tesla flying trap shocks instead of being touched; a carrying hazard
@@ -378,31 +379,31 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
         auto trap = trapAt(Vec2(x, 600), row.trapKind, b2_dynamicBody);
         step();
         SCOPED_TRACE("trap " + std::to_string(row.trapKind) + " behaviour " + std::to_string(row.behaviour));
-        EXPECT_EQ(trap->touched, row.touched);
+        EXPECT_EQ(trap->_fired, row.touched || row.caught);
         EXPECT_EQ(hazard->hit, row.hazardHit);
         EXPECT_EQ(playedSound("wpn_tesla_shock_1.mp3"), row.shock);
-        EXPECT_EQ(trap->hasCaught, row.caught);
+        EXPECT_EQ(trap->isHolding(), row.caught);
         EXPECT_EQ(rider->_immobilized, row.caught);
     }
 
     // A bubble pushes any trap away and pops, armed or not.
     auto idle = trapAt(Vec2(2400, 600), 18, b2_dynamicBody);
-    idle->armed = false;
+    idle->_armed = false;
     auto bubble = object<ZombieBubble>(Vec2(2380, 600));
     bodyFor(bubble.get(), Vec2(2400, 600), Vec2(10, 10), b2_staticBody, true);
     step();
     EXPECT_TRUE(bubble->popped);
-    EXPECT_NEAR(idle->body->GetLinearVelocity().x, 7.0f, 0.5f) << "pushed away with strength 7";
+    EXPECT_NEAR(idle->_body->GetLinearVelocity().x, 7.0f, 0.5f) << "pushed away with strength 7";
 
     // A normal trap touching a trap part hops only below 2 m/s upward.
     for (const float vy : {1.9f, 2.5f}) {
         auto part = object<TrapPart>();
         bodyFor(part.get(), Vec2(2800 + vy * 100, 600), Vec2(10, 10));
         auto trap = trapAt(Vec2(2800 + vy * 100, 600), 18, b2_dynamicBody, true);
-        trap->body->SetLinearVelocity(b2Vec2(0, vy));
+        trap->_body->SetLinearVelocity(b2Vec2(0, vy));
         step();
-        EXPECT_TRUE(trap->touched) << vy;
-        EXPECT_EQ(trap->body->GetLinearVelocity().y > vy + 5, vy < 2.0f) << vy;
+        EXPECT_TRUE(trap->_fired) << vy;
+        EXPECT_EQ(trap->_body->GetLinearVelocity().y > vy + 5, vy < 2.0f) << vy;
     }
 }
 
