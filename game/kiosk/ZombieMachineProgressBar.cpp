@@ -14,16 +14,15 @@ constexpr int kHeldIconTag = 11;
 constexpr int kMissingIconTag = 12;
 } // namespace
 
-std::shared_ptr<ZombieMachineProgressBar> ZombieMachineProgressBar::create(int kind1, int kind2, int kind3,
-                                                                           int needed1, int needed2, int needed3) {
+std::shared_ptr<ZombieMachineProgressBar> ZombieMachineProgressBar::create(int kind1, int kind2, int kind3, int needed1,
+                                                                           int needed2, int needed3) {
     auto bar = qm_node_allocator<ZombieMachineProgressBar>::create();
     if (!bar || !bar->initWithSpriteFrameName("empty_kiosk.png")) return nullptr;
     bar->initWithZombies(kind1, kind2, kind3, needed1, needed2, needed3);
     return bar;
 }
 
-void ZombieMachineProgressBar::initWithZombies(int kind1, int kind2, int kind3, int needed1, int needed2,
-                                               int needed3) {
+void ZombieMachineProgressBar::initWithZombies(int kind1, int kind2, int kind3, int needed1, int needed2, int needed3) {
     const int kinds[3] = {kind1, kind2, kind3};
     const int needed[3] = {needed1, needed2, needed3};
     for (int i = 0; i < 3; ++i) {

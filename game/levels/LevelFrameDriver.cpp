@@ -1,4 +1,5 @@
 #include "game/levels/LevelFrameDriver.h"
+#include "game/levels/LevelZombieSenses.h"
 
 #include "engine/base/Scheduler.h"
 #include "game/actors/Actor.h"
@@ -61,6 +62,9 @@ void LevelFrameDriver::frame() {
             actor->setPosition(p.x * 32, p.y * 32);
         }
     }
+    // What the zombies notice (sight, scared neighbours, baits), where they
+    // now stand.
+    if (zombieSenses) senseLevelZombies(level.lock().get(), list, players);
     // Nets and harpoons: how many actors each still holds.
     bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const auto& w) { return w.expired(); }),
                   bullets.end());
