@@ -172,7 +172,13 @@ public:
     // The HUD side of the layer: effects of the player's gun and jetpack,
     // the throw-trajectory dots, the indicator layer and the challenge
     // pointers and caught groups it takes over.
-    void addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int kind, float angle);
+    // A puff of motor smoke drifting off the emitter (the mode is the
+    // callers' and changes nothing).
+    void addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int mode, float angleDegrees);
+    // A smell puff of a bait (or an edible item) on the smell layer, and
+    // the source's new place for the puffs of one owner.
+    void addSmellParticle(const gx::Vec2& position, int owner, bool fromBait, float strength);
+    void setSmellTargetForOwner(const gx::Vec2& target, int owner);
 
     // The throw-trajectory container and its dots (made before the level
     // starts; at least one).

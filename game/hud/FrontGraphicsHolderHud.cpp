@@ -6,11 +6,36 @@
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/app/QMUtils.h"
+#include "game/objects/MotorCloud.h"
+#include "game/objects/SmellParticle.h"
+
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 
-void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2&, int kind, float angle) {
-    record("motorCloud", position, angle, kind);
+void FrontGraphicsHolder::addMotorCloud(const gx::Vec2& position, const gx::Vec2& emitterVelocity, int mode,
+                                        float angle) {
+    record("motorCloud", position, angle, mode);
+    auto cloud = MotorCloud::create();
+    if (!cloud || !_effectsLayer) return;
+    _effectsLayer->addChild(cloud.get(), 0);
+    cloud->setPosition(position);
+    cloud->startWithVelocity(emitterVelocity, angle);
+}
+
+void FrontGraphicsHolder::addSmellParticle(const gx::Vec2& position, int owner, bool fromBait, float strength) {
+    auto particle = SmellParticle::create(_world, position, gx::Vec2(0, -0.4f), gx::Vec2(), owner, fromBait, strength);
+    if (!particle || !_smellLayer) return;
+    // The puffs darken what is behind them; the overlay tints them green.
+    particle->setBlendFunc(gx::BlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_COLOR});
+    _smellLayer->addChild(particle.get());
+    particle->_sourcePosition = position;
+}
+
+void FrontGraphicsHolder::setSmellTargetForOwner(const gx::Vec2& target, int owner) {
+    if (!_smellLayer) return;
+    for (gx::Node* child : _smellLayer->getChildren())
+        if (auto* particle = dynamic_cast<SmellParticle*>(child)) particle->setTargetForOwner(target, owner);
 }
 
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {

@@ -22,3 +22,10 @@ float RayCastCallbackForParticles::ReportFixture(b2Fixture* hit, const b2Vec2& a
     fraction = f;
     return f;
 }
+
+bool QueryCallbackForParticle::ReportFixture(b2Fixture* hit) {
+    auto* node = reinterpret_cast<gx::Node*>(hit->GetBody()->GetUserData().pointer);
+    if (!node || !dynamic_cast<ActorBodyPart*>(node)) return true;
+    fixture = hit;
+    return false;
+}

@@ -17,3 +17,12 @@ public:
     b2Vec2 normal{0, 0};
     float fraction = 1;
 };
+
+// The area query with which a drifting particle finds a character's body
+// part under it: the first one found ends the query.
+class QueryCallbackForParticle : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override;
+
+    b2Fixture* fixture = nullptr;
+};

@@ -289,6 +289,7 @@ void Zombie::buildFigure() {
         _jumpSpeed += 1.0f;
         _baseJumpSpeed = _jumpSpeed;
         if (randomUnit() < 0.3f) _usesRestrictedActionAreas = true;
+        drawJumpTriggerDistance();
         if (info->evadeBehaviour == 1) info->setEvadeBehaviour(0);
     }
     _armourType = info->armorType;

@@ -274,6 +274,9 @@ TEST_F(ZombieOrdinaryBodiesTest, FlagsOfTheKinds) {
             EXPECT_FLOAT_EQ(z->_jumpSpeed, 13);
             EXPECT_FLOAT_EQ(z->_baseJumpSpeed, 13);
             EXPECT_EQ(z->getGameplayInfo()->evadeBehaviour, 0);
+            // With flights left, an obstacle far ahead already makes it jump.
+            EXPECT_GE(z->_jumpTriggerDistance, 40);
+            EXPECT_LT(z->_jumpTriggerDistance, 170);
         } else {
             EXPECT_EQ(z->_flightsLeft, 0);
             EXPECT_FLOAT_EQ(z->_jumpSpeed, 12);
