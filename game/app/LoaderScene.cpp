@@ -2,6 +2,7 @@
 
 #include "engine/actions/TransitionScene.h"
 #include "engine/base/Log.h"
+#include "game/kiosk/KioskScene.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -64,6 +65,7 @@ void loadMainMenuSpriteSheets() {
 }
 
 gx::Scene* createSceneById(int sceneId) {
+    if (sceneId == SceneIds::Kiosk) return KioskScene::create();
     if (sceneId != SceneIds::MainMenu)
         gx::logAt(gx::LogLevel::Warning, "scene %d: not built yet, the main menu stands in", sceneId);
     return MainMenu::create();

@@ -15,6 +15,8 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
+#include "engine/text/Label.h"
+#include "game/homeland/CurrencyIndicator.h"
 #include "game/app/GameState.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/tutorial/TutorialLayer.h"
@@ -114,12 +116,7 @@ bool Controls::init() {
     createDebugButton(gx::Vec2(W - 10 * s, H - 10 * s));
 
     // The rank panel sits centred at the top; its touch area follows it.
-    _rankPanel = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    _rankPanel->setPosition(W / 2, H + _panelShownY);
-    _rankPanel->setScale(s);
-    _hudLayer->addChild(_rankPanel.get());
-    _touchAreas[kAreaRankPanel] = gx::Rect(W / 2 - 150 * s, H - 50 * s - 30 * s, 300 * s, 60 * s);
-    _touchAreas[kAreaChallengePanel] = gx::Rect(-100, -100, 0, 0);
+    createPanels();
 
     if (_crosshairAimMode) {
         _inventorySlotPositions[0] = gx::Vec2(W / 2 + 85 * s * s, 72 * s);
@@ -137,6 +134,7 @@ bool Controls::init() {
     _secondSlotButton = createHudButton(_inventorySlotPositions[1], 11);
     _secondSlotButton->setVisible(!debug->recordingArmed);
     _shootButton = createHudButton(_shootButtonPosition, 15);
+    createPowerTip();
     for (auto* button : {_baitSlotButton.get(), _secondSlotButton.get(), _shootButton.get()}) button->setScale(s);
     const gx::Vec2& shoot = _shootButtonPosition;
     _touchAreas[kAreaShoot] = _crosshairAimMode
@@ -249,8 +247,8 @@ gx::Vec2 Controls::toGL(gx::Touch* touch) const {
 void Controls::onTouchesBegan(const std::vector<gx::Touch*>& touches, gx::Event*) {
     if (_inputBlocked || !(_controlsEnabled || _touchesAlwaysAccepted)) return;
     const bool panelOpen = _rankPanelState == 1 || _challengePanelState == 1;
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
     for (gx::Touch* touch : touches) {
         const gx::Vec2 p = toGL(touch);
         auto record = TouchPointInfo::create(p);
@@ -288,9 +286,10 @@ void Controls::onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event*
                                         [touch](const auto& record) { return record->touch == touch; });
         if (found != _activeTouches.end()) {
             const int id = (*found)->touchId;
-            if (_touchFlags[kFlagRankPanel] && id == kIdRankPanel && inArea(kAreaRankPanel, L)) _rankPanelState = 1;
+            if (_touchFlags[kFlagRankPanel] && id == kIdRankPanel && inArea(kAreaRankPanel, L))
+                openRankInfoPanel(false);
             if (_touchFlags[kFlagChallengePanel] && id == kIdChallengePanel && inArea(kAreaChallengePanel, L))
-                _challengePanelState = 1;
+                openChallengeInfoPanel();
             if (_touchFlags[kFlagPause] && id == kIdPause && inArea(kAreaPause, L)) {
                 QMUtils::dispatchCustomEvent("PAUSE_BUTTON_PRESSED", this);
                 SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
@@ -339,7 +338,8 @@ std::shared_ptr<TouchPointInfo> Controls::getLatestFreeTouch() const {
     return _freeTouches.empty() ? nullptr : _freeTouches.back();
 }
 
-void Controls::update(float) {
+void Controls::update(float dt) {
+    updatePanelsAndCounters(dt);
     updateItemCooldowns();
     updateShootAngle();
     updateInputFlags();
@@ -470,20 +470,45 @@ std::shared_ptr<ControlsTouch> Controls::takeMovementTouch() {
     return tap;
 }
 
-void Controls::slideControlsOut(bool immediately, bool) {
+void Controls::slideControlsOut(bool immediately, bool withCurrency) {
     stopControlInput();
+    hidePossiblePowerTip();
     const float duration = immediately ? 0.0f : 0.3f;
-    if (_controlsBar) {
-        _controlsBar->stopActionByTag(kSlideTag);
-        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(0, -300)));
+    const auto slide = [duration](gx::Node* node, const gx::Vec2& to) {
+        if (!node) return;
+        node->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, to));
         move->setTag(kSlideTag);
-        _controlsBar->runAction(move);
-    }
+        node->runAction(move);
+    };
+    slide(_controlsBar.get(), gx::Vec2(0, -300));
+    slide(_secondSlotBadge.get(), _secondSlotBadgeRest - gx::Vec2(0, 300));
+    slide(_shootBadge.get(), _shootBadgeRest - gx::Vec2(0, 300));
+    if (withCurrency) slide(_currencyIndicator.get(), gx::Vec2(0, 120));
+    hideRankPanel(false);
+    hideChallengePanel();
     if (_pauseButton) _pauseButton->setVisible(false);
     _shootingDisabled = true;
     controlsShown = false;
     refreshBaitSlot();
     refreshSecondSlot();
+}
+
+void Controls::slideControlsOutForCutscene(bool immediately, bool withBlackBars) {
+    hidePossiblePowerTip();
+    stopControlInput();
+    const float duration = immediately ? 0.0f : 0.5f;
+    for (auto [node, to] : {std::pair<gx::Node*, gx::Vec2>{_controlsBar.get(), gx::Vec2(0, -300)},
+                            {_secondSlotBadge.get(), _secondSlotBadgeRest - gx::Vec2(0, 300)},
+                            {_shootBadge.get(), _shootBadgeRest - gx::Vec2(0, 300)}}) {
+        if (!node) continue;
+        node->stopActionByTag(kSlideTag);
+        auto* move = gx::EaseSineIn::create(gx::MoveTo::create(duration, to));
+        move->setTag(kSlideTag);
+        node->runAction(move);
+    }
+    if (withBlackBars)
+        if (auto layer = getTutorialLayer()) layer->showBlackBars(immediately);
 }
 
 void Controls::hideControlsAndBlockInput() {
@@ -498,15 +523,22 @@ void Controls::showControls() {
     showWeaponOnShootButton(_shownWeapon);
     refreshBaitSlot();
     refreshSecondSlot();
-    if (_controlsBar) {
-        _controlsBar->stopActionByTag(kSlideTag);
-        auto* move = gx::EaseSineOut::create(gx::MoveTo::create(0.3f, gx::Vec2::ZERO));
-        move->setTag(kSlideTag);
-        _controlsBar->runAction(move);
-    }
+    const auto slide = [](gx::Node* node, const gx::Vec2& to, bool easeIn) {
+        if (!node) return;
+        node->stopActionByTag(kSlideTag);
+        gx::ActionInterval* move = gx::MoveTo::create(0.3f, to);
+        gx::Action* eased = easeIn ? static_cast<gx::Action*>(gx::EaseSineIn::create(move))
+                                   : static_cast<gx::Action*>(gx::EaseSineOut::create(move));
+        eased->setTag(kSlideTag);
+        node->runAction(eased);
+    };
+    slide(_currencyIndicator.get(), gx::Vec2::ZERO, true);
+    slide(_controlsBar.get(), gx::Vec2::ZERO, false);
+    slide(_secondSlotBadge.get(), _secondSlotBadgeRest, false);
     if (_pauseButton) _pauseButton->setVisible(true);
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
+    slide(_shootBadge.get(), _shootBadgeRest, false);
 }
 
 void Controls::unblockInputAndShowControls() {
@@ -515,8 +547,8 @@ void Controls::unblockInputAndShowControls() {
 }
 
 void Controls::stopControlInput() {
-    _rankPanelState = _rankPanelState == 1 ? 0 : _rankPanelState;
-    _challengePanelState = _challengePanelState == 1 ? 0 : _challengePanelState;
+    closeRankInfoPanel();
+    closeChallengeInfoPanel();
     _controlsEnabled = false;
     _freeTouches.clear();
 }
@@ -602,17 +634,84 @@ void Controls::thrownItemEnded(int item) {
 void Controls::coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indicator) {
     if (!indicator) return;
     ++_coinDeliveries;
-    // The total is in the HUD's counter now; the floating counter goes.
+    const int amount = indicator->getTotal();
+    const gx::Vec2 from = indicator->getParent() ? indicator->getParent()->convertToWorldSpace(indicator->getPosition())
+                                                 : indicator->getPosition();
+    // The player hands its counter over with its coins already detached; the
+    // total flies on as a number and the counter goes.
     indicator->removeFromParent();
+    auto total =
+        qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", amount)));
+    if (!total) return;
+    total->setPosition(convertToNodeSpace(from));
+    addChild(total.get());
+    flyIntoCounter(total, gx::Vec2(_visibleSize.width - 80, _visibleSize.height - 60), 0.5f, [this, amount] {
+        const auto data = GameData::getInstance();
+        if (data) data->addChallengeProgress(amount, 11, 0);
+        if (_currencyIndicator) _currencyIndicator->addCash(amount, 0.4f, 0.4f);
+        if (data) data->addCash(amount, true);
+    });
 }
 
-void Controls::machinePartCollectedAtPosition(const gx::Vec2&, int, int count) {
+void Controls::machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int partId, int count) {
     _machinePartsCollected += std::max(0, count);
+    static const char* const kPictures[] = {"resPowerIcon.png",
+                                            "resSmeltingIcon.png",
+                                            "reslaboratoryIcon.png",
+                                            "resWaterIcon.png",
+                                            "machine_part_firecraker_amount_icon_gameplay.png",
+                                            "special_zombie_part_1.png",
+                                            "special_zombie_part_2.png",
+                                            "special_zombie_part_3.png",
+                                            "special_zombie_part_4.png"};
+    if (partId < 0 || partId > 8) return;
+    auto node = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    node->setCascadeOpacityEnabled(true);
+    node->setOpacity(0);
+    node->setScale(0.5f);
+    node->setPosition(convertToNodeSpace(worldPosition));
+    addChild(node.get());
+    if (auto shine = QMUtils::createSpriteWithScale("gameplay_end_plutonium_shine.png", gx::Vec2::ZERO, 3)) {
+        shine->setOpacity(153);
+        node->addChild(shine.get());
+        shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(3, 360)));
+    }
+    if (auto picture = QMUtils::createSpriteFromFrame(kPictures[partId])) node->addChild(picture.get());
+    if (auto* label = gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", count))) {
+        label->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+        label->setPosition(-110, 6);
+        label->setScale(0.5f);
+        label->setOpacity(0);
+        node->addChild(label);
+        label->runAction(gx::Sequence::create(gx::DelayTime::create(1.02f), gx::FadeTo::create(0.17f, 255),
+                                              gx::DelayTime::create(0.7f), gx::FadeTo::create(0.5f, 0), nullptr));
+        label->runAction(gx::Sequence::create(gx::DelayTime::create(1.02f),
+                                              gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.6f)),
+                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 1.2f)), nullptr));
+    }
+    const float W = _visibleSize.width, H = _visibleSize.height;
+    node->runAction(gx::EaseSineInOut::create(gx::MoveTo::create(1.275f, gx::Vec2(W / 2, 0.7f * H))));
+    node->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(0.425f, 255)),
+                                         gx::DelayTime::create(1.775f),
+                                         gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0)), nullptr));
+    node->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(2.2f, 1)),
+                                         gx::EaseSineIn::create(gx::ScaleTo::create(0.5f, 0.2f)),
+                                         gx::RemoveSelf::create(), nullptr));
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("_squeezer_part_collect_2.aifc", 1.0f); }, 1.02f,
+                 "delayed_play_squeezer_part_sound");
 }
 
-void Controls::resourceCollected(const gx::Vec2&, const std::shared_ptr<PickableItemsInfo>&,
-                                 const std::shared_ptr<gx::Node>&) {
+void Controls::resourceCollected(const gx::Vec2& worldPosition, const std::shared_ptr<PickableItemsInfo>& item,
+                                 const std::shared_ptr<gx::Node>& itemNode) {
     ++_resourcesCollected;
+    // Resources collected together leave 0.1 s apart.
+    _resourceDelay += 0.1f;
+    auto node = itemNode;
+    runAction(gx::Sequence::create(gx::DelayTime::create(_resourceDelay),
+                                   gx::CallFunc::create([this, worldPosition, item, node] {
+                                       collectResourceAfterDelay(worldPosition, item, node);
+                                   }),
+                                   nullptr));
 }
 
 void Controls::hideControls() {

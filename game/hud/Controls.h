@@ -12,6 +12,7 @@
 #include "game/app/Allocators.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +31,14 @@ namespace gx {
 class Label;
 }
 class TutorialLayer;
+class ButtonGraphics;
+class CurrencyIndicator;
+class GameplayProgressBar;
+class HudZombieIcon;
+class RankProgressBar;
+class TextContainer;
+class Zombie;
+struct GameDataForChallengeItem;
 
 // A touch as the HUD keeps it: where it is now.
 struct ControlsTouch {
@@ -109,6 +118,7 @@ public:
     void unblockInputAndShowControls();
     void stopControlInput();
     void hidePauseButton();
+    void slideControlsOutForCutscene(bool immediately, bool withBlackBars);
 
     // State that the HUD and the player share.
     bool touchControlsMode = false;
@@ -257,6 +267,74 @@ public:
     std::shared_ptr<TutorialLayer> getTutorialLayer();
     void completeTutorialTask(int taskId);
 
+    // ---- panels, counters and collect flights
+    void openRankInfoPanel(bool slow);
+    void closeRankInfoPanel();
+    void hideRankPanel(bool slow);
+    void openChallengeInfoPanel();
+    void closeChallengeInfoPanel();
+    void hideChallengePanel();
+    void updateRankInfo(int mode);
+    void updateRankPanelArea();
+    int getRankPanelState() const { return _rankPanelState; }
+    int getChallengePanelState() const { return _challengePanelState; }
+    gx::Node* getChallengePanel() const { return _challengePanel.get(); }
+    GameplayProgressBar* getObjectivesBar() const { return _objectivesBar.get(); }
+    GameplayProgressBar* getChallengeProgressBar() const { return _challengeProgressBar.get(); }
+    CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
+    // The level's counts: caught of total, with the missed ones out.
+    void setCatchProgress(int total, int caught, int missed);
+    void setObjectiveProgress(int current, int target);
+    void releaseObjectiveIndicator();
+    void startBossTimer();
+    void pauseBossTimer();
+    void resumeBossTimer();
+    void stopBossTimer();
+    void recordBossTime(int bossId);
+    bool isTimeUp() const;
+    int getMissedCount() const { return _missedCount; }
+    // Currency pass-throughs.
+    gx::Vec2 getPremiumIconWorldPosition() const;
+    void addPendingCash(int amount);
+    void collectPremium(int amount);
+    // Flights into the counters.
+    void plutoniumCollected(const std::shared_ptr<gx::Node>& node);
+    void collectPlutoniumAfterDelay(const std::shared_ptr<gx::Node>& node);
+    void collectResourceAfterDelay(const gx::Vec2& position, const std::shared_ptr<PickableItemsInfo>& item,
+                                   const std::shared_ptr<gx::Node>& node);
+    void tweenIndicatorToProgressBar(const std::shared_ptr<ChallengeIndicator>& indicator);
+    float getPlutoniumDelay() const { return _plutoniumDelay; }
+    // The power tip (charging the harpoon longer).
+    void countWeakShot();
+    void countStrongShot();
+    void showPowerTip();
+    void hidePossiblePowerTip();
+    bool isPowerTipShown() const { return _powerTipShown; }
+    bool isPowerTipEnabled() const { return _powerTipEnabled; }
+    static int powerTipCounter;
+    static int powerTipShowCount;
+    // Edge markers of off-screen zombies and of the next spawn point.
+    void addZombieMarker(const std::shared_ptr<Zombie>& zombie);
+    void updateZombieMarker(const std::shared_ptr<Zombie>& zombie);
+    void removeZombieMarker(const std::shared_ptr<Zombie>& zombie);
+    void markZombieCaught(const std::shared_ptr<Zombie>& zombie);
+    void markZombieScared(const std::shared_ptr<Zombie>& zombie);
+    void markZombieWarLike(const std::shared_ptr<Zombie>& zombie);
+    void markZombieNormal(const std::shared_ptr<Zombie>& zombie);
+    std::shared_ptr<HudZombieIcon> getZombieMarker(const Zombie* zombie) const;
+    void updateSpawnPointMarker(const gx::Vec2& worldPosition);
+    void showSpawnPointMarker() { _spawnIconHidden = false; }
+    void hideSpawnPointMarker() { _spawnIconHidden = true; }
+    gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
+    gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
+    // The level's opening text and the perfect hunt.
+    void showCatchAllZombiesText();
+    void catchTextsAnimatingOut();
+    void showPerfectHuntAnimation();
+    void startPerfectHuntAnimation();
+    bool shouldKeepRankPanelForEnding() const;
+    bool arePanelsLocked() const { return _panelsLocked; }
+
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
     int getStrongShots() const { return _strongShots; }
@@ -286,6 +364,13 @@ private:
     void createMoveButtons(const gx::Vec2& origin);
     std::shared_ptr<gx::Node> createHolder(gx::Node* parent, const gx::Vec2& position);
     std::shared_ptr<gx::Node> createHudButton(const gx::Vec2& position, int kind);
+    void createPanels();
+    void createPowerTip();
+    void updatePanelsAndCounters(float dt);
+    void placeMarker(const std::shared_ptr<HudZombieIcon>& marker, const gx::Vec2& worldPosition);
+    void layoutIconColumns();
+    void flyIntoCounter(const std::shared_ptr<gx::Node>& node, const gx::Vec2& end, float seconds,
+                        std::function<void()> arrival);
     void createCountBadges();
     void weaponChanged();
     void throwFromSlots(const gx::Vec2& end);
@@ -333,6 +418,29 @@ private:
     std::shared_ptr<gx::Label> _secondSlotBadgeLabel, _shootBadgeLabel;
     gx::Vec2 _secondSlotBadgeRest, _shootBadgeRest;
     float _shootBadgeLabelScale = 0.7f;
+    // Panels, counters, markers.
+    std::shared_ptr<ButtonGraphics> _rankPanelFrame, _challengePanelFrame;
+    std::shared_ptr<RankProgressBar> _rankProgressBar;
+    std::shared_ptr<GameplayProgressBar> _objectivesBar, _challengeProgressBar;
+    std::shared_ptr<gx::Node> _challengePanel, _challengeArrow;
+    std::shared_ptr<TextContainer> _challengeDescription;
+    std::shared_ptr<GameDataForChallengeItem> _challenge;
+    bool _hasChallenge = false, _challengeDone = false, _panelsLocked = false;
+    float _challengePanelExtraWidth = 80;
+    std::shared_ptr<CurrencyIndicator> _currencyIndicator;
+    std::shared_ptr<gx::Node> _catchTextHolder, _catchText1, _catchText2;
+    bool _catchTextShown = false;
+    std::shared_ptr<gx::Node> _powerTipHolder, _powerTip;
+    bool _powerTipEnabled = false, _powerTipShown = false;
+    bool _challengeTutorial = false;
+    float _plutoniumDelay = 0, _resourceDelay = 0;
+    std::shared_ptr<gx::Node> _leftIconColumn, _rightIconColumn;
+    std::shared_ptr<HudZombieIcon> _spawnPointIcon;
+    bool _spawnIconHidden = true, _edgeIconsDirty = false;
+    std::vector<std::shared_ptr<HudZombieIcon>> _edgeIcons, _leftEdgeIcons, _rightEdgeIcons;
+    std::map<const HudZombieIcon*, gx::Vec2> _lastWorldPositions;
+    std::map<const Zombie*, std::shared_ptr<HudZombieIcon>> _zombieMarkers;
+    int _missedCount = 0;
 
     std::vector<std::shared_ptr<TouchPointInfo>> _activeTouches;
     std::vector<std::shared_ptr<TouchPointInfo>> _freeTouches;

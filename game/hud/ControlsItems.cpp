@@ -326,6 +326,7 @@ void Controls::refreshWeaponButtons() {
     const int current = getCurrentWeaponId();
     if (!_weaponCycle.empty()) {
         _primaryIsCurrent = current == _primaryWeapon;
+        if (!_primaryIsCurrent) hidePossiblePowerTip();
     }
     // 4. Two loaded weapons make the weapon change possible.
     int loaded = 0;

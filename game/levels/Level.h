@@ -18,6 +18,7 @@ class b2Body;
 class b2Joint;
 class b2World;
 struct b2Vec2;
+class CageShip;
 class LevelHazard;
 class MaskedActorContainer;
 
@@ -45,6 +46,19 @@ public:
     void updateMaskedActorContainers(float cameraY, float cameraScale);
 
     b2World* getWorld() const { return _world; }
+
+    // Everything the player can collect (coins, parts, ammunition, thrown
+    // baits and traps), in the order they came.
+    std::vector<std::shared_ptr<gx::Node>> _pickableItems;
+    // The ship that lifts the caught zombies.
+    std::shared_ptr<CageShip> _cageShip;
+    // Coins and machine parts come from any distance.
+    bool _collectAllItems = false;
+    // The city's drops vanish once they fall 40 points below where they
+    // appeared.
+    bool _dropsStayNearStart = false;
+    // Left x and bottom y of the playable area (points).
+    gx::Vec2 _levelMin;
 
     // A body crossed the water surface (kind 1 a bait, 2 another item) at the
     // position (points) with the velocity (m/s): recorded for the splash.

@@ -6,6 +6,13 @@
 #include "game/actors/ActorPhysics.h"
 #include "game/actors/Humanoid.h"
 #include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/objects/CageHook.h"
+#include "game/objects/CageShip.h"
+#include "game/objects/PickableItemsInfo.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
 #include "game/levels/Level.h"
@@ -35,6 +42,7 @@ void LevelFrameDriver::stop() {
 void LevelFrameDriver::frame() {
     if (!_world) return;
     const float k = FPSManager::getInstance()->getFrameMultiplier();
+    GameState::getInstance()->advanceFrameCounter();
     if (controlStep) controlStep();
     for (const auto& player : players)
         if (player) player->controlStep();
@@ -65,6 +73,9 @@ void LevelFrameDriver::frame() {
     // What the zombies notice (sight, scared neighbours, baits), where they
     // now stand.
     if (zombieSenses) senseLevelZombies(level.lock().get(), list, players);
+    // The cage ship's hook.
+    if (auto lv = level.lock(); lv && lv->_cageShip)
+        for (const auto& actor : list) hookStep(*actor, k);
     // Nets and harpoons: how many actors each still holds.
     bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const auto& w) { return w.expired(); }),
                   bullets.end());
@@ -160,4 +171,124 @@ void LevelFrameDriver::groundBookkeeping(Actor& actor, float k) {
             actor._groundedRecently = false;
         }
     }
+}
+
+// The hook takes a caught actor that is ready for it (its toughness spent):
+// every fifth frame, when the hook is free and within reach, a rope from the
+// hook to the actor and the ship reels in; once the actor (and every member
+// of its group) has hung 8 frames at the cage, the group is lifted once.
+void LevelFrameDriver::hookStep(Actor& actor, float k) {
+    if (!actor._readyForHook || actor._toughness >= 1 || actor._liftStarted || actor._dead) return;
+    auto lv = level.lock();
+    const auto ship = lv ? lv->_cageShip : nullptr;
+    if (!ship || !ship->_hook || !ship->_hook->_body || !actor._mainBody) return;
+    b2Body* hookBody = ship->_hook->_body;
+    const bool under = ship->isActorAtCage(&actor);
+    if (under || actor._approachingHook) {
+        if (auto* rope = dynamic_cast<b2DistanceJoint*>(actor._hookJoint)) {
+            const float current = (rope->GetAnchorA() - rope->GetAnchorB()).Length();
+            if (current < rope->GetMaxLength()) rope->SetMaxLength(current);
+        }
+        if (under) actor._underHookTime += k;
+    }
+    if (actor._underHookTime >= kFramesUnderHook) {
+        std::vector<std::shared_ptr<Actor>> group;
+        for (const auto& weak : actor._group)
+            if (auto member = weak.lock()) group.push_back(member);
+        auto self = std::static_pointer_cast<Actor>(actor.shared_from_this());
+        if (std::find(group.begin(), group.end(), self) == group.end()) group.insert(group.begin(), self);
+        // The whole group goes together, or waits.
+        for (const auto& member : group) {
+            if (member == self) continue;
+            if (ship->isActorAtCage(member.get())) member->_underHookTime += k;
+            if (!ship->isActorAtCage(member.get()) || member->_underHookTime < kFramesUnderHook) return;
+        }
+        if (actor._hookJoint) {
+            b2Joint* rope = actor._hookJoint;
+            actor._hookJoint = nullptr;
+            ActorPhysics::destroyJoint(_world, rope);
+        }
+        std::vector<std::weak_ptr<Actor>> lifted(group.begin(), group.end());
+        ship->zombiesLiftedToCageWithArray(lifted);
+        const gx::Vec2 hookAt = ship->getPosition() + ship->_hook->getPosition();
+        for (const auto& member : group) {
+            member->_liftStarted = true;
+            member->liftedToCage();
+            if (!ship->isNodeInCage(member.get()))
+                member->setPositionWithBodies(gx::Vec2(hookAt.x, hookAt.y + ship->_ropeLength * 32 / 2));
+        }
+        return;
+    }
+    if (under || actor._approachingHook) return;
+    if (!GameState::getInstance()->isFrameInterval(5) || ship->_hasLoad) return;
+    const gx::Vec2 hookAt = ship->getPosition() + ship->_hook->getPosition();
+    if (actor.getPosition().distance(hookAt) >= kHookReach) return;
+    actor._approachingHook = true;
+    b2DistanceJointDef rope;
+    rope.bodyA = hookBody;
+    rope.bodyB = actor._mainBody;
+    rope.localAnchorA.SetZero();
+    rope.localAnchorB.Set(0, 0.3125f);
+    rope.collideConnected = false;
+    const float length =
+        (hookBody->GetWorldPoint(rope.localAnchorA) - actor._mainBody->GetWorldPoint(rope.localAnchorB)).Length();
+    rope.length = length;
+    rope.minLength = 0;
+    rope.maxLength = length;
+    rope.stiffness = 0;
+    rope.damping = 0;
+    actor._hookJoint = _world->CreateJoint(&rope);
+    ship->_hasLoad = true;
+    ship->reelInHook();
+}
+
+void LevelFrameDriver::pickUpItem(const std::shared_ptr<gx::Node>& item) {
+    if (!item) return;
+    auto lv = level.lock();
+    auto player = players.empty() ? nullptr : players.front();
+    auto* graphic = dynamic_cast<GraphicItem*>(item.get());
+    if (!graphic) return;
+    graphic->pickUp();
+    const auto info = graphic->_itemInfo;
+    if (player && info) {
+        switch (info->kind) {
+        case 1:
+            player->addAmmo(info->equipmentId, info->amount);
+            break;
+        case 7:
+            player->addAmmo(4, 1);
+            break;
+        case 9:
+            player->coinPickedUp(info);
+            break;
+        case 11:
+            player->addAmmo(5, 1);
+            break;
+        case 12:
+            player->addAmmo(7, 1);
+            break;
+        case 13:
+            item->stopAllActions();
+            player->machinePartPickedUp(info, item);
+            break;
+        case 14:
+            player->addAmmo(8, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    if (lv) {
+        auto& list = lv->_pickableItems;
+        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    }
+    // The item flies into the player.
+    const float time = lv && lv->_collectAllItems ? 0.25f : 0.08f;
+    const gx::Vec2 target = player ? player->getPosition() : item->getPosition();
+    item->stopAllActions();
+    gx::Node* node = item.get();
+    item->runAction(
+        gx::Sequence::create(gx::Spawn::create(gx::EaseIn::create(gx::ScaleTo::create(time, 0.4f), 2),
+                                               gx::EaseIn::create(gx::MoveTo::create(time, target), 2), nullptr),
+                             gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
 }

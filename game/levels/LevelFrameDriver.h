@@ -22,8 +22,9 @@ class Level;
 class Player;
 class b2World;
 namespace gx {
+class Node;
 class Scheduler;
-}
+} // namespace gx
 
 class LevelFrameDriver {
 public:
@@ -54,6 +55,15 @@ public:
     static constexpr float kMaxGroundTime = 10.0f;
 
     void frame();
+    // Applies a collected item to the first player (by its kind), takes it
+    // out of the level's list and flies it into the player.
+    void pickUpItem(const std::shared_ptr<gx::Node>& item);
+
+    // The cage hook reaches for a ready catch within this distance (points),
+    // tested every fifth frame; the catch is lifted after this many frames
+    // under the hook.
+    static constexpr float kHookReach = 60.0f;
+    static constexpr float kFramesUnderHook = 8.0f;
     int frameCount() const { return _frames; }
 
     // Runs `frame` on every tick of the scheduler, before the nodes' own
@@ -64,6 +74,7 @@ public:
 private:
     void movementPass(const std::vector<std::shared_ptr<Actor>>& list);
     void groundBookkeeping(Actor& actor, float k);
+    void hookStep(Actor& actor, float k);
 
     b2World* _world;
     gx::Scheduler* _scheduler = nullptr;

@@ -18,6 +18,7 @@
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
+#include "game/kiosk/KioskScene.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/TextManager.h"
 #include "game/app/SoundPlayer.h"
@@ -180,18 +181,18 @@ TEST_F(SceneSwitchingTest, KioskUnloadsInTheFirstFrameLoadsInTheSecondAndFadesIn
     EXPECT_TRUE(GameSettings::getInstance()->isMemoryPurgeAllowed());
     EXPECT_EQ(runningLoader(), loader);
 
-    // 0.05 s later the next scene is built (the menu stands in for the kiosk)
-    // and faded into: 0.6 s before the kiosk's first visit.
+    // 0.05 s later the kiosk is built and faded into: 0.6 s before its first
+    // visit.
     advance(0.05f);
     frame(1.0f / 60);
     auto* fade = dynamic_cast<TransitionFade*>(director->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.6f);
-    EXPECT_NE(dynamic_cast<MainMenu*>(fade->getInScene()), nullptr);
+    EXPECT_NE(dynamic_cast<KioskScene*>(fade->getInScene()), nullptr);
     EXPECT_FALSE(GameSettings::getInstance()->areEffectsMuted());
-    EXPECT_EQ(SceneInfo::getInstance()->previousSceneId, SceneIds::MainMenu);
+    EXPECT_EQ(SceneInfo::getInstance()->previousSceneId, SceneIds::Kiosk);
     advance(0.7f);
-    EXPECT_NE(dynamic_cast<MainMenu*>(director->getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<KioskScene*>(director->getRunningScene()), nullptr);
 }
 
 TEST_F(SceneSwitchingTest, GameplayWaits31FramesAndPurgesAt10_20And30) {
@@ -261,11 +262,12 @@ TEST_F(SceneSwitchingTest, TheLoaderRestartsTheMenuTrackAfterStoppingAllSound) {
 }
 
 TEST_F(SceneSwitchingTest, ScenesNotBuiltYetGiveTheMenu) {
-    for (int id : {1, 2, 3, 4, 5, 0, 9}) {
+    for (int id : {1, 2, 4, 5, 0, 9}) {
         SCOPED_TRACE(id);
         Scene* scene = createSceneById(id);
         EXPECT_NE(dynamic_cast<MainMenu*>(scene), nullptr);
     }
+    EXPECT_NE(dynamic_cast<KioskScene*>(createSceneById(SceneIds::Kiosk)), nullptr);
 }
 
 TEST_F(SceneSwitchingTest, LoadingTipsAreDrawnFromOneToTheCount) {

@@ -18,10 +18,18 @@
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
+#include "game/objects/CoinCollectIndicator.h"
+#include "game/hud/GameplayProgressBar.h"
+#include "game/hud/HudZombieIcon.h"
+#include "game/levels/LevelInfo.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieIds.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/LogCapture.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +51,7 @@ protected:
         std::srand(1);
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        for (const char* group : {"hud_assets", "general_hud_assets"})
+        for (const char* group : {"hud_assets", "general_hud_assets", "game_assets"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
@@ -551,6 +559,232 @@ TEST_F(ControlsTest, PickUpSignAndRequest) {
     for (int i = 0; i < 40; ++i) next();
     EXPECT_EQ(controls->getPickUpSign()->getPosition(), Vec2(0, -250));
     EXPECT_FLOAT_EQ(controls->getPickUpSign()->getScale(), 0.7f);
+}
+
+// ---- panels, counters and markers
+
+TEST_F(ControlsTest, ATapOpensTheRankPanelAndTheNextTouchClosesIt) {
+    GameState::getInstance()->currentLevel = 5;
+    GameData::getInstance()->setPlayerLevel(10);
+    makeControls();
+    const float shown = controls->getPanelShownY();
+    EXPECT_FLOAT_EQ(controls->getRankPanel()->getPositionY(), shown);
+    tap(1, centre(Controls::kAreaRankPanel));
+    EXPECT_EQ(controls->getRankPanelState(), 1);
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_FLOAT_EQ(controls->getRankPanel()->getPositionY(), shown - 140) << "open: 140 s lower";
+    // Any new touch returns it; the touch that closed it opens nothing.
+    tap(2, centre(Controls::kAreaRankPanel));
+    EXPECT_EQ(controls->getRankPanelState(), 0);
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_FLOAT_EQ(controls->getRankPanel()->getPositionY(), shown);
+    // Hidden panels go above the screen; a hidden panel is not closed.
+    controls->hideRankPanel(false);
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_FLOAT_EQ(controls->getRankPanel()->getPositionY(), controls->getPanelHiddenY());
+    // Closing brings a hidden panel back to its shown place.
+    controls->closeRankInfoPanel();
+    EXPECT_EQ(controls->getRankPanelState(), 0);
+    // Without a challenge there is no challenge panel: its calls do nothing.
+    EXPECT_EQ(controls->getChallengePanel(), nullptr);
+    controls->openChallengeInfoPanel();
+    controls->hideChallengePanel();
+    EXPECT_EQ(controls->getChallengePanelState(), 0);
+}
+
+TEST_F(ControlsTest, RankPanelAreaNeedsLevelSixAndAPanelLevel) {
+    const struct {
+        int level;
+        int playerLevel;
+        bool reachable;
+    } rows[] = {{5, 10, true}, {5, 5, false}, {5, 6, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.playerLevel);
+        GameState::getInstance()->currentLevel = row.level;
+        GameData::getInstance()->setPlayerLevel(row.playerLevel);
+        auto hud = Controls::create(Size(1136, 640));
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(!hud->getTouchArea(Controls::kAreaRankPanel).equals(Rect(-100, -100, 0, 0)), row.reachable);
+    }
+    // A level without the panels keeps both areas away.
+    auto info = LevelInfo::levelInfoForLevel(5);
+    ASSERT_NE(info, nullptr);
+    info->showsHud = false;
+    LevelInfo::setLevelInfo(5, info);
+    auto hud = Controls::create(Size(1136, 640));
+    LevelInfo::setLevelInfo(5, nullptr);
+    EXPECT_TRUE(hud->getTouchArea(Controls::kAreaRankPanel).equals(Rect(-100, -100, 0, 0)));
+    EXPECT_TRUE(hud->getTouchArea(Controls::kAreaChallengePanel).equals(Rect(-100, -100, 0, 0)));
+    EXPECT_FALSE(hud->getRankPanel()->isVisible());
+}
+
+TEST_F(ControlsTest, PlutoniumPiecesCollectedTogetherLeaveATenthApart) {
+    makeControls();
+    std::vector<std::shared_ptr<Node>> pieces;
+    for (int i = 0; i < 3; ++i) {
+        auto piece = QMUtils::createSpriteFromFrame("empty_hud.png");
+        piece->setPosition(100, 100);
+        scene->addChild(piece.get());
+        pieces.push_back(piece);
+        controls->plutoniumCollected(piece);
+    }
+    EXPECT_NEAR(controls->getPlutoniumDelay(), 0.3f, 1e-5f);
+    sounds.clear();
+    // The frame of each departure: 0.1 s (six frames) apart.
+    std::vector<int> left;
+    for (int frame = 1; frame <= 30; ++frame) {
+        next();
+        const auto n = std::count(sounds.begin(), sounds.end(), "results_plutonium_gain.aifc");
+        while (static_cast<int>(left.size()) < n) left.push_back(frame);
+    }
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_GE(left[0], 6);
+    EXPECT_LE(left[0], 7);
+    EXPECT_EQ(left[1] - left[0], 6);
+    EXPECT_EQ(left[2] - left[1], 6);
+    // Each flight lasts 0.5 s and lands on the counter.
+    for (int i = 0; i < 32; ++i) next();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "results_plutonium_stack.aifc"), 3);
+    for (const auto& piece : pieces) EXPECT_EQ(piece->getParent(), nullptr);
+}
+
+TEST_F(ControlsTest, PowerTipForPlayersOfLevelFourToNine) {
+    const struct {
+        int playerLevel;
+        bool enabled;
+    } rows[] = {{3, false}, {4, true}, {9, true}, {10, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.playerLevel);
+        GameData::getInstance()->setPlayerLevel(row.playerLevel);
+        auto hud = Controls::create(Size(1136, 640));
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->isPowerTipEnabled(), row.enabled);
+        hud->countWeakShot();
+        EXPECT_EQ(hud->isPowerTipShown(), row.enabled) << "the counter starts at 12: the first weak shot shows it";
+    }
+    GameData::getInstance()->setPlayerLevel(5);
+    makeControls();
+    EXPECT_EQ(Controls::powerTipCounter, 12);
+    controls->countWeakShot();
+    EXPECT_TRUE(controls->isPowerTipShown());
+    controls->countStrongShot();
+    EXPECT_FALSE(controls->isPowerTipShown());
+    EXPECT_TRUE(GameData::getInstance()->hasDoneFlag("jjdibdsf10"));
+    EXPECT_EQ(Controls::powerTipCounter, 0);
+    // From now on the twelfth weak shot since the last strong one shows it.
+    for (int i = 0; i < 11; ++i) controls->countWeakShot();
+    EXPECT_FALSE(controls->isPowerTipShown());
+    controls->countWeakShot();
+    EXPECT_TRUE(controls->isPowerTipShown());
+    // The tip goes when the controls slide out.
+    controls->hideControls();
+    EXPECT_FALSE(controls->isPowerTipShown());
+    Controls::powerTipCounter = 0;
+    Controls::powerTipShowCount = 0;
+}
+
+TEST_F(ControlsTest, CatchProgressGoesToTheObjectivesBar) {
+    makeControls();
+    auto* bar = controls->getObjectivesBar();
+    ASSERT_NE(bar, nullptr);
+    controls->setCatchProgress(10, 3, 0);
+    EXPECT_EQ(bar->getProgress(), 3);
+    EXPECT_EQ(bar->getTarget(), 10);
+    EXPECT_FALSE(bar->isHeadGreyed());
+    controls->setCatchProgress(10, 4, 2);
+    EXPECT_EQ(bar->getTarget(), 8) << "missed zombies leave the target";
+    EXPECT_EQ(controls->getMissedCount(), 2);
+    EXPECT_TRUE(bar->isHeadGreyed());
+    controls->setObjectiveProgress(5, 6);
+    EXPECT_EQ(bar->getProgress(), 5);
+    EXPECT_FALSE(controls->isTimeUp()) << "only a boss countdown runs out";
+    // A boss run shows the boss timer, and catch counts change nothing.
+    GameState::getInstance()->bossRun = true;
+    auto boss = Controls::create(Size(1136, 640));
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->getObjectivesBar()->isBossTimerBar());
+    const int before = boss->getObjectivesBar()->getProgress();
+    boss->setCatchProgress(10, 7, 1);
+    GameState::getInstance()->bossRun = false;
+    EXPECT_EQ(boss->getObjectivesBar()->getProgress(), before);
+    EXPECT_EQ(boss->getMissedCount(), 0);
+}
+
+TEST_F(ControlsTest, EdgeMarkersShrinkTheirColumn) {
+    makeControls();
+    b2World world(b2Vec2(0, -25));
+    std::vector<std::shared_ptr<Zombie>> zombies;
+    const struct {
+        int markers;
+        float scale;
+    } rows[] = {{3, 1.0f}, {4, 0.75f}, {6, 0.5f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.markers);
+        while (static_cast<int>(zombies.size()) < row.markers) {
+            auto record = ZombieInfoForGameplay::createWithZombieId(ordinaryZombieIdForNumber(1));
+            ASSERT_NE(record, nullptr);
+            auto zombie =
+                Zombie::create(&world, Vec2(-200.0f - 50.0f * static_cast<float>(zombies.size()), 40), record);
+            ASSERT_NE(zombie, nullptr);
+            controls->addZombieMarker(zombie);
+            zombies.push_back(zombie);
+        }
+        for (const auto& zombie : zombies) controls->updateZombieMarker(zombie);
+        next();
+        EXPECT_FLOAT_EQ(controls->getLeftIconColumn()->getScale(), row.scale);
+    }
+    // Left of the middle: every marker moved to the left column, shown.
+    auto first = controls->getZombieMarker(zombies[0].get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isOnRightSide());
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_EQ(first->getParent(), controls->getLeftIconColumn());
+    // Back on screen: hidden; off the right edge: to the right column.
+    zombies[0]->setPosition(Vec2(200, 40));
+    controls->updateZombieMarker(zombies[0]);
+    EXPECT_TRUE(first->isHidden());
+    zombies[0]->setPosition(Vec2(kWinWidth + 100.0f, 40));
+    controls->updateZombieMarker(zombies[0]);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(first->isOnRightSide());
+    EXPECT_EQ(first->getParent(), controls->getRightIconColumn());
+    controls->markZombieCaught(zombies[0]);
+    EXPECT_EQ(controls->getZombieMarker(zombies[0].get()), nullptr);
+    for (const auto& zombie : zombies) {
+        controls->removeZombieMarker(zombie);
+        zombie->destroyBodyPartBodies();
+    }
+}
+
+TEST_F(ControlsTest, CollectedCoinsBecomeCashWhenTheyLandAndPartsShowTheirAmount) {
+    makeControls();
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    auto coins = CoinCollectIndicator::create();
+    ASSERT_NE(coins, nullptr);
+    coins->addCoinWithNumber(7);
+    coins->addCoinWithNumber(5);
+    scene->addChild(coins.get());
+    controls->coinsCollected(coins);
+    EXPECT_EQ(coins->getParent(), nullptr) << "the counter goes; its total flies on";
+    EXPECT_EQ(data->getCash(), cash) << "not before it lands";
+    for (int i = 0; i < 32; ++i) next();
+    EXPECT_EQ(data->getCash(), cash + 12);
+    // A machine part rises, shows "+2" and goes after 2.7 s; its sound after 1.02 s.
+    const auto children = controls->getChildrenCount();
+    sounds.clear();
+    controls->machinePartCollectedAtPosition(Vec2(100, 100), 5, 2);
+    EXPECT_EQ(controls->getChildrenCount(), children + 1);
+    const auto partSounds = [this] {
+        return std::count(sounds.begin(), sounds.end(), "_squeezer_part_collect_2.aifc");
+    };
+    for (int i = 0; i < 60; ++i) next();
+    EXPECT_EQ(partSounds(), 0);
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_EQ(partSounds(), 1);
+    for (int i = 0; i < 110; ++i) next();
+    EXPECT_EQ(controls->getChildrenCount(), children);
+    EXPECT_EQ(controls->getMachinePartsCollected(), 2);
 }
 
 } // namespace

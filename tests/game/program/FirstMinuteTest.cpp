@@ -9,6 +9,7 @@
 #include "game/app/Device.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
+#include "game/kiosk/KioskScene.h"
 #include "engine/actions/TransitionScene.h"
 #include "support/game/ProgramFixture.h"
 
@@ -50,14 +51,14 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     EXPECT_GE(serverCalls("/newSession"), 1) << joined(serverLog());
 
     // Three seconds of splash, then a brand-new player is sent to the kiosk,
-    // where the tutorial begins: through the loading scene. (Until the kiosk
-    // is built, the title screen stands in for it, shown at once.)
+    // where the tutorial begins: through the loading scene.
     std::vector<std::string> scenes{"menu"};
     auto note = [&] {
         gx::Scene* scene = runningScene();
         const char* kind = dynamic_cast<MainMenu*>(scene)              ? "menu"
                            : dynamic_cast<LoaderScene*>(scene)         ? "loader"
                            : dynamic_cast<gx::TransitionScene*>(scene) ? "fade"
+                           : dynamic_cast<KioskScene*>(scene)          ? "kiosk"
                                                                        : "other";
         if (scenes.back() != kind) scenes.push_back(kind);
     };
@@ -67,11 +68,12 @@ TEST_F(FreshPlayer, SplashThenTheWayToTheKioskWithTheServerAskedAndNoDialog) {
     }
     ASSERT_GE(scenes.size(), 3u) << "the splash never ended";
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "loader"), 1) << ::testing::PrintToString(scenes);
-    EXPECT_EQ(scenes.back(), "menu") << ::testing::PrintToString(scenes);
+    EXPECT_EQ(scenes.back(), "kiosk") << ::testing::PrintToString(scenes);
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "other"), 0) << ::testing::PrintToString(scenes);
-    ASSERT_NE(mainMenu(), nullptr);
-    EXPECT_TRUE(mainMenu()->isMainMenuShown());
-    EXPECT_EQ(mainMenu()->getSplashContainer(), nullptr) << "the splash shows once a run";
+    auto* kiosk = dynamic_cast<KioskScene*>(runningScene());
+    ASSERT_NE(kiosk, nullptr);
+    EXPECT_EQ(kiosk->getMachines().size(), 39u);
+    EXPECT_EQ(kiosk->getPageCount(), 2);
 
     // A minute of play is reported through the game's analytics builders to
     // the analytics service and its log file in the data folder.

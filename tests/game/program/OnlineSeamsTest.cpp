@@ -15,6 +15,7 @@
 #include "game/app/QMUtils.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
+#include "game/kiosk/KioskScene.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OrdersAndRanks.h"
@@ -109,7 +110,7 @@ TEST_F(ProgramSeams, StoreProductsAreAskedForBeforeTheKioskLoads) {
         [&] {
             if (logCount("Store: no product information") > atMenu)
                 askedInLoader = askedInLoader || dynamic_cast<LoaderScene*>(runningScene()) != nullptr;
-            return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->getSplashContainer() == nullptr;
+            return dynamic_cast<KioskScene*>(runningScene()) != nullptr;
         },
         60));
     EXPECT_EQ(logCount("Store: no product information"), atMenu + 1);

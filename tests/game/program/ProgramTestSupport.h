@@ -37,8 +37,7 @@ protected:
     }
 
     // The main menu shown and taking touches, with no scene switch under way
-    // (a new player is first sent towards the kiosk, and the menu stands in
-    // for it).
+    // (a new player is sent to the kiosk instead).
     void waitForMenu() {
         ASSERT_TRUE(
             runUntil([this] { return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->isMenuActive(); }, 60))

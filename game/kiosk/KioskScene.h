@@ -1,0 +1,113 @@
+#pragma once
+
+// Scene 3, the roadside kiosk: a tall world scrolled page by page, the stand
+// and its road on the surface and thirteen underground floors with three
+// machine slots each, joined by pipes to the stand. Finished products travel
+// the pipes to the counter, customers buy them and the coins go into the game
+// data at the purchase; leaving the scene sells everything still on its way.
+
+#include "engine/actions/ActionTween.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx {
+class EventListenerCustom;
+class Sprite;
+} // namespace gx
+class ZombieMachine;
+class TextContainer;
+
+class KioskScene : public gx::Scene, public gx::ActionTweenDelegate {
+public:
+    static constexpr int kFloorCount = 13;
+    static constexpr float kProductSpeed = 400;
+    static constexpr float kCustomerBuyDelay = 1.7f;
+
+    static KioskScene* create();
+    ~KioskScene() override;
+    bool init() override;
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    void updateTweenAction(float value, const std::string& key) override;
+
+    // Slots and machines.
+    static int floorForMachine(int machineId);
+    // 0 left, 1 centre, 2 right.
+    static int columnForMachine(int machineId);
+    static int buildButtonIdForMachine(int machineId);
+    gx::Vec2 slotPosition(int machineId) const;
+    void createMachineWithId(int machineId);
+    ZombieMachine* machineWithId(int machineId) const;
+    const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
+    void machineBoosted(int machineId);
+
+    // Pages and pipes.
+    const std::vector<float>& getPageOffsets() const { return _pageOffsets; }
+    int getPageCount() const { return _pageCount; }
+    int getCurrentPage() const { return _currentPage; }
+    void updateScrollBarPages();
+    void tweenBgToOffset(int page, bool unused);
+    float pageIndexForOffset(float y) const;
+    std::vector<gx::Vec2> productPathForMachine(int machineId) const;
+    void buildPipesForMachine(int machineId);
+    int countPipeSegments() const { return _pipeSegments; }
+    gx::Node* getContentNode() const { return _contentNode.get(); }
+    gx::Node* getKioskLayer() const { return _kioskLayer.get(); }
+    float getSideSlotDistance() const { return _sideSlot; }
+
+    // Sales.
+    void productReady(ZombieMachine* machine);
+    void addProductToCounter(int productId, bool playSound);
+    void sellProductsFromCounter(bool sellAll);
+    void settleSalesBeforeLeaving();
+    int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
+    int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
+    bool isCustomerComing() const { return _carAtKiosk; }
+
+private:
+    struct Capsule {
+        int productId = 0;
+        std::shared_ptr<gx::Sprite> sprite;
+        std::vector<gx::Vec2> path;
+    };
+    struct CounterProduct {
+        int productId = 0;
+        std::shared_ptr<gx::Sprite> sprite;
+    };
+
+    void buildWorld();
+    void startProductAnimationStep(const std::shared_ptr<Capsule>& capsule);
+    void callCustomer();
+    std::shared_ptr<gx::Sprite> addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
+                                          const gx::Vec2& anchor, int z = 0);
+    void addPipeSegment(const gx::Vec2& from, const gx::Vec2& to);
+    void addPipePiece(const std::string& frame, const gx::Vec2& at, float angle, int z);
+    float floorBase(int floor) const { return _firstFloorY + (floor - 1) * _floorStep; }
+    float collectorY(int floor) const { return floorBase(floor) + _collectorOffsetY; }
+
+    std::shared_ptr<gx::Node> _rootNode, _contentNode, _kioskLayer;
+    std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer, _counter;
+    std::vector<std::shared_ptr<gx::Node>> _machineNodes;
+    std::vector<std::shared_ptr<ZombieMachine>> _machines;
+    std::vector<std::shared_ptr<gx::EventListenerCustom>> _eventListeners;
+    std::vector<std::shared_ptr<Capsule>> _tubeProducts;
+    std::vector<CounterProduct> _counterProducts;
+    std::vector<float> _pageOffsets;
+    int _pageCount = 2;
+    int _currentPage = 0;
+    float _surfaceOffset = 0;
+    float _firstFloorY = -440, _floorStep = -596;
+    float _pipeHoleOffsetY = 223, _pipeOffsetX = -88, _pipeMachineTopY = 224, _pipeBendSize = 30,
+          _collectorOffsetY = 300, _returnPipeX = 486, _riserX = 50;
+    bool _floorPipesBuilt[kFloorCount] = {};
+    int _pipeSegments = 0;
+    float _sideSlot = 244;
+    bool _carAtKiosk = false;
+    bool _leftScene = false;
+    bool _settled = false;
+};

@@ -1,0 +1,239 @@
+// The kiosk scene: machines in their slots, pages, pipes built once a floor,
+// and the selling loop: a finished product travels the pipes to the counter,
+// a customer buys it and the coins enter the game data at the purchase;
+// leaving the scene sells what is still on its way.
+
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/app/Clock.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/FPSManager.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ZombieMachine.h"
+#include "support/DirectorTest.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+constexpr double kStart = 1800000000.0;
+
+class KioskSceneTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        _folder = makeTempDir("kiosk-scene");
+        FileUtils::getInstance()->setWritablePath(_folder);
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
+        const char* resources = std::getenv("GX_RESOURCES");
+        ASSERT_NE(resources, nullptr);
+        for (const char* group : {"general_hud_assets", "kiosk_assets"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
+                                                                     "/resources-hd/batchnodes/" + group + ".plist");
+        std::srand(3);
+        setDeviceClock([this] { return _now; });
+        setClockOffset(0);
+        FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    }
+    void TearDown() override {
+        replaceWithEmptyScene();
+        drainPool();
+        FPSManager::getInstance()->releaseFrameMultiplier();
+        GameData::destroyInstance();
+        setDeviceClock(nullptr);
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        removeTree(_folder);
+        DirectorTest::TearDown();
+    }
+    KioskScene* open() {
+        KioskScene* scene = KioskScene::create();
+        EXPECT_NE(scene, nullptr);
+        if (scene) showScene(scene, 1.0f / 60);
+        return scene;
+    }
+    void seconds(double s) {
+        const long frames = std::lround(s * 60);
+        for (long i = 0; i < frames; ++i) {
+            _now += 1.0 / 60;
+            tick(1.0f / 60);
+        }
+    }
+    static float pathLength(const std::vector<Vec2>& path) {
+        float length = 0;
+        for (size_t i = 1; i < path.size(); ++i) length += path[i - 1].distance(path[i]);
+        return length;
+    }
+
+    double _now = kStart;
+
+private:
+    std::string _folder;
+    std::vector<std::string> _searchPaths;
+};
+
+TEST_F(KioskSceneTest, MachinesStandInTheirSlotsWithPipesOncePerFloor) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& machines = scene->getMachines();
+    ASSERT_EQ(machines.size(), 39u);
+    std::vector<int> order;
+    for (const auto& machine : machines) order.push_back(machine->getMachineId());
+    EXPECT_EQ(order[14], 15);
+    EXPECT_EQ(order[15], 17);
+    EXPECT_EQ(order[16], 16);
+    EXPECT_EQ(order.back(), 40);
+    EXPECT_EQ(scene->machineWithId(39), nullptr);
+
+    const float s = scene->getSideSlotDistance();
+    EXPECT_TRUE(s == 244 || s == 270);
+    struct Slot {
+        int id;
+        float x;
+        int floor;
+        int button;
+    };
+    const Slot slots[] = {{1, -s, 1, 19}, {2, 0, 1, 20},  {3, s, 1, 21},   {17, -s, 6, 35},
+                          {16, 0, 6, 34}, {18, s, 6, 36}, {40, s, 13, 57}, {39, -s, 1, 19}};
+    for (const Slot& slot : slots) {
+        EXPECT_EQ(KioskScene::floorForMachine(slot.id), slot.id == 39 ? 13 : slot.floor) << slot.id;
+        EXPECT_EQ(KioskScene::buildButtonIdForMachine(slot.id), slot.button) << slot.id;
+        EXPECT_EQ(scene->slotPosition(slot.id), Vec2(slot.x, -440 - 596.0f * (slot.floor - 1) - 100)) << slot.id;
+        if (ZombieMachine* machine = scene->machineWithId(slot.id))
+            EXPECT_EQ(machine->getPosition(), scene->slotPosition(slot.id)) << slot.id;
+    }
+
+    // A fresh game owns machine 1 only: its pipe and floor 1's collector,
+    // riser and return pipe; a second machine on the floor adds one pipe.
+    EXPECT_EQ(scene->countPipeSegments(), 1 + 3);
+    scene->buildPipesForMachine(2);
+    EXPECT_EQ(scene->countPipeSegments(), 1 + 3 + 1);
+    scene->buildPipesForMachine(39);
+    EXPECT_EQ(scene->countPipeSegments(), 5);
+    scene->buildPipesForMachine(17);
+    scene->buildPipesForMachine(16);
+    EXPECT_EQ(scene->countPipeSegments(), 5 + 2 + 1) << "floor 6's collector once";
+}
+
+TEST_F(KioskSceneTest, PagesScrollAndCountWithThePlayerLevel) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    ASSERT_EQ(offsets.size(), 14u);
+    EXPECT_EQ(scene->getPageCount(), 2) << "a new player sees the surface and floor 1";
+    EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), offsets[0]);
+    const float table[][2] = {{offsets[0] - 50, 0},
+                              {offsets[0], 0},
+                              {offsets[1], 1},
+                              {(offsets[1] + offsets[2]) / 2, 1.5f},
+                              {offsets[13] + 500, 13}};
+    for (const auto& row : table) EXPECT_NEAR(scene->pageIndexForOffset(row[0]), row[1], 1e-4) << row[0];
+
+    scene->tweenBgToOffset(99, false);
+    EXPECT_EQ(scene->getCurrentPage(), 13);
+    seconds(0.6);
+    EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), offsets[13]);
+    // Machines far from the page in view are hidden.
+    EXPECT_FALSE(scene->machineWithId(1)->isVisible());
+    EXPECT_TRUE(scene->machineWithId(37)->isVisible());
+    scene->tweenBgToOffset(-3, false);
+    EXPECT_EQ(scene->getCurrentPage(), 0);
+    seconds(0.6);
+    EXPECT_TRUE(scene->machineWithId(1)->isVisible());
+
+    auto record = GameData::getInstance();
+    while (record->getPlayerLevel() < 81) record->levelUp();
+    scene->updateScrollBarPages();
+    EXPECT_EQ(scene->getPageCount(), 14);
+}
+
+// Product n of machine 1 (10 products in 60 s at 5 coins) is made at 6n s,
+// reaches the counter after its path length / 400 s and is bought 1.7 s
+// later; the coins are in the game data at the purchase.
+TEST_F(KioskSceneTest, FinishedProductTravelsToTheCounterAndIsSold) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    ZombieMachine* machine = scene->machineWithId(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    const float travel = pathLength(scene->productPathForMachine(1)) / KioskScene::kProductSpeed;
+    double made = -1, arrived = -1, sold = -1;
+    for (int frame = 0; frame < 60 * 14 && sold < 0; ++frame) {
+        seconds(1.0 / 60);
+        const double t = _now - kStart;
+        if (made < 0 && scene->getTubeProductCount() == 1) made = t;
+        if (arrived < 0 && scene->getCounterProductCount() == 1) arrived = t;
+        if (sold < 0 && data->getCash() > cash) sold = t;
+    }
+    ASSERT_GT(made, 0);
+    EXPECT_GE(made, 6.0);
+    EXPECT_LE(made, 7.6);
+    EXPECT_NEAR(arrived - made, travel, 0.05);
+    EXPECT_NEAR(sold - arrived, KioskScene::kCustomerBuyDelay, 0.05);
+    EXPECT_EQ(data->getCash(), cash + 5);
+    EXPECT_EQ(scene->getCounterProductCount(), 0);
+    EXPECT_EQ(machine->getMachineData()->productsMade, 1);
+}
+
+TEST_F(KioskSceneTest, LeavingSellsEverythingOnItsWayAndSaves) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    ZombieMachine* machine = scene->machineWithId(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    // Three products on the counter and two in the pipes.
+    for (int i = 0; i < 3; ++i) scene->addProductToCounter(500, false);
+    seconds(1.0); // the customer of the first is on the way
+    for (int i = 0; i < 2; ++i) scene->productReady(machine);
+    EXPECT_EQ(scene->getTubeProductCount(), 2);
+    EXPECT_EQ(scene->getCounterProductCount(), 3);
+    const auto record = machine->getMachineData();
+    replaceWithEmptyScene();
+    EXPECT_EQ(data->getCash(), cash + 5 * 5);
+    EXPECT_EQ(record->productsMade, 2);
+    GameData::destroyInstance();
+    EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 2) << "saved when leaving";
+}
+
+// A product the machine finishes after the kiosk settled (during the fade
+// out) is neither lost nor left unpaid: it is paid at once and saved.
+TEST_F(KioskSceneTest, ProductFinishedAfterLeavingIsPaidAtOnce) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    auto data = GameData::getInstance();
+    auto machine = scene->getMachines().front();
+    ASSERT_EQ(machine->getMachineId(), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    replaceWithEmptyScene();
+    const int cash = data->getCash();
+    scene->productReady(machine.get());
+    EXPECT_EQ(data->getCash(), cash + 5);
+    EXPECT_EQ(scene->getTubeProductCount(), 0);
+    EXPECT_EQ(scene->getCounterProductCount(), 0);
+    const auto record = machine->getMachineData();
+    EXPECT_EQ(record->productsMade, 1);
+    machine.reset();
+    scene->release();
+    drainPool();
+    GameData::destroyInstance();
+    EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 1) << "saved";
+    EXPECT_EQ(record->productsMade, 1);
+}
+
+} // namespace
+} // namespace gx::test
