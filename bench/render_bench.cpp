@@ -49,6 +49,13 @@
 #include "engine/system/Device.h"
 #include "engine/text/FontFreeType.h"
 #include "engine/text/Label.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ZombieMachine.h"
 
 using namespace gx;
 
@@ -70,6 +77,8 @@ struct Options {
     bool projection2D = false;
     bool labels = true;
     bool glyphs = true;
+    // The kiosk with every machine running, drawn from the game's resources.
+    std::string kioskResources;
 };
 
 double nowMs() {
@@ -478,6 +487,58 @@ void showAlone(Director* director, Scene* scene) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Every machine built, fed and producing; frame times of the whole kiosk
+// (update, visit, draw, glFinish) while it sells, at the surface page.
+void measureKiosk(Director* director, const Options& opt) {
+    FileUtils* files = FileUtils::getInstance();
+    char folder[] = "/tmp/kiosk-bench-XXXXXX";
+    if (!mkdtemp(folder)) return;
+    files->setWritablePath(std::string(folder) + "/");
+    char absolute[4096];
+    if (!realpath(opt.kioskResources.c_str(), absolute)) {
+        std::printf("kiosk: no resources at %s\n", opt.kioskResources.c_str());
+        return;
+    }
+    const std::string root = std::string(absolute) + "/";
+    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    for (const char* group : {"general_hud_assets", "kiosk_assets"})
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
+    auto data = GameData::getInstance();
+    for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
+    KioskScene* scene = KioskScene::create();
+    if (!scene) {
+        std::printf("kiosk: the scene could not be built\n");
+        return;
+    }
+    showAlone(director, scene);
+    for (const auto& machine : scene->getMachines()) {
+        const auto info = machine->getMachineInfo();
+        for (int k = 0; k < 3; ++k)
+            for (int n = 0; n < info->zombiesNeeded[k]; ++n) (void)machine->addZombie(info->ingredientZombieIds[k]);
+        if (!machine->isProducing() && machine->getMachineId() <= 38)
+            std::printf("kiosk: machine %d not running (bought %d)\n", machine->getMachineId(),
+                        machine->getMachineData()->bought ? 1 : 0);
+    }
+    int started = 0;
+    for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
+    std::vector<double> times;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+    }
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    int producing = 0;
+    for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
+    std::printf(
+        "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
+        started, producing, static_cast<int>(times.size()), sum / times.size(), p95);
+}
+
 LabelResult measureLabels(Director* director, const Options& opt) {
     LabelResult result;
     const std::string font = Device::resolveSystemFontFile("DejaVu Sans");
@@ -605,6 +666,9 @@ bool parseOptions(int argc, char** argv, Options* opt) {
                 start = comma + 1;
             }
             ++i;
+        } else if (arg == "--kiosk" && value) {
+            opt->kioskResources = value;
+            ++i;
         } else if (arg == "--size" && value) {
             if (std::sscanf(value, "%dx%d", &opt->width, &opt->height) != 2 || opt->width <= 0 || opt->height <= 0)
                 return false;
@@ -613,7 +677,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty();
+    return !opt->counts.empty() || !opt->kioskResources.empty();
 }
 
 } // namespace
@@ -621,8 +685,10 @@ bool parseOptions(int argc, char** argv, Options* opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
-        std::fprintf(stderr, "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                             "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1]\n");
+        std::fprintf(
+            stderr,
+            "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+            "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n");
         return 2;
     }
 
@@ -637,6 +703,11 @@ int main(int argc, char** argv) {
     director->setDisplayStats(false);
     if (opt.projection2D) director->setProjection(Director::Projection::_2D);
     director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+
+    if (!opt.kioskResources.empty()) {
+        measureKiosk(director, opt);
+        return 0;
+    }
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

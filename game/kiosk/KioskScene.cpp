@@ -137,10 +137,14 @@ void KioskScene::buildWorld() {
             if (tile) tile->setBlendFunc(gx::BlendFunc::DISABLE);
         }
     _skyLayer = addSprite(world, "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO);
-    if (auto sky = addSprite(_skyLayer.get(), "sky_slice.png", gx::Vec2(-750, 220), gx::Vec2::ZERO))
+    if (auto sky = addSprite(_skyLayer.get(), "sky_slice.png", gx::Vec2(-750, 220), gx::Vec2::ZERO)) {
         sky->setScale(30, 1);
-    if (auto sky = addSprite(_skyLayer.get(), "sky_color.png", gx::Vec2(-750, 874), gx::Vec2::ZERO))
+        sky->setBlendFunc(gx::BlendFunc::DISABLE);
+    }
+    if (auto sky = addSprite(_skyLayer.get(), "sky_color.png", gx::Vec2(-750, 874), gx::Vec2::ZERO)) {
         sky->setScale(150, 50);
+        sky->setBlendFunc(gx::BlendFunc::DISABLE);
+    }
     if (auto ground = addSprite(world, "ground_color.png", gx::Vec2(-750, 0), gx::Vec2::ZERO)) ground->setScale(30, 4);
     if (auto ground = addSprite(_skyLayer.get(), "ground_color_upper.png", gx::Vec2(-750, 100), gx::Vec2::ZERO))
         ground->setScale(30, 4);

@@ -41,6 +41,13 @@ std::string decimal(int value) {
     return text;
 }
 
+// One of the four squeeze sounds, 1..4, by its printf name.
+std::string squeezeSound(const char* pattern, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+
 std::shared_ptr<gx::Sprite> frame(const char* name) {
     return QMUtils::createSpriteFromFrame(name);
 }
@@ -454,7 +461,7 @@ void ZombieMachine::updatePumpGraphics() {
         _squeezeDownArmed = false;
         const float r = randomUnit();
         const int n = r < 0.25f ? 1 : r < 0.5f ? 2 : r < 0.75f ? 3 : 4;
-        playMachineSound("juice_squeeze_0" + decimal(n) + "-1.aifc", 0.1f + 0.2f * randomUnit());
+        playMachineSound(squeezeSound("juice_squeeze_0%d-1.aifc", n), 0.1f + 0.2f * randomUnit());
     } else if (_animationPhase < 0.45f) {
         _squeezeDownArmed = true;
     }
@@ -462,7 +469,7 @@ void ZombieMachine::updatePumpGraphics() {
         _squeezeUpArmed = false;
         const float r = randomUnit();
         const int n = r < 0.25f ? 1 : r < 0.5f ? 2 : r < 0.75f ? 3 : 4;
-        playMachineSound("juice_squeeze_0" + decimal(n) + "-2.aifc", 0.25f + 0.1f * randomUnit());
+        playMachineSound(squeezeSound("juice_squeeze_0%d-2.aifc", n), 0.25f + 0.1f * randomUnit());
     } else if (_animationPhase > 0.55f) {
         _squeezeUpArmed = true;
     }

@@ -94,6 +94,10 @@ protected:
         } else if (dynamic_cast<LevelHazard*>(node)) {
             fd.filter.categoryBits = Hazard;
             fd.filter.maskBits = CollisionMask::kHazard;
+        } else if (dynamic_cast<Trap*>(node)) {
+            // A set trap's trigger: hazards meet only triggers and the ground.
+            fd.filter.categoryBits = Trigger;
+            fd.filter.maskBits = CollisionMask::kTriggerSet;
         }
         body->CreateFixture(&fd);
         return body;
