@@ -706,7 +706,9 @@ void Controls::resourceCollected(const gx::Vec2& worldPosition, const std::share
     ++_resourcesCollected;
     // Resources collected together leave 0.1 s apart.
     _resourceDelay += 0.1f;
-    auto node = itemNode;
+    // A node the level still shows flies into the player there; only a free
+    // node is the HUD's to fly.
+    auto node = itemNode && !itemNode->getParent() ? itemNode : nullptr;
     runAction(gx::Sequence::create(gx::DelayTime::create(_resourceDelay),
                                    gx::CallFunc::create([this, worldPosition, item, node] {
                                        collectResourceAfterDelay(worldPosition, item, node);

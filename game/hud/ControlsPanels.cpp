@@ -392,8 +392,10 @@ void Controls::collectPlutoniumAfterDelay(const std::shared_ptr<gx::Node>& node)
 void Controls::collectResourceAfterDelay(const gx::Vec2& position, const std::shared_ptr<PickableItemsInfo>& item,
                                          const std::shared_ptr<gx::Node>& node) {
     const float W = _visibleSize.width, H = _visibleSize.height;
-    if (node) {
+    if (node && !node->getParent()) {
         node->setScale(0.6f);
+        node->setPosition(convertToNodeSpace(position));
+        addChild(node.get());
         flyIntoCounter(node, gx::Vec2(W - 80, H - 100), 0.5f, nullptr);
     }
     const gx::Vec2 at = convertToNodeSpace(position);
