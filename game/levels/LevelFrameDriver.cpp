@@ -1,4 +1,5 @@
 #include "game/levels/LevelFrameDriver.h"
+#include "game/levels/LevelZombieSenses.h"
 
 #include "engine/base/Scheduler.h"
 #include "game/actors/Actor.h"
@@ -72,6 +73,9 @@ void LevelFrameDriver::frame() {
             actor->setPosition(p.x * 32, p.y * 32);
         }
     }
+    // What the zombies notice (sight, scared neighbours, baits), where they
+    // now stand.
+    if (zombieSenses) senseLevelZombies(level.lock().get(), list, players);
     // The cage ship's hook.
     if (auto lv = level.lock(); lv && lv->_cageShip)
         for (const auto& actor : list) hookStep(*actor, k);

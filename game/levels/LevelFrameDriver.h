@@ -43,6 +43,10 @@ public:
     std::vector<std::shared_ptr<Bullet>> trapBolts;
     // The level whose water hears the items' crossings.
     std::weak_ptr<Level> level;
+    // The level's pass over its zombies after the placement: sight test,
+    // scared neighbours every tenth frame, baits (off: the zombies notice
+    // only what their own tick sees).
+    bool zombieSenses = true;
     // Called at the start of each frame, before the players' control steps
     // (a scripted scene's own input).
     std::function<void()> controlStep;

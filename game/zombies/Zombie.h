@@ -168,9 +168,8 @@ public:
     // ---- arm poses (eating bites, raised arms) ----
     void setArmPose(int pose);
 
-    // ---- companions and gear (drawn by their own parts when present) ----
-    void ensureBoard();
-    void ensureBalloon();
+    // ---- gear ----
+    // Ends a jetpack or flight-gear run (thrust and boost off).
     void stopFlightGear(bool quiet, bool rebuildPaths);
 
     // ---- event names ----

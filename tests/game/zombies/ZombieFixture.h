@@ -91,11 +91,10 @@ protected:
         return target;
     }
 
-    // One game frame as the level runs it: the frame counter moves, the
-    // level's frame (world step, movement, placement), then every zombie's
-    // update.
+    // One game frame as the level runs it: the level's frame (frame
+    // counter, world step, movement, placement, senses), then every
+    // zombie's update.
     void frame() {
-        GameState::getInstance()->advanceFrameCounter();
         driver->frame();
         for (const auto& z : zombies) z->update(1.0f / 60.0f);
     }

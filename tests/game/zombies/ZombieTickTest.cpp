@@ -60,6 +60,8 @@ TEST_F(ZombieTickTest, SeeingTheTargetFillsTheMeterAndScaresOnTheSixthFrame) {
 }
 
 TEST_F(ZombieTickTest, SightAloneFillsTheMeterByKindAndDistance) {
+    // The zombies' own sight only: the level's sight test stays off.
+    driver->zombieSenses = false;
     const struct {
         int kind;
         float distance;
@@ -87,6 +89,7 @@ TEST_F(ZombieTickTest, SightAloneFillsTheMeterByKindAndDistance) {
 }
 
 TEST_F(ZombieTickTest, TheMeterFallsOutOfSightAndRisesByDistanceAndLevel) {
+    driver->zombieSenses = false;
     auto z = watcher(20, 2000);
     z->_awarenessLevel = 0.5f;
     frame();
