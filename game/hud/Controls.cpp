@@ -1,4 +1,6 @@
 #include "game/hud/Controls.h"
+
+#include "game/objects/Pickables.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -655,16 +657,9 @@ void Controls::coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indic
 
 void Controls::machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int partId, int count) {
     _machinePartsCollected += std::max(0, count);
-    static const char* const kPictures[] = {"resPowerIcon.png",
-                                            "resSmeltingIcon.png",
-                                            "reslaboratoryIcon.png",
-                                            "resWaterIcon.png",
-                                            "machine_part_firecraker_amount_icon_gameplay.png",
-                                            "special_zombie_part_1.png",
-                                            "special_zombie_part_2.png",
-                                            "special_zombie_part_3.png",
-                                            "special_zombie_part_4.png"};
-    if (partId < 0 || partId > 8) return;
+    // The same picture the part showed lying in the level.
+    const std::string picture = PickableMachinePart::iconForType(partId);
+    if (picture.empty()) return;
     auto node = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     node->setCascadeOpacityEnabled(true);
     node->setOpacity(0);
@@ -676,7 +671,7 @@ void Controls::machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int
         node->addChild(shine.get());
         shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(3, 360)));
     }
-    if (auto picture = QMUtils::createSpriteFromFrame(kPictures[partId])) node->addChild(picture.get());
+    if (auto image = QMUtils::createSpriteFromFrame(picture)) node->addChild(image.get());
     if (auto* label = gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", count))) {
         label->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         label->setPosition(-110, 6);
