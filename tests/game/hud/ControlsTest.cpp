@@ -27,6 +27,7 @@
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/LogCapture.h"
 #include "support/DirectorTest.h"
+#include "game/hud/HudResources.h"
 #include "support/TempFolder.h"
 
 #include <box2d/box2d.h>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,16 +46,9 @@ class ControlsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _folder = makeTempDir("controls");
-        FileUtils::getInstance()->setWritablePath(_folder);
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
+        _resources = std::make_unique<HudResources>(
+            "controls", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
-        const char* resources = std::getenv("GX_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* group : {"hud_assets", "general_hud_assets", "game_assets"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                     "/resources-hd/batchnodes/" + group + ".plist");
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         _pause = QMUtils::addCustomEventListenerCallWithVoid("PAUSE_BUTTON_PRESSED", [this] { ++pauses; });
@@ -71,10 +66,7 @@ protected:
         drainPool();
         DebugVariables::getInstance()->recordingArmed = false;
         FPSManager::getInstance()->releaseFrameMultiplier();
-        GameData::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        removeTree(_folder);
+        _resources.reset();
         DirectorTest::TearDown();
     }
     // A HUD over the whole test view (480 x 320 points).
@@ -85,15 +77,7 @@ protected:
     }
     // Touches in GL points, through the view (origin top left).
     void touches(void (GLView::*entry)(int, intptr_t[], float[], float[]), std::vector<std::pair<int, Vec2>> points) {
-        GLView* view = director->getOpenGLView();
-        std::vector<intptr_t> ids;
-        std::vector<float> xs, ys;
-        for (const auto& [id, p] : points) {
-            ids.push_back(id);
-            xs.push_back(p.x * view->getScaleX());
-            ys.push_back((kWinHeight - p.y) * view->getScaleY());
-        }
-        (view->*entry)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+        sendTouches(director, entry, points);
     }
     void press(int id, Vec2 p) { touches(&GLView::handleTouchesBegin, {{id, p}}); }
     // A finger held over one frame and lifted where it went down.
@@ -132,8 +116,7 @@ protected:
     int pauses = 0;
 
 private:
-    std::string _folder;
-    std::vector<std::string> _searchPaths;
+    std::unique_ptr<HudResources> _resources;
     std::shared_ptr<EventListenerCustom> _pause;
 };
 

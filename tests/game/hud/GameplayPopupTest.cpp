@@ -33,6 +33,7 @@
 #include "game/zombies/ZombieIds.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/DirectorTest.h"
+#include "game/hud/HudResources.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
 
@@ -44,6 +45,7 @@
 #include <thread>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,16 +56,9 @@ class GameplayPopupTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _folder = makeTempDir("gameplay-popup");
-        FileUtils::getInstance()->setWritablePath(_folder);
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
+        _resources = std::make_unique<HudResources>(
+            "gameplay-popup", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
-        const char* resources = std::getenv("GX_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* group : {"hud_assets", "general_hud_assets", "game_assets"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                     "/resources-hd/batchnodes/" + group + ".plist");
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         for (const char* name : {"GAMEPLAY_POPUP_LEAVE_TO_MAP", "GAMEPLAY_POPUP_LEAVE_TO_KIOSK",
@@ -99,22 +94,11 @@ protected:
         state->inBackground = false;
         resetAnalyticsBridge();
         FPSManager::getInstance()->releaseFrameMultiplier();
-        GameData::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        removeTree(_folder);
+        _resources.reset();
         DirectorTest::TearDown();
     }
     void touches(void (GLView::*entry)(int, intptr_t[], float[], float[]), std::vector<std::pair<int, Vec2>> points) {
-        GLView* view = director->getOpenGLView();
-        std::vector<intptr_t> ids;
-        std::vector<float> xs, ys;
-        for (const auto& [id, p] : points) {
-            ids.push_back(id);
-            xs.push_back(p.x * view->getScaleX());
-            ys.push_back((kWinHeight - p.y) * view->getScaleY());
-        }
-        (view->*entry)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+        sendTouches(director, entry, points);
     }
     void seconds(float s) {
         const int frames = static_cast<int>(std::lround(s * 60));
@@ -161,8 +145,7 @@ protected:
     int plutoniumAdded = 0;
 
 private:
-    std::string _folder;
-    std::vector<std::string> _searchPaths;
+    std::unique_ptr<HudResources> _resources;
     std::vector<std::shared_ptr<EventListenerCustom>> _listeners;
 };
 

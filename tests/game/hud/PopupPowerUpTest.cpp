@@ -14,11 +14,13 @@
 #include "game/data/GameData.h"
 #include "game/hud/PopupPowerUp.h"
 #include "support/DirectorTest.h"
+#include "game/hud/HudResources.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,15 +31,9 @@ class PopupPowerUpTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _folder = makeTempDir("power-up");
-        FileUtils::getInstance()->setWritablePath(_folder);
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
-        const char* resources = std::getenv("GX_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* group : {"general_hud_assets", "popup_assets", "popup_assets_2", "popup_assets_3"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                     "/resources-hd/batchnodes/" + group + ".plist");
+        _resources = std::make_unique<HudResources>(
+            "power-up", std::initializer_list<const char*>{"general_hud_assets", "popup_assets", "popup_assets_2",
+                                                           "popup_assets_3"});
         SoundPlayer::setEffectObserver(
             [this](const std::string& file, float volume) { sounds.emplace_back(file, volume); });
         for (const char* base : {"OPEN_SHOP_TO_BUY_EQUIPMENT", "OPEN_SHOP_TO_BUY_ITEM", "OPEN_SHOP_TO_BUY_ACCESSORY"}) {
@@ -55,10 +51,7 @@ protected:
         popup.reset();
         replaceWithEmptyScene();
         drainPool();
-        GameData::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        removeTree(_folder);
+        _resources.reset();
         DirectorTest::TearDown();
     }
     void touch(void (GLView::*entry)(int, intptr_t[], float[], float[]), int id, Vec2 p) {
@@ -84,8 +77,7 @@ protected:
     std::vector<std::pair<std::string, void*>> events;
 
 private:
-    std::string _folder;
-    std::vector<std::string> _searchPaths;
+    std::unique_ptr<HudResources> _resources;
     std::vector<std::shared_ptr<EventListenerCustom>> _listeners;
 };
 
