@@ -165,7 +165,7 @@ int countLines(const std::string& output, const std::string& text) {
     return n;
 }
 
-TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerPassesTheStandInForTheKioskToTheMenu) {
+TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerGoesToTheKiosk) {
     // Two seconds in: the title's splash, the menu not revealed yet.
     const Outcome splash =
         run({"--headless", "--verbose", "--frames", "120", "--size", "1136x640", "--screenshot", dir + "splash.png"});
@@ -175,14 +175,14 @@ TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerPassesTheStandInForTheKioskTo
     // outlast the splash's three seconds.
     const bool splashStillUp = countLines(splash.out, "main menu: a new player") == 0;
 
-    // Five seconds in: a new player was sent on to the kiosk, which is not
-    // built yet: the loading scene faded into a new menu, shown at once.
+    // Five seconds in: a new player was sent on to the kiosk, which the
+    // loading scene built; no menu stands in for it any more.
     const Outcome menu =
         run({"--headless", "--verbose", "--frames", "300", "--size", "1136x640", "--screenshot", dir + "menu.png"});
     EXPECT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(countLines(menu.out, "main menu: a new player starts in the kiosk"), 1) << menu.out;
-    EXPECT_EQ(countLines(menu.out, "scene 3: not built yet"), 1) << menu.out;
-    EXPECT_EQ(countLines(menu.out, "main menu: built, shown at once"), 1) << menu.out;
+    EXPECT_EQ(countLines(menu.out, "scene 3: not built yet"), 0) << menu.out;
+    EXPECT_EQ(countLines(menu.out, "main menu: built, shown at once"), 0) << menu.out;
     // The pictures differ: the splash covers the menu's background.
     const std::string first = readAll(dir + "splash.png"), second = readAll(dir + "menu.png");
     EXPECT_EQ(first.substr(1, 3), "PNG");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/SceneChanger.h"
+#include "game/data/GameData.h"
+
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "game/app/MainMenu.h"
@@ -46,15 +49,26 @@ protected:
             << host << "\", \"analyticsLogFile\": \"analytics.jsonl\"}\n";
     }
 
-    // Launches and plays past the splash and the first-run redirect, until
-    // the menu stands with the server's notice open over it.
+    // Launches a returning player (one who saw the kiosk's first visit) and
+    // plays past the splash, until the menu stands with the server's notice
+    // open over it.
     PopupController* menuWithNotice() {
         EXPECT_TRUE(launch());
+        GameData::getInstance()->addDoneFlag("jjdibdsf2");
+        EXPECT_TRUE(GameData::getInstance()->saveDoneFlags());
         for (int i = 0; i < 600; ++i) {
             MainMenu* menu = mainMenu();
             if (menu && menu->isMainMenuShown() && !menu->getSplashContainer()) break;
             runFrames(1, 0.1);
         }
+        // Back to the menu once the session stands, as from the kiosk or the
+        // map: a menu built with a session asks for the notice.
+        EXPECT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+        SceneChanger::getInstance()->changeScene(1);
+        runUntil([this] {
+            MainMenu* shown = mainMenu();
+            return shown && shown->isMainMenuShown() && !shown->getSplashContainer();
+        });
         MainMenu* menu = mainMenu();
         EXPECT_NE(menu, nullptr) << "no menu after the first minute";
         if (!menu) return nullptr;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/SceneChanger.h"
+
 #include "engine/scene/Sprite.h"
 #include "game/hud/FPSManager.h"
 #include "game/online/Popupannouncement.h"
@@ -25,6 +27,14 @@ protected:
         std::string notice;
         for (int i = 1; i <= 80; ++i) notice += "Line " + std::to_string(i) + " of the notice\\n";
         return "{\"notice\": \"" + notice + "\"}";
+    }
+
+    // The player comes back to the menu from another scene, as from the kiosk
+    // or the map: the menu is built again, now with a session.
+    void backToMenu() {
+        waitForMenu();
+        SceneChanger::getInstance()->changeScene(1);
+        runSeconds(1.0);
     }
 
     // The notice popup, open and done with its opening animation.
@@ -62,8 +72,10 @@ protected:
 };
 
 TEST_F(NoticePlayer, FingerDragsFollowTheFrameFactor) {
-    // A new player: the menu that stands in for the kiosk asks for the notice.
-    launchWithSession(false);
+    // A returning player back at the menu: a menu built with a session asks
+    // for the notice.
+    launchWithSession();
+    backToMenu();
     Popupannouncement* popup = waitForNotice();
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->getScroller(), nullptr);
@@ -83,8 +95,9 @@ TEST_F(NoticePlayer, FingerDragsFollowTheFrameFactor) {
 }
 
 TEST_F(NoticePlayer, ClosingTheNoticeRunsTheDailyProfileCheckOfABoundAccount) {
-    launchWithSession(false);
+    launchWithSession();
     bindAccount();
+    backToMenu();
     Popupannouncement* popup = waitForNotice();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(serverCalls("/profile/lastTS"), 0) << serverText();
