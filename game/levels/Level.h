@@ -106,11 +106,20 @@ public:
     // holds a catch; true when it was in the trap list.
     bool removeFallenTrap(const std::shared_ptr<Trap>& trap);
 
+    // ==== Throwing, explosions, action areas, ground shapes, aim, pick-ups,
+    // ==== sight and the zombies' shots (kept together; see LevelThrowing.cpp,
+    // ==== LevelExplosions.cpp, LevelActionAreas.cpp, LevelGround.cpp,
+    // ==== LevelAim.cpp, LevelPickUp.cpp, LevelSight.cpp, LevelZombieShots.cpp).
+    // ==== end of that block.
+
 private:
     b2World* _world = nullptr;
     std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;
     std::vector<WaterCrossing> _waterCrossings;
+
+    // ==== State of throwing, explosions, action areas, ground, aim, pick-ups.
+    // ==== end of that block.
 };
 
 // The flying city obstacle; its fixtures carry LevelFixtureData like ground.
