@@ -46,8 +46,9 @@ const UpgradeZombieCard::SkillText kSkillTexts[20] = {
     {"TEXT_ZOMBIE_PROPERTY_SKILL_NAME_18", "TEXT_ZOMBIE_PROPERTY_SUPERSKILL_DESC_18", 7, true},
 };
 
-const char* const kPropertyKeys[5] = {"TEXT_ZOMBIE_PROPERTY_STR", "TEXT_ZOMBIE_PROPERTY_PWR", "TEXT_ZOMBIE_PROPERTY_INT",
-                                      "TEXT_ZOMBIE_PROPERTY_AGI", "TEXT_ZOMBIE_PROPERTY_MST"};
+const char* const kPropertyKeys[5] = {"TEXT_ZOMBIE_PROPERTY_STR", "TEXT_ZOMBIE_PROPERTY_PWR",
+                                      "TEXT_ZOMBIE_PROPERTY_INT", "TEXT_ZOMBIE_PROPERTY_AGI",
+                                      "TEXT_ZOMBIE_PROPERTY_MST"};
 // Name, value and gain columns of the five properties.
 const gx::Vec2 kPropertyNamePlaces[5] = {{-115, -50}, {-40, -50}, {35, -50}, {-115, -75}, {-40, -75}};
 const gx::Vec2 kPropertyValuePlaces[5] = {{-85, -50}, {-10, -50}, {65, -50}, {-85, -75}, {-10, -75}};
@@ -221,8 +222,7 @@ bool UpgradeZombieCard::initWithZombies(const std::shared_ptr<StoredZombiesDataO
             label(formatTextKey(row->descriptionKey, {static_cast<int>(bonus)}), 0, false, 0, 0.3f, 200, gx::Vec2()));
     }
     if (_skillNameLabels.empty()) {
-        _noSkillLabel =
-            label(text("TEXT_ZOMBIE_PROPERTY_SKILL_NONE"), 0, false, 0, 0.3f, 200, gx::Vec2(-115, -110));
+        _noSkillLabel = label(text("TEXT_ZOMBIE_PROPERTY_SKILL_NONE"), 0, false, 0, 0.3f, 200, gx::Vec2(-115, -110));
         if (_noSkillLabel) addChild(_noSkillLabel);
     } else {
         for (std::size_t i = 0; i < _skillNameLabels.size(); ++i) {
