@@ -25,6 +25,7 @@ class ActorBodyPart;
 class Bait;
 class Bullet;
 class HarpoonRopeJointData;
+class LevelActionArea;
 class SpawnPoint;
 class b2Body;
 class b2DistanceJoint;
@@ -389,6 +390,32 @@ public:
     float _underHookTime = 0;
     b2Joint* _hookJoint = nullptr;
     std::vector<std::weak_ptr<Actor>> _group;
+
+    // The level's action areas (bushes, cliff edges, roof jumps and landings,
+    // escape areas) write this state; the movement logic reads it. The
+    // areas the actor overlaps this frame and those of the previous frame.
+    std::vector<std::shared_ptr<LevelActionArea>> _currentActionAreas;
+    std::vector<std::shared_ptr<LevelActionArea>> _previousActionAreas;
+    // In a bush: slowed by the bush factor (one of the walking speed's
+    // factors) and harder to see.
+    bool _inBush = false;
+    float _bushSpeedFactor = 1.0f;
+    // At a cliff edge; the side is set when the edge faces right.
+    bool _atCliff = false;
+    bool _cliffSide = false;
+    bool _inLandingArea = false;
+    // In a roof jump area: the side (set: rightwards) and the point to jump to.
+    bool _inJumpArea = false;
+    bool _jumpSide = false;
+    gx::Vec2 _jumpTarget;
+    // A zombie that entered a zombie escape area (type 11) has been told so.
+    virtual void enteredEscapeArea() { _inEscapeArea = true; }
+    bool _inEscapeArea = false;
+    // Set together after a blast or a hazard hit: a jump is pending, none has
+    // started, and the reaction lasts this many frames.
+    bool _jumpPending = false;
+    bool _jumpStarted = false;
+    int _postHitFrames = 0;
 
 protected:
     Actor();

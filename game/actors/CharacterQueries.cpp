@@ -73,10 +73,9 @@ bool QueryCallback::ReportFixture(b2Fixture* f) {
 int CharacterQueries::groundMaterialOf(b2Fixture* fixture) {
     if (!fixture) return -1;
     gx::Node* node = bodyNode(fixture);
-    if (auto* obstacle = dynamic_cast<CustomObstacle*>(node)) return obstacle->fixtureData.groundMaterial;
-    if (!dynamic_cast<Level*>(node)) return -1;
-    auto* data = reinterpret_cast<LevelFixtureData*>(fixture->GetUserData().pointer);
-    return data ? data->groundMaterial : -1;
+    if (!dynamic_cast<Level*>(node) && !dynamic_cast<CustomObstacle*>(node)) return -1;
+    auto* data = LevelFixtureData::ofFixture(fixture);
+    return data ? data->_type : -1;
 }
 
 // ------------------------------------------------- Humanoid's ground tests

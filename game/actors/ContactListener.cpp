@@ -414,12 +414,13 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             (obstacle = as<CustomObstacle>(other));
     }
     if (levelNode) {
-        auto* data = reinterpret_cast<LevelFixtureData*>(otherFixture->GetUserData().pointer);
-        material = data ? data->groundMaterial : 0;
+        auto* data = LevelFixtureData::ofFixture(otherFixture);
+        material = data ? data->_type : 0;
     } else if (obstacle) {
         // An obstacle's fixture without ground data ends the contact here.
-        if (!otherFixture->GetUserData().pointer) return;
-        material = obstacle->fixtureData.groundMaterial;
+        auto* data = LevelFixtureData::ofFixture(otherFixture);
+        if (!data) return;
+        material = data->_type;
     }
 
     // 2. Early exits.

@@ -83,6 +83,9 @@ public:
     virtual void harpoonBlockedByHead();
     virtual void headBlockCounted();
     virtual void attachHealthBar();
+    // The pose reaction to a hit: the upper body is thrown back and returns
+    // (a blast, a hazard, the drop from the ship).
+    virtual void playHitReaction();
 
     void updateUpperBodyPose();
     void moveFeetToStanding();

@@ -83,6 +83,9 @@ public:
     // The item is a PickableItemsInfo; the node is the picked item's.
     void machinePartPickedUp(const std::shared_ptr<void>& item, const std::shared_ptr<gx::Node>& itemNode) override;
     bool hasWeapon(int weaponId) const;
+    // Ammunition for a weapon the HUD does not carry yet: the weapon joins
+    // the player's guns and the HUD's weapon cycle.
+    void addSpareAmmo(int weaponId, int amount);
     void thrownItemEnded(int itemId);
 
     // ---- hits, knock-outs and respawn ----

@@ -299,6 +299,10 @@ public:
     void collectPremium(int amount);
     // Flights into the counters.
     void plutoniumCollected(const std::shared_ptr<gx::Node>& node);
+    // Plutonium the player picked up in the level and has not yet been
+    // shown on the plutonium indicator.
+    void addPlutoniumToIndicator(int amount);
+    int getPlutoniumOnIndicator() const { return _plutoniumOnIndicator; }
     void collectPlutoniumAfterDelay(const std::shared_ptr<gx::Node>& node);
     void collectResourceAfterDelay(const gx::Vec2& position, const std::shared_ptr<PickableItemsInfo>& item,
                                    const std::shared_ptr<gx::Node>& node);
@@ -435,6 +439,7 @@ private:
     bool _powerTipEnabled = false, _powerTipShown = false;
     bool _challengeTutorial = false;
     float _plutoniumDelay = 0, _resourceDelay = 0;
+    int _plutoniumOnIndicator = 0;
     std::shared_ptr<gx::Node> _leftIconColumn, _rightIconColumn;
     std::shared_ptr<HudZombieIcon> _spawnPointIcon;
     bool _spawnIconHidden = true, _edgeIconsDirty = false;

@@ -215,14 +215,14 @@ b2Body* Level::addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, in
     b2Body* body = _world->CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(units::toMetres(halfSize.x), units::toMetres(halfSize.y));
-    _fixtureData.push_back(std::make_unique<LevelFixtureData>());
-    _fixtureData.back()->groundMaterial = material;
+    _fixtureData.push_back(LevelFixtureData::createWithType(material));
+    if (!_fixtureData.back()) return nullptr;
     b2FixtureDef fd;
     fd.shape = &box;
     fd.friction = 1.0f;
     fd.filter.categoryBits = kGroundCategory;
     fd.filter.maskBits = 0xFFFF;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(_fixtureData.back().get());
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(_fixtureData.back().get()));
     body->CreateFixture(&fd);
     _bodies.push_back(body);
     return body;
@@ -384,11 +384,3 @@ std::shared_ptr<HarpoonRopeJointData> HarpoonRopeJointData::create(b2Joint* join
     if (data) data->joint = joint;
     return data;
 }
-
-// ---- hooks whose base behaviour comes with the throwing and action-area
-// code; until it lands these do nothing ----
-
-void Level::throwItem(const std::shared_ptr<Actor>&, int, float, float) {}
-void Level::actionAreaHit(const std::shared_ptr<LevelActionArea>&, const std::shared_ptr<Actor>&) {}
-void Level::actionAreaLeft(const std::shared_ptr<LevelActionArea>&, const std::shared_ptr<Actor>&) {}
-void Level::addActionAreaCliff(const gx::Vec2&, bool) {}

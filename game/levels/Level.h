@@ -14,6 +14,8 @@
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
 #include "game/levels/AreaForShipToAvoid.h"
+#include "game/levels/CustomObstacle.h"
+#include "game/levels/LevelFixtureData.h"
 #include "game/levels/LevelInfo.h"
 
 #include <map>
@@ -23,6 +25,11 @@
 #include <vector>
 
 class Actor;
+class b2Fixture;
+class LevelItemBush;
+class GraphicItem;
+class ActionAreaWallBush;
+class ActionAreaBush;
 class Bait;
 class BreakableSpawnObject;
 class Bullet;
@@ -46,13 +53,9 @@ class b2World;
 struct b2Vec2;
 namespace gx {
 class ClippingNode;
+class Sprite;
 class LayerColor;
 } // namespace gx
-
-// User data of a ground fixture: 1 ground, 2 wood, 3 and 4 stone.
-struct LevelFixtureData {
-    int groundMaterial = 1;
-};
 
 // The payload of "EVENT_ZOMBIE_SPAWNED": where and how a new zombie enters.
 // The level keeps one for its own events (`Level::zombieSpawnedInfo`),
@@ -253,6 +256,126 @@ public:
     // ==== sight and the zombies' shots (kept together; see LevelThrowing.cpp,
     // ==== LevelExplosions.cpp, LevelActionAreas.cpp, LevelGround.cpp,
     // ==== LevelAim.cpp, LevelPickUp.cpp, LevelSight.cpp, LevelZombieShots.cpp).
+    // ---- throwing (LevelThrowing.cpp) ----
+    // The item (EquipmentIds) at the position: made, listed, sounded, taken
+    // from the stock where it is a consumable; an angle other than -1 sets
+    // the facing (up to straight up is to the right) and, with the power,
+    // the start velocity.
+    void addThrownItem(int item, const gx::Vec2& position, bool facingRight, float angle, float power);
+    // The level's bounds less 50 points left and right, 160 below and 100
+    // above: where the flying traps may go.
+    gx::Rect getThrowArea() const;
+    // Every zombie without a bait goes for the bait it now smells.
+    void pointZombiesAtBaits();
+    // The homing target of a freezer dart: the nearest zombie within 800
+    // points with no ground in between that is neither down nor harpooned;
+    // without one the dart keeps its target.
+    void findFreezerTarget(const std::shared_ptr<Bullet>& dart);
+
+    // ---- explosions (LevelExplosions.cpp) ----
+    // A grenade (or plutonium) goes off: its sound at once, a grenade's blast
+    // on a player within 200 points that it reaches past the ground; the
+    // drawing waits for createPossibleExplosionsAfterSolve.
+    void explodeAt(const gx::Vec2& position, bool grenade);
+    // Draws the explosions requested since the last call, the latest first.
+    void createPossibleExplosionsAfterSolve();
+    // No level ground between the two points (points); ground touched right
+    // at the start does not count.
+    bool isPathFreeOfGround(const gx::Vec2& from, const gx::Vec2& to) const;
+    // One spike of a grenade's star: cut short where it meets ground (the
+    // fraction of its length it keeps, 1 when free) and not drawn at all
+    // when that is within the first 30 %.
+    struct SpikeRay {
+        gx::Vec2 end;
+        float fraction = 1;
+        bool drawn = true;
+    };
+    SpikeRay castSpike(const gx::Vec2& origin, float angle, float length) const;
+
+    // ---- action areas (LevelActionAreas.cpp) ----
+    // A plain area (type 0) with the id; the fourth argument is not used.
+    std::shared_ptr<LevelActionArea> addActionAreaWithRect(int id, const gx::Rect& rect, bool forOthers, bool flag,
+                                                           bool once);
+    // A bush the actors walk through; the bush becomes a child of the level.
+    std::shared_ptr<ActionAreaBush> addActionAreaBush(const gx::Rect& rect, const std::shared_ptr<LevelItemBush>& bush);
+    // The push area at one end of the level, reaching into it from the
+    // ground point; also in `_pushAreas`.
+    std::shared_ptr<ActionAreaWallBush> addEdgePushArea(const gx::Vec2& groundPoint, bool leftEdge);
+    // The outlines of the areas (built the first time there are areas).
+    void setActionAreasDebugVisible(bool visible);
+    // Tells the actor's areas it has left since the last frame and starts
+    // its next frame's list.
+    void updateActorContacts(const std::shared_ptr<Actor>& actor);
+    // One-time areas that fired leave the level.
+    void purgeHandledActionAreas();
+
+    // ---- ground shapes (LevelGround.cpp) ----
+    // A polygon of ground on the level's static body: `count` corners in
+    // metres relative to position + offset (points), x flipped when mirrored,
+    // then turned clockwise by `angle` degrees; the array is rewritten with
+    // the placed corners. Null (and a log line) for a polygon Box2D cannot
+    // take: fewer than 3 distinct or more than 8 corners.
+    b2Fixture* addPolygonFixture(b2Vec2* vertices, int count, int material, const gx::Vec2& position,
+                                 const gx::Vec2& offset, bool mirror, float angle);
+    b2Fixture* addElementShape(b2Vec2* vertices, int count, int material, const gx::Vec2& position,
+                               const gx::Vec2& offset, bool mirror);
+    b2Fixture* addGroundShape(b2Vec2* vertices, int count, int material, const gx::Vec2& position,
+                              const gx::Vec2& offset, bool mirror);
+    // Corners already in level metres.
+    b2Fixture* addRawGroundShape(b2Vec2* vertices, int count, int material);
+
+    // ---- auto aim (LevelAim.cpp) ----
+    // The aim range from the debug tuning: 520 points by default, within
+    // 400 to 700.
+    static float autoAimRangeFromTuning();
+    // The zombie the player's gun points at: the nearest in front within
+    // the range that the player sees; the player's aim point follows it.
+    void updateAutoAimTarget();
+    // One shooter's aim angle for this frame (-1 without a target).
+    void runAutoAim(const std::shared_ptr<HumanoidWithGuns>& shooter);
+
+    // ---- picking up (LevelPickUp.cpp) ----
+    // Collects what lies within reach of the shooter and offers the nearest
+    // trap it may take back on the HUD's pick-up sign.
+    void pickUpScan(const std::shared_ptr<HumanoidWithGuns>& shooter);
+    // Gives the item to the player and flies it into him.
+    void pickUpItem(const std::shared_ptr<gx::Node>& item);
+    // Forgets a bait; the zombies that went for it look for another.
+    void removeBait(const std::shared_ptr<Bait>& bait);
+    // How near a loose item must be to be collected, by its kind and age.
+    float pickUpRadius(const GraphicItem& item) const;
+    // The pickable kind of plutonium.
+    static constexpr int kPlutoniumItem = 15;
+
+    // ---- sight (LevelSight.cpp) ----
+    bool canZombieSeePoint(const gx::Vec2& point, const std::shared_ptr<Zombie>& zombie) const;
+    // A spawn hole at the point sees the player (300 points, 450 in the snow
+    // and the city); a hidden player only close by or running.
+    bool canPointSeePlayer(const gx::Vec2& point) const;
+    bool hasLineOfSightToZombie(const std::shared_ptr<Zombie>& zombie) const;
+    // The nearest zombie or hazard within 250 points a tesla bolt can jump
+    // to; zombies win ties.
+    std::shared_ptr<gx::Node> findNearestShockTarget(const gx::Vec2& point) const;
+
+    // ---- the zombies' throws (LevelZombieShots.cpp) ----
+    // S the thrower's weapon, T the target (points); `fast` throwers throw
+    // harder and lead less.
+    void throwZombieWeaponKind0(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                bool fast);
+    void throwZombieWeaponKind2(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                bool fast);
+    void throwZombieWeaponKind4(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                bool fast);
+    void throwZombieWeaponKind5(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                bool fast);
+    // The bomb; modes 0 to 4 (above 4 as 3).
+    void throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                int mode);
+    void throwZombieHazard(const gx::Vec2& from, const gx::Vec2& to);
+    void throwZombieBubble(const gx::Vec2& from, const gx::Vec2& to);
+    void throwZombieSoundWave(const gx::Vec2& from, bool toRight);
+    // Four lightning strikes around the player, a second after their signs.
+    void addThrownThunder();
     // ==== end of that block.
 
     // ---- state, in the order the level's design lists it ----
@@ -353,18 +476,16 @@ private:
     void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
     void releaseViewlayer();
 
-    std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
+    std::vector<std::shared_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;
     std::vector<WaterCrossing> _waterCrossings;
 
     // ==== State of throwing, explosions, action areas, ground, aim, pick-ups.
+    void hitPlayerWithBlast(const std::shared_ptr<Player>& player, const gx::Vec2& position);
+    void drawSpike(const gx::Vec2& origin, int index);
+    void throwZombieWeapon(int kind, const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
+                           const gx::Vec2& to, bool fast);
     // ==== end of that block.
-};
-
-// The flying city obstacle; its fixtures carry LevelFixtureData like ground.
-class CustomObstacle : public QMBase<gx::Node> {
-public:
-    LevelFixtureData fixtureData;
 };
 
 // Holds one joint of a harpoon rope; the joint is cleared when it is

@@ -1,12 +1,18 @@
 // The level's sight and smell queries: free lines through the level's
 // geometry, the bait a zombie or a spawn hole smells, ground between two
-// points.
+// points, what the spawn holes and the zombies see of the player and each
+// other, and where a tesla bolt jumps.
 
+#include "game/actors/Player.h"
+#include "game/hud/DebugVariables.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/levels/RayCastCallbackForGroundOnly.h"
 #include "game/objects/Bait.h"
+#include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PhysicsUtils.h"
+#include "game/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
 
@@ -20,6 +26,29 @@ bool hasBodyOf(b2Fixture* fixture) {
     auto* node = reinterpret_cast<gx::Node*>(fixture->GetBody()->GetUserData().pointer);
     return node && (dynamic_cast<Level*>(node) || dynamic_cast<BreakableSpawnObject*>(node) ||
                     dynamic_cast<CustomObstacle*>(node) || dynamic_cast<SceneryItem*>(node));
+}
+
+// Above the player's position, where the zombies look for his eyes.
+constexpr float kPlayerEyeHeight = 42.0f;
+
+// While the vision-line switch is on, each sight test draws its line: to the
+// end when it is free, else to where it was blocked.
+void drawVisionLine(const gx::Vec2& from, const gx::Vec2& to, const RayCastCallbackForZombieVision& ray) {
+    auto debug = DebugVariables::getInstance();
+    if (!debug || !debug->drawZombieVisionLines) return;
+    auto effects = FrontGraphicsHolder::getInstance();
+    if (!effects) return;
+    gx::Vec2 end = to;
+    if (ray.isBlocked() && !(ray._hitPoint.x == 0 && ray._hitPoint.y == 0))
+        end = metersToPixels(ray._hitPoint.x, ray._hitPoint.y);
+    effects->addDebugLineFromPosition(from, end, true);
+}
+
+bool freeLine(b2World* world, const gx::Vec2& from, const gx::Vec2& to, bool draw) {
+    RayCastCallbackForZombieVision ray;
+    rayCastForZombieVision(world, ray, pixelsToMeters(from), pixelsToMeters(to));
+    if (draw) drawVisionLine(from, to, ray);
+    return !ray.isBlocked();
 }
 
 } // namespace
@@ -46,9 +75,7 @@ bool Level::canSeePoint(const gx::Vec2& from, const gx::Vec2& to, bool longRange
         if (!ahead) limit = longRange ? 400.0f : 50.0f;
     }
     if (!(from.distance(to) <= limit)) return false;
-    RayCastCallbackForZombieVision callback;
-    rayCastForZombieVision(_world, callback, pixelsToMeters(from), pixelsToMeters(to));
-    return !callback.isBlocked();
+    return freeLine(_world, from, to, true);
 }
 
 namespace {
@@ -91,4 +118,62 @@ bool Level::isClearOfGround(const gx::Node* node, const gx::Vec2& point) const {
     if (_world && from.IsValid() && to.IsValid() && (to - from).LengthSquared() > 0)
         _world->RayCast(&callback, from, to);
     return !(callback.fraction > 0.0001f && callback.fraction < 0.99f);
+}
+
+bool Level::canZombieSeePoint(const gx::Vec2& point, const std::shared_ptr<Zombie>& zombie) const {
+    if (!zombie) return false;
+    const gx::Vec2 at = zombie->getPosition();
+    if (!(point.distance(at) <= 300)) return false;
+    return freeLine(_world, point, at, true);
+}
+
+bool Level::canPointSeePlayer(const gx::Vec2& point) const {
+    auto player = getPlayer();
+    if (!player) return false;
+    const gx::Vec2 eyes = player->getPosition() + gx::Vec2(0, kPlayerEyeHeight);
+    const int theme = _levelInfo ? _levelInfo->theme : 0;
+    // The snow and city levels are open: the holes see farther there.
+    const float reach = theme == 2 || theme == 3 ? 450.0f : 300.0f;
+    const float d = point.distance(eyes);
+    if (!(d <= reach)) return false;
+    // A hidden player is not drawn and is seen only close by or running.
+    if (!freeLine(_world, point, eyes, !player->isHidden)) return false;
+    if (!player->isHidden) return true;
+    const b2Body* body = player->_mainBody;
+    const float speed = body ? body->GetLinearVelocity().Length() : 0.0f;
+    return speed > 5 || d < 80;
+}
+
+bool Level::hasLineOfSightToZombie(const std::shared_ptr<Zombie>& zombie) const {
+    auto player = getPlayer();
+    if (!player || !zombie) return false;
+    const gx::Vec2 from = player->getPosition() + gx::Vec2(0, 12);
+    const gx::Vec2 at = zombie->getPosition();
+    return freeLine(_world, from, at, false) || freeLine(_world, from, at + gx::Vec2(0, 25), false);
+}
+
+std::shared_ptr<gx::Node> Level::findNearestShockTarget(const gx::Vec2& point) const {
+    float best = 10000;
+    std::shared_ptr<gx::Node> result;
+    auto consider = [&](const std::shared_ptr<gx::Node>& node) {
+        const float d = node->getPosition().distance(point);
+        if (d < best && d < 250) {
+            best = d;
+            result = node;
+        }
+    };
+    for (const auto& zombie : _zombies) {
+        if (!zombie || zombie->_harpooned || zombie->_immobilized || zombie->_shockShielded || zombie->_isDown ||
+            zombie->_toughness <= 0)
+            continue;
+        // Still deep in its pit.
+        if (zombie->_spawning && zombie->_holeProgress < 0.4f) continue;
+        consider(zombie);
+    }
+    // Zombies come first: a hazard wins only when strictly nearer.
+    for (const auto& hazard : _levelHazards) {
+        if (!hazard || hazard->removed || hazard->outOfPlay || hazard->killed || hazard->kind == 4) continue;
+        consider(hazard);
+    }
+    return result;
 }

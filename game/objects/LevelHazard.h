@@ -28,6 +28,16 @@ public:
     int hitSounds = 0;
     void playHitSound();
 
+    // Thrown by a zombie: flies off with the velocity (m/s), growing from
+    // 0.6 to full size in 0.2 s.
+    void launch(float velocityX, float velocityY);
+    bool thrown = false;
+
+    // Out of the game: taken from the level, gone out of play, killed.
+    bool removed = false;
+    bool outOfPlay = false;
+    bool killed = false;
+
     // ---- the rider's side ----
     int kind = 0;
     // A hopping zombie dropped into it.

@@ -13,6 +13,7 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,25 @@ class Sprite;
 
 class DetailObject : public QMBase<gx::Node> {};
 class SceneryItem : public QMBase<gx::Node> {};
-class ZombieLighting : public QMBase<gx::Node> {};
+// A lightning strike standing from the ground up to y 1200 for a second.
+class ZombieLighting : public QMBase<gx::Node> {
+public:
+    // A strike at the x of the position, down to the ground, a breakable or
+    // an obstacle below it; with none there the strike stays inactive (no
+    // body, no picture). Empty without a world or inside its step.
+    static std::shared_ptr<ZombieLighting> create(b2World* world, const gx::Vec2& position);
+    ~ZombieLighting() override;
+    void update(float dt) override;
+
+    bool active = false;
+    gx::Vec2 groundPoint;
+    // Points from the ground to the top of the strike.
+    float height = 0;
+    // Seconds left.
+    float lifetime = 1.0f;
+    b2World* world = nullptr;
+    b2Body* body = nullptr;
+};
 
 // A crate or other breakable object of the level.
 class LevelObject : public QMBase<gx::Node> {
@@ -53,10 +72,30 @@ public:
 
 class ThrownZombieWeapon : public QMBase<gx::Node> {
 public:
+    // A weapon of the kind flying from the position with the velocity (m/s)
+    // and spin (rad/s), looking like the weapon the zombie held. The bomb
+    // (kind 1) explodes through `explode` when its fuse has burnt down.
+    // Empty without a world, inside its step or at a position that is not
+    // finite.
+    static std::shared_ptr<ThrownZombieWeapon> create(b2World* world, int kind,
+                                                      const std::shared_ptr<gx::Sprite>& weapon,
+                                                      const gx::Vec2& position, float angle, float velocityX,
+                                                      float velocityY, float angularVelocity);
+    ~ThrownZombieWeapon() override;
+    // Follows the body, burns the fuse, and leaves once asked to.
+    void update(float dt) override;
+
     bool hasHit = false;
     int weaponKind = 0;
     bool removeRequested = false;
     void removeGraphics() { removeRequested = true; }
+    // Kind 1: frames until it explodes; kind 5: seconds.
+    float _fuse = 120;
+    // Frames since it was thrown.
+    float age = 0;
+    b2World* world = nullptr;
+    b2Body* body = nullptr;
+    std::function<void(const gx::Vec2&)> explode;
 };
 
 // An object that carries ragdolls (a net bar, a cage hook): the body a
@@ -156,18 +195,40 @@ public:
 
 class Poisons : public QMBase<gx::Node> {
 public:
+    // A pool of poison mud falling from the position: a flat purple puddle
+    // on a small box body that meets the ground and the characters. Empty
+    // when it cannot be made (no world, a world inside its step, a position
+    // that is not finite).
+    static std::shared_ptr<Poisons> create(b2World* world, const gx::Vec2& position, float angle);
+    ~Poisons() override;
+    // The node follows its body; an active pool dries up after its time.
+    void update(float dt) override;
+
     bool active = false;
     bool settleScheduled = false;
     // 2.2 s later the pool's body stops and the pool turns active.
     void scheduleSettle();
     b2Body* body = nullptr;
+    b2World* world = nullptr;
+    // Seconds an active pool stays harmful.
+    float activeTime = 10;
 };
 
 // A bubble holding a zombie; popping it changes no body (safe in a step).
 class ZombieBubble : public QMBase<gx::Node> {
 public:
+    // A weightless bubble drifting from the position toward the target at
+    // 3 m/s; it pops when it rises to 50 points below the level's pull
+    // limit. Empty without a world or inside its step.
+    static std::shared_ptr<ZombieBubble> create(b2World* world, const gx::Vec2& position, const gx::Vec2& target);
+    ~ZombieBubble() override;
+    void update(float dt) override;
+
     bool popped = false;
     void pop();
+    float popHeight = 100000;
+    b2World* world = nullptr;
+    b2Body* body = nullptr;
 };
 
 // The level objects with headers of their own; each includes this header for

@@ -455,6 +455,8 @@ public:
     std::shared_ptr<HealthBar> _healthBar;
     std::shared_ptr<qm::SoundSource> _engineSound;
 
+    // Tesla bolts do not jump to it.
+    bool _shockShielded = false;
     // Traps: a zombie of this kind tears itself out of a ground trap (set
     // when the zombie is made).
     bool _breaksOutOfTraps = false;
