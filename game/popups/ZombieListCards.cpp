@@ -19,8 +19,9 @@ const char* const kEmptyFrame = "empty_popup.png";
 const gx::Color3B kCardColor(95, 96, 90);
 const gx::Color3B kSelectedCardColor(91, 105, 140);
 
-const char* const kPropertyKeys[5] = {"TEXT_ZOMBIE_PROPERTY_STR", "TEXT_ZOMBIE_PROPERTY_PWR", "TEXT_ZOMBIE_PROPERTY_INT",
-                                      "TEXT_ZOMBIE_PROPERTY_AGI", "TEXT_ZOMBIE_PROPERTY_MST"};
+const char* const kPropertyKeys[5] = {"TEXT_ZOMBIE_PROPERTY_STR", "TEXT_ZOMBIE_PROPERTY_PWR",
+                                      "TEXT_ZOMBIE_PROPERTY_INT", "TEXT_ZOMBIE_PROPERTY_AGI",
+                                      "TEXT_ZOMBIE_PROPERTY_MST"};
 const gx::Vec2 kPropertyPlaces[5] = {{-77, 13}, {-23, 13}, {30, 13}, {-77, -13}, {-23, -13}};
 
 template <class T, class... Args>
@@ -152,9 +153,8 @@ bool ZombieListScrollButton::init() {
         _inWorkBand->setVisible(false);
         _cardNode->addChild(_inWorkBand.get());
     }
-    _inWorkLabel =
-        TextContainer::create(TextManager::getInstance()->getText("TEXT_ARSENAL_ZOMBIE_IN_WORK_0"), 0, true, 1, 1, 0.5f,
-                              200);
+    _inWorkLabel = TextContainer::create(TextManager::getInstance()->getText("TEXT_ARSENAL_ZOMBIE_IN_WORK_0"), 0, true,
+                                         1, 1, 0.5f, 200);
     if (_inWorkLabel) {
         _inWorkLabel->setTextColor(gx::Color3B(251, 255, 129));
         _inWorkLabel->setRotation(-30);
@@ -206,8 +206,8 @@ void ZombieListScrollButton::setZombie(const std::shared_ptr<StoredZombiesDataOb
     for (int id : z.skills) {
         const char* frame = skillIconFor(id);
         if (!frame || !_skillHolder) continue;
-        auto icon = QMUtils::createSpriteAtPosition(
-            frame, gx::Vec2(-25.0f * static_cast<float>(_skillIcons.size()), 0));
+        auto icon =
+            QMUtils::createSpriteAtPosition(frame, gx::Vec2(-25.0f * static_cast<float>(_skillIcons.size()), 0));
         if (!icon) continue;
         _skillHolder->addChild(icon.get());
         _skillIcons.push_back(icon);

@@ -178,11 +178,11 @@ bool ZombieListDialog::initWithMode(int mode, int statKind) {
     _tabScroll = createScrollController(
         scrollInfo(false, _tabMask, _tabContent, gx::Size(0, 463), kTabAreaPosition, kTabAreaRect), gx::Size(0, 463));
     _gridScroll = createScrollController(
-        scrollInfo(true, _gridMask, _gridContent, gx::Size(661, 0), kGridAreaPosition, kGridAreaRect), gx::Size(661, 0));
-    _plantScroll =
-        createScrollController(scrollInfo(true, _plantMask, _plantContent, gx::Size(780, 0), kPlantAreaPosition,
-                                          kPlantAreaRect),
-                               gx::Size(780, 0));
+        scrollInfo(true, _gridMask, _gridContent, gx::Size(661, 0), kGridAreaPosition, kGridAreaRect),
+        gx::Size(661, 0));
+    _plantScroll = createScrollController(
+        scrollInfo(true, _plantMask, _plantContent, gx::Size(780, 0), kPlantAreaPosition, kPlantAreaRect),
+        gx::Size(780, 0));
     if (!_tabScroll || !_gridScroll || !_plantScroll) return false;
     for (const auto& scroll : {_tabScroll, _gridScroll, _plantScroll}) scroll->disableScrolling();
     _tabOrigin = _tabContent->getPosition();
@@ -481,8 +481,8 @@ void ZombieListDialog::configureRow(gx::Node* node) {
     card->setZombie(_shownList[index]);
     const int column = index / 2;
     const int row = index % 2;
-    card->setPosition(gx::Vec2(kCardGap + ZombieListScrollButton::kWidth * 0.5f + column * kColumnStep,
-                               row == 0 ? -98.0f : -289.0f));
+    card->setPosition(
+        gx::Vec2(kCardGap + ZombieListScrollButton::kWidth * 0.5f + column * kColumnStep, row == 0 ? -98.0f : -289.0f));
 }
 
 ZombieListScrollButton* ZombieListDialog::cardFor(const StoredZombiesDataObject* zombie) const {
@@ -667,7 +667,8 @@ void ZombieListDialog::refreshLabels() {
     if (_countLabel)
         _countLabel->setText(formatString("%d / %d", static_cast<int>(_selection.size()), _selectionLimit));
     const auto data = GameData::getInstance();
-    if (_mode == 2 && _gainLabel) _gainLabel->setText(formatString("%d", data->feedExperience(_targetZombie, _selection)));
+    if (_mode == 2 && _gainLabel)
+        _gainLabel->setText(formatString("%d", data->feedExperience(_targetZombie, _selection)));
     if (_mode == 1 && _experienceLabel) {
         int exp = 0, levelExp = 0;
         if (!_selection.empty()) {
@@ -762,11 +763,11 @@ void ZombieListDialog::showMaxLevelHint() {
     _maxLevelHint->setCascadeOpacityEnabled(true);
     _maxLevelHint->setPosition(gx::Vec2(0, 0));
     _frame->addChild(_maxLevelHint.get(), 1000);
-    _maxLevelHint->runAction(gx::Spawn::create(
-        gx::EaseOut::create(gx::MoveBy::create(2.0f, gx::Vec2(0, 50)), 3.0f),
-        gx::Sequence::create(gx::DelayTime::create(1.0f), gx::FadeOut::create(1.0f), gx::RemoveSelf::create(true),
-                             nullptr),
-        nullptr));
+    _maxLevelHint->runAction(
+        gx::Spawn::create(gx::EaseOut::create(gx::MoveBy::create(2.0f, gx::Vec2(0, 50)), 3.0f),
+                          gx::Sequence::create(gx::DelayTime::create(1.0f), gx::FadeOut::create(1.0f),
+                                               gx::RemoveSelf::create(true), nullptr),
+                          nullptr));
 }
 
 void ZombieListDialog::animateOut() {

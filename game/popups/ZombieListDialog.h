@@ -43,12 +43,12 @@ public:
     static constexpr float kHoldSeconds = 0.5f;
 
     // Homeland: (3, layer, plant + 2, plant).
-    static std::shared_ptr<ZombieListDialog> create(int mode, const std::shared_ptr<TutorialLayer>& layer,
-                                                    int statKind, int plantIndex);
+    static std::shared_ptr<ZombieListDialog> create(int mode, const std::shared_ptr<TutorialLayer>& layer, int statKind,
+                                                    int plantIndex);
     // Shop: (1, layer, 0, target) chooses the zombie to strengthen, (2, layer,
     // 0, target) its food.
-    static std::shared_ptr<ZombieListDialog> create(int mode, const std::shared_ptr<TutorialLayer>& layer,
-                                                    int statKind, const std::shared_ptr<StoredZombiesDataObject>& target);
+    static std::shared_ptr<ZombieListDialog> create(int mode, const std::shared_ptr<TutorialLayer>& layer, int statKind,
+                                                    const std::shared_ptr<StoredZombiesDataObject>& target);
     // Kiosk: (4, layer, machine).
     static std::shared_ptr<ZombieListDialog> create(int mode, const std::shared_ptr<TutorialLayer>& layer,
                                                     const std::shared_ptr<ZombieMachine>& machine);

@@ -247,8 +247,7 @@ TEST_F(ZombieListDialogTest, StrengtheningTakesOneZombieAndOpensOnTheTargetsLeve
     EXPECT_EQ(dialog->getSelectionLimit(), 1);
     EXPECT_EQ(dialog->getSelectedTab()->getLevel(), 3);
     EXPECT_EQ(dialog->getCountLabel()->getText(), "1 / 1");
-    EXPECT_EQ(dialog->getExperienceLabel()->getText(),
-              text("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE") + "0/360");
+    EXPECT_EQ(dialog->getExperienceLabel()->getText(), text("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE") + "0/360");
 
     tapZombie(1, other[0]);
     EXPECT_EQ(dialog->_selection, Zombies{target[0]}) << "a second zombie waits for the first to go";
@@ -410,8 +409,8 @@ TEST_F(ZombieListDialogTest, AHoldPreviewsTheZombieAsideAndAMoveOrHoldSelectsNot
 TEST_F(ZombieListDialogTest, MachineTakesExactlyItsKindsAndAsksForAValuableOne) {
     const Zombies a = add(121, 1, 1, 4);
     const Zombies b = add(141, 1, 1, 7);
-    add(141, 1, 1, 1, 2);    // working in a plant
-    add(101, 1, 1, 3);       // not an ingredient
+    add(141, 1, 1, 1, 2); // working in a plant
+    add(101, 1, 1, 3);    // not an ingredient
     ASSERT_NE(openForMachine({{121, 4}, {141, 6}}), nullptr);
     EXPECT_EQ(dialog->getMachineKinds(), (std::vector<int>{121, 141}));
     ASSERT_EQ(dialog->getKindCounterLabels().size(), 2u);
@@ -433,9 +432,9 @@ TEST_F(ZombieListDialogTest, MachineTakesExactlyItsKindsAndAsksForAValuableOne) 
     EXPECT_EQ(dialog->getKindCounterLabels().at(141)->getText(), "6 / 6") << "a seventh is refused";
     EXPECT_EQ(dialog->_selection.size(), 10u);
     Zombies seen;
-    auto handle = QMUtils::addCustomEventListenerCallWithEventCustom(
-        "CONFIRM_SEQUEEZERZOMBIE_14",
-        [&](EventCustom* e) { seen = static_cast<ZombieListDialog*>(e->getUserData())->_selection; });
+    auto handle = QMUtils::addCustomEventListenerCallWithEventCustom("CONFIRM_SEQUEEZERZOMBIE_14", [&](EventCustom* e) {
+        seen = static_cast<ZombieListDialog*>(e->getUserData())->_selection;
+    });
     tapButton(23, ZombieListDialog::kProductionButtonId);
     EXPECT_EQ(seen.size(), 10u);
     EXPECT_TRUE(dialog->isClosing());
