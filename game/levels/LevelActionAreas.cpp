@@ -127,7 +127,9 @@ void Level::actionAreaHit(const std::shared_ptr<LevelActionArea>& area, const st
         actor->_atCliff = true;
         actor->_cliffSide = std::static_pointer_cast<ActionAreaCliff>(area)->side;
         break;
-    case LevelActionArea::kZombieEscape: actor->enteredEscapeArea(); break;
+    case LevelActionArea::kZombieEscape:
+        actor->enteredEscapeArea();
+        break;
     case LevelActionArea::kRoof: {
         auto roof = std::static_pointer_cast<ActionAreaRoofArea>(area);
         if (roof->landing) {
@@ -140,7 +142,9 @@ void Level::actionAreaHit(const std::shared_ptr<LevelActionArea>& area, const st
         }
         break;
     }
-    default: customActionAreaHit(area, actor); break;
+    default:
+        customActionAreaHit(area, actor);
+        break;
     }
     if (area->once && !contains(_handledActionAreas, area)) _handledActionAreas.push_back(area);
 }
@@ -152,15 +156,20 @@ void Level::actionAreaLeft(const std::shared_ptr<LevelActionArea>& area, const s
         actor->_bushSpeedFactor = 1.0f;
         actor->_inBush = false;
         break;
-    case LevelActionArea::kCliff: actor->_atCliff = false; break;
-    case LevelActionArea::kZombieEscape: break;
+    case LevelActionArea::kCliff:
+        actor->_atCliff = false;
+        break;
+    case LevelActionArea::kZombieEscape:
+        break;
     case LevelActionArea::kRoof:
         if (std::static_pointer_cast<ActionAreaRoofArea>(area)->landing)
             actor->_inLandingArea = false;
         else
             actor->_inJumpArea = false;
         break;
-    default: customActionAreaLeft(area, actor); break;
+    default:
+        customActionAreaLeft(area, actor);
+        break;
     }
 }
 

@@ -107,13 +107,12 @@ void Level::runAutoAim(const std::shared_ptr<HumanoidWithGuns>& shooter) {
         else
             _harpoonAimPoint += (_harpoonAimPrediction - _harpoonAimPoint) * 0.3f;
         const float lift = flight > kHarpoonLiftDelay ? (flight - kHarpoonLiftDelay) * kHarpoonLiftRate : 0.0f;
-        degrees = std::atan2(_harpoonAimPoint.y + height * 0.3f + lift - s.y, _harpoonAimPoint.x - s.x) *
-                  kRadiansToDegrees;
+        degrees =
+            std::atan2(_harpoonAimPoint.y + height * 0.3f + lift - s.y, _harpoonAimPoint.x - s.x) * kRadiansToDegrees;
     } else {
         const float liftStart = shooter->getWeaponRangeThreshold();
         const float span = _autoAimRange - liftStart;
-        const float lift =
-            d > liftStart && span > 0 ? shooter->getWeaponRangeFactor() * (d - liftStart) / span : 0.0f;
+        const float lift = d > liftStart && span > 0 ? shooter->getWeaponRangeFactor() * (d - liftStart) / span : 0.0f;
         // No lead within the margin ahead of the shooter, full lead from
         // twice the margin on; a target behind is aimed at where it is.
         const float ahead = shooter->_facingRight ? t.x - s.x : s.x - t.x;

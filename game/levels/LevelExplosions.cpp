@@ -30,8 +30,7 @@ double drawUnit() {
 }
 
 // Casts the ray when Box2D can (a ray needs length and finite ends).
-void castForGround(b2World* world, RayCastCallbackForExplosions& callback, const gx::Vec2& from,
-                   const gx::Vec2& to) {
+void castForGround(b2World* world, RayCastCallbackForExplosions& callback, const gx::Vec2& from, const gx::Vec2& to) {
     const b2Vec2 a = pixelsToMeters(from);
     const b2Vec2 b = pixelsToMeters(to);
     if (world && a.IsValid() && b.IsValid() && (b - a).LengthSquared() > 0) world->RayCast(&callback, a, b);
@@ -69,9 +68,8 @@ void Level::explodeAt(const gx::Vec2& position, bool grenade) {
         if (auto player = getPlayer()) {
             const gx::Vec2 at = player->getPosition();
             const gx::Vec2 blast(position.x, position.y + 10);
-            if (at.distance(position) <= kGrenadeReach &&
-                (isPathFreeOfGround(blast, gx::Vec2(at.x, at.y + 10)) ||
-                 isPathFreeOfGround(blast, gx::Vec2(at.x, at.y + 60))))
+            if (at.distance(position) <= kGrenadeReach && (isPathFreeOfGround(blast, gx::Vec2(at.x, at.y + 10)) ||
+                                                           isPathFreeOfGround(blast, gx::Vec2(at.x, at.y + 60))))
                 hitPlayerWithBlast(player, position);
         }
     }
@@ -135,12 +133,12 @@ void Level::drawSpike(const gx::Vec2& origin, int index) {
     spike->setScaleX(0);
     const float d = float(0.15 + 0.15 * drawUnit());
     auto* fade = gx::Sequence::create(gx::DelayTime::create(0.7f * d), gx::FadeTo::create(0.3f * d, 0), nullptr);
-    auto* scale = gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.5f * d, f, f)),
-                                       gx::EaseSineIn::create(gx::ScaleTo::create(0.5f * d, 0.4f * f, 0.2f * f)),
-                                       nullptr);
+    auto* scale =
+        gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.5f * d, f, f)),
+                             gx::EaseSineIn::create(gx::ScaleTo::create(0.5f * d, 0.4f * f, 0.2f * f)), nullptr);
     auto* move = gx::EaseSineOut::create(gx::MoveTo::create(d, end));
-    spike->runAction(gx::Sequence::create(gx::Spawn::create(fade, scale, move, nullptr), gx::RemoveSelf::create(),
-                                          nullptr));
+    spike->runAction(
+        gx::Sequence::create(gx::Spawn::create(fade, scale, move, nullptr), gx::RemoveSelf::create(), nullptr));
 }
 
 Level::SpikeRay Level::castSpike(const gx::Vec2& origin, float angle, float length) const {

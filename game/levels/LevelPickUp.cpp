@@ -45,8 +45,10 @@ float Level::pickUpRadius(const GraphicItem& item) const {
     case PickableItemsInfo::kMachinePart:
         if (_collectAllItems) return 10000;
         return age < 40 ? 0.0f : 150.0f;
-    case kPlutoniumItem: return age < 25 ? 0.0f : 80.0f;
-    default: return 100;
+    case kPlutoniumItem:
+        return age < 25 ? 0.0f : 80.0f;
+    default:
+        return 100;
     }
 }
 
@@ -117,7 +119,9 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
         const auto info = graphic->_itemInfo;
         if (info && player) {
             switch (info->kind) {
-            case 1: player->addAmmo(info->equipmentId, info->amount); break;
+            case 1:
+                player->addAmmo(info->equipmentId, info->amount);
+                break;
             case 2:
                 if (player->hasWeapon(info->equipmentId))
                     player->addAmmo(info->equipmentId, info->amount);
@@ -128,15 +132,25 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
                 if (info->category == 1) player->jetpackPickedUp();
                 if (info->category == 2) player->aimAssistPickedUp();
                 break;
-            case PickableItemsInfo::kNet: player->netAmmoPickedUp(); break;
-            case PickableItemsInfo::kCoin: player->coinPickedUp(info); break;
-            case PickableItemsInfo::kTranquilizerArrow: player->tranquilizerAmmoPickedUp(); break;
-            case PickableItemsInfo::kTeslaAmmo: player->teslaAmmoPickedUp(); break;
+            case PickableItemsInfo::kNet:
+                player->netAmmoPickedUp();
+                break;
+            case PickableItemsInfo::kCoin:
+                player->coinPickedUp(info);
+                break;
+            case PickableItemsInfo::kTranquilizerArrow:
+                player->tranquilizerAmmoPickedUp();
+                break;
+            case PickableItemsInfo::kTeslaAmmo:
+                player->teslaAmmoPickedUp();
+                break;
             case PickableItemsInfo::kMachinePart:
                 graphic->stopAllActions();
                 player->machinePartPickedUp(info, item);
                 break;
-            case PickableItemsInfo::kFreezerAmmo: player->freezerAmmoPickedUp(); break;
+            case PickableItemsInfo::kFreezerAmmo:
+                player->freezerAmmoPickedUp();
+                break;
             case kPlutoniumItem:
                 // The HUD takes the plutonium over and animates it itself.
                 graphic->stopAllActions();
@@ -146,7 +160,8 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
                 }
                 eraseItem(_pickableItems, item.get());
                 return;
-            default: break;
+            default:
+                break;
             }
         }
         eraseItem(_pickableItems, item.get());

@@ -60,7 +60,9 @@ void Level::throwItem(const std::shared_ptr<Actor>& actor, int item, float angle
     case kSuperBait:
     case kGroundTrap:
     case kFlyingTrap:
-    case kIronDrug: start = gx::Vec2(actor->getPositionX() + offset, actor->getPositionY() + 30); break;
+    case kIronDrug:
+        start = gx::Vec2(actor->getPositionX() + offset, actor->getPositionY() + 30);
+        break;
     case kPoisonMud:
     case kIceFlyingTrap: {
         // These come down on the first zombie of the level.
@@ -69,7 +71,8 @@ void Level::throwItem(const std::shared_ptr<Actor>& actor, int item, float angle
         start = gx::Vec2(at.x + offset, at.y);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     addThrownItem(item, start, actor->_facingRight, angle, power);
     if (isBait(item)) pointZombiesAtBaits();
@@ -151,7 +154,8 @@ void Level::addThrownItem(int item, const gx::Vec2& position, bool facingRight, 
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
     if (trap) {
         if (holder) holder->addGraphics(trap.get(), 8);

@@ -43,35 +43,43 @@ void Level::throwZombieWeapon(int kind, const std::shared_ptr<gx::Sprite>& weapo
     const float speed = fast ? (kind == 0 ? 25.0f : 20.0f) : 18.0f;
     const float a = throwAngle(from, to, threshold, lead);
     const float spin = from.x < to.x ? -15.0f : 15.0f;
-    auto thrown = ThrownZombieWeapon::create(_world, kind, weapon, from, 0, speed * std::cos(a), speed * std::sin(a),
-                                             spin);
+    auto thrown =
+        ThrownZombieWeapon::create(_world, kind, weapon, from, 0, speed * std::cos(a), speed * std::sin(a), spin);
     if (!thrown) return;
     addToEffects(thrown);
     if (thrown->body) thrown->body->SetGravityScale(0.7f);
+    if (kind == 5) armExplosive(*thrown);
 }
 
-void Level::throwZombieWeaponKind0(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
-                                   const gx::Vec2& to, bool fast) {
+void Level::armExplosive(ThrownZombieWeapon& weapon) {
+    std::weak_ptr<char> alive = _lifeToken;
+    weapon.explode = [this, alive](const gx::Vec2& at) {
+        if (alive.lock()) explodeAt(at, true);
+    };
+}
+
+void Level::throwZombieWeaponKind0(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                   bool fast) {
     throwZombieWeapon(0, weapon, from, to, fast);
 }
 
-void Level::throwZombieWeaponKind2(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
-                                   const gx::Vec2& to, bool fast) {
+void Level::throwZombieWeaponKind2(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                   bool fast) {
     throwZombieWeapon(2, weapon, from, to, fast);
 }
 
-void Level::throwZombieWeaponKind4(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
-                                   const gx::Vec2& to, bool fast) {
+void Level::throwZombieWeaponKind4(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                   bool fast) {
     throwZombieWeapon(4, weapon, from, to, fast);
 }
 
-void Level::throwZombieWeaponKind5(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
-                                   const gx::Vec2& to, bool fast) {
+void Level::throwZombieWeaponKind5(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                   bool fast) {
     throwZombieWeapon(5, weapon, from, to, fast);
 }
 
-void Level::throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
-                                   const gx::Vec2& to, int mode) {
+void Level::throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
+                                   int mode) {
     // Modes above 4 are thrown as mode 3.
     if (mode < 0) mode = 0;
     if (mode > 4) mode = 3;
@@ -80,10 +88,18 @@ void Level::throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, co
     if (mode == 0 || mode == 3) target = gx::Vec2(to.x >= from.x ? from.x + 100 : from.x - 100, from.y + 200);
     float a;
     switch (mode) {
-    case 1: a = throwAngle(from, target, 100, 0.17f); break;
-    case 2: a = throwAngle(from, target, 50, 3.5f); break;
-    case 4: a = std::atan2(target.y - from.y, target.x - from.x); break;
-    default: a = throwAngle(from, target, 0, 5.0f); break;
+    case 1:
+        a = throwAngle(from, target, 100, 0.17f);
+        break;
+    case 2:
+        a = throwAngle(from, target, 50, 3.5f);
+        break;
+    case 4:
+        a = std::atan2(target.y - from.y, target.x - from.x);
+        break;
+    default:
+        a = throwAngle(from, target, 0, 5.0f);
+        break;
     }
     static const float kSpeeds[5] = {16, 20, 10, 20, 9};
     const float speed = kSpeeds[mode];
@@ -93,6 +109,7 @@ void Level::throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, co
     if (!bomb) return;
     addToEffects(bomb);
     bomb->_fuse = mode == 3 ? 80.0f : 60.0f;
+    armExplosive(*bomb);
     if (bomb->body) bomb->body->SetGravityScale(1.0f);
 }
 

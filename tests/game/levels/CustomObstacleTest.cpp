@@ -62,8 +62,8 @@ TEST_F(CustomObstacleTest, EachKindHasItsHullsAndMaterials) {
         std::map<int, int> materials;
     };
     const Case cases[] = {
-        {0, {{4, 1}}},         {1, {{4, 2}, {3, 1}}}, {2, {{4, 4}}},         {3, {{4, 2}}},
-        {4, {{4, 7}}},         {5, {{4, 1}, {1, 1}}}, {6, {{4, 3}, {2, 2}}},
+        {0, {{4, 1}}}, {1, {{4, 2}, {3, 1}}}, {2, {{4, 4}}},         {3, {{4, 2}}},
+        {4, {{4, 7}}}, {5, {{4, 1}, {1, 1}}}, {6, {{4, 3}, {2, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

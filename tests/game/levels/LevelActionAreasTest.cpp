@@ -136,7 +136,9 @@ TEST_F(LevelActionAreasTest, ABushIsPushedByTheActorsSpeedStifferInSnowAndLagoon
             const int push = int(bush->_pushStrength);
             EXPECT_EQ(float(push), bush->_pushStrength);
             EXPECT_LE(std::abs(push), c.limit);
-            if (c.vx != 0) EXPECT_GE(push * (c.vx > 0 ? 1 : -1), 0) << "pushed the way the actor runs";
+            if (c.vx != 0) {
+                EXPECT_GE(push * (c.vx > 0 ? 1 : -1), 0) << "pushed the way the actor runs";
+            }
             strongest = std::max(strongest, std::abs(push));
         }
         EXPECT_EQ(strongest, c.limit);

@@ -49,11 +49,11 @@ TEST_F(LevelAimTest, TheRangeComesFromTheRopeTuningWithin400And700) {
 TEST_F(LevelAimTest, TheNearestZombieInFrontThatThePlayerSeesIsChosen) {
     player->setFacingImmediately(true);
     const float x = player->getPositionX();
-    auto even = zombieAt(x);            // level with the player: in front of neither side
-    auto behind = zombieAt(x - 100);    // behind
-    auto caught = zombieAt(x + 80);     // harpooned
-    auto near = zombieAt(x + 200);      // chosen
-    auto tie = zombieAt(x + 200);       // as near, but later in the list
+    auto even = zombieAt(x);         // level with the player: in front of neither side
+    auto behind = zombieAt(x - 100); // behind
+    auto caught = zombieAt(x + 80);  // harpooned
+    auto near = zombieAt(x + 200);   // chosen
+    auto tie = zombieAt(x + 200);    // as near, but later in the list
     auto far = zombieAt(x + 519);
     caught->_harpooned = true;
     level->updateAutoAimTarget();
@@ -114,8 +114,7 @@ TEST_F(LevelAimTest, AHarpoonLeadsItsTargetAndItsAimLagsBehindAJump) {
     const float d = zombie->getPosition().distance(s);
     const float flight = d / (1.3f * 20 * 32);
     const float lift = (flight - 0.2f) * 260;
-    const float expected =
-        std::atan2(t.y + zombie->_bodyHeight * 0.3f + lift - s.y, t.x - s.x) * 57.29578f;
+    const float expected = std::atan2(t.y + zombie->_bodyHeight * 0.3f + lift - s.y, t.x - s.x) * 57.29578f;
     EXPECT_NEAR(player->assistedAimAngle, expected, 1e-3f);
     // The target runs off at 10 m/s: the prediction moves by the flight
     // time's run; the aim point goes 0.3 of the way.
@@ -158,12 +157,11 @@ TEST_F(LevelAimTest, OtherGunsAimAtTheBodyAndLeadOnlyTargetsWellAhead) {
         const Vec2 t = metersToPixels(p.x, p.y);
         const float d = zombie->getPosition().distance(s);
         const float liftStart = player->getWeaponRangeThreshold();
-        const float lift = d > liftStart ? player->getWeaponRangeFactor() * (d - liftStart) /
-                                               (level->_autoAimRange - liftStart)
-                                         : 0.0f;
+        const float lift = d > liftStart
+                               ? player->getWeaponRangeFactor() * (d - liftStart) / (level->_autoAimRange - liftStart)
+                               : 0.0f;
         const float leadY = c.leadFactor * 5 * 32 * 0.3f;
-        const float expected =
-            std::atan2(t.y + leadY + zombie->_bodyHeight * 0.7f + lift - s.y, t.x - s.x) * 57.29578f;
+        const float expected = std::atan2(t.y + leadY + zombie->_bodyHeight * 0.7f + lift - s.y, t.x - s.x) * 57.29578f;
         EXPECT_NEAR(player->assistedAimAngle, expected, 1e-3f);
     }
 }

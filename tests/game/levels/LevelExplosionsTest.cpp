@@ -143,7 +143,7 @@ TEST_F(LevelExplosionsTest, ASpikeIsCutShortByGroundOrNotDrawnWhenTheGroundIsClo
     };
     const Case cases[] = {
         {0, 190, 0.5f, true},              // meets the wall half way
-        {0, 95 / 0.31f, 0.31f, true},     // just past 30 %
+        {0, 95 / 0.31f, 0.31f, true},      // just past 30 %
         {0, 95 / 0.29f, 0.29f, false},     // within the first 30 %: no spike
         {float(M_PI), 200, 1.0f, true},    // away from the wall: whole
         {float(M_PI) / 2, 240, 1.0f, true} // straight up

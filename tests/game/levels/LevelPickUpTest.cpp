@@ -36,8 +36,8 @@ protected:
         info->kind = kind;
         std::shared_ptr<GraphicItem> item;
         if (kind == PickableItemsInfo::kMachinePart)
-            item = PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(5, 1), at, false, 0,
-                                               0);
+            item =
+                PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(5, 1), at, false, 0, 0);
         else if (kind == PickableItemsInfo::kCoin)
             item = PickableCoin::create(world.get(), PickableItemsInfo::createCoin(5), at, false, 0, 0);
         else
@@ -79,7 +79,7 @@ TEST_F(LevelPickUpTest, LooseItemsAreCollectedByKindAgeAndDistance) {
         bool taken;
     };
     const Case cases[] = {
-        {PickableItemsInfo::kCoin, 0, 24, false, false},        // too young, even underfoot
+        {PickableItemsInfo::kCoin, 0, 24, false, false}, // too young, even underfoot
         {PickableItemsInfo::kCoin, 140, 25, false, true},
         {PickableItemsInfo::kMachinePart, 140, 39, false, false},
         {PickableItemsInfo::kMachinePart, 140, 40, false, true},
@@ -87,7 +87,7 @@ TEST_F(LevelPickUpTest, LooseItemsAreCollectedByKindAgeAndDistance) {
         {PickableItemsInfo::kMachinePart, 160, 40, true, true}, // from anywhere
         {PickableItemsInfo::kCoin, 5000, 30, true, true},
         {Level::kPlutoniumItem, 79, 25, false, true},
-        {Level::kPlutoniumItem, 81, 25, true, false},           // plutonium is never collected from afar
+        {Level::kPlutoniumItem, 81, 25, true, false}, // plutonium is never collected from afar
         {PickableItemsInfo::kNet, 100, 0, false, true},
         {PickableItemsInfo::kNet, 101, 500, false, false},
     };

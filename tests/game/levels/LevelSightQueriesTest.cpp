@@ -38,9 +38,9 @@ TEST_F(LevelSightQueriesTest, ASpawnHoleSeesThePlayerByThemeAndCover) {
         bool seen;
     };
     const Case cases[] = {
-        {0, 300, false, 0, true}, {0, 301, false, 0, false}, {2, 450, false, 0, true}, {3, 451, false, 0, false},
-        {4, 301, false, 0, false}, {0, 100, true, 0, false}, {0, 79, true, 0, true},  {0, 100, true, 6, true},
-        {0, 100, true, 4.9f, false},
+        {0, 300, false, 0, true},  {0, 301, false, 0, false}, {2, 450, false, 0, true},
+        {3, 451, false, 0, false}, {4, 301, false, 0, false}, {0, 100, true, 0, false},
+        {0, 79, true, 0, true},    {0, 100, true, 6, true},   {0, 100, true, 4.9f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.theme) + " at " + std::to_string(c.d) + (c.hidden ? " hidden" : ""));
@@ -101,7 +101,8 @@ TEST_F(LevelSightQueriesTest, ABoltJumpsToTheNearestFreeZombieOrHazardWithin250)
         {"shielded", [](Zombie& z) { z._shockShielded = true; }},
         {"knocked down", [](Zombie& z) { z._isDown = true; }},
         {"no resistance left", [](Zombie& z) { z._toughness = 0; }},
-        {"deep in its pit", [](Zombie& z) {
+        {"deep in its pit",
+         [](Zombie& z) {
              z._spawning = true;
              z._holeProgress = 0.39f;
          }},

@@ -75,12 +75,9 @@ TEST_F(LevelThrowingTest, AnAngleUpToStraightUpIsAThrowToTheRight) {
         bool right;
     };
     const Case cases[] = {
-        {up, false, true},
-        {std::nextafter(up, 4.0f), true, false},
-        {0, false, true},
-        {float(M_PI), true, false},
-        {-1, false, false},
-        {-1, true, true},
+        {up, false, true},  {std::nextafter(up, 4.0f), true, false},
+        {0, false, true},   {float(M_PI), true, false},
+        {-1, false, false}, {-1, true, true},
     };
     const Vec2 from(500, 300);
     for (const Case& c : cases) {
