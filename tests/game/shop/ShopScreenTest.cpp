@@ -23,9 +23,9 @@ TEST_F(ShopTest, EveryViewBuildsItsStripAndCornerButtons) {
         int firstTab;
         bool back, settings;
     } cases[] = {
-        {0, 36, -1, false, true}, {1, 37, 37, true, false}, {2, 10, 10, true, false}, {3, 65, -1, false, false},
+        {0, 36, -1, false, true},  {1, 37, 37, true, false}, {2, 10, 10, true, false},  {3, 65, -1, false, false},
         {4, 19, -1, false, false}, {5, 19, -1, true, false}, {6, 19, -1, false, false}, {7, -1, 67, true, false},
-        {8, 20, -1, false, false}, {9, 1, 1, true, false},  {10, 21, -1, true, false}, {11, 66, -1, true, false},
+        {8, 20, -1, false, false}, {9, 1, 1, true, false},   {10, 21, -1, true, false}, {11, 66, -1, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("view " + std::to_string(c.view));
@@ -107,12 +107,9 @@ TEST_F(ShopTest, CurrencyViewOffersTheOneYuanPackThenOneLuckyBagThenPlutonium) {
         bool bag, bag1, bag2;
         std::vector<int> cells;
     } cases[] = {
-        {10, false, false, false, {29, 24, 25, 26, 27, 28}},
-        {10, true, false, false, {31, 24, 25, 26, 27, 28}},
-        {20, false, false, false, {31, 24, 25, 26, 27, 28}},
-        {30, false, false, false, {32, 24, 25, 26, 27, 28}},
-        {30, false, false, true, {24, 25, 26, 27, 28}},
-        {40, false, false, false, {24, 25, 26, 27, 28}},
+        {10, false, false, false, {29, 24, 25, 26, 27, 28}}, {10, true, false, false, {31, 24, 25, 26, 27, 28}},
+        {20, false, false, false, {31, 24, 25, 26, 27, 28}}, {30, false, false, false, {32, 24, 25, 26, 27, 28}},
+        {30, false, false, true, {24, 25, 26, 27, 28}},      {40, false, false, false, {24, 25, 26, 27, 28}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));

@@ -32,8 +32,8 @@ protected:
         PopupTest::SetUp();
         saved = std::make_unique<SavedGameScope>();
         LevelProgressionInfo::destroyInstance();
-        for (const char* group : {"popup_assets_2", "kiosk_assets", "gradient_assets", "competition_assets",
-                                  "zombie_conjure_assets"})
+        for (const char* group :
+             {"popup_assets_2", "kiosk_assets", "gradient_assets", "competition_assets", "zombie_conjure_assets"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(group) + ".plist");
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
     }
