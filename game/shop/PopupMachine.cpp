@@ -114,8 +114,8 @@ bool PopupMachine::init() {
         if (auto record = getButtonDataWithId(kVideoButtonId)) record->disable();
     }
     const float helpY = -243 + (_boostButton ? _boostButton->touchRect.size.height / 2 : 0) + 18;
-    _helpText = TextContainer::create(TextManager::getInstance()->getText("TEXT_MACHINE_BOOSTER_HELP"), 3, true, 1, 1,
-                                      0.4f, 0);
+    _helpText =
+        TextContainer::create(TextManager::getInstance()->getText("TEXT_MACHINE_BOOSTER_HELP"), 3, true, 1, 1, 0.4f, 0);
     if (_helpText) {
         _helpText->setPosition(gx::Vec2(0, helpY));
         _frame->addChild(_helpText.get());
@@ -171,8 +171,8 @@ std::shared_ptr<gx::Node> PopupMachine::createProgressBar() {
     auto holder = QMUtils::createSpriteWithAnchor("empty_popup.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     if (!holder) return nullptr;
     const gx::Vec2 left(0, 0.5f);
-    auto backing = QMUtils::createSpriteWithAnchor("chrome_progressbar_piece.png", gx::Vec2(-_barWidth / 2 - 2, 0), left,
-                                                   1.0f);
+    auto backing =
+        QMUtils::createSpriteWithAnchor("chrome_progressbar_piece.png", gx::Vec2(-_barWidth / 2 - 2, 0), left, 1.0f);
     if (backing) {
         backing->setScaleX((_barWidth + 4) / 10);
         backing->setColor(gx::Color3B(0, 0, 0));

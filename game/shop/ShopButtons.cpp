@@ -199,8 +199,7 @@ bool ShopTabButton::init() {
             _facebookIcon = QMUtils::createSpriteWithScale("popup_facebook_icon.png", gx::Vec2(45, y + 1), 0.7f);
             if (_facebookIcon) _container->addChild(_facebookIcon.get());
         } else {
-            addPrice(info->premium ? "premium_amount_icon_currency.png" : "cash_amount_icon_currency.png",
-                     info->price);
+            addPrice(info->premium ? "premium_amount_icon_currency.png" : "cash_amount_icon_currency.png", info->price);
             addUnlock("", 29, y);
         }
         break;
@@ -225,16 +224,16 @@ bool ShopTabButton::init() {
         _icon = QMUtils::createSpriteWithScale(pack->icon, gx::Vec2(0, -16), 0.25f);
         if (_icon) _iconHolder->addChild(_icon.get());
         if (_numberBackground) _numberBackground->setPosition(gx::Vec2(0, -46));
-        _packPriceShadowLabel =
-            qm_node_allocator<gx::Label>::hold(gx::Label::createWithSystemFont(pack->displayPrice, "Helvetica-Bold", 18));
+        _packPriceShadowLabel = qm_node_allocator<gx::Label>::hold(
+            gx::Label::createWithSystemFont(pack->displayPrice, "Helvetica-Bold", 18));
         if (_packPriceShadowLabel) {
             _packPriceShadowLabel->setPosition(gx::Vec2(1, 51));
             _packPriceShadowLabel->setColor(gx::Color3B(0, 0, 0));
             _packPriceShadowLabel->setOpacity(178);
             _container->addChild(_packPriceShadowLabel.get());
         }
-        _priceLabel =
-            qm_node_allocator<gx::Label>::hold(gx::Label::createWithSystemFont(pack->displayPrice, "Helvetica-Bold", 18));
+        _priceLabel = qm_node_allocator<gx::Label>::hold(
+            gx::Label::createWithSystemFont(pack->displayPrice, "Helvetica-Bold", 18));
         if (_priceLabel) {
             _priceLabel->setPosition(gx::Vec2(0, 52));
             _container->addChild(_priceLabel.get());
@@ -246,9 +245,9 @@ bool ShopTabButton::init() {
             _container->addChild(_packAmountLabel.get());
             amountWidth = _packAmountLabel->getContentSize().width * _packAmountLabel->getScale();
         }
-        _packCurrencyIcon = QMUtils::createSpriteWithScale(
-            pack->kind != 0 ? "premium_amount_icon_currency.png" : "cash_amount_icon_currency.png",
-            gx::Vec2(amountWidth * 0.5f + 4, -46), 0.4f);
+        _packCurrencyIcon = QMUtils::createSpriteWithScale(pack->kind != 0 ? "premium_amount_icon_currency.png"
+                                                                           : "cash_amount_icon_currency.png",
+                                                           gx::Vec2(amountWidth * 0.5f + 4, -46), 0.4f);
         if (_packCurrencyIcon) _container->addChild(_packCurrencyIcon.get());
         const char* sticker = pack->bestValue     ? "best_value_sticker.png"
                               : pack->mostPopular ? "most_popular_sticker.png"
@@ -449,15 +448,30 @@ bool ShopSelectButton::init() {
     Look look;
     switch (_kind) {
     case 1:
-        look = {"accessories_cowboyhat.png", {0, 20}, 0.8f, {0.548f, 0.64f}, 0, "shop_item_shadow.png", {0, -36},
-                {0.5f, 0.3f}, "TEXT_ACCESSORIES_CATEGORY_RENAMED_TO_EXTRAS"};
+        look = {"accessories_cowboyhat.png",
+                {0, 20},
+                0.8f,
+                {0.548f, 0.64f},
+                0,
+                "shop_item_shadow.png",
+                {0, -36},
+                {0.5f, 0.3f},
+                "TEXT_ACCESSORIES_CATEGORY_RENAMED_TO_EXTRAS"};
         break;
     case 2:
-        look = {"equipment_icon_trap.png", {0, 28}, 0.65f, centre, 0, nullptr, {}, {}, "TEXT_SHOP_BUTTON_TITLE_CONSUMABLE"};
+        look = {"equipment_icon_trap.png",          {0, 28}, 0.65f, centre, 0, nullptr, {}, {},
+                "TEXT_SHOP_BUTTON_TITLE_CONSUMABLE"};
         break;
     case 4:
-        look = {"currency_shop_plutonium_1.png", {-40, 0}, 0.8f, centre, -10, "currency_shop_coins_1.png", {40, 0},
-                {0.8f, 0.8f}, "TEXT_SHOP_BUTTON_TITLE_CURRENCY"};
+        look = {"currency_shop_plutonium_1.png",
+                {-40, 0},
+                0.8f,
+                centre,
+                -10,
+                "currency_shop_coins_1.png",
+                {40, 0},
+                {0.8f, 0.8f},
+                "TEXT_SHOP_BUTTON_TITLE_CURRENCY"};
         break;
     case 6:
         look = {"select_button_icon_plutonium.png", {0, 14}, 1, centre, 0, nullptr, {}, {},
@@ -468,7 +482,7 @@ bool ShopSelectButton::init() {
                 "TEXT_SHOP_BUTTON_TITLE_SQUEEZERS"};
         break;
     case 10:
-        look = {"select_button_icon_zombie_strength.png", {0, 14}, 1, centre, 0, nullptr, {}, {},
+        look = {"select_button_icon_zombie_strength.png",  {0, 14}, 1, centre, 0, nullptr, {}, {},
                 "TEXT_SHOP_BUTTON_TITLE_ZOMBIE_STRENGTHEN"};
         break;
     case 11:
@@ -476,8 +490,9 @@ bool ShopSelectButton::init() {
                 "TEXT_SHOP_BUTTON_TITLE_SUMMON_ZOMBIE"};
         break;
     default:
-        look = {"equipment_icon_harpoon2.png", {0, 20}, 0.7f, centre, 0, "shop_item_shadow.png", {0, -36},
-                {0.6f, 0.3f}, "TEXT_SHOP_BUTTON_TITLE_EQUIPMENT"};
+        look = {
+            "equipment_icon_harpoon2.png",     {0, 20}, 0.7f, centre, 0, "shop_item_shadow.png", {0, -36}, {0.6f, 0.3f},
+            "TEXT_SHOP_BUTTON_TITLE_EQUIPMENT"};
         break;
     }
 

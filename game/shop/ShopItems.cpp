@@ -152,7 +152,7 @@ bool ZombieCardItem::initWithZombieId(int zombieId) {
 }
 
 std::shared_ptr<TextContainer> ZombieCardItem::addRowTitle(const std::string& key, const gx::Vec2& position,
-                                                            float width) {
+                                                           float width) {
     auto title = TextContainer::create(text(key), 0, true, 0, 1, 0.25f, width);
     if (!title) return nullptr;
     title->setPosition(position);
@@ -187,8 +187,9 @@ bool ZombieCardItem::init() {
     auto first = addRowTitle(superZombie ? "TEXT_SUPER_ZOMBIE_CARD_AWARD" : "TEXT_ZOMBIE_CARD_ENVIRONMENT_TITLE",
                              gx::Vec2(-112, -15), 118);
     const float valueX = first ? -112 + first->getTextWidth() + 6 : -112;
-    if (auto value = TextContainer::create(superZombie ? text("TEXT_SUPER_ZOMBIE_CARD_AWARD_2") : text(info->_environment),
-                                           0, true, 0, 1, 0.25f, 118)) {
+    if (auto value =
+            TextContainer::create(superZombie ? text("TEXT_SUPER_ZOMBIE_CARD_AWARD_2") : text(info->_environment), 0,
+                                  true, 0, 1, 0.25f, 118)) {
         value->setPosition(gx::Vec2(valueX, -15));
         addChild(value);
     }
@@ -252,7 +253,8 @@ bool MachinePartsProgress::init() {
     _completeHolder =
         makeHolder("machine_parts_progress_complete_border.png", "machine_parts_progress_complete_slice.png", false);
     if (_completeHolder) addChild(_completeHolder);
-    _partialHolder = makeHolder("machine_parts_progress_ghost_border.png", "machine_parts_progress_ghost_slice.png", true);
+    _partialHolder =
+        makeHolder("machine_parts_progress_ghost_border.png", "machine_parts_progress_ghost_slice.png", true);
     if (_partialHolder) addChild(_partialHolder);
     static const char* const kIcons[5] = {"resPowerIcon.png", "resSmeltingIcon.png", "reslaboratoryIcon.png",
                                           "resWaterIcon.png", "resweapons.png"};

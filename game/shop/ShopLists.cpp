@@ -120,8 +120,10 @@ void ShopScreen::pointMissions(int kind, int itemId, const std::shared_ptr<BuyBu
     if (!button) return;
     for (const auto& m : LevelProgressionInfo::getInstance()->getMissions()) {
         if (!openMission(m) || m->_kind != kind) continue;
-        const int named = kind == 8 ? m->_accessoryId : kind == 9 ? itemId : kind >= 6 && kind <= 7 ? m->_machineId
-                                                                                                    : m->_equipmentId;
+        const int named = kind == 8                ? m->_accessoryId
+                          : kind == 9              ? itemId
+                          : kind >= 6 && kind <= 7 ? m->_machineId
+                                                   : m->_equipmentId;
         if (named != itemId) continue;
         addMissionPointer(button->getPosition() + gx::Vec2(xOffset, 0), true);
         if (balance >= button->price) startPulsingButton(button);
@@ -135,7 +137,8 @@ void ShopScreen::showFloatingHint(const std::string& value, const gx::Vec2& posi
     label->setPosition(position);
     _frame->addChild(label.get(), 1000);
     label->runAction(gx::EaseOut::create(gx::MoveBy::create(2, gx::Vec2(0, 50)), 3));
-    label->runAction(gx::Sequence::create(gx::DelayTime::create(1), gx::FadeOut::create(1), gx::CallFunc::create([visibleFlag] {
+    label->runAction(gx::Sequence::create(gx::DelayTime::create(1), gx::FadeOut::create(1),
+                                          gx::CallFunc::create([visibleFlag] {
                                               if (visibleFlag) *visibleFlag = false;
                                           }),
                                           gx::RemoveSelf::create(), nullptr));
@@ -148,17 +151,34 @@ void ShopScreen::buildItemList(int subView) {
     switch (subView) {
     case ShopSubViews::Harpoons:
     case ShopSubViews::Guns:
-    case ShopSubViews::Jetpacks: buildEquipmentList(); return;
-    case ShopSubViews::Menu: buildMenu(); return;
-    case ShopSubViews::Droids: buildDroidList(); return;
+    case ShopSubViews::Jetpacks:
+        buildEquipmentList();
+        return;
+    case ShopSubViews::Menu:
+        buildMenu();
+        return;
+    case ShopSubViews::Droids:
+        buildDroidList();
+        return;
     case ShopSubViews::Traps:
     case ShopSubViews::Unused:
-    case ShopSubViews::Ammunition: buildConsumableList(); return;
-    case ShopSubViews::Accessories: buildAccessoryList(); return;
-    case ShopSubViews::Machines: buildMachineList(); return;
-    case ShopSubViews::StorePack: buildPackList(); return;
-    case ShopSubViews::Summon: buildSummonList(); return;
-    default: break;
+    case ShopSubViews::Ammunition:
+        buildConsumableList();
+        return;
+    case ShopSubViews::Accessories:
+        buildAccessoryList();
+        return;
+    case ShopSubViews::Machines:
+        buildMachineList();
+        return;
+    case ShopSubViews::StorePack:
+        buildPackList();
+        return;
+    case ShopSubViews::Summon:
+        buildSummonList();
+        return;
+    default:
+        break;
     }
     if (subView == ShopSubViews::StoreNotLoaded || _storeUnavailable) {
         auto label = TextContainer::createMultiline(text("TEXT_CURRENCY_SHOP_CONTENT_NOT_LOADED"), 3, false, 1, 1,
@@ -205,7 +225,9 @@ void ShopScreen::buildEquipmentList() {
 
     if (!bought) {
         addItemBox(gx::Vec2(180, 50), 350, 268);
-        auto lockLabel = [&item] { return TextContainer::create(unlockText(item->unlockLevel), 3, true, 1, 1, 0.6f, 0); };
+        auto lockLabel = [&item] {
+            return TextContainer::create(unlockText(item->unlockLevel), 3, true, 1, 1, 0.6f, 0);
+        };
         if (level >= item->unlockLevel) {
             auto button = addBuyButton(53, kBuyButtonId, item->coinPrice);
             if (button) {
@@ -285,7 +307,8 @@ void ShopScreen::buildEquipmentList() {
         const int v1 = percent(now->power, now->referencePower), n1 = percent(next->power, next->referencePower);
         const int v2 = percent(now->flightTime, now->referenceFlightTime);
         const int n2 = percent(next->flightTime, next->referenceFlightTime);
-        set(t1, "upgrade_icon_jetpack_power.png", "TEXT_EQUIPMENT_SHOP_JETPACK_UPGRADE_1", v1, "%", n1 - v1, "%", below1);
+        set(t1, "upgrade_icon_jetpack_power.png", "TEXT_EQUIPMENT_SHOP_JETPACK_UPGRADE_1", v1, "%", n1 - v1, "%",
+            below1);
         set(t2, "upgrade_icon_jetpack_flytime.png", "TEXT_EQUIPMENT_SHOP_JETPACK_UPGRADE_2", v2, "%", n2 - v2, "%",
             below2);
         break;
@@ -312,7 +335,8 @@ void ShopScreen::buildEquipmentList() {
         set(t2, "upgrade_icon_harpoon_2.png", "TEXT_EQUIPMENT_TRANQUILIZER_UPGRADE_1", 100 + 50 * l2, "%", 50, "%",
             below2);
         break;
-    default: break;
+    default:
+        break;
     }
     if (_currentSubView == ShopSubViews::Guns) {
         t1.price = ItemsInfo::firstUpgradePrice(id, l1);
@@ -539,8 +563,8 @@ void ShopScreen::buildAccessoryList() {
                 _contentNode->addChild(title.get());
             }
     }
-    const bool extrasBonus = info->machineBonus || info->machineGroupBonus1 || info->machineGroupBonus2 ||
-                             info->machineGroupBonus3;
+    const bool extrasBonus =
+        info->machineBonus || info->machineGroupBonus1 || info->machineGroupBonus2 || info->machineGroupBonus3;
     if (language == "ko" || ((language == "fr" || language == "de") && extrasBonus)) {
         addContentText(bonus, p, 0, true, TextManager::getInstance()->isChinese() ? 0.35f : 0.32f, 330);
     } else {
@@ -699,7 +723,8 @@ void ShopScreen::buildMachineList() {
     const int gain = next->productsPerRun * (productNext ? productNext->salePrice : 0) - profit;
     auto profitLabel = bitmapLabel("double_font.fnt", formatString("%d", profit));
     auto gainLabel = bitmapLabel("double_font.fnt", "");
-    const bool showGain = gain >= 1 && level < current->maxLevel && (!built || playerLevel >= current->upgradePlayerLevel);
+    const bool showGain =
+        gain >= 1 && level < current->maxLevel && (!built || playerLevel >= current->upgradePlayerLevel);
     if (profitLabel && gainLabel) {
         profitLabel->setScale(0.4f);
         gainLabel->setScale(0.4f);
@@ -738,7 +763,8 @@ void ShopScreen::buildMachineList() {
     const Row rows[3] = {
         {50, "TEXT_MACHINE_UPGRADE_SINGLE_PRODUCT_VALUE", "popup_coin_icon.png", 0.5f,
          formatString("%d", productNow ? productNow->salePrice : 0),
-         ratio(productNow ? productNow->salePrice : 0, topValue), ratio(productNext ? productNext->salePrice : 0, topValue),
+         ratio(productNow ? productNow->salePrice : 0, topValue),
+         ratio(productNext ? productNext->salePrice : 0, topValue),
          ratio(productPrevious ? productPrevious->salePrice : 0, topValue)},
         {-20, "TEXT_MACHINE_UPGRADE_BATCH_SIZE", productNow ? productNow->icon : std::string(kEmptyFrame), 0.35f,
          formatString("%d", current->productsPerRun), ratio(current->productsPerRun, top->productsPerRun),
@@ -758,8 +784,10 @@ void ShopScreen::buildMachineList() {
         }
         if (auto icon = QMUtils::createSpriteWithScale(row.icon, gx::Vec2(-222, row.y), row.iconScale)) {
             (row.y == 50 ? _tabDecorationNode.get() : _contentNode.get())->addChild(icon.get(), 1);
-            if (row.y == -20) batchIcon = icon;
-            else statNodes.push_back(icon);
+            if (row.y == -20)
+                batchIcon = icon;
+            else
+                statNodes.push_back(icon);
         }
         if (auto value = TextContainer::create(row.value, 0, false, 0, 1, 0.3f, 164)) {
             value->setPosition(gx::Vec2(-190, row.y));
@@ -782,9 +810,10 @@ void ShopScreen::buildMachineList() {
     }
     if (locked) {
         for (auto& node : statNodes) node->setVisible(false);
-        for (auto node : {std::static_pointer_cast<gx::Node>(profitPanel), std::static_pointer_cast<gx::Node>(coin),
-                          std::static_pointer_cast<gx::Node>(profitLabel), std::static_pointer_cast<gx::Node>(gainLabel),
-                          std::static_pointer_cast<gx::Node>(preview), std::static_pointer_cast<gx::Node>(profitTitle)})
+        for (auto node :
+             {std::static_pointer_cast<gx::Node>(profitPanel), std::static_pointer_cast<gx::Node>(coin),
+              std::static_pointer_cast<gx::Node>(profitLabel), std::static_pointer_cast<gx::Node>(gainLabel),
+              std::static_pointer_cast<gx::Node>(preview), std::static_pointer_cast<gx::Node>(profitTitle)})
             if (node) node->setVisible(false);
         if (batchIcon) batchIcon->setColor(gx::Color3B(60, 60, 60));
         if (productNow)
@@ -901,8 +930,8 @@ void ShopScreen::buildPackList() {
         amount->setPosition(gx::Vec2(146, 120));
         _contentNode->addChild(amount.get());
         const float x = 146 + amount->getTextWidth() / 2 + 38;
-        if (auto currency = QMUtils::createSpriteWithScale(pack->kind != 0 ? "big_premium_icon.png" : "big_coin_icon.png",
-                                                           gx::Vec2(x, 116), 0.65f))
+        if (auto currency = QMUtils::createSpriteWithScale(
+                pack->kind != 0 ? "big_premium_icon.png" : "big_coin_icon.png", gx::Vec2(x, 116), 0.65f))
             _contentNode->addChild(currency.get());
     }
     const char* sticker = pack->bestValue ? "best" : pack->mostPopular ? "popular" : nullptr;
@@ -912,8 +941,8 @@ void ShopScreen::buildPackList() {
         if (TextManager::getInstance()->isChinese())
             node = QMUtils::createSpriteFromFrame(best ? "best_value_sticker.png" : "most_popular_sticker.png");
         else
-            node = TextContainer::createWithMaxWidth(text(best ? "TEXT_SHOP_BEST_VALUE_ITEM" : "TEXT_SHOP_MOST_POPULAR_ITEM"),
-                                                     5, true, 0.5f, 310);
+            node = TextContainer::createWithMaxWidth(
+                text(best ? "TEXT_SHOP_BEST_VALUE_ITEM" : "TEXT_SHOP_MOST_POPULAR_ITEM"), 5, true, 0.5f, 310);
         if (node) {
             node->setPosition(gx::Vec2(-90, 20));
             _tabDecorationNode->addChild(node.get());
@@ -940,10 +969,20 @@ void ShopScreen::buildDroidList() {
         int kind;
         int id;
     };
-    const Column columns[2] = {
-        {-220, {-220, 100}, "droid_with_zombies_icon.png", {-136, 100}, "TEXT_SHOP_DRONE_ITEM_TITLE", 100, kBuyButtonId},
-        {220, {200, 100}, "droid_with_zombies_icon_b.png", {284, 100}, "TEXT_SHOP_BOSS_DRONE_ITEM_TITLE", 1000,
-         kBuyBossDroidId}};
+    const Column columns[2] = {{-220,
+                                {-220, 100},
+                                "droid_with_zombies_icon.png",
+                                {-136, 100},
+                                "TEXT_SHOP_DRONE_ITEM_TITLE",
+                                100,
+                                kBuyButtonId},
+                               {220,
+                                {200, 100},
+                                "droid_with_zombies_icon_b.png",
+                                {284, 100},
+                                "TEXT_SHOP_BOSS_DRONE_ITEM_TITLE",
+                                1000,
+                                kBuyBossDroidId}};
     for (const Column& c : columns) {
         addItemBox(gx::Vec2(c.x, -120), 350, 270);
         if (auto owned = TextContainer::createWithMaxWidth(text("TEXT_SHOP_DRONE_OWNED_TITLE"), 0, false, 0.5f, 310)) {
@@ -997,7 +1036,8 @@ void ShopScreen::buildDroidList() {
     _characterSprite = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(-388, -346), gx::Vec2(0, 0), 1.0f);
     if (_characterSprite) {
         _tabDecorationNode->addChild(_characterSprite.get());
-        if (auto salesman = QMUtils::createSpriteWithAnchor("salesman.png", gx::Vec2(0, -200), gx::Vec2(0.5f, 0.1f), 1.0f)) {
+        if (auto salesman =
+                QMUtils::createSpriteWithAnchor("salesman.png", gx::Vec2(0, -200), gx::Vec2(0.5f, 0.1f), 1.0f)) {
             salesman->setScaleY(0);
             _characterSprite->addChild(salesman.get());
             salesman->runAction(gx::Sequence::create(
@@ -1016,9 +1056,9 @@ void ShopScreen::buildSummonList() {
     const bool lesson = QMNSUD::getBoolWithDefault(store, "LEVEL_7_TUTORIALS_START", false);
     const bool lesson2 = QMNSUD::getBoolWithDefault(store, "LEVEL_7_TUTORIALS_START_2", false);
     auto* spin = gx::RepeatForever::create(gx::RotateBy::create(2.8f, 360));
-    auto* pulse = gx::RepeatForever::create(gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
-                                                                 gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.95f)),
-                                                                 nullptr));
+    auto* pulse = gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.95f)), nullptr));
     struct Column {
         gx::Vec2 b;
         const char* title;
@@ -1075,8 +1115,8 @@ void ShopScreen::buildSummonList() {
                 hint->setTextColor(gx::Color3B(228, 191, 19));
                 _contentNode->addChild(hint.get());
             }
-            if (auto pointer = QMUtils::createSpriteAtPosition("challenge_pointer_icon.png",
-                                                               gx::Vec2(c.b.x - 115, c.b.y + 119)))
+            if (auto pointer =
+                    QMUtils::createSpriteAtPosition("challenge_pointer_icon.png", gx::Vec2(c.b.x - 115, c.b.y + 119)))
                 _contentNode->addChild(pointer.get());
             if (GameData::getInstance()->isShopDailyDue()) {
                 if (button) button->setPrice(290);

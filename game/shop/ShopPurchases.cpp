@@ -24,6 +24,8 @@
 #include "game/online/GameCenterHelper.h"
 #include "game/online/IAPHelper.h"
 #include "game/popups/PopupZombieConjure.h"
+#include "game/popups/PopupZombieUpgrade.h"
+#include "game/popups/ZombieListDialog.h"
 #include "game/shop/IAPInfo.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopItems.h"
@@ -88,7 +90,8 @@ void grantEquipment(int subView, int buttonId, int id) {
             data->setSelectedSecondaryEquipment2(id);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -176,7 +179,8 @@ void ShopScreen::purchaseCompleted(int buttonId) {
         const int id = tab->getEquipmentId();
         if (auto buy = getBuyButtonWithId(buttonId)) {
             if (buttonId == kBuyButtonId) {
-                if (buy->currencyKind == 1 || buy->currencyKind == 0) trackEquipment(buttonId, id, buy->currencyKind == 1);
+                if (buy->currencyKind == 1 || buy->currencyKind == 0)
+                    trackEquipment(buttonId, id, buy->currencyKind == 1);
             } else {
                 trackEquipment(buttonId, id, buy->currencyKind == 1);
             }
@@ -327,7 +331,8 @@ void ShopScreen::beginStoreWait() {
         auto record = getButtonDataWithId(id);
         if (!record) continue;
         record->disable();
-        if (auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(record->getGraphics())) graphics->setDisabledLook();
+        if (auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(record->getGraphics()))
+            graphics->setDisabledLook();
     }
     if (auto pending = getBuyButtonWithId(_pendingPackButton)) pending->showLoader();
     _waitingForStore = true;
@@ -340,7 +345,8 @@ void ShopScreen::endStoreWait() {
         auto record = getButtonDataWithId(id);
         if (!record) continue;
         record->enable();
-        if (auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(record->getGraphics())) graphics->setEnabledLook();
+        if (auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(record->getGraphics()))
+            graphics->setEnabledLook();
     }
     if (auto pending = getBuyButtonWithId(_pendingPackButton)) pending->hideLoader();
     _waitingForStore = false;
@@ -365,8 +371,9 @@ void ShopScreen::buildStrengthenView() {
             box->removeFromParentAndCleanup(false);
             _tabDecorationNode->addChild(box.get());
         }
-    if (auto label = TextContainer::create(TextManager::getInstance()->getText("TEXT_ZOMBIE_STRENGTHEN_FEED_ZOMBIE_LABEL"),
-                                           3, false, 1, 1, 0.5f, 200)) {
+    if (auto label =
+            TextContainer::create(TextManager::getInstance()->getText("TEXT_ZOMBIE_STRENGTHEN_FEED_ZOMBIE_LABEL"), 3,
+                                  false, 1, 1, 0.5f, 200)) {
         label->setAnchorPoint(gx::Vec2(0, 0));
         label->setPosition(gx::Vec2(-390, stripY + 35));
         _contentNode->addChild(label.get());
@@ -414,7 +421,8 @@ void ShopScreen::buildStrengthenView() {
     }
     for (auto pair : {std::make_pair("TEXT_ZOMBIE_STRENGTHEN_EXLABEL", gx::Vec2(-135, 125)),
                       std::make_pair("TEXT_ZOMBIE_STRENGTHEN_LEVELUPLABEL", gx::Vec2(-135, 45))})
-        if (auto label = TextContainer::create(TextManager::getInstance()->getText(pair.first), 3, false, 1, 1, 0.4f, 200)) {
+        if (auto label =
+                TextContainer::create(TextManager::getInstance()->getText(pair.first), 3, false, 1, 1, 0.4f, 200)) {
             label->setAnchorPoint(gx::Vec2(0, 0));
             label->setPosition(pair.second);
             panel->addChild(label.get());
@@ -426,8 +434,8 @@ void ShopScreen::buildStrengthenView() {
         if (!button) continue;
         button->setPosition(panel->getPosition() + gx::Vec2(std::get<1>(entry), -80));
         if (auto record = getButtonDataWithId(std::get<0>(entry))) record->touchRect = gx::Rect(-75, -35, 150, 70);
-        if (auto caption = TextContainer::create(TextManager::getInstance()->getText(std::get<2>(entry)), 0, false, 1, 1,
-                                                 0.4f, 200)) {
+        if (auto caption = TextContainer::create(TextManager::getInstance()->getText(std::get<2>(entry)), 0, false, 1,
+                                                 1, 0.4f, 200)) {
             caption->setPosition(button->getPosition());
             _contentNode->addChild(caption.get(), 10);
         }
@@ -483,7 +491,7 @@ void ShopScreen::updateStrengthenLabels() {
 }
 
 void ShopScreen::showFood() {
-    // Ten slots show the first ten; every chosen zombie counts and is fed.
+    // Ten slots: the food is what they show.
     for (std::size_t i = 0; i < 10; ++i) {
         if (i >= _feedSlots.size()) addFeedSlot();
         if (i >= _feedSlots.size()) break;
@@ -494,7 +502,6 @@ void ShopScreen::showFood() {
             _feedSlots[i]->clear();
         }
     }
-    for (std::size_t i = 10; i < _feedZombies.size(); ++i) _feedZombies[i]->job = 11;
     auto data = GameData::getInstance();
     _expGain = _selectedZombie ? data->feedExperience(_selectedZombie, _feedZombies) : 0;
     _levelUps = _selectedZombie ? data->levelsGainedWithExperience(_selectedZombie, _expGain) : 0;
@@ -502,12 +509,42 @@ void ShopScreen::showFood() {
 }
 
 void ShopScreen::chooseZombie() {
-    // The choice is made in the zombie list dialog, which this build lacks.
-    gx::logAt(gx::LogLevel::Warning, "shop: no zombie list dialog to choose the zombie to strengthen");
+    openPopupWithPopupController(ZombieListDialog::create(1, _tutorialLayer, 0, _selectedZombie));
 }
 
 void ShopScreen::chooseFood() {
-    gx::logAt(gx::LogLevel::Warning, "shop: no zombie list dialog to choose food");
+    openPopupWithPopupController(ZombieListDialog::create(2, _tutorialLayer, 0, _selectedZombie));
+}
+
+void ShopScreen::zombieChosen(ZombieListDialog* dialog) {
+    _inputLocked = false;
+    if (!dialog) return;
+    if (_selectedZombie) {
+        if (_selectedZombie->job > 4) _selectedZombie->job = -1;
+        _selectedZombie->upgradeTarget = false;
+        if (_upgradeCard) _upgradeCard->clear();
+    }
+    _selectedZombie.reset();
+    if (!dialog->_selection.empty()) {
+        _selectedZombie = dialog->_selection.front();
+        if (_selectedZombie->job > 4) _selectedZombie->job = dialog->getListJob();
+        _selectedZombie->upgradeTarget = true;
+        if (_upgradeCard) _upgradeCard->setZombie(_selectedZombie);
+    }
+    auto data = GameData::getInstance();
+    _expGain = _selectedZombie && !_feedZombies.empty() ? data->feedExperience(_selectedZombie, _feedZombies) : 0;
+    _levelUps = _selectedZombie ? data->levelsGainedWithExperience(_selectedZombie, _expGain) : 0;
+    updateStrengthenLabels();
+}
+
+void ShopScreen::foodChosen(ZombieListDialog* dialog) {
+    _inputLocked = false;
+    if (!dialog) return;
+    for (auto& food : _feedZombies)
+        if (food) food->job = -1;
+    for (auto& slot : _feedSlots) slot->clear();
+    _feedZombies = dialog->_selection;
+    showFood();
 }
 
 void ShopScreen::autoSelectFood() {
@@ -519,6 +556,9 @@ void ShopScreen::autoSelectFood() {
     for (auto& food : _feedZombies)
         if (food) food->job = -1;
     _feedZombies = GameData::getInstance()->pickFoodZombies(_selectedZombie->type);
+    // Only what the ten slots show is fed: more candidates would be eaten
+    // unseen.
+    if (_feedZombies.size() > 10) _feedZombies.resize(10);
     showFood();
 }
 
@@ -536,9 +576,9 @@ void ShopScreen::strengthen() {
             _expGain = _levelUps = 0;
             updateStrengthenLabels();
             data->saveZombieCollection();
+            openPopupWithPopupController(PopupZombieUpgrade::create(before, _selectedZombie));
             if (_upgradeCard) _upgradeCard->setZombie(_selectedZombie);
             SoundPlayer::getInstance()->playEffect("_rank_up.aifc", 1);
-            (void)before;
         }
     }
     if (flag("LEVEL_7_TUTORIALS_START_5")) {

@@ -24,6 +24,7 @@
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/online/FyberHelper.h"
+#include "game/popups/ZombieListDialog.h"
 #include "game/shop/IAPInfo.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopItems.h"
@@ -62,9 +63,8 @@ std::shared_ptr<ShopScreen> ShopScreen::createWithShopViewId(int view, const std
     return createWithShopViewIdAndTab(view, tutorial, 0);
 }
 
-std::shared_ptr<ShopScreen> ShopScreen::createWithShopViewIdAndTab(int view,
-                                                                   const std::shared_ptr<TutorialLayer>& tutorial,
-                                                                   int tab) {
+std::shared_ptr<ShopScreen>
+ShopScreen::createWithShopViewIdAndTab(int view, const std::shared_ptr<TutorialLayer>& tutorial, int tab) {
     auto* object = new (std::nothrow) qm_node_allocator<ShopScreen>();
     if (!object) return nullptr;
     std::shared_ptr<ShopScreen> held = qm_node_allocator<ShopScreen>::wrap(object);
@@ -150,9 +150,10 @@ bool ShopScreen::init() {
     changeView(ShopViews::Menu);
 
     std::weak_ptr<PopupController> weak = shared_from_this();
-    _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid(formatString("%s", "UPDETE_NEW_LUCK_RES_updeteParts"), [weak] {
-        if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->updatePartsProgress();
-    }));
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid(formatString("%s", "UPDETE_NEW_LUCK_RES_updeteParts"), [weak] {
+            if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->updatePartsProgress();
+        }));
     return true;
 }
 
@@ -250,7 +251,9 @@ void ShopScreen::changeView(int view) {
     auto open = [](const std::shared_ptr<MissionData>& m) { return m && !m->_completed && m->_progress < m->_goal; };
 
     switch (view) {
-    case ShopViews::Menu: selectTab(TabButtons::Menu, false); break;
+    case ShopViews::Menu:
+        selectTab(TabButtons::Menu, false);
+        break;
     case ShopViews::Accessories: {
         for (int tab : shopTabsForView(view)) {
             const int accessory = shopTabInfo(tab).accessoryId;
@@ -301,9 +304,15 @@ void ShopScreen::changeView(int view) {
             selectTab(10, true);
         }
         break;
-    case ShopViews::Droids: selectTab(TabButtons::Droids, false); break;
-    case ShopViews::Strengthen: selectTab(TabButtons::Strengthen, false); break;
-    case ShopViews::Summon: selectTab(TabButtons::Summon, false); break;
+    case ShopViews::Droids:
+        selectTab(TabButtons::Droids, false);
+        break;
+    case ShopViews::Strengthen:
+        selectTab(TabButtons::Strengthen, false);
+        break;
+    case ShopViews::Summon:
+        selectTab(TabButtons::Summon, false);
+        break;
     case ShopViews::Currency:
     case ShopViews::Coins:
     case ShopViews::Plutonium: {
@@ -567,13 +576,25 @@ void ShopScreen::selectTab(int tab, bool scrollToTab) {
             }
     };
     switch (tab) {
-    case TabButtons::Menu: buildItemList(ShopSubViews::Menu); break;
+    case TabButtons::Menu:
+        buildItemList(ShopSubViews::Menu);
+        break;
     case TabButtons::CurrencyGrid:
-    case TabButtons::ZombieCardGrid: boxAt(gx::Vec2(0, gridY - 250), 820, 500); break;
-    case TabButtons::Strengthen: buildStrengthenView(); break;
-    case TabButtons::StoreNotLoaded: buildItemList(ShopSubViews::StoreNotLoaded); break;
-    case TabButtons::Droids: buildItemList(ShopSubViews::Droids); break;
-    case TabButtons::Summon: buildItemList(ShopSubViews::Summon); break;
+    case TabButtons::ZombieCardGrid:
+        boxAt(gx::Vec2(0, gridY - 250), 820, 500);
+        break;
+    case TabButtons::Strengthen:
+        buildStrengthenView();
+        break;
+    case TabButtons::StoreNotLoaded:
+        buildItemList(ShopSubViews::StoreNotLoaded);
+        break;
+    case TabButtons::Droids:
+        buildItemList(ShopSubViews::Droids);
+        break;
+    case TabButtons::Summon:
+        buildItemList(ShopSubViews::Summon);
+        break;
     default:
         boxAt(gx::Vec2(0, stripY - 83), 820, 166);
         buildItemList(shopTabInfo(tab).subView);
@@ -642,8 +663,8 @@ void ShopScreen::buildMenu() {
         if (lesson && (e.id == kEquipmentMenuId || e.id == kSqueezersMenuId || e.id == kConsumablesMenuId ||
                        e.id == kAccessoriesMenuId))
             dim = true;
-        if (_pulseEquipmentMenuButton && (e.id == kSqueezersMenuId || e.id == kConsumablesMenuId ||
-                                          e.id == kAccessoriesMenuId))
+        if (_pulseEquipmentMenuButton &&
+            (e.id == kSqueezersMenuId || e.id == kConsumablesMenuId || e.id == kAccessoriesMenuId))
             dim = true;
         if (dim) {
             button->setDimmed();
@@ -705,14 +726,30 @@ void ShopScreen::buttonClicked(int id, const std::shared_ptr<TouchPointInfo>& to
     case kSettingsButtonId:
         if (auto settings = SettingsPopup::create()) openSettingsPopupController(settings);
         return;
-    case kEquipmentMenuId: changeView(ShopViews::Equipment); return;
-    case 5065: changeView(ShopViews::Currency); return;
-    case 5066: changeView(ShopViews::Plutonium); return;
-    case 5067: changeView(ShopViews::Coins); return;
-    case kConsumablesMenuId: changeView(ShopViews::Consumables); return;
-    case 5070: changeView(ShopViews::Droids); return;
-    case kAccessoriesMenuId: changeView(ShopViews::Accessories); return;
-    case kSqueezersMenuId: changeView(ShopViews::Squeezers); return;
+    case kEquipmentMenuId:
+        changeView(ShopViews::Equipment);
+        return;
+    case 5065:
+        changeView(ShopViews::Currency);
+        return;
+    case 5066:
+        changeView(ShopViews::Plutonium);
+        return;
+    case 5067:
+        changeView(ShopViews::Coins);
+        return;
+    case kConsumablesMenuId:
+        changeView(ShopViews::Consumables);
+        return;
+    case 5070:
+        changeView(ShopViews::Droids);
+        return;
+    case kAccessoriesMenuId:
+        changeView(ShopViews::Accessories);
+        return;
+    case kSqueezersMenuId:
+        changeView(ShopViews::Squeezers);
+        return;
     case kSummonMenuId: {
         changeView(ShopViews::Summon);
         if (flag("LEVEL_7_TUTORIALS_START")) {
@@ -772,10 +809,17 @@ void ShopScreen::buttonClicked(int id, const std::shared_ptr<TouchPointInfo>& to
         refreshExtraCheckMark(id);
         return;
     }
-    case kChooseZombieId: chooseZombie(); return;
-    case kAutoSelectId: autoSelectFood(); return;
-    case kStrengthenId: strengthen(); return;
-    default: return;
+    case kChooseZombieId:
+        chooseZombie();
+        return;
+    case kAutoSelectId:
+        autoSelectFood();
+        return;
+    case kStrengthenId:
+        strengthen();
+        return;
+    default:
+        return;
     }
 }
 
@@ -826,6 +870,16 @@ void ShopScreen::openPopupWithPopupController(const std::shared_ptr<PopupControl
         if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock()))
             QMUtils::dispatchCustomEvent(self->eventName("CASH_AMOUNT_UPDATED"), self.get());
     }));
+    held.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        name("CONFIRM_UPGRADEZOMBIE"), [weak](gx::EventCustom* event) {
+            if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock()))
+                self->zombieChosen(static_cast<ZombieListDialog*>(event->getUserData()));
+        }));
+    held.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(name("CONFIRM_FEEDZOMBIES"), [weak](gx::EventCustom* event) {
+            if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock()))
+                self->foodChosen(static_cast<ZombieListDialog*>(event->getUserData()));
+        }));
     held.push_back(QMUtils::addCustomEventListenerCallWithVoid(name("OPEN_SHOP_TO_BUY_RESOURCES"), [weak] {
         if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->changeView(ShopViews::Plutonium);
     }));
@@ -845,8 +899,7 @@ void ShopScreen::childPopupClosed() {
         disableButton(kChooseZombieId);
         disableButton(kAutoSelectId);
         _feedSlotsTappable = true;
-        if (!_feedSlots.empty())
-            pointArrowAt(_tabStripContent.get(), _feedSlots.front()->getPosition(), 7, 50);
+        if (!_feedSlots.empty()) pointArrowAt(_tabStripContent.get(), _feedSlots.front()->getPosition(), 7, 50);
         QMNSUD::setBool(store, "LEVEL_7_TUTORIALS_START_3", false);
     } else if (flag("LEVEL_7_TUTORIALS_START_5")) {
         disableButton(kChooseZombieId);

@@ -34,6 +34,7 @@ class ShopTabButton;
 class TextContainer;
 class TutorialLayer;
 class UpgradeZombieButton;
+class ZombieListDialog;
 struct MachinePartsInfo;
 struct StoredZombiesDataObject;
 
@@ -67,9 +68,8 @@ public:
     static constexpr float kTapSlop = 30;
 
     static std::shared_ptr<ShopScreen> createWithShopViewId(int view, const std::shared_ptr<TutorialLayer>& tutorial);
-    static std::shared_ptr<ShopScreen> createWithShopViewIdAndTab(int view,
-                                                                  const std::shared_ptr<TutorialLayer>& tutorial,
-                                                                  int tab);
+    static std::shared_ptr<ShopScreen>
+    createWithShopViewIdAndTab(int view, const std::shared_ptr<TutorialLayer>& tutorial, int tab);
     ~ShopScreen() override;
 
     bool init() override;
@@ -147,6 +147,11 @@ public:
     const std::vector<std::shared_ptr<MachinePartsProgress>>& getPartsProgress() const { return _partsProgress; }
     gx::Node* getFreeSummonMarker() const { return _freeSummonMarker.get(); }
     const std::shared_ptr<TutorialLayer>& getTutorialLayer() const { return _tutorialLayer; }
+    const std::shared_ptr<StoredZombiesDataObject>& getSelectedZombie() const { return _selectedZombie; }
+    const std::vector<std::shared_ptr<StoredZombiesDataObject>>& getFeedZombies() const { return _feedZombies; }
+    const std::vector<std::shared_ptr<FeedZombieButton>>& getFeedSlots() const { return _feedSlots; }
+    int getExpGain() const { return _expGain; }
+    int getLevelUps() const { return _levelUps; }
     // The texts the item list put on the content node, in order.
     std::vector<std::string> contentTexts() const;
 
@@ -191,6 +196,8 @@ private:
     // Strengthening.
     void chooseZombie();
     void chooseFood();
+    void zombieChosen(ZombieListDialog* dialog);
+    void foodChosen(ZombieListDialog* dialog);
     void autoSelectFood();
     void strengthen();
     void showFood();

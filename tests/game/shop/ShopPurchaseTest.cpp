@@ -151,7 +151,8 @@ TEST_F(ShopPurchaseTest, APremiumOrderNamesTheListItemAndButton) {
 TEST_F(ShopPurchaseTest, BuildingAMachineClosesTheShopAndUpgradingRebuildsTheTab) {
     int machine = 0;
     for (int id = 2; id <= 38 && !machine; ++id)
-        if (MachineInfo::infoForMachine(id)->buildPlayerLevel <= 40 && !data()->getMachineData(id)->bought) machine = id;
+        if (MachineInfo::infoForMachine(id)->buildPlayerLevel <= 40 && !data()->getMachineData(id)->bought)
+            machine = id;
     ASSERT_NE(machine, 0);
     data()->addToAllHomeResources(1000000);
     EventRecorder events;
@@ -333,8 +334,8 @@ TEST_F(ShopPurchaseTest, ServerPaidOrdersGrantTheirItemWithoutAShop) {
         for (auto& m : GameData::getInstance()->getAllMachineData()) n += m->bought;
         return n;
     }();
-    for (auto fields : {std::array<int, 3>{8, 2, 5050}, std::array<int, 3>{99, 0, 5050}, std::array<int, 3>{1, -1, 5050},
-                        std::array<int, 3>{7, -1, 5050}}) {
+    for (auto fields : {std::array<int, 3>{8, 2, 5050}, std::array<int, 3>{99, 0, 5050},
+                        std::array<int, 3>{1, -1, 5050}, std::array<int, 3>{7, -1, 5050}}) {
         auto order = std::make_shared<ProductOrderData>();
         order->orderView = fields[0];
         order->orderItem = fields[1];
