@@ -177,8 +177,9 @@ void Zombie::buildSwimmingFootPaths(bool force) {
     std::vector<gx::Vec2> points;
     std::vector<float> times;
     if (_info && _info->kind == 40) {
-        points = {{0, 0}, {-18 * sx, 8 * sy}, {-15 * sx, 20 * sy}, {-12 * sx, 25 * sy}, {15 * sx, 10 * sy},
-                  {21 * sx, 6 * sy}, {0, 0}};
+        points = {
+            {0, 0}, {-18 * sx, 8 * sy}, {-15 * sx, 20 * sy}, {-12 * sx, 25 * sy}, {15 * sx, 10 * sy}, {21 * sx, 6 * sy},
+            {0, 0}};
         times = {0, 0.2f, 0.4f, 0.5f, 0.7f, 0.8f, 1.0f};
     } else {
         points = {{0, 12 * sy}, {-16 * sx, 18 * sy}, {0, 12 * sy}};
