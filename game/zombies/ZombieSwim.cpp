@@ -100,7 +100,8 @@ std::shared_ptr<DataNode> Zombie::planSwimStep(const gx::Vec2& p, bool towardRig
     }
     // 2. The level's edge in the swimming direction.
     if (_levelInfo) {
-        const float bound = towardRight ? _levelInfo->rightBound + 200 : _levelInfo->leftBound - 200;
+        // Past the bound by 200 points the zombie is out of the level.
+        const float bound = towardRight ? _levelInfo->rightBound : _levelInfo->leftBound;
         if (std::fabs(p.x - bound) < 250) {
             auto r = castRoute(p, gx::Vec2(bound, p.y), false);
             if (r && r->flag) return routePoint(gx::Vec2(bound + (towardRight ? 200.0f : -200.0f), p.y), false);
