@@ -21,12 +21,13 @@ class LevelSpawningTest : public LevelWorldFixture {
 protected:
     void SetUp() override {
         LevelWorldFixture::SetUp();
-        _listener = QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](EventCustom* e) {
-            auto* info = static_cast<ZombieSpawnedInfo*>(e->getUserData());
-            ASSERT_EQ(info, &Level::zombieSpawnedInfo());
-            events.push_back(*info);
-            eventTimes.push_back(elapsed);
-        });
+        _listener =
+            QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](EventCustom* e) {
+                auto* info = static_cast<ZombieSpawnedInfo*>(e->getUserData());
+                ASSERT_EQ(info, &Level::zombieSpawnedInfo());
+                events.push_back(*info);
+                eventTimes.push_back(elapsed);
+            });
     }
     void TearDown() override {
         _listener.reset();
@@ -100,7 +101,8 @@ TEST_F(LevelSpawningTest, TheCheckOpensOnlyAReadyHoleFarFromThePlayerWithABaitIn
     cases.push_back(c("spawning switched off"));
     cases.back().enabled = false, cases.back().opens = false;
     cases.push_back(c("run-away: near, no bait at all, none in view"));
-    cases.back().runAway = true, cases.back().bait = false, cases.back().distance = 10, cases.back().baitVisible = false;
+    cases.back().runAway = true, cases.back().bait = false, cases.back().distance = 10,
+    cases.back().baitVisible = false;
     cases.push_back(c("run-away still needs a ready hole"));
     cases.back().runAway = true, cases.back().ready = false, cases.back().opens = false;
     cases.push_back(c("no player (a restart is on its way)"));
