@@ -19,6 +19,7 @@
 #include "game/online/ProfilePopupBind.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/online/StandalonePopup.h"
+#include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/PopupZombieConjure.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
@@ -43,11 +44,13 @@ void deliverConfirmedOrder(const std::string& orderId) {
     case 17:
         PopupMachine::deliverBoostOrder(order);
         break;
+    case 18:
+        PopupNotEnoughResources::deliverExchangeOrder(order);
+        break;
     case 11:
     case 12:
     case 15:
     case 16:
-    case 18:
     case 22:
         // Sellers whose purchase grants nothing after the fact.
         break;
