@@ -20,6 +20,7 @@
 // The characters' own updates are not called here: each actor schedules its
 // node update, which the engine runs once per frame after this frame.
 
+#include "engine/math/Vec2.h"
 #include "game/actors/ActorPhysics.h"
 
 #include <functional>
@@ -38,7 +39,10 @@ class Level;
 class Player;
 class SceneryItem;
 class Trap;
+class Zombie;
+struct ZombieInfoForGameplay;
 class b2Body;
+class b2Joint;
 class b2World;
 namespace gx {
 class Node;
@@ -47,6 +51,21 @@ class Scheduler;
 
 class LevelFrameDriver : public ActorPhysics::PhysicsHolder {
 public:
+    // What the frame asks of the gameplay scene: taking a projectile out of
+    // play, the coins and part a caught zombie drops, a zombie released from
+    // a hiding place, and a zombie leaving its masked container.
+    class SceneServices {
+    public:
+        virtual void removeBullet(Bullet* bullet, bool immediately) = 0;
+        virtual void dropCatchRewards(const std::shared_ptr<Zombie>& zombie) = 0;
+        virtual std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
+                                                            std::shared_ptr<ZombieInfoForGameplay> info) = 0;
+        virtual void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) = 0;
+
+    protected:
+        ~SceneServices() = default;
+    };
+
     explicit LevelFrameDriver(b2World* world);
     ~LevelFrameDriver();
     LevelFrameDriver(const LevelFrameDriver&) = delete;
@@ -65,6 +84,10 @@ public:
     // scared neighbours every tenth frame, baits (off: the zombies notice
     // only what their own tick sees).
     bool zombieSenses = true;
+    // The gameplay scene that runs the frame. Without one (a level world run
+    // by itself) a projectile leaves play by its body and node alone, no
+    // rewards drop and released zombies are not made.
+    SceneServices* scene = nullptr;
     // Called at the start of each frame, before the players' input steps (a
     // scripted scene's own input).
     std::function<void()> controlStep;
