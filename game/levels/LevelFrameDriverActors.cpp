@@ -73,8 +73,7 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
     case ActorBodyPart::kLimb:
     case ActorBodyPart::kHead:
         if (sprite && part._linkedBody)
-            placeRelative(*sprite, body, part._linkedBody, actor->_facingRight,
-                          part._partId == ActorBodyPart::kLimb);
+            placeRelative(*sprite, body, part._linkedBody, actor->_facingRight, part._partId == ActorBodyPart::kLimb);
         return;
     case 4:
         if (!sprite) return;
