@@ -216,6 +216,12 @@ public:
     // A balloon kind that lost its balloon stays on the ground.
     bool canFly() const;
 
+    // ---- board or skis ----
+    // The next board state (carried 1, raised 2, lowered 3) and its frames.
+    void advanceBoardState();
+    // Places the board and the hands that hold it.
+    void updateBoard();
+
     // ---- swimming away ----
     // Plans a route (at most 32 segments) when the zombie is deep enough and
     // starts its first segment.
