@@ -133,7 +133,7 @@ void Zombie::updateBoard() {
         if (ik) ik->smoothingRatio = 1.0f;
     if (!_frontLayer || !sprite) return;
     const std::pair<gx::Vec2, std::shared_ptr<gx::Sprite>> grips[] = {{_boardGripNear, _upperArmSprite1},
-                                                                       {_boardGripFar, _upperArmSprite2}};
+                                                                      {_boardGripFar, _upperArmSprite2}};
     const std::shared_ptr<IKSystem> arms[] = {_armIK1, _armIK2};
     for (int i = 0; i < 2; ++i) {
         if (!arms[i] || !grips[i].second) continue;
