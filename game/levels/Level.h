@@ -365,6 +365,7 @@ private:
     void countZombieLeavingPlay(const std::shared_ptr<Actor>& actor);
     void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
     void releaseViewlayer();
+    void addDroppedPickup(const std::shared_ptr<gx::Node>& item);
 
     std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;

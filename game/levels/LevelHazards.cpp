@@ -74,8 +74,7 @@ void Level::dropCoin(const gx::Vec2& position, int baseAmount) {
     const float bonus = GameData::getInstance()->getAccessoryLevelDropBonus();
     const int amount = int(std::ceil(float(baseAmount) * (1.0f + bonus)));
     const float angle = (90.0f + 15.0f * (2.0f * randomUnit() - 1.0f)) * kDegrees;
-    addPickableCoin(PickableItemsInfo::createCoin(amount), position, 12.0f * std::cos(angle),
-                    12.0f * std::sin(angle));
+    addPickableCoin(PickableItemsInfo::createCoin(amount), position, 12.0f * std::cos(angle), 12.0f * std::sin(angle));
 }
 
 void Level::addPickableCoin(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, float vx,

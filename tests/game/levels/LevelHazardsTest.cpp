@@ -50,9 +50,8 @@ TEST_F(LevelHazardsTest, OnlyHazardsThatWatchTheBoundsLeaveWhenTheyCrossThem) {
         bool leaves;
     };
     const Case cases[] = {
-        {{-1001, 100}, true, true}, {{1001, 100}, true, true},  {{0, -1}, true, true},
-        {{-1000, 0}, true, false},  {{0, 5000}, true, false},   {{-1001, 100}, false, false},
-        {{0, -300}, false, false},
+        {{-1001, 100}, true, true}, {{1001, 100}, true, true},    {{0, -1}, true, true},     {{-1000, 0}, true, false},
+        {{0, 5000}, true, false},   {{-1001, 100}, false, false}, {{0, -300}, false, false},
     };
     std::vector<std::shared_ptr<LevelHazard>> hazards;
     for (const Case& c : cases) {
@@ -62,8 +61,8 @@ TEST_F(LevelHazardsTest, OnlyHazardsThatWatchTheBoundsLeaveWhenTheyCrossThem) {
     level->updateLevelHazards();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        const bool listed =
-            std::find(level->_levelHazards.begin(), level->_levelHazards.end(), hazards[i]) != level->_levelHazards.end();
+        const bool listed = std::find(level->_levelHazards.begin(), level->_levelHazards.end(), hazards[i]) !=
+                            level->_levelHazards.end();
         EXPECT_EQ(listed, !cases[i].leaves);
         EXPECT_EQ(hazards[i]->removed, cases[i].leaves);
         EXPECT_EQ(hazards[i]->getParent() == nullptr, cases[i].leaves);
