@@ -15,7 +15,6 @@
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/AreaForShipToAvoid.h"
-#include "game/levels/LevelFixtureData.h"
 #include "game/levels/LevelInfo.h"
 #include "game/objects/BottomFish.h"
 #include "game/objects/CageShip.h"
@@ -65,9 +64,15 @@ CatchLevel::~CatchLevel() {
     for (auto& layer : _backgroundLayers) layer.reset();
 }
 
-int CatchLevel::getTheme() const { return _levelInfo ? _levelInfo->theme : 0; }
-float CatchLevel::leftGroundHeight() const { return _levelInfo ? _levelInfo->leftEdgeHeight : 0.0f; }
-float CatchLevel::rightGroundHeight() const { return _levelInfo ? _levelInfo->rightEdgeHeight : 0.0f; }
+int CatchLevel::getTheme() const {
+    return _levelInfo ? _levelInfo->theme : 0;
+}
+float CatchLevel::leftGroundHeight() const {
+    return _levelInfo ? _levelInfo->leftEdgeHeight : 0.0f;
+}
+float CatchLevel::rightGroundHeight() const {
+    return _levelInfo ? _levelInfo->rightEdgeHeight : 0.0f;
+}
 
 bool CatchLevel::init() {
     if (!Level::init()) return false;
@@ -136,14 +141,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     const float x = start.x;
     const float y = start.y;
 
-    // The exit band: a horizontal strip 350 points under the ship; without
-    // the intro a second band starts 200 points right of the ship.
     const bool exitBand = debug->shipPlacementMode || _levelInfo->isTutorialLevel;
-    if (exitBand) {
-        addActionAreaWithRect(kExitBandId, gx::Rect(-10000, y - 350, 20000, 100), false, false, true);
-        if (!_levelInfo->isTutorialLevel)
-            addActionAreaWithRect(kExitBandId, gx::Rect(x + 200, -1000, 20000, 10000), false, false, true);
-    }
     const int shipZOrder = exitBand ? 9 : 20;
 
     auto holder = getMiddleGraphicsHolder();
@@ -164,11 +162,10 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
         _followPlayer = false;
         if (_cameraAnchor) {
             _cameraAnchor->setPosition(gx::Vec2(_levelMin.x, -50));
-            auto* anchorMove =
-                gx::Sequence::create(gx::DelayTime::create(1.0f),
-                                     gx::EaseSineInOut::create(gx::MoveTo::create(
-                                         0.5f, gx::Vec2(_cameraAnchor->getPosition().x, 150))),
-                                     gx::CallFunc::create([this]() { _followPlayer = true; }), nullptr);
+            auto* anchorMove = gx::Sequence::create(
+                gx::DelayTime::create(1.0f),
+                gx::EaseSineInOut::create(gx::MoveTo::create(0.5f, gx::Vec2(_cameraAnchor->getPosition().x, 150))),
+                gx::CallFunc::create([this]() { _followPlayer = true; }), nullptr);
             _cameraAnchor->runAction(anchorMove);
         }
         scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("ship_enter_level.aifc", 1.0f); }, 1.5f,
@@ -176,8 +173,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
         if (_cageShip) {
             _cageShip->_entryDelay = 1.0f;
             _cageShip->_entryDuration = 2.5f;
-            const float fromX =
-                _levelInfo->levelNumber == kFirstTutorialLevel ? _levelMin.x + 200 : _levelMin.x + 400;
+            const float fromX = _levelInfo->levelNumber == kFirstTutorialLevel ? _levelMin.x + 200 : _levelMin.x + 400;
             const gx::Vec2 to(_levelMin.x, y + 150);
             _cageShip->setPosition(gx::Vec2(fromX, y));
             // The entry curve bends through a point 150 above its end.
@@ -192,8 +188,6 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     const gx::Vec2 leftPoint(_levelMin.x, leftGroundHeight());
     const gx::Vec2 rightPoint(_levelMax.x, rightGroundHeight());
     if (_levelInfo->levelNumber != kFirstTutorialLevel && getTheme() != 3) {
-        addEdgePushArea(leftPoint, true);
-        addEdgePushArea(rightPoint, false);
         addLevelBorders(leftPoint, true);
         addLevelBorders(rightPoint, false);
     }
@@ -201,8 +195,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     addLayoutForLevel(GameState::getInstance()->currentLevel);
     if (!debug->flatDebugLevel) disableSurplusPits();
     placeLevelZombies();
-    _remainingCount =
-        _progressTotal + static_cast<int>(_levelInfo->initialZombies.size()) + debug->extraZombieCount;
+    _remainingCount = _progressTotal + static_cast<int>(_levelInfo->initialZombies.size()) + debug->extraZombieCount;
     // The positions are the definition's: what was built on them stays with
     // the level.
     for (const auto& position : _levelInfo->spawnPositions) {
@@ -275,17 +268,6 @@ void CatchLevel::levelTick(float dt) {
             if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();
         }
     }
-    for (size_t i = 0; i < _zombies.size(); ++i) {
-        const auto zombie = _zombies[i];
-        if (!zombie) continue;
-        liftBalloonZombie(zombie);
-        if (_breakableCheckCountdown < 0) {
-            _breakableCheckCountdown = 5.0f;
-            checkBreakableHidingPlaces();
-        } else {
-            _breakableCheckCountdown -= FPSManager::getInstance()->getFrameMultiplier();
-        }
-    }
 }
 
 void CatchLevel::releasePlayerFromShip() {
@@ -313,64 +295,5 @@ void CatchLevel::releasePlayerFromShip() {
             },
             1.2f, "show_controls");
         if (_levelInfo->taskListId != 0) showCurrentTaskListWithDelay(1.0f);
-    }
-}
-
-void CatchLevel::liftBalloonZombie(const std::shared_ptr<Zombie>& zombie) {
-    b2Body* body = zombie->_mainBody;
-    if (!isCarriedByBalloon(zombie) || !zombie->_balloon->body || !body) return;
-    const gx::Vec2 position = zombie->getPosition();
-    bool pushed = false;
-    for (const auto& area : _shipBlockAreas) {
-        if (!area || !area->containsX(position.x)) continue;
-        pushed = true;
-        if (body->GetType() != b2_dynamicBody) continue;
-        const float vx = body->GetLinearVelocity().x;
-        const bool towardsLeft = position.x - area->_start.x < area->_end.x - position.x;
-        if (towardsLeft && vx > -3.0f)
-            body->ApplyForceToCenter(b2Vec2(-100.0f, 0), true);
-        else if (!towardsLeft && vx < 3.0f)
-            body->ApplyForceToCenter(b2Vec2(100.0f, 0), true);
-    }
-    if (pushed) return;
-
-    const bool water = _levelInfo->hasWater;
-    const float lift = water ? _levelInfo->waterLevel + 100.0f : 100.0f;
-    RayCastCallbackForBalloon ray;
-    const b2Vec2 from = body->GetPosition();
-    const b2Vec2 to(from.x, from.y - 100.0f / 32.0f);
-    if (_world) _world->RayCast(&ray, from, to);
-    const bool hit = ray._fixture != nullptr;
-    if (!hit && position.y > lift) return;
-    if (body->GetType() != b2_dynamicBody) return;
-    const b2Vec2 velocity = body->GetLinearVelocity();
-    if (velocity.y >= 8.0f) return;
-    float force = 100.0f;
-    if (water && lift - position.y < 50.0f && velocity.y > 0) force = 50.0f;
-    body->ApplyForceToCenter(b2Vec2(0, force), true);
-}
-
-void CatchLevel::checkBreakableHidingPlaces() {
-    auto player = getPlayer();
-    if (!player) return;
-    const gx::Vec2 playerPosition = player->getPosition();
-    for (const auto& place : _levelObjectList) {
-        if (!place || place->hiddenZombies.empty() || place->broken) continue;
-        const gx::Vec2 position = place->getPosition();
-        const bool near = position.distance(playerPosition) < place->playerTriggerDistance ||
-                          std::fabs(position.x - playerPosition.x) < place->playerTriggerDx;
-        if (near) {
-            if (canPointSeePlayer(position + gx::Vec2(0, 20))) {
-                place->requestBreak(1);
-                return;
-            }
-            continue;
-        }
-        for (const auto& bait : _baits) {
-            if (bait && bait->getPosition().distance(position) < 300.0f) {
-                place->requestBreak(2);
-                break;
-            }
-        }
     }
 }

@@ -84,7 +84,7 @@ public:
     void addInitialZombies() override;
     void addBreakableSpawnObject(const std::shared_ptr<SpawnPositionInfo>& position);
     std::shared_ptr<BreakableSpawnObject> createBreakableSpawnObject(int id, const gx::Vec2& position, bool flipped,
-                                                                      float rotation);
+                                                                     float rotation);
     // Four passes; in each every entry is swapped with a random one.
     template <class T>
     static void shuffleRandomly(std::vector<T>& list);
@@ -123,17 +123,8 @@ public:
     void addAreaForShipToAvoid(const gx::Vec2& start, const gx::Vec2& end, bool block);
     void addZombieEscapePlace(int kind, const gx::Vec2& position, bool leftSide) override;
     void addEscapeJumpPlace(const gx::Vec2& position, bool flag = false);
-    void addJumpArea(const gx::Vec2& position, bool rightwards, bool toRoof, float width);
-    void addJumpArea(const gx::Vec2& position, bool rightwards, float width) {
-        addJumpArea(position, rightwards, false, width);
-    }
-    void addJumpOrLandingArea(const gx::Vec2& position, bool jump, float width);
-    void addLandingArea(const gx::Vec2& position, float width) { addJumpOrLandingArea(position, false, width); }
     void addDecorationArea(const gx::Vec2& position, float width);
     void addDecorationAreaWithFlag(const gx::Vec2& position, bool allowBreakable, float width);
-    void addLevelBoundaries() override;
-    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
-                             const std::shared_ptr<Actor>& actor) override;
     void customActionAreaLeft(const std::shared_ptr<LevelActionArea>& area,
                               const std::shared_ptr<Actor>& actor) override;
 
@@ -203,12 +194,9 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
-    void liftBalloonZombie(const std::shared_ptr<Zombie>& zombie);
-    void checkBreakableHidingPlaces();
     static bool isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie);
     bool isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const;
     std::shared_ptr<LevelHazard> registerHazard(const std::shared_ptr<LevelHazard>& hazard);
-    std::vector<std::shared_ptr<LevelActionArea>> cliffAreas() const;
 };
 
 #include "game/app/GameUtils.h"

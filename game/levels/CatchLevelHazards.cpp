@@ -73,7 +73,7 @@ std::shared_ptr<LevelHazard> CatchLevel::registerHazard(const std::shared_ptr<Le
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addGroundHazard(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), cliffAreas()));
+    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), {}));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addLurkingFlyer(const gx::Rect& rect) {
@@ -84,23 +84,25 @@ std::shared_ptr<LevelHazard> CatchLevel::addJellyFish(const gx::Vec2& position) 
     return registerHazard(LevelHazard::createJellyFish(_world, position, _waterLevelY));
 }
 
-std::shared_ptr<LevelHazard> CatchLevel::addLevelHazard(const gx::Vec2& position) { return addJellyFish(position); }
+std::shared_ptr<LevelHazard> CatchLevel::addLevelHazard(const gx::Vec2& position) {
+    return addJellyFish(position);
+}
 
 std::shared_ptr<LevelHazard> CatchLevel::addShark(const gx::Vec2& position) {
     return registerHazard(LevelHazard::createShark(_world, position, _waterLevelY));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool secondVariant) {
-    if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffAreas()));
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffAreas(), false));
+    if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), {}));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, false));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffAreas(), true));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, true));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneFlyer(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), cliffAreas(), true));
+    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), {}, true));
 }
 
 void CatchLevel::addLevelHazards() {
@@ -187,6 +189,6 @@ void CatchLevel::spawnPassingHazard() {
     const gx::Vec2 left(_levelInfo->leftBound - 70, y);
     const gx::Vec2 right(_levelInfo->rightBound + 70, y);
     const bool fromLeft = randomUnit() > 0.8f;
-    registerHazard(LevelHazard::createPassingFlyer(_world, fromLeft ? left : right, fromLeft ? right : left,
-                                                   getTheme(), notFirst));
+    registerHazard(LevelHazard::createPassingFlyer(_world, fromLeft ? left : right, fromLeft ? right : left, getTheme(),
+                                                   notFirst));
 }

@@ -51,7 +51,9 @@ PitShape pitShape(int pitId, bool city) {
     return shape;
 }
 
-bool isPitId(int id) { return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch; }
+bool isPitId(int id) {
+    return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch;
+}
 
 } // namespace
 
@@ -59,8 +61,7 @@ std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx:
     return addZombieSpawnPit(position, pitId, 0);
 }
 
-std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId,
-                                                                       int flags) {
+std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) {
     const bool jumpAllowed = (flags & 1) == 0;
     auto record = DataNode::create();
     const bool city = getTheme() == 3;

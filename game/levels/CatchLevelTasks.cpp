@@ -67,5 +67,9 @@ void CatchLevel::createLevelBackground() {}
 void CatchLevel::addLevelBorders(const gx::Vec2&, bool) {}
 void CatchLevel::addGroundBlockWithId(int, const gx::Vec2&) {}
 void CatchLevel::addObstacleWithSize(int, const gx::Vec2&, float) {}
-gx::Vec2 CatchLevel::groundPointAtX(const gx::Vec2& point) { return point; }
-float CatchLevel::groundKindAtX(const gx::Vec2&) { return 0.0f; }
+gx::Vec2 CatchLevel::groundPointAtX(const gx::Vec2& point) {
+    return point;
+}
+float CatchLevel::groundKindAtX(const gx::Vec2&) {
+    return 0.0f;
+}

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool isPitId(int id) { return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch; }
+bool isPitId(int id) {
+    return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch;
+}
 
 template <class T>
 void eraseFirst(std::vector<T>& list, const T& entry) {
@@ -198,7 +200,7 @@ void CatchLevel::addBreakableSpawnObject(const std::shared_ptr<SpawnPositionInfo
 }
 
 std::shared_ptr<BreakableSpawnObject> CatchLevel::createBreakableSpawnObject(int id, const gx::Vec2& position,
-                                                                              bool flipped, float rotation) {
+                                                                             bool flipped, float rotation) {
     auto object = BreakableSpawnObject::create(_world, id, position, flipped, rotation);
     if (!object) return nullptr;
     if (_levelObjectsNode) _levelObjectsNode->addChild(object.get());

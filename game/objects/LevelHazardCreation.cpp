@@ -31,8 +31,9 @@ int LevelHazard::flyerKindForTheme(int theme) {
     }
 }
 
-std::shared_ptr<LevelHazard> LevelHazard::createGroundHazard(b2World* world, const gx::Vec2& position, int theme,
-                                                             const std::vector<std::shared_ptr<LevelActionArea>>& cliffs) {
+std::shared_ptr<LevelHazard>
+LevelHazard::createGroundHazard(b2World* world, const gx::Vec2& position, int theme,
+                                const std::vector<std::shared_ptr<LevelActionArea>>& cliffs) {
     auto hazard = makeHazard(world, theme == 0 ? 1 : 3, 2, position);
     if (!hazard) return nullptr;
     hazard->theme = theme;
@@ -40,8 +41,7 @@ std::shared_ptr<LevelHazard> LevelHazard::createGroundHazard(b2World* world, con
     return hazard;
 }
 
-std::shared_ptr<LevelHazard> LevelHazard::createJellyFish(b2World* world, const gx::Vec2& position,
-                                                          float waterLevel) {
+std::shared_ptr<LevelHazard> LevelHazard::createJellyFish(b2World* world, const gx::Vec2& position, float waterLevel) {
     auto hazard = makeHazard(world, 7, 5, position);
     if (hazard) hazard->waterLevel = waterLevel;
     return hazard;
@@ -85,9 +85,9 @@ std::shared_ptr<LevelHazard> LevelHazard::createPatrollingFlyer(b2World* world, 
     return hazard;
 }
 
-std::shared_ptr<LevelHazard> LevelHazard::createEnteringFlyer(b2World* world, const gx::Vec2& position, int theme,
-                                                              const std::vector<std::shared_ptr<LevelActionArea>>& cliffs,
-                                                              bool summoned) {
+std::shared_ptr<LevelHazard>
+LevelHazard::createEnteringFlyer(b2World* world, const gx::Vec2& position, int theme,
+                                 const std::vector<std::shared_ptr<LevelActionArea>>& cliffs, bool summoned) {
     auto hazard = makeHazard(world, flyerKindForTheme(theme), 0, position);
     if (!hazard) return nullptr;
     hazard->theme = theme;
@@ -97,8 +97,8 @@ std::shared_ptr<LevelHazard> LevelHazard::createEnteringFlyer(b2World* world, co
     return hazard;
 }
 
-std::shared_ptr<LevelHazard> LevelHazard::createPassingFlyer(b2World* world, const gx::Vec2& start,
-                                                             const gx::Vec2& end, int theme, bool followsFlock) {
+std::shared_ptr<LevelHazard> LevelHazard::createPassingFlyer(b2World* world, const gx::Vec2& start, const gx::Vec2& end,
+                                                             int theme, bool followsFlock) {
     auto hazard = makeHazard(world, flyerKindForTheme(theme), 1, start);
     if (!hazard) return nullptr;
     hazard->theme = theme;

@@ -6,4 +6,6 @@ std::shared_ptr<Catch_beach> Catch_beach::create(b2World* world, const std::shar
     return createLevel<Catch_beach>(world, holder);
 }
 
-void Catch_beach::addLayoutForLevel(int) { layFlatThemeGround(*this); }
+void Catch_beach::addLayoutForLevel(int) {
+    layFlatThemeGround(*this);
+}

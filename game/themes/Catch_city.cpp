@@ -6,4 +6,6 @@ std::shared_ptr<Catch_city> Catch_city::create(b2World* world, const std::shared
     return createLevel<Catch_city>(world, holder);
 }
 
-void Catch_city::addLayoutForLevel(int) { layFlatThemeGround(*this); }
+void Catch_city::addLayoutForLevel(int) {
+    layFlatThemeGround(*this);
+}

@@ -6,4 +6,6 @@ std::shared_ptr<Catch_snow> Catch_snow::create(b2World* world, const std::shared
     return createLevel<Catch_snow>(world, holder);
 }
 
-void Catch_snow::addLayoutForLevel(int) { layFlatThemeGround(*this); }
+void Catch_snow::addLayoutForLevel(int) {
+    layFlatThemeGround(*this);
+}

@@ -6,4 +6,6 @@ std::shared_ptr<Catch_swamp> Catch_swamp::create(b2World* world, const std::shar
     return createLevel<Catch_swamp>(world, holder);
 }
 
-void Catch_swamp::addLayoutForLevel(int) { layFlatThemeGround(*this); }
+void Catch_swamp::addLayoutForLevel(int) {
+    layFlatThemeGround(*this);
+}

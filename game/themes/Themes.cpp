@@ -8,7 +8,7 @@
 #include "game/themes/Catch_swamp.h"
 
 std::shared_ptr<CatchLevel> createThemeLevel(int theme, b2World* world,
-                                                     const std::shared_ptr<MiddleGraphicsHolder>& holder) {
+                                             const std::shared_ptr<MiddleGraphicsHolder>& holder) {
     switch (theme) {
     case 0:
         return Catch_swamp::create(world, holder);

@@ -10,4 +10,4 @@ class MiddleGraphicsHolder;
 class b2World;
 
 std::shared_ptr<CatchLevel> createThemeLevel(int theme, b2World* world,
-                                                     const std::shared_ptr<MiddleGraphicsHolder>& holder);
+                                             const std::shared_ptr<MiddleGraphicsHolder>& holder);

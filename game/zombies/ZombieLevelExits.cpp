@@ -2,7 +2,9 @@
 
 #include "game/zombies/Zombie.h"
 
-void Zombie::fallOutOfLevel() { escapeFromLevel(); }
+void Zombie::fallOutOfLevel() {
+    escapeFromLevel();
+}
 
 void Zombie::defeatCompanions() {
     for (const auto& link : _group) {

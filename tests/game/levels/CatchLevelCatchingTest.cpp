@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace gx::test {
 namespace {
@@ -22,8 +24,14 @@ class CatchLevelCatchingTest : public CatchLevelFixture {
 protected:
     void SetUp() override {
         CatchLevelFixture::SetUp();
+        const std::string sheets = std::string(std::getenv("GX_RESOURCES")) + "/resources-hd/batchnodes/";
+        for (const char* group : {"hud_assets", "zombie_assets_swamp", "zombie_items"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheets + group + ".plist");
         GameCenterHelper::destroyInstance();
-        setAnalyticsSink([this](const AnalyticsEvent& event) { analytics.push_back(event); });
+        // Only the catch's own event: storing and counting send their own.
+        setAnalyticsSink([this](const AnalyticsEvent& event) {
+            if (event.name.find(":CatchWith") != std::string::npos) analytics.push_back(event);
+        });
         stage(1);
         ASSERT_NE(build(), nullptr);
         GameState::getInstance()->caughtZombies.clear();
@@ -137,7 +145,7 @@ TEST_F(CatchLevelCatchingTest, ABossChallengeCountsOnlyItsFirstCountedZombie) {
     boss->_group.push_back(companion);
     for (const auto& z : counted) std::dynamic_pointer_cast<Zombie>(z)->getGameplayInfo()->countsAsCatch = true;
     auto& boss_kinds = GameData::getInstance()->bossHuntKinds();
-    boss_kinds = {12};
+    boss_kinds = {101};
     const int caughtBefore = GameData::getInstance()->getGeneralInfo()->zombiesCaught;
     catchLevel->zombiesCaught(counted, 2, 4);
     EXPECT_EQ(GameData::getInstance()->getGeneralInfo()->zombiesCaught, caughtBefore + 1) << "one special catch";

@@ -50,6 +50,7 @@ protected:
         if (holder) holder->removeFromParent();
         holder.reset();
         LevelInfo::setLevelInfo(kStagedLevel, nullptr);
+        info.reset();
         auto state = GameState::getInstance();
         state->presetZombies.clear();
         state->runZombies.clear();

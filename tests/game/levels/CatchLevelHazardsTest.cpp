@@ -171,7 +171,8 @@ TEST_F(CatchLevelHazardsTest, NoPassingBirdsInTheLagoonOrOverTheLimit) {
         catchLevel->_hazardLimit = row.limit;
         catchLevel->_hazardCount = row.count;
         catchLevel->_levelHazards.clear();
-        for (size_t i = 0; i < row.already; ++i) catchLevel->_levelHazards.push_back(LevelHazard::createShark(world.get(), Vec2(), 0));
+        for (size_t i = 0; i < row.already; ++i)
+            catchLevel->_levelHazards.push_back(LevelHazard::createShark(world.get(), Vec2(), 0));
         catchLevel->passingByHazardScheduler();
         for (int i = 0; i < 60 * 12; ++i) tick(1 / 60.f);
         EXPECT_EQ(catchLevel->_levelHazards.size(), row.already);

@@ -8,9 +8,6 @@
 #include "game/actors/Player.h"
 #include "game/data/GameData.h"
 #include "game/hud/FPSManager.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/LevelObjects.h"
-#include "game/zombies/Zombie.h"
 #include "game/themes/Catch_beach.h"
 #include "game/themes/Catch_city.h"
 #include "game/themes/Catch_lagoon.h"
@@ -20,8 +17,6 @@
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
-
-#include <typeinfo>
 
 namespace gx::test {
 namespace {
@@ -49,18 +44,12 @@ protected:
         return director->getScheduler()->isScheduled(key, catchLevel.get());
     }
 
-    std::vector<std::shared_ptr<LevelActionArea>> areasWithId(int id) const {
-        std::vector<std::shared_ptr<LevelActionArea>> found;
-        for (const auto& area : catchLevel->_actionAreas)
-            if (area && area->id == id) found.push_back(area);
-        return found;
-    }
-
     std::shared_ptr<Player> addPlayer(Vec2 at) {
         auto player = Player::create(world.get(), at, 1, 9, 0);
         EXPECT_NE(player, nullptr);
         if (!player) return nullptr;
         keep.push_back(player);
+        player->setSpeedFactor(8);
         holder->addGraphics(player.get(), 5);
         catchLevel->addActor(player, true);
         return player;
@@ -70,17 +59,21 @@ protected:
 TEST_F(CatchLevelSetUpTest, EveryThemeNumberBuildsItsLevelAndAnUnknownOneTheSwamp) {
     const struct {
         int theme;
-        const std::type_info& type;
-    } rows[] = {{0, typeid(Catch_swamp)}, {1, typeid(Catch_beach)}, {2, typeid(Catch_snow)},
-                {3, typeid(Catch_city)},  {4, typeid(Catch_lagoon)}, {7, typeid(Catch_swamp)},
-                {-1, typeid(Catch_swamp)}};
+        bool (*is)(CatchLevel*);
+    } rows[] = {{0, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }},
+                {1, [](CatchLevel* l) { return dynamic_cast<Catch_beach*>(l) != nullptr; }},
+                {2, [](CatchLevel* l) { return dynamic_cast<Catch_snow*>(l) != nullptr; }},
+                {3, [](CatchLevel* l) { return dynamic_cast<Catch_city*>(l) != nullptr; }},
+                {4, [](CatchLevel* l) { return dynamic_cast<Catch_lagoon*>(l) != nullptr; }},
+                {7, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }},
+                {-1, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.theme);
         stage(row.theme);
         LogCapture log;
         auto level = createThemeLevel(row.theme, world.get(), holder);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(typeid(*level), row.type);
+        EXPECT_TRUE(row.is(level.get()));
         EXPECT_EQ(log.count("unknown theme") > 0, row.theme < 0 || row.theme > 4);
         EXPECT_EQ(level->_levelInfo->levelNumber, kStagedLevel);
         EXPECT_NE(level->_cageShip, nullptr);
@@ -148,10 +141,9 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndTheExitBandsFollowIt) {
             EXPECT_FLOAT_EQ(ship->_entryDuration, 2.5f);
             EXPECT_EQ(catchLevel->_cameraAnchor->getPosition(), Vec2(0, -50));
         }
-        const auto bands = areasWithId(CatchLevel::kExitBandId);
-        ASSERT_EQ(static_cast<int>(bands.size()), row.exitBands);
-        if (!bands.empty()) EXPECT_EQ(bands[0]->rect, Rect(-10000, 250, 20000, 100));
-        if (bands.size() == 2) EXPECT_EQ(bands[1]->rect, Rect(row.shipAt.x + 200, -1000, 20000, 10000));
+        // The ship sits in front of the actors (z 9) when the exit band
+        // sends it back, else behind the level's front (z 20).
+        EXPECT_EQ(ship->_base->getLocalZOrder(), row.exitBands > 0 ? 9 : 20);
         // The player drops from just below the ship.
         const Vec2 start = catchLevel->getPlayerStartPosition();
         if (row.startAtShip)
@@ -277,150 +269,6 @@ TEST_F(CatchLevelSetUpTest, TheZombieTotalCountsHiddenStandingAndExtraZombies) {
     // The definition's positions keep nothing of what was built on them.
     EXPECT_TRUE(info->spawnPositions[0]->spawnPoints.empty());
     EXPECT_EQ(info->spawnPositions[0]->hidingPlace, nullptr);
-}
-
-TEST_F(CatchLevelSetUpTest, EdgePushAreasAndBordersExceptOnTheFirstLevelAndInTheCity) {
-    const struct {
-        int levelNumber;
-        int theme;
-        int pushAreas;
-    } rows[] = {{150, 0, 2}, {150, 2, 2}, {197, 0, 0}, {150, 3, 0}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.levelNumber) + " theme " + std::to_string(row.theme));
-        stage(row.theme);
-        info->levelNumber = row.levelNumber;
-        info->leftEdgeHeight = 40;
-        ASSERT_NE(build(), nullptr);
-        EXPECT_EQ(static_cast<int>(catchLevel->_pushAreas.size()), row.pushAreas);
-        if (row.pushAreas == 2) {
-            EXPECT_EQ(catchLevel->_pushAreas[0]->rect, Rect(-100, 30, 300, 100)) << "left: from its ground point";
-            EXPECT_EQ(catchLevel->_pushAreas[1]->rect, Rect(2800, -10, 300, 100));
-        }
-        catchLevel->unscheduleAllCallbacks();
-        catchLevel->removeFromParent();
-        catchLevel.reset();
-        drainPool();
-    }
-}
-
-
-// The tick's care for zombies carried by balloons: lifted when low or over
-// ground, pushed out of the ship's no-stop spans, left alone high up.
-class CatchLevelTickTest : public CatchLevelSetUpTest {
-protected:
-    void SetUp() override {
-        CatchLevelSetUpTest::SetUp();
-        stage(0);
-        ASSERT_NE(build(), nullptr);
-        world->SetGravity(b2Vec2(0, 0));
-    }
-    std::shared_ptr<Zombie> balloonZombie(Vec2 at) {
-        auto record = ZombieInfoForGameplay::create(12);
-        record->grade = 3;
-        auto zombie = Zombie::create(world.get(), at, record);
-        EXPECT_NE(zombie, nullptr);
-        if (!zombie) return nullptr;
-        keep.push_back(zombie);
-        holder->addGraphics(zombie.get(), 5);
-        zombie->_balloon = ZombieBalloon::create(world.get(), at + Vec2(0, 120));
-        keep.push_back(zombie->_balloon);
-        zombie->setPositionWithBodies(at);
-        zombie->setVelocity(0, 0);
-        catchLevel->_zombies = {zombie};
-        return zombie;
-    }
-    // The main body's velocity after one tick of the level and one step.
-    b2Vec2 velocityAfterTick(const std::shared_ptr<Zombie>& zombie) {
-        catchLevel->levelTick(0);
-        world->Step(1.0f / 60.0f, 8, 3);
-        return zombie->_mainBody->GetLinearVelocity();
-    }
-};
-
-TEST_F(CatchLevelTickTest, ABalloonZombieIsLiftedOnlyWhenLowOrOverGround) {
-    // High with nothing below within 100 points: left alone.
-    auto high = balloonZombie(Vec2(1000, 400));
-    ASSERT_NE(high, nullptr);
-    const b2Vec2 still = velocityAfterTick(high);
-    EXPECT_FLOAT_EQ(still.y, 0);
-    EXPECT_FLOAT_EQ(still.x, 0);
-
-    // Low over the ground: a push up.
-    auto low = balloonZombie(Vec2(1200, 60));
-    const float lifted = velocityAfterTick(low).y;
-    EXPECT_GT(lifted, 0);
-
-    // Already rising at 8 m/s: no more.
-    auto fast = balloonZombie(Vec2(1400, 60));
-    fast->setVelocity(0, 8);
-    EXPECT_FLOAT_EQ(velocityAfterTick(fast).y, 8);
-
-    // Over water the push is halved while it rises less than 50 under the
-    // lift height (water line + 100).
-    info->hasWater = true;
-    info->waterLevel = 0;
-    auto rising = balloonZombie(Vec2(1600, 70));
-    rising->setVelocity(0, 0.5f);
-    const float halved = velocityAfterTick(rising).y - 0.5f;
-    EXPECT_NEAR(halved, lifted / 2, lifted * 0.05f);
-}
-
-TEST_F(CatchLevelTickTest, InsideAShipSpanABalloonZombieIsPushedOutTowardTheNearerEnd) {
-    catchLevel->addAreaForShipToAvoid(Vec2(900, 0), Vec2(1300, 0), true);
-    const struct {
-        float x;
-        float sign;
-    } rows[] = {{1000, -1}, {1250, 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.x);
-        auto zombie = balloonZombie(Vec2(row.x, 60));
-        const b2Vec2 v = velocityAfterTick(zombie);
-        EXPECT_GT(v.x * row.sign, 0) << "pushed out";
-        EXPECT_NEAR(v.y, 0, 1e-4f) << "not lifted in the same tick";
-        zombie->setVelocity(6 * row.sign, 0);
-        EXPECT_FLOAT_EQ(velocityAfterTick(zombie).x, 6 * row.sign) << "already leaving fast enough";
-    }
-}
-
-TEST_F(CatchLevelTickTest, HidingPlacesBreakWhenThePlayerIsSeenNearOrABaitLiesNear) {
-    auto player = addPlayer(Vec2(200, 20));
-    ASSERT_NE(player, nullptr);
-    auto zombie = balloonZombie(Vec2(2800, 400));
-    zombie->_balloon.reset();
-    auto near = catchLevel->createBreakableSpawnObject(5707, Vec2(420, 0), false, 0);
-    auto far = catchLevel->createBreakableSpawnObject(5707, Vec2(2000, 0), false, 0);
-    auto empty = catchLevel->createBreakableSpawnObject(5707, Vec2(300, 0), false, 0);
-    near->addHiddenZombie(ZombieInfoForGameplay::create(12));
-    far->addHiddenZombie(ZombieInfoForGameplay::create(12));
-
-    // The countdown starts at 0: not negative, so the first look waits.
-    catchLevel->_breakableCheckCountdown = 0;
-    catchLevel->levelTick(0);
-    EXPECT_FALSE(near->broken);
-    EXPECT_FLOAT_EQ(catchLevel->_breakableCheckCountdown, -1);
-    catchLevel->levelTick(0);
-    EXPECT_TRUE(near->broken);
-    EXPECT_EQ(near->breakMode, 1) << "the player was seen";
-    EXPECT_FALSE(empty->broken) << "nothing hidden in it";
-    EXPECT_FALSE(far->broken) << "the pass ends at the first break";
-    EXPECT_FLOAT_EQ(catchLevel->_breakableCheckCountdown, 5);
-
-    // A bait lying within 300 of the far place breaks it on the next look.
-    auto bait = Bait::create(world.get(), Vec2(2250, 10), true, 15, 0, false, 0);
-    ASSERT_NE(bait, nullptr);
-    keep.push_back(bait);
-    catchLevel->_baits.push_back(bait);
-    for (int i = 0; i < 7 && !far->broken; ++i) catchLevel->levelTick(0);
-    EXPECT_TRUE(far->broken);
-    EXPECT_EQ(far->breakMode, 2);
-
-    // Without zombies in the level the places are never examined.
-    auto lonely = catchLevel->createBreakableSpawnObject(5707, Vec2(400, 0), false, 0);
-    lonely->addHiddenZombie(ZombieInfoForGameplay::create(12));
-    catchLevel->_zombies.clear();
-    catchLevel->_breakableCheckCountdown = -1;
-    for (int i = 0; i < 10; ++i) catchLevel->levelTick(0);
-    EXPECT_FALSE(lonely->broken);
 }
 
 } // namespace

@@ -115,16 +115,16 @@ TEST_F(CatchLevelZombiesTest, SnowAndCityDisableAllButOneSparePit) {
         std::vector<int> capacities;
         int disabled;
     } rows[] = {
-        {2, 6, {2, 2, 2, 2}, 0}, {2, 2, {2, 2, 2, 2}, 2}, {3, 1, {1, 1, 1, 1, 1}, 3},
-        {3, 8, {2, 2, 2, 2}, 0}, {0, 1, {2, 2, 2, 2}, 0}, {1, 1, {2, 2, 2, 2}, 0},
-        {4, 1, {2, 2, 2, 2}, 0},
+        {2, 6, {2, 2, 2, 2}, 0}, {2, 2, {2, 2, 2, 2}, 2}, {3, 1, {1, 1, 1, 1, 1}, 3}, {3, 8, {2, 2, 2, 2}, 0},
+        {0, 1, {2, 2, 2, 2}, 0}, {1, 1, {2, 2, 2, 2}, 0}, {4, 1, {2, 2, 2, 2}, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("theme " + std::to_string(row.theme) + " zombies " + std::to_string(row.zombies));
         stage(row.theme);
         info->levelKind = 0;
         GameState::getInstance()->presetZombies.clear();
-        for (int i = 0; i < row.zombies; ++i) GameState::getInstance()->presetZombies.push_back(ZombieInfoForGameplay::create(12));
+        for (int i = 0; i < row.zombies; ++i)
+            GameState::getInstance()->presetZombies.push_back(ZombieInfoForGameplay::create(12));
         for (size_t i = 0; i < row.capacities.size(); ++i)
             addPosition(5701, Vec2(300 + 500 * static_cast<float>(i), 0), row.capacities[i]);
         ASSERT_NE(build(), nullptr);
@@ -152,6 +152,7 @@ TEST_F(CatchLevelZombiesTest, WithUnequalPitsTheSparePitsFollowTheShuffledOrder)
         auto& preset = GameState::getInstance()->presetZombies;
         preset.clear();
         for (int i = 0; i < 3; ++i) preset.push_back(ZombieInfoForGameplay::create(12));
+        GameState::getInstance()->levelZombieCap = 3;
         auto big = addPosition(5703, Vec2(300, 0), 4);
         for (int i = 1; i <= 3; ++i) addPosition(5701, Vec2(300 + 500.0f * i, 0), 2);
         ASSERT_NE(build(), nullptr);
@@ -276,8 +277,7 @@ TEST_F(CatchLevelZombiesTest, HidingPlacesByTheme) {
         {3, false, 1, 4, 5710}, // the city always has 1..4
         {0, false, 0, 0, 5706}, // the swamp never
         {0, true, 1, 1, 5706},  // unless forced; the swamp keeps its id
-        {1, true, 1, 1, 5707},
-        {4, true, 1, 1, 5711},
+        {1, true, 1, 1, 5707},  {4, true, 1, 1, 5711},
     };
     for (const auto& row : rows) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -336,8 +336,8 @@ TEST_F(CatchLevelZombiesTest, StandingZombiesAreAnnouncedWithTheExtrasFirst) {
         int kind;
     };
     std::vector<Seen> seen;
-    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
-        Level::kZombieSpawnedEvent, [&seen](EventCustom* e) {
+    auto listener =
+        QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [&seen](EventCustom* e) {
             auto* spawned = static_cast<ZombieSpawnedInfo*>(e->getUserData());
             seen.push_back({spawned->position, spawned->zombieInfo != nullptr, spawned->kind});
         });
