@@ -108,7 +108,8 @@ void PopupZombiesOnMap::enableWatchButton() {
 void PopupZombiesOnMap::update(float dt) {
     PopupController::update(dt);
     if (_videoReady) return;
-    _pollCountdown = static_cast<int>(static_cast<float>(_pollCountdown) - FPSManager::getInstance()->getFrameMultiplier());
+    _pollCountdown =
+        static_cast<int>(static_cast<float>(_pollCountdown) - FPSManager::getInstance()->getFrameMultiplier());
     if (_pollCountdown > 0) return;
     _pollCountdown = 30;
     if (videoAllowed()) enableWatchButton();
@@ -182,13 +183,12 @@ void PopupZombiesOnMap::prepareClaimView() {
 void PopupZombiesOnMap::animateWatchViewOut() {
     std::weak_ptr<PopupController> weak = shared_from_this();
     if (_watchButton)
-        _watchButton->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0)),
-                                                     gx::CallFunc::create([weak] {
-                                                         if (auto self = std::static_pointer_cast<PopupZombiesOnMap>(
-                                                                 weak.lock()))
-                                                             self->animateZombieViewIn();
-                                                     }),
-                                                     nullptr));
+        _watchButton->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0)), gx::CallFunc::create([weak] {
+                                     if (auto self = std::static_pointer_cast<PopupZombiesOnMap>(weak.lock()))
+                                         self->animateZombieViewIn();
+                                 }),
+                                 nullptr));
     else
         animateZombieViewIn();
     if (_trapPicture) _trapPicture->runAction(gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0)));
@@ -204,15 +204,15 @@ void PopupZombiesOnMap::animateZombieViewIn() {
     if (_claimButton) {
         _claimButton->setVisible(true);
         _claimButton->setScale(0);
-        _claimButton->runAction(gx::Sequence::create(
-            gx::DelayTime::create(0.6f), gx::EaseBackOut::create(gx::ScaleTo::create(0.6f, 1)),
-            gx::CallFunc::create([weak] {
-                auto self = std::static_pointer_cast<PopupZombiesOnMap>(weak.lock());
-                if (!self) return;
-                if (auto record = self->getButtonDataWithId(kClaimButtonId)) record->enable();
-                self->startPulsingButton(self->_claimButton);
-            }),
-            nullptr));
+        _claimButton->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.6f), gx::EaseBackOut::create(gx::ScaleTo::create(0.6f, 1)),
+                                 gx::CallFunc::create([weak] {
+                                     auto self = std::static_pointer_cast<PopupZombiesOnMap>(weak.lock());
+                                     if (!self) return;
+                                     if (auto record = self->getButtonDataWithId(kClaimButtonId)) record->enable();
+                                     self->startPulsingButton(self->_claimButton);
+                                 }),
+                                 nullptr));
     }
     if (_zombieView) {
         _zombieView->setVisible(true);
@@ -251,14 +251,14 @@ void PopupZombiesOnMap::claimZombies() {
     path.controlPoint_1 = gx::Vec2(start.x + (target.x - start.x) * 0.5f, start.y);
     path.controlPoint_2 = path.controlPoint_1;
     std::weak_ptr<PopupController> weak = shared_from_this();
-    _zombieView->runAction(gx::Sequence::create(
-        gx::DelayTime::create(0.2f), gx::EaseSineIn::create(gx::BezierTo::create(0.6f, path)),
-        gx::CallFunc::create([weak] {
-            auto self = std::static_pointer_cast<PopupZombiesOnMap>(weak.lock());
-            if (!self) return;
-            if (self->_zombieView) self->_zombieView->removeFromParent();
-            self->animateOut();
-            SoundPlayer::getInstance()->playEffect("_squeezer_part_tween_complete.aifc", 1.0f);
-        }),
-        nullptr));
+    _zombieView->runAction(
+        gx::Sequence::create(gx::DelayTime::create(0.2f), gx::EaseSineIn::create(gx::BezierTo::create(0.6f, path)),
+                             gx::CallFunc::create([weak] {
+                                 auto self = std::static_pointer_cast<PopupZombiesOnMap>(weak.lock());
+                                 if (!self) return;
+                                 if (self->_zombieView) self->_zombieView->removeFromParent();
+                                 self->animateOut();
+                                 SoundPlayer::getInstance()->playEffect("_squeezer_part_tween_complete.aifc", 1.0f);
+                             }),
+                             nullptr));
 }
