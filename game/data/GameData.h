@@ -327,6 +327,9 @@ public:
     // Minimum and spread (maximum) of a level's zombie count.
     std::pair<int, int> zombieCountRangeForTheme(int area);
     int wildAnimalCount();
+    // The number of zombies the level being played holds (kept for the run).
+    void setLevelZombieTotal(int total) { _levelZombieTotal = total; }
+    int getLevelZombieTotal() const { return _levelZombieTotal; }
     int defaultZombieDifficulty(const ZombieInfoForGameplay& record);
     static int defaultZombieSecondValue() { return 1; }
     void countLevelStarted();
@@ -576,6 +579,7 @@ private:
     std::shared_ptr<GameDataForZombie> _zombies;
     int _zombieCounter = 0;
     std::vector<int> _bossHuntKinds;
+    int _levelZombieTotal = 0;
     std::map<int, std::string> _machineKeys;
     MachineList _machines;
     std::shared_ptr<GameDataForKiosk> _kiosk;
