@@ -10,17 +10,14 @@ std::shared_ptr<LevelItemBush> LevelItemBush::create(const std::shared_ptr<gx::N
 }
 
 bool LevelItemBush::init() {
-    if (!Node::init()) return false;
-    _swaySpeed = 0;
-    _secondSwaySpeed = 0;
-    _pushStrength = 0;
+    if (!gx::Node::init()) return false;
+    _swaySpeed = _secondSwaySpeed = _pushStrength = 0;
     _responseFactor = 1.0f;
     scheduleUpdate();
     return true;
 }
 
 void LevelItemBush::update(float) {
-    // One spring step per frame, not scaled by the frame time.
     if (_firstPlant) {
         _swaySpeed = _responseFactor * ((_pushStrength - _firstPlant->getSkewX()) * 0.1f + _swaySpeed * 0.9f);
         _firstPlant->setSkewX(_firstPlant->getSkewX() + _swaySpeed);

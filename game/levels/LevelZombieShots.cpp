@@ -130,7 +130,7 @@ void Level::throwZombieSoundWave(const gx::Vec2& from, bool toRight) {
     if (!wave) return;
     addToEffects(wave);
     // It flies straight.
-    if (wave->body) wave->body->SetGravityScale(0);
+    if (wave->_body) wave->_body->SetGravityScale(0);
 }
 
 void Level::addThrownThunder() {

@@ -17,14 +17,27 @@ namespace {
 
 class LevelBaseTest : public LevelWorldFixture {};
 
+// A theme in miniature: records the hooks the level calls on it.
+class RecordingLevel : public Level {
+public:
+    void addLevelBoundaries() override { calls.push_back("boundaries"); }
+    void addLevelObjectsAndShipToLevel() override { calls.push_back("objects"); }
+    void levelTick(float dt) override {
+        ++ticks;
+        Level::levelTick(dt);
+    }
+    std::vector<std::string> calls;
+    int ticks = 0;
+};
+
 // The four edges of the level's boundary body, in points, as (x0, y0, x1, y1).
 std::vector<std::array<float, 4>> boundaryEdges(b2Body* body) {
     std::vector<std::array<float, 4>> edges;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->GetType() != b2Shape::e_edge) continue;
         auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
-        edges.push_back({edge->m_vertex1.x * 32, edge->m_vertex1.y * 32, edge->m_vertex2.x * 32,
-                         edge->m_vertex2.y * 32});
+        edges.push_back(
+            {edge->m_vertex1.x * 32, edge->m_vertex1.y * 32, edge->m_vertex2.x * 32, edge->m_vertex2.y * 32});
     }
     return edges;
 }
@@ -75,7 +88,8 @@ TEST_F(LevelBaseTest, TheBoundaryBoxClosesAHundredPointsBeyondTheBounds) {
         ASSERT_NE(made, nullptr);
         ASSERT_NE(made->_groundBody, nullptr);
         EXPECT_EQ(made->_groundBody->GetType(), b2_staticBody);
-        EXPECT_EQ(made->_groundBody->GetUserData().pointer, reinterpret_cast<uintptr_t>(static_cast<Node*>(made.get())));
+        EXPECT_EQ(made->_groundBody->GetUserData().pointer,
+                  reinterpret_cast<uintptr_t>(static_cast<Node*>(made.get())));
         const auto edges = boundaryEdges(made->_groundBody);
         ASSERT_EQ(edges.size(), 4u);
         const float x0 = c.left - 100, x1 = c.right + 100, y0 = -512, y1 = 2048;
@@ -238,6 +252,22 @@ TEST_F(LevelBaseTest, TheLevelReleasesItsBodiesEmittersAndTheSpawnPayloadWhenItG
     EXPECT_EQ(emitter->_sound, nullptr);
     EXPECT_EQ(Level::zombieSpawnedInfo().kind, -1);
     EXPECT_EQ(Level::zombieSpawnedInfo().spawnPoint, nullptr);
+}
+
+TEST_F(LevelBaseTest, SetUpCallsTheThemesHooksInOrderAndEveryFrameItsTick) {
+    auto made = makeLevel<RecordingLevel>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->calls, (std::vector<std::string>{"boundaries", "objects"}));
+    EXPECT_EQ(made->getWorld(), world.get());
+    EXPECT_EQ(made->getMiddleGraphicsHolder(), holder);
+    frames(3);
+    EXPECT_EQ(made->ticks, 3) << "the node's update runs the theme's tick";
+    made->pauseLevel();
+    frames(3);
+    EXPECT_EQ(made->ticks, 3);
+    made->resumeLevel();
+    frames(1);
+    EXPECT_EQ(made->ticks, 4);
 }
 
 } // namespace

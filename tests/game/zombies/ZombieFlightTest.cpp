@@ -34,9 +34,7 @@ protected:
         s.refill = refill;
         return s;
     }
-    int soundsNamed(const std::string& name) const {
-        return int(std::count(played.begin(), played.end(), name));
-    }
+    int soundsNamed(const std::string& name) const { return int(std::count(played.begin(), played.end(), name)); }
 };
 
 TEST_F(ZombieFlightTest, AJumpAtAnObstacleFliesToTheNearestLandingAreaBeyondIt) {
