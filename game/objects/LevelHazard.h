@@ -72,10 +72,6 @@ public:
     void launch(float velocityX, float velocityY);
     bool thrown = false;
 
-    // Out of the game: taken from the level, gone out of play, killed.
-    bool removed = false;
-    bool outOfPlay = false;
-    bool killed = false;
 
     // ---- the rider's side ----
     int kind = 0;
