@@ -335,6 +335,25 @@ public:
     bool shouldKeepRankPanelForEnding() const;
     bool arePanelsLocked() const { return _panelsLocked; }
 
+    // ---- the level's end and the popups over it (ControlsLevelEnd.cpp)
+    // The bars go; the currency indicator moves from the HUD onto the HUD's
+    // parent at z 10, above the ending popup.
+    void detachCurrencyIndicator();
+    // No touch reaches the HUD any more (final for the level).
+    void disableTouchInput();
+    bool isTouchInputDisabled() const { return _touchesAlwaysAccepted; }
+    // The hunt was perfect: the progress bar shines.
+    void markPerfectHunt();
+    bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
+    // n (> 0) plutonium waits to be counted in the HUD counter.
+    void addPlutoniumToIndicator(int n);
+    // The bars go, then the conversation the current level's definition
+    // names at its end starts.
+    void startLevelTutorial();
+    // The bars go (not for conversation 28), then the conversation starts.
+    void startTutorialConversationHidingControls(int id);
+    int getStartedConversation() const { return _startedConversation; }
+
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
     int getStrongShots() const { return _strongShots; }
@@ -500,4 +519,6 @@ private:
     int _strongShots = 0;
     int _weakShots = 0;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    bool _perfectHuntMarked = false;
+    int _startedConversation = 0;
 };

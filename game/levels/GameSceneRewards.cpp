@@ -1,0 +1,68 @@
+// Taking a projectile out of play (its rope joints, its body, then its node)
+// and the coins and machine part a caught zombie leaves.
+
+#include "game/levels/GameScene.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "game/actors/ActorPhysics.h"
+#include "game/actors/RopeDrawData.h"
+#include "game/app/Allocators.h"
+#include "game/data/GameData.h"
+#include "game/levels/CatchLevel.h"
+#include "game/objects/Bullet.h"
+#include "game/objects/CageShip.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBossMinionId = 881;
+
+} // namespace
+
+GameScene::CoinDrop GameScene::coinsForCatch(int coinValue, int theme, int zombieId) {
+    CoinDrop drop;
+    drop.value = theme == 0 ? 10 : 20;
+    drop.count = zombieId == kBossMinionId ? 0 : int(std::lround(double(coinValue) / drop.value));
+    return drop;
+}
+
+void GameScene::removeBullet(Bullet* bullet, bool immediately) {
+    if (!bullet || bullet->_removed) return;
+    const int kind = bullet->_kind;
+    if (kind >= 0 && kind <= 2) {
+        // The last link keeps its joint: the rope's own removal takes it.
+        auto& links = bullet->_ropeLinks;
+        for (size_t i = 0; i + 1 < links.size(); ++i) {
+            if (!links[i] || !links[i]->linkJoint) continue;
+            b2Joint* joint = links[i]->linkJoint;
+            links[i]->linkJoint = nullptr;
+            ActorPhysics::destroyJoint(_world, joint);
+        }
+        bullet->_hitActors.clear();
+        if (immediately || !_level || !_level->_cageShip)
+            bullet->removeRope();
+        else
+            bullet->removeRopeWithScaleToPosition(_level->_cageShip->getPosition());
+        bullet->_removed = true;
+    }
+    if (kind == 8 && _level) _level->removeHomingBullet(qm_node_allocator<Bullet>::hold(bullet));
+    if (bullet->_body) {
+        b2Body* body = bullet->_body;
+        bullet->_body = nullptr;
+        ActorPhysics::destroyBody(_world, body);
+    }
+    if (immediately) {
+        bullet->removeFromParent();
+        return;
+    }
+    gx::Node* node = bullet;
+    bullet->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 0)),
+                                           gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
+}
