@@ -787,7 +787,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             hazard->electrocutedHazard = true;
             std::shared_ptr<LevelHazard> found;
             if (level)
-                for (const auto& h : level->hazards)
+                for (const auto& h : level->_levelHazards)
                     if (h.get() == hazard) found = h;
             bullet->attachActor(found);
             contact->SetEnabled(false);

@@ -27,6 +27,7 @@
 #include "game/hud/PauseManager.h"
 #include "game/online/OnlineSettings.h"
 #include "game/popups/PopupZombieConjure.h"
+#include "game/popups/PopupZombieUpgrade.h"
 #include "game/popups/UIHintBubble.h"
 #include "game/shop/IAPInfo.h"
 #include "game/ui/PopupController.h"
@@ -126,12 +127,11 @@ void AppDelegate::connectServices() {
         const std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(level);
         return info ? info->theme : 0;
     });
-    // Until the zombie level-up popup exists, a tapped summon card says so in
-    // the log; the popup's owner replaces this stand-in.
+    // A tapped summon card opens the zombie's card, the same record twice
+    // (nothing was gained).
     PopupZombieConjure::setCardPopupFactory(
-        [](const std::shared_ptr<StoredZombiesDataObject>&) -> std::shared_ptr<PopupController> {
-            gx::log("summon: no zombie card popup installed; the tapped card opens nothing");
-            return nullptr;
+        [](const std::shared_ptr<StoredZombiesDataObject>& zombie) -> std::shared_ptr<PopupController> {
+            return PopupZombieUpgrade::create(zombie, zombie);
         });
     const std::string logFile = analyticsLogFileFromSettings();
     if (!logFile.empty()) AnalyticsRecorder::getInstance().setOutputFile(logFile);

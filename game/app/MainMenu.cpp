@@ -127,7 +127,7 @@ bool MainMenu::init() {
     }));
 
     const ShellOnlineHooks& online = shellOnlineHooks();
-    if (online.requestNotices && online.cloudStatus && online.cloudStatus() >= 1) online.requestNotices();
+    _noticesDue = online.requestNotices && online.cloudStatus && online.cloudStatus() >= 1;
     if (!s_servicesStarted) {
         s_servicesStarted = true;
         // The store catalogue first, then purchase rewards, interstitials and
@@ -516,6 +516,13 @@ void MainMenu::_toggleNotifications() {
     const std::shared_ptr<GameSettings> settings = GameSettings::getInstance();
     settings->setNotificationsEnabled(!settings->isNotificationsEnabled());
     if (_settingsPopup) _settingsPopup->updateToggles();
+}
+
+void MainMenu::onEnterTransitionDidFinish() {
+    gx::Scene::onEnterTransitionDidFinish();
+    if (!_noticesDue) return;
+    _noticesDue = false;
+    if (shellOnlineHooks().requestNotices) shellOnlineHooks().requestNotices();
 }
 
 void MainMenu::_openPopup(const std::shared_ptr<PopupController>& popup) {

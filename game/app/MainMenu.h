@@ -45,6 +45,10 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    // The server's notices are asked for once the menu stands on screen: an
+    // answer that came during the fade into the menu would be lost, as no
+    // event reaches anyone while two scenes are on screen.
+    void onEnterTransitionDidFinish() override;
 
     bool onTouchBegan(gx::Touch* touch, gx::Event* event);
     void onTouchMoved(gx::Touch* touch, gx::Event* event);
@@ -120,6 +124,8 @@ private:
     std::shared_ptr<gx::Sprite> _tamSprite;
     std::shared_ptr<gx::Node> _buttonsLayer;
     bool _menuActive = false;
+    // A session stood when the menu was built: its notices are due.
+    bool _noticesDue = false;
     float _marginX = 0;
     float _marginY = 0;
     std::vector<std::shared_ptr<ButtonData>> _buttons;

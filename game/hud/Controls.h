@@ -325,6 +325,7 @@ public:
     void updateSpawnPointMarker(const gx::Vec2& worldPosition);
     void showSpawnPointMarker() { _spawnIconHidden = false; }
     void hideSpawnPointMarker() { _spawnIconHidden = true; }
+    bool isSpawnPointMarkerHidden() const { return _spawnIconHidden; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
     // The level's opening text and the perfect hunt.

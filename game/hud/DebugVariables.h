@@ -84,6 +84,13 @@ public:
     bool zombieFarHidingSpots = false;
     bool zombiesStayInPlace = false;
     bool spawnMoreZombies = false;
+    // The level's spawn check: the countdown between attempts is this factor
+    // times 1 to 3 checks of 0.3 s; no hole opens while this many zombies
+    // are in play or climbing out.
+    float spawnIntervalFactor = 0.75f;
+    int maxZombiesInLevel = 20;
+    // Baits give off a smell particle every 3rd frame instead of every 6th.
+    bool denseSmellParticles = false;
     // The kind of zombie a debug spawn makes (-1: as the level says).
     int debugSpawnedZombieType = -1;
     // Free values that layouts under development read.

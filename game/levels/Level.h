@@ -1,9 +1,16 @@
 #pragma once
 
-// The level node and the small records its bodies carry. A body whose user
-// data is the Level is level ground; each ground fixture carries a
-// LevelFixtureData with its material.
+// The level node: everything of one catch level that is not the scene
+// itself. It holds the lists of actors, zombies, traps, baits, hazards,
+// bullets, pickable items, spawn points and action areas, the scene's physics
+// world (borrowed), the level's bounds, the spawn check and the ambient
+// sounds, and runs the level's own per-frame logic (`levelTick`). The catch
+// level derives from it and every area theme from the catch level.
+//
+// A body whose user data is the Level is level ground; each ground fixture
+// carries a LevelFixtureData with its material.
 
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
 #include "game/levels/AreaForShipToAvoid.h"
@@ -11,66 +18,221 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+class Actor;
 class Bait;
+class BreakableSpawnObject;
+class Bullet;
+class CageShip;
+class HumanoidWithGuns;
+class LevelActionArea;
+class LevelHazard;
+class MaskedActorContainer;
+class MiddleGraphicsHolder;
+class PickableItemsInfo;
 class Player;
+class SoundEmitter;
+class SpawnPoint;
 class Trap;
+class Zombie;
+class ZombieEscapePlaceInfo;
+struct ZombieInfoForGameplay;
 class b2Body;
 class b2Joint;
 class b2World;
 struct b2Vec2;
-class CageShip;
-class LevelHazard;
-class MaskedActorContainer;
-class MiddleGraphicsHolder;
+namespace gx {
+class ClippingNode;
+class LayerColor;
+} // namespace gx
 
 // User data of a ground fixture: 1 ground, 2 wood, 3 and 4 stone.
 struct LevelFixtureData {
     int groundMaterial = 1;
 };
 
+// The payload of "EVENT_ZOMBIE_SPAWNED": where and how a new zombie enters.
+// The level keeps one for its own events (`Level::zombieSpawnedInfo`),
+// rewritten just before each dispatch; listeners read it during the dispatch.
+struct ZombieSpawnedInfo {
+    gx::Vec2 position;
+    // The hole it climbs out of; its hidden zombie's description is used.
+    std::shared_ptr<SpawnPoint> spawnPoint;
+    // The description when there is no hole.
+    std::shared_ptr<ZombieInfoForGameplay> zombieInfo;
+    // 0 or 1 rises out of a hole through its masked container, 3 walks in
+    // from the background, -1 none.
+    int kind = -1;
+    gx::Vec2 initialVelocity;
+    int hasInitialVelocity = 0;
+};
+
 class Level : public QMBase<gx::Node> {
 public:
-    static std::shared_ptr<Level> create(b2World* world);
-    ~Level() override;
-
+    // The event a new zombie is announced with.
+    static constexpr const char* kZombieSpawnedEvent = "EVENT_ZOMBIE_SPAWNED";
     static constexpr int kGroundCategory = 0x0200;
 
+    // A level on `world` whose lists are set up but whose per-frame work is
+    // not scheduled (`init` not run): ground and lists for the object and
+    // character tests, which step their world themselves.
+    static std::shared_ptr<Level> create(b2World* world);
+    // A level of class T (Level, the catch level or a theme) made the way the
+    // scene makes it: allocated, then `initWithWorld`. Empty when that fails.
+    template <class T>
+    static std::shared_ptr<T> createWithWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder) {
+        auto* object = new (std::nothrow) qm_node_allocator<T>();
+        if (!object) return nullptr;
+        std::shared_ptr<T> level = qm_node_allocator<T>::wrap(object);
+        object->retain();
+        object->autorelease();
+        if (!level->initWithWorld(world, holder)) return nullptr;
+        return level;
+    }
+    ~Level() override;
+
+    // The node's init: the lists emptied, the starting values set, the fauna
+    // sound, the spawn check (every 0.3 s) and the per-frame update scheduled.
+    bool init() override;
+    // Calls `levelTick` through the virtual table.
+    void update(float dt) override;
+
+    // ---- the level's hooks; themes and the catch level override them ----
+    // Throws a bait, trap or other item from the actor; an angle or power of
+    // -1 takes the item's defaults.
+    virtual void throwItem(const std::shared_ptr<Actor>& actor, int item, float angle, float power);
+    // `init`, then the world and a weak reference to the holder; false when
+    // init fails.
+    virtual bool initWithWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
+    // A body crossed the water surface (kind 1 a bait, 2 another item, 3 a
+    // trap, 4 a harpoon, 5 another projectile) at the position (points) with
+    // the velocity (m/s): recorded for the splash.
+    virtual void bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity);
+    virtual void addZombieEscapePlace(int kind, const gx::Vec2& position, bool leftSide);
+    virtual void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area, const std::shared_ptr<Actor>& actor);
+    virtual void customActionAreaLeft(const std::shared_ptr<LevelActionArea>& area,
+                                      const std::shared_ptr<Actor>& actor);
+    virtual void actionAreaHit(const std::shared_ptr<LevelActionArea>& area, const std::shared_ptr<Actor>& actor);
+    virtual void actionAreaLeft(const std::shared_ptr<LevelActionArea>& area, const std::shared_ptr<Actor>& actor);
+    virtual std::shared_ptr<LevelHazard> addLevelHazard(const gx::Vec2& position);
+    virtual void addLevelObjectsAndShipToLevel();
+    virtual void addLevelBoundaries();
+    virtual void addInitialZombies();
+    virtual void showTaskList();
+    virtual void pauseLevel();
+    virtual void resumeLevel();
+    virtual gx::Vec2 getPlayerStartPosition();
+    // The item's default angle and power (-1, -1). An override of either
+    // throwItem brings the other in with `using Level::throwItem;`.
+    virtual void throwItem(const std::shared_ptr<Actor>& actor, int item);
+    virtual void setDebugBackgroundOffset();
+    virtual void addActionAreaCliff(const gx::Vec2& position, bool edgeFacesRight);
+    virtual void zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombies, int catchMode, int equipment);
+    virtual void autoPlayLevelFinished();
+    virtual void updateBackgroundParallax(const gx::Vec2& camera);
+    virtual void actorLeftPlay(const std::shared_ptr<Actor>& actor);
+    virtual void levelTick(float dt);
+    virtual void keepObject(const std::shared_ptr<gx::Ref>& object);
+
+    // ---- set-up, actors and the camera ----
+    // The world, the boundary box (two-sided edges a hundred points beyond
+    // the bounds, from -16 m to 64 m high), then `addLevelBoundaries` and
+    // `addLevelObjectsAndShipToLevel`.
+    void setUpWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
     // A static box of level ground (centre and half size in points) whose
     // fixture carries the material.
     b2Body* addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, int material);
+    b2World* getWorld() const { return _world; }
 
-    std::vector<std::shared_ptr<LevelHazard>> hazards;
-    std::vector<std::shared_ptr<MaskedActorContainer>> maskedActorContainers;
-
+    std::shared_ptr<Player> getPlayer() const;
+    std::shared_ptr<Actor> getSecondActor() const;
+    std::shared_ptr<MiddleGraphicsHolder> getMiddleGraphicsHolder() const;
+    const gx::Vec2& getLevelMin() const { return _levelMin; }
+    const gx::Vec2& getLevelMax() const { return _levelMax; }
+    gx::Vec2 getCameraFocusPosition();
+    // The player (isPlayer) or a second shooter: registered, appended to the
+    // shooters and the actors, handed to the cage ship.
+    void addActor(const std::shared_ptr<Actor>& actor, bool isPlayer);
+    // Forgets the player (the first shooter) or the second shooter (the
+    // second entry, or the only one); nothing when there is none.
+    void removeShooter(bool isPlayer);
+    // Pushes the catch counts to the HUD's progress bar.
+    void updateLevelProgress();
     // A container at the pit line, added at local z 5 and to the list.
     std::shared_ptr<MaskedActorContainer> addMaskedActorContainer(float pitLine);
     void updateMaskedActorContainers(float cameraY, float cameraScale);
+    // An actor linked to a masked container goes back into it.
+    void returnActorToLinkedContainer(const std::shared_ptr<Actor>& actor);
+    // The HUD arrow: hidden while a free zombie is in play, else pointing at
+    // the active spawn point nearest the player (hidden when none is).
+    void updateSpawnPointIndicator();
+    void pointIndicatorToNearestSpawnPoint();
 
-    b2World* getWorld() const { return _world; }
+    // ---- lists ----
+    // A zombie joins: actors, zombies, its own copies of the traps and the
+    // escape, jump and landing places; the spawn arrow is refreshed.
+    void addZombie(const std::shared_ptr<Zombie>& zombie);
+    // An actor leaves play: out of the lists, no bullet or actor aims at it.
+    void removeActor(const std::shared_ptr<Actor>& actor);
+    void registerHomingBullet(const std::shared_ptr<Bullet>& bullet);
+    void removeHomingBullet(const std::shared_ptr<Bullet>& bullet);
+    // A trap that fired: triggered; one that caught leaves the lists (the
+    // player hears of it unless it was the ice trap); one that fired empty
+    // stays and sets itself again. Nothing unless the trap is armed.
+    void handleFiredTrap(const std::shared_ptr<Trap>& trap);
+    // A trap that fell out of the level goes back to the player unless it
+    // holds a catch; true when it was in the trap list.
+    bool removeFallenTrap(const std::shared_ptr<Trap>& trap);
 
-    // Everything the player can collect (coins, parts, ammunition, thrown
-    // baits and traps), in the order they came.
-    std::vector<std::shared_ptr<gx::Node>> _pickableItems;
-    // The ship that lifts the caught zombies.
-    std::shared_ptr<CageShip> _cageShip;
-    // Coins and machine parts come from any distance.
-    bool _collectAllItems = false;
-    // The city's drops vanish once they fall 40 points below where they
-    // appeared.
-    bool _dropsStayNearStart = false;
-    // Left x and bottom y of the playable area (points).
-    gx::Vec2 _levelMin;
+    // ---- progress and the HUD counter ----
+    void countEscapedZombie();
+    // Caught share (0 when nothing counts yet) and the total.
+    std::pair<float, float> getProgressRatio() const;
+    void showBossHealth(const std::shared_ptr<Zombie>& zombie);
+    void refreshHudCounter();
+    void enableCollectAllItems() { _collectAllItems = true; }
 
-    // A body crossed the water surface (kind 1 a bait, 2 another item) at the
-    // position (points) with the velocity (m/s): recorded for the splash.
+    // ---- pick-up drops ----
+    void dropNetPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
+                       const gx::Vec2& velocity);
+    void dropArrowPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, bool stuck,
+                         const gx::Vec2& velocity, float angle);
+    void dropFreezerAmmoPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, bool stuck,
+                               const gx::Vec2& velocity, float angle);
+    void dropTeslaAmmoPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
+                             const gx::Vec2& velocity);
+
+    // ---- spawning ----
+    // The spawn check, every 0.3 s.
+    void enemySpawnScheduler();
+    std::shared_ptr<SpawnPoint> addSpawnPoint(const gx::Vec2& position, bool active, bool jumpAllowed,
+                                              const std::shared_ptr<gx::Node>& container, int kind);
+    void makeAllZombieRunAwayAfterDelay(float delay);
+    void makeAllZombieRunAway();
+    // The payload of the level's spawn events.
+    static ZombieSpawnedInfo& zombieSpawnedInfo();
+
+    // ---- hazards ----
+    void updateLevelHazards();
+
+    // ---- ambience and the view layer ----
+    void randomFaunaSound();
+    std::shared_ptr<SoundEmitter> addSoundEmitter(const gx::Vec2& position, const std::string& file,
+                                                  bool updatedByLevel, float volume, float radius, float fadeWidth);
+    // Builds (once) or re-shows the view layer for 420 frames; the tick
+    // moves it with the player and hides it when they are over.
+    void showViewlayer();
+    void hideViewlayer();
+
+    // Water crossings recorded by `bodyHitWater`.
     struct WaterCrossing {
         int kind = 0;
         gx::Vec2 position;
         gx::Vec2 velocity;
     };
-    void bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity);
     const std::vector<WaterCrossing>& waterCrossings() const { return _waterCrossings; }
 
     // Sight and smell (positions in points). A line of sight is free when no
@@ -87,33 +249,110 @@ public:
     // of the line does not count.
     bool isClearOfGround(const gx::Node* node, const gx::Vec2& point) const;
 
-    // Baits lying in the level, in the order they were thrown, and the serial
-    // the next one gets.
-    std::vector<std::shared_ptr<Bait>> _baits;
-    int _nextBaitId = 0;
-
-    // The player (told when a thrown item leaves the level) and the traps
-    // lying in the level (also among the pickable items).
-    std::weak_ptr<Player> _player;
-    // The layer of the actors; released projectiles are added to it.
-    std::weak_ptr<MiddleGraphicsHolder> _middleGraphicsHolder;
-    std::vector<std::shared_ptr<Trap>> _traps;
-    // A trap that fired: triggered; one that caught leaves the lists (the
-    // player hears of it unless it was the ice trap); one that fired empty
-    // stays and sets itself again. Nothing unless the trap is armed.
-    void handleFiredTrap(const std::shared_ptr<Trap>& trap);
-    // A trap that fell out of the level goes back to the player unless it
-    // holds a catch; true when it was in the trap list.
-    bool removeFallenTrap(const std::shared_ptr<Trap>& trap);
-
     // ==== Throwing, explosions, action areas, ground shapes, aim, pick-ups,
     // ==== sight and the zombies' shots (kept together; see LevelThrowing.cpp,
     // ==== LevelExplosions.cpp, LevelActionAreas.cpp, LevelGround.cpp,
     // ==== LevelAim.cpp, LevelPickUp.cpp, LevelSight.cpp, LevelZombieShots.cpp).
     // ==== end of that block.
 
-private:
+    // ---- state, in the order the level's design lists it ----
+    // (Fields are open to the scene, the catch level and the themes.)
+    std::weak_ptr<Player> _player;
+    std::weak_ptr<Actor> _secondActor;
+    std::vector<std::shared_ptr<Trap>> _traps;
+    std::vector<std::shared_ptr<SoundEmitter>> _soundEmitters;
+    std::vector<std::shared_ptr<MaskedActorContainer>> _maskedActorContainers;
+    bool _runAwayScheduled = false;
+    // Spawn checks left until the next spawn attempt.
+    int _spawnCountdown = 0;
+    // Smoothed and raw aim points; x = -10000: no point yet.
+    gx::Vec2 _harpoonAimPoint{-10000.0f, -10000.0f};
+    gx::Vec2 _harpoonAimPrediction{-10000.0f, -10000.0f};
+    float _throwSpeedPerPower = 500.0f;
+    float _throwSpeedBase = 300.0f;
+    std::shared_ptr<Zombie> _autoAimTarget;
+    // Spawns started and not yet announced.
+    int _pendingSpawns = 0;
+    float _autoAimRange = 600.0f;
+    // Coins and machine parts come from any distance.
+    bool _collectAllItems = false;
+    std::shared_ptr<gx::Ref> _keptObject;
+    std::shared_ptr<gx::Node> _actionAreaDebugLayer;
+    int _nextBaitId = 0;
+    gx::Vec2 _cameraFocusPosition;
+    std::vector<std::shared_ptr<HumanoidWithGuns>> _shooters;
+    std::vector<std::shared_ptr<LevelHazard>> _levelHazards;
+    std::vector<std::shared_ptr<BreakableSpawnObject>> _levelObjectList;
+    std::vector<std::shared_ptr<gx::Node>> _zombieSpawnPits;
+    b2Body* _groundBody = nullptr;
+    // The scene's world (borrowed).
     b2World* _world = nullptr;
+    // The layer of the actors; released projectiles are added to it.
+    std::weak_ptr<MiddleGraphicsHolder> _middleGraphicsHolder;
+    std::shared_ptr<gx::Node> _cameraAnchor;
+    // Baits lying in the level, in the order they were thrown.
+    std::vector<std::shared_ptr<Bait>> _baits;
+    std::vector<std::shared_ptr<Actor>> _actors;
+    // Bullets in flight that may home on an actor.
+    std::vector<std::shared_ptr<Bullet>> _bullets;
+    std::vector<std::shared_ptr<Zombie>> _zombies;
+    // Everything the player can collect (coins, parts, ammunition, thrown
+    // baits and traps), in the order they came.
+    std::vector<std::shared_ptr<gx::Node>> _pickableItems;
+    struct PendingExplosion {
+        gx::Vec2 position;
+        bool flag = false;
+    };
+    std::vector<PendingExplosion> _pendingExplosions;
+    std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _zombieEscapePlaces;
+    std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _escapeJumpPlaces;
+    std::vector<std::shared_ptr<LevelActionArea>> _landingAreas;
+    std::vector<std::shared_ptr<LevelActionArea>> _pushAreas;
+    std::vector<std::shared_ptr<SpawnPoint>> _spawnPoints;
+    std::vector<std::shared_ptr<LevelActionArea>> _actionAreas;
+    std::vector<std::shared_ptr<LevelActionArea>> _handledActionAreas;
+    bool _spawningEnabled = true;
+    // Spawns started since init.
+    int _spawnedCount = 0;
+    // The HUD bar shows _progressCount of _progressTotal - _progressOffset.
+    int _progressTotal = 0;
+    int _progressCount = 0;
+    int _progressOffset = 0;
+    // A boss zombie's hit points on the HUD counter.
+    int _hudCounterValue = 0;
+    int _hudCounterMax = 0;
+    float _waterLevelY = 0.0f;
+    bool _hasWater = false;
+    std::shared_ptr<SpawnPoint> _nearestBaitSpawnPoint;
+    float _leftEdgeAreaWidth = 200.0f;
+    float _rightEdgeAreaWidth = 200.0f;
+    float _pickupScanCountdown = 0.0f;
+    // Zombies still to be dealt with; the scene's level-end test reads it.
+    int _remainingCount = 0;
+    bool _allZombiesRunAway = false;
+    std::shared_ptr<LevelInfo> _levelInfo;
+    // The ship that lifts the caught zombies.
+    std::shared_ptr<CageShip> _cageShip;
+    // The city's drops vanish once they fall 40 points below where they
+    // appeared.
+    bool _dropsStayNearStart = false;
+    bool _followPlayer = true;
+    int _frontGraphicsSetting = 1;
+    // Left x and bottom y, right x and top y of the playable area (points).
+    gx::Vec2 _levelMin;
+    gx::Vec2 _levelMax;
+    gx::ClippingNode* _viewLayerClip = nullptr;
+    gx::LayerColor* _viewLayerDim = nullptr;
+    int _viewLayerFrames = 0;
+
+protected:
+    Level() = default;
+
+private:
+    void countZombieLeavingPlay(const std::shared_ptr<Actor>& actor);
+    void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
+    void releaseViewlayer();
+
     std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;
     std::vector<WaterCrossing> _waterCrossings;

@@ -300,5 +300,6 @@ void PopupZombieConjure::openPopupWithPopupController(const std::shared_ptr<Popu
     child->removeFromParent();
     child->setPosition(gx::Vec2(0, 0));
     _frame->addChild(child.get(), 800);
+    _childPopup = child;
     child->animateIn();
 }

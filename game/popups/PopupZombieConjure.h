@@ -86,7 +86,9 @@ public:
     // The card under a world point, or null.
     std::shared_ptr<ConjureZombieIcon> iconAtPoint(const gx::Vec2& worldPoint) const;
     // Opens a popup over this one; this one takes no touches until the child's
-    // "ANIMATED_OUT" event.
+    // "ANIMATED_OUT" event. The child is held here until the next one opens or
+    // this popup goes: a popup whose last owner goes stops running its own
+    // opening and closing.
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& child);
 
     // Grants a confirmed server order of this popup (type 19): its button id
@@ -119,4 +121,5 @@ private:
     std::shared_ptr<BuyButton> _summonButton;
     std::shared_ptr<TextContainer> _summonCaption;
     std::shared_ptr<gx::Node> _okButton;
+    std::shared_ptr<PopupController> _childPopup;
 };

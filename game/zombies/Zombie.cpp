@@ -91,7 +91,7 @@ bool Zombie::init() {
     _flightLimit = 200.0f;
     _mayJumpFirst = true;
     ++state->zombieCounter;
-    _armIKSpeed = 1.0f;
+    _armIKSpeed = 0.1f;
     _tranquilizerFactor = 1.0f;
     _lastSightFrame = -1;
     const int level = _info ? _info->grade : 0;

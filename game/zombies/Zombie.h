@@ -41,6 +41,14 @@ namespace qm {
 class SoundSource;
 }
 
+// A landing area as a flight or a swim route sees it: its origin (points),
+// width, and whether it refills (a flight never ends there).
+struct ZombieLandingSpan {
+    gx::Vec2 origin;
+    float width = 0;
+    bool refill = false;
+};
+
 class Zombie : public Humanoid {
 public:
     // A zombie of the record's gameplay kind at the position (points). An
@@ -165,12 +173,66 @@ public:
     void takeBait(const std::shared_ptr<Bait>& bait);
     void finishEatenBait();
 
+    // ---- companions, health bar and overlays ----
+    // Each makes its companion once, as soon as the zombie has a parent.
+    void ensureBoard();
+    void ensureBalloon();
+    // After the level moved the zombie to another parent node: the board,
+    // balloon and linked hazard follow it there.
+    void reattachCompanions();
+    // The bar shows the armour points of the record's armour type (hidden
+    // without armour).
+    void setHealthBar(const std::shared_ptr<HealthBar>& bar);
+    void attachSign(const std::shared_ptr<CatchIndicator>& sign);
+    // One of the four silver item pictures of the kind, drawn evenly.
+    std::string silverFrameName() const;
+    // Zombie 25 steps out of its diving suit; every zombie's head pops in.
+    void armourDestroyed() override;
+
     // ---- arm poses (eating bites, raised arms) ----
     void setArmPose(int pose);
 
-    // ---- gear ----
-    // Ends a jetpack or flight-gear run (thrust and boost off).
+    // ---- flight and carried gear ----
+    // Starts the kind's gear once (a swimmer gets its swimming pose and the
+    // suit's torpedo sound instead).
+    void startFlightGear();
+    // Stops the gear once; `quiet` skips the umbrella's and wings' closing,
+    // `rebuildPaths` first gives the feet their walking paths back.
     void stopFlightGear(bool quiet, bool rebuildPaths);
+    void foldFlightGear();
+    void updateUmbrella();
+    void playWingFlap();
+    // A jump at an obstacle becomes a flight to a landing area beyond it or
+    // away to a fly-away place, when the zombie can fly.
+    void tryFlyOverObstacle();
+    void followFlightPath(float dt);
+    void glide();
+    void startJetpackBoost();
+    void updateJetpack();
+    void updateBalloon();
+    void landed(float impact) override;
+    // An explosion reached the zombie: a flight ends.
+    virtual void hitByBlast(float strength);
+    // A balloon kind that lost its balloon stays on the ground.
+    bool canFly() const;
+
+    // ---- swimming away ----
+    // Plans a route (at most 32 segments) when the zombie is deep enough and
+    // starts its first segment.
+    void startSwimAway();
+    // The follower reached a segment's end: the next one, or the swim ends.
+    void advanceSwimRoute();
+    // One planning step from `from`: the next route point and whether the
+    // route goes on after it.
+    std::shared_ptr<DataNode> planSwimStep(const gx::Vec2& from, bool towardRight, float length);
+    const ZombieLandingSpan* findLandingAreaAhead(bool towardRight) const;
+    // The point 10 short of where a ray from `from` to `to` ends: at the hit
+    // (`blocked`, not reached) or at `to` with its height capped below the
+    // water line (or just above it when `maySurface`); reached when not
+    // capped.
+    std::shared_ptr<DataNode> routePointBeforeHit(const gx::Vec2& from, const gx::Vec2& to, bool blocked,
+                                                  const gx::Vec2& hitPoint, bool maySurface) const;
+    void buildSwimmingFootPaths(bool force);
 
     // ---- event names ----
     std::string eventName(const char* word) const { return word + std::to_string(_actorId); }
@@ -353,6 +415,7 @@ public:
     float _fleeProgressX = 0;
     std::shared_ptr<CatchIndicator> _sign;
     gx::Vec2 _signPosition;
+    gx::Vec2 _healthBarPosition;
     std::shared_ptr<Surfboard> _surfboard;
     std::shared_ptr<ZombieBalloon> _balloon;
     gx::Vec2 _spawnPosition;
@@ -401,6 +464,9 @@ public:
     std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _hidingSpots;
     std::vector<std::shared_ptr<ZombieEscapePlaceInfo>> _flyAwayPlaces;
     std::vector<std::shared_ptr<LevelActionArea>> _landingAreas;
+    // The landing areas the flights and swim routes choose from (the level
+    // gives them with its landing areas).
+    std::vector<ZombieLandingSpan> _landingSpans;
     bool _mustRunAway = false;
     bool _isFleeing = false;
     bool _hasNoticed = false;
@@ -463,6 +529,11 @@ protected:
     Zombie() = default;
 
 private:
+    void playUmbrellaFrames(bool opening);
+    void jetpackExhaust(const gx::Vec2& flamePoint, bool scaleByMultiplier);
+    bool castSwimRay(const gx::Vec2& from, gx::Vec2 to, gx::Vec2& hit) const;
+    std::shared_ptr<DataNode> castRoute(const gx::Vec2& from, const gx::Vec2& to, bool maySurface) const;
+    void takeSwimSegment();
     void changeAwareness(int awareness, const char* event, FaceTypes face);
     void playVoice(const char* const* files, const float* limits, int count);
     void setVoiceTimer();

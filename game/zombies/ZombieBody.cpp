@@ -205,7 +205,7 @@ std::string drawSilverFrame(const std::string& stem) {
 
 void Zombie::playWingFlapSound() {
     if (!_wingRight || !_wingRight->isVisible()) return;
-    const char* file = _wingFlapAlternate ? "wing_flap_04.aifc" : "wing_flap_03.aifc";
+    const char* file = _wingFlapAlternate ? "wing_flap_03.aifc" : "wing_flap_04.aifc";
     _wingFlapAlternate = !_wingFlapAlternate;
     SoundPlayer::getInstance()->playEffectAtPosition(file, getPosition(), 0.2f + 0.3f * randomUnit());
 }

@@ -39,6 +39,8 @@ public:
     void stopPropeller();
     void popUpHair();
     void applyPendingHatFrame();
+    // Shows the head's uncovered layer: it pops from 0.3 to full size.
+    void popInLayer();
     void releaseParts();
 
     std::shared_ptr<gx::Sprite> hairSprite;

@@ -254,12 +254,6 @@ void Zombie::unlinkHazard() {
     if (!(_info && _info->skillAllowed)) chooseEscapeTarget(true);
 }
 
-void Zombie::stopFlightGear(bool, bool) {
-    _flightGearActive = false;
-    _jetpackThrust = 0;
-    _jetpackBoosting = false;
-}
-
 void Zombie::reportCatchToChallenges() {
     auto data = GameData::getInstance();
     if (_info && _info->isSmallZombie) {

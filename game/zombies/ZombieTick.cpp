@@ -121,6 +121,18 @@ void Zombie::zombieTick(float dt) {
     // 5. Finished.
     if (_isFinished) return;
     const float m = multiplier();
+    // 6. The plutonium glow.
+    if (_isPlutonium && !_spawning) {
+        _glowCountdown -= 1;
+        if (_glowCountdown <= 0) {
+            _glowCountdown = int(randomIntBetween(4, 8));
+            if (auto front = FrontGraphicsHolder::getInstance()) {
+                const gx::Vec2 at =
+                    getPosition() + gx::Vec2(randomFloatBetween(-15, 15), randomFloatBetween(0, 0.8f * _bodyHeight));
+                front->addPlutoniumTrailParticle(at, gx::Vec2(0, 0), 90);
+            }
+        }
+    }
     // 7. Wetness.
     if (!_isSwimmingAway) {
         _wetness *= 0.8f;
@@ -141,6 +153,11 @@ void Zombie::zombieTick(float dt) {
         }
         _wetness = std::min(15.0f, _wetness + 0.6f);
     }
+    // 8. The umbrella.
+    updateUmbrella();
+    // 9. Companions.
+    ensureBoard();
+    ensureBalloon();
     // 10. Clocks.
     _lifeTime += m * 0.016667f;
     _armPoseTimer -= m;
@@ -292,6 +309,10 @@ void Zombie::zombieTick(float dt) {
         else if (_linkedHazard->facingRight && getScaleX() < 0)
             setFacingDirection(true);
     }
+    // 37. The balloon.
+    updateBalloon();
+    // 38. The jetpack.
+    if (!_surfboard && _hasJetpack) updateJetpack();
 }
 
 // Steps 2 to 4 and 11 to 15: the parts that follow the body.
@@ -689,6 +710,10 @@ bool Zombie::moveTowardTarget(bool& posed, float& direction) {
         const float t = _hopProgress;
         setPositionWithBodies(gx::Vec2(cubicBezierValue(_hopStart.x, _hopTarget.x, _hopTarget.x, _hopTarget.x, t),
                                        cubicBezierValue(_hopStart.y, _hopStart.y, _hopStart.y, _hopTarget.y, t)));
+    } else if (_isFlying || _isSwimmingAway) {
+        followFlightPath(m / 60.0f);
+    } else if (_isGliding) {
+        glide();
     }
     return true;
 }
@@ -790,7 +815,11 @@ void Zombie::walk(bool& posed, float& direction) {
         _fleeProgressX = x;
     }
     if (_awareness == 2) {
-        if (_escapeDelay > 0) _escapeDelay -= 1.0f / 60.0f * m;
+        if (_escapeDelay > 0) {
+            _escapeDelay -= 1.0f / 60.0f * m;
+        } else if (!_isSwimmingAway) {
+            startSwimAway();
+        }
     }
     const bool reason = obstacleReason || gapReason || knockedOutTarget || scaredStuck;
     if (!_isSwimmingAway && (reason || _stuckFrames > _reactionFrames || _jumpRequested)) {
@@ -803,9 +832,13 @@ void Zombie::walk(bool& posed, float& direction) {
                 const float strength = _jumpSpeed;
                 if (gapReason) _jumpSpeed = 15;
                 if (_canJump || isTouchingGround()) {
-                    if (obstacleReason) drawJumpTriggerDistance();
+                    if (obstacleReason) {
+                        tryFlyOverObstacle();
+                        drawJumpTriggerDistance();
+                    }
                     _jumpRequested = false;
                 }
+                if (_hasJetpack) startJetpackBoost();
                 jump();
                 _jumpSpeed = strength;
             }

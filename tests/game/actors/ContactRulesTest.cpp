@@ -639,7 +639,7 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
         hazard->species = row.species;
         hazard->shielded = row.shielded;
         hazard->behaviour = row.behaviour;
-        level->hazards.push_back(hazard);
+        level->_levelHazards.push_back(hazard);
         bodyFor(hazard.get(), Vec2(260, y), Vec2(20, 20));
         const int stock = data->getEquipmentData(7)->stock;
         recorder.disabledAtBegin = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+#include "engine/actions/TransitionScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
@@ -351,6 +352,37 @@ TEST_F(MainMenuTest, OneNoticePopupAtATimeOpensThroughThePopupBaseAndClosesByIts
     EXPECT_TRUE(menu->isSettingsOpen()) << "the menu's buttons work again";
     QMUtils::dispatchCustomEvent("EVENT_Popupannouncement");
     EXPECT_EQ(made, 2);
+}
+
+// Nothing reaches any listener while two scenes share the screen, so a menu
+// built with a session asks for the server's notices only once its fade in
+// is over; a menu built without one never asks.
+TEST_F(MainMenuTest, TheServersNoticesAreAskedForOnceTheFadeIntoTheMenuIsOver) {
+    struct Case {
+        int cloudStatus;
+        int asksAfterTheFade;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}}) {
+        SCOPED_TRACE(c.cloudStatus);
+        int asked = 0;
+        shellOnlineHooks().cloudStatus = [c] { return c.cloudStatus; };
+        shellOnlineHooks().requestNotices = [&asked] { ++asked; };
+        if (!director->getRunningScene()) director->runWithScene(Scene::create());
+        frame();
+        MainMenu* menu = MainMenu::create();
+        ASSERT_NE(menu, nullptr);
+        director->replaceScene(TransitionFade::create(0.3f, menu, Color3B::BLACK));
+        frame();
+        EXPECT_EQ(asked, 0) << "asked while the fade runs";
+        advance(0.5f);
+        EXPECT_EQ(director->getRunningScene(), menu);
+        EXPECT_EQ(asked, c.asksAfterTheFade);
+        advance(0.2f);
+        EXPECT_EQ(asked, c.asksAfterTheFade) << "asked once per menu";
+        director->replaceScene(Scene::create());
+        frame();
+        frame();
+    }
 }
 
 TEST_F(MainMenuTest, AccountPopupClosesByItsButtonAndTheMenuAnswersAgain) {

@@ -121,10 +121,7 @@ protected:
     }
 };
 
-// Off until the notice has its menu again: a new player now goes into the
-// kiosk, and on a loaded machine the notice's reply can come while the menu is
-// being built again, so these runs miss it (they pass on an idle machine).
-TEST_F(MenuPopups, DISABLED_TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsButton) {
+TEST_F(MenuPopups, TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsButton) {
     serveNotice("NOTICE LINE ONE\\nNOTICE LINE TWO\\nNOTICE LINE THREE");
     PopupController* notice = menuWithNotice();
     ASSERT_NE(notice, nullptr);
@@ -152,10 +149,7 @@ TEST_F(MenuPopups, DISABLED_TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClo
     EXPECT_TRUE(mainMenu()->isSettingsOpen()) << "the menu answers touches again";
 }
 
-// Off until the notice has its menu again: a new player now goes into the
-// kiosk, and on a loaded machine the notice's reply can come while the menu is
-// being built again, so these runs miss it (they pass on an idle machine).
-TEST_F(MenuPopups, DISABLED_TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
+TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
     PopupController* notice = menuWithNotice();
     ASSERT_NE(notice, nullptr);
     tap(closeButtonOf(notice));

@@ -71,10 +71,7 @@ protected:
     }
 };
 
-// Off until the notice has its menu again: a new player now goes into the
-// kiosk, and on a loaded machine the notice's reply can come while the menu is
-// being built again, so these runs miss it (they pass on an idle machine).
-TEST_F(NoticePlayer, DISABLED_FingerDragsFollowTheFrameFactor) {
+TEST_F(NoticePlayer, FingerDragsFollowTheFrameFactor) {
     // A returning player back at the menu: a menu built with a session asks
     // for the notice.
     launchWithSession();
@@ -97,10 +94,7 @@ TEST_F(NoticePlayer, DISABLED_FingerDragsFollowTheFrameFactor) {
     EXPECT_NEAR(at30, 2 * at60, 0.1f * at60) << "at 60: " << at60 << ", at 30: " << at30;
 }
 
-// Off until the notice has its menu again: a new player now goes into the
-// kiosk, and on a loaded machine the notice's reply can come while the menu is
-// being built again, so these runs miss it (they pass on an idle machine).
-TEST_F(NoticePlayer, DISABLED_ClosingTheNoticeRunsTheDailyProfileCheckOfABoundAccount) {
+TEST_F(NoticePlayer, ClosingTheNoticeRunsTheDailyProfileCheckOfABoundAccount) {
     launchWithSession();
     bindAccount();
     backToMenu();

@@ -463,8 +463,9 @@ TEST_F(ZombieOrdinaryBodiesTest, ZombieSeventeenFlapsHiddenWingsAndHearsOnlyTheS
     std::vector<std::string> heard;
     for (const auto& f : played)
         if (f.rfind("wing_flap_", 0) == 0) heard.push_back(f);
-    EXPECT_EQ(heard[0], "wing_flap_03.aifc");
-    EXPECT_EQ(heard[1], "wing_flap_04.aifc");
+    // The alternation starts clear: the first beat is the fourth flap sound.
+    EXPECT_EQ(heard[0], "wing_flap_04.aifc");
+    EXPECT_EQ(heard[1], "wing_flap_03.aifc");
 }
 
 TEST_F(ZombieOrdinaryBodiesTest, ZombieFifteenEarnsItsCrosshairFromTheSavedCounter) {

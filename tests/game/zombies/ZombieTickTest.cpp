@@ -2,6 +2,7 @@
 
 #include "game/hud/FPSManager.h"
 #include "game/objects/LevelObjects.h"
+#include "game/zombies/IKSystem.h"
 
 #include <box2d/box2d.h>
 
@@ -262,6 +263,57 @@ TEST_F(ZombieTickTest, AScaredZombieRunsAwayFromItsTarget) {
     EXPECT_LT(z->getPositionX(), x - 50);
     EXPECT_FALSE(z->_facingRight);
     EXPECT_TRUE(z->_isRunning);
+}
+
+TEST_F(ZombieTickTest, ArmsFollowTheirTargetsSlowlyUnlessAnAttackRuns) {
+    auto z = watcher(20, 600);
+    // Made with the slow arm smoothing, which the running code hands to both
+    // arms.
+    EXPECT_FLOAT_EQ(z->_armIKSpeed, 0.1f);
+    z->runWithVelocity(0);
+    EXPECT_FLOAT_EQ(z->_armIK1->smoothingRatio, 0.1f);
+    EXPECT_FLOAT_EQ(z->_armIK2->smoothingRatio, 0.1f);
+    frame();
+    EXPECT_FLOAT_EQ(z->_armIKSpeed, 0.1f);
+    // An attack under way: the arms snap to the attack targets.
+    z->_meleeAttacking = true;
+    z->_arm1AttackTargetX = 31;
+    z->_arm1AttackTargetY = 7;
+    z->_arm2AttackTargetX = -12;
+    z->_arm2AttackTargetY = 3;
+    frame();
+    EXPECT_FLOAT_EQ(z->_armIKSpeed, 1.0f);
+    EXPECT_EQ(z->_armIK1->_target, Vec2(31, 7));
+    EXPECT_EQ(z->_armIK2->_target, Vec2(-12, 3));
+    z->_meleeAttacking = false;
+    frame();
+    EXPECT_FLOAT_EQ(z->_armIKSpeed, 0.1f);
+}
+
+TEST_F(ZombieTickTest, PlutoniumZombiesGlowEveryFourToEightFrames) {
+    auto z = watcher(66, 900);
+    ASSERT_TRUE(z->_isPlutonium);
+    z->_spawning = false;
+    std::vector<int> glowFrames;
+    for (int i = 1; i <= 120; ++i) {
+        const size_t before = effects->countOf("plutoniumTrail");
+        frame();
+        const size_t after = effects->countOf("plutoniumTrail");
+        ASSERT_LE(after - before, 1u) << i;
+        if (after > before) glowFrames.push_back(i);
+    }
+    ASSERT_GE(glowFrames.size(), 15u);
+    EXPECT_EQ(glowFrames.front(), 1) << "the countdown starts run out";
+    for (size_t i = 1; i < glowFrames.size(); ++i) {
+        EXPECT_GE(glowFrames[i] - glowFrames[i - 1], 4);
+        EXPECT_LE(glowFrames[i] - glowFrames[i - 1], 8);
+    }
+    // An ordinary zombie does not glow, nor a rising plutonium zombie.
+    auto plain = watcher(20, 900);
+    z->_spawning = true;
+    const size_t before = effects->countOf("plutoniumTrail");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(effects->countOf("plutoniumTrail"), before);
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// The level's lists kept in step with play: zombies join and leave, homing
+// bullets register, fired and fallen traps go, spent shots leave pick-ups;
+// the progress counts, the boss's HUD counter, pause and resume.
+
+#include "game/actors/Player.h"
+#include "game/hud/Controls.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/Level.h"
+#include "game/objects/Bullet.h"
+#include "game/objects/CageShip.h"
+#include "game/objects/Pickables.h"
+#include "game/objects/SoundEmitter.h"
+#include "game/objects/SpawnPoint.h"
+#include "game/objects/Trap.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+namespace {
+
+template <class List, class Item>
+bool eraseFrom(List& list, const Item* item) {
+    const auto before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(), [item](const auto& entry) { return entry.get() == item; }),
+               list.end());
+    return list.size() != before;
+}
+
+template <class List, class Item>
+void eraseFirst(List& list, const Item* item) {
+    auto it = std::find_if(list.begin(), list.end(), [item](const auto& entry) { return entry.get() == item; });
+    if (it != list.end()) list.erase(it);
+}
+
+} // namespace
+
+void Level::addZombie(const std::shared_ptr<Zombie>& zombie) {
+    if (!zombie) return;
+    _actors.push_back(zombie);
+    _zombies.push_back(zombie);
+    zombie->_hidingSpots = _zombieEscapePlaces;
+    zombie->_flyAwayPlaces = _escapeJumpPlaces;
+    zombie->_landingAreas = _landingAreas;
+    updateSpawnPointIndicator();
+}
+
+void Level::removeActor(const std::shared_ptr<Actor>& actor) {
+    if (!actor) return;
+    eraseFirst(_actors, actor.get());
+    for (const auto& bullet : _bullets)
+        if (bullet && bullet->_target == actor) bullet->clearTarget();
+    if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) {
+        eraseFirst(_zombies, zombie);
+        zombie->_hidingSpots.clear();
+        zombie->_flyAwayPlaces.clear();
+        zombie->_landingAreas.clear();
+        zombie->_actionAreas.clear();
+        return;
+    }
+    if (dynamic_cast<Player*>(actor.get())) {
+        if (_player.lock() == actor) _player.reset();
+        if (_secondActor.lock() == actor) _secondActor.reset();
+        for (const auto& other : _actors)
+            if (other && other->getTargetActor() == actor) other->_target.reset();
+    }
+}
+
+void Level::registerHomingBullet(const std::shared_ptr<Bullet>& bullet) {
+    if (bullet) _bullets.push_back(bullet);
+}
+
+void Level::removeHomingBullet(const std::shared_ptr<Bullet>& bullet) {
+    eraseFirst(_bullets, bullet.get());
+}
+
+void Level::handleFiredTrap(const std::shared_ptr<Trap>& trap) {
+    if (!trap || !trap->_armed) return;
+    trap->triggerTrap();
+    const int kind = trap->getKind();
+    if ((kind == 18 || kind == 19 || kind == 26) && !trap->isHolding()) return;
+    eraseFrom(_pickableItems, static_cast<gx::Node*>(trap.get()));
+    eraseFrom(_traps, trap.get());
+    if (kind != 26)
+        if (auto player = _player.lock()) player->thrownItemEnded(kind);
+}
+
+bool Level::removeFallenTrap(const std::shared_ptr<Trap>& trap) {
+    if (!trap || trap->isHolding()) return false;
+    if (auto player = _player.lock()) player->thrownItemEnded(trap->getKind());
+    eraseFrom(_pickableItems, static_cast<gx::Node*>(trap.get()));
+    const bool listed = eraseFrom(_traps, trap.get());
+    trap->removeFromWorld();
+    trap->removeFromParent();
+    return listed;
+}
+
+// ---- progress and the HUD counter ----
+
+void Level::countEscapedZombie() {
+    ++_progressOffset;
+    --_remainingCount;
+    updateLevelProgress();
+}
+
+std::pair<float, float> Level::getProgressRatio() const {
+    // Nothing to count yet is no progress, not a division by zero.
+    const float total = float(_progressTotal);
+    return {_progressTotal > 0 ? float(_progressCount) / total : 0.0f, total};
+}
+
+void Level::showBossHealth(const std::shared_ptr<Zombie>& zombie) {
+    if (!zombie) return;
+    _hudCounterValue = zombie->_hitPoints;
+    _hudCounterMax = zombie->_maxHitPoints;
+    refreshHudCounter();
+}
+
+void Level::refreshHudCounter() {}
+
+// ---- pause and resume ----
+
+void Level::pauseLevel() {
+    for (const auto& actor : _actors)
+        if (actor) actor->pauseAll();
+    pause();
+    if (_cageShip) _cageShip->pauseAll();
+    for (const auto& point : _spawnPoints)
+        if (point) point->pause();
+}
+
+void Level::resumeLevel() {
+    for (const auto& actor : _actors)
+        if (actor) actor->resumeAll();
+    resume();
+    if (_cageShip) _cageShip->resumeAll();
+    for (const auto& point : _spawnPoints)
+        if (point) point->resume();
+}
