@@ -58,6 +58,11 @@ protected:
         GameState::getInstance()->currentArea = SceneChanger::areaOfLevel(level);
         const char* resources = std::getenv("GX_RESOURCES");
         EXPECT_NE(resources, nullptr);
+        if (resources) {
+            const std::string root = std::string(resources) + "/";
+            FileUtils::getInstance()->setSearchPaths(
+                {root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+        }
         if (resources)
             for (const std::string& group : LoaderScene::gameplayGroupsForLevel(level))
                 SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +

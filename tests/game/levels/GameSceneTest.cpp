@@ -11,6 +11,7 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
+#include "game/homeland/CurrencyIndicator.h"
 #include "game/hud/CameraHelper.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
+#include "game/data/GameData.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
 #include "game/app/QMUtils.h"
@@ -31,14 +32,13 @@ namespace {
 
 class GameplayScene : public ProgramTest {
 protected:
-    // The program started and past its splash, a returning player at the
-    // menu.
+    // The program started, a returning player (past the kiosk's first
+    // visit), its first exchange with the server done.
     void launchToMenu() {
         ASSERT_TRUE(launch());
         GameData::getInstance()->addDoneFlag("jjdibdsf2");
         ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
-        ASSERT_TRUE(runUntil(
-            [this] { return mainMenu() && mainMenu()->isMainMenuShown() && !mainMenu()->getSplashContainer(); }, 60));
+        ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
     }
 
     // What the world map does to start a level.
