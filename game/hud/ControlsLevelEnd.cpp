@@ -1,7 +1,6 @@
 // What the HUD does when a level ends or a popup covers it: the bars leave
 // (the currency counter stays over the ending popup), touches stop for good,
-// the perfect-hunt mark, pending plutonium and the conversations that close a
-// level.
+// the perfect-hunt mark and the conversations that close a level.
 
 #include "game/hud/Controls.h"
 
@@ -35,11 +34,6 @@ void Controls::disableTouchInput() {
 void Controls::markPerfectHunt() {
     _perfectHuntMarked = true;
     if (_objectivesBar) _objectivesBar->showShine();
-}
-
-void Controls::addPlutoniumToIndicator(int n) {
-    if (n <= 0 || !_currencyIndicator) return;
-    _currencyIndicator->addPendingPremium(n);
 }
 
 void Controls::startLevelTutorial() {
