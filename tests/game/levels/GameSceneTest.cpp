@@ -18,6 +18,11 @@
 #include "game/hud/GameplayPopup.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/LevelInfo.h"
+#include "game/actors/MiddleGraphicsHolder.h"
+#include "game/actors/RopeDrawData.h"
+#include "game/objects/Bullet.h"
+
+#include <box2d/box2d.h>
 #include "game/themes/Catch_beach.h"
 #include "game/themes/Catch_swamp.h"
 #include "GameSceneFixture.h"
@@ -335,6 +340,68 @@ TEST_F(GameScenePausing, TheSceneChangeOfEachRequestHappensOnceAtTheEndOfTheFram
         drainPool();
         drainPool();
     }
+}
+
+// ---- projectiles ----
+
+using GameSceneProjectiles = GameSceneFixture;
+
+TEST_F(GameSceneProjectiles, AHarpoonLosesAllButItsLastRopeJointThenItsBodyOnce) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    b2World* world = scene->getWorld();
+    auto bullet = Bullet::create(world, 0, Vec2(0, 300), nullptr, false, 0, 0, 0);
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_NE(bullet->_body, nullptr);
+    scene->getMiddleGraphicsHolder()->addChild(bullet.get());
+    // Three links between two bodies of their own (the chain's segments).
+    b2BodyDef def;
+    b2Body* anchor = world->CreateBody(&def);
+    def.type = b2_dynamicBody;
+    def.position.Set(1, 1);
+    b2Body* segment = world->CreateBody(&def);
+    const int jointsBefore = world->GetJointCount();
+    for (int i = 0; i < 3; ++i) {
+        auto link = RopeDrawData::create(Vec2(0, 300), 2, 10);
+        ASSERT_NE(link, nullptr);
+        b2DistanceJointDef joint;
+        joint.Initialize(anchor, segment, anchor->GetPosition(), segment->GetPosition());
+        link->linkJoint = world->CreateJoint(&joint);
+        bullet->_ropeLinks.push_back(link);
+    }
+    const auto links = bullet->_ropeLinks;
+    const int bodies = world->GetBodyCount();
+    scene->removeBullet(bullet.get(), true);
+    EXPECT_EQ(links[0]->linkJoint, nullptr);
+    EXPECT_EQ(links[1]->linkJoint, nullptr);
+    EXPECT_NE(links[2]->linkJoint, nullptr) << "the last link keeps its joint";
+    EXPECT_EQ(world->GetJointCount(), jointsBefore + 1);
+    EXPECT_TRUE(bullet->_removed);
+    EXPECT_EQ(bullet->_body, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), bodies - 1);
+    EXPECT_EQ(bullet->getParent(), nullptr);
+    EXPECT_TRUE(bullet->_ropeLinks.empty());
+    // Removed already: a second call changes nothing.
+    const int left = world->GetBodyCount();
+    scene->removeBullet(bullet.get(), true);
+    EXPECT_EQ(world->GetBodyCount(), left);
+    world->DestroyBody(segment);
+    world->DestroyBody(anchor);
+}
+
+TEST_F(GameSceneProjectiles, AnotherProjectileShrinksAwayAfterLosingItsBody) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    auto bullet = Bullet::create(scene->getWorld(), 4, Vec2(0, 300), nullptr, false, 0, 0, 0);
+    ASSERT_NE(bullet, nullptr);
+    scene->getMiddleGraphicsHolder()->addChild(bullet.get());
+    scene->removeBullet(bullet.get(), false);
+    EXPECT_EQ(bullet->_body, nullptr);
+    EXPECT_FALSE(bullet->_removed) << "only harpoons are marked";
+    EXPECT_NE(bullet->getParent(), nullptr);
+    frames(10);
+    EXPECT_EQ(bullet->getParent(), nullptr);
+    EXPECT_EQ(bullet->getScale(), 0.0f);
 }
 
 } // namespace
