@@ -21,6 +21,8 @@
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/RopeDrawData.h"
 #include "game/objects/Bullet.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
 
 #include <box2d/box2d.h>
 #include "game/themes/Catch_beach.h"
@@ -340,6 +342,142 @@ TEST_F(GameScenePausing, TheSceneChangeOfEachRequestHappensOnceAtTheEndOfTheFram
         drainPool();
         drainPool();
     }
+}
+
+// ---- zombies and noises ----
+
+using GameSceneZombies = GameSceneFixture;
+
+// An actor that only listens.
+class ListeningActor : public Actor {
+public:
+    std::vector<Vec2> heard;
+    void hearNoise(const Vec2& position) override { heard.push_back(position); }
+};
+
+TEST_F(GameSceneZombies, ASpawnEventMakesAZombieAsItSays) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const size_t before = scene->getLevel()->_zombies.size();
+
+    // Neither a hole nor a description: kind 11, the stand-still dummy. It
+    // faces left on static bodies, lowered by its standing offset, and gets
+    // no HUD marker.
+    ZombieSpawnedInfo plain;
+    plain.position = Vec2(300, 40);
+    plain.kind = -1;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &plain);
+    ASSERT_EQ(scene->getLevel()->_zombies.size(), before + 1);
+    const auto zombie = scene->getLevel()->_zombies.back();
+    EXPECT_EQ(zombie->getGameplayInfo()->kind, 11);
+    ASSERT_TRUE(zombie->_isDummy);
+    EXPECT_FALSE(zombie->_facingRight);
+    ASSERT_NE(zombie->_mainBody, nullptr);
+    EXPECT_EQ(zombie->_mainBody->GetType(), b2_staticBody);
+    EXPECT_EQ(zombie->getPosition(), Vec2(300, 40 - zombie->_bodyBaseY));
+    EXPECT_FALSE(zombie->_waitsForTarget);
+    EXPECT_EQ(scene->getControls()->getZombieMarker(zombie.get()), nullptr);
+    // The level's actors hold it too.
+    const auto& actors = scene->getLevel()->_actors;
+    EXPECT_NE(std::find(actors.begin(), actors.end(), std::static_pointer_cast<Actor>(zombie)), actors.end());
+
+    // A description with a push to the left: it notices the player and faces
+    // the way it is pushed.
+    ZombieSpawnedInfo pushed;
+    pushed.position = Vec2(-300, 40);
+    pushed.zombieInfo = ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0);
+    pushed.initialVelocity = Vec2(-3, 2);
+    pushed.hasInitialVelocity = 1;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &pushed);
+    const auto second = scene->getLevel()->_zombies.back();
+    EXPECT_EQ(second->getGameplayInfo()->kind, 12);
+    EXPECT_FALSE(second->_isDummy);
+    EXPECT_NE(scene->getControls()->getZombieMarker(second.get()), nullptr);
+    EXPECT_TRUE(second->_waitsForTarget);
+    EXPECT_FALSE(second->_facingRight);
+    ASSERT_NE(second->_mainBody, nullptr);
+    EXPECT_FLOAT_EQ(second->_mainBody->GetLinearVelocity().x, -3.0f);
+}
+
+TEST_F(GameSceneZombies, TheThreateningBossListensForThreatsAndOthersForSeals) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const struct {
+        int kind;
+        const char* heard;
+        const char* ignored;
+    } cases[] = {{43, "THREAT_PLAYER", "SEAL_PLAYER"}, {42, "SEAL_PLAYER", "THREAT_PLAYER"}};
+    const auto& player = scene->getPlayer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto info = ZombieInfoForGameplay::createWithTraits(c.kind, 0, 0, 0);
+        ASSERT_TRUE(info->isBoss);
+        const bool threatening = info->zombieId == 521;
+        const auto boss = scene->addZombieWithCoords(Vec2(200, 40), info);
+        ASSERT_NE(boss, nullptr);
+        auto* heardIcon = (threatening ? player->_threatIcon : player->_sealIcon).get();
+        auto* ignoredIcon = (threatening ? player->_sealIcon : player->_threatIcon).get();
+        ASSERT_NE(heardIcon, nullptr);
+        ASSERT_NE(ignoredIcon, nullptr);
+        heardIcon->setVisible(false);
+        ignoredIcon->setVisible(false);
+        QMUtils::dispatchCustomEvent(boss->eventName(threatening ? "SEAL_PLAYER" : "THREAT_PLAYER"));
+        EXPECT_FALSE(ignoredIcon->isVisible());
+        QMUtils::dispatchCustomEvent(boss->eventName(threatening ? "THREAT_PLAYER" : "SEAL_PLAYER"));
+        EXPECT_TRUE(heardIcon->isVisible());
+        QMUtils::dispatchCustomEvent(boss->eventName(threatening ? "THREAT_OVER" : "SEAL_OVER"));
+        EXPECT_FALSE(heardIcon->isVisible());
+    }
+}
+
+TEST_F(GameSceneZombies, ABossOfKind52SummonsAMinionOfKind71BesideIt) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const auto boss = scene->addZombieWithCoords(Vec2(400, 40), ZombieInfoForGameplay::createWithTraits(52, 0, 0, 0));
+    ASSERT_NE(boss, nullptr);
+    boss->setPosition(Vec2(400, 40));
+    QMUtils::dispatchCustomEvent(boss->eventName("BOSS_SUMMON"));
+    const auto minion = scene->getLevel()->_zombies.back();
+    ASSERT_NE(minion, boss);
+    EXPECT_EQ(minion->getGameplayInfo()->kind, 71);
+    EXPECT_EQ(minion->getPosition(), Vec2(350, 300));
+    EXPECT_TRUE(minion->_waitsForTarget);
+    EXPECT_EQ(minion->_parentBoss.lock(), boss);
+}
+
+TEST_F(GameSceneZombies, ANoiseReachesWhatIsWithinItsStrength) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    auto near = qm_node_allocator<ListeningActor>::create();
+    auto far = qm_node_allocator<ListeningActor>::create();
+    ASSERT_TRUE(near && far);
+    const Vec2 source = scene->getPlayer()->getPosition();
+    near->setPosition(source + Vec2(100, 0));
+    far->setPosition(source + Vec2(0, 100.5f));
+    scene->getLevel()->_actors.push_back(near);
+    scene->getLevel()->_actors.push_back(far);
+    ActorNoiseEvent noise{scene->getPlayer(), 100};
+    QMUtils::dispatchCustomEvent(scene->getPlayer()->noiseEventName(), &noise);
+    ASSERT_EQ(near->heard.size(), 1u);
+    EXPECT_EQ(near->heard.front(), source);
+    EXPECT_TRUE(far->heard.empty());
+    auto& actors = scene->getLevel()->_actors;
+    actors.erase(std::remove(actors.begin(), actors.end(), std::static_pointer_cast<Actor>(near)), actors.end());
+    actors.erase(std::remove(actors.begin(), actors.end(), std::static_pointer_cast<Actor>(far)), actors.end());
+}
+
+TEST_F(GameSceneZombies, ASurfboardHitKnocksThePlayerOutOnlyForItsTwoValues) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const auto zombie = scene->addZombieWithCoords(Vec2(300, 40), ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+    ASSERT_NE(zombie, nullptr);
+    const auto& player = scene->getPlayer();
+    int three = 3;
+    QMUtils::dispatchCustomEvent(zombie->eventName("HIT_SURFBOARD"), &three);
+    EXPECT_FALSE(player->_stunned);
+    int four = 4;
+    QMUtils::dispatchCustomEvent(zombie->eventName("HIT_SURFBOARD"), &four);
+    EXPECT_TRUE(player->_stunned);
 }
 
 // ---- projectiles ----
