@@ -326,6 +326,17 @@ public:
     void showSpawnPointMarker() { _spawnIconHidden = false; }
     void hideSpawnPointMarker() { _spawnIconHidden = true; }
     bool isSpawnPointMarkerHidden() const { return _spawnIconHidden; }
+    // The level's boss counter: its hit points of its maximum, cleared when
+    // the boss is beaten (the beaten boss's zombie id is kept).
+    void setBossHealth(int value, int maximum);
+    void clearBossHealth();
+    void markBossBeaten(int zombieId);
+    int getBossHealth() const { return _bossHealth; }
+    int getBossHealthMax() const { return _bossHealthMax; }
+    int getBeatenBossId() const { return _beatenBossId; }
+    // Once per level, the shoot button starts pulsing to show the aim.
+    void startAimHintPulse();
+    bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
     // The level's opening text and the perfect hunt.
@@ -457,6 +468,8 @@ private:
     std::shared_ptr<gx::Node> _leftIconColumn, _rightIconColumn;
     std::shared_ptr<HudZombieIcon> _spawnPointIcon;
     bool _spawnIconHidden = true, _edgeIconsDirty = false;
+    int _bossHealth = -1, _bossHealthMax = 0, _beatenBossId = -1;
+    bool _aimHintPulsing = false;
     std::vector<std::shared_ptr<HudZombieIcon>> _edgeIcons, _leftEdgeIcons, _rightEdgeIcons;
     std::map<const HudZombieIcon*, gx::Vec2> _lastWorldPositions;
     std::map<const Zombie*, std::shared_ptr<HudZombieIcon>> _zombieMarkers;

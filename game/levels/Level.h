@@ -215,8 +215,21 @@ public:
     // The payload of the level's spawn events.
     static ZombieSpawnedInfo& zombieSpawnedInfo();
 
-    // ---- hazards ----
+    // ---- hazards and drops ----
+    // Hazards that left the bounds go; killed ones count, pay a coin unless
+    // fierce, and go.
     void updateLevelHazards();
+    // Every zombie riding the hazard gets off.
+    void notifyZombiesOfHazard(const std::shared_ptr<LevelHazard>& hazard);
+    // The coin of a killed hazard: 10 in the swamp, 20 on the beach, 30
+    // elsewhere, before the accessories' bonus.
+    void dropHazardReward(const std::shared_ptr<LevelHazard>& hazard);
+    // A coin (machine part) springing up within 15 degrees of straight up.
+    void dropCoin(const gx::Vec2& position, int baseAmount);
+    void addPickableCoin(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, float vx, float vy);
+    void dropMachinePart(const gx::Vec2& position, int partType, int number);
+    void addPickableMachinePart(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, float vx,
+                                float vy);
 
     // ---- ambience and the view layer ----
     void randomFaunaSound();
@@ -352,6 +365,7 @@ private:
     void countZombieLeavingPlay(const std::shared_ptr<Actor>& actor);
     void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
     void releaseViewlayer();
+    void addDroppedPickup(const std::shared_ptr<gx::Node>& item);
 
     std::vector<std::unique_ptr<LevelFixtureData>> _fixtureData;
     std::vector<b2Body*> _bodies;

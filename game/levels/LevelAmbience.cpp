@@ -34,9 +34,9 @@ const std::vector<FaunaSound>& faunaSoundsForArea(int area) {
                                                   {0.75f, "env_fauna_frog_01.aifc", false},
                                                   {1.0f, "env_fauna_frog_02.aifc", false}};
     static const std::vector<FaunaSound> beach = {
-        {0.14f, "amb_beach_wave_01.aifc", false},     {0.28f, "amb_beach_wave_02.aifc", false},
-        {0.42f, "amb_beach_wave_03.aifc", false},     {0.56f, "env_fauna_crow_01.aifc", false},
-        {0.7f, "env_fauna_birdie-1_01.aifc", false},  {0.84f, "amb_beach_seagull_01.aifc", false},
+        {0.14f, "amb_beach_wave_01.aifc", false},    {0.28f, "amb_beach_wave_02.aifc", false},
+        {0.42f, "amb_beach_wave_03.aifc", false},    {0.56f, "env_fauna_crow_01.aifc", false},
+        {0.7f, "env_fauna_birdie-1_01.aifc", false}, {0.84f, "amb_beach_seagull_01.aifc", false},
         {1.0f, "amb_beach_seagull_02.aifc", false}};
     static const std::vector<FaunaSound> snow = {{0.25f, "env_snow_wolf_howl_1.mp3", false},
                                                  {0.5f, "env_snow_owl_001.aifc", true},
@@ -49,11 +49,16 @@ const std::vector<FaunaSound>& faunaSoundsForArea(int area) {
         {5.0f / 7, "amb_dog_bark_03.aifc", false}, {6.0f / 7, "police_siren_1.mp3", false},
         {1.0f, "police_siren_2.mp3", false}};
     switch (area) {
-        case 0: return swamp;
-        case 1: return beach;
-        case 2: return snow;
-        case 4: return lagoon;
-        default: return city;
+    case 0:
+        return swamp;
+    case 1:
+        return beach;
+    case 2:
+        return snow;
+    case 4:
+        return lagoon;
+    default:
+        return city;
     }
 }
 
@@ -81,8 +86,7 @@ void Level::randomFaunaSound() {
 }
 
 std::shared_ptr<SoundEmitter> Level::addSoundEmitter(const gx::Vec2& position, const std::string& file,
-                                                     bool updatedByLevel, float volume, float radius,
-                                                     float fadeWidth) {
+                                                     bool updatedByLevel, float volume, float radius, float fadeWidth) {
     auto emitter = SoundEmitter::create(file, updatedByLevel, volume, radius, fadeWidth);
     if (!emitter) return nullptr;
     emitter->setPosition(position);
@@ -132,7 +136,8 @@ void Level::showViewlayer() {
 void Level::hideViewlayer() {
     if (!_viewLayerDim) return;
     gx::ClippingNode* clip = _viewLayerClip;
-    _viewLayerDim->runAction(gx::Sequence::create(gx::FadeOut::create(kViewLayerFade), gx::CallFunc::create([this, clip]() {
+    _viewLayerDim->runAction(gx::Sequence::create(gx::FadeOut::create(kViewLayerFade),
+                                                  gx::CallFunc::create([this, clip]() {
                                                       clip->setVisible(false);
                                                       _viewLayerFrames = 0;
                                                   }),

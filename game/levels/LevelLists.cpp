@@ -116,9 +116,56 @@ void Level::showBossHealth(const std::shared_ptr<Zombie>& zombie) {
     _hudCounterValue = zombie->_hitPoints;
     _hudCounterMax = zombie->_maxHitPoints;
     refreshHudCounter();
+    const auto& info = zombie->getGameplayInfo();
+    if (!info || !info->countsAsCatch || zombie->_hitPoints > 0) return;
+    auto player = getPlayer();
+    if (auto controls = player ? player->getControls() : nullptr) {
+        controls->clearBossHealth();
+        controls->markBossBeaten(info->zombieId);
+    }
 }
 
-void Level::refreshHudCounter() {}
+void Level::refreshHudCounter() {
+    auto player = getPlayer();
+    if (auto controls = player ? player->getControls() : nullptr)
+        controls->setBossHealth(_hudCounterValue, _hudCounterMax);
+}
+
+// ---- pick-ups left by spent shots ----
+
+// A dropped pick-up lies in the effects layer and in the pickable list (the
+// pick-up scan walks that list: an item outside it could never be taken).
+void Level::addDroppedPickup(const std::shared_ptr<gx::Node>& item) {
+    if (!item) return;
+    if (auto effects = FrontGraphicsHolder::getInstance()) effects->addEffectChild(item);
+    _pickableItems.push_back(item);
+}
+
+void Level::dropNetPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
+                          const gx::Vec2& velocity) {
+    auto net = PickableNet::create(_world, info, position, _hasWater, velocity.x, velocity.y, _waterLevelY);
+    addDroppedPickup(net);
+}
+
+void Level::dropArrowPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, bool stuck,
+                            const gx::Vec2& velocity, float angle) {
+    auto dart = PickableTranquilizerArrow::create(_world, info, position, stuck, _groundBody, _hasWater, velocity.x,
+                                                  velocity.y, angle, _waterLevelY);
+    addDroppedPickup(dart);
+}
+
+void Level::dropFreezerAmmoPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, bool stuck,
+                                  const gx::Vec2& velocity, float angle) {
+    auto dart = PickableFreezerGunAmmo::create(_world, info, position, stuck, _groundBody, _hasWater, velocity.x,
+                                               velocity.y, angle, _waterLevelY);
+    addDroppedPickup(dart);
+}
+
+void Level::dropTeslaAmmoPickup(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
+                                const gx::Vec2& velocity) {
+    auto ammo = PickableTeslaAmmo::create(_world, info, position, b2Vec2(velocity.x, velocity.y), 0.0f);
+    addDroppedPickup(ammo);
+}
 
 // ---- pause and resume ----
 

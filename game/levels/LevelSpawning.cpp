@@ -41,8 +41,8 @@ void Level::enemySpawnScheduler() {
     std::vector<std::shared_ptr<SpawnPoint>> candidates;
     for (const auto& hole : _spawnPoints) {
         if (!hole || !hole->readyToSpawn) continue;
-        const bool seen = player && player->getPosition().distance(hole->spawnPosition) > kMinSpawnDistance &&
-                          hole->baitVisible;
+        const bool seen =
+            player && player->getPosition().distance(hole->spawnPosition) > kMinSpawnDistance && hole->baitVisible;
         if (seen || _allZombiesRunAway) candidates.push_back(hole);
     }
     if (candidates.empty()) return;

@@ -70,6 +70,37 @@ public:
     void ownerScared() { ownerAwareness = 2; }
     void ownerWarLike() { ownerAwareness = 3; }
 
+    // ---- the level's side (age, bounds, kills, the attack on the player) ----
+    bool init() override;
+    // Counts the hazard's age in frame units.
+    void update(float dt) override;
+    // Where the player is, and how fast (points per second) for the kinds
+    // that lead their target: the hazard's behaviour chases them.
+    void setTargetPosition(const gx::Vec2& position) { targetPosition = position; }
+    void setTargetVelocity(const gx::Vec2& velocity) { targetVelocity = velocity; }
+    // The hazard strikes at the player; true (a shark snaps its jaws).
+    bool playAttackAnimation();
+    // The body leaves the world (after the step when the world is stepping)
+    // and the node its parent; the hazard counts as removed.
+    void removeFromWorld();
+
+    // Gone from play: the level skips it.
+    bool removed = false;
+    // Out of play once it leaves the level's bounds.
+    bool watchesBounds = false;
+    bool outOfPlay = false;
+    bool killed = false;
+    // A fierce hazard knocks the player out harder and gives no coin.
+    bool fierce = false;
+    // Frame units since it was made.
+    float age = 0;
+    // Its hit box, from its position (points).
+    gx::Vec2 hitBoxOffset;
+    gx::Vec2 hitBoxSize{40.0f, 40.0f};
+    gx::Vec2 targetPosition;
+    gx::Vec2 targetVelocity;
+    int attacks = 0;
+
 private:
     void placeBody(const gx::Vec2& point, bool stop);
 };

@@ -57,6 +57,35 @@ void keepNearDropHeight(GraphicItem& item, const gx::Vec2& dropPosition) {
 
 } // namespace
 
+// ------------------------------------------------------ coins and parts
+
+bool DroppedPickable::initDropped(b2World* world, const std::shared_ptr<PickableItemsInfo>& info,
+                                  const gx::Vec2& position, bool staysNearDropHeight, float vx, float vy,
+                                  float holderSpread, std::shared_ptr<gx::Sprite>& holder) {
+    holder.reset();
+    if (!info) return false;
+    if (!GraphicItem::initWithWorld(world, spriteOf("empty.png"), gx::Vec2(1, 1), position, 2, true, false, false, 0,
+                                    vx, vy, 0, 0.95f, 0))
+        return false;
+    makeGroundOnlyAndUpright(*this);
+    _dropPosition = position;
+    _staysNearDropHeight = staysNearDropHeight;
+    _itemInfo = info;
+    if (!_image) return true;
+    _image->setAnchorPoint(gx::Vec2(0, 0));
+    holder = spriteOf("empty.png");
+    holder->setAnchorPoint(gx::Vec2(0, 0));
+    // Coins float at different heights; a spread of 0 draws nothing.
+    holder->setPosition(gx::Vec2(0, 25 + (holderSpread > 0 ? holderSpread * randomUnit() : 0.0f)));
+    _image->addChild(holder.get());
+    return true;
+}
+
+void DroppedPickable::update(float dt) {
+    GraphicItem::update(dt);
+    if (_staysNearDropHeight) keepNearDropHeight(*this, _dropPosition);
+}
+
 // ------------------------------------------------------------------ coin
 
 std::shared_ptr<PickableCoin> PickableCoin::create(b2World* world, const std::shared_ptr<PickableItemsInfo>& info,
@@ -71,20 +100,9 @@ bool PickableCoin::initWithWorld(b2World* world, const std::shared_ptr<PickableI
                                  const gx::Vec2& position, bool staysNearDropHeight, float vx, float vy) {
     // A coin whose body could not be made is not made at all (it would lie
     // nowhere, uncollectable).
-    if (!info) return false;
-    if (!GraphicItem::initWithWorld(world, spriteOf("empty.png"), gx::Vec2(1, 1), position, 2, true, false, false, 0,
-                                    vx, vy, 0, 0.95f, 0))
-        return false;
-    makeGroundOnlyAndUpright(*this);
-    _dropPosition = position;
-    _staysNearDropHeight = staysNearDropHeight;
-    _itemInfo = info;
-    if (!_image) return true;
-    _image->setAnchorPoint(gx::Vec2(0, 0));
-    auto holder = spriteOf("empty.png");
-    holder->setAnchorPoint(gx::Vec2(0, 0));
-    holder->setPosition(gx::Vec2(0, 25 + 10 * randomUnit()));
-    _image->addChild(holder.get());
+    std::shared_ptr<gx::Sprite> holder;
+    if (!initDropped(world, info, position, staysNearDropHeight, vx, vy, 10, holder)) return false;
+    if (!holder) return true;
     auto glow = spriteOf("coin_glow_small.png");
     glow->setOpacity(140);
     holder->addChild(glow.get());
@@ -115,11 +133,6 @@ bool PickableCoin::initWithWorld(b2World* world, const std::shared_ptr<PickableI
         _challengeIndicatorOffset = gx::Vec2(0, 80);
     }
     return true;
-}
-
-void PickableCoin::update(float dt) {
-    GraphicItem::update(dt);
-    if (_staysNearDropHeight) keepNearDropHeight(*this, _dropPosition);
 }
 
 void PickableCoin::pickUp() {
@@ -157,20 +170,9 @@ std::shared_ptr<PickableMachinePart> PickableMachinePart::create(b2World* world,
 
 bool PickableMachinePart::initWithWorld(b2World* world, const std::shared_ptr<PickableItemsInfo>& info,
                                         const gx::Vec2& position, bool staysNearDropHeight, float vx, float vy) {
-    if (!info) return false;
-    if (!GraphicItem::initWithWorld(world, spriteOf("empty.png"), gx::Vec2(1, 1), position, 2, true, false, false, 0,
-                                    vx, vy, 0, 0.95f, 0))
-        return false;
-    makeGroundOnlyAndUpright(*this);
-    _dropPosition = position;
-    _staysNearDropHeight = staysNearDropHeight;
-    _itemInfo = info;
-    if (!_image) return true;
-    _image->setAnchorPoint(gx::Vec2(0, 0));
-    auto holder = spriteOf("empty.png");
-    holder->setAnchorPoint(gx::Vec2(0, 0));
-    holder->setPosition(gx::Vec2(0, 25));
-    _image->addChild(holder.get());
+    std::shared_ptr<gx::Sprite> holder;
+    if (!initDropped(world, info, position, staysNearDropHeight, vx, vy, 0, holder)) return false;
+    if (!holder) return true;
     auto glow = spriteOf("coin_glow_small.png");
     glow->setPosition(gx::Vec2(0, 5));
     glow->setScale(1.3f);
@@ -197,11 +199,6 @@ bool PickableMachinePart::initWithWorld(b2World* world, const std::shared_ptr<Pi
     if (auto data = GameData::getInstance(); data && data->isPartsChallengeRunning()) addChallengeIndicator(true);
     scheduleUpdate();
     return true;
-}
-
-void PickableMachinePart::update(float dt) {
-    GraphicItem::update(dt);
-    if (_staysNearDropHeight) keepNearDropHeight(*this, _dropPosition);
 }
 
 void PickableMachinePart::pickUp() {

@@ -14,7 +14,27 @@
 
 class PickableItemsInfo;
 
-class PickableCoin : public GraphicItem {
+// A coin or a machine part: a body that meets level ground only and never
+// turns, under an upright picture floating on a holder. In the city it
+// vanishes once it falls well below where it was dropped.
+class DroppedPickable : public GraphicItem {
+public:
+    void update(float dt) override;
+
+    gx::Vec2 _dropPosition;
+    bool _staysNearDropHeight = false;
+
+protected:
+    // Makes the body and, when the item has an image, the holder of its
+    // picture 25 points above it, up to `holderSpread` higher at random
+    // (`holder` stays empty without an image). False when there is no
+    // description or the body cannot be made.
+    bool initDropped(b2World* world, const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
+                     bool staysNearDropHeight, float vx, float vy, float holderSpread,
+                     std::shared_ptr<gx::Sprite>& holder);
+};
+
+class PickableCoin : public DroppedPickable {
 public:
     // Null when the item's body cannot be made (no world, inside a step, a
     // value that is not finite) or without a description.
@@ -22,28 +42,20 @@ public:
                                                 const gx::Vec2& position, bool staysNearDropHeight, float vx, float vy);
     bool initWithWorld(b2World* world, const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
                        bool staysNearDropHeight, float vx, float vy);
-    void update(float dt) override;
     void pickUp() override;
-
-    gx::Vec2 _dropPosition;
-    bool _staysNearDropHeight = false;
 };
 
-class PickableMachinePart : public GraphicItem {
+class PickableMachinePart : public DroppedPickable {
 public:
     static std::shared_ptr<PickableMachinePart> create(b2World* world, const std::shared_ptr<PickableItemsInfo>& info,
                                                        const gx::Vec2& position, bool staysNearDropHeight, float vx,
                                                        float vy);
     bool initWithWorld(b2World* world, const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
                        bool staysNearDropHeight, float vx, float vy);
-    void update(float dt) override;
     void pickUp() override;
     // The icon of a part type (0..8), empty outside it; its scale.
     static std::string iconForType(int type);
     static float iconScaleForType(int type);
-
-    gx::Vec2 _dropPosition;
-    bool _staysNearDropHeight = false;
 };
 
 class PickableNet : public GraphicItem {

@@ -19,6 +19,7 @@
 #include "game/online/ProfilePopupBind.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/online/StandalonePopup.h"
+#include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/PopupZombieConjure.h"
 
 namespace {
@@ -35,12 +36,14 @@ void deliverConfirmedOrder(const std::string& orderId) {
     case 20:
         PopupZombieConjure::deliverRewardRollOrder();
         break;
+    case 18:
+        PopupNotEnoughResources::deliverExchangeOrder(order);
+        break;
     case 11:
     case 12:
     case 15:
     case 16:
     case 17:
-    case 18:
     case 22:
         // Sellers whose purchase grants nothing after the fact.
         break;

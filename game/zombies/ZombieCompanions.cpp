@@ -104,7 +104,9 @@ void Zombie::attachSign(const std::shared_ptr<CatchIndicator>& sign) {
 std::string Zombie::silverFrameName() const {
     const float r = randomUnit();
     const int n = r < 0.25f ? 1 : r < 0.5f ? 2 : r < 0.75f ? 3 : 4;
-    const char* stem = _bodyType == 59 ? "boss_18_silver_" : _bodyType == 72 ? "boss_20_split_silver_" : "zombie_18_silver_";
+    const char* stem = _bodyType == 59   ? "boss_18_silver_"
+                       : _bodyType == 72 ? "boss_20_split_silver_"
+                                         : "zombie_18_silver_";
     return stem + std::to_string(n) + ".png";
 }
 
@@ -117,8 +119,10 @@ void Zombie::armourDestroyed() {
         setSpriteFrameByName(_torsoSprite, "zombie_25_torso.png");
         for (const auto& leg : {_thighSprite1, _thighSprite2}) setSpriteFrameByName(leg, "zombie_25_leg_right.png");
         for (const auto& foot : {_shinSprite1, _shinSprite2}) setSpriteFrameByName(foot, "zombie_25_foot_right.png");
-        for (const auto& s : {_upperArmSprite1, _upperArmSprite2}) setSpriteFrameByName(s, "zombie_25_shoulder_right.png");
-        for (const auto& arm : {_forearmSprite1, _forearmSprite2}) setSpriteFrameByName(arm, "zombie_25_arm_normal.png");
+        for (const auto& s : {_upperArmSprite1, _upperArmSprite2})
+            setSpriteFrameByName(s, "zombie_25_shoulder_right.png");
+        for (const auto& arm : {_forearmSprite1, _forearmSprite2})
+            setSpriteFrameByName(arm, "zombie_25_arm_normal.png");
     }
     Humanoid::armourDestroyed();
     if (_head) _head->popInLayer();

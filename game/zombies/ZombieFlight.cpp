@@ -60,7 +60,8 @@ void Zombie::playUmbrellaFrames(bool opening) {
             frames.push_back(frame);
     }
     _umbrella->stopAllActions();
-    if (!frames.empty()) _umbrella->runAction(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, 0.04f)));
+    if (!frames.empty())
+        _umbrella->runAction(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, 0.04f)));
 }
 
 void Zombie::startFlightGear() {
@@ -82,10 +83,9 @@ void Zombie::startFlightGear() {
         sounds->playEffectAtPosition("umbrella_open_01.aifc", getPosition(), 0.5f);
         playUmbrellaFrames(true);
         stopActionByTag(kUmbrellaPulseTag);
-        auto* pulse = gx::RepeatForever::create(
-            gx::Sequence::create(gx::EaseSineInOut::create(gx::ActionTween::create(0.2f, "_umbrellaScale", 0, 1)),
-                                 gx::EaseSineInOut::create(gx::ActionTween::create(0.35f, "_umbrellaScale", 1, 0)),
-                                 nullptr));
+        auto* pulse = gx::RepeatForever::create(gx::Sequence::create(
+            gx::EaseSineInOut::create(gx::ActionTween::create(0.2f, "_umbrellaScale", 0, 1)),
+            gx::EaseSineInOut::create(gx::ActionTween::create(0.35f, "_umbrellaScale", 1, 0)), nullptr));
         pulse->setTag(kUmbrellaPulseTag);
         runAction(pulse);
         break;
@@ -130,8 +130,7 @@ void Zombie::stopFlightGear(bool quiet, bool rebuildPaths) {
         playUmbrellaFrames(false);
         stopActionByTag(kUmbrellaPulseTag);
         {
-            auto* close =
-                gx::EaseSineInOut::create(gx::ActionTween::create(0.1f, "_umbrellaScale", _umbrellaScale, 0));
+            auto* close = gx::EaseSineInOut::create(gx::ActionTween::create(0.1f, "_umbrellaScale", _umbrellaScale, 0));
             close->setTag(kUmbrellaPulseTag);
             runAction(close);
         }

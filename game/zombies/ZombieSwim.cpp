@@ -100,7 +100,8 @@ std::shared_ptr<DataNode> Zombie::planSwimStep(const gx::Vec2& p, bool towardRig
     }
     // 2. The level's edge in the swimming direction.
     if (_levelInfo) {
-        const float bound = towardRight ? _levelInfo->rightBound + 200 : _levelInfo->leftBound - 200;
+        // Past the bound by 200 points the zombie is out of the level.
+        const float bound = towardRight ? _levelInfo->rightBound : _levelInfo->leftBound;
         if (std::fabs(p.x - bound) < 250) {
             auto r = castRoute(p, gx::Vec2(bound, p.y), false);
             if (r && r->flag) return routePoint(gx::Vec2(bound + (towardRight ? 200.0f : -200.0f), p.y), false);
@@ -177,8 +178,9 @@ void Zombie::buildSwimmingFootPaths(bool force) {
     std::vector<gx::Vec2> points;
     std::vector<float> times;
     if (_info && _info->kind == 40) {
-        points = {{0, 0}, {-18 * sx, 8 * sy}, {-15 * sx, 20 * sy}, {-12 * sx, 25 * sy}, {15 * sx, 10 * sy},
-                  {21 * sx, 6 * sy}, {0, 0}};
+        points = {
+            {0, 0}, {-18 * sx, 8 * sy}, {-15 * sx, 20 * sy}, {-12 * sx, 25 * sy}, {15 * sx, 10 * sy}, {21 * sx, 6 * sy},
+            {0, 0}};
         times = {0, 0.2f, 0.4f, 0.5f, 0.7f, 0.8f, 1.0f};
     } else {
         points = {{0, 12 * sy}, {-16 * sx, 18 * sy}, {0, 12 * sy}};

@@ -27,7 +27,7 @@
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/LogCapture.h"
 #include "support/DirectorTest.h"
-#include "game/hud/HudResources.h"
+#include "support/game/SheetResources.h"
 #include "support/TempFolder.h"
 
 #include <box2d/box2d.h>
@@ -46,7 +46,7 @@ class ControlsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _resources = std::make_unique<HudResources>(
+        _resources = std::make_unique<SheetResources>(
             "controls", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
@@ -116,7 +116,7 @@ protected:
     int pauses = 0;
 
 private:
-    std::unique_ptr<HudResources> _resources;
+    std::unique_ptr<SheetResources> _resources;
     std::shared_ptr<EventListenerCustom> _pause;
 };
 

@@ -33,7 +33,7 @@
 #include "game/zombies/ZombieIds.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/DirectorTest.h"
-#include "game/hud/HudResources.h"
+#include "support/game/SheetResources.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
 
@@ -56,7 +56,7 @@ class GameplayPopupTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _resources = std::make_unique<HudResources>(
+        _resources = std::make_unique<SheetResources>(
             "gameplay-popup", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
@@ -145,7 +145,7 @@ protected:
     int plutoniumAdded = 0;
 
 private:
-    std::unique_ptr<HudResources> _resources;
+    std::unique_ptr<SheetResources> _resources;
     std::vector<std::shared_ptr<EventListenerCustom>> _listeners;
 };
 

@@ -14,7 +14,7 @@
 #include "game/data/GameData.h"
 #include "game/hud/PopupPowerUp.h"
 #include "support/DirectorTest.h"
-#include "game/hud/HudResources.h"
+#include "support/game/SheetResources.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class PopupPowerUpTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _resources = std::make_unique<HudResources>(
+        _resources = std::make_unique<SheetResources>(
             "power-up", std::initializer_list<const char*>{"general_hud_assets", "popup_assets", "popup_assets_2",
                                                            "popup_assets_3"});
         SoundPlayer::setEffectObserver(
@@ -77,7 +77,7 @@ protected:
     std::vector<std::pair<std::string, void*>> events;
 
 private:
-    std::unique_ptr<HudResources> _resources;
+    std::unique_ptr<SheetResources> _resources;
     std::vector<std::shared_ptr<EventListenerCustom>> _listeners;
 };
 

@@ -15,11 +15,12 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "support/DirectorTest.h"
-#include "support/TempFolder.h"
+#include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,15 +34,8 @@ class KioskSceneTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _folder = makeTempDir("kiosk-scene");
-        FileUtils::getInstance()->setWritablePath(_folder);
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
-        const char* resources = std::getenv("GX_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* group : {"general_hud_assets", "kiosk_assets"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                     "/resources-hd/batchnodes/" + group + ".plist");
+        _resources = std::make_unique<SheetResources>(
+            "kiosk-scene", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
         std::srand(3);
         setDeviceClock([this] { return _now; });
         setClockOffset(0);
@@ -51,11 +45,8 @@ protected:
         replaceWithEmptyScene();
         drainPool();
         FPSManager::getInstance()->releaseFrameMultiplier();
-        GameData::destroyInstance();
+        _resources.reset();
         setDeviceClock(nullptr);
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        removeTree(_folder);
         DirectorTest::TearDown();
     }
     KioskScene* open() {
@@ -80,8 +71,7 @@ protected:
     double _now = kStart;
 
 private:
-    std::string _folder;
-    std::vector<std::string> _searchPaths;
+    std::unique_ptr<SheetResources> _resources;
 };
 
 TEST_F(KioskSceneTest, MachinesStandInTheirSlotsWithPipesOncePerFloor) {

@@ -24,7 +24,7 @@
 #include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "support/DirectorTest.h"
-#include "support/TempFolder.h"
+#include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +43,8 @@ class ZombieMachineTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        _folder = makeTempDir("zombie-machine");
-        FileUtils::getInstance()->setWritablePath(_folder);
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({"resources-hd/", "resources-hd/batchnodes/", "values/", ""});
-        const char* resources = std::getenv("GX_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* group : {"general_hud_assets", "kiosk_assets"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                     "/resources-hd/batchnodes/" + group + ".plist");
+        _resources = std::make_unique<SheetResources>(
+            "zombie-machine", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
         std::srand(7);
         _now = kStart;
         setDeviceClock([this] { return _now; });
@@ -71,12 +64,9 @@ protected:
         replaceWithEmptyScene();
         drainPool();
         FPSManager::getInstance()->releaseFrameMultiplier();
-        GameData::destroyInstance();
+        _resources.reset();
         QMNSUD::unload();
         setDeviceClock(nullptr);
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        removeTree(_folder);
         DirectorTest::TearDown();
     }
 
@@ -139,8 +129,7 @@ protected:
     double _now = kStart;
 
 private:
-    std::string _folder;
-    std::vector<std::string> _searchPaths;
+    std::unique_ptr<SheetResources> _resources;
     std::vector<std::shared_ptr<EventListenerCustom>> _listeners;
 };
 

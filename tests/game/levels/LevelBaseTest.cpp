@@ -23,8 +23,8 @@ std::vector<std::array<float, 4>> boundaryEdges(b2Body* body) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->GetType() != b2Shape::e_edge) continue;
         auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
-        edges.push_back({edge->m_vertex1.x * 32, edge->m_vertex1.y * 32, edge->m_vertex2.x * 32,
-                         edge->m_vertex2.y * 32});
+        edges.push_back(
+            {edge->m_vertex1.x * 32, edge->m_vertex1.y * 32, edge->m_vertex2.x * 32, edge->m_vertex2.y * 32});
     }
     return edges;
 }
@@ -75,7 +75,8 @@ TEST_F(LevelBaseTest, TheBoundaryBoxClosesAHundredPointsBeyondTheBounds) {
         ASSERT_NE(made, nullptr);
         ASSERT_NE(made->_groundBody, nullptr);
         EXPECT_EQ(made->_groundBody->GetType(), b2_staticBody);
-        EXPECT_EQ(made->_groundBody->GetUserData().pointer, reinterpret_cast<uintptr_t>(static_cast<Node*>(made.get())));
+        EXPECT_EQ(made->_groundBody->GetUserData().pointer,
+                  reinterpret_cast<uintptr_t>(static_cast<Node*>(made.get())));
         const auto edges = boundaryEdges(made->_groundBody);
         ASSERT_EQ(edges.size(), 4u);
         const float x0 = c.left - 100, x1 = c.right + 100, y0 = -512, y1 = 2048;

@@ -152,8 +152,7 @@ TEST_F(ZombieCompanionsTest, ZombieTwentyFiveStepsOutOfItsSuit) {
     diver->armourDestroyed();
     EXPECT_TRUE(shows(diver->_torsoSprite, "zombie_25_torso.png"));
     EXPECT_NEAR(diver->_torsoSprite->getAnchorPoint().y, 0.23275863f, 1e-6f);
-    for (const auto& s : {diver->_thighSprite1, diver->_thighSprite2})
-        EXPECT_TRUE(shows(s, "zombie_25_leg_right.png"));
+    for (const auto& s : {diver->_thighSprite1, diver->_thighSprite2}) EXPECT_TRUE(shows(s, "zombie_25_leg_right.png"));
     for (const auto& s : {diver->_shinSprite1, diver->_shinSprite2}) EXPECT_TRUE(shows(s, "zombie_25_foot_right.png"));
     for (const auto& s : {diver->_forearmSprite1, diver->_forearmSprite2})
         EXPECT_TRUE(shows(s, "zombie_25_arm_normal.png"));

@@ -1,12 +1,13 @@
 #pragma once
 
-// What a HUD test over the real engine stands on: a temporary data folder as
-// the writable path, the game's search paths and the generated sheets it
-// draws from. Leaving forgets the game data and the sheets, restores the
+// What a test of game screens over the real engine stands on: a temporary
+// data folder as the writable path, the game's search paths and the
+// generated sheets it draws from. Leaving forgets the game data and the sheets, restores the
 // search paths and removes the folder. Also the touch entry of the GL view
 // in test-view points.
 
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/data/GameData.h"
@@ -23,9 +24,9 @@
 
 namespace gx::test {
 
-class HudResources {
+class SheetResources {
 public:
-    HudResources(const char* folderName, std::initializer_list<const char*> groups) {
+    SheetResources(const char* folderName, std::initializer_list<const char*> groups) {
         _folder = makeTempDir(folderName);
         FileUtils::getInstance()->setWritablePath(_folder);
         _searchPaths = FileUtils::getInstance()->getSearchPaths();
@@ -37,14 +38,14 @@ public:
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
     }
-    ~HudResources() {
+    ~SheetResources() {
         GameData::destroyInstance();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         FileUtils::getInstance()->setSearchPaths(_searchPaths);
         removeTree(_folder);
     }
-    HudResources(const HudResources&) = delete;
-    HudResources& operator=(const HudResources&) = delete;
+    SheetResources(const SheetResources&) = delete;
+    SheetResources& operator=(const SheetResources&) = delete;
 
     const std::string& folder() const { return _folder; }
 

@@ -1,0 +1,103 @@
+// The level's bookkeeping of its hazards (animals and the like) and the coins
+// and machine parts it drops: hazards that leave the bounds go, killed ones
+// count toward the progress and pay a coin.
+
+#include "game/app/GameUtils.h"
+#include "game/data/GameData.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/Level.h"
+#include "game/objects/LevelHazard.h"
+#include "game/objects/PickableItemsInfo.h"
+#include "game/objects/Pickables.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/zombies/Zombie.h"
+
+#include <cmath>
+
+namespace {
+
+// The kinds a zombie can ride.
+bool carriesZombies(const LevelHazard& hazard) {
+    return hazard.kind == 4 || hazard.kind == 8;
+}
+
+constexpr float kDegrees = float(M_PI) / 180.0f;
+
+} // namespace
+
+void Level::updateLevelHazards() {
+    for (size_t i = 0; i < _levelHazards.size();) {
+        const std::shared_ptr<LevelHazard> hazard = _levelHazards[i];
+        if (!hazard || hazard->removed) {
+            ++i;
+            continue;
+        }
+        if (hazard->watchesBounds) {
+            const gx::Vec2 at = hazard->getPosition();
+            if (at.x < _levelMin.x || at.x > _levelMax.x || at.y < _levelMin.y) hazard->outOfPlay = true;
+        }
+        if (hazard->outOfPlay) {
+            if (carriesZombies(*hazard)) notifyZombiesOfHazard(hazard);
+            hazard->removeFromWorld();
+            _levelHazards.erase(_levelHazards.begin() + long(i));
+            continue;
+        }
+        if (hazard->killed) {
+            ++_progressCount;
+            GameCenterHelper::getInstance()->addWildAnimal();
+            if (!hazard->fierce) dropHazardReward(hazard);
+            if (auto effects = FrontGraphicsHolder::getInstance())
+                effects->addLevelHazardHitAnimation(0, hazard->getPosition());
+            if (carriesZombies(*hazard)) notifyZombiesOfHazard(hazard);
+            hazard->removeFromWorld();
+            _levelHazards.erase(_levelHazards.begin() + long(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void Level::notifyZombiesOfHazard(const std::shared_ptr<LevelHazard>& hazard) {
+    // A copy: getting off may change the list.
+    const auto zombies = _zombies;
+    for (const auto& zombie : zombies)
+        if (zombie && zombie->_linkedHazard == hazard) zombie->linkedHazardReleased(hazard);
+}
+
+void Level::dropHazardReward(const std::shared_ptr<LevelHazard>& hazard) {
+    const int area = _levelInfo ? _levelInfo->theme : 0;
+    const int amount = area == 0 ? 10 : area == 1 ? 20 : 30;
+    dropCoin(hazard->getPosition(), amount);
+}
+
+void Level::dropCoin(const gx::Vec2& position, int baseAmount) {
+    const float bonus = GameData::getInstance()->getAccessoryLevelDropBonus();
+    const int amount = int(std::ceil(float(baseAmount) * (1.0f + bonus)));
+    const float angle = (90.0f + 15.0f * (2.0f * randomUnit() - 1.0f)) * kDegrees;
+    addPickableCoin(PickableItemsInfo::createCoin(amount), position, 12.0f * std::cos(angle), 12.0f * std::sin(angle));
+}
+
+void Level::addPickableCoin(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, float vx,
+                            float vy) {
+    auto coin = PickableCoin::create(_world, info, position, _dropsStayNearStart, vx, vy);
+    if (!coin) return;
+    if (auto effects = FrontGraphicsHolder::getInstance()) effects->addEffectChild(coin);
+    _pickableItems.push_back(coin);
+}
+
+void Level::dropMachinePart(const gx::Vec2& position, int partType, int number) {
+    const float r1 = randomUnit();
+    const float r2 = randomUnit();
+    const float angle = (90.0f + 15.0f * (2.0f * r1 - 1.0f)) * kDegrees;
+    const float speed = 6.0f + 6.0f * r2;
+    addPickableMachinePart(PickableItemsInfo::createMachinePart(partType, number), position, speed * std::cos(angle),
+                           speed * std::sin(angle));
+}
+
+void Level::addPickableMachinePart(const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position, float vx,
+                                   float vy) {
+    auto part = PickableMachinePart::create(_world, info, position, _dropsStayNearStart, vx, vy);
+    if (!part) return;
+    if (auto effects = FrontGraphicsHolder::getInstance()) effects->addEffectChild(part);
+    _pickableItems.push_back(part);
+}
