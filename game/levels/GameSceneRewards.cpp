@@ -11,6 +11,7 @@
 #include "game/app/Allocators.h"
 #include "game/data/GameData.h"
 #include "game/levels/CatchLevel.h"
+#include "game/levels/Level.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
 #include "game/zombies/Zombie.h"
@@ -65,4 +66,22 @@ void GameScene::removeBullet(Bullet* bullet, bool immediately) {
     gx::Node* node = bullet;
     bullet->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 0)),
                                            gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
+}
+
+void GameScene::dropCatchRewards(const std::shared_ptr<Zombie>& zombie) {
+    if (!zombie || !_level) return;
+    const std::shared_ptr<ZombieInfoForGameplay>& info = zombie->getGameplayInfo();
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    // The coin value by the zombie's gameplay kind.
+    const int value = GameData::getLevelCoinAmount(info ? info->kind : 0);
+    const CoinDrop drop = coinsForCatch(value, theme(), info ? info->zombieId : 0);
+    gx::Vec2 at = zombie->getPosition();
+    if (zombie->_mainBody) at = gx::Vec2(zombie->_mainBody->GetPosition().x * 32, zombie->_mainBody->GetPosition().y * 32);
+    for (int i = 0; i < drop.count; ++i) _level->dropCoin(at, drop.value);
+    // Boss minions (kinds 71 and 72) leave no machine part.
+    const bool givesReward = info && info->kind != 71 && info->kind != 72;
+    if (givesReward) {
+        const int part = data->chooseSuperZombiePiece();
+        if (part != -1) _level->dropMachinePart(at, part, 1);
+    }
 }
