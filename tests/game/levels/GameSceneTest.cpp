@@ -21,6 +21,8 @@
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/RopeDrawData.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/LevelObjects.h"
+#include "game/objects/PickableItemsInfo.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
@@ -478,6 +480,35 @@ TEST_F(GameSceneZombies, ASurfboardHitKnocksThePlayerOutOnlyForItsTwoValues) {
     int four = 4;
     QMUtils::dispatchCustomEvent(zombie->eventName("HIT_SURFBOARD"), &four);
     EXPECT_TRUE(player->_stunned);
+}
+
+TEST_F(GameSceneZombies, ACaughtZombieDropsItsCoinsWhereItsBodyIs) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const struct {
+        int kind;
+        size_t coins;
+    } cases[] = {{12, 2}, {8, 0}, {72, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto zombie =
+            scene->addZombieWithCoords(Vec2(250, 60), ZombieInfoForGameplay::createWithTraits(c.kind, 0, 0, 0));
+        ASSERT_NE(zombie, nullptr);
+        auto& items = scene->getLevel()->_pickableItems;
+        const size_t before = items.size();
+        scene->dropCatchRewards(zombie);
+        ASSERT_EQ(items.size(), before + c.coins);
+        const Vec2 body(zombie->_mainBody->GetPosition().x * 32, zombie->_mainBody->GetPosition().y * 32);
+        for (size_t i = before; i < items.size(); ++i) {
+            auto* coin = dynamic_cast<GraphicItem*>(items[i].get());
+            ASSERT_NE(coin, nullptr);
+            ASSERT_NE(coin->_itemInfo, nullptr);
+            // Swamp coins are worth 10 each; outside a boss challenge no part.
+            EXPECT_EQ(coin->_itemInfo->kind, PickableItemsInfo::kCoin);
+            EXPECT_EQ(coin->_itemInfo->value, 10);
+            EXPECT_LT(coin->getPosition().distance(body), 1.0f);
+        }
+    }
 }
 
 // ---- projectiles ----
