@@ -155,7 +155,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
     if (sided(static_cast<ZombieSoundWave*>(nullptr), self, other)) {
         const auto actor = actorOf(other);
         if (isPlayer(actor)) {
-            as<ZombieSoundWave>(self)->disableCollisions();
+            as<ZombieSoundWave>(self)->startPassThrough();
             if (auto* player = dynamic_cast<PlayerReactions*>(actor.get())) player->hitBySoundWave();
         }
         return;

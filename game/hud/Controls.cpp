@@ -27,8 +27,6 @@
 #include <algorithm>
 
 namespace {
-// Tag of the bar slides that replace each other.
-constexpr int kSlideTag = 784;
 // Touch record button ids.
 constexpr int kIdPause = 2;
 constexpr int kIdWeaponChange = 3;
@@ -63,21 +61,10 @@ void stopActionsBelow(gx::Node* node) {
 }
 } // namespace
 
-std::shared_ptr<TutorialLayer> Controls::getTutorialLayer() {
-    if (!_tutorialLayer) {
-        _tutorialLayer = TutorialLayer::create();
-        if (_tutorialLayer) addChild(_tutorialLayer.get(), 100);
-    }
-    return _tutorialLayer;
-}
-
-void Controls::completeTutorialTask(int taskId) {
-    if (auto layer = getTutorialLayer()) layer->completeTask(taskId);
-}
-
 Controls::~Controls() {
     stopActionsBelow(this);
     _touchListener.reset();
+    _listeners.clear();
     _activeTouches.clear();
     _freeTouches.clear();
     _movementTouch.reset();
@@ -167,6 +154,7 @@ bool Controls::init() {
         };
         _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
     }
+    setUpTutorial();
     scheduleUpdate();
     return true;
 }

@@ -19,7 +19,9 @@
 
 namespace gx {
 class Event;
+class EventCustom;
 class EventListener;
+class EventListenerCustom;
 class Touch;
 } // namespace gx
 class ChallengeIndicator;
@@ -82,6 +84,7 @@ public:
     gx::Vec2 getShootButtonPosition() const { return _shootButtonPosition; }
     gx::Node* getRankPanel() const { return _rankPanel.get(); }
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
+    gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).
     float getPanelShownY() const { return _visibleSize.height + _panelShownY; }
     float getPanelOpenY() const { return _visibleSize.height + _panelOpenY; }
@@ -261,11 +264,33 @@ public:
     int getMachinePartsCollected() const { return _machinePartsCollected; }
     int getResourcesCollected() const { return _resourcesCollected; }
 
-    // The tutorial overlay the level's lessons use (task lists, hints), made
-    // on first use above the HUD; completeTutorialTask reports a done task
-    // to it.
+    // The tutorial overlay the level's lessons use (conversations, task
+    // lists, black bars), above the HUD at z 100.
     std::shared_ptr<TutorialLayer> getTutorialLayer();
+    // Task 1 (the first harpoon task) also brings the shoot button back.
     void completeTutorialTask(int taskId);
+    void startTutorialConversation(int conversation);
+    // Hides the bars, then starts the conversation the level's catalogue
+    // entry opens with.
+    void startLevelTutorial();
+    // Hides the bars first, except for conversation 28 (the post-level
+    // hint keeps the HUD on screen).
+    void startTutorialConversationHidingControls(int conversation);
+    void showTutorialTaskList(int taskList);
+    void enableShootButton();
+    void pulseShootButton();
+    void pulseJumpButton();
+    bool isShootEnabled() const { return _shootEnabled; }
+    bool isBaitTutorialLevel() const { return _baitTutorialLevel; }
+    // The bars slide in and take input once the slide is over; the black
+    // bars go.
+    void showAndEnableControls();
+    // No touch reaches the HUD any more (final for the level).
+    void disableTouchInput();
+    bool areTouchesAlwaysAccepted() const { return _touchesAlwaysAccepted; }
+    // The bars slide out and the counters move to the HUD's parent (z 10),
+    // so that they stay over the ending popup.
+    void detachCurrencyIndicator();
 
     // ---- panels, counters and collect flights
     void openRankInfoPanel(bool slow);
@@ -347,24 +372,12 @@ public:
     bool shouldKeepRankPanelForEnding() const;
     bool arePanelsLocked() const { return _panelsLocked; }
 
-    // ---- the level's end and the popups over it (ControlsLevelEnd.cpp)
-    // The bars go; the currency indicator moves from the HUD onto the HUD's
-    // parent at z 10, above the ending popup.
-    void detachCurrencyIndicator();
-    // No touch reaches the HUD any more (final for the level).
-    void disableTouchInput();
-    bool isTouchInputDisabled() const { return _touchesAlwaysAccepted; }
+    // ---- the level's end (ControlsLevelEnd.cpp, ControlsPlutonium.cpp)
     // The hunt was perfect: the progress bar shines.
     void markPerfectHunt();
     bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
     // n (> 0) plutonium waits to be counted in the HUD counter.
     void addPlutoniumToIndicator(int n);
-    // The bars go, then the conversation the current level's definition
-    // names at its end starts.
-    void startLevelTutorial();
-    // The bars go (not for conversation 28), then the conversation starts.
-    void startTutorialConversationHidingControls(int id);
-    int getStartedConversation() const { return _startedConversation; }
 
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
@@ -373,6 +386,8 @@ public:
     void hideControls();
 
 private:
+    // Tag of the bar slides that replace each other.
+    static constexpr int kSlideTag = 784;
     enum Flag {
         kFlagJump,
         kFlagPickUp,
@@ -533,6 +548,10 @@ private:
     int _strongShots = 0;
     int _weakShots = 0;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
+    bool _shootPulsing = false;
+    // The tutorial layer, its listeners and the level's special starts.
+    void setUpTutorial();
+    void onTutorialBubbleHidden(gx::EventCustom* event);
     bool _perfectHuntMarked = false;
-    int _startedConversation = 0;
 };

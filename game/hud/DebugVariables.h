@@ -170,6 +170,9 @@ public:
     bool debugScreenBlocked = true;
     // Every screen hides its own controls, counters and labels.
     bool hideUserInterface = false;
+    // Levels whose catalogue entry asks for a special start (the cutscene
+    // with black bars) skip it.
+    bool specialLevelOverride = false;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites

@@ -41,6 +41,15 @@ namespace qm {
 class SoundSource;
 }
 
+// What "THROW_WEAPON" + id carries: the picture to throw (none for the
+// bosses' own projectiles and the air bubble), the start point (level
+// layer) and weapon kind, and the thrower.
+struct ZombieThrowRecord {
+    std::shared_ptr<gx::Sprite> image;
+    std::shared_ptr<DataNode> data;
+    std::shared_ptr<class Zombie> thrower;
+};
+
 // A landing area as a flight or a swim route sees it: its origin (points),
 // width, and whether it refills (a flight never ends there).
 struct ZombieLandingSpan {
@@ -130,7 +139,16 @@ public:
     // The scene ends: the level lists, callbacks, marks and sounds go.
     void cleanUp();
     bool isAsleep() const { return _isAsleep; }
+
+    // ---- melee and throws ----
+    // A swing in front of the zombie that hits 0.25 s in for the damage.
+    void performMeleeAttack(int damage) override;
+    void meleeAttackInterrupted() override;
+    // A throw pose whose release comes 0.25 s in; a second request before
+    // the release is dropped.
     void throwWeaponToPlayer();
+    // The projectile, the boss's own effect, or nothing without a weapon.
+    void releaseThrow();
 
     // ---- idle and escape choices ----
     void chooseIdleAction();
@@ -215,6 +233,12 @@ public:
     virtual void hitByBlast(float strength);
     // A balloon kind that lost its balloon stays on the ground.
     bool canFly() const;
+
+    // ---- board or skis ----
+    // The next board state (carried 1, raised 2, lowered 3) and its frames.
+    void advanceBoardState();
+    // Places the board and the hands that hold it.
+    void updateBoard();
 
     // ---- swimming away ----
     // Plans a route (at most 32 segments) when the zombie is deep enough and
@@ -529,6 +553,9 @@ protected:
     Zombie() = default;
 
 private:
+    void copyArmTargetsToAttackValues();
+    gx::Vec2 torsoThrowPoint() const;
+    void postThrow(const std::shared_ptr<gx::Sprite>& image, const gx::Vec2& start, int kind);
     void playUmbrellaFrames(bool opening);
     void jetpackExhaust(const gx::Vec2& flamePoint, bool scaleByMultiplier);
     bool castSwimRay(const gx::Vec2& from, gx::Vec2 to, gx::Vec2& hit) const;

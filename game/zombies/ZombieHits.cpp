@@ -529,9 +529,3 @@ void Zombie::setArmPose(int pose) {
         _skipNextEatVoice = false;
     }
 }
-
-void Zombie::throwWeaponToPlayer() {
-    // Zombies that throw get their weapons with the melee and throw
-    // behaviour; without one nothing is thrown.
-    _isThrowing = false;
-}

@@ -311,8 +311,12 @@ void Zombie::zombieTick(float dt) {
     }
     // 37. The balloon.
     updateBalloon();
-    // 38. The jetpack.
-    if (!_surfboard && _hasJetpack) updateJetpack();
+    // 38. The jetpack, or the board.
+    if (!_surfboard) {
+        if (_hasJetpack) updateJetpack();
+    } else {
+        updateBoard();
+    }
 }
 
 // Steps 2 to 4 and 11 to 15: the parts that follow the body.

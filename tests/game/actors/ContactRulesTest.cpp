@@ -176,7 +176,7 @@ TEST_F(ContactRulesTest, ThePlayerIsKnockedOutByPoisonLightningAndSoundWaves) {
         {"sound wave",
          [&](const std::shared_ptr<Actor>& t) {
              wave = object<ZombieSoundWave>();
-             waveBody = wave->body = bodyFor(wave.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
+             waveBody = wave->_body = bodyFor(wave.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
          },
          true},
     };

@@ -14,6 +14,9 @@
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
@@ -49,6 +52,8 @@ protected:
         _resources = std::make_unique<SheetResources>(
             "controls", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
+        // A regular catch level; the tutorial levels start differently.
+        GameState::getInstance()->currentLevel = 5;
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         _pause = QMUtils::addCustomEventListenerCallWithVoid("PAUSE_BUTTON_PRESSED", [this] { ++pauses; });
@@ -65,6 +70,8 @@ protected:
         replaceWithEmptyScene();
         drainPool();
         DebugVariables::getInstance()->recordingArmed = false;
+        DebugVariables::getInstance()->specialLevelOverride = false;
+        GameState::getInstance()->currentLevel = 197;
         FPSManager::getInstance()->releaseFrameMultiplier();
         _resources.reset();
         DirectorTest::TearDown();
@@ -768,6 +775,129 @@ TEST_F(ControlsTest, CollectedCoinsBecomeCashWhenTheyLandAndPartsShowTheirAmount
     for (int i = 0; i < 110; ++i) next();
     EXPECT_EQ(controls->getChildrenCount(), children);
     EXPECT_EQ(controls->getMachinePartsCollected(), 2);
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// ---- the tutorial side: special starts, conversations and their ends
+
+TEST_F(ControlsTest, TheFirstTutorialLevelStartsBehindBlackBarsWithoutShootButtonOrCounters) {
+    GameState::getInstance()->currentLevel = 197;
+    makeControls();
+    ASSERT_NE(controls->getTutorialLayer(), nullptr);
+    EXPECT_EQ(controls->getTutorialLayer()->getParent(), controls.get());
+    EXPECT_EQ(controls->getTutorialLayer()->getLocalZOrder(), 100);
+    EXPECT_FALSE(controls->getTutorialLayer()->areBlackBarsHidden());
+    // A slide of no length lands on the second frame.
+    next();
+    next();
+    EXPECT_EQ(controls->getControlsBar()->getPosition(), Vec2(0, -300)) << "the bars start out of sight";
+    EXPECT_FALSE(controls->areControlsEnabled());
+    EXPECT_FALSE(controls->isShootEnabled());
+    EXPECT_FALSE(controls->getShootButton()->isVisible());
+    EXPECT_FALSE(controls->getCurrencyIndicator()->isVisible());
+    // The first harpoon task brings the shoot button back, pulsing.
+    controls->completeTutorialTask(1);
+    EXPECT_TRUE(controls->isShootEnabled());
+    EXPECT_TRUE(controls->getShootButton()->isVisible());
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_NE(controls->getShootButton()->getScale(), controls->getHudScale()) << "it pulses";
+    // The bars come in and take input only once their slide is over.
+    controls->showAndEnableControls();
+    next();
+    EXPECT_FALSE(controls->areControlsEnabled());
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_TRUE(controls->areControlsEnabled());
+    EXPECT_EQ(controls->getControlsBar()->getPosition(), Vec2::ZERO);
+    EXPECT_TRUE(controls->getTutorialLayer()->areBlackBarsHidden());
+}
+
+TEST_F(ControlsTest, SpecialStartsFollowTheLevelAndTheOverrideSwitch) {
+    const struct {
+        int level;
+        bool overrideSwitch;
+        bool startsHidden;
+        bool baitTutorial;
+    } rows[] = {
+        {197, false, true, false}, {197, true, false, false}, {198, false, true, true}, {5, false, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        GameState::getInstance()->currentLevel = row.level;
+        DebugVariables::getInstance()->specialLevelOverride = row.overrideSwitch;
+        auto hud = Controls::create(Size(1136, 640));
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->areControlsEnabled(), !row.startsHidden);
+        EXPECT_EQ(hud->getTutorialLayer()->areBlackBarsHidden(), !row.startsHidden);
+        EXPECT_EQ(hud->isBaitTutorialLevel(), row.baitTutorial);
+        EXPECT_EQ(hud->isShootEnabled(), row.level != 197);
+    }
+}
+
+TEST_F(ControlsTest, TheEndOfEachConversationDoesWhatItMeansForTheLevel) {
+    struct Row {
+        int conversation;
+        const char* event;
+        int levelAfter;
+        bool controlsBack;
+    };
+    const Row rows[] = {{3, "PLAYER_LEFT_TO_NEXT_LEVEL", 198, false},
+                        {5, "SHOW_ENDING_SCREEN", 5, false},
+                        {28, "SHOW_ENDING_SCREEN", 5, false},
+                        {17, "CHARACTER_BUBBLE_HIDDEN", 5, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.conversation);
+        GameState::getInstance()->currentLevel = 5;
+        makeControls();
+        int posted = 0;
+        auto listener = QMUtils::addCustomEventListenerCallWithVoid(row.event, [&posted] { ++posted; });
+        controls->startTutorialConversationHidingControls(row.conversation);
+        EXPECT_EQ(controls->areControlsEnabled(), row.conversation == 28) << "28 keeps the HUD";
+        // A layer of another screen ending its conversation means nothing here.
+        QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", scene);
+        EXPECT_EQ(posted, 0);
+        QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", controls->getTutorialLayer().get());
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(GameState::getInstance()->currentLevel, row.levelAfter);
+        EXPECT_EQ(controls->areControlsEnabled(), row.controlsBack || row.conversation == 28);
+        if (row.conversation == 28) EXPECT_EQ(controls->getRankPanelState(), 2) << "the rank panel goes";
+        controls->removeFromParent();
+        controls.reset();
+    }
+}
+
+TEST_F(ControlsTest, TheSecondStartOfLevelTenTutorialsHidesTheHudUntilItsConversationEnds) {
+    ValueMap& store = QMNSUD::getInstance();
+    QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_2", true);
+    makeControls();
+    EXPECT_EQ(controls->getTutorialLayer()->getConversationId(), 85);
+    EXPECT_FALSE(controls->getHudLayer()->isVisible());
+    EXPECT_FALSE(controls->getCurrencyIndicator()->isVisible());
+    EXPECT_FALSE(QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_2"));
+    EXPECT_TRUE(QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_3"));
+    QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", controls->getTutorialLayer().get());
+    EXPECT_TRUE(controls->getHudLayer()->isVisible());
+    EXPECT_TRUE(controls->getCurrencyIndicator()->isVisible());
+    QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_3", false);
+}
+
+TEST_F(ControlsTest, AfterTheLevelNoTouchReachesTheHudAndTheCountersStayOverTheEnding) {
+    makeControls();
+    tap(1, centre(Controls::kAreaPause));
+    EXPECT_EQ(pauses, 1);
+    controls->disableTouchInput();
+    EXPECT_TRUE(controls->areTouchesAlwaysAccepted());
+    tap(2, centre(Controls::kAreaPause));
+    EXPECT_EQ(pauses, 1) << "no touch reaches the HUD any more";
+    CurrencyIndicator* counters = controls->getCurrencyIndicator();
+    controls->detachCurrencyIndicator();
+    EXPECT_EQ(counters->getParent(), scene);
+    EXPECT_EQ(counters->getLocalZOrder(), 10);
+    EXPECT_EQ(controls->getCurrencyIndicator(), counters) << "the HUD still reaches it";
+    EXPECT_FALSE(controls->areControlsEnabled());
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_F(GameScenePausing, TheSceneChangeOfEachRequestHappensOnceAtTheEndOfTheFram
         EXPECT_TRUE(before->hasSceneChangeStarted());
         EXPECT_EQ(SceneInfo::getInstance()->nextSceneId, c.scene);
         if (c.next) EXPECT_EQ(GameState::getInstance()->currentLevel, 198);
-        EXPECT_TRUE(before->getControls()->isTouchInputDisabled());
+        EXPECT_TRUE(before->getControls()->areTouchesAlwaysAccepted());
         SceneInfo::getInstance()->nextSceneId = 0;
         before->update(1 / 60.f);
         EXPECT_EQ(SceneInfo::getInstance()->nextSceneId, 0) << "the change ran twice";
