@@ -187,6 +187,7 @@ bool GameScene::init() {
     // The level's frame: made before the player so that it hears of it.
     _frameDriver = std::make_unique<LevelFrameDriver>(_world);
     _frameDriver->level = _level;
+    _frameDriver->scene = this;
 
     _players.clear();
     if (_level) {

@@ -15,8 +15,9 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/renderer/CustomCommand.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/Value.h"
+#include "engine/scene/Scene.h"
+#include "game/levels/LevelFrameDriver.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,7 @@ class EventListenerCustom;
 class LayerColor;
 } // namespace gx
 
-class GameScene : public gx::Scene {
+class GameScene : public gx::Scene, public LevelFrameDriver::SceneServices {
 public:
     // A scene for the game state's current level; null only when allocation
     // fails.
@@ -75,9 +76,10 @@ public:
     // "MADE_NOISE" + id: every other actor within the noise's strength (in
     // points) hears it at the source's position.
     void onNoiseMade(const ActorNoiseEvent& noise);
-    std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position, std::shared_ptr<ZombieInfoForGameplay> info);
+    std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
+                                                std::shared_ptr<ZombieInfoForGameplay> info) override;
     void onZombieSpawned(const ZombieSpawnedInfo& data);
-    void switchZombieContainer(const std::shared_ptr<Zombie>& zombie);
+    void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) override;
     void spawnBossMinion(Zombie* boss);
     // The nearest bait to a point among the level's baits, nearer than
     // 50000 points (strictly); empty when none.
@@ -115,8 +117,8 @@ public:
     void replayEndingScreen();
 
     // ---- projectiles and rewards ----
-    void removeBullet(Bullet* bullet, bool immediately);
-    void dropCatchRewards(const std::shared_ptr<Zombie>& zombie);
+    void removeBullet(Bullet* bullet, bool immediately) override;
+    void dropCatchRewards(const std::shared_ptr<Zombie>& zombie) override;
     // Coins a zombie of that coin value drops in the area, and their value
     // each: 10 in the swamp, else 20; v / d rounded half away from zero;
     // none for zombie id 881.
