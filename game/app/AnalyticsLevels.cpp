@@ -7,9 +7,9 @@ namespace {
 
 void sendLevelEvent(const char* what, int theme, double value) {
     AnalyticsEvent event;
-    event.name = gx::StringUtils::format("%s:%s%02d:%s:%s", "Gameplay", "ValueAtLevel",
-                                         GameData::getInstance()->getPlayerLevel(), what,
-                                         analyticsAreaName(theme).c_str());
+    event.name =
+        gx::StringUtils::format("%s:%s%02d:%s:%s", "Gameplay", "ValueAtLevel",
+                                GameData::getInstance()->getPlayerLevel(), what, analyticsAreaName(theme).c_str());
     event.value = value;
     sendAnalyticsEvent(event);
 }

@@ -64,7 +64,8 @@ bool GameScene::init() {
         scheduleUpdateWithPriority(-1);
         return true;
     }
-    if (gx::Camera* camera = getDefaultCamera()) camera->setBackgroundBrush(gx::CameraBackgroundBrush::createNoneBrush());
+    if (gx::Camera* camera = getDefaultCamera())
+        camera->setBackgroundBrush(gx::CameraBackgroundBrush::createNoneBrush());
 
     const std::shared_ptr<GameState> state = GameState::getInstance();
     const std::shared_ptr<GameData> data = GameData::getInstance();
@@ -87,8 +88,8 @@ bool GameScene::init() {
                 const auto* settings = event ? static_cast<const gx::ValueMap*>(event->getUserData()) : nullptr;
                 onDebugSettingsAccepted(settings ? *settings : gx::ValueMap());
             }));
-        _listeners.push_back(
-            QMUtils::addCustomEventListenerCallWithVoid("DEBUG_SETTINGS_CANCELED", [this] { onDebugSettingsCanceled(); }));
+        _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("DEBUG_SETTINGS_CANCELED",
+                                                                         [this] { onDebugSettingsCanceled(); }));
     }
 
     const std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(state->currentLevel);
@@ -102,7 +103,8 @@ bool GameScene::init() {
     data->countLevelStarted();
 
     const gx::Size win = gx::Director::getInstance()->getWinSize();
-    _dimLayer = qm_node_allocator<gx::LayerColor>::hold(gx::LayerColor::create(gx::Color4B(0, 0, 0, 255), win.width, win.height));
+    _dimLayer = qm_node_allocator<gx::LayerColor>::hold(
+        gx::LayerColor::create(gx::Color4B(0, 0, 0, 255), win.width, win.height));
     if (_dimLayer) {
         _dimLayer->setOpacity(0);
         _dimLayer->setVisible(false);

@@ -101,8 +101,8 @@ void GameScene::cameraAndFraming() {
         const float span = _level->_levelMax.y - _level->_levelMin.y - screen.height;
         // A level no taller than the screen has no vertical travel.
         const float q = span != 0 ? -(camera.y - screen.height * _playerScreenRatioLow.y) / span : 0.0f;
-        _playerScreenRatio = gx::Vec2(_playerScreenRatioLow.x,
-                                      _playerScreenRatioLow.y + q * (_playerScreenRatioHigh.y - _playerScreenRatioLow.y));
+        _playerScreenRatio = gx::Vec2(_playerScreenRatioLow.x, _playerScreenRatioLow.y + q * (_playerScreenRatioHigh.y -
+                                                                                              _playerScreenRatioLow.y));
         _level->updateBackgroundParallax(camera);
         _level->updateMaskedActorContainers(camera.y, _cameraHelper->getScale());
         const gx::Vec2 listener = _level->_followPlayer ? camera : _level->getCameraFocusPosition();

@@ -178,8 +178,8 @@ void GameScene::onDebugSettingsAccepted(const gx::ValueMap& settings) {
             int armour;
         } extra[] = {{gx::Vec2(-200, 300), 41, 0}, {gx::Vec2(0, 0), 15, 4}, {gx::Vec2(0, 0), 20, 0}};
         for (const auto& e : extra)
-            if (const auto zombie = addZombieWithCoords(
-                    e.position, ZombieInfoForGameplay::createWithTraits(e.kind, 0, 0, e.armour)))
+            if (const auto zombie =
+                    addZombieWithCoords(e.position, ZombieInfoForGameplay::createWithTraits(e.kind, 0, 0, e.armour)))
                 zombie->_waitsForTarget = true;
     }
 }

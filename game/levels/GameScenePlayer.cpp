@@ -59,13 +59,13 @@ std::shared_ptr<Player> GameScene::addPlayerWithCoords(const gx::Vec2& position,
 
     // The player's own listeners live and die with it.
     std::weak_ptr<Player> weak = player;
-    player->_eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        player->noiseEventName(), [this](gx::EventCustom* event) {
+    player->_eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(player->noiseEventName(), [this](gx::EventCustom* event) {
             const auto* noise = event ? static_cast<const ActorNoiseEvent*>(event->getUserData()) : nullptr;
             if (noise) onNoiseMade(*noise);
         }));
-    player->_eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        "EVENT_PLAYER_THROW_BAIT", [this](gx::EventCustom* event) {
+    player->_eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_PLAYER_THROW_BAIT", [this](gx::EventCustom* event) {
             const auto* item = event ? static_cast<const int*>(event->getUserData()) : nullptr;
             if (item) onPlayerThrowBait(*item);
         }));

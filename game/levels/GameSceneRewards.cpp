@@ -76,7 +76,8 @@ void GameScene::dropCatchRewards(const std::shared_ptr<Zombie>& zombie) {
     const int value = GameData::getLevelCoinAmount(info ? info->kind : 0);
     const CoinDrop drop = coinsForCatch(value, theme(), info ? info->zombieId : 0);
     gx::Vec2 at = zombie->getPosition();
-    if (zombie->_mainBody) at = gx::Vec2(zombie->_mainBody->GetPosition().x * 32, zombie->_mainBody->GetPosition().y * 32);
+    if (zombie->_mainBody)
+        at = gx::Vec2(zombie->_mainBody->GetPosition().x * 32, zombie->_mainBody->GetPosition().y * 32);
     for (int i = 0; i < drop.count; ++i) _level->dropCoin(at, drop.value);
     // Boss minions (kinds 71 and 72) leave no machine part.
     const bool givesReward = info && info->kind != 71 && info->kind != 72;

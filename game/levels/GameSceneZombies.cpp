@@ -33,7 +33,8 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
                                                        std::shared_ptr<ZombieInfoForGameplay> info) {
     const int forced = DebugVariables::getInstance()->forcedZombieKind;
     if (forced != 0 && info)
-        info = ZombieInfoForGameplay::createWithTraits(forced, info->specialSkill, info->evadeBehaviour, info->armorType);
+        info =
+            ZombieInfoForGameplay::createWithTraits(forced, info->specialSkill, info->evadeBehaviour, info->armorType);
     std::shared_ptr<Zombie> zombie = Zombie::create(_world, position, info);
     if (!zombie) return nullptr;
     if (_level) zombie->_escapePlaces = _level->_spawnPoints;
@@ -57,8 +58,8 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->switchContainerEventName(), [this, weak] {
         if (const auto z = weak.lock()) switchZombieContainer(z);
     }));
-    own.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        zombie->noiseEventName(), [this](gx::EventCustom* event) {
+    own.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(zombie->noiseEventName(), [this](gx::EventCustom* event) {
             const auto* noise = event ? static_cast<const ActorNoiseEvent*>(event->getUserData()) : nullptr;
             if (noise) onNoiseMade(*noise);
         }));
@@ -99,8 +100,8 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
             else if (*value == 2)
                 _player->knockOut(4);
         }));
-    own.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        zombie->eventName("BOSS_VIEW"), [this](gx::EventCustom*) {
+    own.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(zombie->eventName("BOSS_VIEW"), [this](gx::EventCustom*) {
             if (_level) _level->showViewlayer();
         }));
     own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("BOSS_VIEW_OVER"), [this] {

@@ -65,8 +65,8 @@ protected:
         }
         if (resources)
             for (const std::string& group : LoaderScene::gameplayGroupsForLevel(level))
-                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
-                                                                         "/resources-hd/batchnodes/" + group + ".plist");
+                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                    std::string(resources) + "/resources-hd/batchnodes/" + group + ".plist");
         scene = GameScene::create();
         EXPECT_NE(scene, nullptr);
         if (scene) showScene(scene, 1 / 60.f);

@@ -62,7 +62,7 @@ TEST(GameSceneNumbers, ScreenRatiosByDeviceAndLevel) {
         bool tablet;
         Vec2 ratio, high;
     } cases[] = {
-        {2, 197, false, {0.5f, 0.4f}, {0.5f, 0.4f}},  {2, 198, false, {0.5f, 0.4f}, {0.5f, 0.4f}},
+        {2, 197, false, {0.5f, 0.4f}, {0.5f, 0.4f}},   {2, 198, false, {0.5f, 0.4f}, {0.5f, 0.4f}},
         {2, 200, false, {0.5f, 0.55f}, {0.5f, 0.55f}}, {4, 3, false, {0.5f, 0.55f}, {0.5f, 0.55f}},
         {1, 197, false, {0.5f, 0.4f}, {0.5f, 0.8f}},   {1, 3, true, {0.5f, 0.3f}, {0.5f, 0.6f}},
     };
@@ -79,10 +79,10 @@ TEST(GameSceneNumbers, CoinsOfACatchByValueAreaAndKind) {
         int kind, theme, zombieId;
         int count, value;
     } cases[] = {
-        {12, 0, 0, 2, 10}, // coin value 20 in the swamp
-        {12, 1, 0, 1, 20}, // the same on the beach
-        {13, 1, 0, 1, 20}, // value 10: half a coin rounds up
-        {8, 0, 0, 0, 10},  // a kind worth nothing
+        {12, 0, 0, 2, 10},   // coin value 20 in the swamp
+        {12, 1, 0, 1, 20},   // the same on the beach
+        {13, 1, 0, 1, 20},   // value 10: half a coin rounds up
+        {8, 0, 0, 0, 10},    // a kind worth nothing
         {12, 0, 881, 0, 10}, // a boss minion drops nothing
     };
     for (const auto& c : cases) {
@@ -109,7 +109,8 @@ TEST(GameSceneNumbers, TheLoaderLoadsEverySheetTheRosterNeeds) {
 
     // Level 3 (swamp): its own four groups.
     const auto swamp = LoaderScene::gameplayGroupsForLevel(3);
-    for (const char* group : {"bg_assets_swamp", "level_assets_swamp", "zombie_assets_swamp", "boss_zombie_assets_swamp"})
+    for (const char* group :
+         {"bg_assets_swamp", "level_assets_swamp", "zombie_assets_swamp", "boss_zombie_assets_swamp"})
         EXPECT_NE(std::find(swamp.begin(), swamp.end(), group), swamp.end()) << group;
     // Level 184 is a snow level whose zombies are swamp kinds: both sheets.
     const auto snow = LoaderScene::gameplayGroupsForLevel(184);

@@ -68,7 +68,8 @@ protected:
         Run run;
         const std::shared_ptr<GameState> state = GameState::getInstance();
         state->presetZombies.clear();
-        for (int i = 0; i < 3; ++i) state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+        for (int i = 0; i < 3; ++i)
+            state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
         state->levelZombieCap = 3;
         state->caughtZombies.clear();
         state->setCurrentLevel(3);
@@ -88,8 +89,8 @@ protected:
             run.hashes.push_back(std::move(bits));
             ++frame;
         };
-        auto spawned = QMUtils::addCustomEventListenerCallWithEventCustom(
-            Level::kZombieSpawnedEvent, [&](EventCustom* event) {
+        auto spawned =
+            QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [&](EventCustom* event) {
                 const auto* info = static_cast<const ZombieSpawnedInfo*>(event->getUserData());
                 if (!info) return;
                 SpawnRecord record;
@@ -97,7 +98,8 @@ protected:
                 record.position = info->position;
                 record.fromHole = info->spawnPoint != nullptr;
                 if (level->getPlayer() && info->spawnPoint)
-                    record.distanceFromPlayer = info->spawnPoint->getPosition().distance(level->getPlayer()->getPosition());
+                    record.distanceFromPlayer =
+                        info->spawnPoint->getPosition().distance(level->getPlayer()->getPosition());
                 record.baitInLevel = !level->getLevel()->_baits.empty();
                 run.spawns.push_back(record);
             });

@@ -116,7 +116,8 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
 
     const Rect pause = scene->getControls()->getTouchArea(Controls::kAreaPause);
     tap(Vec2(pause.getMidX(), pause.getMidY()));
-    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup() != nullptr; }, 5)) << "the pause button did nothing";
+    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup() != nullptr; }, 5))
+        << "the pause button did nothing";
     EXPECT_TRUE(scene->isPaused());
     EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kPause);
     // A second press while the popup is up changes nothing.
