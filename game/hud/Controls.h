@@ -375,12 +375,6 @@ public:
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
-    // The start of a level: the tutorial conversation or task list the level
-    // names, and the controls coming back once the player is on the ground
-    // (slid in, the tutorial bars gone, input on).
-    void startConversation(int conversation);
-    void showTaskList(int taskListId);
-    // (showAndEnableControls: the tutorial's, above.)
     // The catch progress bar shows from now on.
     void showProgressBar();
     bool progressBarShown = false;
@@ -391,13 +385,6 @@ public:
     void startPerfectHuntAnimation();
     bool shouldKeepRankPanelForEnding() const;
     bool arePanelsLocked() const { return _panelsLocked; }
-
-    // ---- the level's end (ControlsLevelEnd.cpp, ControlsPlutonium.cpp)
-    // The hunt was perfect: the progress bar shines.
-    void markPerfectHunt();
-    bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
-    // n (> 0) plutonium waits to be counted in the HUD counter.
-    void addPlutoniumToIndicator(int n);
 
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
@@ -577,5 +564,4 @@ private:
     // The tutorial layer, its listeners and the level's special starts.
     void setUpTutorial();
     void onTutorialBubbleHidden(gx::EventCustom* event);
-    bool _perfectHuntMarked = false;
 };
