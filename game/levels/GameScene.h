@@ -192,8 +192,6 @@ public:
     // Test-only: the scene's own request flags, for the end-of-frame scene
     // change and the level-clear sequence, as the frame's passes set them.
     void requestRestart() { _restartLevel = true; }
-    void setBossOnHook(bool onHook) { _bossOnHook = onHook; }
-    void setRankUpOnLevelClear(bool value) { _rankUpOnLevelClear = value; }
     void setRankedUp(bool value) { _rankedUp = value; }
 
 protected:
