@@ -362,6 +362,9 @@ public:
     // steering of the character (moving).
     bool isFalling = false;
     bool isMoving = false;
+    // The main body's vertical speed before the frame's world step (m/s),
+    // stored by the frame loop for the landing rules.
+    float _previousVerticalVelocity = 0;
     // Taken out of play with its immortal points at 0.
     bool isDefeated = false;
     // Degrees toward the aim target while the level's aim assistant aims,

@@ -19,7 +19,9 @@
 
 namespace gx {
 class Event;
+class EventCustom;
 class EventListener;
+class EventListenerCustom;
 class Touch;
 } // namespace gx
 class ChallengeIndicator;
@@ -82,6 +84,7 @@ public:
     gx::Vec2 getShootButtonPosition() const { return _shootButtonPosition; }
     gx::Node* getRankPanel() const { return _rankPanel.get(); }
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
+    gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).
     float getPanelShownY() const { return _visibleSize.height + _panelShownY; }
     float getPanelOpenY() const { return _visibleSize.height + _panelOpenY; }
@@ -110,6 +113,17 @@ public:
     void setShootingDisabled(bool disabled) { _shootingDisabled = disabled; }
     // The weapon whose default angle a held shoot button aims at.
     void setShownWeapon(int weapon) { _shownWeapon = weapon; }
+
+    // The move buttons: the normal layout, and the one with the two move
+    // buttons exchanged (a boss's threat confuses the player).
+    void createMoveButtons(const gx::Vec2& origin);
+    void createSwappedMoveButtons(const gx::Vec2& origin);
+    bool areMoveButtonsSwapped() const { return _moveButtonsSwapped; }
+    // A boss threatens the player (true) or stops; the move buttons swap
+    // and swap back.
+    void bossThreatChanged(bool threatening);
+    // A boss seals the player's gun (true) or releases it.
+    void bossSealChanged(bool sealed);
 
     // Showing and hiding the bars.
     void slideControlsOut(bool immediately, bool withCurrency);
@@ -261,11 +275,33 @@ public:
     int getMachinePartsCollected() const { return _machinePartsCollected; }
     int getResourcesCollected() const { return _resourcesCollected; }
 
-    // The tutorial overlay the level's lessons use (task lists, hints), made
-    // on first use above the HUD; completeTutorialTask reports a done task
-    // to it.
+    // The tutorial overlay the level's lessons use (conversations, task
+    // lists, black bars), above the HUD at z 100.
     std::shared_ptr<TutorialLayer> getTutorialLayer();
+    // Task 1 (the first harpoon task) also brings the shoot button back.
     void completeTutorialTask(int taskId);
+    void startTutorialConversation(int conversation);
+    // Hides the bars, then starts the conversation the level's catalogue
+    // entry opens with.
+    void startLevelTutorial();
+    // Hides the bars first, except for conversation 28 (the post-level
+    // hint keeps the HUD on screen).
+    void startTutorialConversationHidingControls(int conversation);
+    void showTutorialTaskList(int taskList);
+    void enableShootButton();
+    void pulseShootButton();
+    void pulseJumpButton();
+    bool isShootEnabled() const { return _shootEnabled; }
+    bool isBaitTutorialLevel() const { return _baitTutorialLevel; }
+    // The bars slide in and take input once the slide is over; the black
+    // bars go.
+    void showAndEnableControls();
+    // No touch reaches the HUD any more (final for the level).
+    void disableTouchInput();
+    bool areTouchesAlwaysAccepted() const { return _touchesAlwaysAccepted; }
+    // The bars slide out and the counters move to the HUD's parent (z 10),
+    // so that they stay over the ending popup.
+    void detachCurrencyIndicator();
 
     // ---- panels, counters and collect flights
     void openRankInfoPanel(bool slow);
@@ -339,6 +375,15 @@ public:
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
+    // The start of a level: the tutorial conversation or task list the level
+    // names, and the controls coming back once the player is on the ground
+    // (slid in, the tutorial bars gone, input on).
+    void startConversation(int conversation);
+    void showTaskList(int taskListId);
+    void showAndEnableControls();
+    // The catch progress bar shows from now on.
+    void showProgressBar();
+    bool progressBarShown = false;
     // The level's opening text and the perfect hunt.
     void showCatchAllZombiesText();
     void catchTextsAnimatingOut();
@@ -354,6 +399,8 @@ public:
     void hideControls();
 
 private:
+    // Tag of the bar slides that replace each other.
+    static constexpr int kSlideTag = 784;
     enum Flag {
         kFlagJump,
         kFlagPickUp,
@@ -373,7 +420,10 @@ private:
     };
     void createPauseButton(const gx::Vec2& corner);
     void createDebugButton(const gx::Vec2& corner);
-    void createMoveButtons(const gx::Vec2& origin);
+    // The move buttons' holders and images at the three areas' places.
+    void placeMoveButtons(const gx::Vec2& leftAt, const gx::Vec2& rightAt, const gx::Vec2& jumpAt);
+    // Sends the waiting challenge pointers to the challenge panel.
+    void flyChallengeIndicators();
     std::shared_ptr<gx::Node> createHolder(gx::Node* parent, const gx::Vec2& position);
     std::shared_ptr<gx::Node> createHudButton(const gx::Vec2& position, int kind);
     void createPanels();
@@ -514,4 +564,10 @@ private:
     int _strongShots = 0;
     int _weakShots = 0;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
+    bool _shootPulsing = false;
+    bool _moveButtonsSwapped = false;
+    // The tutorial layer, its listeners and the level's special starts.
+    void setUpTutorial();
+    void onTutorialBubbleHidden(gx::EventCustom* event);
 };

@@ -1,89 +1,178 @@
 #pragma once
 
-// One gameplay frame for a level's world and characters, in the scene's
-// order: the players' control steps, the upper-body poses, the world step
-// (1/60 s times the frame factor, 12 and 6 iterations times the factor), the
-// work queued during the step, the movement pass (the run cycle of every
-// character that stands or runs), the ground, jump and net bookkeeping, and
-// the placement of each character on its main body.
+// The physics half of a gameplay frame, in this order: the players' input,
+// the pre-step pass (upper-body lean, the vertical speed before the step), the
+// world step (1/60 s times the frame factor, 12 and 6 iterations times the
+// factor), the explosions the step asked for, the movement pass (the run
+// cycle of every character), the body pass and the purge of the action areas
+// handled this frame. The body pass walks every body of the world and applies
+// the rules of the node it carries: level objects, scenery, the cage ship,
+// traps, loose items, nets and breakable hiding places
+// (LevelFrameDriverObjects.cpp), projectiles (LevelFrameDriverProjectiles.cpp)
+// and the characters' bodies (LevelFrameDriverActors.cpp, the catch in
+// LevelFrameDriverCatching.cpp). The frame ends by advancing the game's frame
+// counter.
+//
+// The gameplay scene calls `frame` from its own update (priority -1, before
+// the nodes' own updates at priority 0) and then reads what the frame found:
+// `endNow`, `restartRequested`, `bossOnHook`, `referencePlayer`.
 //
 // The characters' own updates are not called here: each actor schedules its
-// node update, which the engine runs once per frame after this frame (the
-// driver runs at priority -1, before the nodes' priority 0) while the level is
-// in the running scene.
+// node update, which the engine runs once per frame after this frame.
+
+#include "engine/math/Vec2.h"
+#include "game/actors/ActorPhysics.h"
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class Actor;
+class ActorBodyPart;
+class BreakableSpawnObject;
 class Bullet;
+class CageShip;
+class CapturingNet;
+class GraphicItem;
 class Level;
 class Player;
+class SceneryItem;
+class Trap;
+class Zombie;
+struct ZombieInfoForGameplay;
+class b2Body;
+class b2Joint;
 class b2World;
 namespace gx {
 class Node;
 class Scheduler;
 } // namespace gx
 
-class LevelFrameDriver {
+class LevelFrameDriver : public ActorPhysics::PhysicsHolder {
 public:
-    explicit LevelFrameDriver(b2World* world) : _world(world) {}
+    // What the frame asks of the gameplay scene: taking a projectile out of
+    // play, the coins and part a caught zombie drops, a zombie released from
+    // a hiding place, and a zombie leaving its masked container.
+    class SceneServices {
+    public:
+        virtual void removeBullet(Bullet* bullet, bool immediately) = 0;
+        virtual void dropCatchRewards(const std::shared_ptr<Zombie>& zombie) = 0;
+        virtual std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
+                                                            std::shared_ptr<ZombieInfoForGameplay> info) = 0;
+        virtual void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) = 0;
+
+    protected:
+        ~SceneServices() = default;
+    };
+
+    explicit LevelFrameDriver(b2World* world);
     ~LevelFrameDriver();
     LevelFrameDriver(const LevelFrameDriver&) = delete;
     LevelFrameDriver& operator=(const LevelFrameDriver&) = delete;
 
+    // The characters the pre-step and movement passes walk (the player and
+    // every zombie, in the level's order).
     std::vector<std::shared_ptr<Actor>> actors;
-    // The players whose control step runs first each frame (also in
-    // `actors`).
+    // The players whose input step runs first each frame (also in `actors`).
+    // A player taken out of play leaves this list.
     std::vector<std::shared_ptr<Player>> players;
-    std::vector<std::weak_ptr<Bullet>> bullets;
-    // The bolts the flying tesla traps released: kept until they leave
-    // their layer or lose their body.
-    std::vector<std::shared_ptr<Bullet>> trapBolts;
-    // The level whose water hears the items' crossings.
+    // The level: its hooks hear splashes, fired traps, catches and actors
+    // leaving play; its lists give the cage ship and the hiding places.
     std::weak_ptr<Level> level;
-    // The level's pass over its zombies after the placement: sight test,
+    // The level's pass over its zombies after the body pass: sight test,
     // scared neighbours every tenth frame, baits (off: the zombies notice
     // only what their own tick sees).
     bool zombieSenses = true;
-    // Called at the start of each frame, before the players' control steps
-    // (a scripted scene's own input).
+    // The gameplay scene that runs the frame. Without one (a level world run
+    // by itself) a projectile leaves play by its body and node alone, no
+    // rewards drop and released zombies are not made.
+    SceneServices* scene = nullptr;
+    // Called at the start of each frame, before the players' input steps (a
+    // scripted scene's own input).
     std::function<void()> controlStep;
 
-    // The ground state the bookkeeping keeps: an actor in the air longer than
-    // this (seconds) is falling.
+    // An actor in the air longer than this (seconds) is falling.
     static constexpr float kFallingAfter = 0.7f;
     // Maximum counted time on the ground (seconds).
     static constexpr float kMaxGroundTime = 10.0f;
+    // The cage hook reaches for a ready catch within this distance (points;
+    // 40 from the player for a harpoon it holds), tested every fifth frame;
+    // the catch is lifted after this many frames under the hook.
+    static constexpr float kHookReach = 60.0f;
+    static constexpr float kHookReachFromPlayer = 40.0f;
+    static constexpr float kFramesUnderHook = 8.0f;
 
-    void frame();
+    // One frame; `dt` is the engine's frame time in seconds (used only by
+    // the freezer dart's homing delay and the nail tearing).
+    void frame(float dt = 1.0f / 60.0f);
+
+    // What the last frame found, for the scene.
+    // An escaping zombie ended the level during the body pass.
+    bool endNow() const { return _endNow; }
+    // The player was taken out of play: the scene reloads the level.
+    bool restartRequested() const { return _restartRequested; }
+    // A special zombie is the first catch of a harpoon whose balloon has not
+    // risen yet: the level-clear sequence waits.
+    bool bossOnHook() const { return _bossOnHook; }
+    // The player whose input step ran last (spawned zombies turn to it).
+    std::shared_ptr<Player> referencePlayer() const { return _referencePlayer.lock(); }
+    int frameCount() const { return _frames; }
+
     // Applies a collected item to the first player (by its kind), takes it
     // out of the level's list and flies it into the player.
     void pickUpItem(const std::shared_ptr<gx::Node>& item);
 
-    // The cage hook reaches for a ready catch within this distance (points),
-    // tested every fifth frame; the catch is lifted after this many frames
-    // under the hook.
-    static constexpr float kHookReach = 60.0f;
-    static constexpr float kFramesUnderHook = 8.0f;
-    int frameCount() const { return _frames; }
-
     // Runs `frame` on every tick of the scheduler, before the nodes' own
-    // updates. `stop` (and the destructor) take it off again.
+    // updates (scripted runs without a scene). `stop` (and the destructor)
+    // take it off again.
     void start(gx::Scheduler* scheduler);
     void stop();
 
+    void jointDestroyed(b2Joint* joint) override;
+    void bodyDestroyed(b2Body* body) override;
+
 private:
-    void movementPass(const std::vector<std::shared_ptr<Actor>>& list);
-    // The traps after the step: splashes to the level, fired traps to the
-    // level's handling; a fired flying trap leaves the world, the tesla trap
-    // releasing its bolt at what it caught.
-    void trapPass(Level* level);
-    void groundBookkeeping(Actor& actor, float k);
-    void hookStep(Actor& actor, float k);
+    // Steps 5 and 8 walk the first n entries, each read again by index (the
+    // list may shrink during the frame).
+    void preStepPass(std::size_t n);
+    void movementPass(std::size_t n);
+    void bodyPass(float k, float dt);
+
+    // Level objects (LevelFrameDriverObjects.cpp): true when the node was
+    // one of those kinds.
+    bool handleLevelObjectBody(b2Body* body, gx::Node* node);
+    void handleTrap(Trap& trap);
+    void handleGraphicItem(GraphicItem& item, b2Body* body);
+    void handleNet(CapturingNet& net);
+    void handleBreakable(BreakableSpawnObject& object);
+
+    // Characters (LevelFrameDriverActors.cpp).
+    void handleBodyPart(ActorBodyPart& part, b2Body* body, float k);
+    // True when the actor left play (its bodies are gone).
+    bool removeActorIfRequested(const std::shared_ptr<Actor>& actor);
+    bool handOverLiftedActor(const std::shared_ptr<Actor>& actor);
+    void movementState(Actor& actor, float k);
+    void actionAreas(const std::shared_ptr<Actor>& actor);
+
+    // The catch (LevelFrameDriverCatching.cpp).
+    void catchStep(const std::shared_ptr<Actor>& actor, float k);
+    void hookStep(const std::shared_ptr<Actor>& actor, float k);
+
+    // Projectiles (LevelFrameDriverProjectiles.cpp).
+    void handleBullet(Bullet& bullet, float k, float dt);
+
+    std::shared_ptr<Level> currentLevel() const { return level.lock(); }
+    std::shared_ptr<CageShip> cageShip() const;
 
     b2World* _world;
     gx::Scheduler* _scheduler = nullptr;
     int _frames = 0;
+    bool _endNow = false;
+    bool _restartRequested = false;
+    bool _bossOnHook = false;
+    std::weak_ptr<Player> _referencePlayer;
+    // Bodies destroyed while the body pass runs: the pass skips them.
+    bool _inBodyPass = false;
+    std::unordered_set<b2Body*> _destroyedInPass;
 };

@@ -175,7 +175,6 @@ TEST_F(FiringTest, ATeslaBallSlowsByItsDampingFrameByFrame) {
     ball->setTeslaPower(0.1f);
     EXPECT_NEAR(ball->_body->GetLinearVelocity().x, 80 * 0.56f, 1e-3f);
     LevelFrameDriver driver(world.get());
-    driver.bullets.push_back(ball);
     float before = ball->_body->GetLinearVelocity().x;
     for (int i = 0; i < 5; ++i) {
         driver.frame();

@@ -49,7 +49,6 @@ protected:
                 harpoon = Bullet::create(world.get(), 0, Vec2(40, 30), player, false, 0, 0, 0);
                 harpoon->_powerLeft = harpoon->_power = 30;
                 harpoon->_body->SetLinearVelocity(b2Vec2(25, 0));
-                driver.bullets.push_back(harpoon);
             }
         };
         jumps = 0;

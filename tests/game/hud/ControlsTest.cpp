@@ -14,9 +14,14 @@
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/ChallengeIndicator.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/InventoryItem.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -49,6 +54,8 @@ protected:
         _resources = std::make_unique<SheetResources>(
             "controls", std::initializer_list<const char*>{"hud_assets", "general_hud_assets", "game_assets"});
         std::srand(1);
+        // A regular catch level; the tutorial levels start differently.
+        GameState::getInstance()->currentLevel = 5;
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
         _pause = QMUtils::addCustomEventListenerCallWithVoid("PAUSE_BUTTON_PRESSED", [this] { ++pauses; });
@@ -65,6 +72,8 @@ protected:
         replaceWithEmptyScene();
         drainPool();
         DebugVariables::getInstance()->recordingArmed = false;
+        DebugVariables::getInstance()->specialLevelOverride = false;
+        GameState::getInstance()->currentLevel = 197;
         FPSManager::getInstance()->releaseFrameMultiplier();
         _resources.reset();
         DirectorTest::TearDown();
@@ -768,6 +777,231 @@ TEST_F(ControlsTest, CollectedCoinsBecomeCashWhenTheyLandAndPartsShowTheirAmount
     for (int i = 0; i < 110; ++i) next();
     EXPECT_EQ(controls->getChildrenCount(), children);
     EXPECT_EQ(controls->getMachinePartsCollected(), 2);
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// ---- the tutorial side: special starts, conversations and their ends
+
+TEST_F(ControlsTest, TheFirstTutorialLevelStartsBehindBlackBarsWithoutShootButtonOrCounters) {
+    GameState::getInstance()->currentLevel = 197;
+    makeControls();
+    ASSERT_NE(controls->getTutorialLayer(), nullptr);
+    EXPECT_EQ(controls->getTutorialLayer()->getParent(), controls.get());
+    EXPECT_EQ(controls->getTutorialLayer()->getLocalZOrder(), 100);
+    EXPECT_FALSE(controls->getTutorialLayer()->areBlackBarsHidden());
+    // A slide of no length lands on the second frame.
+    next();
+    next();
+    EXPECT_EQ(controls->getControlsBar()->getPosition(), Vec2(0, -300)) << "the bars start out of sight";
+    EXPECT_FALSE(controls->areControlsEnabled());
+    EXPECT_FALSE(controls->isShootEnabled());
+    EXPECT_FALSE(controls->getShootButton()->isVisible());
+    EXPECT_FALSE(controls->getCurrencyIndicator()->isVisible());
+    // The first harpoon task brings the shoot button back, pulsing.
+    controls->completeTutorialTask(1);
+    EXPECT_TRUE(controls->isShootEnabled());
+    EXPECT_TRUE(controls->getShootButton()->isVisible());
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_NE(controls->getShootButton()->getScale(), controls->getHudScale()) << "it pulses";
+    // The bars come in and take input only once their slide is over.
+    controls->showAndEnableControls();
+    next();
+    EXPECT_FALSE(controls->areControlsEnabled());
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_TRUE(controls->areControlsEnabled());
+    EXPECT_EQ(controls->getControlsBar()->getPosition(), Vec2::ZERO);
+    EXPECT_TRUE(controls->getTutorialLayer()->areBlackBarsHidden());
+}
+
+TEST_F(ControlsTest, SpecialStartsFollowTheLevelAndTheOverrideSwitch) {
+    const struct {
+        int level;
+        bool overrideSwitch;
+        bool startsHidden;
+        bool baitTutorial;
+    } rows[] = {
+        {197, false, true, false}, {197, true, false, false}, {198, false, true, true}, {5, false, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        GameState::getInstance()->currentLevel = row.level;
+        DebugVariables::getInstance()->specialLevelOverride = row.overrideSwitch;
+        auto hud = Controls::create(Size(1136, 640));
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->areControlsEnabled(), !row.startsHidden);
+        EXPECT_EQ(hud->getTutorialLayer()->areBlackBarsHidden(), !row.startsHidden);
+        EXPECT_EQ(hud->isBaitTutorialLevel(), row.baitTutorial);
+        EXPECT_EQ(hud->isShootEnabled(), row.level != 197);
+    }
+}
+
+TEST_F(ControlsTest, TheEndOfEachConversationDoesWhatItMeansForTheLevel) {
+    struct Row {
+        int conversation;
+        const char* event;
+        int levelAfter;
+        bool controlsBack;
+    };
+    const Row rows[] = {{3, "PLAYER_LEFT_TO_NEXT_LEVEL", 198, false},
+                        {5, "SHOW_ENDING_SCREEN", 5, false},
+                        {28, "SHOW_ENDING_SCREEN", 5, false},
+                        {17, "CHARACTER_BUBBLE_HIDDEN", 5, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.conversation);
+        GameState::getInstance()->currentLevel = 5;
+        makeControls();
+        int posted = 0;
+        auto listener = QMUtils::addCustomEventListenerCallWithVoid(row.event, [&posted] { ++posted; });
+        controls->startTutorialConversationHidingControls(row.conversation);
+        EXPECT_EQ(controls->areControlsEnabled(), row.conversation == 28) << "28 keeps the HUD";
+        // A layer of another screen ending its conversation means nothing here.
+        QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", scene);
+        EXPECT_EQ(posted, 0);
+        QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", controls->getTutorialLayer().get());
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(GameState::getInstance()->currentLevel, row.levelAfter);
+        EXPECT_EQ(controls->areControlsEnabled(), row.controlsBack || row.conversation == 28);
+        if (row.conversation == 28) EXPECT_EQ(controls->getRankPanelState(), 2) << "the rank panel goes";
+        controls->removeFromParent();
+        controls.reset();
+    }
+}
+
+TEST_F(ControlsTest, TheSecondStartOfLevelTenTutorialsHidesTheHudUntilItsConversationEnds) {
+    ValueMap& store = QMNSUD::getInstance();
+    QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_2", true);
+    makeControls();
+    EXPECT_EQ(controls->getTutorialLayer()->getConversationId(), 85);
+    EXPECT_FALSE(controls->getHudLayer()->isVisible());
+    EXPECT_FALSE(controls->getCurrencyIndicator()->isVisible());
+    EXPECT_FALSE(QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_2"));
+    EXPECT_TRUE(QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_3"));
+    QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", controls->getTutorialLayer().get());
+    EXPECT_TRUE(controls->getHudLayer()->isVisible());
+    EXPECT_TRUE(controls->getCurrencyIndicator()->isVisible());
+    QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_3", false);
+}
+
+TEST_F(ControlsTest, AfterTheLevelNoTouchReachesTheHudAndTheCountersStayOverTheEnding) {
+    makeControls();
+    tap(1, centre(Controls::kAreaPause));
+    EXPECT_EQ(pauses, 1);
+    controls->disableTouchInput();
+    EXPECT_TRUE(controls->areTouchesAlwaysAccepted());
+    tap(2, centre(Controls::kAreaPause));
+    EXPECT_EQ(pauses, 1) << "no touch reaches the HUD any more";
+    CurrencyIndicator* counters = controls->getCurrencyIndicator();
+    controls->detachCurrencyIndicator();
+    EXPECT_EQ(counters->getParent(), scene);
+    EXPECT_EQ(counters->getLocalZOrder(), 10);
+    EXPECT_EQ(controls->getCurrencyIndicator(), counters) << "the HUD still reaches it";
+    EXPECT_FALSE(controls->areControlsEnabled());
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// ---- a boss's threat and seal
+
+TEST_F(ControlsTest, ABossThreatSwapsTheMoveButtonsAndItsSealStopsTheGun) {
+    makeControls();
+    const float s = controls->getHudScale();
+    const Vec2 origin(40 * s, 60 * s);
+    const Rect normalRight = controls->getTouchArea(Controls::kAreaMoveRight);
+    controls->bossThreatChanged(true);
+    EXPECT_TRUE(controls->areMoveButtonsSwapped());
+    const Rect left = controls->getTouchArea(Controls::kAreaMoveLeft);
+    const Rect right = controls->getTouchArea(Controls::kAreaMoveRight);
+    EXPECT_GT(left.getMidX(), right.getMidX()) << "the left button stands on the right";
+    EXPECT_FLOAT_EQ(left.origin.x, normalRight.origin.x) << "where the right button was";
+    EXPECT_FLOAT_EQ(left.origin.y, origin.y - 60 * s);
+    // Holding the button on the left side now moves right.
+    press(1, right.origin + Vec2(right.size.width / 2, right.size.height / 2));
+    next();
+    controls->updateHorizontalMovement(0);
+    EXPECT_GT(controls->getHorizontalMovement(), 0);
+    touches(&GLView::handleTouchesEnd, {{1, right.origin + Vec2(right.size.width / 2, right.size.height / 2)}});
+    next();
+    // The threat ends: the normal layout, one set of buttons.
+    controls->bossThreatChanged(false);
+    EXPECT_FALSE(controls->areMoveButtonsSwapped());
+    EXPECT_TRUE(controls->getTouchArea(Controls::kAreaMoveRight).equals(normalRight));
+    int holders = 0;
+    for (Node* child : controls->getControlsBar()->getChildren())
+        for (Node* image : child->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(image);
+                sprite && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame() ==
+                    SpriteFrameCache::getInstance()->getSpriteFrameByName("move_button_jump.png"))
+                ++holders;
+    EXPECT_EQ(holders, 1) << "the old buttons are gone";
+
+    // The seal: a press of the shoot button fires nothing until it is over.
+    controls->addWeapon(0);
+    controls->setItemCount(10, 0);
+    controls->showWeaponOnShootButton(0);
+    controls->bossSealChanged(true);
+    press(2, controls->getShootButtonPosition());
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_TRUE(controls->isShootAreaTouched());
+    EXPECT_FALSE(controls->isFireHeld());
+    touches(&GLView::handleTouchesEnd, {{2, controls->getShootButtonPosition()}});
+    next();
+    controls->bossSealChanged(false);
+    press(3, controls->getShootButtonPosition());
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_TRUE(controls->isFireHeld());
+    touches(&GLView::handleTouchesEnd, {{3, controls->getShootButtonPosition()}});
+    next();
+}
+
+// ---- challenge pointers fly to the challenge panel
+
+TEST_F(ControlsTest, ChallengePointersWaitingOnTheEffectsLayerFlyToTheChallengePanel) {
+    auto data = GameData::getInstance();
+    auto challenge = data->getCurrentChallenge();
+    ASSERT_NE(challenge, nullptr);
+    challenge->duration = 100000;
+    challenge->target = 5;
+    challenge->progress = 1;
+    data->startChallenge(challenge);
+    auto front = FrontGraphicsHolder::create();
+    ASSERT_NE(front, nullptr);
+    scene->addChild(front.get());
+    makeControls();
+    ASSERT_NE(controls->getChallengePanel(), nullptr);
+    auto running = data->getRunningChallenge();
+    ASSERT_NE(running, nullptr);
+    running->pendingProgress = 2;
+    std::vector<std::shared_ptr<ChallengeIndicator>> pointers;
+    for (int i = 0; i < 2; ++i) {
+        pointers.push_back(ChallengeIndicator::create(true));
+        pointers.back()->setPosition(Vec2(100 + 50 * i, 100));
+        front->addChild(pointers.back().get());
+        front->registerChallengeIndicator(pointers.back());
+    }
+    next();
+    EXPECT_TRUE(front->getChallengeIndicators().empty()) << "each waits one frame at most";
+    for (const auto& pointer : pointers) EXPECT_EQ(pointer->getParent(), controls.get());
+    for (int i = 0; i < 60; ++i) next();
+    const Vec2 target =
+        controls->getChallengePanel()->getPosition() + controls->getChallengeProgressBar()->getPosition();
+    for (const auto& pointer : pointers) {
+        EXPECT_EQ(pointer->getParent(), nullptr) << "gone once it arrived";
+        EXPECT_NEAR(pointer->getPositionX(), target.x, 1);
+        EXPECT_NEAR(pointer->getPositionY(), target.y, 1);
+    }
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "_challenge_score_increase.aifc"), 2);
+    EXPECT_EQ(running->pendingProgress, 0);
+    front->removeFromParent();
+    FrontGraphicsHolder::setInstance(nullptr);
 }
 
 } // namespace

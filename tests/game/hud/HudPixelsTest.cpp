@@ -31,8 +31,9 @@ protected:
         HudWidgetTest::SetUp();
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         DebugVariables::getInstance()->recordingArmed = false;
-        // A regular catch level, not the opening tutorial level.
-        GameState::getInstance()->currentLevel = 1;
+        // A regular catch level with its panels, not the opening tutorial
+        // level (numbers outside the catalogue play as that one).
+        GameState::getInstance()->currentLevel = 5;
     }
     void TearDown() override {
         FPSManager::getInstance()->releaseFrameMultiplier();

@@ -42,6 +42,8 @@ protected:
         keep.push_back(h);
         level->addChild(h.get());
         for (b2Body* b : {h->_mainBody, h->getUpperBody()}) b->SetType(b2_staticBody);
+        // Knocked out and ready for the hook.
+        h->_immobilized = true;
         h->_readyForHook = true;
         return h;
     }
@@ -69,7 +71,8 @@ TEST_F(HookAndPickUpTest, TheHookReachesSixtyPointsEveryFifthFrame) {
         EXPECT_EQ(attachedOn != 0, row.attached);
         if (!row.attached) continue;
         EXPECT_LE(attachedOn, 5);
-        EXPECT_EQ(GameState::getInstance()->frameCounter % 5, 0) << "on a fifth frame";
+        // The frame counter moves on at the end of the frame that attached it.
+        EXPECT_EQ((GameState::getInstance()->frameCounter - 1) % 5, 0) << "on a fifth frame";
         ASSERT_NE(z->_hookJoint, nullptr);
         EXPECT_EQ(z->_hookJoint->GetBodyA(), ship->_hook->_body);
         EXPECT_EQ(z->_hookJoint->GetBodyB(), z->_mainBody);
@@ -89,6 +92,9 @@ TEST_F(HookAndPickUpTest, ACatchAtTheCageIsLiftedAfterEightFrames) {
     auto ship = shipWithLoweredHook();
     auto z = readyZombie(Vec2(1040, 300));
     auto partner = readyZombie(Vec2(1060, 300));
+    // Only the group's first actor is ready for the hook; the others go with
+    // it.
+    partner->_readyForHook = false;
     z->_group = {z, partner};
     ship->addCatch(CatchDataNode::create({z, partner}, 2));
     LevelFrameDriver driver(world.get());

@@ -536,8 +536,6 @@ TEST_F(BulletTest, TheFrameDriverPlacesShotsAndReportsSplashes) {
     driver.level = level;
     auto dart = make(5, Vec2(0, 500), 0, float(-M_PI / 2), true, 400);
     auto net = make(4, Vec2(300, 500));
-    driver.bullets.push_back(dart);
-    driver.bullets.push_back(net);
     dart->update(1 / 60.0f);
     dart->_body->SetGravityScale(0);
     for (int f = 0; f < 12 && level->waterCrossings().empty(); ++f) {

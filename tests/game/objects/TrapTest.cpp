@@ -10,6 +10,7 @@
 #include "game/actors/ContactListener.h"
 #include "game/data/GameDataRecords.h"
 #include "game/levels/LevelFrameDriver.h"
+#include "game/objects/Bullet.h"
 #include "game/objects/PhysicsUtils.h"
 #include "game/objects/Trap.h"
 #include "game/zombies/Zombie.h"
@@ -596,7 +597,16 @@ TEST_F(FlyingTrapTest, ACaughtZombieGetsATeslaBoltAndTheTrapGoes) {
     ASSERT_NE(trap, nullptr);
     trap->setTrap();
     for (int i = 0; i < 8; ++i) trap->update(1 / 60.0f);
-    const int bullets = int(driver->bullets.size());
+    // The tesla bolts in the world: the frame's body pass finds every shot
+    // on its body.
+    auto bolts = [this] {
+        std::vector<Bullet*> found;
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+            if (auto* shot = dynamic_cast<Bullet*>(reinterpret_cast<Node*>(body->GetUserData().pointer)))
+                if (shot->_fromTeslaTrap) found.push_back(shot);
+        return found;
+    };
+    ASSERT_TRUE(bolts().empty());
     for (int i = 0; i < 200 && trap->_body; ++i) {
         trap->_target = zombie->getPosition() + Vec2(0, 30);
         frame(trap);
@@ -604,8 +614,8 @@ TEST_F(FlyingTrapTest, ACaughtZombieGetsATeslaBoltAndTheTrapGoes) {
     EXPECT_EQ(trap->_body, nullptr) << "left the world";
     EXPECT_FALSE(listed(trap));
     EXPECT_EQ(stock(19), 2);
-    ASSERT_EQ(int(driver->bullets.size()), bullets + 1);
-    auto bolt = driver->bullets.back().lock();
+    ASSERT_EQ(bolts().size(), 1u);
+    Bullet* bolt = bolts().front();
     ASSERT_NE(bolt, nullptr);
     EXPECT_EQ(bolt->_kind, 7);
     EXPECT_TRUE(bolt->_fromTeslaTrap);

@@ -1,0 +1,173 @@
+// The characters' step of the body pass: every body part places its picture
+// from its body; from the main body the actor's own rules run once a frame:
+// the water splash, leaving play, the hand-over to the cage ship, then either
+// the catch (LevelFrameDriverCatching.cpp) or the ground, jump and fall state.
+
+#include "game/levels/LevelFrameDriver.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/actors/Actor.h"
+#include "game/actors/Humanoid.h"
+#include "game/actors/Player.h"
+#include "game/levels/Level.h"
+#include "game/objects/ActorBodyPart.h"
+#include "game/objects/CageShip.h"
+#include "game/zombies/Zombie.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPointsPerMetre = 32.0f;
+constexpr float kBodyAngleToRotation = -57.29578f;
+constexpr float kDegreesToRadians = 0.0174533f;
+
+// Rotates the point by the angle (radians).
+gx::Vec2 rotated(const gx::Vec2& p, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return gx::Vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+// A ragdoll piece placed relative to the body it hangs on: mirrored when the
+// actor faces left. Limbs take position and rotation, the head rotation only.
+void placeRelative(gx::Sprite& sprite, b2Body* body, b2Body* linked, bool facingRight, bool withPosition) {
+    const float angle = body->GetAngle(), linkedAngle = linked->GetAngle();
+    const b2Vec2 d = body->GetPosition() - linked->GetPosition();
+    if (facingRight) {
+        sprite.setRotation((angle - linkedAngle) * kBodyAngleToRotation);
+        if (withPosition) sprite.setPosition(rotated(gx::Vec2(d.x, d.y) * kPointsPerMetre, -linkedAngle));
+    } else {
+        sprite.setRotation((angle - linkedAngle) * -kBodyAngleToRotation);
+        if (withPosition) sprite.setPosition(rotated(gx::Vec2(-d.x, d.y) * kPointsPerMetre, linkedAngle));
+    }
+}
+
+} // namespace
+
+void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k) {
+    if (part._body != body) return;
+    const auto actor = part.getActor();
+    if (!actor) return;
+    const auto lv = currentLevel();
+
+    // A crossing of the water surface splashes.
+    if (actor->_waterSurfaceCrossed) {
+        if (lv)
+            lv->bodyHitWater(0, actor->getPosition(),
+                             b2Vec2(actor->_velocityAtWaterCrossing.x, actor->_velocityAtWaterCrossing.y));
+        actor->_waterSurfaceCrossed = false;
+    }
+
+    const auto sprite = part.getSprite();
+    switch (part._partId) {
+    case ActorBodyPart::kUpperBody: {
+        // The upper body turns with the main body and the sprite's lean.
+        if (!sprite || !actor->_mainBody) return;
+        const float lean = sprite->getRotation() * (actor->_facingRight ? -kDegreesToRadians : kDegreesToRadians);
+        body->SetTransform(body->GetPosition(), actor->_mainBody->GetAngle() + lean);
+        return;
+    }
+    case ActorBodyPart::kLimb:
+    case ActorBodyPart::kHead:
+        if (sprite && part._linkedBody)
+            placeRelative(*sprite, body, part._linkedBody, actor->_facingRight, part._partId == ActorBodyPart::kLimb);
+        return;
+    case 4:
+        if (!sprite) return;
+        sprite->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) * kPointsPerMetre);
+        sprite->setRotation(body->GetAngle() * kBodyAngleToRotation);
+        return;
+    default:
+        break;
+    }
+
+    // The main body: the actor stands on it; a ragdoll's torso picture turns
+    // with it.
+    actor->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) * kPointsPerMetre);
+    if (sprite) sprite->setRotation(body->GetAngle() * kBodyAngleToRotation);
+
+    if (removeActorIfRequested(actor)) return;
+    if (handOverLiftedActor(actor)) return;
+
+    if (actor->_immobilized || actor->_harpooned) {
+        catchStep(actor, k);
+        return;
+    }
+    movementState(*actor, k);
+    actionAreas(actor);
+}
+
+// An actor that asked to leave play leaves it now: its bodies go, it leaves
+// the lists and its parent. The player's removal makes the scene reload the
+// level.
+bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& actor) {
+    if (!actor->_readyForRemoval) return false;
+    if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
+        _restartRequested = true;
+        players.erase(std::remove(players.begin(), players.end(), player), players.end());
+    }
+    actor->destroyBodyPartBodies();
+    actors.erase(std::remove(actors.begin(), actors.end(), actor), actors.end());
+    actor->removeFromParentAndCleanup(true);
+    actor->clearReferences();
+    return true;
+}
+
+// The lift into the cage ended: the ship takes the actor's node as its own
+// child at the same place on screen, and the actor leaves play.
+bool LevelFrameDriver::handOverLiftedActor(const std::shared_ptr<Actor>& actor) {
+    if (!actor->_finalPositionReached || !actor->_liftedToCage) return false;
+    actor->destroyBodyPartBodies();
+    actors.erase(std::remove(actors.begin(), actors.end(), actor), actors.end());
+    actor->removeFromParentAndCleanup(false);
+    if (auto ship = cageShip()) ship->addChildKeepingWorldPosition(actor);
+    actor->clearReferences();
+    return true;
+}
+
+// Ground, jump and fall state after the step. While grounded (a touch within
+// the grace frames) a landing ends the jump, the air time and the fall are
+// cleared and the time on the ground counts up; in the air the air time
+// counts and, past 0.7 s, the character falls.
+void LevelFrameDriver::movementState(Actor& actor, float k) {
+    b2Body* body = actor._mainBody;
+    if (!body) return;
+    // The jump's first frames: the rise is kept up to the jump speed less 2.
+    if (actor._jumping && actor._jumpState <= 2) {
+        ++actor._jumpState;
+        if (body->GetType() != b2_staticBody && body->GetLinearVelocity().y < actor._jumpSpeed - 2)
+            body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, actor._jumpSpeed - 2));
+    }
+    const bool grounded = actor._groundedRecently;
+    actor._canJump = grounded || actor._groundGraceCountdown > 0;
+    if (grounded) {
+        const float vy = body->GetLinearVelocity().y;
+        // Landed: not while the jump still rises off the ground.
+        if ((actor._jumping || actor._inJump || actor.isFalling) && (vy <= 2 || actor._airTime > 0.1f)) {
+            actor._jumping = false;
+            actor._inJump = false;
+            // Above 0.3 the landing is hard and its bounce grows with the
+            // impact; below it the landing is soft.
+            const float impact = std::min(std::fabs(actor._previousVerticalVelocity) * 0.1f, 1.0f);
+            actor.landed(impact > 0.3f ? impact : 0.0f);
+        }
+        actor._airTime = 0;
+        actor.isFalling = false;
+        actor._jumpTime = std::min(actor._jumpTime + k * 0.016667f, kMaxGroundTime);
+    } else {
+        actor._airTime += k * 0.016667f;
+        if (actor._airTime > kFallingAfter) actor.isFalling = true;
+    }
+    if (actor._groundGraceCountdown > 0) {
+        actor._groundGraceCountdown -= k;
+        if (actor._groundGraceCountdown <= 0) {
+            actor._groundGraceCountdown = 0;
+            actor._groundedRecently = false;
+        }
+    }
+}
+
+void LevelFrameDriver::actionAreas(const std::shared_ptr<Actor>&) {}

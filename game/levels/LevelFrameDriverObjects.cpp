@@ -1,0 +1,139 @@
+// The level objects' step of the body pass: each node follows its body, and
+// traps, loose items, nets and breakable hiding places do their per-frame
+// bookkeeping here, after the world step, where bodies may be destroyed.
+
+#include "game/levels/LevelFrameDriver.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "game/actors/CapturingNet.h"
+#include "game/actors/MiddleGraphicsHolder.h"
+#include "game/actors/Player.h"
+#include "game/levels/Level.h"
+#include "game/objects/Bait.h"
+#include "game/objects/Bullet.h"
+#include "game/objects/CageShip.h"
+#include "game/objects/LevelObjects.h"
+#include "game/objects/Trap.h"
+
+#include <box2d/box2d.h>
+
+namespace {
+
+constexpr float kPointsPerMetre = 32.0f;
+constexpr float kBodyAngleToRotation = -57.29578f;
+
+gx::Vec2 bodyPoints(const b2Body* body) {
+    const b2Vec2 p = body->GetPosition();
+    return gx::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre);
+}
+
+void placeOnBody(gx::Node& node, const b2Body* body) {
+    node.setPosition(bodyPoints(body));
+    node.setRotation(body->GetAngle() * kBodyAngleToRotation);
+}
+
+// Shrinks the node to nothing in 0.1 s, then takes it out of its parent.
+void shrinkAndRemove(gx::Node& node, bool eased) {
+    gx::FiniteTimeAction* shrink = gx::ScaleTo::create(0.1f, 0);
+    if (eased) shrink = gx::EaseSineIn::create(static_cast<gx::ActionInterval*>(shrink));
+    gx::Node* target = &node;
+    node.runAction(
+        gx::Sequence::create(shrink, gx::CallFunc::create([target] { target->removeFromParent(); }), nullptr));
+}
+
+} // namespace
+
+// The first kind that matches decides; true when the node was one of the
+// level objects (whether or not this body is the one its rules follow).
+bool LevelFrameDriver::handleLevelObjectBody(b2Body* body, gx::Node* node) {
+    if (auto* object = dynamic_cast<LevelObject*>(node)) {
+        placeOnBody(*object, body);
+        return true;
+    }
+    if (auto* scenery = dynamic_cast<SceneryItem*>(node)) {
+        placeOnBody(*scenery, body);
+        return true;
+    }
+    if (auto* ship = dynamic_cast<CageShip*>(node)) {
+        placeOnBody(*ship, body);
+        return true;
+    }
+    if (auto* trap = dynamic_cast<Trap*>(node)) {
+        if (trap->_body == body) handleTrap(*trap);
+        return true;
+    }
+    if (auto* item = dynamic_cast<GraphicItem*>(node)) {
+        if (item->_body == body) handleGraphicItem(*item, body);
+        return true;
+    }
+    if (auto* net = dynamic_cast<CapturingNet*>(node)) {
+        if (net->barBody == body) handleNet(*net);
+        return true;
+    }
+    if (auto* object = dynamic_cast<BreakableSpawnObject*>(node)) {
+        handleBreakable(*object);
+        return true;
+    }
+    return false;
+}
+
+// A splash goes to the level's water; a fired trap to the level's handling. A
+// fired ice trap leaves the world at once; a fired tesla trap too, releasing
+// a tesla bolt at the first actor it caught. Other traps stay.
+void LevelFrameDriver::handleTrap(Trap& trapNode) {
+    const auto trap = qm_node_allocator<Trap>::hold(&trapNode);
+    const auto lv = currentLevel();
+    if (trap->_splashPending) {
+        if (lv) lv->bodyHitWater(3, trap->getPosition(), trap->_splashVelocity);
+        trap->_splashPending = false;
+    }
+    if (!trap->_fired) return;
+    if (lv) lv->handleFiredTrap(trap);
+    const int kind = trap->getKind();
+    if (kind == 26) {
+        trap->removeFromWorld();
+        return;
+    }
+    if (kind != 19) return;
+    if (!trap->_caughtActors.empty() && trap->_caughtActors.front()) {
+        const std::shared_ptr<Actor> owner = lv ? std::shared_ptr<Actor>(lv->_player.lock()) : nullptr;
+        const gx::Vec2 at = trap->_caughtActors.front()->getPosition();
+        auto holder = lv ? lv->_middleGraphicsHolder.lock() : nullptr;
+        if (holder)
+            holder->addBullet(_world, 19, at, owner, false, 0, 0, 0);
+        else if (auto bolt = Bullet::create(_world, 19, at, owner, false, 0, 0, 0); bolt && lv)
+            lv->addChild(bolt.get(), 6);
+    }
+    trap->removeFromWorld();
+}
+
+// A loose item (bait, coin, pick-up...): the node follows its body and its
+// picture turns with it; a water crossing splashes; an item that asked to go
+// loses its body (shrinking away first unless characters carry it).
+void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
+    item.setPosition(bodyPoints(body));
+    if (!item._keepImageUpright && item._image) item._image->setRotation(body->GetAngle() * kBodyAngleToRotation);
+    if (item._crossedWaterSurface) {
+        if (auto lv = currentLevel())
+            lv->bodyHitWater(dynamic_cast<Bait*>(&item) ? 1 : 2, item.getPosition(), item._waterCrossingVelocity);
+        item._crossedWaterSurface = false;
+    }
+    if (!item._readyForRemoval) return;
+    if (item._shrinkOnRemoval && !item._touchesCharacters) {
+        item.willBeRemoved();
+        item.runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 0), gx::RemoveSelf::create(), nullptr));
+    }
+    item._body = nullptr;
+    ActorPhysics::destroyBody(_world, body);
+}
+
+// A net that came to rest empty is done: its bodies go and it shrinks away.
+void LevelFrameDriver::handleNet(CapturingNet& net) {
+    if (!net.settled || !net.barBody) return;
+    net.destroyBodies();
+    shrinkAndRemove(net, true);
+}
+
+void LevelFrameDriver::handleBreakable(BreakableSpawnObject&) {}
