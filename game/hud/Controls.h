@@ -380,7 +380,7 @@ public:
     // (slid in, the tutorial bars gone, input on).
     void startConversation(int conversation);
     void showTaskList(int taskListId);
-    void showAndEnableControls();
+    // (the controls coming back: showAndEnableControls above)
     // The catch progress bar shows from now on.
     void showProgressBar();
     bool progressBarShown = false;
