@@ -163,8 +163,7 @@ void Zombie::bossRunSpeed() {
     }
     float speed = (_jetpackThrust + 1) * base * _runSpeed;
     if (!isSkillCapable() && d < nearDistance) speed *= (nearBoost + 1) - nearBoost * d / nearDistance;
-    const ZombieRunParameters p =
-        zombieRunParameters(_info ? _info->grade : 0, id, _inWater, _armoured);
+    const ZombieRunParameters p = zombieRunParameters(_info ? _info->grade : 0, id, _inWater, _armoured);
     if (p.strength > 0 && d > p.farDistance) {
         float strength = p.strength;
         if (_isFlying || _isGliding) strength *= 0.5f;

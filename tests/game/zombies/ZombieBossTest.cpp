@@ -116,8 +116,8 @@ TEST_F(ZombieBossTest, VolleysAndHarpoonsComeOnTime) {
     // still under way and is dropped.
     auto singer = makeZombie(58, 0);
     int waves = 0;
-    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
-        singer->eventName("THROW_WEAPON"), [&waves](EventCustom* e) {
+    auto listener =
+        QMUtils::addCustomEventListenerCallWithEventCustom(singer->eventName("THROW_WEAPON"), [&waves](EventCustom* e) {
             if (static_cast<ZombieThrowRecord*>(e->getUserData())->data->integer == 10) ++waves;
         });
     singer->useBossSkill();
@@ -127,8 +127,8 @@ TEST_F(ZombieBossTest, VolleysAndHarpoonsComeOnTime) {
     // Boss 14: two wolf harpoons a second apart.
     auto wolfBoss = makeZombie(55, 600);
     int wolves = 0;
-    auto wolfListener = QMUtils::addCustomEventListenerCallWithEventCustom(
-        "EVENT_ZOMBIE_WOLF_HARPOOON", [&wolves](EventCustom*) { ++wolves; });
+    auto wolfListener = QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_ZOMBIE_WOLF_HARPOOON",
+                                                                           [&wolves](EventCustom*) { ++wolves; });
     wolfBoss->useBossSkill();
     for (int i = 0; i < 3; ++i) tick(1 / 60.f);
     EXPECT_EQ(wolves, 1);
