@@ -13,12 +13,6 @@ void Controls::showTaskList(int taskListId) {
     if (auto tutorial = getTutorialLayer()) tutorial->showTaskList(static_cast<TaskListId>(taskListId));
 }
 
-void Controls::showAndEnableControls() {
-    unblockInputAndShowControls();
-    _controlsEnabled = true;
-    if (_tutorialLayer) _tutorialLayer->hideBlackBars();
-}
-
 void Controls::showProgressBar() {
     progressBarShown = true;
     if (_objectivesBar) _objectivesBar->setVisible(true);
