@@ -152,9 +152,6 @@ public:
     bool debugScreenBlocked = true;
     // Every screen hides its own controls, counters and labels.
     bool hideUserInterface = false;
-    // Levels whose catalogue entry asks for a special start (the cutscene
-    // with black bars) skip it.
-    bool specialLevelOverride = false;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites
@@ -168,8 +165,8 @@ public:
     // The catch level's developer switches.
     // The level shows its number in red.
     bool showLevelNumber = false;
-    // Levels with a special start (the ship's entry with the player aboard)
-    // skip it: the player starts free.
+    // Levels with a special start (the ship's entry with the player aboard,
+    // the HUD behind black bars) skip it: the player starts free.
     bool specialLevelOverride = false;
     // Every level is one flat ground from (-1000, -300) to (1000, 600)
     // without pits.
