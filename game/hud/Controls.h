@@ -375,12 +375,6 @@ public:
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
-    // The start of a level: the tutorial conversation or task list the level
-    // names, and the controls coming back once the player is on the ground
-    // (slid in, the tutorial bars gone, input on).
-    void startConversation(int conversation);
-    void showTaskList(int taskListId);
-    void showAndEnableControls();
     // The catch progress bar shows from now on.
     void showProgressBar();
     bool progressBarShown = false;

@@ -25,6 +25,7 @@
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/ScrollController.h"
 #include "game/popups/PopupTexts.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/worldmap/PopupWarning.h"
 #include "support/LogCapture.h"
 
@@ -582,6 +583,60 @@ TEST_F(ZombieListDialogTest, BadPlantAndPlantLevelFallBackWithOneLogLine) {
         dialog.reset();
         GameData::getInstance()->getHomeData()->factories[c.shownPlant]->level = 1;
     }
+}
+
+TEST_F(ZombieListDialogTest, TheFeedingTutorialGrantsFourZombiesAndTakesThemInOrder) {
+    auto layer = TutorialLayer::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer.get(), 900);
+    auto& store = QMNSUD::getInstance();
+    QMNSUD::setBool(store, "LEVEL_7_TUTORIALS_START_4", true);
+    dialog = ZombieListDialog::create(2, layer, 0, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const Size screen = getScreenSize();
+    auto* host = Node::create();
+    host->setPosition(centre);
+    host->setScale(screen.height / 768.0f);
+    scene->addChild(host, 800);
+    dialog->setPosition(Vec2(screen.width / 2, screen.height / 2));
+    host->addChild(dialog.get());
+    dialog->animateIn();
+    run(0.5f);
+
+    const Zombies given = GameData::getInstance()->getZombieCollection();
+    ASSERT_EQ(given.size(), 4u) << "opening in the tutorial hands out four zombies";
+    for (const auto& z : given) EXPECT_EQ(z->type, 101);
+    EXPECT_TRUE(QMNSUD::getBool(store, "noTouch"));
+    const Size v = director->getVisibleSize();
+    auto arrowAt = [&] { return layer->getUiArrowHolder()->getPosition(); };
+    ASSERT_TRUE(layer->isUiArrowShown());
+    EXPECT_EQ(arrowAt(), Vec2(v.width / 2 - 120, v.height / 2 + 50));
+
+    const Zombies& shown = dialog->getShownList();
+    ASSERT_EQ(shown.size(), 4u);
+    tapZombie(1, shown[1]);
+    EXPECT_TRUE(dialog->_selection.empty()) << "the second card before the first is not taken";
+    tapZombie(2, shown[0]);
+    EXPECT_EQ(dialog->_selection, Zombies{shown[0]});
+    EXPECT_EQ(arrowAt(), Vec2(v.width / 2 - 150, v.height / 2 - 150));
+    tapZombie(3, shown[0]);
+    EXPECT_EQ(dialog->_selection.size(), 1u) << "taken cards stay taken";
+    dialog->animateOut();
+    EXPECT_FALSE(dialog->isClosing()) << "the tutorial holds the screen";
+    EventRecorder events;
+    events.listen("CONFIRM_FEEDZOMBIES_14");
+    tapButton(4, ZombieListDialog::kFeedButtonId);
+    EXPECT_EQ(events.count("CONFIRM_FEEDZOMBIES_14"), 0) << "not before all four";
+    for (int i = 1; i < 4; ++i) tapZombie(10 + i, shown[i]);
+    EXPECT_EQ(dialog->_selection.size(), 4u);
+    EXPECT_EQ(arrowAt(), dialog->getContentNode()->convertToWorldSpace(dialog->getConfirmButtonPosition()));
+    EXPECT_FALSE(QMNSUD::getBool(store, "noAnmiateOut"));
+    tapButton(20, ZombieListDialog::kFeedButtonId);
+    EXPECT_EQ(events.count("CONFIRM_FEEDZOMBIES_14"), 1);
+    EXPECT_FALSE(QMNSUD::getBool(store, "LEVEL_7_TUTORIALS_START_4"));
+    EXPECT_TRUE(QMNSUD::getBool(store, "LEVEL_7_TUTORIALS_START_5"));
+    EXPECT_FALSE(QMNSUD::getBool(store, "noTouch"));
+    layer->removeFromParent();
 }
 
 } // namespace
