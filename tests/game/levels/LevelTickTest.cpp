@@ -64,8 +64,8 @@ TEST_F(LevelTickTest, AHazardTouchingThePlayerStrikesOnlyWhenOldEnoughAndThePlay
     struct Case {
         const char* name;
         float age;
-        float dx;      // hazard x from the player
-        bool stunned;  // the player is knocked out already
+        float dx;     // hazard x from the player
+        bool stunned; // the player is knocked out already
         bool fierce;
         bool strikes;
     };
@@ -139,8 +139,8 @@ TEST_F(LevelTickTest, ThePlayerIsOfferedOnlyANearBaitHeFaces) {
         bool offered;
     };
     const Case cases[] = {
-        {20, 0, true, true},   {-10, 0, true, false}, {-10, 0, false, true}, {35, 0, true, true},
-        {37, 0, true, false},  {10, 20, true, false}, {10, 19, true, true},
+        {20, 0, true, true},  {-10, 0, true, false}, {-10, 0, false, true}, {35, 0, true, true},
+        {37, 0, true, false}, {10, 20, true, false}, {10, 19, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (c.facingRight ? " right" : " left"));

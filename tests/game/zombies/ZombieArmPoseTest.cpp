@@ -13,9 +13,8 @@ namespace {
 class ZombieArmPoseTest : public ZombieFigureFixture {
 protected:
     int eatingVoices() const {
-        return int(std::count_if(played.begin(), played.end(), [](const std::string& f) {
-            return f.rfind("vo_zombie_eat_", 0) == 0;
-        }));
+        return int(std::count_if(played.begin(), played.end(),
+                                 [](const std::string& f) { return f.rfind("vo_zombie_eat_", 0) == 0; }));
     }
 };
 
