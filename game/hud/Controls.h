@@ -335,10 +335,6 @@ public:
     void collectPremium(int amount);
     // Flights into the counters.
     void plutoniumCollected(const std::shared_ptr<gx::Node>& node);
-    // Plutonium the player picked up in the level and has not yet been
-    // shown on the plutonium indicator.
-    void addPlutoniumToIndicator(int amount);
-    int getPlutoniumOnIndicator() const { return _plutoniumOnIndicator; }
     void collectPlutoniumAfterDelay(const std::shared_ptr<gx::Node>& node);
     void collectResourceAfterDelay(const gx::Vec2& position, const std::shared_ptr<PickableItemsInfo>& item,
                                    const std::shared_ptr<gx::Node>& node);
@@ -379,12 +375,6 @@ public:
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
-    // The start of a level: the tutorial conversation or task list the level
-    // names, and the controls coming back once the player is on the ground
-    // (slid in, the tutorial bars gone, input on).
-    void startConversation(int conversation);
-    void showTaskList(int taskListId);
-    // (the controls coming back: showAndEnableControls above)
     // The catch progress bar shows from now on.
     void showProgressBar();
     bool progressBarShown = false;
@@ -395,6 +385,13 @@ public:
     void startPerfectHuntAnimation();
     bool shouldKeepRankPanelForEnding() const;
     bool arePanelsLocked() const { return _panelsLocked; }
+
+    // ---- the level's end (ControlsLevelEnd.cpp, ControlsPlutonium.cpp)
+    // The hunt was perfect: the progress bar shines.
+    void markPerfectHunt();
+    bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
+    // n (> 0) plutonium waits to be counted in the HUD counter.
+    void addPlutoniumToIndicator(int n);
 
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
@@ -500,7 +497,6 @@ private:
     bool _powerTipEnabled = false, _powerTipShown = false;
     bool _challengeTutorial = false;
     float _plutoniumDelay = 0, _resourceDelay = 0;
-    int _plutoniumOnIndicator = 0;
     std::shared_ptr<gx::Node> _leftIconColumn, _rightIconColumn;
     std::shared_ptr<HudZombieIcon> _spawnPointIcon;
     bool _spawnIconHidden = true, _edgeIconsDirty = false;
@@ -569,6 +565,7 @@ private:
     int _strongShots = 0;
     int _weakShots = 0;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    bool _perfectHuntMarked = false;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
     bool _shootPulsing = false;
     bool _moveButtonsSwapped = false;

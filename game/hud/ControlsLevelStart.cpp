@@ -2,16 +2,6 @@
 
 #include "game/hud/Controls.h"
 #include "game/hud/GameplayProgressBar.h"
-#include "game/tutorial/TutorialLayer.h"
-
-void Controls::startConversation(int conversation) {
-    if (auto tutorial = getTutorialLayer()) tutorial->startConversation(conversation);
-}
-
-void Controls::showTaskList(int taskListId) {
-    if (taskListId < kTaskListHarpoon || taskListId > kTaskListZombieUsage) return;
-    if (auto tutorial = getTutorialLayer()) tutorial->showTaskList(static_cast<TaskListId>(taskListId));
-}
 
 void Controls::showProgressBar() {
     progressBarShown = true;

@@ -1,7 +1,10 @@
-// The plutonium the player collects in a level, counted for the indicator.
+// Plutonium on its way to the HUD counter.
 
 #include "game/hud/Controls.h"
 
-void Controls::addPlutoniumToIndicator(int amount) {
-    if (amount > 0) _plutoniumOnIndicator += amount;
+#include "game/homeland/CurrencyIndicator.h"
+
+void Controls::addPlutoniumToIndicator(int n) {
+    if (n <= 0 || !_currencyIndicator) return;
+    _currencyIndicator->addPendingPremium(n);
 }

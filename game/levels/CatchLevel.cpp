@@ -284,7 +284,7 @@ void CatchLevel::releasePlayerFromShip() {
         scheduleOnce(
             [this, conversation](float) {
                 auto p = getPlayer();
-                if (auto controls = p ? p->getControls() : nullptr) controls->startConversation(conversation);
+                if (auto controls = p ? p->getControls() : nullptr) controls->startTutorialConversation(conversation);
             },
             1.5f, "show_tutorial_char");
     } else {

@@ -121,7 +121,7 @@ TEST_F(LevelPickUpTest, EachItemGivesThePlayerItsKind) {
     auto plutonium = lay(Level::kPlutoniumItem, 10, 100);
     level->pickUpScan(player);
     EXPECT_FALSE(listed(plutonium));
-    EXPECT_EQ(controls->getPlutoniumOnIndicator(), 1);
+    EXPECT_GT(controls->getPlutoniumDelay(), 0) << "the HUD's flight of it is under way";
     EXPECT_FLOAT_EQ(plutonium->getScale(), 1);
 }
 
