@@ -72,7 +72,6 @@ public:
     void launch(float velocityX, float velocityY);
     bool thrown = false;
 
-
     // ---- the rider's side ----
     int kind = 0;
     // A hopping zombie dropped into it.
