@@ -48,6 +48,9 @@ public:
 
     void setControls(const std::shared_ptr<Controls>& controls) { _controls = controls; }
     std::shared_ptr<Controls> getControls() const { return _controls.lock(); }
+    // Thrown back up from below a bottomless level: the player recovers.
+    void recoverFromFall() { _recoveringFromFall = true; }
+    bool _recoveringFromFall = false;
 
     // One frame of HUD input turned into motion and actions.
     void controlStep();

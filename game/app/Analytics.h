@@ -29,6 +29,9 @@ void setAnalyticsAccountLevel(int level);
 // "Gameplay"/"RankUp" and "Gameplay"/"Zombies" with an amount.
 void trackRankUp(int amount);
 void trackGameplayZombies(int amount);
+// A catch: "Gameplay:ValueAtLevel<player level>:CatchWith<equipment>:<area>"
+// with the number of zombies caught together as its value.
+void trackCatchWith(int equipment, int zombieCount, int theme);
 // One level-up counter: "LevelUp:ValueAtLevel%02d:<counter>" with its value.
 void trackLevelUpValue(int level, const std::string& counter, double value);
 

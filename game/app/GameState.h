@@ -61,6 +61,9 @@ public:
     int currentArea = 0;
     std::vector<int> runZombieKinds;
     std::vector<std::shared_ptr<ZombieInfoForGameplay>> runZombies;
+    // Zombies the world map chose for the next level (a boss challenge);
+    // when set they are the level's whole random roster.
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> presetZombies;
     std::vector<std::shared_ptr<ZombieInfoForGameplay>> caughtZombies;
     std::vector<std::shared_ptr<StoredZombiesDataObject>> storedZombies;
     int currentWeaponId = 0;

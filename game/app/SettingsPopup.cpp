@@ -248,6 +248,8 @@ void SettingsPopup::touchEnded(gx::Touch* touch, gx::Event*) {
         _inputLocked = true;
         _cloudButton->showLoader();
         shellOnlineHooks().requestProfileLastTs([self](int code, const std::string& message) {
+            // A reply after the scene took the panel away finds nothing to do.
+            if (!self->getParent()) return;
             self->_inputLocked = false;
             self->_cloudButton->hideLoader();
             if (code != 0) {

@@ -327,6 +327,9 @@ public:
     // Minimum and spread (maximum) of a level's zombie count.
     std::pair<int, int> zombieCountRangeForTheme(int area);
     int wildAnimalCount();
+    // The number of zombies the level being played holds (kept for the run).
+    void setLevelZombieTotal(int total) { _levelZombieTotal = total; }
+    int getLevelZombieTotal() const { return _levelZombieTotal; }
     int defaultZombieDifficulty(const ZombieInfoForGameplay& record);
     static int defaultZombieSecondValue() { return 1; }
     void countLevelStarted();
@@ -457,6 +460,24 @@ public:
     // Called with whether products wait, while a scene listens.
     void setProductsListener(std::function<void(bool)> listener);
     static int plantOutputMultiplier(int level);
+    // One row of the plant level table, shared by every plant: the upgrade
+    // from the row's level to the next (cash, the plant's two resources, the
+    // player level it needs) and what the next level allows (workers,
+    // production base).
+    struct PlantLevelRow {
+        int cash;
+        int resourceA;
+        int resourceB;
+        int playerLevel;
+        int maxWorkers;
+        int productionBase;
+    };
+    // Row r (0..8): upgrading a plant of level r (row 0: a new plant), and
+    // the figures of level r + 1; a row outside 0..8 is read as the nearest.
+    static const PlantLevelRow& plantLevelRow(int row);
+    // Workers a plant of that level (1..9) takes; another level is held to
+    // 1..9 with a log line.
+    static int plantMaxWorkers(int level);
     static int powerPartValue() { return 10; }
     static int laboratoryPartValue() { return 20; }
     static int waterPartValue() { return 30; }
@@ -558,6 +579,7 @@ private:
     std::shared_ptr<GameDataForZombie> _zombies;
     int _zombieCounter = 0;
     std::vector<int> _bossHuntKinds;
+    int _levelZombieTotal = 0;
     std::map<int, std::string> _machineKeys;
     MachineList _machines;
     std::shared_ptr<GameDataForKiosk> _kiosk;

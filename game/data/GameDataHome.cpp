@@ -95,6 +95,29 @@ std::shared_ptr<FactoryDataObject> defaultPlant(int index) {
 
 } // namespace
 
+namespace {
+const GameData::PlantLevelRow kPlantLevelTable[9] = {{0, 0, 0, 4, 2, 10},
+                                                     {500, 0, 0, 8, 3, 20},
+                                                     {1500, 60, 60, 12, 4, 30},
+                                                     {4000, 320, 320, 19, 5, 40},
+                                                     {7000, 800, 800, 24, 6, 50},
+                                                     {10000, 2000, 2000, 29, 7, 60},
+                                                     {15000, 5000, 5000, 33, 8, 70},
+                                                     {25000, 10000, 10000, 39, 9, 80},
+                                                     {50000, 20000, 20000, 48, 10, 90}};
+} // namespace
+
+const GameData::PlantLevelRow& GameData::plantLevelRow(int row) {
+    return kPlantLevelTable[std::clamp(row, 0, 8)];
+}
+
+int GameData::plantMaxWorkers(int level) {
+    if (level < 1 || level > 9)
+        gx::logAt(gx::LogLevel::Warning, "home: plant level %d is outside 1..9; read as %d", level,
+                  std::clamp(level, 1, 9));
+    return plantLevelRow(std::clamp(level, 1, 9) - 1).maxWorkers;
+}
+
 int GameData::plantOutputMultiplier(int level) {
     return 10 * std::clamp(level, 1, 9);
 }
@@ -583,9 +606,6 @@ void GameData::applyFactorySpeedUp(int index, bool purchased) {
 }
 
 bool GameData::canUpgradeFactory(int index) {
-    static const int kTable[8][4] = {{8, 0, 0, 0},          {12, 60, 60, 0},      {19, 320, 320, 0},
-                                     {24, 800, 800, 0},     {29, 2000, 2000, 0},  {33, 5000, 5000, 0},
-                                     {39, 10000, 10000, 0}, {48, 20000, 20000, 0}};
     static const int kResources[5][2] = {{0, 2}, {1, 0}, {2, 3}, {3, 1}, {1, -1}};
     auto home = getHomeData();
     const int p = getPlayerLevel();
@@ -593,10 +613,10 @@ bool GameData::canUpgradeFactory(int index) {
         FactoryDataObject& f = *home->factories[i];
         f.canUpgrade = false;
         if (f.level > 8 || f.level < 1) continue;
-        const int* row = kTable[f.level - 1];
+        const PlantLevelRow& row = plantLevelRow(f.level);
         const int* res = kResources[std::min<size_t>(i, 4)];
-        f.canUpgrade =
-            p >= row[0] && home->homeres[res[0]] >= row[1] && (res[1] < 0 || home->homeres[res[1]] >= row[2]);
+        f.canUpgrade = p >= row.playerLevel && home->homeres[res[0]] >= row.resourceA &&
+                       (res[1] < 0 || home->homeres[res[1]] >= row.resourceB);
     }
     return index >= 0 && index < static_cast<int>(home->factories.size()) && home->factories[index]->canUpgrade;
 }

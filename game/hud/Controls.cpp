@@ -189,14 +189,53 @@ void Controls::createDebugButton(const gx::Vec2& c) {
 void Controls::createMoveButtons(const gx::Vec2& o) {
     const float s = _hudScale;
     const float W = _visibleSize.width, H = _visibleSize.height;
-    for (auto* old : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
-        if (old) old->removeFromParent();
+    _moveButtonsSwapped = false;
     gx::Rect& left = _touchAreas[kAreaMoveLeft];
     gx::Rect& right = _touchAreas[kAreaMoveRight];
     gx::Rect& jump = _touchAreas[kAreaJump];
     left = gx::Rect(o.x - 60 * s, o.y - 160 * s, 174 * s, 270 * s);
     right = gx::Rect(left.origin.x + left.size.width, o.y - 160 * s, 182 * s + 20, 270 * s);
     jump = gx::Rect(W - 164 * s, o.y - 160 * s, 244 * s, 265 * s);
+    placeMoveButtons(gx::Vec2(left.origin.x + 182 * s, left.origin.y + 200 * s),
+                     gx::Vec2(right.origin.x + 6 * s, right.origin.y + 200 * s),
+                     gx::Vec2(jump.origin.x + 62 * s, jump.origin.y + 200 * s));
+    if (_crosshairAimMode) {
+        left = gx::Rect(0, 0, 200, H);
+        right = gx::Rect(W - 200, 0, 200, H);
+        jump = gx::Rect(0, H / 2, W, H);
+        for (auto* holder : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
+            holder->setVisible(false);
+    }
+}
+
+void Controls::createSwappedMoveButtons(const gx::Vec2& o) {
+    const float s = _hudScale;
+    const float W = _visibleSize.width, H = _visibleSize.height;
+    const float u = 60 * s;
+    _moveButtonsSwapped = true;
+    gx::Rect& left = _touchAreas[kAreaMoveLeft];
+    gx::Rect& right = _touchAreas[kAreaMoveRight];
+    gx::Rect& jump = _touchAreas[kAreaJump];
+    // The left button, with its left arrow, stands where the right one was.
+    left = gx::Rect(o.x + 114 * s, o.y - u, u + 122 * s + 20, u + 110 * s);
+    right = gx::Rect(o.x - u, o.y - u, u + 114 * s, u + 110 * s);
+    jump = gx::Rect(W - 164 * s, o.y - u, 2 * u + 124 * s, 2 * u + 23 * s);
+    placeMoveButtons(gx::Vec2(left.origin.x + u + 92 * s, left.origin.y + u + 40 * s),
+                     gx::Vec2(right.origin.x + 36 * s, right.origin.y + u + 40 * s),
+                     gx::Vec2(jump.origin.x + 62 * s, jump.origin.y + u + 40 * s));
+    if (_crosshairAimMode) {
+        left = gx::Rect(W - 200, 0, 200, H);
+        right = gx::Rect(0, 0, 200, H);
+        jump = gx::Rect(0, H / 2, W, H);
+        for (auto* holder : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
+            holder->setVisible(false);
+    }
+}
+
+void Controls::placeMoveButtons(const gx::Vec2& leftAt, const gx::Vec2& rightAt, const gx::Vec2& jumpAt) {
+    const float s = _hudScale;
+    for (auto* old : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
+        if (old) old->removeFromParent();
     const auto make = [this, s](const gx::Vec2& at, const gx::Vec2& anchor, const char* normal, const char* pressed,
                                 std::shared_ptr<gx::Node>& normalImage, std::shared_ptr<gx::Node>& pressedImage) {
         auto holder = createHolder(_controlsBar.get(), at);
@@ -212,22 +251,26 @@ void Controls::createMoveButtons(const gx::Vec2& o) {
         if (pressedImage) pressedImage->setVisible(false);
         return holder;
     };
-    _moveLeftButton =
-        make(gx::Vec2(left.origin.x + 182 * s, left.origin.y + 200 * s), gx::Vec2(1, 0.5f), "move_button_left.png",
-             "move_button_left_pressed.png", _moveLeftImage, _moveLeftPressedImage);
+    _moveLeftButton = make(leftAt, gx::Vec2(1, 0.5f), "move_button_left.png", "move_button_left_pressed.png",
+                           _moveLeftImage, _moveLeftPressedImage);
     _moveLeftButton->setAnchorPoint(gx::Vec2::ZERO);
-    _moveRightButton =
-        make(gx::Vec2(right.origin.x + 6 * s, right.origin.y + 200 * s), gx::Vec2(0, 0.5f), "move_button_right.png",
-             "move_button_right_pressed.png", _moveRightImage, _moveRightPressedImage);
-    _jumpButton = make(gx::Vec2(jump.origin.x + 62 * s, jump.origin.y + 200 * s), gx::Vec2(0.5f, 0.5f),
-                       "move_button_jump.png", "move_button_jump_pressed.png", _jumpImage, _jumpPressedImage);
-    if (_crosshairAimMode) {
-        left = gx::Rect(0, 0, 200, H);
-        right = gx::Rect(W - 200, 0, 200, H);
-        jump = gx::Rect(0, H / 2, W, H);
-        for (auto* holder : {_moveLeftButton.get(), _moveRightButton.get(), _jumpButton.get()})
-            holder->setVisible(false);
-    }
+    _moveRightButton = make(rightAt, gx::Vec2(0, 0.5f), "move_button_right.png", "move_button_right_pressed.png",
+                            _moveRightImage, _moveRightPressedImage);
+    _jumpButton = make(jumpAt, gx::Vec2(0.5f, 0.5f), "move_button_jump.png", "move_button_jump_pressed.png", _jumpImage,
+                       _jumpPressedImage);
+}
+
+void Controls::bossThreatChanged(bool threatening) {
+    const gx::Vec2 origin(40 * _hudScale, 60 * _hudScale);
+    if (threatening)
+        createSwappedMoveButtons(origin);
+    else
+        createMoveButtons(origin);
+}
+
+void Controls::bossSealChanged(bool sealed) {
+    _shootingDisabled = sealed;
+    showWeaponOnShootButton(_shownWeapon);
 }
 
 gx::Vec2 Controls::toGL(gx::Touch* touch) const {
@@ -330,6 +373,7 @@ std::shared_ptr<TouchPointInfo> Controls::getLatestFreeTouch() const {
 
 void Controls::update(float dt) {
     updatePanelsAndCounters(dt);
+    flyChallengeIndicators();
     updateItemCooldowns();
     updateShootAngle();
     updateInputFlags();

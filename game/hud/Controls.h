@@ -114,6 +114,17 @@ public:
     // The weapon whose default angle a held shoot button aims at.
     void setShownWeapon(int weapon) { _shownWeapon = weapon; }
 
+    // The move buttons: the normal layout, and the one with the two move
+    // buttons exchanged (a boss's threat confuses the player).
+    void createMoveButtons(const gx::Vec2& origin);
+    void createSwappedMoveButtons(const gx::Vec2& origin);
+    bool areMoveButtonsSwapped() const { return _moveButtonsSwapped; }
+    // A boss threatens the player (true) or stops; the move buttons swap
+    // and swap back.
+    void bossThreatChanged(bool threatening);
+    // A boss seals the player's gun (true) or releases it.
+    void bossSealChanged(bool sealed);
+
     // Showing and hiding the bars.
     void slideControlsOut(bool immediately, bool withCurrency);
     void hideControlsAndBlockInput();
@@ -364,6 +375,9 @@ public:
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
+    // The catch progress bar shows from now on.
+    void showProgressBar();
+    bool progressBarShown = false;
     // The level's opening text and the perfect hunt.
     void showCatchAllZombiesText();
     void catchTextsAnimatingOut();
@@ -400,7 +414,10 @@ private:
     };
     void createPauseButton(const gx::Vec2& corner);
     void createDebugButton(const gx::Vec2& corner);
-    void createMoveButtons(const gx::Vec2& origin);
+    // The move buttons' holders and images at the three areas' places.
+    void placeMoveButtons(const gx::Vec2& leftAt, const gx::Vec2& rightAt, const gx::Vec2& jumpAt);
+    // Sends the waiting challenge pointers to the challenge panel.
+    void flyChallengeIndicators();
     std::shared_ptr<gx::Node> createHolder(gx::Node* parent, const gx::Vec2& position);
     std::shared_ptr<gx::Node> createHudButton(const gx::Vec2& position, int kind);
     void createPanels();
@@ -543,6 +560,7 @@ private:
     std::shared_ptr<TutorialLayer> _tutorialLayer;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
     bool _shootPulsing = false;
+    bool _moveButtonsSwapped = false;
     // The tutorial layer, its listeners and the level's special starts.
     void setUpTutorial();
     void onTutorialBubbleHidden(gx::EventCustom* event);

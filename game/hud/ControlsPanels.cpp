@@ -17,6 +17,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -428,6 +429,13 @@ void Controls::tweenIndicatorToProgressBar(const std::shared_ptr<ChallengeIndica
                                                full ? 1.0f : 0.6f);
         if (challenge) challenge->pendingProgress = std::max(0, challenge->pendingProgress - 1);
     });
+}
+
+void Controls::flyChallengeIndicators() {
+    const std::shared_ptr<FrontGraphicsHolder> front = FrontGraphicsHolder::currentIfAny();
+    if (!front) return;
+    while (std::shared_ptr<ChallengeIndicator> indicator = front->takeOldestChallengeIndicator())
+        tweenIndicatorToProgressBar(indicator);
 }
 
 void Controls::updatePanelsAndCounters(float dt) {

@@ -99,6 +99,8 @@ void Controls::startTutorialConversationHidingControls(int conversation) {
 }
 
 void Controls::showTutorialTaskList(int taskList) {
+    // Only the known lists: a level record names 0 when it has none.
+    if (taskList < kTaskListHarpoon || taskList > kTaskListZombieUsage) return;
     if (auto layer = getTutorialLayer()) layer->showTaskList(static_cast<TaskListId>(taskList));
 }
 

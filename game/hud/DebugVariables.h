@@ -152,9 +152,6 @@ public:
     bool debugScreenBlocked = true;
     // Every screen hides its own controls, counters and labels.
     bool hideUserInterface = false;
-    // Levels whose catalogue entry asks for a special start (the cutscene
-    // with black bars) skip it.
-    bool specialLevelOverride = false;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites
@@ -164,4 +161,22 @@ public:
     // to baits in sight (their bait-needed indicator).
     bool spawnPointAwareness = true;
     bool spawnPointBaitReaction = true;
+
+    // The catch level's developer switches.
+    // The level shows its number in red.
+    bool showLevelNumber = false;
+    // Levels with a special start (the ship's entry with the player aboard,
+    // the HUD behind black bars) skip it: the player starts free.
+    bool specialLevelOverride = false;
+    // Every level is one flat ground from (-1000, -300) to (1000, 600)
+    // without pits.
+    bool flatDebugLevel = false;
+    // Extra zombies (kind 11, or `forcedZombieKind` when that is not 0) at
+    // the level's start, counted in its total.
+    int extraZombieCount = 0;
+    int forcedZombieKind = 0;
+    // Breakable hiding places appear in every theme.
+    bool alwaysPlaceExtras = false;
+    // Every decoration area that may hold a breakable one does.
+    bool alwaysRandomAreaItem = false;
 };

@@ -47,6 +47,9 @@ std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::getInstance() {
     if (!current()) create();
     return current();
 }
+std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::currentIfAny() {
+    return current();
+}
 void FrontGraphicsHolder::setInstance(std::shared_ptr<FrontGraphicsHolder> holder) {
     current() = std::move(holder);
 }

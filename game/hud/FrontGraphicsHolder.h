@@ -40,6 +40,8 @@ public:
     // level has made its own, or after clearAll) a holder without world and
     // without parent is made and kept: its effects are not shown.
     static std::shared_ptr<FrontGraphicsHolder> getInstance();
+    // The current holder, or null; never makes one.
+    static std::shared_ptr<FrontGraphicsHolder> currentIfAny();
     // Makes `holder` current (null: none, so the next getInstance makes one).
     static void setInstance(std::shared_ptr<FrontGraphicsHolder> holder);
     // A holder whose particles find the level through `world`; it becomes
@@ -192,6 +194,9 @@ public:
     const std::vector<std::shared_ptr<ChallengeIndicator>>& getChallengeIndicators() const {
         return _challengeIndicators;
     }
+    // The oldest waiting challenge pointer, taken off the list (null when
+    // none waits): the HUD flies it to the challenge panel.
+    std::shared_ptr<ChallengeIndicator> takeOldestChallengeIndicator();
     // Zombies caught together: the multi-catch challenge's progress.
     void checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies);
     // The caught zombies' challenge pointers fly to their average position;

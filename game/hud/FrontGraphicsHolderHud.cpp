@@ -57,3 +57,10 @@ void FrontGraphicsHolder::addIndicatorChild(const std::shared_ptr<gx::Node>& nod
 void FrontGraphicsHolder::registerChallengeIndicator(const std::shared_ptr<ChallengeIndicator>& indicator) {
     if (indicator) _challengeIndicators.push_back(indicator);
 }
+
+std::shared_ptr<ChallengeIndicator> FrontGraphicsHolder::takeOldestChallengeIndicator() {
+    if (_challengeIndicators.empty()) return nullptr;
+    std::shared_ptr<ChallengeIndicator> oldest = _challengeIndicators.front();
+    _challengeIndicators.erase(_challengeIndicators.begin());
+    return oldest;
+}

@@ -6,8 +6,13 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/events/Touch.h"
 #include "engine/scene/events/EventListenerCustom.h"
+#include "engine/scene/events/EventListenerTouch.h"
 #include "engine/text/Label.h"
+#include "game/app/Clock.h"
 #include "game/app/Device.h"
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
@@ -17,6 +22,10 @@
 #include "game/data/GameDataRecords.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/shop/PopupMachine.h"
+#include "game/shop/ShopScreen.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +122,97 @@ bool KioskScene::init() {
     // The counter of the stand, where products wait for customers.
     _counter = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2(52, 40), gx::Vec2(0.5f, 0.5f), 5);
     updateScrollBarPages();
+    buildShopButton();
     return true;
+}
+
+// ---- Shop and machine popups ----
+
+void KioskScene::buildShopButton() {
+    const gx::Size screen = getScreenSize();
+    _hudLayer = holdNode(gx::Node::create());
+    _dimLayer = holdNode(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
+    if (!_hudLayer) return;
+    addChild(_hudLayer.get(), 100);
+    if (_dimLayer) {
+        _dimLayer->setVisible(false);
+        addChild(_dimLayer.get(), 799);
+    }
+    _shopButtonGraphics = ButtonGraphics::create(32);
+    _shopButton = ButtonData::create();
+    if (!_shopButtonGraphics || !_shopButton) return;
+    const gx::Size size = _shopButtonGraphics->touchRect.size;
+    _shopButtonGraphics->setPosition(gx::Vec2(screen.width - size.width / 2 - 10, size.height / 2 + 10));
+    _hudLayer->addChild(_shopButtonGraphics.get());
+    _shopButton->setupWithRect(_shopButtonGraphics->touchRect, _shopButtonGraphics, _shopButtonGraphics->root,
+                               kShopButtonId);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
+        if (_openPopup) return false;
+        _touchStart = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
+        return true;
+    };
+    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
+        const gx::Vec2 end = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
+        // A drag scrolls; only a short touch is a tap.
+        if (end.distance(_touchStart) < 30) tapAt(end);
+    };
+    _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
+            if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
+        }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
+            if (auto* id = static_cast<int*>(event->getUserData())) buildPipesForMachine(*id);
+        }));
+}
+
+void KioskScene::tapAt(const gx::Vec2& point) {
+    if (_openPopup) return;
+    if (_shopButton && _shopButton->containsWorldPoint(point)) {
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        openShop(ShopViews::Menu);
+        return;
+    }
+    for (const auto& machine : _machines) {
+        auto record = machine->getMachineData();
+        if (!record || !record->bought || !machine->isProducing() || record->boosted) continue;
+        if (!machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) continue;
+        auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
+        const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
+        if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
+        return;
+    }
+}
+
+void KioskScene::openShop(int view) {
+    openPopupWithPopupController(ShopScreen::createWithShopViewId(view, nullptr));
+}
+
+void KioskScene::openMachinePopup(int machineId) {
+    openPopupWithPopupController(PopupMachine::create(machineId, nullptr));
+}
+
+void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup) {
+    if (!popup) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: the popup could not be built");
+        return;
+    }
+    const gx::Size screen = getScreenSize();
+    popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
+    popup->setDimLayer(_dimLayer);
+    addChild(popup.get(), 800);
+    _openPopup = popup;
+    std::weak_ptr<PopupController> weak = popup;
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            const std::shared_ptr<PopupController> closed = weak.lock();
+            if (!closed || event->getUserData() != closed.get()) return;
+            closed->openerListeners().clear();
+            if (closed == _openPopup) _openPopup.reset();
+        }));
+    popup->animateIn();
 }
 
 std::shared_ptr<gx::Sprite> KioskScene::addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
@@ -432,6 +531,8 @@ void KioskScene::update(float) {
 void KioskScene::updateTweenAction(float, const std::string&) {}
 
 void KioskScene::onExit() {
+    if (_openPopup) _openPopup->openerListeners().clear();
+    _openPopup.reset();
     settleSalesBeforeLeaving();
     _leftScene = true;
     gx::Scene::onExit();

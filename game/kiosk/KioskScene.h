@@ -18,6 +18,9 @@ namespace gx {
 class EventListenerCustom;
 class Sprite;
 } // namespace gx
+class ButtonData;
+class ButtonGraphics;
+class PopupController;
 class ZombieMachine;
 class TextContainer;
 
@@ -65,6 +68,17 @@ public:
     void addProductToCounter(int productId, bool playSound);
     void sellProductsFromCounter(bool sellAll);
     void settleSalesBeforeLeaving();
+    // The shop (kiosk button 7) over the kiosk, on one of its views; and the
+    // popup of a producing machine (a tap on it). One popup at a time.
+    static constexpr int kShopButtonId = 7;
+    void openShop(int view);
+    void openMachinePopup(int machineId);
+    void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
+    PopupController* getOpenPopup() const { return _openPopup.get(); }
+    ButtonData* getShopButton() const { return _shopButton.get(); }
+    // A tap at a screen point (GL coordinates): the shop button or a machine.
+    void tapAt(const gx::Vec2& point);
+
     int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
     int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
     bool isCustomerComing() const { return _carAtKiosk; }
@@ -90,7 +104,15 @@ private:
     float floorBase(int floor) const { return _firstFloorY + (floor - 1) * _floorStep; }
     float collectorY(int floor) const { return floorBase(floor) + _collectorOffsetY; }
 
+    void buildShopButton();
+
     std::shared_ptr<gx::Node> _rootNode, _contentNode, _kioskLayer;
+    std::shared_ptr<gx::Node> _hudLayer, _dimLayer;
+    std::shared_ptr<ButtonGraphics> _shopButtonGraphics;
+    std::shared_ptr<ButtonData> _shopButton;
+    std::shared_ptr<PopupController> _openPopup;
+    std::shared_ptr<void> _touchListener;
+    gx::Vec2 _touchStart;
     std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer, _counter;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;

@@ -73,6 +73,10 @@ struct InitialZombieInfo {
 class RandomAreaInfo : public QMBase<gx::Node> {
 public:
     static std::shared_ptr<RandomAreaInfo> create(float startX, float y, float width);
+    // What the catch level uses the strip for: 2 a decoration, 3 a breakable
+    // decoration, 5 ground hazard, 6 lurking bird, 8 jellyfish, 9 shark,
+    // 10 bottom-fish holes; 0 a zombie area.
+    int kind = 0;
     float startX = 0;
     float y = 0;
     float width = 0;

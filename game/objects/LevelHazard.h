@@ -5,19 +5,58 @@
 // where to go, whom to follow, what bait to take and what became of its
 // owner; the hazard keeps those requests for its own behaviour.
 
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
 
 #include <memory>
+#include <vector>
 
 class Actor;
 class Bait;
+class LevelActionArea;
 class b2Body;
+class b2World;
 
 class LevelHazard : public QMBase<gx::Node> {
 public:
     // The ring a zombie wears in water.
     static constexpr int kRing = 6;
+
+    // The animals a level places. Each creator returns a hazard of its kind
+    // and behaviour standing at its place, with what it was given kept
+    // (theme, cliff areas, water level, flight points); null when the node
+    // cannot be made. Kinds: 0 bat, 1 snake, 2 pelican, 3 crab, 4 wolf,
+    // 5 owl, 6 pigeon, 7 jellyfish, 8 shark. Behaviours: 0 patrolling flyer,
+    // 1 passing flyer, 2 ground crawler, 3 lone wolf, 4 mount wolf,
+    // 5 jellyfish, 6 shark.
+    static std::shared_ptr<LevelHazard> createGroundHazard(b2World* world, const gx::Vec2& position, int theme,
+                                                           const std::vector<std::shared_ptr<LevelActionArea>>& cliffs);
+    static std::shared_ptr<LevelHazard> createJellyFish(b2World* world, const gx::Vec2& position, float waterLevel);
+    static std::shared_ptr<LevelHazard> createShark(b2World* world, const gx::Vec2& position, float waterLevel);
+    static std::shared_ptr<LevelHazard> createWolf(b2World* world, const gx::Vec2& position, int theme,
+                                                   const std::vector<std::shared_ptr<LevelActionArea>>& cliffs,
+                                                   bool summoned);
+    static std::shared_ptr<LevelHazard> createMountWolf(b2World* world, const gx::Vec2& position, int theme,
+                                                        const std::vector<std::shared_ptr<LevelActionArea>>& cliffs);
+    static std::shared_ptr<LevelHazard> createPatrollingFlyer(b2World* world, const gx::Rect& rect, int theme);
+    static std::shared_ptr<LevelHazard> createEnteringFlyer(b2World* world, const gx::Vec2& position, int theme,
+                                                            const std::vector<std::shared_ptr<LevelActionArea>>& cliffs,
+                                                            bool summoned);
+    static std::shared_ptr<LevelHazard> createPassingFlyer(b2World* world, const gx::Vec2& start, const gx::Vec2& end,
+                                                           int theme, bool followsFlock);
+    // The flyer of a theme: 0 bat, 1 pelican, 2 owl, any other a pigeon.
+    static int flyerKindForTheme(int theme);
+
+    b2World* world = nullptr;
+    int theme = 0;
+    std::vector<std::shared_ptr<LevelActionArea>> cliffAreas;
+    float waterLevel = 0;
+    bool summoned = false;
+    bool followsFlock = false;
+    gx::Vec2 patrolStart;
+    gx::Vec2 patrolEnd;
+    gx::Vec2 flightTarget;
 
     int species = 0;
     int behaviour = 0;

@@ -21,6 +21,7 @@ class ChallengeIndicator;
 class Level;
 class PickableItemsInfo;
 class RopeDrawData;
+struct ZombieInfoForGameplay;
 class b2Body;
 class b2Fixture;
 class b2World;
@@ -45,10 +46,39 @@ public:
     void applyDamage(int damage, bool flag, const gx::Vec2& hitOffset, float impulseFactor, const gx::Vec2& direction);
 };
 
+// A hiding place for zombies (a sand or snow castle, a snowman, a crate): it
+// breaks when the player or a bait comes near or a shot hits it, and the
+// zombies hidden in it step out.
 class BreakableSpawnObject : public QMBase<gx::Node> {
 public:
+    // A hiding place of `type` (5707..5712 by theme; any other number counts
+    // as the sand castle) at the position, mirrored when flipped, turned by
+    // the rotation (degrees). Null when the node cannot be made.
+    static std::shared_ptr<BreakableSpawnObject> create(b2World* world, int type, const gx::Vec2& position,
+                                                        bool flipped, float rotation);
+    // How near the player must come for the level to consider a break: 450
+    // for the snow places, 400 for the crates, 300 otherwise.
+    static float triggerDistanceForType(int type);
+
+    // A break is requested (by the level's tick or a shot) with its cause: 1
+    // the player came near and was seen, 2 a bait lay near, 3 a shot hit.
     bool broken = false;
     int breakMode = 0;
+    void requestBreak(int cause) {
+        broken = true;
+        breakMode = cause;
+    }
+    void addHiddenZombie(const std::shared_ptr<ZombieInfoForGameplay>& zombie) { hiddenZombies.push_back(zombie); }
+
+    int type = 0;
+    bool flipped = false;
+    float rotation = 0;
+    b2World* world = nullptr;
+    float playerTriggerDistance = 300;
+    // Or when the player is horizontally nearer than this.
+    float playerTriggerDx = 250;
+    // The zombies to release, in the order hidden.
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> hiddenZombies;
 };
 
 class ThrownZombieWeapon : public QMBase<gx::Node> {

@@ -21,6 +21,8 @@
 #include "game/online/StandalonePopup.h"
 #include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/PopupZombieConjure.h"
+#include "game/shop/PopupMachine.h"
+#include "game/shop/ShopScreen.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ void deliverConfirmedOrder(const std::string& orderId) {
     case 20:
         PopupZombieConjure::deliverRewardRollOrder();
         break;
+    case 21:
+        ShopScreen::deliverOrder(order);
+        break;
+    case 17:
+        PopupMachine::deliverBoostOrder(order);
+        break;
     case 18:
         PopupNotEnoughResources::deliverExchangeOrder(order);
         break;
@@ -43,13 +51,12 @@ void deliverConfirmedOrder(const std::string& orderId) {
     case 12:
     case 15:
     case 16:
-    case 17:
     case 22:
         // Sellers whose purchase grants nothing after the fact.
         break;
     default:
-        // The black market (13) and the shop screen (21) deliver their own
-        // orders; neither is in this build, and type 14 has no seller.
+        // The black market (13) delivers its own orders, and it is not in
+        // this build; type 14 has no seller.
         gx::logAt(gx::LogLevel::Warning, "store: confirmed order %s (type %d) has no delivery here", orderId.c_str(),
                   order->orderType);
         break;

@@ -214,6 +214,12 @@ void ZombieListDialog::buildContent() {
     case 2:
         buildFeedView();
         break;
+    case 3:
+        if (_plantIndex == 4)
+            gx::logAt(gx::LogLevel::Warning, "zombie list: the arsenal's product choice is not in this build");
+        else
+            buildPlantWorkView();
+        break;
     case 4:
         buildMachineView();
         break;
@@ -337,6 +343,54 @@ void ZombieListDialog::buildMachineView() {
     refreshLabels();
 }
 
+namespace {
+const char* const kPlantTotalKeys[5] = {"TEXT_PLANT_TOTAL_STR", "TEXT_PLANT_TOTAL_PWR", "TEXT_PLANT_TOTAL_INT",
+                                        "TEXT_PLANT_TOTAL_AGI", "TEXT_PLANT_TOTAL_MST"};
+const gx::Color3B kPlantFigureColor(250, 223, 1);
+} // namespace
+
+void ZombieListDialog::buildPlantWorkView() {
+    setTitleWithPopupType(22 + _plantIndex);
+    const auto data = GameData::getInstance();
+    const auto home = data->getHomeData();
+    const int level =
+        home && _plantIndex < static_cast<int>(home->factories.size()) ? home->factories[_plantIndex]->level : 1;
+    _selectionLimit = GameData::plantMaxWorkers(level);
+    _listJob = _statKind - 2;
+    for (auto& tab : _levelTabs) tab->removeFromParent();
+    _levelTabs.clear();
+    _selectedTab.reset();
+    addFrameBoxes(gx::Vec2(0, 21), 780, 388);
+    resetContent(_tabContent, _tabScroll, _tabOrigin);
+    loadZombies();
+    showPlantWorkList();
+    addConfirmButton(kWorkButtonId, "TEXT_IAP_CURRENCY_ADDED_BUTTON", 0);
+    auto label = [this](const std::string& content, float width, const gx::Vec2& at) {
+        return addFooterLabel(content, 3, 0.38f, width, at);
+    };
+    label(text("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 150, gx::Vec2(-390, -220));
+    _countLabel = label("", 100, gx::Vec2(-270, -220));
+    _totalLabel = label("", 200, gx::Vec2(-175, -220));
+    _skillUpLabel = label("", 200, gx::Vec2(-390, -270));
+    _otherTotalLabel = label("", 200, gx::Vec2(25, -220));
+    _timeLabel = label("", 200, gx::Vec2(-175, -270));
+    _durationLabel = label("", 200, gx::Vec2(25, -270));
+    for (const auto& figure : {_totalLabel, _skillUpLabel})
+        if (figure) figure->setTextColor(kPlantFigureColor);
+    refreshLabels();
+}
+
+void ZombieListDialog::showPlantWorkList() {
+    for (auto& card : _cards) card->removeFromParent();
+    _cards.clear();
+    resetContent(_gridContent, _gridScroll, _gridOrigin);
+    resetContent(_plantContent, _plantScroll, _plantOrigin);
+    _shownList = _preselected;
+    _shownList.insert(_shownList.end(), _others.begin(), _others.end());
+    makeCards(_plantContent, _plantScroll);
+    showList(_plantScroll);
+}
+
 // ---- the list ---------------------------------------------------------------------
 
 void ZombieListDialog::loadZombies() {
@@ -353,6 +407,9 @@ void ZombieListDialog::loadZombies() {
         break;
     case 2:
         list = data->getZombiesWithKindFirst(_targetKind);
+        break;
+    case 3:
+        list = data->getZombiesForPlant(_plantIndex, false);
         break;
     case 4:
         list = data->getZombiesOfKindsByLevel(_machineKinds, true);
@@ -494,7 +551,7 @@ ZombieListScrollButton* ZombieListDialog::cardFor(const StoredZombiesDataObject*
 // ---- touches -----------------------------------------------------------------------
 
 std::shared_ptr<ZombieListScrollButton> ZombieListDialog::getRowAtPosition(const gx::Vec2& worldPoint) const {
-    const auto& mask = _gridMask;
+    const auto& mask = _mode == 3 ? _plantMask : _gridMask;
     if (!showsPoint(mask.get(), worldPoint)) return nullptr;
     for (const auto& card : _cards) {
         if (!card->isVisible() || !card->getZombie() || !card->getParent()) continue;
@@ -678,6 +735,25 @@ void ZombieListDialog::refreshLabels() {
         _experienceLabel->setText(
             formatString("%s%d/%d", text("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE").c_str(), exp, levelExp));
     }
+    if (_mode == 3 && _plantIndex < 4) {
+        const GameData::FactoryPreview figures = data->previewFactoryOutput(_plantIndex, _selection, -1);
+        const int stat = std::clamp(_statKind - 2, 0, 4);
+        if (_totalLabel)
+            _totalLabel->setText(
+                formatString("%s%d", text(kPlantTotalKeys[stat]).c_str(), static_cast<int>(figures.matchStat)));
+        if (_skillUpLabel)
+            _skillUpLabel->setText(
+                formatString("%s +%d%%", text("TEXT_PLANT_SKILL_UP").c_str(), static_cast<int>(figures.bonusPercent)));
+        if (_otherTotalLabel)
+            _otherTotalLabel->setText(
+                formatString("%s%d", text("TEXT_PLANT_TOTAL_OTHERS").c_str(), static_cast<int>(figures.otherStats)));
+        if (_timeLabel)
+            _timeLabel->setText(formatString("%s%d", text("TEXT_PLANT_PRODUCTION_5_MIN").c_str(), figures.output));
+        if (_durationLabel) _durationLabel->setText(formatTextKey("TEXT_PLANT_WORK_DURATION", {figures.cycleMinutes}));
+        if (_confirmCaption)
+            _confirmCaption->setText(
+                text(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
+    }
     for (auto& [kind, label] : _kindCounterLabels)
         label->setText(formatString("%d / %d", _selectedByKind[kind], _requiredByKind[kind]));
 }
@@ -699,6 +775,9 @@ void ZombieListDialog::buttonClicked(int buttonId) {
             openPopupWithPopupController(PopupWarning::create(PopupWarning::kHighStarZombieWarning));
         else
             confirmFeeding();
+        break;
+    case kWorkButtonId:
+        if (!flag("noAnmiateOut")) confirmWork();
         break;
     case kProductionButtonId:
         if (hasValuableSelection())
@@ -754,6 +833,29 @@ void ZombieListDialog::confirmProduction() {
     if (_tutorialLayer) _tutorialLayer->setChildVisibleWithTag(2001, false);
     setFlag("product", true);
     QMUtils::dispatchCustomEvent(eventName("CONFIRM_SEQUEEZERZOMBIE"), this);
+}
+
+void ZombieListDialog::confirmWork() {
+    auto keepAlive = shared_from_this();
+    QMUtils::dispatchCustomEvent(eventName("CONFIRM_HOMELANDZOMBIE"), this);
+    if (!flag("kConversationId_home_land_id_3")) {
+        if (_tutorialLayer) _tutorialLayer->removeChildWithTag(2001);
+        setFlag("_homeLandZombieTutorial_2", false);
+        setFlag("_homeLandZombieTutorial", true);
+        setFlag("LEVEL_4_NO_FINISH", false);
+        setFlag("noTouch", false);
+        setFlag("twoTouch", false);
+    }
+    if (flag("kConversationId_netgun_2_4")) {
+        if (_tutorialLayer) {
+            _tutorialLayer->startConversation(76);
+            _tutorialLayer->removeChildWithTag(2001);
+        }
+        setFlag("noTouch", true);
+        setFlag("kConversationId_netgun_2_3", false);
+        setFlag("kConversationId_netgun_2_4", false);
+    }
+    PopupController::animateOut();
 }
 
 void ZombieListDialog::showMaxLevelHint() {

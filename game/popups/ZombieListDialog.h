@@ -91,6 +91,13 @@ public:
     TextContainer* getCountLabel() const { return _countLabel.get(); }
     TextContainer* getGainLabel() const { return _gainLabel.get(); }
     TextContainer* getExperienceLabel() const { return _experienceLabel.get(); }
+    TextContainer* getConfirmCaption() const { return _confirmCaption.get(); }
+    TextContainer* getTotalLabel() const { return _totalLabel.get(); }
+    TextContainer* getSkillUpLabel() const { return _skillUpLabel.get(); }
+    TextContainer* getOtherTotalLabel() const { return _otherTotalLabel.get(); }
+    TextContainer* getTimeLabel() const { return _timeLabel.get(); }
+    TextContainer* getDurationLabel() const { return _durationLabel.get(); }
+    int getPlantIndex() const { return _plantIndex; }
     const std::map<int, std::shared_ptr<TextContainer>>& getKindCounterLabels() const { return _kindCounterLabels; }
     const std::map<int, int>& getRequiredByKind() const { return _requiredByKind; }
     const std::map<int, int>& getSelectedByKind() const { return _selectedByKind; }
@@ -107,6 +114,9 @@ private:
     void buildStrengthenView();
     void buildFeedView();
     void buildMachineView();
+    void buildPlantWorkView();
+    void showPlantWorkList();
+    void confirmWork();
     void addFrameBoxes(const gx::Vec2& at, float width, float height);
     std::shared_ptr<ButtonGraphics> addConfirmButton(int buttonId, const char* captionKey, int captionFont);
     std::shared_ptr<TextContainer> addFooterLabel(const std::string& text, int font, float scale, float width,
@@ -181,6 +191,11 @@ private:
     std::shared_ptr<TextContainer> _countLabel;
     std::shared_ptr<TextContainer> _gainLabel;
     std::shared_ptr<TextContainer> _experienceLabel;
+    std::shared_ptr<TextContainer> _totalLabel;
+    std::shared_ptr<TextContainer> _skillUpLabel;
+    std::shared_ptr<TextContainer> _otherTotalLabel;
+    std::shared_ptr<TextContainer> _timeLabel;
+    std::shared_ptr<TextContainer> _durationLabel;
     std::vector<int> _machineKinds;
     std::map<int, std::shared_ptr<TextContainer>> _kindCounterLabels;
     int _targetKind = 0;

@@ -133,6 +133,16 @@ public:
     void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& hole) override;
     // The zombie got away: it drops bait, board and balloon and leaves.
     void escapeFromLevel();
+    // Fell out of a bottomless level: it leaves the way an escaping zombie
+    // does.
+    void fallOutOfLevel();
+    // Thrown back up from below a bottomless level: its behaviour brings it
+    // back into play.
+    void markFallRecovery() { _fallRecovery = true; }
+    bool _fallRecovery = false;
+    // A boss's companions (the actors linked to it) drop to 0 hit points
+    // with the harpoon-hit reaction.
+    void defeatCompanions();
     // Leaves the level for any reason, releasing its links, bar, marks and
     // sounds.
     void removeFromLevel() override;

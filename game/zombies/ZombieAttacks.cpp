@@ -79,11 +79,11 @@ void Zombie::performMeleeAttack(int damage) {
             if (auto self = weak.lock()) static_cast<Zombie*>(self.get())->meleeAttackFinished();
         }),
         nullptr);
-    auto* pose = gx::Spawn::create(
-        body, armTrack("_arm1AttackTargetX", _arm1AttackTargetX, t.x1[0], t.x1[1], t.x1[2]),
-        armTrack("_arm1AttackTargetY", _arm1AttackTargetY, t.y1[0], t.y1[1], t.y1[2]),
-        armTrack("_arm2AttackTargetX", _arm2AttackTargetX, t.x2[0], t.x2[1], t.x2[2]),
-        armTrack("_arm2AttackTargetY", _arm2AttackTargetY, t.y2[0], t.y2[1], t.y2[2]), nullptr);
+    auto* pose =
+        gx::Spawn::create(body, armTrack("_arm1AttackTargetX", _arm1AttackTargetX, t.x1[0], t.x1[1], t.x1[2]),
+                          armTrack("_arm1AttackTargetY", _arm1AttackTargetY, t.y1[0], t.y1[1], t.y1[2]),
+                          armTrack("_arm2AttackTargetX", _arm2AttackTargetX, t.x2[0], t.x2[1], t.x2[2]),
+                          armTrack("_arm2AttackTargetY", _arm2AttackTargetY, t.y2[0], t.y2[1], t.y2[2]), nullptr);
     pose->setTag(kPoseTag);
     runAction(pose);
 }
@@ -105,15 +105,13 @@ void Zombie::throwWeaponToPlayer() {
     stopActionsWithTags(kPoseStopMask);
     copyArmTargetsToAttackValues();
     std::weak_ptr<Actor> weak = shared_from_this();
-    auto* body = gx::Sequence::create(tween(0.1f, "upperBodyRotationFromMeleeAttack", 0, -10),
-                                      gx::DelayTime::create(0.05f),
-                                      tween(0.1f, "upperBodyRotationFromMeleeAttack", -10, 25),
-                                      tween(0.4f, "upperBodyRotationFromMeleeAttack", 25, 0),
-                                      gx::CallFunc::create([weak] {
-                                          if (auto self = weak.lock())
-                                              static_cast<Zombie*>(self.get())->meleeAttackFinished();
-                                      }),
-                                      nullptr);
+    auto* body =
+        gx::Sequence::create(tween(0.1f, "upperBodyRotationFromMeleeAttack", 0, -10), gx::DelayTime::create(0.05f),
+                             tween(0.1f, "upperBodyRotationFromMeleeAttack", -10, 25),
+                             tween(0.4f, "upperBodyRotationFromMeleeAttack", 25, 0), gx::CallFunc::create([weak] {
+                                 if (auto self = weak.lock()) static_cast<Zombie*>(self.get())->meleeAttackFinished();
+                             }),
+                             nullptr);
     auto* release = gx::CallFunc::create([weak] {
         if (auto self = weak.lock()) static_cast<Zombie*>(self.get())->releaseThrow();
     });

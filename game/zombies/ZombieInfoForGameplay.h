@@ -18,6 +18,8 @@ struct ZombieInfoForGameplay {
     bool isSmallZombie = false;
     bool isBigZombie = false;
     bool isBoss = false;
+    // Falling out of a bottomless level throws it back up instead.
+    bool recoversFromFall = false;
     bool fightsBack = false;
     float bossSkillTime = 0.0f;
     float bossSkillRest = 0.0f;

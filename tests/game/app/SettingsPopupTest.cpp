@@ -16,6 +16,7 @@
 #include "game/app/OnlineHooks.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SettingsPopup.h"
+#include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
 #include "game/ui/ButtonGraphics.h"
@@ -161,6 +162,24 @@ TEST_F(SettingsPopupTest, LayoutOfTheBox) {
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_NEAR(panel->getFrame()->getScale(), 0.01f, 1e-6);
     EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(SettingsPopupTest, AReplyAfterTheSceneTookThePanelAwayDoesNothing) {
+    std::function<void(int, const std::string&)> reply;
+    shellOnlineHooks().cloudStatus = [] { return 2; };
+    shellOnlineHooks().requestProfileLastTs = [&reply](std::function<void(int, const std::string&)> callback) {
+        reply = std::move(callback);
+    };
+    std::vector<std::string> tips;
+    setTipsHandler([&tips](const std::string& text) { tips.push_back(text); });
+    const Vec2 cloud = world(panel->getCloudButton().get());
+    tap(cloud, cloud);
+    ASSERT_TRUE(reply);
+    panel->removeFromParent();
+    for (int code : {3, 0}) reply(code, "late");
+    EXPECT_TRUE(events.empty()) << "no closing announced for a panel already gone";
+    EXPECT_TRUE(tips.empty());
+    setTipsHandler(nullptr);
 }
 
 } // namespace

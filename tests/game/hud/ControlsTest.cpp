@@ -20,6 +20,8 @@
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/ChallengeIndicator.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/InventoryItem.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -898,6 +900,108 @@ TEST_F(ControlsTest, AfterTheLevelNoTouchReachesTheHudAndTheCountersStayOverTheE
     EXPECT_EQ(counters->getLocalZOrder(), 10);
     EXPECT_EQ(controls->getCurrencyIndicator(), counters) << "the HUD still reaches it";
     EXPECT_FALSE(controls->areControlsEnabled());
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// ---- a boss's threat and seal
+
+TEST_F(ControlsTest, ABossThreatSwapsTheMoveButtonsAndItsSealStopsTheGun) {
+    makeControls();
+    const float s = controls->getHudScale();
+    const Vec2 origin(40 * s, 60 * s);
+    const Rect normalRight = controls->getTouchArea(Controls::kAreaMoveRight);
+    controls->bossThreatChanged(true);
+    EXPECT_TRUE(controls->areMoveButtonsSwapped());
+    const Rect left = controls->getTouchArea(Controls::kAreaMoveLeft);
+    const Rect right = controls->getTouchArea(Controls::kAreaMoveRight);
+    EXPECT_GT(left.getMidX(), right.getMidX()) << "the left button stands on the right";
+    EXPECT_FLOAT_EQ(left.origin.x, normalRight.origin.x) << "where the right button was";
+    EXPECT_FLOAT_EQ(left.origin.y, origin.y - 60 * s);
+    // Holding the button on the left side now moves right.
+    press(1, right.origin + Vec2(right.size.width / 2, right.size.height / 2));
+    next();
+    controls->updateHorizontalMovement(0);
+    EXPECT_GT(controls->getHorizontalMovement(), 0);
+    touches(&GLView::handleTouchesEnd, {{1, right.origin + Vec2(right.size.width / 2, right.size.height / 2)}});
+    next();
+    // The threat ends: the normal layout, one set of buttons.
+    controls->bossThreatChanged(false);
+    EXPECT_FALSE(controls->areMoveButtonsSwapped());
+    EXPECT_TRUE(controls->getTouchArea(Controls::kAreaMoveRight).equals(normalRight));
+    int holders = 0;
+    for (Node* child : controls->getControlsBar()->getChildren())
+        for (Node* image : child->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(image);
+                sprite && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame() ==
+                    SpriteFrameCache::getInstance()->getSpriteFrameByName("move_button_jump.png"))
+                ++holders;
+    EXPECT_EQ(holders, 1) << "the old buttons are gone";
+
+    // The seal: a press of the shoot button fires nothing until it is over.
+    controls->addWeapon(0);
+    controls->setItemCount(10, 0);
+    controls->showWeaponOnShootButton(0);
+    controls->bossSealChanged(true);
+    press(2, controls->getShootButtonPosition());
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_TRUE(controls->isShootAreaTouched());
+    EXPECT_FALSE(controls->isFireHeld());
+    touches(&GLView::handleTouchesEnd, {{2, controls->getShootButtonPosition()}});
+    next();
+    controls->bossSealChanged(false);
+    press(3, controls->getShootButtonPosition());
+    for (int i = 0; i < 3; ++i) next();
+    EXPECT_TRUE(controls->isFireHeld());
+    touches(&GLView::handleTouchesEnd, {{3, controls->getShootButtonPosition()}});
+    next();
+}
+
+// ---- challenge pointers fly to the challenge panel
+
+TEST_F(ControlsTest, ChallengePointersWaitingOnTheEffectsLayerFlyToTheChallengePanel) {
+    auto data = GameData::getInstance();
+    auto challenge = data->getCurrentChallenge();
+    ASSERT_NE(challenge, nullptr);
+    challenge->duration = 100000;
+    challenge->target = 5;
+    challenge->progress = 1;
+    data->startChallenge(challenge);
+    auto front = FrontGraphicsHolder::create();
+    ASSERT_NE(front, nullptr);
+    scene->addChild(front.get());
+    makeControls();
+    ASSERT_NE(controls->getChallengePanel(), nullptr);
+    auto running = data->getRunningChallenge();
+    ASSERT_NE(running, nullptr);
+    running->pendingProgress = 2;
+    std::vector<std::shared_ptr<ChallengeIndicator>> pointers;
+    for (int i = 0; i < 2; ++i) {
+        pointers.push_back(ChallengeIndicator::create(true));
+        pointers.back()->setPosition(Vec2(100 + 50 * i, 100));
+        front->addChild(pointers.back().get());
+        front->registerChallengeIndicator(pointers.back());
+    }
+    next();
+    EXPECT_TRUE(front->getChallengeIndicators().empty()) << "each waits one frame at most";
+    for (const auto& pointer : pointers) EXPECT_EQ(pointer->getParent(), controls.get());
+    for (int i = 0; i < 60; ++i) next();
+    const Vec2 target =
+        controls->getChallengePanel()->getPosition() + controls->getChallengeProgressBar()->getPosition();
+    for (const auto& pointer : pointers) {
+        EXPECT_EQ(pointer->getParent(), nullptr) << "gone once it arrived";
+        EXPECT_NEAR(pointer->getPositionX(), target.x, 1);
+        EXPECT_NEAR(pointer->getPositionY(), target.y, 1);
+    }
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "_challenge_score_increase.aifc"), 2);
+    EXPECT_EQ(running->pendingProgress, 0);
+    front->removeFromParent();
+    FrontGraphicsHolder::setInstance(nullptr);
 }
 
 } // namespace

@@ -17,6 +17,19 @@ namespace {
 
 class LevelBaseTest : public LevelWorldFixture {};
 
+// A theme in miniature: records the hooks the level calls on it.
+class RecordingLevel : public Level {
+public:
+    void addLevelBoundaries() override { calls.push_back("boundaries"); }
+    void addLevelObjectsAndShipToLevel() override { calls.push_back("objects"); }
+    void levelTick(float dt) override {
+        ++ticks;
+        Level::levelTick(dt);
+    }
+    std::vector<std::string> calls;
+    int ticks = 0;
+};
+
 // The four edges of the level's boundary body, in points, as (x0, y0, x1, y1).
 std::vector<std::array<float, 4>> boundaryEdges(b2Body* body) {
     std::vector<std::array<float, 4>> edges;
@@ -239,6 +252,22 @@ TEST_F(LevelBaseTest, TheLevelReleasesItsBodiesEmittersAndTheSpawnPayloadWhenItG
     EXPECT_EQ(emitter->_sound, nullptr);
     EXPECT_EQ(Level::zombieSpawnedInfo().kind, -1);
     EXPECT_EQ(Level::zombieSpawnedInfo().spawnPoint, nullptr);
+}
+
+TEST_F(LevelBaseTest, SetUpCallsTheThemesHooksInOrderAndEveryFrameItsTick) {
+    auto made = makeLevel<RecordingLevel>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->calls, (std::vector<std::string>{"boundaries", "objects"}));
+    EXPECT_EQ(made->getWorld(), world.get());
+    EXPECT_EQ(made->getMiddleGraphicsHolder(), holder);
+    frames(3);
+    EXPECT_EQ(made->ticks, 3) << "the node's update runs the theme's tick";
+    made->pauseLevel();
+    frames(3);
+    EXPECT_EQ(made->ticks, 3);
+    made->resumeLevel();
+    frames(1);
+    EXPECT_EQ(made->ticks, 4);
 }
 
 } // namespace

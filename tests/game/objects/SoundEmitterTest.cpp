@@ -19,8 +19,8 @@ TEST_F(SoundEmitterTest, TheVolumeFallsAcrossTheRingAndTheLoopPausesBeyondTheRad
         float volume; // -1: paused
     };
     const Case cases[] = {
-        {100, 0, 0.8f},   {100, 300, 0.8f}, {100, 350, 0.4f}, {100, 375, 0.2f},
-        {100, 400, -1}, {100, 900, -1}, {0, 400, 0.8f}, {0, 400.5f, -1},
+        {100, 0, 0.8f}, {100, 300, 0.8f}, {100, 350, 0.4f}, {100, 375, 0.2f},
+        {100, 400, -1}, {100, 900, -1},   {0, 400, 0.8f},   {0, 400.5f, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fade " << c.fade << " at " << c.distance);

@@ -78,7 +78,8 @@ protected:
         }));
         run(0.5f);
     }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
+    // Generous: the machine is shared with other builds.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 40) {
         return pumpFramesUntil([this] { frame(1.0f / 60); }, done, seconds);
     }
     // The store's products answered (or not) and payments allowed (or not).

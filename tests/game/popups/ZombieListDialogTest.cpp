@@ -24,7 +24,10 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/ScrollController.h"
+#include "game/popups/PopupTexts.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/worldmap/PopupWarning.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,17 @@ protected:
         return dialog.get();
     }
 
+    // The homeland opens a plant's worker choice over its scene.
+    ZombieListDialog* openForPlant(int plant) {
+        dialog = ZombieListDialog::create(3, nullptr, plant + 2, plant);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
+        dialog->setPosition(centre);
+        scene->addChild(dialog.get(), 800);
+        dialog->animateIn();
+        run(0.5f);
+        return dialog.get();
+    }
     Vec2 worldOf(const Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     // Scrolls the grid so that the zombie's column comes first (as far as
     // the grid goes), then taps its card.
@@ -116,7 +130,8 @@ protected:
         const auto at = std::find(shown.begin(), shown.end(), z);
         ASSERT_NE(at, shown.end()) << "zombie " << z->number << " is not in the shown group";
         const int column = static_cast<int>(at - shown.begin()) / 2;
-        dialog->getGridScroll()->setContentPositionClamped(Vec2(-211.0f * column, 0));
+        ScrollController* scroll = dialog->getMode() == 3 ? dialog->getPlantScroll() : dialog->getGridScroll();
+        scroll->setContentPositionClamped(Vec2(-211.0f * column, 0));
         run(0.2f);
         ZombieListScrollButton* card = dialog->cardFor(z.get());
         ASSERT_NE(card, nullptr) << "no card shows zombie " << z->number;
@@ -468,6 +483,160 @@ TEST_F(ZombieListDialogTest, ClosingWhileTheTutorialHoldsTheScreenDoesNothing) {
     dialog->animateOut();
     EXPECT_TRUE(dialog->isClosing());
     EXPECT_TRUE(dialog->_selection.empty()) << "a plain close hands nothing over";
+}
+
+TEST_F(ZombieListDialogTest, PlantWorkTakesAsManyWorkersAsThePlantsLevelAllows) {
+    GameData::getInstance()->getHomeData()->factories[1]->level = 3;
+    const Zombies workers = add(101, 1, 2, 2, 1);
+    const Zombies others = add(106, 1, 1, 4);
+    add(111, 1, 1, 1, 11); // food
+    add(111, 1, 1, 1, 10); // the shop's target
+    add(116, 1, 1, 1, 2);  // in another plant
+    ASSERT_NE(openForPlant(1), nullptr);
+    EXPECT_EQ(dialog->getSelectionLimit(), 4);
+    EXPECT_EQ(dialog->getListJob(), 1);
+    EXPECT_TRUE(dialog->getLevelTabs().empty());
+    const Zombies& shown = dialog->getShownList();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(ids({shown[0], shown[1]}), ids(workers)) << "the plant's workers first, selected";
+    EXPECT_EQ(ids(dialog->_selection), ids(workers));
+    EXPECT_EQ(dialog->getCountLabel()->getText(), "2 / 4");
+    EXPECT_EQ(dialog->getConfirmCaption()->getText(), text("TEXT_BUTTON_PLANT_START_WORK"));
+
+    for (int i = 0; i < 3; ++i) tapZombie(i + 1, others[i]);
+    EXPECT_EQ(dialog->getCountLabel()->getText(), "4 / 4") << "a fifth is refused";
+    tapZombie(5, workers[0]);
+    EXPECT_EQ(dialog->getCountLabel()->getText(), "3 / 4");
+
+    Zombies seen;
+    auto handle = QMUtils::addCustomEventListenerCallWithEventCustom("CONFIRM_HOMELANDZOMBIE_14", [&](EventCustom* e) {
+        seen = static_cast<ZombieListDialog*>(e->getUserData())->_selection;
+    });
+    tapButton(6, ZombieListDialog::kWorkButtonId);
+    EXPECT_EQ(ids(seen), ids({workers[1], others[0], others[1]}));
+    EXPECT_TRUE(dialog->isClosing());
+}
+
+TEST_F(ZombieListDialogTest, PlantFiguresFollowTheChosenWorkers) {
+    struct Case {
+        const char* what;
+        int plant;
+        int workers;
+        const char* caption;
+        int total;
+        int others;
+        int perFiveMinutes;
+        int duration;
+    };
+    const std::vector<Case> cases = {
+        {"two workers at the power plant", 0, 2, "TEXT_BUTTON_PLANT_START_WORK", 20, 32, 70, 120},
+        {"nobody at the water plant", 3, 0, "TEXT_IAP_CURRENCY_ADDED_BUTTON", 0, 0, 0, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameData::getInstance()->setZombieCollection({});
+        Zombies workers = add(101, 1, 1, 2);
+        for (auto& z : workers) {
+            for (int k = 0; k < 5; ++k) z->stat(k) = k == c.plant ? 10 : 4;
+            z->skills.clear();
+            z->powerEfficiencyBonus = z->waterEfficiencyBonus = z->timeReductionBonus = 0;
+            z->powerTimeReduction = z->waterTimeReduction = 0;
+        }
+        ASSERT_NE(openForPlant(c.plant), nullptr);
+        for (int i = 0; i < c.workers; ++i) tapZombie(i + 1, workers[i]);
+        const char* totalKey = c.plant == 0 ? "TEXT_PLANT_TOTAL_STR" : "TEXT_PLANT_TOTAL_AGI";
+        EXPECT_EQ(dialog->getConfirmCaption()->getText(), text(c.caption));
+        EXPECT_EQ(dialog->getTotalLabel()->getText(), text(totalKey) + std::to_string(c.total));
+        EXPECT_EQ(dialog->getOtherTotalLabel()->getText(), text("TEXT_PLANT_TOTAL_OTHERS") + std::to_string(c.others));
+        EXPECT_EQ(dialog->getTimeLabel()->getText(),
+                  text("TEXT_PLANT_PRODUCTION_5_MIN") + std::to_string(c.perFiveMinutes));
+        EXPECT_EQ(dialog->getDurationLabel()->getText(), formatText(text("TEXT_PLANT_WORK_DURATION"), {c.duration}));
+        EXPECT_EQ(dialog->getSkillUpLabel()->getText(), text("TEXT_PLANT_SKILL_UP") + " +0%");
+        dialog->removeFromParent();
+        dialog.reset();
+    }
+}
+
+TEST_F(ZombieListDialogTest, BadPlantAndPlantLevelFallBackWithOneLogLine) {
+    struct Case {
+        int plant;
+        int savedLevel;
+        int shownPlant;
+        int limit;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {7, 2, 0, 3, "no plant 7"},
+        {-1, 1, 0, 2, "no plant -1"},
+        {2, 12, 2, 10, "plant level 12"},
+        {3, 0, 3, 2, "plant level 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        GameData::getInstance()->getHomeData()->factories[c.shownPlant]->level = c.savedLevel;
+        LogCapture log;
+        dialog = ZombieListDialog::create(3, nullptr, c.plant + 2, c.plant);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getPlantIndex(), c.shownPlant);
+        EXPECT_EQ(dialog->getSelectionLimit(), c.limit);
+        EXPECT_EQ(log.count(c.logged), 1u);
+        dialog.reset();
+        GameData::getInstance()->getHomeData()->factories[c.shownPlant]->level = 1;
+    }
+}
+
+TEST_F(ZombieListDialogTest, TheFeedingTutorialGrantsFourZombiesAndTakesThemInOrder) {
+    auto layer = TutorialLayer::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer.get(), 900);
+    auto& store = QMNSUD::getInstance();
+    QMNSUD::setBool(store, "LEVEL_7_TUTORIALS_START_4", true);
+    dialog = ZombieListDialog::create(2, layer, 0, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const Size screen = getScreenSize();
+    auto* host = Node::create();
+    host->setPosition(centre);
+    host->setScale(screen.height / 768.0f);
+    scene->addChild(host, 800);
+    dialog->setPosition(Vec2(screen.width / 2, screen.height / 2));
+    host->addChild(dialog.get());
+    dialog->animateIn();
+    run(0.5f);
+
+    const Zombies given = GameData::getInstance()->getZombieCollection();
+    ASSERT_EQ(given.size(), 4u) << "opening in the tutorial hands out four zombies";
+    for (const auto& z : given) EXPECT_EQ(z->type, 101);
+    EXPECT_TRUE(QMNSUD::getBool(store, "noTouch"));
+    const Size v = director->getVisibleSize();
+    auto arrowAt = [&] { return layer->getUiArrowHolder()->getPosition(); };
+    ASSERT_TRUE(layer->isUiArrowShown());
+    EXPECT_EQ(arrowAt(), Vec2(v.width / 2 - 120, v.height / 2 + 50));
+
+    const Zombies& shown = dialog->getShownList();
+    ASSERT_EQ(shown.size(), 4u);
+    tapZombie(1, shown[1]);
+    EXPECT_TRUE(dialog->_selection.empty()) << "the second card before the first is not taken";
+    tapZombie(2, shown[0]);
+    EXPECT_EQ(dialog->_selection, Zombies{shown[0]});
+    EXPECT_EQ(arrowAt(), Vec2(v.width / 2 - 150, v.height / 2 - 150));
+    tapZombie(3, shown[0]);
+    EXPECT_EQ(dialog->_selection.size(), 1u) << "taken cards stay taken";
+    dialog->animateOut();
+    EXPECT_FALSE(dialog->isClosing()) << "the tutorial holds the screen";
+    EventRecorder events;
+    events.listen("CONFIRM_FEEDZOMBIES_14");
+    tapButton(4, ZombieListDialog::kFeedButtonId);
+    EXPECT_EQ(events.count("CONFIRM_FEEDZOMBIES_14"), 0) << "not before all four";
+    for (int i = 1; i < 4; ++i) tapZombie(10 + i, shown[i]);
+    EXPECT_EQ(dialog->_selection.size(), 4u);
+    EXPECT_EQ(arrowAt(), dialog->getContentNode()->convertToWorldSpace(dialog->getConfirmButtonPosition()));
+    EXPECT_FALSE(QMNSUD::getBool(store, "noAnmiateOut"));
+    tapButton(20, ZombieListDialog::kFeedButtonId);
+    EXPECT_EQ(events.count("CONFIRM_FEEDZOMBIES_14"), 1);
+    EXPECT_FALSE(QMNSUD::getBool(store, "LEVEL_7_TUTORIALS_START_4"));
+    EXPECT_TRUE(QMNSUD::getBool(store, "LEVEL_7_TUTORIALS_START_5"));
+    EXPECT_FALSE(QMNSUD::getBool(store, "noTouch"));
+    layer->removeFromParent();
 }
 
 } // namespace

@@ -32,11 +32,11 @@ protected:
         Zombie* thrower;
     };
     void listenForThrows(const std::shared_ptr<Zombie>& z) {
-        _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-            z->eventName("THROW_WEAPON"), [this](EventCustom* e) {
+        _listeners.push_back(
+            QMUtils::addCustomEventListenerCallWithEventCustom(z->eventName("THROW_WEAPON"), [this](EventCustom* e) {
                 auto* record = static_cast<ZombieThrowRecord*>(e->getUserData());
-                throws.push_back({record->data->integer, record->data->point, record->image != nullptr,
-                                  record->thrower.get()});
+                throws.push_back(
+                    {record->data->integer, record->data->point, record->image != nullptr, record->thrower.get()});
             }));
     }
     // Runs the zombie's actions for `seconds` in steps of 1/60 s.
@@ -168,14 +168,12 @@ TEST_F(ZombieAttacksTest, BossReleasesByKind) {
     EXPECT_TRUE(playedSound("droid_scanner_01.aifc"));
     // Boss 15 asks the level for its bait (26), boss 14 for the wolves.
     int baits = 0, wolves = 0;
-    _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        "EVENT_PLAYER_THROW_BAIT", [&baits](EventCustom* e) {
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_PLAYER_THROW_BAIT", [&baits](EventCustom* e) {
             if (*static_cast<int*>(e->getUserData()) == 26) ++baits;
         }));
-    _listeners.push_back(
-        QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_ZOMBIE_WOLF_HARPOOON", [&wolves](EventCustom*) {
-            ++wolves;
-        }));
+    _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_ZOMBIE_WOLF_HARPOOON",
+                                                                            [&wolves](EventCustom*) { ++wolves; }));
     auto fifteen = make(56);
     ASSERT_EQ(fifteen->zombieId(), 780);
     fifteen->_isThrowing = true;

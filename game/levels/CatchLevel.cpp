@@ -1,0 +1,299 @@
+#include "game/levels/CatchLevel.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "game/actors/MiddleGraphicsHolder.h"
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
+#include "game/hud/Controls.h"
+#include "game/hud/DebugVariables.h"
+#include "game/hud/FPSManager.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/AreaForShipToAvoid.h"
+#include "game/levels/LevelInfo.h"
+#include "game/objects/BottomFish.h"
+#include "game/objects/CageShip.h"
+#include "game/objects/LevelObjects.h"
+#include "game/zombies/Zombie.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The ship stays put while the player is nearer than this, else it keeps
+// this far beside the player.
+constexpr float kShipFollowDistance = 400.0f;
+constexpr float kShipSideOffset = 200.0f;
+// Frame units the player hangs under the ship after the drop.
+constexpr float kReleaseDelay = 10.0f;
+
+} // namespace
+
+bool CatchLevel::isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie) {
+    return zombie && zombie->_balloon && !zombie->_balloon->released;
+}
+
+bool CatchLevel::isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const {
+    for (const auto& trap : _traps)
+        if (trap)
+            for (const auto& caught : trap->_caughtActors)
+                if (caught.get() == zombie.get()) return true;
+    return false;
+}
+
+CatchLevel::~CatchLevel() {
+    _breakableDecorationAreas.clear();
+    _decorationAreas.clear();
+    _hazardAreas.clear();
+    _bottomFishAreas.clear();
+    _otherSpawnPositions.clear();
+    _shipBlockAreas.clear();
+    _bottomFishes.clear();
+    _levelObjectList.clear();
+    _levelInfo.reset();
+    unscheduleAllCallbacks();
+    _levelObjectsNode.reset();
+    for (auto& layer : _backgroundLayers) layer.reset();
+}
+
+int CatchLevel::getTheme() const {
+    return _levelInfo ? _levelInfo->theme : 0;
+}
+float CatchLevel::leftGroundHeight() const {
+    return _levelInfo ? _levelInfo->leftEdgeHeight : 0.0f;
+}
+float CatchLevel::rightGroundHeight() const {
+    return _levelInfo ? _levelInfo->rightEdgeHeight : 0.0f;
+}
+
+bool CatchLevel::init() {
+    if (!Level::init()) return false;
+    _levelInfo = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
+    if (!_levelInfo) return false;
+    if (_levelInfo->levelKind == 0) completeZombieList();
+
+    const auto debug = DebugVariables::getInstance();
+    if (debug->showLevelNumber) {
+        auto holder = FrontGraphicsHolder::getInstance();
+        auto plate = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create("empty.png"));
+        if (holder && plate) {
+            holder->addChild(plate.get(), 20);
+            plate->setPosition(gx::Vec2(0, -80));
+            char text[16];
+            std::snprintf(text, sizeof(text), "%d", _levelInfo->levelNumber);
+            if (auto* label = gx::Label::createWithBMFont("double_font.fnt", text, gx::TextHAlignment::LEFT)) {
+                label->setColor(gx::Color3B(255, 0, 0));
+                label->setScale(0.5f);
+                plate->addChild(label);
+            }
+        }
+    }
+
+    _breakableDecorationAreas.clear();
+    _decorationAreas.clear();
+    _hazardAreas.clear();
+    _bottomFishAreas.clear();
+    _otherSpawnPositions.clear();
+    _shipBlockAreas.clear();
+    _bottomFishes.clear();
+    _breakableDecorationChance = 0.3f;
+    if (_levelInfo->isTutorialLevel && !debug->specialLevelOverride) _waitingToReleasePlayer = true;
+    return true;
+}
+
+bool CatchLevel::initWithWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder) {
+    if (!init()) return false;
+    _levelMin = gx::Vec2(_levelInfo->leftBound, _levelInfo->bottomBound);
+    _levelMax = gx::Vec2(_levelInfo->rightBound, _levelInfo->topBound);
+    if (DebugVariables::getInstance()->flatDebugLevel) {
+        _levelMin = gx::Vec2(-1000, -300);
+        _levelMax = gx::Vec2(1000, 600);
+    }
+    _levelObjectsNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    FrontGraphicsHolder::getInstance()->addLevelForegroundLayer();
+    createLevelBackground();
+    if (_levelObjectsNode) addChild(_levelObjectsNode.get());
+    addZombieEscapePlace(1, gx::Vec2(_levelMin.x - 50, leftGroundHeight()), true);
+    addZombieEscapePlace(1, gx::Vec2(_levelMax.x + 50, rightGroundHeight()), false);
+    setUpWorld(world, holder);
+    return true;
+}
+
+gx::Vec2 CatchLevel::shipStartPosition() const {
+    const bool intro = _levelInfo->isTutorialLevel && !DebugVariables::getInstance()->specialLevelOverride;
+    float x = intro ? _levelMin.x - 400 : _levelMin.x + 400;
+    if (_levelInfo->shipEntryX != 0) x = _levelInfo->shipEntryX;
+    return gx::Vec2(x, _levelInfo->shipEntryHeight);
+}
+
+void CatchLevel::addLevelObjectsAndShipToLevel() {
+    const auto debug = DebugVariables::getInstance();
+    const bool intro = _levelInfo->isTutorialLevel && !debug->specialLevelOverride;
+    const gx::Vec2 start = shipStartPosition();
+    const float x = start.x;
+    const float y = start.y;
+
+    const bool exitBand = debug->shipPlacementMode || _levelInfo->isTutorialLevel;
+    const int shipZOrder = exitBand ? 9 : 20;
+
+    auto holder = getMiddleGraphicsHolder();
+    std::shared_ptr<gx::Node> layer = holder ? holder->innerLayer : nullptr;
+    if (!layer) layer = _levelObjectsNode;
+    _cageShip = CageShip::create(_world, start, layer, shipZOrder, gx::Vec2(_levelMin.x, leftGroundHeight()),
+                                 gx::Vec2(_levelMax.x, rightGroundHeight()));
+    if (_cageShip) {
+        if (holder)
+            holder->addGraphics(_cageShip.get(), 4);
+        else
+            addChild(_cageShip.get(), 4);
+        _cageShip->_minimumHeight = _levelInfo->shipHoverHeight;
+        _cageShip->_backgroundColor = _levelInfo->tintColor;
+    }
+
+    if (intro) {
+        _followPlayer = false;
+        if (_cameraAnchor) {
+            _cameraAnchor->setPosition(gx::Vec2(_levelMin.x, -50));
+            auto* anchorMove = gx::Sequence::create(
+                gx::DelayTime::create(1.0f),
+                gx::EaseSineInOut::create(gx::MoveTo::create(0.5f, gx::Vec2(_cameraAnchor->getPosition().x, 150))),
+                gx::CallFunc::create([this]() { _followPlayer = true; }), nullptr);
+            _cameraAnchor->runAction(anchorMove);
+        }
+        scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("ship_enter_level.aifc", 1.0f); }, 1.5f,
+                     "ship_entering_sound_delayed");
+        if (_cageShip) {
+            _cageShip->_entryDelay = 1.0f;
+            _cageShip->_entryDuration = 2.5f;
+            const float fromX = _levelInfo->levelNumber == kFirstTutorialLevel ? _levelMin.x + 200 : _levelMin.x + 400;
+            const gx::Vec2 to(_levelMin.x, y + 150);
+            _cageShip->setPosition(gx::Vec2(fromX, y));
+            // The entry curve bends through a point 150 above its end.
+            _cageShip->moveTo(to, gx::Vec2(to.x, to.y + 150));
+        }
+    }
+
+    if (_levelInfo->taskListId != 0 &&
+        (debug->specialLevelOverride || (_levelInfo->startConversationId == 0 && !_levelInfo->isTutorialLevel)))
+        showCurrentTaskListWithDelay(1.0f);
+
+    const gx::Vec2 leftPoint(_levelMin.x, leftGroundHeight());
+    const gx::Vec2 rightPoint(_levelMax.x, rightGroundHeight());
+    if (_levelInfo->levelNumber != kFirstTutorialLevel && getTheme() != 3) {
+        addLevelBorders(leftPoint, true);
+        addLevelBorders(rightPoint, false);
+    }
+
+    addLayoutForLevel(GameState::getInstance()->currentLevel);
+    if (!debug->flatDebugLevel) disableSurplusPits();
+    placeLevelZombies();
+    _remainingCount = _progressTotal + static_cast<int>(_levelInfo->initialZombies.size()) + debug->extraZombieCount;
+    // The positions are the definition's: what was built on them stays with
+    // the level.
+    for (const auto& position : _levelInfo->spawnPositions) {
+        if (!position) continue;
+        position->spawnPoints.clear();
+        position->hidingPlace.reset();
+    }
+    addLevelHazards();
+    addBottomFishHoles();
+    addDecorations();
+    addRandomGameElements();
+    GameData::getInstance()->setLevelZombieTotal(_remainingCount);
+}
+
+gx::Vec2 CatchLevel::getPlayerStartPosition() {
+    if (DebugVariables::getInstance()->shipPlacementMode && _cageShip) {
+        const gx::Vec2 ship = _cageShip->getPosition();
+        return gx::Vec2(ship.x + 100, ship.y - 200);
+    }
+    return gx::Vec2(_levelMin.x + 500, 150);
+}
+
+void CatchLevel::update(float dt) {
+    Level::update(dt);
+    moveShipTowardsPlayer();
+    if (_bottomFishes.empty()) return;
+    auto player = getPlayer();
+    for (const auto& fish : _bottomFishes) {
+        if (!fish) continue;
+        if (player) fish->setPlayerPosition(player->getPosition());
+        std::shared_ptr<Zombie> nearest;
+        float best = 1000.0f;
+        for (const auto& zombie : _zombies) {
+            if (!zombie || isHeldByTrap(zombie) || isCarriedByBalloon(zombie)) continue;
+            const float d = zombie->getPosition().distance(fish->getPosition());
+            if (d < best) {
+                best = d;
+                nearest = zombie;
+            }
+        }
+        fish->setNearestZombie(nearest);
+    }
+}
+
+void CatchLevel::moveShipTowardsPlayer() {
+    if (!_cageShip || !_cageShip->isIdle()) return;
+    auto player = getPlayer();
+    if (!player) return;
+    const gx::Vec2 ship = _cageShip->getPosition();
+    const gx::Vec2 target = player->getPosition();
+    if (ship.distance(target) < kShipFollowDistance) {
+        _cageShip->setTarget(gx::Vec2(ship.x, _cageShip->_target.y));
+        return;
+    }
+    const float base = _hasWater ? 0.0f : target.y;
+    const float side = ship.x < target.x ? -kShipSideOffset : kShipSideOffset;
+    _cageShip->setTarget(gx::Vec2(target.x + side, base + _cageShip->_minimumHeight));
+}
+
+void CatchLevel::levelTick(float dt) {
+    Level::levelTick(dt);
+    _firstTickDone = true;
+    if (_waitingToReleasePlayer) {
+        auto player = getPlayer();
+        if (player && _cageShip && _cageShip->_isEntering) {
+            const gx::Vec2 ship = _cageShip->getPosition();
+            player->setPositionWithBodies(gx::Vec2(ship.x + 100, ship.y - 170));
+        } else {
+            _releaseCounter += FPSManager::getInstance()->getFrameMultiplier();
+            if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();
+        }
+    }
+}
+
+void CatchLevel::releasePlayerFromShip() {
+    _waitingToReleasePlayer = false;
+    auto player = getPlayer();
+    if (player) {
+        // Off the ship and airborne, thrown forward and up.
+        player->_jumping = false;
+        player->_groundedRecently = false;
+        player->setVelocity(5, 8);
+    }
+    if (_levelInfo->startConversationId != 0) {
+        const int conversation = _levelInfo->startConversationId;
+        scheduleOnce(
+            [this, conversation](float) {
+                auto p = getPlayer();
+                if (auto controls = p ? p->getControls() : nullptr) controls->startTutorialConversation(conversation);
+            },
+            1.5f, "show_tutorial_char");
+    } else {
+        scheduleOnce(
+            [this](float) {
+                auto p = getPlayer();
+                if (auto controls = p ? p->getControls() : nullptr) controls->showAndEnableControls();
+            },
+            1.2f, "show_controls");
+        if (_levelInfo->taskListId != 0) showCurrentTaskListWithDelay(1.0f);
+    }
+}

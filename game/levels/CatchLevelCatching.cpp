@@ -1,0 +1,85 @@
+// Recording a catch: analytics, missions, the run's caught zombies, the cage
+// ship's lifting order, the catch letters and the achievements.
+
+#include "game/levels/CatchLevel.h"
+
+#include "engine/base/Log.h"
+#include "game/app/Analytics.h"
+#include "game/app/GameState.h"
+#include "game/data/GameData.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/LevelInfo.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/objects/CageShip.h"
+#include "game/objects/CatchDataNode.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
+
+namespace {
+
+constexpr int kTeslaGun = 7;
+constexpr int kFlyingTeslaTrap = 19;
+
+} // namespace
+
+void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombies, int catchMode, int equipment) {
+    if (zombies.empty()) {
+        // Nothing was caught: the ship has nothing to lift and nothing is
+        // counted.
+        gx::logAt(gx::LogLevel::Warning, "Catch level: a catch without zombies (mode %d, equipment %d) ignored",
+                  catchMode, equipment);
+        return;
+    }
+    const int count = static_cast<int>(zombies.size());
+    trackCatchWith(equipment, count, getTheme());
+
+    auto state = GameState::getInstance();
+    auto data = GameData::getInstance();
+    auto missions = LevelProgressionInfo::getInstance();
+    if (!state->bossRun) {
+        for (const auto& actor : zombies) {
+            auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
+            if (!zombie) continue;
+            missions->zombiesCaught();
+            state->storeCaughtZombie(zombie->getGameplayInfo());
+        }
+    } else {
+        // A boss challenge counts only its special zombie: the first counted
+        // one of the catch.
+        for (const auto& actor : zombies) {
+            auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
+            if (!zombie || !zombie->getGameplayInfo() || !zombie->getGameplayInfo()->countsAsCatch) continue;
+            missions->zombiesCaught();
+            data->grantBossHuntZombies();
+            zombie->defeatCompanions();
+            break;
+        }
+    }
+
+    std::vector<std::weak_ptr<Actor>> caught(zombies.begin(), zombies.end());
+    if (_cageShip) {
+        _cageShip->_hasCatches = true;
+        if (equipment == kTeslaGun || equipment == kFlyingTeslaTrap) {
+            for (const auto& zombie : caught)
+                if (auto node = CatchDataNode::create({zombie}, catchMode)) _cageShip->addCatch(node);
+        } else if (auto node = CatchDataNode::create(caught, catchMode)) {
+            _cageShip->addCatch(node);
+        }
+    }
+
+    FrontGraphicsHolder::getInstance()->addCatchIndicator(count, zombies.front());
+
+    auto achievements = GameCenterHelper::getInstance();
+    if (count == 2) achievements->setAchievementProgress(2, 1);
+    if (count == 3) achievements->setAchievementProgress(3, 1);
+    if (count >= 4) {
+        if (equipment >= 0 && equipment <= 2) achievements->setAchievementProgress(5, 1);
+        achievements->setAchievementProgress(4, 1);
+    }
+
+    for (const auto& actor : zombies)
+        if (actor) actor->removeChallengeIndicator();
+
+    achievements->markToolUsed(equipment);
+}

@@ -1,0 +1,194 @@
+// The level's animals: a limited number placed in a random choice of the
+// theme's hazard areas, and up to two birds that fly across once the ship has
+// dropped the player.
+
+#include "game/levels/CatchLevel.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "game/app/GameUtils.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/LevelInfo.h"
+#include "game/objects/LevelHazard.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLagoon = 4;
+constexpr int kSnow = 2;
+// The wild-animals challenge (its counted animals are those available).
+constexpr int kAnimalsChallenge = 2;
+// Passing birds stay away while the level already holds more hazards.
+constexpr size_t kMaxHazardsForPassingBird = 4;
+
+std::shared_ptr<RandomAreaInfo> makeArea(const gx::Vec2& position, float width) {
+    return RandomAreaInfo::create(position.x, position.y, width);
+}
+
+} // namespace
+
+void CatchLevel::addHazardArea(const gx::Vec2& position, float width) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kGroundHazardArea;
+        _hazardAreas.push_back(area);
+    }
+}
+
+void CatchLevel::addFlyHazardArea(const gx::Vec2& position, float width) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kFlyHazardArea;
+        _hazardAreas.push_back(area);
+    }
+}
+
+void CatchLevel::addJellyFishArea(const gx::Vec2& position, float width) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kJellyFishArea;
+        _hazardAreas.push_back(area);
+    }
+}
+
+void CatchLevel::addSharkArea(const gx::Vec2& position, float width) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kSharkArea;
+        _hazardAreas.push_back(area);
+    }
+}
+
+void CatchLevel::addBottomFishArea(const gx::Vec2& position, float width) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kBottomFishArea;
+        _bottomFishAreas.push_back(area);
+    }
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::registerHazard(const std::shared_ptr<LevelHazard>& hazard) {
+    if (!hazard) return nullptr;
+    _levelHazards.push_back(hazard);
+    FrontGraphicsHolder::getInstance()->addEffectChildWithZOrder(hazard, 100);
+    return hazard;
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addGroundHazard(const gx::Vec2& position) {
+    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), {}));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addLurkingFlyer(const gx::Rect& rect) {
+    return registerHazard(LevelHazard::createPatrollingFlyer(_world, rect, getTheme()));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addJellyFish(const gx::Vec2& position) {
+    return registerHazard(LevelHazard::createJellyFish(_world, position, _waterLevelY));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addLevelHazard(const gx::Vec2& position) {
+    return addJellyFish(position);
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addShark(const gx::Vec2& position) {
+    return registerHazard(LevelHazard::createShark(_world, position, _waterLevelY));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool secondVariant) {
+    if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), {}));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, false));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, true));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addSceneFlyer(const gx::Vec2& position) {
+    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), {}, true));
+}
+
+void CatchLevel::addLevelHazards() {
+    auto data = GameData::getInstance();
+    _hazardLimit = data->wildAnimalCount();
+    const int theme = getTheme();
+    int n = theme == kLagoon ? 20 : _hazardLimit;
+    n = std::min(n, static_cast<int>(_hazardAreas.size()));
+
+    const float sharkDraw = randomUnit();
+    const int sharksAllowed = sharkDraw < 0.15f ? 2 : sharkDraw < 0.6f ? 1 : 0;
+    const int jellyFishAllowed = static_cast<int>(randomIntBetween(2, 4));
+    int sharks = 0;
+    int jellyFish = 0;
+
+    if (n >= 1) {
+        shuffleRandomly(_hazardAreas);
+        for (int i = 0; i < n; ++i) {
+            const auto area = _hazardAreas[static_cast<size_t>(i)];
+            if (!area) continue;
+            const gx::Vec2 origin(area->startX, area->y);
+            if (theme == kSnow) {
+                // A snow level has at most one wolf, for certain the first
+                // time ever.
+                if (randomUnit() < 0.3f || !data->hasDoneFlag(kFirstWolfFlag)) {
+                    data->addDoneFlag(kFirstWolfFlag);
+                    addWolf(origin, false);
+                    ++_hazardCount;
+                    break;
+                }
+                continue;
+            }
+            switch (area->kind) {
+            case kGroundHazardArea:
+                addGroundHazard(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                ++_hazardCount;
+                break;
+            case kFlyHazardArea: {
+                const float h1 = randomUnit() * area->width * 0.2f;
+                const float h2 = randomUnit() * area->width * 0.2f;
+                addLurkingFlyer(gx::Rect(area->startX + h1, area->y, area->width - h1 - h2, 0));
+                ++_hazardCount;
+                break;
+            }
+            case kJellyFishArea:
+                if (jellyFish < jellyFishAllowed) {
+                    ++jellyFish;
+                    addJellyFish(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    ++_hazardCount;
+                }
+                break;
+            case kSharkArea:
+                if (sharks < sharksAllowed) {
+                    ++sharks;
+                    addShark(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    ++_hazardCount;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    data->addChallengeTargetsSpawned(_hazardCount, kAnimalsChallenge, 0);
+}
+
+void CatchLevel::passingByHazardScheduler() {
+    if (getTheme() == kLagoon || _hazardCount >= _hazardLimit || _passingHazardCount > 1) return;
+    const auto running = GameData::getInstance()->getRunningChallenge();
+    const bool animalsChallenge = running && running->type == kAnimalsChallenge;
+    const float delay = animalsChallenge ? 2.5f + 2.5f * randomUnit() : 5.0f + 3.0f * randomUnit();
+    runAction(gx::Sequence::create(gx::DelayTime::create(delay),
+                                   gx::CallFunc::create([this]() { spawnPassingHazard(); }),
+                                   gx::CallFunc::create([this]() { passingByHazardScheduler(); }), nullptr));
+}
+
+void CatchLevel::spawnPassingHazard() {
+    if (_levelHazards.size() > kMaxHazardsForPassingBird) return;
+    const float y = std::max(_levelInfo->leftEdgeHeight, _levelInfo->rightEdgeHeight) + 150.0f;
+    const bool notFirst = _passingHazardCount > 0;
+    ++_passingHazardCount;
+    ++_hazardCount;
+    GameData::getInstance()->addChallengeTargetsSpawned(1, kAnimalsChallenge, 0);
+    const gx::Vec2 left(_levelInfo->leftBound - 70, y);
+    const gx::Vec2 right(_levelInfo->rightBound + 70, y);
+    const bool fromLeft = randomUnit() > 0.8f;
+    registerHazard(LevelHazard::createPassingFlyer(_world, fromLeft ? left : right, fromLeft ? right : left, getTheme(),
+                                                   notFirst));
+}

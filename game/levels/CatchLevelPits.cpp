@@ -1,0 +1,125 @@
+// Spawn pits: short rows of holes sunk into the ground in which zombies wait
+// hidden until they climb out.
+
+#include "game/levels/CatchLevel.h"
+
+#include "game/actors/MiddleGraphicsHolder.h"
+#include "game/app/GameUtils.h"
+#include "game/hud/DataNode.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/LevelInfo.h"
+#include "game/objects/SpawnPoint.h"
+
+#include <vector>
+
+namespace {
+
+struct PitShape {
+    std::vector<float> holeOffsets;
+    float jitter = 0;
+    gx::Rect mask;
+};
+
+// The holes of a pit (x offsets from the pit, each with a random jitter) and
+// its mask rectangle (x offset and width; the pit's y, height 10). A pit id
+// without holes has no mask either.
+PitShape pitShape(int pitId, bool city) {
+    PitShape shape;
+    if (city) {
+        const int n = pitId == 5701 ? 2 : pitId == 5702 ? 3 : pitId == 5703 ? 4 : 1;
+        for (int i = 0; i < n; ++i) shape.holeOffsets.push_back(25.0f + 50.0f * i);
+        shape.jitter = 10;
+        shape.mask = gx::Rect(25, 0, 50.0f * n, 10);
+        return shape;
+    }
+    switch (pitId) {
+    case 5700:
+        shape = {{50}, 5, gx::Rect(15, 0, 70, 10)};
+        break;
+    case 5701:
+        shape = {{60, 140}, 10, gx::Rect(25, 0, 150, 10)};
+        break;
+    case 5702:
+        shape = {{80, 150, 220}, 10, gx::Rect(25, 0, 250, 10)};
+        break;
+    case 5703:
+        shape = {{80, 150, 250, 320}, 10, gx::Rect(25, 0, 350, 10)};
+        break;
+    default:
+        break;
+    }
+    return shape;
+}
+
+bool isPitId(int id) {
+    return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId) {
+    return addZombieSpawnPit(position, pitId, 0);
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) {
+    const bool jumpAllowed = (flags & 1) == 0;
+    auto record = DataNode::create();
+    const bool city = getTheme() == 3;
+    const PitShape shape = pitShape(pitId, city);
+    std::vector<std::shared_ptr<SpawnPoint>> holes;
+    if (!shape.holeOffsets.empty()) {
+        const gx::Rect mask(position.x + shape.mask.origin.x, position.y, shape.mask.size.width, 10);
+        if (record) record->rect = mask;
+        if (!city) FrontGraphicsHolder::getInstance()->addMudArea(mask);
+        for (float offset : shape.holeOffsets) {
+            const float r = 2.0f * randomUnit() - 1.0f;
+            const gx::Vec2 at(position.x + offset + r * shape.jitter, position.y);
+            auto container = addMaskedActorContainer(position.y);
+            if (auto hole = addSpawnPoint(at, false, jumpAllowed, container, 0)) holes.push_back(hole);
+        }
+    }
+    shuffleRandomly(holes);
+    if (record) _zombieSpawnPits.push_back(record);
+    return holes;
+}
+
+void CatchLevel::disableSurplusPits() {
+    const int theme = getTheme();
+    if (_levelInfo->levelKind == 0 && (theme == 2 || theme == 3)) {
+        std::vector<std::shared_ptr<SpawnPositionInfo>> pits;
+        for (const auto& position : _levelInfo->spawnPositions)
+            if (position && isPitId(position->id)) pits.push_back(position);
+        shuffleRandomly(pits);
+        int z = static_cast<int>(_levelInfo->zombies.size());
+        int spare = 0;
+        for (const auto& pit : pits) {
+            if (z > 0)
+                z -= pit->capacity;
+            else
+                ++spare;
+        }
+        // One spare pit always stays.
+        const int k = spare >= 2 ? spare - 1 : 0;
+        for (int i = 0; i < k && i < static_cast<int>(pits.size()); ++i) {
+            const auto& pit = pits[pits.size() - 1 - static_cast<size_t>(i)];
+            pit->capacity = 0;
+            pit->disabled = true;
+        }
+    }
+    for (const auto& position : _levelInfo->spawnPositions) {
+        if (!position) continue;
+        if (isPitId(position->id))
+            buildPitFromInfo(position);
+        else
+            _otherSpawnPositions.push_back(position);
+    }
+}
+
+void CatchLevel::buildPitFromInfo(const std::shared_ptr<SpawnPositionInfo>& position) {
+    if (!position || position->disabled) return;
+    auto holes = addZombieSpawnPit(position->position, position->id, position->flags);
+    if (position->capacity >= 0)
+        while (static_cast<int>(holes.size()) > position->capacity) holes.erase(holes.begin());
+    position->capacity = static_cast<int>(holes.size());
+    position->spawnPoints = holes;
+}

@@ -1,0 +1,168 @@
+// A catch reaching the catch level: analytics, the caught zombies stored,
+// the cage ship's lifting order, the catch letters and the achievements; a
+// boss challenge counting only its special zombie; an empty catch ignored.
+
+#include "game/levels/CatchLevelFixture.h"
+
+#include "game/app/Analytics.h"
+#include "game/data/GameDataRecords.h"
+#include "game/objects/CatchDataNode.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/zombies/Zombie.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class CatchLevelCatchingTest : public CatchLevelFixture {
+protected:
+    void SetUp() override {
+        CatchLevelFixture::SetUp();
+        const std::string sheets = std::string(std::getenv("GX_RESOURCES")) + "/resources-hd/batchnodes/";
+        for (const char* group : {"hud_assets", "zombie_assets_swamp", "zombie_items"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheets + group + ".plist");
+        GameCenterHelper::destroyInstance();
+        // Only the catch's own event: storing and counting send their own.
+        setAnalyticsSink([this](const AnalyticsEvent& event) {
+            if (event.name.find(":CatchWith") != std::string::npos) analytics.push_back(event);
+        });
+        stage(1);
+        ASSERT_NE(build(), nullptr);
+        GameState::getInstance()->caughtZombies.clear();
+    }
+    void TearDown() override {
+        setAnalyticsSink(nullptr);
+        GameCenterHelper::destroyInstance();
+        GameState::getInstance()->caughtZombies.clear();
+        GameState::getInstance()->storedZombies.clear();
+        CatchLevelFixture::TearDown();
+    }
+
+    std::vector<std::shared_ptr<Actor>> zombies(int count, int kind = 12) {
+        std::vector<std::shared_ptr<Actor>> list;
+        for (int i = 0; i < count; ++i) {
+            auto record = ZombieInfoForGameplay::create(kind);
+            record->grade = 3;
+            auto zombie = Zombie::create(world.get(), Vec2(500 + 60.0f * i, 30), record);
+            EXPECT_NE(zombie, nullptr);
+            if (!zombie) continue;
+            keep.push_back(zombie);
+            holder->addGraphics(zombie.get(), 5);
+            list.push_back(zombie);
+        }
+        return list;
+    }
+
+    // The achievements recorded so far (progress above 0).
+    std::set<int> achieved() const {
+        std::set<int> numbers;
+        for (const auto& a : GameCenterHelper::getInstance()->achievements())
+            if (a->changed && a->progress > 0 && a->number != 6) numbers.insert(static_cast<int>(a->number));
+        return numbers;
+    }
+
+    std::vector<AnalyticsEvent> analytics;
+};
+
+TEST_F(CatchLevelCatchingTest, ACatchIsCountedStoredLiftedAndRewarded) {
+    const struct {
+        const char* name;
+        int zombies;
+        int mode;
+        int equipment;
+        const char* eventName;
+        int catchNodes;
+        std::set<int> achievements;
+    } rows[] = {
+        {"net of three", 3, 2, 4, "Gameplay:ValueAtLevel01:CatchWithNetGun:Beach", 1, {3}},
+        {"tesla of two", 2, 2, 7, "Gameplay:ValueAtLevel01:CatchWithTeslaGun:Beach", 2, {2}},
+        {"harpoon of five", 5, 0, 1, "Gameplay:ValueAtLevel01:CatchWithHarpoonM2:Beach", 1, {4, 5}},
+        {"net of four", 4, 2, 4, "Gameplay:ValueAtLevel01:CatchWithNetGun:Beach", 1, {4}},
+        {"harpoon of one", 1, 1, 0, "Gameplay:ValueAtLevel01:CatchWithHarpoonM1:Beach", 1, {}},
+        {"tesla trap of three", 3, 2, 19, nullptr, 3, {3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameCenterHelper::destroyInstance();
+        analytics.clear();
+        auto& caughtBefore = GameState::getInstance()->caughtZombies;
+        caughtBefore.clear();
+        auto ship = catchLevel->_cageShip;
+        ship->_pendingCatches.clear();
+        ship->_currentCatch.reset();
+        ship->_hasCatches = false;
+        const auto caught = zombies(row.zombies);
+        catchLevel->zombiesCaught(caught, row.mode, row.equipment);
+
+        ASSERT_EQ(analytics.size(), 1u);
+        if (row.eventName) EXPECT_EQ(analytics[0].name, row.eventName);
+        EXPECT_EQ(analytics[0].value, row.zombies);
+        EXPECT_EQ(static_cast<int>(GameState::getInstance()->caughtZombies.size()), row.zombies);
+        EXPECT_TRUE(ship->_hasCatches);
+        ASSERT_EQ(static_cast<int>(ship->_pendingCatches.size()), row.catchNodes);
+        size_t lifted = 0;
+        for (const auto& node : ship->_pendingCatches) {
+            EXPECT_EQ(node->_catchMode, row.mode);
+            lifted += node->_actors.size();
+        }
+        EXPECT_EQ(static_cast<int>(lifted), row.zombies);
+        EXPECT_EQ(ship->_pendingCatches[0]->_actors[0].lock(), caught[0]);
+        EXPECT_EQ(achieved(), row.achievements);
+        auto first = std::dynamic_pointer_cast<Zombie>(caught[0]);
+        EXPECT_NE(first->_sign, nullptr) << "the catch letters follow the first zombie";
+    }
+}
+
+TEST_F(CatchLevelCatchingTest, AnyCatchWithAToolMarksItForTheToolAchievement) {
+    catchLevel->zombiesCaught(zombies(1), 2, 4);
+    catchLevel->zombiesCaught(zombies(1), 2, 4);
+    catchLevel->zombiesCaught(zombies(1), 0, 0);
+    int progress = -1;
+    for (const auto& a : GameCenterHelper::getInstance()->achievements())
+        if (a->number == 6) progress = a->progress;
+    EXPECT_EQ(progress, 2) << "net gun and first harpoon";
+}
+
+TEST_F(CatchLevelCatchingTest, ABossChallengeCountsOnlyItsFirstCountedZombie) {
+    GameState::getInstance()->bossRun = true;
+    // Nothing counts: nothing is stored, but the ship still lifts them.
+    auto uncounted = zombies(2);
+    for (const auto& z : uncounted) std::dynamic_pointer_cast<Zombie>(z)->getGameplayInfo()->countsAsCatch = false;
+    catchLevel->zombiesCaught(uncounted, 2, 4);
+    EXPECT_TRUE(GameState::getInstance()->caughtZombies.empty());
+    EXPECT_EQ(catchLevel->_cageShip->_pendingCatches.size(), 1u);
+
+    // Two counted: only the first is recorded, and its companions fall.
+    auto counted = zombies(2);
+    auto boss = std::dynamic_pointer_cast<Zombie>(counted[0]);
+    auto companion = zombies(1)[0];
+    boss->_group.push_back(companion);
+    for (const auto& z : counted) std::dynamic_pointer_cast<Zombie>(z)->getGameplayInfo()->countsAsCatch = true;
+    auto& boss_kinds = GameData::getInstance()->bossHuntKinds();
+    boss_kinds = {101};
+    const int caughtBefore = GameData::getInstance()->getGeneralInfo()->zombiesCaught;
+    catchLevel->zombiesCaught(counted, 2, 4);
+    EXPECT_EQ(GameData::getInstance()->getGeneralInfo()->zombiesCaught, caughtBefore + 1) << "one special catch";
+    EXPECT_EQ(GameState::getInstance()->caughtZombies.size(), 10u) << "ten zombies of the boss-hunt kinds";
+    EXPECT_EQ(companion->_hitPoints, 0);
+    boss_kinds.clear();
+}
+
+TEST_F(CatchLevelCatchingTest, AnEmptyCatchIsIgnoredAndLogged) {
+    LogCapture log;
+    catchLevel->zombiesCaught({}, 2, 4);
+    EXPECT_EQ(log.count("catch without zombies"), 1u);
+    EXPECT_TRUE(analytics.empty());
+    EXPECT_TRUE(catchLevel->_cageShip->_pendingCatches.empty());
+    EXPECT_FALSE(catchLevel->_cageShip->_hasCatches);
+    EXPECT_TRUE(achieved().empty());
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,275 @@
+// The catch level's set-up: the theme factory, the ground every theme lays,
+// the cage ship's start and entrance with the player aboard, the player's
+// release, the ship following the player, and the level's zombie total.
+
+#include "game/levels/CatchLevelFixture.h"
+
+#include "engine/base/Scheduler.h"
+#include "game/actors/Player.h"
+#include "game/data/GameData.h"
+#include "game/hud/FPSManager.h"
+#include "game/themes/Catch_beach.h"
+#include "game/themes/Catch_city.h"
+#include "game/themes/Catch_lagoon.h"
+#include "game/themes/Catch_snow.h"
+#include "game/themes/Catch_swamp.h"
+#include "support/LogCapture.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+namespace gx::test {
+namespace {
+
+class CatchLevelSetUpTest : public CatchLevelFixture {
+protected:
+    // The y of the first level ground met by a ray straight down at x from
+    // y 1000 (points), or -1000 when none.
+    float groundTopAt(float x) {
+        struct Ray : b2RayCastCallback {
+            const Level* level = nullptr;
+            float y = -1000;
+            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2&, float fraction) override {
+                if (reinterpret_cast<gx::Node*>(f->GetBody()->GetUserData().pointer) != level) return -1;
+                y = point.y * 32;
+                return fraction;
+            }
+        } ray;
+        ray.level = catchLevel.get();
+        world->RayCast(&ray, b2Vec2(x / 32, 1000.0f / 32), b2Vec2(x / 32, -600.0f / 32));
+        return ray.y;
+    }
+
+    bool scheduled(const std::string& key) const {
+        return director->getScheduler()->isScheduled(key, catchLevel.get());
+    }
+
+    std::shared_ptr<Player> addPlayer(Vec2 at) {
+        auto player = Player::create(world.get(), at, 1, 9, 0);
+        EXPECT_NE(player, nullptr);
+        if (!player) return nullptr;
+        keep.push_back(player);
+        player->setSpeedFactor(8);
+        holder->addGraphics(player.get(), 5);
+        catchLevel->addActor(player, true);
+        return player;
+    }
+};
+
+TEST_F(CatchLevelSetUpTest, EveryThemeNumberBuildsItsLevelAndAnUnknownOneTheSwamp) {
+    const struct {
+        int theme;
+        bool (*is)(CatchLevel*);
+    } rows[] = {{0, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }},
+                {1, [](CatchLevel* l) { return dynamic_cast<Catch_beach*>(l) != nullptr; }},
+                {2, [](CatchLevel* l) { return dynamic_cast<Catch_snow*>(l) != nullptr; }},
+                {3, [](CatchLevel* l) { return dynamic_cast<Catch_city*>(l) != nullptr; }},
+                {4, [](CatchLevel* l) { return dynamic_cast<Catch_lagoon*>(l) != nullptr; }},
+                {7, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }},
+                {-1, [](CatchLevel* l) { return dynamic_cast<Catch_swamp*>(l) != nullptr; }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.theme);
+        stage(row.theme);
+        LogCapture log;
+        auto level = createThemeLevel(row.theme, world.get(), holder);
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(row.is(level.get()));
+        EXPECT_EQ(log.count("unknown theme") > 0, row.theme < 0 || row.theme > 4);
+        EXPECT_EQ(level->_levelInfo->levelNumber, kStagedLevel);
+        EXPECT_NE(level->_cageShip, nullptr);
+        level->unscheduleAllCallbacks();
+        level->stopAllActions();
+    }
+}
+
+TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPositions) {
+    stage(0);
+    info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(1200, 140)));
+    info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(2200, -40)));
+    ASSERT_NE(build(), nullptr);
+    EXPECT_FLOAT_EQ(groundTopAt(100), 0);
+    EXPECT_FLOAT_EQ(groundTopAt(2900), 0);
+    EXPECT_FLOAT_EQ(groundTopAt(2200), 0) << "a position under 0 raises nothing";
+    EXPECT_NEAR(groundTopAt(1200), 140, 0.01f);
+    EXPECT_NEAR(groundTopAt(1500), 140, 0.01f) << "the raised block reaches over a pit's holes";
+    EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
+}
+
+TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndTheExitBandsFollowIt) {
+    const struct {
+        const char* name;
+        int levelNumber;
+        bool intro;
+        bool skipIntro;
+        bool startAtShip;
+        float entryX;
+        Vec2 shipAt; // after the set-up
+        int exitBands;
+        bool waiting;
+    } rows[] = {
+        // No intro: 400 right of the left bound, both bands.
+        {"plain", 150, false, false, true, 0, Vec2(400, 600), 2, false},
+        // The intro flies in from 400 right of the bound (200 on level 197).
+        {"intro", 150, true, false, true, 0, Vec2(400, 600), 1, true},
+        {"first level", 197, true, false, true, 0, Vec2(200, 600), 1, true},
+        // Skipping the intro starts as without it but keeps one band.
+        {"skipped", 150, true, true, true, 0, Vec2(400, 600), 1, false},
+        {"own x", 150, false, false, true, 900, Vec2(900, 600), 2, false},
+        {"no band", 150, false, false, false, 0, Vec2(400, 600), 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto debug = DebugVariables::getInstance();
+        debug->specialLevelOverride = row.skipIntro;
+        debug->shipPlacementMode = row.startAtShip;
+        stage(0);
+        info->levelNumber = row.levelNumber;
+        info->isTutorialLevel = row.intro;
+        info->shipEntryX = row.entryX;
+        ASSERT_NE(build(), nullptr);
+        auto ship = catchLevel->_cageShip;
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->getPosition(), row.shipAt);
+        EXPECT_EQ(ship->_minimumHeight, 250);
+        EXPECT_EQ(catchLevel->_waitingToReleasePlayer, row.waiting);
+        EXPECT_EQ(catchLevel->_followPlayer, !(row.intro && !row.skipIntro));
+        const bool entering = row.intro && !row.skipIntro;
+        EXPECT_EQ(ship->_isEntering, entering);
+        if (entering) {
+            EXPECT_EQ(ship->_entryTarget, Vec2(0, 750));
+            EXPECT_FLOAT_EQ(ship->_entryDelay, 1.0f);
+            EXPECT_FLOAT_EQ(ship->_entryDuration, 2.5f);
+            EXPECT_EQ(catchLevel->_cameraAnchor->getPosition(), Vec2(0, -50));
+        }
+        // The ship sits in front of the actors (z 9) when the exit band
+        // sends it back, else behind the level's front (z 20).
+        EXPECT_EQ(ship->_base->getLocalZOrder(), row.exitBands > 0 ? 9 : 20);
+        // The player drops from just below the ship.
+        const Vec2 start = catchLevel->getPlayerStartPosition();
+        if (row.startAtShip)
+            EXPECT_EQ(start, Vec2(row.shipAt.x + 100, row.shipAt.y - 200));
+        else
+            EXPECT_EQ(start, Vec2(500, 150));
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->stopAllActions();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        drainPool();
+    }
+}
+
+TEST_F(CatchLevelSetUpTest, TheCameraFollowsThePlayerOnceTheAnchorHasRisen) {
+    stage(0);
+    info->isTutorialLevel = true;
+    ASSERT_NE(build(), nullptr);
+    EXPECT_FALSE(catchLevel->_followPlayer);
+    for (int i = 0; i < 60; ++i) tick(1 / 60.f);
+    EXPECT_FALSE(catchLevel->_followPlayer) << "still rising after 1.0 s";
+    for (int i = 0; i < 40; ++i) tick(1 / 60.f);
+    EXPECT_TRUE(catchLevel->_followPlayer);
+    EXPECT_NEAR(catchLevel->_cameraAnchor->getPositionY(), 150, 0.01f);
+    EXPECT_TRUE(playedSound("ship_enter_level.aifc"));
+}
+
+TEST_F(CatchLevelSetUpTest, ThePlayerRidesTheShipAndIsReleasedTenFrameUnitsAfterTheDrop) {
+    const struct {
+        float factor;
+        int ticksToRelease;
+        bool conversation;
+    } rows[] = {{1.0f, 10, false}, {2.0f, 5, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.factor);
+        FPSManager::getInstance()->setFrameMultiplier(row.factor);
+        stage(0);
+        info->isTutorialLevel = true;
+        info->startConversationId = row.conversation ? 12 : 0;
+        ASSERT_NE(build(), nullptr);
+        auto player = addPlayer(Vec2(100, 300));
+        ASSERT_NE(player, nullptr);
+        auto ship = catchLevel->_cageShip;
+        ship->setPosition(Vec2(700, 650));
+        catchLevel->levelTick(0);
+        EXPECT_NEAR(player->getPositionX(), 800, 0.5f) << "aboard: 100 right of the ship";
+        EXPECT_NEAR(player->getPositionY(), 480, 0.5f) << "170 below it";
+        EXPECT_TRUE(catchLevel->_firstTickDone);
+
+        ship->_isEntering = false;
+        int ticks = 0;
+        while (catchLevel->_waitingToReleasePlayer && ticks < 20) {
+            catchLevel->levelTick(0);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, row.ticksToRelease);
+        const b2Vec2 v = player->_mainBody->GetLinearVelocity();
+        EXPECT_FLOAT_EQ(v.x, 5);
+        EXPECT_FLOAT_EQ(v.y, 8);
+        EXPECT_EQ(scheduled("show_tutorial_char"), row.conversation);
+        EXPECT_EQ(scheduled("show_controls"), !row.conversation);
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->stopAllActions();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        keep.clear();
+        drainPool();
+    }
+}
+
+TEST_F(CatchLevelSetUpTest, AnIdleShipKeepsBesideAFarPlayerAndStaysForANearOne) {
+    const struct {
+        const char* name;
+        Vec2 ship;
+        Vec2 player;
+        bool water;
+        Vec2 target;
+    } rows[] = {
+        {"far right", Vec2(500, 600), Vec2(1500, 100), false, Vec2(1300, 350)},
+        {"far left", Vec2(2500, 600), Vec2(1500, 100), false, Vec2(1700, 350)},
+        // With water the cruising height counts from 0.
+        {"water", Vec2(500, 600), Vec2(1500, 100), true, Vec2(1300, 250)},
+        // Nearer than 400 it keeps its x (and its target height).
+        {"near", Vec2(1300, 400), Vec2(1500, 300), false, Vec2(1300, 777)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        ASSERT_NE(build(), nullptr);
+        auto player = addPlayer(row.player);
+        ASSERT_NE(player, nullptr);
+        player->setPosition(row.player);
+        catchLevel->_hasWater = row.water;
+        auto ship = catchLevel->_cageShip;
+        ship->setPosition(row.ship);
+        ship->_target = Vec2(0, 777);
+        ASSERT_TRUE(ship->isIdle());
+        catchLevel->moveShipTowardsPlayer();
+        EXPECT_EQ(ship->_target, row.target);
+        // A busy ship is left alone.
+        ship->_target = Vec2(1, 1);
+        ship->_isEntering = true;
+        catchLevel->moveShipTowardsPlayer();
+        EXPECT_EQ(ship->_target, Vec2(1, 1));
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        keep.clear();
+        drainPool();
+    }
+}
+
+TEST_F(CatchLevelSetUpTest, TheZombieTotalCountsHiddenStandingAndExtraZombies) {
+    DebugVariables::getInstance()->extraZombieCount = 2;
+    stage(0);
+    addRoster(3);
+    info->spawnPositions.push_back(SpawnPositionInfo::create(5703, Vec2(1000, 0)));
+    info->initialZombies.push_back(InitialZombieInfo::create(ZombieInfoForGameplay::create(12), Vec2(1500, 0)));
+    ASSERT_NE(build(), nullptr);
+    EXPECT_EQ(catchLevel->_progressTotal, 3) << "three hidden in the pit's holes";
+    EXPECT_EQ(catchLevel->_remainingCount, 3 + 1 + 2);
+    EXPECT_EQ(GameData::getInstance()->getLevelZombieTotal(), 6);
+    // The definition's positions keep nothing of what was built on them.
+    EXPECT_TRUE(info->spawnPositions[0]->spawnPoints.empty());
+    EXPECT_EQ(info->spawnPositions[0]->hidingPlace, nullptr);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,232 @@
+// The shop screen: its views with their tabs, titles and corner buttons, the
+// order of its view events, preset tabs, the machine tabs, the currency
+// offers, taps on the strip, the menu's locks and the refusal to close in a
+// lesson.
+
+#include "ShopTestSupport.h"
+
+#include "game/kiosk/MachineInfo.h"
+#include "game/shop/ShopButtons.h"
+#include "game/shop/ShopItems.h"
+#include "game/ui/ScrollController.h"
+#include "game/ui/TouchPointInfo.h"
+
+namespace gx::test {
+namespace {
+
+TEST_F(ShopTest, EveryViewBuildsItsStripAndCornerButtons) {
+    storeSellsEveryPack();
+    setPlayerLevel(40);
+    const struct {
+        int view;
+        int tab;
+        int firstTab;
+        bool back, settings;
+    } cases[] = {
+        {0, 36, -1, false, true},  {1, 37, 37, true, false}, {2, 10, 10, true, false},  {3, 65, -1, false, false},
+        {4, 19, -1, false, false}, {5, 19, -1, true, false}, {6, 19, -1, false, false}, {7, -1, 67, true, false},
+        {8, 20, -1, false, false}, {9, 1, 1, true, false},   {10, 21, -1, true, false}, {11, 66, -1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.view));
+        ASSERT_TRUE(open(c.view));
+        EXPECT_EQ(shop->getCurrentView(), c.view);
+        if (c.tab >= 0) {
+            EXPECT_EQ(shop->getCurrentTab(), c.tab);
+        }
+        const auto tabs = tabIds();
+        if (c.firstTab < 0) {
+            EXPECT_TRUE(tabs.empty());
+        } else {
+            ASSERT_FALSE(tabs.empty());
+            EXPECT_EQ(tabs.front(), c.firstTab);
+        }
+        EXPECT_EQ(shop->getBackButton()->isVisible(), c.back);
+        EXPECT_EQ(shop->getSettingsButton()->isVisible(), c.settings);
+        ASSERT_TRUE(button(ShopScreen::kBackButtonId));
+        EXPECT_EQ(button(ShopScreen::kBackButtonId)->isDisabled(), !c.back) << "a hidden back button is inert";
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+        run(0.05f);
+    }
+}
+
+TEST_F(ShopTest, SqueezerViewEventsComeInTheOrderTheViewsAreBuilt) {
+    EventRecorder events;
+    events.listen("SQUEEZER_VIEW_OPENED");
+    events.listen("SQUEEZER_VIEW_CLOSED");
+    ASSERT_TRUE(open(ShopViews::Squeezers));
+    ASSERT_EQ(events.received.size(), 2u);
+    EXPECT_EQ(events.received[0].name, "SQUEEZER_VIEW_CLOSED") << "the menu built inside init";
+    EXPECT_EQ(events.received[1].name, "SQUEEZER_VIEW_OPENED");
+    EXPECT_EQ(events.received[1].userData, shop.get());
+
+    tapButton(ShopScreen::kBackButtonId);
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Menu);
+    EXPECT_EQ(events.count("SQUEEZER_VIEW_CLOSED"), 2);
+}
+
+TEST_F(ShopTest, PresetTabIsUsedOnce) {
+    setPlayerLevel(40);
+    ASSERT_TRUE(open(ShopViews::Equipment, 7));
+    EXPECT_EQ(shop->getCurrentTab(), 7);
+    shop->changeView(ShopViews::Menu);
+    shop->changeView(ShopViews::Equipment);
+    EXPECT_EQ(shop->getCurrentTab(), 1) << "no mission, no preselection: equipment 0's tab";
+
+    shop->openEquipmentView(20);
+    EXPECT_EQ(shop->getCurrentTab(), 16);
+    shop->changeView(ShopViews::Equipment);
+    EXPECT_EQ(shop->getCurrentTab(), 1) << "the preselection is forgotten after one use";
+}
+
+TEST_F(ShopTest, MachineTabsShowTheUnlockedOnesAndTheFirstLockedOne) {
+    setPlayerLevel(1);
+    ASSERT_TRUE(open(ShopViews::Squeezers));
+    const auto low = tabIds();
+    int unlocked = 0;
+    for (int machine = 1; machine <= 38; ++machine)
+        unlocked += MachineInfo::infoForMachine(machine)->buildPlayerLevel <= 1;
+    EXPECT_EQ(static_cast<int>(low.size()), unlocked + 1) << "one locked machine besides the unlocked ones";
+
+    shop->openerListeners().clear();
+    shop->removeFromParent();
+    setPlayerLevel(80);
+    ASSERT_TRUE(open(ShopViews::Squeezers));
+    const auto all = tabIds();
+    ASSERT_EQ(all.size(), 38u);
+    EXPECT_EQ(all[15], 83);
+    EXPECT_EQ(all[16], 82);
+}
+
+TEST_F(ShopTest, CurrencyViewOffersTheOneYuanPackThenOneLuckyBagThenPlutonium) {
+    storeSellsEveryPack();
+    const struct {
+        int level;
+        bool bag, bag1, bag2;
+        std::vector<int> cells;
+    } cases[] = {
+        {10, false, false, false, {29, 24, 25, 26, 27, 28}}, {10, true, false, false, {31, 24, 25, 26, 27, 28}},
+        {20, false, false, false, {31, 24, 25, 26, 27, 28}}, {30, false, false, false, {32, 24, 25, 26, 27, 28}},
+        {30, false, false, true, {24, 25, 26, 27, 28}},      {40, false, false, false, {24, 25, 26, 27, 28}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        setPlayerLevel(c.level);
+        setFlag("newluckybagRes", c.bag);
+        setFlag("newluckybagRes1", c.bag1);
+        setFlag("newluckybagRes2", c.bag2);
+        ASSERT_TRUE(open(ShopViews::Currency));
+        std::vector<int> cells;
+        for (const auto& item : shop->getGridItems())
+            if (auto* cell = dynamic_cast<CurrencyShopItem*>(item.get()))
+                cells.push_back(cell->getPackItemId() <= 4 ? cell->getPackItemId() + 29 : cell->getPackItemId() + 19);
+        EXPECT_EQ(cells, c.cells);
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+        run(0.05f);
+    }
+}
+
+TEST_F(ShopTest, WithoutTheStoreTheCurrencyViewsSayPurchasesAreNotPossible) {
+    // No store here: the query fails and no pack is known.
+    for (int view : {ShopViews::Currency, ShopViews::Coins, ShopViews::Plutonium}) {
+        ASSERT_TRUE(open(view));
+        EXPECT_TRUE(shop->isStoreUnavailable());
+        EXPECT_EQ(shop->getCurrentTab(), TabButtons::StoreNotLoaded);
+        EXPECT_TRUE(shop->getGridItems().empty());
+        EXPECT_TRUE(hasText(TextManager::getInstance()->getText("TEXT_CURRENCY_SHOP_CONTENT_NOT_LOADED")));
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+        run(0.05f);
+    }
+}
+
+TEST_F(ShopTest, AShortTouchOnAnotherTabSelectsItAndADragDoesNot) {
+    setPlayerLevel(40);
+    ASSERT_TRUE(open(ShopViews::Consumables));
+    ASSERT_GE(shop->getTabs().size(), 3u);
+    auto pointOfTab = [this](std::size_t index) {
+        auto tab = shop->getTabs()[index];
+        return tab->getParent()->convertToWorldSpace(tab->getPosition());
+    };
+    const Vec2 second = pointOfTab(1);
+    // Moved by a little over 30 points on the screen (the view rounds touches
+    // to its pixels): a drag.
+    touch("began", 1, second);
+    frame(1.0f / 60);
+    touch("ended", 1, second + Vec2(0, 31));
+    frame(1.0f / 60);
+    EXPECT_EQ(shop->getCurrentTab(), 10);
+
+    const int before = static_cast<int>(sounds.size());
+    touch("began", 1, second);
+    frame(1.0f / 60);
+    touch("ended", 1, second + Vec2(0, 28));
+    frame(1.0f / 60);
+    EXPECT_EQ(shop->getCurrentTab(), 11);
+    EXPECT_GT(static_cast<int>(sounds.size()), before);
+
+    // The selected tab again: nothing is rebuilt.
+    gx::Node* content = shop->getContentNode();
+    tap(1, pointOfTab(1));
+    EXPECT_EQ(shop->getContentNode(), content);
+}
+
+TEST_F(ShopTest, MenuLocksWhatThePlayerCannotUseYet) {
+    setPlayerLevel(6);
+    ASSERT_TRUE(open(ShopViews::Menu));
+    const struct {
+        int id;
+        bool disabled;
+    } low[] = {{5064, false}, {5071, false}, {5069, false}, {5072, true}, {5073, true}, {5068, true}};
+    for (const auto& c : low) {
+        ASSERT_TRUE(button(c.id)) << c.id;
+        EXPECT_EQ(button(c.id)->isDisabled(), c.disabled) << c.id;
+    }
+    tapButton(5072);
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Menu) << "the squeezers are sold only over the kiosk";
+
+    shop->openerListeners().clear();
+    shop->removeFromParent();
+    setPlayerLevel(7);
+    setFlag("LEVEL_7_TUTORIALS_START", true);
+    ASSERT_TRUE(open(ShopViews::Menu));
+    for (int id : {5064, 5071, 5069, 5072}) EXPECT_TRUE(button(id)->isDisabled()) << id;
+    EXPECT_FALSE(button(5068)->isDisabled());
+    tapButton(5068);
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Summon);
+    EXPECT_TRUE(flag("LEVEL_7_TUTORIALS_NO_MAIN"));
+    tapButton(ShopScreen::kBackButtonId);
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Summon) << "the back button is blocked in the lesson";
+}
+
+TEST_F(ShopTest, TheShopStaysOpenWhileALessonStepIsPending) {
+    EventRecorder events;
+    events.listen("ANIMATED_OUT_0");
+    for (const char* key : {"LEVEL_7_TUTORIALS_START", "LEVEL_7_TUTORIALS_START_3", "LEVEL_7_TUTORIALS_START_5",
+                            "LEVEL_10_TUTORIALS_START_FALSE"}) {
+        SCOPED_TRACE(key);
+        setFlag(key, true);
+        ASSERT_TRUE(open(ShopViews::Droids));
+        tapButton(PopupController::kCloseButtonId);
+        shop->animateOut();
+        run(0.4f);
+        EXPECT_FALSE(shop->isClosing());
+        EXPECT_EQ(events.count("ANIMATED_OUT_0"), 0);
+        setFlag(key, false);
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+    }
+    ASSERT_TRUE(open(ShopViews::Droids));
+    tapButton(PopupController::kCloseButtonId);
+    run(0.4f);
+    EXPECT_EQ(events.count("ANIMATED_OUT_0"), 1);
+}
+
+} // namespace
+} // namespace gx::test
