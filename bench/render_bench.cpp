@@ -9,6 +9,15 @@
 //     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
 //                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
 //                  [--labels 0|1] [--glyphs 0|1]
+//     render_bench --level N [--resources PATH] [--frames F] [--warmup W]
+//
+// The level mode builds the gameplay scene of level N from the game's
+// resources (PATH, else $GX_RESOURCES, else the build's resources beside the
+// program) and lets the scripted player play it at 1136×640 on the headless
+// view, frame factor 1, rand seeded with 1; it prints the mean and the 95th
+// percentile of the whole frame (update and drawing, glFinish included):
+// "level N: mean M ms, p95 P ms over F frames". Run it with
+// LP_NUM_THREADS=2 to compare with the figures of the closing notes.
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -56,6 +65,14 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/GameState.h"
+#include "game/app/LoaderScene.h"
+#include "game/app/SceneChanger.h"
+#include "game/hud/FPSManager.h"
+#include "game/levels/GameScene.h"
+#include "game/levels/GameSceneBot.h"
+
+#include <unistd.h>
 
 using namespace gx;
 
@@ -79,6 +96,9 @@ struct Options {
     bool glyphs = true;
     // The kiosk with every machine running, drawn from the game's resources.
     std::string kioskResources;
+    // The gameplay scene of this level played by the scripted player (0: no).
+    int level = 0;
+    std::string resources;
 };
 
 double nowMs() {
@@ -539,6 +559,78 @@ void measureKiosk(Director* director, const Options& opt) {
         started, producing, static_cast<int>(times.size()), sum / times.size(), p95);
 }
 
+// The folder of the generated resources: the option, $GX_RESOURCES, or the
+// build's "resources" beside the program's folder.
+std::string resourceFolder(const Options& opt) {
+    std::string folder = opt.resources;
+    if (folder.empty())
+        if (const char* env = std::getenv("GX_RESOURCES")) folder = env;
+    if (folder.empty()) {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+        if (n > 0) {
+            exe[n] = 0;
+            std::string path(exe);
+            path = path.substr(0, path.rfind('/'));
+            folder = path.substr(0, path.rfind('/')) + "/resources";
+        }
+    }
+    char absolute[4096];
+    if (folder.empty() || !realpath(folder.c_str(), absolute)) return "";
+    return std::string(absolute) + "/";
+}
+
+int measureLevel(Director* director, const Options& opt) {
+    const std::string root = resourceFolder(opt);
+    if (root.empty()) {
+        std::fprintf(stderr, "level %d: no resources (give --resources PATH or set GX_RESOURCES)\n", opt.level);
+        return 1;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    char folder[] = "/tmp/level-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    files->setWritablePath(std::string(folder) + "/");
+    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    std::srand(1);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->setCurrentLevel(opt.level);
+    state->currentArea = SceneChanger::areaOfLevel(state->currentLevel);
+    for (const std::string& group : LoaderScene::gameplayGroupsForLevel(state->currentLevel))
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
+    GameScene* scene = GameScene::create();
+    if (!scene) {
+        std::fprintf(stderr, "level %d: the scene could not be built\n", opt.level);
+        return 1;
+    }
+    showAlone(director, scene);
+    GameSceneBot bot(scene);
+    bot.attach();
+    std::vector<double> times;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+        // The level may end (its ending popup) or leave: the frames go on.
+        if (director->getRunningScene() != scene) break;
+    }
+    bot.detach();
+    if (times.empty()) {
+        std::fprintf(stderr, "level %d: no frame was measured\n", opt.level);
+        return 1;
+    }
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, sum / times.size(), p95,
+                static_cast<int>(times.size()));
+    std::fflush(stdout);
+    showAlone(director, Scene::create());
+    return 0;
+}
+
 LabelResult measureLabels(Director* director, const Options& opt) {
     LabelResult result;
     const std::string font = Device::resolveSystemFontFile("DejaVu Sans");
@@ -666,6 +758,13 @@ bool parseOptions(int argc, char** argv, Options* opt) {
                 start = comma + 1;
             }
             ++i;
+        } else if (arg == "--level" && value) {
+            opt->level = std::atoi(value);
+            if (opt->level <= 0) return false;
+            ++i;
+        } else if (arg == "--resources" && value) {
+            opt->resources = value;
+            ++i;
         } else if (arg == "--kiosk" && value) {
             opt->kioskResources = value;
             ++i;
@@ -677,7 +776,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty() || !opt->kioskResources.empty();
+    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0;
 }
 
 } // namespace
@@ -685,10 +784,10 @@ bool parseOptions(int argc, char** argv, Options* opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
-        std::fprintf(
-            stderr,
-            "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-            "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n");
+        std::fprintf(stderr,
+                     "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+                     "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
+                     "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;
     }
 
@@ -708,6 +807,7 @@ int main(int argc, char** argv) {
         measureKiosk(director, opt);
         return 0;
     }
+    if (opt.level > 0) return measureLevel(director, opt);
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

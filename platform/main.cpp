@@ -3,6 +3,7 @@
 // window closes or --frames N frames have run.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ const char* const kUsage = "Usage: game [options]\n"
                            "  --verbose           log debugging detail too\n"
                            "  --strict-resources  log each missing frame, file, sound, text or glyph once\n"
                            "                      (also GX_STRICT_RESOURCES=1)\n"
+                           "  --level N           go straight into level N (the gameplay scene)\n"
                            "  --game-server URL   the game server's base address (wins over online.json;\n"
                            "                      https, or http to 127.0.0.1 only)\n"
                            "  --help              show this text\n";
@@ -43,7 +45,16 @@ int main(int argc, char** argv) {
     // --game-server URL is the game's own option: taken out before the engine reads the rest.
     std::vector<char*> args;
     std::string gameServer;
+    int startLevel = 0;
     for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--level") == 0) {
+            if (i + 1 >= argc || std::atoi(argv[i + 1]) <= 0) {
+                std::fprintf(stderr, "game: --level needs a level number\n%s", kUsage);
+                return 2;
+            }
+            startLevel = std::atoi(argv[++i]);
+            continue;
+        }
         if (i > 0 && std::strcmp(argv[i], "--game-server") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "game: --game-server needs a URL\n%s", kUsage);
@@ -72,6 +83,7 @@ int main(int argc, char** argv) {
     // The one application object of the run, joined to the game's services.
     AppDelegate app;
     connectProgram(app, options, gameServer);
+    app.setStartLevel(startLevel);
     AppController controller(app, options);
     int result = controller.run();
     if (gx::ResourceReport::isStrict()) gx::log("resources: %zu missing", gx::ResourceReport::getMissCount());

@@ -32,8 +32,9 @@ class b2Fixture;
 class b2Joint;
 class b2World;
 namespace gx {
+class EventListenerCustom;
 class GLProgramState;
-}
+} // namespace gx
 
 // One net capture: where the net hit, how hard, when, from where.
 struct BulletHitData {
@@ -209,6 +210,20 @@ public:
     // Event names of this actor.
     std::string noiseEventName() const;
     std::string switchContainerEventName() const;
+
+    // ---- the gameplay scene's calls (ActorLevelExit.cpp) ----
+    // The scene is left: delayed callbacks stop and the actor's own event
+    // listeners go.
+    virtual void cleanUpBeforeExit();
+    // A noise made at the position reached the actor: nothing for actors in
+    // general (zombies react in their own version).
+    virtual void hearNoise(const gx::Vec2& position);
+    // The developer's settings changed: the actor re-applies what concerns
+    // its graphics (nothing in general).
+    virtual void applyDebugSettings();
+    // Listeners the scene registered for this actor's events; they go with
+    // the actor (each unregisters when released).
+    std::vector<std::shared_ptr<gx::EventListenerCustom>> _eventListeners;
 
     // ---- state (the gameplay scene, the rules and the subclasses use it) ----
     int _actorId = 0;

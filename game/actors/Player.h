@@ -166,6 +166,10 @@ public:
     std::shared_ptr<ChallengeIndicator> _challengeIndicator;
     bool _canBeHurt = false, _isImmortal = false;
     gx::Vec2 _startPosition;
+    // Every zombie of the level is dealt with; the level is over (the ending
+    // screen shows).
+    bool _levelCleared = false;
+    bool _levelOver = false;
     gx::Vec2 _aimTargetPosition{-10000, -10000};
     float _aimTargetHeight = 0;
     bool _knockOutProtected = false, _contactKnockOutBlocked = false;

@@ -176,6 +176,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     director->runWithScene(menu);
+    if (_startLevel > 0) {
+        // Straight into a level, the way the world map starts one.
+        GameState::getInstance()->setCurrentLevel(_startLevel);
+        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Gameplay, true);
+    }
 
     if (shellOnlineHooks().startAnalyticsSession)
         shellOnlineHooks().startAnalyticsSession("IOS", GameData::getInstance()->getPlayerLevel());

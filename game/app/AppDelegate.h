@@ -18,6 +18,9 @@ public:
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
+    // A level the launch goes straight into (the program's --level option;
+    // 0: the menu as usual).
+    void setStartLevel(int level) { _startLevel = level; }
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
@@ -41,4 +44,7 @@ public:
     // the data folder; a relative name is in the data folder), empty when the
     // file or the setting is missing or unreadable.
     static std::string analyticsLogFileFromSettings();
+
+private:
+    int _startLevel = 0;
 };

@@ -37,6 +37,15 @@ public:
     // level-end popup: the record in storedZombies, the catch in caughtZombies.
     void storeCaughtZombie(const std::shared_ptr<ZombieInfoForGameplay>& caught);
 
+    // Per-level resets of the gameplay scene: the attempt stamp zombies
+    // compare to redo per-level decisions, the shop's target and the failed
+    // mark the lose and time-out screens set for the world map.
+    void resetAttemptStamp() { attemptStamp = 1; }
+    void clearShopTarget() { shopTarget = 0; }
+    void clearLevelFailed() { levelFailed = false; }
+    int attemptStamp = 0;
+    int shopTarget = 0;
+    bool levelFailed = false;
     bool cityJetpackSelected = false;
     bool mainMenuNotice = false;
     bool powerUpOfferPending = false;

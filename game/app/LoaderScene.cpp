@@ -17,7 +17,11 @@
 #include "game/app/SoundPlayer.h"
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
+#include "game/levels/GameScene.h"
+#include "game/levels/LevelInfo.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -66,6 +70,7 @@ void loadMainMenuSpriteSheets() {
 
 gx::Scene* createSceneById(int sceneId) {
     if (sceneId == SceneIds::Kiosk) return KioskScene::create();
+    if (sceneId == SceneIds::Gameplay) return GameScene::create();
     if (sceneId != SceneIds::MainMenu)
         gx::logAt(gx::LogLevel::Warning, "scene %d: not built yet, the main menu stands in", sceneId);
     return MainMenu::create();
@@ -179,26 +184,51 @@ std::vector<std::string> LoaderScene::groupsToLoadFor(int nextSceneId) {
     case SceneIds::WorldMap:
         return {"popup_assets",          "popup_assets_2",     "popup_assets_3",     "world_map_assets",
                 "world_map_mist_assets", "general_hud_assets", "competition_assets", "zombie_conjure_assets"};
-    case SceneIds::Gameplay: {
-        const std::shared_ptr<GameState> state = GameState::getInstance();
-        const std::string area = areaName(state->currentArea);
-        return {"bait_smell_assets",
-                "game_assets",
-                "special_image_assets",
-                "zombie_items",
-                "hud_assets",
-                "general_hud_assets",
-                "competition_assets",
-                "bg_assets_" + area,
-                "level_assets_" + area,
-                "zombie_assets_plutonium",
-                (state->bossRun ? "boss_zombie_assets_" : "zombie_assets_") + area};
-    }
+    case SceneIds::Gameplay:
+        return gameplayGroupsForLevel(GameState::getInstance()->currentLevel);
     case SceneIds::MainMenu:
         return {"general_hud_assets", "mainmenu_assets"};
     default:
         return {};
     }
+}
+
+std::string LoaderScene::zombieSheetForKind(int kind) {
+    if (kind < 0) return "";
+    if (kind <= 21) return "zombie_assets_swamp";
+    if (kind <= 41) return "zombie_assets_" + areaName((kind - 17) / 5);
+    if (kind <= 65) return "boss_zombie_assets_" + areaName((kind - 42) / 5);
+    if (kind <= 70) return "zombie_assets_plutonium";
+    if (kind == 71) return "boss_zombie_assets_snow";
+    if (kind == 72) return "boss_zombie_assets_city";
+    return "";
+}
+
+std::vector<std::string> LoaderScene::gameplayGroupsForLevel(int levelNumber) {
+    std::vector<std::string> groups{
+        "bait_smell_assets", "game_assets",        "special_image_assets", "zombie_items",
+        "hud_assets",        "general_hud_assets", "competition_assets",   "zombie_assets_plutonium"};
+    auto add = [&groups](const std::string& group) {
+        if (!group.empty() && std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    };
+    const std::shared_ptr<LevelInfo> info = LevelInfo::levelInfoForLevel(levelNumber);
+    if (!info) {
+        // No definition: the swamp's sheets keep the level drawable.
+        for (const char* group :
+             {"bg_assets_swamp", "level_assets_swamp", "zombie_assets_swamp", "boss_zombie_assets_swamp"})
+            add(group);
+        return groups;
+    }
+    add(info->backgroundAssetGroup);
+    add(info->levelAssetGroup);
+    add(info->zombieAssetGroup);
+    add(info->bossZombieAssetGroup);
+    // A roster may mix areas: every zombie it lists brings its own sheet.
+    for (const auto& zombie : info->zombies)
+        if (zombie) add(zombieSheetForKind(zombie->kind));
+    for (const auto& standing : info->initialZombies)
+        if (standing && standing->zombie) add(zombieSheetForKind(standing->zombie->kind));
+    return groups;
 }
 
 void LoaderScene::update(float dt) {

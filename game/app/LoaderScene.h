@@ -36,6 +36,15 @@ public:
     static UnloadLists unloadListsFor(int nextSceneId);
     // The groups loaded for a scene (gameplay: those of the current level).
     static std::vector<std::string> groupsToLoadFor(int nextSceneId);
+    // The gameplay groups of a level: the shared ones, the level's four
+    // (background, level, zombie and boss zombie sheets) and the zombie
+    // sheet of every other area its roster or standing zombies come from.
+    static std::vector<std::string> gameplayGroupsForLevel(int levelNumber);
+    // The sheet that draws a zombie kind: 0..21 swamp, 22..26 beach, 27..31
+    // snow, 32..36 city, 37..41 lagoon, bosses 42..65 the areas' boss sheets
+    // in the same order, 66..70 plutonium, 71 and 72 (boss minions) the snow
+    // and city boss sheets; empty for anything else.
+    static std::string zombieSheetForKind(int kind);
     // Whether a switch from `previous` to `next` purges caches over 31 frames
     // instead of unloading by name.
     static bool purgesCaches(int previousSceneId, int nextSceneId);
@@ -75,6 +84,9 @@ public:
     static std::shared_ptr<GameLayer> create(const gx::Size& size, bool flag);
     const gx::Size& getLayerSize() const { return _layerSize; }
     bool getFlag() const { return _flag; }
+    // Where the gameplay scene's camera stood when it placed the layer.
+    void setCameraOffset(const gx::Vec2& offset) { _cameraOffset = offset; }
+    const gx::Vec2& getCameraOffset() const { return _cameraOffset; }
 
 protected:
     GameLayer() = default;
@@ -82,4 +94,5 @@ protected:
 private:
     gx::Size _layerSize;
     bool _flag = false;
+    gx::Vec2 _cameraOffset;
 };

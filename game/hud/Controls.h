@@ -386,6 +386,13 @@ public:
     bool shouldKeepRankPanelForEnding() const;
     bool arePanelsLocked() const { return _panelsLocked; }
 
+    // ---- the level's end (ControlsLevelEnd.cpp, ControlsPlutonium.cpp)
+    // The hunt was perfect: the progress bar shines.
+    void markPerfectHunt();
+    bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
+    // n (> 0) plutonium waits to be counted in the HUD counter.
+    void addPlutoniumToIndicator(int n);
+
     void noteStrongShot() { ++_strongShots; }
     void noteWeakShot() { ++_weakShots; }
     int getStrongShots() const { return _strongShots; }
@@ -558,6 +565,7 @@ private:
     int _strongShots = 0;
     int _weakShots = 0;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    bool _perfectHuntMarked = false;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;
     bool _shootPulsing = false;
     bool _moveButtonsSwapped = false;

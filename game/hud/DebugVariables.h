@@ -118,6 +118,24 @@ public:
     bool kioskReportsHunts = false;
     // While a recording runs, popups open at scale 0.85 with no vertical offset.
     bool recordingRunning = false;
+    // A recording period ended, or was stopped (DebugVariablesRecording.cpp).
+    bool recordingFinished = false;
+    bool recordingStopped = false;
+    // An armed recording runs from the next gameplay scene on; leaving the
+    // level ends it.
+    void startRecording();
+    void stopRecording();
+    // The gameplay scene's switches: the level-clear sequence ends the level
+    // (and plays the perfect-hunt animation); the end of the level stops
+    // before its screens; zombies that carry their own flag take the second
+    // handling; every weapon comes with 10000 rounds; the player's run speed
+    // factor; levels left while no level number was forced.
+    bool perfectHuntEnabled = true;
+    bool skipLevelEnding = false;
+    bool levelFlagMirror = false;
+    bool playerItemsPass = false;
+    float playerStartFactor = 1.0f;
+    int leftLevelCount = 0;
     // The aim assistant: shots of an aim-assisted kind follow the gun.
     bool alternativeAimSwitch = true;
     // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).

@@ -57,6 +57,10 @@ public:
     static void clearAll();
 
     b2World* getWorld() const { return _world; }
+    // The level's front-layer value, copied from the level when the gameplay
+    // scene is built.
+    void setFrontLayerSetting(int setting) { _frontLayerSetting = setting; }
+    int getFrontLayerSetting() const { return _frontLayerSetting; }
     bool hasWater() const { return _hasWater; }
     float getWaterSurfaceY() const { return _waterSurfaceY; }
     gx::Node* getEffectsLayer() const { return _effectsLayer.get(); }
@@ -252,6 +256,7 @@ private:
     std::shared_ptr<gx::Node> _smellLayer;
     std::shared_ptr<gx::DrawNode> _smellOverlay;
     bool _hasWater = false;
+    int _frontLayerSetting = 1;
     float _waterSurfaceY = 0;
     std::shared_ptr<CoinCollectIndicator> _coinCounter;
     std::vector<std::shared_ptr<HitAnimation>> _zombieHitAnimations;

@@ -22,6 +22,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/popups/PopupNotEnoughResources.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
@@ -205,6 +206,36 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
     addChild(popup.get(), 800);
     _openPopup = popup;
     std::weak_ptr<PopupController> weak = popup;
+    // The popup shrinks when the player lacks money; the offer to get it
+    // opens over it, and the popup comes back when the offer closes.
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "NOT_ENOUGH_RESOURCES", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            auto owner = weak.lock();
+            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
+            if (!owner || owner != _openPopup || !shortfall) return;
+            auto offer = PopupNotEnoughResources::create(shortfall->amount, shortfall->kind, true);
+            if (!offer) {
+                owner->maximizePopup();
+                return;
+            }
+            const gx::Size screen = getScreenSize();
+            offer->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
+            addChild(offer.get(), 900);
+            std::weak_ptr<PopupController> offerWeak = offer;
+            offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+                formatString("%s_%d", "ANIMATED_OUT", offer->getPopupType()), [weak, offerWeak](gx::EventCustom* e) {
+                    auto closed = offerWeak.lock();
+                    if (!closed || e->getUserData() != closed.get()) return;
+                    closed->openerListeners().clear();
+                    if (auto shopOrMachine = weak.lock()) shopOrMachine->maximizePopup();
+                }));
+            offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
+                formatString("%s_%d", "OPEN_SHOP_TO_BUY_RESOURCES", offer->getPopupType()), [weak] {
+                    if (auto shop = std::dynamic_pointer_cast<ShopScreen>(weak.lock()))
+                        shop->changeView(ShopViews::Plutonium);
+                }));
+            offer->animateIn();
+        }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
             const std::shared_ptr<PopupController> closed = weak.lock();

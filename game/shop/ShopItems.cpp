@@ -16,7 +16,6 @@
 #include "game/ui/ScalableBgSprite.h"
 #include "game/zombies/ZombieIds.h"
 #include "game/zombies/ZombieInfoForCards.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
 #include "game/zombies/ZombieInfoForProducts.h"
 
 namespace {
@@ -376,8 +375,10 @@ void UpgradeZombieButton::setZombie(const std::shared_ptr<StoredZombiesDataObjec
         _titleLabel->setText(formatString("Lv.%d  %s", zombie->level, zombieNameForId(zombie->type).c_str()));
         _titleLabel->setPosition(gx::Vec2(-35, 110));
     }
-    if (auto info = ZombieInfoForGameplay::createWithZombieId(zombie->type)) {
-        _picture = QMUtils::createSpriteWithScale(info->endScreenImage, gx::Vec2(0, -20), 2.0f);
+    // The head picture: the gameplay body pictures live in the gameplay sheet,
+    // which the scenes that open the shop do not load.
+    if (auto info = ZombieInfoForProducts::create(zombie->type)) {
+        _picture = QMUtils::createSpriteWithScale(info->headImage, gx::Vec2(0, -20), 2.0f);
         if (_picture) _holder->addChild(_picture.get());
     }
     for (int i = 0; i < zombie->quality; ++i) {

@@ -36,6 +36,7 @@
 #include "game/ui/ScalableBgSprite.h"
 #include "game/ui/ScrollController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -555,10 +556,15 @@ void ShopScreen::autoSelectFood() {
     }
     for (auto& food : _feedZombies)
         if (food) food->job = -1;
-    _feedZombies = GameData::getInstance()->pickFoodZombies(_selectedZombie->type);
-    // Only what the ten slots show is fed: more candidates would be eaten
-    // unseen.
-    if (_feedZombies.size() > 10) _feedZombies.resize(10);
+    // Free zombies of at most two stars, the selected kind first; never the
+    // zombie itself, and only as many as the ten slots show (more would be
+    // eaten unseen).
+    _feedZombies.clear();
+    for (const auto& zombie : GameData::getInstance()->getZombiesWithKindFirst(_selectedZombie->type)) {
+        if (_feedZombies.size() >= 10) break;
+        if (zombie == _selectedZombie || zombie->quality > 2) continue;
+        if (zombie->job == -1 || zombie->job == 11) _feedZombies.push_back(zombie);
+    }
     showFood();
 }
 

@@ -24,6 +24,7 @@
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/online/FyberHelper.h"
+#include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/ZombieListDialog.h"
 #include "game/shop/IAPInfo.h"
 #include "game/shop/ShopButtons.h"
@@ -863,9 +864,13 @@ void ShopScreen::openPopupWithPopupController(const std::shared_ptr<PopupControl
     const int type = popup->getPopupType();
     auto name = [type](const char* base) { return formatString("%s_%d", base, type); };
     auto& held = popup->openerListeners();
-    held.push_back(QMUtils::addCustomEventListenerCallWithVoid(name("ANIMATED_OUT"), [weak] {
-        if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->childPopupClosed();
-    }));
+    std::weak_ptr<PopupController> child = popup;
+    held.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(name("ANIMATED_OUT"), [weak, child](gx::EventCustom* event) {
+            auto closed = child.lock();
+            if (!closed || event->getUserData() != closed.get()) return;
+            if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->childPopupClosed(closed.get());
+        }));
     held.push_back(QMUtils::addCustomEventListenerCallWithVoid(name("CASH_AMOUNT_UPDATED"), [weak] {
         if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock()))
             QMUtils::dispatchCustomEvent(self->eventName("CASH_AMOUNT_UPDATED"), self.get());
@@ -880,16 +885,29 @@ void ShopScreen::openPopupWithPopupController(const std::shared_ptr<PopupControl
             if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock()))
                 self->foodChosen(static_cast<ZombieListDialog*>(event->getUserData()));
         }));
+    held.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        name("NOT_ENOUGH_RESOURCES"), [weak](gx::EventCustom* event) {
+            auto self = std::static_pointer_cast<ShopScreen>(weak.lock());
+            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
+            if (!self || !shortfall) return;
+            self->_notEnoughResourcesPopup = PopupNotEnoughResources::create(shortfall->amount, shortfall->kind, true);
+            self->openPopupWithPopupController(self->_notEnoughResourcesPopup);
+        }));
     held.push_back(QMUtils::addCustomEventListenerCallWithVoid(name("OPEN_SHOP_TO_BUY_RESOURCES"), [weak] {
         if (auto self = std::static_pointer_cast<ShopScreen>(weak.lock())) self->changeView(ShopViews::Plutonium);
     }));
     popup->removeFromParent();
+    _childPopups.push_back(popup);
     _frame->addChild(popup.get(), 800);
     popup->setPosition(gx::Vec2(0, 0));
     popup->animateIn();
 }
 
-void ShopScreen::childPopupClosed() {
+void ShopScreen::childPopupClosed(PopupController* child) {
+    // The closing popup keeps itself alive to the end of its own call.
+    _childPopups.erase(std::remove_if(_childPopups.begin(), _childPopups.end(),
+                                      [child](const std::shared_ptr<PopupController>& p) { return p.get() == child; }),
+                       _childPopups.end());
     auto& store = QMNSUD::getInstance();
     if (flag("LEVEL_7_TUTORIALS_START_2") && _currentView == ShopViews::Summon) {
         QMNSUD::setBool(store, "LEVEL_7_TUTORIALS_NO_MAIN", false);
@@ -957,6 +975,7 @@ void ShopScreen::animatedOut() {
         QMUtils::dispatchCustomEvent(eventName("MACHINE_BOUGHT"), &boughtMachine);
     }
     clearStrengthenSelection();
+    _childPopups.clear();
     PopupController::animatedOut();
 }
 

@@ -191,7 +191,7 @@ private:
     void pointArrowAtButton(int buttonId, int direction, float distance);
     void pointArrowAt(gx::Node* node, const gx::Vec2& position, int direction, float distance);
     void hideArrow();
-    void childPopupClosed();
+    void childPopupClosed(PopupController* child);
 
     // Strengthening.
     void chooseZombie();
@@ -254,5 +254,6 @@ private:
     int _partsTarget = 0;
     std::vector<int> _partsNeed;
     std::vector<std::shared_ptr<MachinePartsProgress>> _partsProgress;
-    std::vector<std::shared_ptr<void>> _childListeners;
+    // Popups open over the shop; a popup lives on its shared owners.
+    std::vector<std::shared_ptr<PopupController>> _childPopups;
 };

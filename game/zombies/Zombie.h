@@ -114,6 +114,31 @@ public:
     // ---- ordinary tick ----
     void zombieTick(float dt);
     void bossTick(float dt);
+
+    // ---- boss tick and skills ----
+    // A boss whose record lets it fight back: it chases instead of fleeing
+    // and uses its skill.
+    bool isSkillCapable() const;
+    // Starts the boss's skill unless one runs.
+    void useBossSkill();
+    // The target stands within a swing in front (a boss's reach grows with
+    // its size).
+    bool targetInMeleeReach() const;
+    // Chase the player: move mode 6 toward the target.
+    void chaseTarget();
+    // Wakes a stunned or sleeping boss: war-like, free, dynamic.
+    void wakeUpBoss();
+    // Boss 4 asks the level for a bait when it has none and takes it.
+    void fetchBaitForBoss();
+    // The skill's life cycle as the boss tick runs it: the recharge of every
+    // frame; the end of a skill (its pause and end event); a run-out skill
+    // reaction (end, or rest until a new reaction); the skill while fleeing
+    // scared; the skill while riding a hazard.
+    void rechargeBossSkill();
+    void endBossSkill();
+    void skillReactionRanOut();
+    void skillWhileFleeing();
+    void hazardSkill();
     void laughAtTarget(float volume);
     void linkHazard(const std::shared_ptr<LevelHazard>& hazard);
     void updateLinkedHazard();
@@ -563,6 +588,16 @@ protected:
     Zombie() = default;
 
 private:
+    void runTick(float dt);
+    void openWingsForSkill();
+    void foldWingsAfterSkill();
+    bool chargesDuringSkill() const;
+    bool runBossReaction();
+    void bossRunSpeed();
+    void startEatingCarriedBait();
+    void holdCarriedBaitInHand();
+    void stopEatingCarriedBait();
+    void eatCarriedBait(float dt);
     void copyArmTargetsToAttackValues();
     gx::Vec2 torsoThrowPoint() const;
     void postThrow(const std::shared_ptr<gx::Sprite>& image, const gx::Vec2& start, int kind);

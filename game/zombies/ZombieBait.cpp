@@ -106,7 +106,8 @@ bool Zombie::arriveAtBait() {
         }
     } else if (!_eatenBait && bait->isAvailable()) {
         takeBait(bait);
-        chooseEscapeTarget(false);
+        // Boss 9 keeps its place with the bait.
+        if (!(isBoss() && zombieId() == 660)) chooseEscapeTarget(false);
         laughAtTarget(1.0f);
     }
     return true;

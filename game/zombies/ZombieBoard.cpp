@@ -49,6 +49,7 @@ void Zombie::updateBoard() {
     if (!_surfboard) return;
     const float m = FPSManager::getInstance()->getFrameMultiplier();
     const int id = zombieId();
+    const bool boss = isBoss();
     auto takeUp = [this, id] {
         advanceBoardState();
         if (_boardState == 3) _boardStateTimer = std::floor(randomIntBetween(30, id == 320 ? 150 : 100));
@@ -70,7 +71,7 @@ void Zombie::updateBoard() {
     float angle = 0;
     if (_boardState == 1) {
         // 3. Carried at the side.
-        offset = pixelsToMeters(gx::Vec2(25, 25));
+        offset = boss ? pixelsToMeters(gx::Vec2(40, 40)) : pixelsToMeters(gx::Vec2(25, 25));
         if (sprite) {
             sprite->setScaleY(1);
             sprite->setScaleX(mirrored ? -1.0f : 1.0f);
@@ -93,7 +94,8 @@ void Zombie::updateBoard() {
         }
         const float b = (1 - std::cos(_boardRaise * float(M_PI))) / 2;
         const float upperScaleY = _frontLayer ? _frontLayer->getScaleY() : 1.0f;
-        offset = pixelsToMeters(gx::Vec2(5 * _surfboard->shake + 25 * b - 25, 40 * b * upperScaleY + 25));
+        offset = boss ? pixelsToMeters(gx::Vec2(9 * _surfboard->shake + 40 * b - 46, 80 * b * upperScaleY + 50))
+                      : pixelsToMeters(gx::Vec2(5 * _surfboard->shake + 25 * b - 25, 40 * b * upperScaleY + 25));
         angle = -b * float(M_PI) / 2;
         const bool upright = getScaleX() >= 0;
         if (_targetPosition.x <= getPositionX()) {

@@ -388,7 +388,9 @@ void Zombie::followFlightPath(float dt) {
     const int id = zombieId();
     const float span = std::fabs(e - s);
     float t1 = 0.5f + 0.1f * randomUnit(), t2 = 0.5f + 0.1f * randomUnit(), a1 = 30, a2 = 20, c = 4;
-    switch (id) {
+    // A boss flies like its ordinary twin.
+    const int flyer = id == 800 ? 400 : id == 820 ? 420 : id == 840 ? 440 : id == 860 ? 460 : id;
+    switch (flyer) {
     case 400:
         t1 = 0.3f + 0.3f * randomUnit();
         t2 = 0.5f + 0.3f * randomUnit();
@@ -536,9 +538,11 @@ void Zombie::updateBalloon() {
     if (!_balloon) return;
     const float m = frameMultiplier();
     const float x = getPositionX(), y = getPositionY();
-    float dx = _inSpawnHole ? 10.0f : _flightGearActive ? 20.0f : 30.0f;
+    // A boss (other than boss 20's piece) holds its balloon twice as far.
+    const float big = isBoss() && _bodyType != 72 ? 2.0f : 1.0f;
+    float dx = big * (_inSpawnHole ? 10.0f : _flightGearActive ? 20.0f : 30.0f);
     if (getScaleX() < 0) dx = -dx;
-    const gx::Vec2 goal(x + dx, y + (_flightGearActive && !_inSpawnHole ? 140.0f : 90.0f));
+    const gx::Vec2 goal(x + dx, y + big * (_flightGearActive && !_inSpawnHole ? 140.0f : 90.0f));
     const gx::Vec2 at = _balloon->getPosition();
     float k = std::max(0.0f, std::min(1.0f, 1 - at.distance(goal) / 40));
     k = std::pow(0.15f * k + 0.15f, 1 / m);
@@ -555,8 +559,9 @@ void Zombie::updateBalloon() {
         _balloon->setPosition(next);
     }
     if (_forearmSprite2 && getParent()) {
-        const gx::Vec2 hand = getParent()->convertToNodeSpace(_forearmSprite2->convertToWorldSpace(gx::Vec2(20, 0)));
-        _balloon->setStringEnd(hand - gx::Vec2(0, 4));
+        const gx::Vec2 hand =
+            getParent()->convertToNodeSpace(_forearmSprite2->convertToWorldSpace(gx::Vec2(20 * big, 0)));
+        _balloon->setStringEnd(hand - gx::Vec2(0, 4 * big));
     }
     if (_balloon->hasBurst()) dropGearWhenDown();
 }

@@ -499,6 +499,53 @@ void Zombie::setArmPose(int pose) {
             if (_armIK1) _armIK1->_target = gx::Vec2(70 * k + 5 * k * s(), y(_upperArmSprite1) + 10 * k * s());
             if (_armIK2) _armIK2->_target = gx::Vec2(70 * k + 5 * k * s(), y(_upperArmSprite2) + 10 * k * s());
         }
+        // Kinds with their own look.
+        const int id = zombieId();
+        const float reach = boss ? 140.0f : 70.0f;
+        auto forward = [&](const std::shared_ptr<IKSystem>& ik, const std::shared_ptr<gx::Sprite>& shoulder, float at) {
+            if (ik) ik->_target = gx::Vec2(at + 5 * k * s(), y(shoulder) + 10 * k * s());
+        };
+        auto back = [&](const std::shared_ptr<IKSystem>& ik, const std::shared_ptr<gx::Sprite>& forearm, float at) {
+            if (ik) ik->_target = gx::Vec2(at + 10 * k * s(), y(forearm) + 10 * k * s() - 15 * k * randomUnit());
+        };
+        switch (id) {
+        case 380:
+        case 460:
+        case 480:
+            // Arms forward even on the run.
+            forward(_armIK1, _upperArmSprite1, 70);
+            forward(_armIK2, _upperArmSprite2, 70);
+            break;
+        case 400:
+        case 800:
+            // The far hand holds the umbrella up front.
+            if (_isRunning) back(_armIK1, _forearmSprite1, -25 * k);
+            forward(_armIK2, _upperArmSprite2, reach);
+            break;
+        case 780:
+        case 860:
+        case 880: {
+            const float at = id == 880 && !_isRunning ? 90.0f : 140.0f;
+            forward(_armIK1, _upperArmSprite1, at);
+            forward(_armIK2, _upperArmSprite2, at);
+            break;
+        }
+        case 1080:
+            if (_isRunning) {
+                back(_armIK1, _forearmSprite1, -35);
+                back(_armIK2, _forearmSprite2, -35);
+            }
+            break;
+        case 3002:
+        case 3003:
+            // Hands low, below the forearms.
+            for (const auto& pair :
+                 {std::make_pair(_armIK1, _forearmSprite1), std::make_pair(_armIK2, _forearmSprite2)})
+                if (pair.first) pair.first->_target = gx::Vec2(10 + 5 * s(), y(pair.second) - 20 + 5 * s());
+            break;
+        default:
+            break;
+        }
         if (_hasThrowable && _armIK1) _armIK1->_target = gx::Vec2(5 + 5 * randomUnit(), y(_upperArmSprite1) + 10 * s());
         if ((zombieId() == 440 || zombieId() == 840) && _balloon && _armIK2) _armIK2->smoothingRatio = 0.075f;
         return;

@@ -60,6 +60,16 @@ float levelMeterFactor(int level) {
     }
 }
 
+float bossMeterFactor(int level) {
+    static const float kFactors[6] = {0.3f, 0.5f, 0.65f, 1.5f, 2.0f, 2.0f};
+    return level >= 1 && level <= 6 ? kFactors[level - 1] : 1.0f;
+}
+
+float bossWalkFactor(int level) {
+    static const float kFactors[6] = {0.6f, 0.7f, 0.9f, 1.1f, 1.2f, 1.3f};
+    return level >= 1 && level <= 6 ? kFactors[level - 1] : 1.0f;
+}
+
 } // namespace
 
 float zombieWalkFactor(int level) {
@@ -100,6 +110,17 @@ ZombieRunParameters zombieRunParameters(int level, int zombieId, bool underWater
 // ------------------------------------------------------------- the tick
 
 void Zombie::zombieTick(float dt) {
+    runTick(dt);
+}
+
+void Zombie::bossTick(float dt) {
+    runTick(dt);
+}
+
+// The ordinary tick and its twin for bosses (the record's boss flag), step
+// by step; the boss's differences are marked where they are.
+void Zombie::runTick(float dt) {
+    const bool boss = isBoss();
     auto data = GameData::getInstance();
     auto state = GameState::getInstance();
     auto debug = DebugVariables::getInstance();
@@ -163,10 +184,24 @@ void Zombie::zombieTick(float dt) {
     _armPoseTimer -= m;
     _frameCounter = _frameCounter >= 10000 ? 0 : _frameCounter + 1;
     updateOverheadWidgets();
+    // 15a. Boss 19 keeps its jetpack boosting.
+    if (boss && _bodyType == 60) startJetpackBoost();
     // 16. Tranquilizer drowsiness.
     if (_dartCount > 0 && !_harpooned && !_immobilized && !_dead && !_isLeaving && !_isAsleep) {
         _wakefulness -= float(_dartCount) * _tranquilizerFactor * 0.004f;
-        if (_wakefulness <= 0) {
+        if (_wakefulness <= 0 && boss) {
+            // Every boss sleeps it off for its sleep time.
+            _disablingEquipment = 5;
+            _isDown = _immobilized = true;
+            _wakefulness = 0;
+            _sleepClock = 0;
+            _reactionTimer = 0;
+            _reaction = 0;
+            _isAsleep = true;
+            _stunFrames = int(std::floor((_info ? _info->bossInterval : 0) * 60));
+            makeFace(FaceTypes(13));
+            showHeadForFace(FaceTypes(13));
+        } else if (_wakefulness <= 0) {
             _disablingEquipment = 5;
             if (_isPlutonium) {
                 _plutoniumStunned = true;
@@ -187,13 +222,27 @@ void Zombie::zombieTick(float dt) {
     if (_linkedHazard && _linkedHazard->kind == LevelHazard::kRing) updateLinkedHazard();
     _armIKSpeed = 0.1f;
     _moveIntent = false;
-    // 20. A stolen bait rides over the head.
-    carryStolenBait();
+    // 19a. The boss skill recharges.
+    if (boss) rechargeBossSkill();
+    // 20. A stolen bait rides over the head (boss 4 eats it from its hand).
+    if (_isEatingCarriedBait)
+        holdCarriedBaitInHand();
+    else
+        carryStolenBait();
 
     bool posed = false;
     // 21. and 22. What to do.
-    if (_stunned) {
+    if (_stunned || (boss && _electrocuted)) {
         dropCarriedBait();
+    } else if (boss && _immobilized) {
+        if (_hitPoints < 1) {
+            _helplessFrames += m;
+        } else {
+            _stunFrames -= 1;
+            if (_stunFrames <= 0) wakeUpBoss();
+        }
+        dropCarriedBait();
+        if (_bodyType == 60) _jetpackBoosting = false;
     } else if (_immobilized || _harpooned) {
         _helplessFrames += m;
         dropCarriedBait();
@@ -215,7 +264,7 @@ void Zombie::zombieTick(float dt) {
         return;
     }
     if (_readyForRemoval) return;
-    if (getPositionY() < -5) _moveIntent = false;
+    if (getPositionY() < -5 && !boss) _moveIntent = false;
 
     float direction = 0;
     if (_linkedHazard && _linkedHazard->kind != LevelHazard::kRing) {
@@ -227,7 +276,7 @@ void Zombie::zombieTick(float dt) {
         } else {
             _linkedHazard->setBodyPosition(getPosition());
         }
-    } else if (!_moveIntent) {
+    } else if (!_moveIntent || (boss && (_isEatingCarriedBait || debug->zombieWalkForceDisabled))) {
         // 26. Standing.
         const float x = getPositionX();
         _stuckFrames = 0;
@@ -288,12 +337,13 @@ void Zombie::zombieTick(float dt) {
                 aim(_legIK1, gx::Vec2(2, -16));
                 aim(_legIK2, gx::Vec2(2, -16));
             }
-        } else {
+        } else if (!boss || !_skillActive) {
             aim(_armIK1, gx::Vec2(25, 5));
             aim(_armIK2, gx::Vec2(25, 5));
             aim(_legIK1, gx::Vec2(2, -9));
             aim(_legIK2, gx::Vec2(2, -9));
         }
+        if (boss) hazardSkill();
     }
     // 35. A thrower turns back.
     if (_hasThrowable && !_isThrowing && _awareness == 2 && !_holdsFire && canSeeTarget()) {
@@ -317,6 +367,8 @@ void Zombie::zombieTick(float dt) {
     } else {
         updateBoard();
     }
+    // 39. Boss 4 eats the bait it carries.
+    if (boss && _isEatingCarriedBait) eatCarriedBait(dt);
 }
 
 // Steps 2 to 4 and 11 to 15: the parts that follow the body.
@@ -392,6 +444,12 @@ void Zombie::updateOverheadWidgets() {
     if (_noticeMark) _noticeMark->setPosition(x, top + _noticeMarkOffset);
     if (_awarenessMeterHolder) _awarenessMeterHolder->setPosition(x, top + _noticeMarkOffset);
     if (_challengeIndicator) _challengeIndicator->setPosition(x, top + _challengeIndicatorOffsetY);
+    // 15. Boss 15's head hint: its own crosshair while enabled.
+    if (zombieId() == 780 && _hintCrosshairEnabled && _bossHintCrosshair && _frontLayer && getParent()) {
+        const gx::Vec2 world = _frontLayer->convertToWorldSpace(gx::Vec2(0, _bodyHeight - 4));
+        _bossHintCrosshair->setVisible(true);
+        _bossHintCrosshair->setPosition(getParent()->convertToNodeSpace(world) - gx::Vec2(0, off));
+    }
     // 15. Zombie 15's head hint.
     if (zombieId() == 380) {
         if (_miscData && _miscData->zombieCounter >= 3) _hintCrosshairEnabled = true;
@@ -451,7 +509,13 @@ void Zombie::updateAwarenessMeter() {
     } else {
         const float d = getPosition().distance(_targetPosition);
         float f = 1.0f;
-        if (d >= 150) f = std::max(0.15f, 1.0f - (d - 150) / 450) * levelMeterFactor(_info ? _info->grade : 0);
+        if (isBoss()) {
+            // A boss sees as far as its record says.
+            const float range = _info->sightRange > 150 ? _info->sightRange : 600.0f;
+            if (d >= 150) f = std::max(0.15f, 1.0f - (d - 150) / (range - 150)) * bossMeterFactor(_info->grade);
+        } else if (d >= 150) {
+            f = std::max(0.15f, 1.0f - (d - 150) / 450) * levelMeterFactor(_info ? _info->grade : 0);
+        }
         if (_awarenessLevel == 0) {
             if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) {
                 if (_targetPosition.x > x && getScaleX() < 0)
@@ -466,6 +530,8 @@ void Zombie::updateAwarenessMeter() {
             _awarenessLevel += m * rate;
         }
     }
+    // Boss 4 always carries a bait: without one it asks the level.
+    if (zombieId() == 560 && !_eatenBait) fetchBaitForBoss();
     if (_awarenessLevel > 0 && !_awarenessMeterShown) {
         _awarenessMeterShown = true;
         if (_awarenessMeter) {
@@ -477,13 +543,27 @@ void Zombie::updateAwarenessMeter() {
     }
     if (_awarenessLevel > 1) {
         _awarenessLevel = 1;
-        becomeScared();
-        _moveMode = 0;
-        if (!debug->zombieRandomWalk) _hasNoticed = true;
-        if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) setFacingDirection(x <= _targetPosition.x);
+        if (isSkillCapable()) {
+            // A boss with a skill fights: war-like, it chases the player.
+            becomeWarLike();
+            chaseTarget();
+            if (!debug->zombieRandomWalk) _hasNoticed = true;
+            if (!_linkedHazard) setFacingDirection(x <= _targetPosition.x);
+        } else {
+            becomeScared();
+            _moveMode = 0;
+            if (!debug->zombieRandomWalk) _hasNoticed = true;
+            if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) setFacingDirection(x <= _targetPosition.x);
+        }
     }
-    if (_awarenessLevel < 0) {
+    if (_awarenessLevel < 0 && zombieId() == 881) {
         _awarenessLevel = 0;
+    } else if (_awarenessLevel < 0) {
+        _awarenessLevel = 0;
+        if (isBoss() && _awareness == 3) {
+            becomeNormal();
+            _moveMode = 0;
+        }
         if (_awarenessMeterShown) {
             _awarenessMeterShown = false;
             if (_awarenessMeter) {
@@ -513,6 +593,7 @@ void Zombie::flailArms() {
 // tick.
 bool Zombie::behaviourDecision(bool& posed) {
     const float x = getPositionX();
+    const bool boss = isBoss();
     if (_isFleeing) {
         updateVoice();
         if (_inSpawnHole) {
@@ -523,13 +604,21 @@ bool Zombie::behaviourDecision(bool& posed) {
         } else if (_isLeaving) {
             updateSinking(0.025f);
             updateFootFriction(0);
+        } else if (boss && _awareness == 4) {
+            if (chargesDuringSkill()) {
+                _moveIntent = true;
+                _moveMode = 3;
+            }
+        } else if (boss && _awareness == 3) {
+            chaseTarget();
         } else if (_awareness == 2) {
-            _moveIntent = true;
+            _moveIntent = !_isEatingCarriedBait;
             if (!_isGliding && !_fleesPastTarget) {
                 const float t = _targetPosition.x, goal = _moveTarget.x;
                 if ((x < t && t < goal) || (goal < t && t < x)) chooseEscapeTarget(false);
             }
-        } else if (!_seesScaredZombie && !canSeeTarget()) {
+            if (boss) skillWhileFleeing();
+        } else if (!_seesScaredZombie && !canSeeTarget() && !_isEatingCarriedBait) {
             _moveIntent = true;
         }
         return true;
@@ -548,9 +637,10 @@ bool Zombie::behaviourDecision(bool& posed) {
             posed = true;
         } else if (!_isEatingAtBait) {
             if (_isWaiting) {
-                _idleTimer -= multiplier();
+                // A resting boss counts its rest in calls.
+                _idleTimer -= boss ? 1.0f : multiplier();
                 if (_idleTimer <= 0) chooseIdleAction();
-            } else if (_awarenessLevel == 0 || _awareness == 2) {
+            } else if ((_awarenessLevel == 0 || _awareness == 2) && !_isEatingCarriedBait) {
                 _moveIntent = true;
             }
             updateVoice();
@@ -565,6 +655,7 @@ bool Zombie::behaviourDecision(bool& posed) {
 // Step 22; false ends the tick.
 bool Zombie::runReactions() {
     const float m = multiplier();
+    if (_reactionPending && isBoss()) return runBossReaction();
     if (_reactionPending) {
         switch (_reaction) {
         case 1:
@@ -598,9 +689,10 @@ bool Zombie::endReaction() {
 }
 
 void Zombie::chooseReaction() {
+    const bool boss = isBoss();
     const float r = randomUnit();
     int reaction = r < 0.45f ? 0 : r < 0.9f ? 1 : 2;
-    if (zombieId() == 160) reaction = r < 0.7f ? 1 : 0;
+    if (zombieId() == (boss ? 560 : 160)) reaction = r < 0.7f ? 1 : 0;
     if (_isFlyer && reaction == 1 && randomUnit() > 0.3f) reaction = 0;
     if (_levelHasWater) {
         _escapeDelay = randomUnit() < 0.7f ? 0.0f : randomFloatBetween(0.1f, 0.5f);
@@ -611,10 +703,11 @@ void Zombie::chooseReaction() {
     if (level == 2 && reaction == 1) reaction = 0;
     if (level == 1 && (reaction == 1 || reaction == 2)) reaction = 0;
     if (level >= 4 && level <= 6 && reaction == 2) reaction = 0;
-    if (_hasThrowable) {
+    const bool throws = boss ? _hasThrowable && (zombieId() == 640 || zombieId() == 840) : _hasThrowable;
+    if (throws) {
         if (!canSeeTarget() || _holdsFire) {
             reaction = 0;
-        } else if (_mayJumpFirst && (_isFlyer || _levelHasWater)) {
+        } else if (_mayJumpFirst && (_isFlyer || (!boss && _levelHasWater))) {
             _mayJumpFirst = false;
             reaction = randomUnit() < 0.5f ? 0 : 3;
         } else {
@@ -627,15 +720,21 @@ void Zombie::chooseReaction() {
 // Starts `_reaction`; false ends the tick.
 bool Zombie::startReaction() {
     const float x = getPositionX();
+    const bool boss = isBoss();
     switch (_reaction) {
     case 0:
+        if (isSkillCapable()) {
+            becomeWarLike();
+            chaseTarget();
+            break;
+        }
         _reactionPending = true;
         return !endReaction();
     case 1: {
         _jumping = true;
         _landed = false;
         const float strength = _jumpSpeed;
-        if (!_levelHasWater || !_inWater) {
+        if (boss || !_levelHasWater || !_inWater) {
             _reactionTimer = 30;
             if (_isFlyer) _jumpSpeed = 8;
         } else {
@@ -649,7 +748,10 @@ bool Zombie::startReaction() {
         _reactionTimer = std::floor(2 + 3 * randomUnit());
         _moveTarget = gx::Vec2(_targetPosition.x <= x ? x - 30 * randomUnit() : x + 30 * randomUnit(), getPositionY());
         _moveMode = 3;
-        _moveIntent = true;
+        _moveIntent = !_isEatingCarriedBait;
+        break;
+    case 4:
+        useBossSkill();
         break;
     case 3:
         switch (_throwWeaponKind) {
@@ -722,6 +824,14 @@ bool Zombie::moveTowardTarget(bool& posed, float& direction) {
     return true;
 }
 
+bool Zombie::targetInMeleeReach() const {
+    // A boss reaches as far as it is big.
+    const float k = isBoss() ? _sizeFactor : 1.0f;
+    const float dx = _targetPosition.x - getPositionX();
+    return ((!_facingRight && dx > -45 * k && dx < 0) || (_facingRight && dx > 0 && dx <= 45 * k)) &&
+           std::fabs(_targetPosition.y - getPositionY()) <= 50 * k;
+}
+
 // Steps 28 and 29.
 void Zombie::walk(bool& posed, float& direction) {
     auto debug = DebugVariables::getInstance();
@@ -731,18 +841,28 @@ void Zombie::walk(bool& posed, float& direction) {
     // 28.1 The walk ramp.
     const float fast = _randomPhase2 * 0.06f + debug->zombieWalkAcceleration * 0.04f;
     const float slow = _randomPhase2 * 0.02f + debug->zombieWalkAcceleration * 0.01f;
-    _walkRamp += id >= 200 || _walkRamp >= 0.25f ? fast : slow;
+    const int fastFrom = isBoss() ? 600 : 200;
+    _walkRamp += id >= fastFrom || _walkRamp >= 0.25f ? fast : slow;
     if (_awareness == 0) _walkRamp *= 2.5f;
     _walkRamp = std::min(1.0f, _walkRamp);
     // 28.2 Noise while scared.
     if (_awareness == 2 && GameState::getInstance()->isFrameInterval(10)) makeNoise(300);
     // 28.3 Melee.
     auto target = getTargetActor();
-    if (!_reactionPending && !_meleeAttacking && target && !target->_stunned) {
-        const float dx = _targetPosition.x - x;
-        const bool inReach = ((!_facingRight && dx > -45 && dx < 0) || (_facingRight && dx > 0 && dx <= 45)) &&
-                             std::fabs(_targetPosition.y - getPositionY()) <= 50;
-        if (inReach) performMeleeAttack(1);
+    if (isBoss()) {
+        // A boss swings against its skill.
+        if (!_meleeAttacking && targetInMeleeReach()) {
+            if (_reaction == 4) {
+                if (_reactionTimer > 0) {
+                    performMeleeAttack(1);
+                    if (id == 501) _reactionTimer = 0;
+                }
+            } else if (_reactionTimer <= 0) {
+                performMeleeAttack(1);
+            }
+        }
+    } else if (!_reactionPending && !_meleeAttacking && target && !target->_stunned && targetInMeleeReach()) {
+        performMeleeAttack(1);
     }
     // 28.4 Direction.
     bool running = false;
@@ -751,7 +871,7 @@ void Zombie::walk(bool& posed, float& direction) {
         direction = 0;
         _isRunning = false;
     } else {
-        running = _awareness == 2 || _mustRunAway;
+        running = _awareness == 2 || _mustRunAway || (isBoss() && _awareness == 3);
         if (_linkedHazard && _linkedHazard->kind != LevelHazard::kRing) {
             direction = 0;
         } else if (_moveTarget.x <= x) {
@@ -774,11 +894,16 @@ void Zombie::walk(bool& posed, float& direction) {
             running = true;
         }
         if (!running) {
-            _speedFactor = zombieWalkFactor(level) * _walkSpeed;
+            _speedFactor = (isBoss() ? bossWalkFactor(level) : zombieWalkFactor(level)) * _walkSpeed;
             _isRunning = false;
         } else {
             runClock();
-            runSpeed(level);
+            if (isBoss()) {
+                startEatingCarriedBait();
+                bossRunSpeed();
+            } else {
+                runSpeed(level);
+            }
         }
     }
     // 29. Stuck tests and jumps.
@@ -879,7 +1004,7 @@ void Zombie::runClock() {
         if (hold && deepEnough) {
             _holdsFire = false;
         } else {
-            if (_bodyType != 34 && !_reactionPending) _jumpRequested = true;
+            if (_bodyType != (isBoss() ? 59 : 34) && !_reactionPending) _jumpRequested = true;
             if (_info && _info->evadeBehaviour == 1 && !_fleesPastTarget) {
                 _fleesPastTarget = true;
                 chooseEscapeTarget(false);
@@ -952,7 +1077,9 @@ void Zombie::arrive(float& direction) {
         break;
     }
     case 3:
-        if (_reactionPending && _reaction == 2) {
+        if (isBoss() && _reactionPending && _reaction == 4) {
+            _reactionTimer -= multiplier();
+        } else if (_reactionPending && _reaction == 2) {
             _reactionTimer -= multiplier();
             if (getPosition().distance(_targetPosition) >= 200)
                 _moveTarget = gx::Vec2(x + 100 * (2 * randomUnit() - 1), y);
@@ -1036,12 +1163,4 @@ void Zombie::linkedHazardReleased(const std::shared_ptr<LevelHazard>& hazard) {
 
 void Zombie::wasCaught() {
     if (_challengeIndicator) removeChallengeIndicator();
-}
-
-// --------------------------------------------------------------- boss
-
-void Zombie::bossTick(float) {
-    // The boss behaviour is its own tick; a boss keeps its overhead widgets
-    // in step with its body meanwhile.
-    updateOverheadWidgets();
 }

@@ -95,7 +95,7 @@ TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPos
     EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
 }
 
-TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndTheExitBandsFollowIt) {
+TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandWillSendItBack) {
     const struct {
         const char* name;
         int levelNumber;

@@ -161,8 +161,10 @@ TEST_F(LevelSpawningTest, EachOpenedHoleIsAnnouncedAFifthOfASecondLaterWithItsel
     EXPECT_EQ(events[0].hasInitialVelocity, 0);
     EXPECT_EQ(level->_pendingSpawns, 0);
 
+    // The frames' level tick refreshed what the holes see: set it again.
     level->_spawnCountdown = 0;
     other->readyToSpawn = true;
+    other->baitVisible = true;
     level->enemySpawnScheduler();
     advance(13);
     ASSERT_EQ(events.size(), 2u);

@@ -74,9 +74,9 @@ protected:
         // Signed in once the account's own reply has come.
         ASSERT_TRUE(pumpUntil([plutonium] {
             auto account = GameDataNew::getInstance()->accountData;
-            return account->accountInfoLoaded && account->jewel_nums == plutonium;
+            return account->accountInfoLoaded && account->jewel_nums == plutonium &&
+                   NetDataMgr::getInstance()->getQueue().empty();
         }));
-        run(0.5f);
     }
     // Generous: the machine is shared with other builds.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 40) {
@@ -174,6 +174,7 @@ TEST_F(PopupNotEnoughResourcesTest, ARefusedChargeShowsTheServersMessageAndCredi
     events.listen("CASH_AMOUNT_UPDATED_2");
     tap(1, worldOf(popup->getBuyButton()));
     EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    ASSERT_FALSE(popup->isClosing()) << "the exchange went to the server, not to the shop";
     ASSERT_TRUE(pumpUntil([this] { return !tips.empty(); }));
     EXPECT_FALSE(tips[0].empty());
     EXPECT_FALSE(popup->isInputLocked());

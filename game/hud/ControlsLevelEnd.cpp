@@ -1,0 +1,10 @@
+// The HUD's mark of a perfect hunt: the progress bar shines.
+
+#include "game/hud/Controls.h"
+
+#include "game/hud/GameplayProgressBar.h"
+
+void Controls::markPerfectHunt() {
+    _perfectHuntMarked = true;
+    if (_objectivesBar) _objectivesBar->showShine();
+}

@@ -1,0 +1,90 @@
+#include "game/levels/GameSceneBot.h"
+
+#include "game/actors/Player.h"
+#include "game/hud/Controls.h"
+#include "game/levels/CatchLevel.h"
+#include "game/levels/GameScene.h"
+#include "game/levels/LevelFrameDriver.h"
+#include "game/objects/Bait.h"
+#include "game/zombies/Zombie.h"
+
+#include <cmath>
+#include <utility>
+
+GameSceneBot::GameSceneBot(GameScene* scene) : _scene(scene) {}
+
+GameSceneBot::GameSceneBot(GameScene* scene, std::vector<Input> replay)
+    : _scene(scene), _replaying(true), _replay(std::move(replay)) {}
+
+void GameSceneBot::attach() {
+    if (_scene && _scene->getFrameDriver()) _scene->getFrameDriver()->controlStep = [this] { step(); };
+}
+
+void GameSceneBot::detach() {
+    if (_scene && _scene->getFrameDriver()) _scene->getFrameDriver()->controlStep = nullptr;
+}
+
+void GameSceneBot::step() {
+    Input input;
+    if (_replaying) {
+        if (size_t(_frame) < _replay.size()) input = _replay[size_t(_frame)];
+    } else {
+        input = decide();
+    }
+    apply(input);
+    _log.push_back(input);
+    ++_frame;
+}
+
+GameSceneBot::Input GameSceneBot::decide() {
+    Input input;
+    const auto& player = _scene ? _scene->getPlayer() : nullptr;
+    const auto& level = _scene ? _scene->getLevel() : nullptr;
+    if (!player || !level || _frame < kLandingFrames) return input;
+    const gx::Vec2 me = player->getPosition();
+
+    // A bait in the level brings the zombies out of their holes.
+    if (level->_baits.empty() && _frame - _lastBait >= kBaitEvery) {
+        input.throwItem = 15;
+        _lastBait = _frame;
+        return input;
+    }
+
+    // The nearest zombie still free.
+    std::shared_ptr<Zombie> target;
+    float best = 1e9f;
+    for (const auto& zombie : level->_zombies) {
+        if (!zombie || zombie->_dead || zombie->_liftedToCage || zombie->_harpooned) continue;
+        const float d = zombie->getPosition().distance(me);
+        if (d < best) {
+            best = d;
+            target = zombie;
+        }
+    }
+    if (!target) return input;
+    const gx::Vec2 to = target->getPosition() - me;
+    if (std::fabs(to.x) > kWalkBeyond) input.move = to.x > 0 ? 1 : -1;
+    // Facing the zombie: the aim is the angle above the ground toward it, a
+    // little higher for the harpoon's drop.
+    if ((to.x > 0) != player->_facingRight && input.move == 0) input.move = to.x > 0 ? 1 : -1;
+    const float degrees = float(std::atan2(to.y + 40.0f, std::fabs(to.x)) * 180.0 / M_PI) + 8.0f;
+    input.aim = std::fmax(0.0f, std::fmin(80.0f, degrees));
+    if (std::fabs(to.x) <= kWalkBeyond + 200 && _frame - _lastShot >= kFireEvery) {
+        input.fire = true;
+        _lastShot = _frame;
+    }
+    return input;
+}
+
+void GameSceneBot::apply(const Input& input) {
+    const auto& player = _scene ? _scene->getPlayer() : nullptr;
+    const std::shared_ptr<Controls> controls = player ? player->getControls() : nullptr;
+    if (!controls) return;
+    controls->updateHorizontalMovement(float(input.move));
+    controls->fireButtonDown = input.fire;
+    controls->aimAngle = input.aim;
+    if (input.throwItem != -3) {
+        controls->inventoryItem1 = input.throwItem;
+        controls->throwRequested1 = true;
+    }
+}

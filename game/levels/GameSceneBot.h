@@ -1,0 +1,63 @@
+#pragma once
+
+// A scripted player for a level: it sets the HUD's per-frame input (walking,
+// aiming, firing the harpoon, throwing a bait) from what it sees in the
+// level, and logs every frame's input so that a run can be repeated exactly.
+// The benchmark's level mode and the program-level tests drive levels with
+// it; the scene's frame calls `step` before the players' input steps
+// (LevelFrameDriver::controlStep).
+
+#include <memory>
+#include <vector>
+
+class GameScene;
+
+class GameSceneBot {
+public:
+    // One frame's input.
+    struct Input {
+        // -1 left, 0 none, 1 right.
+        int move = 0;
+        bool fire = false;
+        // Degrees above the facing direction, -1 none.
+        float aim = -1;
+        // The item thrown from the bait slot this frame, -3 none.
+        int throwItem = -3;
+        bool operator==(const Input& other) const {
+            return move == other.move && fire == other.fire && aim == other.aim && throwItem == other.throwItem;
+        }
+    };
+
+    // The bot plays the scene; with a log it repeats that log instead (and
+    // stands still once the log is used up).
+    explicit GameSceneBot(GameScene* scene);
+    GameSceneBot(GameScene* scene, std::vector<Input> replay);
+
+    // Wires the bot into the scene's frame; a bot lives as long as the
+    // scene's frame may call it (`detach` or the scene's end).
+    void attach();
+    void detach();
+    void step();
+
+    const std::vector<Input>& log() const { return _log; }
+    int framesPlayed() const { return _frame; }
+
+    // The bot's choices (frames of 1/60 s).
+    static constexpr int kLandingFrames = 60;
+    static constexpr int kFireEvery = 45;
+    static constexpr int kBaitEvery = 600;
+    static constexpr float kWalkBeyond = 420;
+    static constexpr float kStopWithin = 220;
+
+private:
+    Input decide();
+    void apply(const Input& input);
+
+    GameScene* _scene;
+    bool _replaying = false;
+    std::vector<Input> _replay;
+    std::vector<Input> _log;
+    int _frame = 0;
+    int _lastShot = -1000;
+    int _lastBait = -1000;
+};

@@ -1,0 +1,289 @@
+// The level's per-frame logic: hazards striking the player, push areas, traps
+// and baits, the bait the player stands at, zombie alarms, spawn holes, the
+// view layer and the ambient loops. The tick is called directly; the game
+// frame counter picks the frames of the thinned steps.
+
+#include "LevelWorldFixture.h"
+
+#include "engine/scene/ClippingNode.h"
+#include "game/objects/Bait.h"
+#include "game/objects/LevelHazard.h"
+#include "game/objects/SoundEmitter.h"
+#include "game/objects/SpawnPoint.h"
+#include "game/objects/Trap.h"
+
+#include <gtest/gtest.h>
+
+namespace gx::test {
+namespace {
+
+class LevelTickTest : public LevelWorldFixture {
+protected:
+    // A frame whose counter is a multiple of every thinning step (2, 3, 5,
+    // 6, 10) or of none of them.
+    void tickOnEveryStep() {
+        GameState::getInstance()->frameCounter = 30;
+        level->levelTick(1 / 60.f);
+    }
+    void tickOnNoStep() {
+        GameState::getInstance()->frameCounter = 7;
+        level->levelTick(1 / 60.f);
+    }
+    std::shared_ptr<LevelHazard> hazardAt(Vec2 at, float age = 10) {
+        auto hazard = qm_node_allocator<LevelHazard>::create();
+        EXPECT_NE(hazard, nullptr);
+        hazard->setPosition(at);
+        hazard->hitBoxOffset = Vec2(-20, 0);
+        hazard->hitBoxSize = Vec2(40, 40);
+        hazard->age = age;
+        effects->addEffectChildWithZOrder(hazard, 100);
+        level->_levelHazards.push_back(hazard);
+        return hazard;
+    }
+    std::shared_ptr<Bait> baitAt(Vec2 at) {
+        auto bait = Bait::create(world.get(), at, true, 15, level->_nextBaitId++, false, 0);
+        EXPECT_NE(bait, nullptr);
+        holder->addChild(bait.get(), 5);
+        level->_baits.push_back(bait);
+        level->_pickableItems.push_back(bait);
+        return bait;
+    }
+    int playerHits() const {
+        return int(std::count_if(effects->effects.begin(), effects->effects.end(),
+                                 [](const auto& e) { return e.kind == "playerHit"; }));
+    }
+    // The player's main body, its velocity set (m/s).
+    void setPlayerVelocity(float vx, float vy) { player->_mainBody->SetLinearVelocity(b2Vec2(vx, vy)); }
+    Vec2 playerVelocity() const {
+        const b2Vec2 v = player->_mainBody->GetLinearVelocity();
+        return Vec2(v.x, v.y);
+    }
+};
+
+TEST_F(LevelTickTest, AHazardTouchingThePlayerStrikesOnlyWhenOldEnoughAndThePlayerCanBeHit) {
+    struct Case {
+        const char* name;
+        float age;
+        float dx;     // hazard x from the player
+        bool stunned; // the player is knocked out already
+        bool fierce;
+        bool strikes;
+    };
+    const Case cases[] = {
+        {"from the right", 10, 10, false, false, true},
+        {"from the left", 10, -10, false, false, true},
+        {"fierce", 10, 10, false, true, true},
+        {"younger than five frames", 4.9f, 10, false, false, false},
+        {"exactly five frames", 5, 10, false, false, true},
+        {"the player is knocked out", 10, 10, true, false, false},
+        {"out of reach", 10, 400, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLevel();
+        makePlayer(Vec2(0, 65));
+        ASSERT_NE(player->_mainBody, nullptr);
+        const Vec2 body(player->_mainBody->GetPosition().x * 32, player->_mainBody->GetPosition().y * 32);
+        auto hazard = hazardAt(Vec2(body.x + c.dx, body.y + player->_bodyBounds.origin.y), c.age);
+        hazard->kind = 4;
+        hazard->fierce = c.fierce;
+        player->_stunned = c.stunned;
+        setPlayerVelocity(3, -1);
+        const int hitsBefore = playerHits();
+        tickOnNoStep();
+        EXPECT_EQ(hazard->targetPosition, player->getPosition()) << "every hazard chases the player";
+        EXPECT_EQ(hazard->targetVelocity, Vec2(3 * 32, -1 * 32)) << "kind 4 leads the player";
+        EXPECT_EQ(hazard->attacks, c.strikes ? 1 : 0);
+        EXPECT_EQ(playerHits(), hitsBefore + (c.strikes ? 1 : 0));
+        if (c.strikes) {
+            EXPECT_TRUE(player->_stunned);
+            EXPECT_FLOAT_EQ(playerVelocity().x, c.dx > 0 ? 3 - 10 : 3 + 10);
+            EXPECT_FLOAT_EQ(playerVelocity().y, 10);
+        } else {
+            EXPECT_EQ(player->_stunned, c.stunned);
+            EXPECT_FLOAT_EQ(playerVelocity().x, 3);
+        }
+        level->removeFromParent();
+        level.reset();
+        player->removeFromParent();
+        player.reset();
+        drainPool();
+    }
+}
+
+TEST_F(LevelTickTest, AFallenTrapLeavesAndTheTrapAfterItIsStillHandled) {
+    makeLevel(-1000, 1000);
+    makePlayer(Vec2(0, 65));
+    const Rect bounds(-1000, -200, 2000, 1400);
+    auto fallen = TrapFlyingIce::create(world.get(), Vec2(0, 300), true, bounds, false, 0);
+    auto next = TrapFlyingIce::create(world.get(), Vec2(100, 300), true, bounds, false, 0);
+    ASSERT_NE(fallen, nullptr);
+    ASSERT_NE(next, nullptr);
+    for (const auto& trap : {fallen, next}) {
+        holder->addChild(trap.get(), 5);
+        level->_traps.push_back(trap);
+        level->_pickableItems.push_back(trap);
+    }
+    fallen->setPositionY(-51);
+    tickOnNoStep();
+    EXPECT_EQ(level->_traps, (std::vector<std::shared_ptr<Trap>>{next}));
+    EXPECT_EQ(level->_pickableItems.size(), 1u);
+    EXPECT_FLOAT_EQ(next->_target.x, player->getPositionX()) << "the trap after it got its target this frame";
+    EXPECT_FLOAT_EQ(next->_target.y, player->getPositionY() + player->_bodyBounds.size.height / 2);
+}
+
+TEST_F(LevelTickTest, ThePlayerIsOfferedOnlyANearBaitHeFaces) {
+    struct Case {
+        float dx, dy;
+        bool facingRight;
+        bool offered;
+    };
+    const Case cases[] = {
+        {20, 0, true, true},  {-10, 0, true, false}, {-10, 0, false, true}, {35, 0, true, true},
+        {37, 0, true, false}, {10, 20, true, false}, {10, 19, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (c.facingRight ? " right" : " left"));
+        makeLevel();
+        makePlayer(Vec2(0, 65));
+        player->_facingRight = c.facingRight;
+        auto bait = baitAt(player->getPosition() + Vec2(c.dx, c.dy));
+        bait->setPosition(player->getPosition() + Vec2(c.dx, c.dy));
+        tickOnNoStep();
+        EXPECT_EQ(player->_targetBait == bait, c.offered);
+        level->removeFromParent();
+        level.reset();
+        player->removeFromParent();
+        player.reset();
+        drainPool();
+    }
+}
+
+TEST_F(LevelTickTest, AnEatenBaitShrinksAwayAndLeavesTheLists) {
+    makeLevel();
+    makePlayer(Vec2(0, 65));
+    auto eaten = baitAt(Vec2(300, 40));
+    auto fallen = baitAt(Vec2(-300, 40));
+    auto lying = baitAt(Vec2(500, 40));
+    eaten->setFinished();
+    fallen->setPositionY(level->_levelMin.y - 1);
+    tickOnNoStep();
+    EXPECT_EQ(level->_baits, (std::vector<std::shared_ptr<Bait>>{lying}));
+    EXPECT_EQ(level->_pickableItems, (std::vector<std::shared_ptr<Node>>{lying}));
+    EXPECT_NE(eaten->getParent(), nullptr) << "it shrinks first";
+    frames(10);
+    EXPECT_EQ(eaten->getParent(), nullptr);
+    EXPECT_EQ(fallen->getParent(), nullptr);
+    EXPECT_NE(lying->getParent(), nullptr);
+}
+
+TEST_F(LevelTickTest, SpawnHolesLearnThePlayerAndTheBaitsEveryFifthFrame) {
+    makeLevel();
+    makePlayer(Vec2(0, 65));
+    auto active = level->addSpawnPoint(Vec2(200, 0), true, true, nullptr, 0);
+    auto inactive = level->addSpawnPoint(Vec2(-200, 0), false, true, nullptr, 0);
+    inactive->baitVisible = true;
+    active->facingRight = true;
+    auto bait = baitAt(Vec2(400, 20));
+    bait->setPosition(Vec2(400, 20));
+    tickOnNoStep();
+    EXPECT_FALSE(active->baitVisible) << "not on this frame";
+    tickOnEveryStep();
+    EXPECT_EQ(active->playerPosition, player->getPosition());
+    EXPECT_TRUE(active->baitVisible);
+    EXPECT_TRUE(active->baitTarget);
+    EXPECT_EQ(active->baitTargetPosition, bait->getPosition());
+    EXPECT_EQ(level->_nearestBaitSpawnPoint, active);
+    EXPECT_FALSE(inactive->baitVisible);
+
+    // With every zombie running away the player is never noticed.
+    level->_allZombiesRunAway = true;
+    active->playerNear = true;
+    tickOnEveryStep();
+    EXPECT_FALSE(active->playerNear);
+}
+
+TEST_F(LevelTickTest, AZombieSeeingAScaredOneIsAlarmedOnTheTenthFrame) {
+    makeLevel();
+    makePlayer(Vec2(-800, 65));
+    auto scared = makeZombie(Vec2(0, 60));
+    auto near = makeZombie(Vec2(300, 60));
+    auto far = makeZombie(Vec2(700, 60));
+    for (const auto& z : {scared, near, far}) level->addZombie(z);
+    scared->_awareness = 2;
+    near->_facingRight = false;
+    far->_facingRight = false;
+    tickOnNoStep();
+    EXPECT_FALSE(near->_seesScaredZombie);
+    tickOnEveryStep();
+    EXPECT_TRUE(near->_seesScaredZombie);
+    EXPECT_FALSE(far->_seesScaredZombie) << "more than 600 away";
+    EXPECT_FALSE(scared->_seesScaredZombie);
+    // A scared zombie held by a harpoon alarms nobody.
+    scared->_harpooned = true;
+    tickOnEveryStep();
+    EXPECT_FALSE(near->_seesScaredZombie);
+}
+
+TEST_F(LevelTickTest, TheViewLayerFollowsThePlayerAndHidesWhenItsFramesAreOver) {
+    makeLevel();
+    makePlayer(Vec2(120, 65));
+    level->showViewlayer();
+    ASSERT_NE(level->_viewLayerClip, nullptr);
+    level->_viewLayerFrames = 2;
+    tickOnNoStep();
+    EXPECT_EQ(level->_viewLayerClip->getPosition(), player->getPosition());
+    EXPECT_EQ(level->_viewLayerFrames, 1);
+    tickOnNoStep();
+    EXPECT_EQ(level->_viewLayerFrames, 0);
+    frames(70);
+    EXPECT_FALSE(level->_viewLayerClip->isVisible());
+}
+
+TEST_F(LevelTickTest, OnlyTheLevelsOwnEmittersFollowThePlayerAndOnlyOnEverySecondFrame) {
+    makeLevel();
+    makePlayer(Vec2(0, 65));
+    auto own = level->addSoundEmitter(player->getPosition(), "amb_cooking.mp3", true, 1.0f, 400, 100);
+    auto themes = level->addSoundEmitter(player->getPosition(), "amb_cooking.mp3", false, 1.0f, 400, 100);
+    ASSERT_NE(own->_sound, nullptr);
+    ASSERT_NE(themes->_sound, nullptr);
+    tickOnNoStep();
+    EXPECT_TRUE(own->_sound->isPaused());
+    tickOnEveryStep();
+    EXPECT_FALSE(own->_sound->isPaused());
+    EXPECT_FLOAT_EQ(own->_currentVolume, 1.0f);
+    EXPECT_TRUE(themes->_sound->isPaused());
+}
+
+TEST_F(LevelTickTest, TheFirstLevelPulsesTheAimHintOnceAZombieIsInTheSights) {
+    struct Case {
+        int levelNumber;
+        bool target;
+        bool pulses;
+    };
+    for (const Case c : {Case{197, true, true}, Case{197, false, false}, Case{3, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.levelNumber << (c.target ? " with target" : ""));
+        makeLevel();
+        makePlayer(Vec2(0, 65));
+        controls = Controls::create();
+        scene->addChild(controls.get());
+        player->setControls(controls);
+        level->_levelInfo = LevelInfo::create();
+        level->_levelInfo->levelNumber = c.levelNumber;
+        if (c.target) level->_autoAimTarget = makeZombie(Vec2(300, 60));
+        tickOnNoStep();
+        EXPECT_FALSE(controls->isAimHintPulsing()) << "only on every fifth frame";
+        level->_autoAimTarget = c.target ? level->_autoAimTarget : nullptr;
+        GameState::getInstance()->frameCounter = 5;
+        level->levelTick(1 / 60.f);
+        EXPECT_EQ(controls->isAimHintPulsing(), c.pulses);
+        level->removeFromParent();
+        level.reset();
+        player->removeFromParent();
+        player.reset();
+        drainPool();
+    }
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,147 @@
+// A level as a player reaches it: the world map's way into scene 2 (the
+// level number in the game state, then the scene change), frames of play, and
+// the ways out of the level, through the program's own start-up.
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/TransitionScene.h"
+#include "engine/scene/Director.h"
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/data/GameData.h"
+#include "game/app/LoaderScene.h"
+#include "game/app/MainMenu.h"
+#include "game/app/QMUtils.h"
+#include "game/app/SceneChanger.h"
+#include "game/hud/CameraHelper.h"
+#include "game/hud/Controls.h"
+#include "game/hud/GameplayPopup.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/levels/CatchLevel.h"
+#include "game/levels/GameScene.h"
+#include "support/game/ProgramFixture.h"
+
+#include <box2d/box2d.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class GameplayScene : public ProgramTest {
+protected:
+    // The program started, a returning player (past the kiosk's first
+    // visit), its first exchange with the server done.
+    void launchToMenu() {
+        ASSERT_TRUE(launch());
+        GameData::getInstance()->addDoneFlag("jjdibdsf2");
+        ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
+        ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    }
+
+    // What the world map does to start a level.
+    GameScene* enterLevel(int level) {
+        GameState::getInstance()->setCurrentLevel(level);
+        SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+        EXPECT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "scene 2 never ran";
+        return gameScene();
+    }
+
+    GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // What the game reported to its analytics service so far.
+    std::string analyticsReports() const {
+        std::ifstream file(dataFile("analytics.jsonl"));
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(GameplayScene, LevelThreeFromTheMapPlaysAndLeavesToTheMapCleanly) {
+    launchToMenu();
+    GameScene* scene = enterLevel(3);
+    ASSERT_NE(scene, nullptr);
+
+    // The swamp level of level 3 with its player, HUD and camera.
+    EXPECT_EQ(GameState::getInstance()->currentArea, 0);
+    ASSERT_NE(scene->getLevel(), nullptr);
+    ASSERT_NE(scene->getPlayer(), nullptr);
+    ASSERT_EQ(scene->getPlayers().size(), 1u);
+    EXPECT_EQ(scene->getPlayers().front(), scene->getPlayer());
+    ASSERT_NE(scene->getControls(), nullptr);
+    EXPECT_EQ(scene->getPlayer()->getControls(), scene->getControls());
+    ASSERT_NE(scene->getWorld(), nullptr);
+    EXPECT_GT(scene->getWorld()->GetBodyCount(), 1);
+
+    // A few seconds of play: the player lands on the level's ground and the
+    // camera follows it.
+    const int counter = GameState::getInstance()->frameCounter;
+    runSeconds(3);
+    ASSERT_EQ(gameScene(), scene);
+    EXPECT_NE(GameState::getInstance()->frameCounter, counter) << "the level's frame did not run";
+    const Vec2 player = scene->getPlayer()->getPosition();
+    EXPECT_GT(player.y, -50.0f) << "the player fell through the level";
+    EXPECT_FALSE(scene->isPaused());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+
+    // The player walks off to the map: the scene changes at the end of the
+    // frame, once, through the loading scene.
+    QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
+    EXPECT_TRUE(scene->wantsToLeave());
+    runFrames(1);
+    EXPECT_TRUE(runUntil([this] { return gameScene() == nullptr && dynamic_cast<LoaderScene*>(runningScene()); }, 30));
+    // There is no world map yet: the menu stands in for it.
+    EXPECT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+}
+
+TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
+    launchToMenu();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameScene* scene = enterLevel(3);
+        ASSERT_NE(scene, nullptr);
+        runSeconds(1);
+        QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
+        ASSERT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+    }
+    // The fixture's end counts what is still alive.
+}
+
+TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
+    launchToMenu();
+    GameScene* scene = enterLevel(3);
+    ASSERT_NE(scene, nullptr);
+    runSeconds(2);
+
+    const Rect pause = scene->getControls()->getTouchArea(Controls::kAreaPause);
+    tap(Vec2(pause.getMidX(), pause.getMidY()));
+    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup() != nullptr; }, 5))
+        << "the pause button did nothing";
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kPause);
+    // A second press while the popup is up changes nothing.
+    QMUtils::dispatchCustomEvent("PAUSE_BUTTON_PRESSED");
+    EXPECT_EQ(scene->popupListenerCount(), 3u);
+
+    // Paused, the level's frame stands still.
+    const Vec2 before = scene->getPlayer()->getPosition();
+    const int counter = GameState::getInstance()->frameCounter;
+    runSeconds(0.5);
+    EXPECT_EQ(GameState::getInstance()->frameCounter, counter);
+    EXPECT_EQ(scene->getPlayer()->getPosition(), before);
+
+    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup()->areButtonsShown(); }, 5));
+    QMUtils::dispatchCustomEvent("GAMEPLAY_POPUP_LEAVE_TO_MAP");
+    EXPECT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+    // Left from the pause popup: the level counts as left, with the level
+    // start before it.
+    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:StartedLevel:Swamp\""), std::string::npos)
+        << analyticsReports();
+    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:LeftLevel:Swamp\""), std::string::npos)
+        << analyticsReports();
+    EXPECT_EQ(analyticsReports().find("CompletedLevel"), std::string::npos) << analyticsReports();
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,110 @@
+// The shop as a new player reaches it: the program's own start-up leads into
+// the kiosk, whose shop button opens the shop; every view of the shop opens
+// over the kiosk with every picture, text and sound it asks for; without the
+// platform's store the currency views offer no pack; and a producing machine
+// opens its boost popup.
+
+#include "ProgramTestSupport.h"
+
+#include "game/app/Clock.h"
+#include "game/data/GameDataRecords.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ZombieMachine.h"
+#include "game/shop/PopupMachine.h"
+#include "game/shop/ShopScreen.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/BuyButton.h"
+
+namespace gx::test {
+namespace {
+
+class ShopFromKiosk : public PlayerTest {
+protected:
+    KioskScene* waitForKiosk() {
+        KioskScene* kiosk = nullptr;
+        runUntil(
+            [this, &kiosk] {
+                kiosk = dynamic_cast<KioskScene*>(runningScene());
+                return kiosk != nullptr;
+            },
+            60);
+        if (kiosk) runSeconds(1.5);
+        return kiosk;
+    }
+    ShopScreen* openShopFrom(KioskScene* kiosk) {
+        tap(buttonPoint(kiosk->getShopButton()));
+        runSeconds(0.5);
+        return dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    }
+};
+
+TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Menu);
+    EXPECT_TRUE(shop->hasAnimatedIn());
+
+    // Equipment from the menu by a finger.
+    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kEquipmentMenuId).get()));
+    runSeconds(0.2);
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Equipment);
+    for (int view = 0; view <= 11; ++view) {
+        shop->changeView(view);
+        runSeconds(0.3);
+        EXPECT_EQ(shop->getCurrentView(), view);
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+
+    // Closed by its close button, the kiosk takes touches again.
+    shop->changeView(ShopViews::Menu);
+    tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    runSeconds(0.5);
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+}
+
+TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    // The store has no products here: the currency views say so.
+    shop->changeView(ShopViews::Plutonium);
+    runSeconds(0.3);
+    EXPECT_TRUE(shop->isStoreUnavailable());
+    EXPECT_EQ(shop->getCurrentTab(), TabButtons::StoreNotLoaded);
+    EXPECT_TRUE(shop->getGridItems().empty());
+}
+
+TEST_F(ShopFromKiosk, AProducingMachineOpensItsBoostPopup) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    auto record = machine->getMachineData();
+    ASSERT_TRUE(record->bought);
+    auto info = MachineInfo::infoForMachineWithLevel(1, record->level, record->productUpgradeLevel);
+    record->producing = true;
+    record->boosted = false;
+    record->productsMade = 0;
+    record->productionStart = getCurrentTime() - 1;
+    GameData::getInstance()->saveMachineData(*record);
+    ASSERT_GT(info->runSeconds - 1, info->boostMinSeconds);
+
+    const gx::Rect& r = machine->getTouchRect();
+    kiosk->tapAt(machine->convertToWorldSpace(gx::Vec2(r.getMidX(), r.getMidY())));
+    runSeconds(0.5);
+    auto* popup = dynamic_cast<PopupMachine*>(kiosk->getOpenPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getMachineId(), 1);
+    EXPECT_TRUE(popup->getBoostButton()->isVisible());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test
