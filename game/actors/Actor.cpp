@@ -446,6 +446,7 @@ void Actor::clearTargetBait() {
 }
 void Actor::harpooned() {
     _harpooned = true;
+    _newlyHooked = true;
     stunEnded();
     _speedFactorB = 1.0f;
 }

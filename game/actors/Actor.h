@@ -408,6 +408,13 @@ public:
     float _underHookTime = 0;
     b2Joint* _hookJoint = nullptr;
     std::vector<std::weak_ptr<Actor>> _group;
+    // Hooked by a harpoon in this frame's step: the frame loop handles it
+    // once.
+    bool _newlyHooked = false;
+    // The catch of the actor's group (or net) was reported.
+    bool _groupCaught = false;
+    // Set off at the end of a tesla chain: it leaves play with a blast.
+    bool _detonated = false;
 
     // The level's action areas (bushes, cliff edges, roof jumps and landings,
     // escape areas) write this state; the movement logic reads it. The

@@ -28,11 +28,15 @@ public:
     // Cleared when the world destroys them.
     b2Body* segmentBody = nullptr;
     b2Joint* linkJoint = nullptr;
+    // The rope that reels the link in toward its holder (made by the frame
+    // loop when the link's turn comes).
+    b2Joint* reelJoint = nullptr;
     // Rope joints of actors tied to this link.
     int attachedRopes = 0;
     // Pointers to a body or joint the world destroys are cleared.
     void jointDestroyed(b2Joint* joint) override {
         if (joint == linkJoint) linkJoint = nullptr;
+        if (joint == reelJoint) reelJoint = nullptr;
     }
     void bodyDestroyed(b2Body* body) override {
         if (body == segmentBody) segmentBody = nullptr;

@@ -67,16 +67,20 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     if (info && info->isBoss) {
         if (info->zombieId == kThreateningBoss) {
             own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("THREAT_PLAYER"), [this] {
+                if (_controls) _controls->bossThreatChanged(true);
                 if (_player) _player->showThreatIcon();
             }));
             own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("THREAT_OVER"), [this] {
+                if (_controls) _controls->bossThreatChanged(false);
                 if (_player) _player->hideThreatIcon();
             }));
         } else {
             own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("SEAL_PLAYER"), [this] {
+                if (_controls) _controls->bossSealChanged(true);
                 if (_player) _player->showSealIcon();
             }));
             own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("SEAL_OVER"), [this] {
+                if (_controls) _controls->bossSealChanged(false);
                 if (_player) _player->hideSealIcon();
             }));
         }

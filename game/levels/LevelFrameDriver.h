@@ -51,21 +51,6 @@ class Scheduler;
 
 class LevelFrameDriver : public ActorPhysics::PhysicsHolder {
 public:
-    // What the frame asks of the gameplay scene: taking a projectile out of
-    // play, the coins and part a caught zombie drops, a zombie released from
-    // a hiding place, and a zombie leaving its masked container.
-    class SceneServices {
-    public:
-        virtual void removeBullet(Bullet* bullet, bool immediately) = 0;
-        virtual void dropCatchRewards(const std::shared_ptr<Zombie>& zombie) = 0;
-        virtual std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
-                                                            std::shared_ptr<ZombieInfoForGameplay> info) = 0;
-        virtual void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) = 0;
-
-    protected:
-        ~SceneServices() = default;
-    };
-
     explicit LevelFrameDriver(b2World* world);
     ~LevelFrameDriver();
     LevelFrameDriver(const LevelFrameDriver&) = delete;
@@ -84,13 +69,15 @@ public:
     // scared neighbours every tenth frame, baits (off: the zombies notice
     // only what their own tick sees).
     bool zombieSenses = true;
+    // Called at the start of each frame, before the players' input steps (a
+    // scripted scene's own input).
+    std::function<void()> controlStep;
+
+    class SceneServices;
     // The gameplay scene that runs the frame. Without one (a level world run
     // by itself) a projectile leaves play by its body and node alone, no
     // rewards drop and released zombies are not made.
     SceneServices* scene = nullptr;
-    // Called at the start of each frame, before the players' input steps (a
-    // scripted scene's own input).
-    std::function<void()> controlStep;
 
     // An actor in the air longer than this (seconds) is falling.
     static constexpr float kFallingAfter = 0.7f;
@@ -152,15 +139,31 @@ private:
     // True when the actor left play (its bodies are gone).
     bool removeActorIfRequested(const std::shared_ptr<Actor>& actor);
     bool handOverLiftedActor(const std::shared_ptr<Actor>& actor);
+    void plutoniumShower(Zombie& zombie);
     void movementState(Actor& actor, float k);
     void actionAreas(const std::shared_ptr<Actor>& actor);
 
     // The catch (LevelFrameDriverCatching.cpp).
     void catchStep(const std::shared_ptr<Actor>& actor, float k);
+    void hookedActor(const std::shared_ptr<Actor>& actor, const std::shared_ptr<Bullet>& harpoon);
+    void jointHarpoon(const std::shared_ptr<Actor>& actor, const std::shared_ptr<Bullet>& harpoon);
+    void becameUnconscious(const std::shared_ptr<Actor>& actor);
     void hookStep(const std::shared_ptr<Actor>& actor, float k);
+    // The level's `zombiesCaught` hook (nothing for an empty list).
+    void reportCatch(const std::vector<std::shared_ptr<Actor>>& caught, int mode, int equipment);
 
     // Projectiles (LevelFrameDriverProjectiles.cpp).
     void handleBullet(Bullet& bullet, float k, float dt);
+    void removeBullet(Bullet& bullet, bool immediately);
+    void retractHarpoon(Bullet& bullet, float k, const std::shared_ptr<Actor>& owner, bool ownerIsPlayer);
+    void anchorHarpoon(Bullet& bullet, bool ownerIsPlayer);
+    void launchBalloon(Bullet& bullet, const std::shared_ptr<Player>& player);
+    void reelHarpoon(Bullet& bullet, float k, const std::shared_ptr<Actor>& owner, bool ownerIsPlayer);
+    void finishHarpoon(Bullet& bullet);
+    void burstBombShell(Bullet& bullet, const std::shared_ptr<Player>& player);
+    // False when the ball's handling ends here.
+    bool teslaStep(Bullet& bullet, float k, const std::shared_ptr<Player>& player);
+    void freezerHoming(Bullet& bullet, float k, float dt);
 
     std::shared_ptr<Level> currentLevel() const { return level.lock(); }
     std::shared_ptr<CageShip> cageShip() const;
@@ -175,4 +178,19 @@ private:
     // Bodies destroyed while the body pass runs: the pass skips them.
     bool _inBodyPass = false;
     std::unordered_set<b2Body*> _destroyedInPass;
+};
+
+// What the frame asks of the gameplay scene: taking a projectile out of
+// play, the coins and part a caught zombie drops, a zombie released from
+// a hiding place, and a zombie leaving its masked container.
+class LevelFrameDriver::SceneServices {
+public:
+    virtual void removeBullet(Bullet* bullet, bool immediately) = 0;
+    virtual void dropCatchRewards(const std::shared_ptr<Zombie>& zombie) = 0;
+    virtual std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
+                                                        std::shared_ptr<ZombieInfoForGameplay> info) = 0;
+    virtual void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) = 0;
+
+protected:
+    ~SceneServices() = default;
 };

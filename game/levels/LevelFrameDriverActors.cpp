@@ -12,6 +12,9 @@
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/CageShip.h"
+#include "game/app/GameUtils.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
@@ -92,7 +95,11 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
     if (removeActorIfRequested(actor)) return;
     if (handOverLiftedActor(actor)) return;
 
-    if (actor->_immobilized || actor->_harpooned) {
+    jointHarpoon(actor, actor->_harpoon);
+    // The catch rules are the zombies': a frozen or knocked-down player
+    // keeps its own reactions.
+    const bool isPlayer = dynamic_cast<Player*>(actor.get()) != nullptr;
+    if (!isPlayer && (actor->_immobilized || actor->_harpooned)) {
         catchStep(actor, k);
         return;
     }
@@ -105,26 +112,62 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
 // level.
 bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& actor) {
     if (!actor->_readyForRemoval) return false;
-    if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
+    const auto lv = currentLevel();
+    const auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
+    if (zombie && zombie->_isPlutonium && zombie->_detonated) {
+        plutoniumShower(*zombie);
+        if (lv) lv->actorLeftPlay(actor);
+    } else if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
         _restartRequested = true;
         players.erase(std::remove(players.begin(), players.end(), player), players.end());
+        if (lv) lv->removeShooter(true);
+    } else if (zombie && zombie->_hasEscaped && lv) {
+        lv->countEscapedZombie();
     }
     actor->destroyBodyPartBodies();
     actors.erase(std::remove(actors.begin(), actors.end(), actor), actors.end());
+    if (lv) lv->removeActor(actor);
     actor->removeFromParentAndCleanup(true);
     actor->clearReferences();
+    if (lv) lv->updateSpawnPointIndicator();
     return true;
+}
+
+// A set-off plutonium zombie showers 3 to 8 pieces of one random kind of
+// machine part; their worth grows with the player's level and the level of
+// the home factory of that kind.
+void LevelFrameDriver::plutoniumShower(Zombie& zombie) {
+    const auto lv = currentLevel();
+    if (!lv) return;
+    const int type = std::abs(std::rand()) % 4;
+    const auto data = GameData::getInstance();
+    const int playerLevel = data->getPlayerLevel();
+    // The home factory of that kind: power, water, smelting, laboratory.
+    static const int kFactoryOfPart[4] = {0, 3, 1, 2};
+    int factory = 0;
+    if (const auto home = data->getHomeData())
+        for (const auto& plant : home->factories)
+            if (plant && plant->ftype == kFactoryOfPart[type]) factory = plant->level;
+    const int pieces = std::abs(std::rand()) % 6 + 3;
+    const int base = int(std::trunc(float(playerLevel) * float(playerLevel * factory) / 10.0f)) / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        const float u = randomUnit();
+        lv->dropMachinePart(zombie.getPosition(), type, int(std::trunc(float(base) * (u * 0.4f - 0.2f + 1))));
+    }
 }
 
 // The lift into the cage ended: the ship takes the actor's node as its own
 // child at the same place on screen, and the actor leaves play.
 bool LevelFrameDriver::handOverLiftedActor(const std::shared_ptr<Actor>& actor) {
     if (!actor->_finalPositionReached || !actor->_liftedToCage) return false;
+    const auto lv = currentLevel();
     actor->destroyBodyPartBodies();
     actors.erase(std::remove(actors.begin(), actors.end(), actor), actors.end());
+    if (lv) lv->removeActor(actor);
     actor->removeFromParentAndCleanup(false);
     if (auto ship = cageShip()) ship->addChildKeepingWorldPosition(actor);
     actor->clearReferences();
+    if (lv) lv->updateSpawnPointIndicator();
     return true;
 }
 

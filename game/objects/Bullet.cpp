@@ -254,6 +254,8 @@ bool Bullet::init() {
 
 void Bullet::jointDestroyed(b2Joint* joint) {
     if (joint == _holdJoint) _holdJoint = nullptr;
+    if (joint == _groundJoint) _groundJoint = nullptr;
+    if (joint == _nailJoint) _nailJoint = nullptr;
 }
 
 void Bullet::bodyDestroyed(b2Body* body) {

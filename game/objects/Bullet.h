@@ -24,6 +24,7 @@
 #include <vector>
 
 class Actor;
+class Balloon;
 class RopeDrawData;
 class b2Body;
 class b2Fixture;
@@ -206,6 +207,52 @@ public:
     // Where a shot hit the ground (points), and whether a harpoon stuck in it.
     gx::Vec2 _groundPoint;
     bool _stuckInGround = false;
+
+    // Driven by the frame's projectile pass ("frames" grow by the frame
+    // factor).
+    // Frames spent waiting for the hold capacity to fill.
+    float _holdWaitTime = 0;
+    // The harpoon anchored (once); it anchored holding nothing.
+    bool _anchorDone = false;
+    bool _emptyReturn = false;
+    // Weld to the level's ground where the harpoon stuck; cleared when the
+    // world destroys it.
+    b2Joint* _groundJoint = nullptr;
+    // Frames under load since anchoring, and of the tear-out count.
+    float _stuckTime = 0;
+    float _tearTime = 0;
+    // Nailed into a humanoid (`_stuckIn`) by this joint.
+    bool _nailed = false;
+    b2Joint* _nailJoint = nullptr;
+    // Rope links reeled in so far.
+    int _reeledLinks = 0;
+    // The rope hangs on the cage ship's hook.
+    bool _hookedOnShip = false;
+    // The balloon that lifts the catch; it pulls while the rope is short.
+    std::shared_ptr<Balloon> _balloon;
+    bool _balloonPulling = false;
+    bool _balloonTimerOn = false;
+    bool _balloonDone = false;
+    float _balloonTimer = 0;
+    // Frames close to the owner while returning empty.
+    float _returnTime = 0;
+    bool _timedLife = false;
+    float _lifeTime = 0;
+    // The return to the gun: progress 0..1 from `_pullStart` (metres).
+    float _retraction = 0;
+    bool _retracting = false;
+    gx::Vec2 _pullStart;
+    // Removed without a pick-up once stopped.
+    bool _removeWhenStopped = false;
+    // No catch report at anchoring.
+    bool _noCatchReport = false;
+    // Tesla: the shock sound played; the caught marks shown.
+    bool _chainShocked = false;
+    bool _chainFinished = false;
+    // Freezer: registered with the level as a homing shot.
+    bool _reportedToLevel = false;
+    // Bomb: caught at least one actor.
+    bool _bombHit = false;
 
     // Below this speed (m/s) a tier-3 harpoon counts slow frames; other kinds
     // below the second.

@@ -428,8 +428,11 @@ TEST_F(GameSceneZombies, TheThreateningBossListensForThreatsAndOthersForSeals) {
         EXPECT_FALSE(ignoredIcon->isVisible());
         QMUtils::dispatchCustomEvent(boss->eventName(threatening ? "THREAT_PLAYER" : "SEAL_PLAYER"));
         EXPECT_TRUE(heardIcon->isVisible());
+        // The HUD reacts first: the move buttons swap under a threat.
+        EXPECT_EQ(scene->getControls()->areMoveButtonsSwapped(), threatening);
         QMUtils::dispatchCustomEvent(boss->eventName(threatening ? "THREAT_OVER" : "SEAL_OVER"));
         EXPECT_FALSE(heardIcon->isVisible());
+        EXPECT_FALSE(scene->getControls()->areMoveButtonsSwapped());
     }
 }
 

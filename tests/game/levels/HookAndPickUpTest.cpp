@@ -42,8 +42,10 @@ protected:
         keep.push_back(h);
         level->addChild(h.get());
         for (b2Body* b : {h->_mainBody, h->getUpperBody()}) b->SetType(b2_staticBody);
-        // Knocked out and ready for the hook.
+        // Knocked out, already a ragdoll (its bodies held still), and ready
+        // for the hook.
         h->_immobilized = true;
+        h->_ragdollBuilt = true;
         h->_readyForHook = true;
         return h;
     }

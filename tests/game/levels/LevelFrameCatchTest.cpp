@@ -1,0 +1,266 @@
+// The level frame's body pass in a real level world: actors leaving play,
+// caught zombies turning into ragdolls and reported to the level once, the
+// bomb shell's burst, and a harpoon's life from the shot to its return.
+
+#include "LevelWorldFixture.h"
+
+#include "game/actors/RopeDrawData.h"
+#include "game/objects/ActorBodyPart.h"
+#include "game/levels/LevelFrameDriver.h"
+#include "game/objects/Bullet.h"
+#include "game/objects/LevelObjects.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+namespace gx::test {
+namespace {
+
+// A level that records the catches it hears of.
+class RecordingLevel : public Level {
+public:
+    struct Catch {
+        std::vector<std::shared_ptr<Actor>> zombies;
+        int mode = 0;
+        int equipment = 0;
+    };
+    void zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombies, int mode, int equipment) override {
+        catches.push_back({zombies, mode, equipment});
+        Level::zombiesCaught(zombies, mode, equipment);
+    }
+    std::vector<Catch> catches;
+};
+
+class LevelFrameCatchTest : public LevelWorldFixture {
+protected:
+    void SetUp() override {
+        LevelWorldFixture::SetUp();
+        recording = makeLevel<RecordingLevel>();
+        ASSERT_NE(recording, nullptr);
+        driver = std::make_unique<LevelFrameDriver>(world.get());
+        driver->level = recording;
+        driver->zombieSenses = false;
+    }
+    void TearDown() override {
+        driver.reset();
+        recording.reset();
+        LevelWorldFixture::TearDown();
+    }
+    std::shared_ptr<Zombie> zombieInLevel(Vec2 at) {
+        auto z = makeZombie(at);
+        if (z) recording->addZombie(z);
+        return z;
+    }
+    // The frame as the scene runs it: the level's actors, the driver's
+    // frame, then the engine's updates.
+    void play(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            driver->actors = recording->_actors;
+            driver->players.clear();
+            if (player) driver->players.push_back(player);
+            driver->frame();
+            tick(1 / 60.f);
+        }
+    }
+    bool inLevel(const std::shared_ptr<Actor>& a) const {
+        return std::find(recording->_actors.begin(), recording->_actors.end(), a) != recording->_actors.end();
+    }
+
+    std::shared_ptr<RecordingLevel> recording;
+    std::unique_ptr<LevelFrameDriver> driver;
+};
+
+// An actor that asked to leave play leaves the level's lists, its parent and
+// the world (no body of it remains); the player's leaving asks the scene to
+// play the level again; an escaped zombie counts as escaped.
+TEST_F(LevelFrameCatchTest, ActorsThatAskToLeaveLeavePlayOnce) {
+    makePlayer(Vec2(-300, 65));
+    auto stays = zombieInLevel(Vec2(200, 60));
+    auto leaves = zombieInLevel(Vec2(400, 60));
+    auto escapes = zombieInLevel(Vec2(600, 60));
+    play(10);
+    ASSERT_TRUE(inLevel(leaves));
+    const int bodies = world->GetBodyCount();
+    const int offset = recording->_progressOffset;
+    leaves->_readyForRemoval = true;
+    escapes->_hasEscaped = true;
+    escapes->_readyForRemoval = true;
+    play();
+    for (const auto& gone : {leaves, escapes}) {
+        EXPECT_FALSE(inLevel(gone));
+        EXPECT_EQ(gone->getParent(), nullptr);
+        EXPECT_EQ(gone->_mainBody, nullptr);
+        EXPECT_TRUE(gone->_bodyParts.empty());
+    }
+    EXPECT_LT(world->GetBodyCount(), bodies);
+    EXPECT_EQ(recording->_progressOffset, offset + 1) << "one escape counted";
+    EXPECT_TRUE(inLevel(stays));
+    EXPECT_FALSE(driver->restartRequested());
+
+    player->_readyForRemoval = true;
+    play();
+    EXPECT_TRUE(driver->restartRequested());
+    EXPECT_EQ(recording->getPlayer(), nullptr);
+    EXPECT_TRUE(driver->players.empty());
+    EXPECT_FALSE(inLevel(player));
+}
+
+// A zombie caught alone (knocked out by a trap, say) falls unconscious into a
+// ragdoll, drops out of play and is reported once, mode 2, with what caught
+// it; a zombie with toughness left is never turned, reported or lifted.
+TEST_F(LevelFrameCatchTest, AKnockedOutZombieIsReportedOnceUnlessItIsStillTough) {
+    const struct {
+        int toughness;
+        bool reported;
+    } rows[] = {{0, true}, {2, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.toughness);
+        recording->catches.clear();
+        auto z = zombieInLevel(Vec2(100, 60));
+        play(20);
+        z->_toughness = row.toughness;
+        z->_disablingEquipment = 18;
+        z->_immobilized = true;
+        play(30);
+        EXPECT_EQ(z->_ragdollBuilt, row.reported);
+        EXPECT_EQ(z->_readyForHook, row.reported);
+        ASSERT_EQ(recording->catches.size(), row.reported ? 1u : 0u);
+        if (!row.reported) continue;
+        EXPECT_EQ(recording->catches[0].mode, 2);
+        EXPECT_EQ(recording->catches[0].equipment, 18);
+        ASSERT_EQ(recording->catches[0].zombies.size(), 1u);
+        EXPECT_EQ(recording->catches[0].zombies[0], z);
+        // The ragdoll's pieces hang on its torso: every part keeps a body.
+        for (const auto& part : z->_bodyParts) EXPECT_NE(part->_body, nullptr);
+    }
+}
+
+// A bomb shell bursts after 240 frames: the two zombies next to it are
+// knocked out by the bomb, the first carries the pair and is the one ready
+// for the hook; the player beside them stays on its feet. The pair is
+// reported once, together.
+TEST_F(LevelFrameCatchTest, ABombShellKnocksOutTheZombiesAroundItAndTheyGoTogether) {
+    makePlayer(Vec2(-40, 65));
+    auto first = zombieInLevel(Vec2(0, 60));
+    auto second = zombieInLevel(Vec2(40, 60));
+    auto far = zombieInLevel(Vec2(600, 60));
+    play(20);
+    auto shell = Bullet::create(world.get(), 6, Vec2(20, 80), player, false, 0, 0, 0);
+    ASSERT_NE(shell, nullptr);
+    holder->addChild(shell.get(), 6);
+    shell->_body->SetType(b2_staticBody);
+    // The frame before its 240th the shell still flies.
+    shell->_age = 239;
+    driver->frame();
+    ASSERT_NE(shell->_body, nullptr);
+    shell->_age = 240;
+    play();
+    EXPECT_EQ(shell->_body, nullptr) << "the shell is gone";
+    EXPECT_FALSE(player->_immobilized);
+    EXPECT_FALSE(far->_immobilized);
+    std::vector<std::shared_ptr<Zombie>> hit;
+    for (const auto& z : {first, second})
+        if (z->_immobilized) hit.push_back(z);
+    ASSERT_EQ(hit.size(), 2u);
+    for (const auto& z : hit) EXPECT_EQ(z->_disablingEquipment, 6);
+    const int ready = int(first->_readyForHook) + int(second->_readyForHook);
+    EXPECT_EQ(ready, 1) << "only the group's first actor";
+    const auto& leader = first->_readyForHook ? first : second;
+    EXPECT_EQ(leader->_group.size(), 2u);
+    play(30);
+    ASSERT_EQ(recording->catches.size(), 1u);
+    EXPECT_EQ(recording->catches[0].mode, 2);
+    EXPECT_EQ(recording->catches[0].equipment, 6);
+    EXPECT_EQ(recording->catches[0].zombies.size(), 2u);
+    EXPECT_TRUE(leader->_groupCaught);
+}
+
+// The player's harpoon, stopped 60 points ahead with its rope, as a shot
+// leaves it.
+class LevelFrameHarpoonTest : public LevelFrameCatchTest {
+protected:
+    std::shared_ptr<Bullet> stoppedHarpoon() {
+        auto harpoon = holder->addBullet(world.get(), 0, player->getPosition() + Vec2(60, 10), player, false, 0, 0, 0);
+        EXPECT_NE(harpoon, nullptr);
+        if (!harpoon) return nullptr;
+        player->ropeJoint = holder->createRopeForBullet(harpoon, player->_mainBody, true);
+        EXPECT_NE(player->ropeJoint, nullptr);
+        harpoon->_body->SetGravityScale(0);
+        harpoon->_body->SetLinearVelocity(b2Vec2(0, 0));
+        harpoon->deactivate();
+        return harpoon;
+    }
+};
+
+// A harpoon that stopped holding nothing anchors once, is reeled in, and
+// close to the player flies back to the gun, shrinking in the second half of
+// its return, and leaves play; nothing is reported.
+TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
+    makePlayer(Vec2(0, 65));
+    play(10);
+    auto harpoon = stoppedHarpoon();
+    ASSERT_NE(harpoon, nullptr);
+    const int links = harpoon->_ropeLinkTotal;
+    ASSERT_GE(links, 5);
+    play();
+    EXPECT_TRUE(harpoon->_anchorDone);
+    EXPECT_TRUE(harpoon->_emptyReturn);
+    int frames = 0;
+    while (!harpoon->_retracting && frames < 200) {
+        play();
+        ++frames;
+    }
+    ASSERT_TRUE(harpoon->_retracting) << "it finished within 140 points of the player";
+    EXPECT_GT(harpoon->_returnTime, 4.0f);
+    float smallest = 1;
+    int back = 0;
+    while (harpoon->getParent() && back < 30) {
+        play();
+        ++back;
+        smallest = std::min(smallest, harpoon->getScale());
+    }
+    EXPECT_EQ(harpoon->getParent(), nullptr) << "removed";
+    EXPECT_TRUE(harpoon->_removed);
+    EXPECT_NEAR(back, 9, 1) << "1 / 0.11666667 frames";
+    EXPECT_LT(smallest, 0.2f);
+    EXPECT_TRUE(recording->catches.empty());
+}
+
+// A harpoon holding a zombie is reported once with mode 0 when it anchors;
+// reeled in until three links are left, its balloon rises and the catch is
+// reported once more, mode 1; the harpoon's kind goes with each report.
+TEST_F(LevelFrameHarpoonTest, AHarpoonedZombieIsReportedAtAnchoringAndWhenTheBalloonRises) {
+    makePlayer(Vec2(0, 65));
+    auto z = zombieInLevel(Vec2(80, 60));
+    play(10);
+    auto harpoon = stoppedHarpoon();
+    ASSERT_NE(harpoon, nullptr);
+    harpoon->_hitActors.push_back(z);
+    harpoon->_holdCapacity = 1;
+    z->_harpoon = harpoon;
+    z->harpooned();
+    play();
+    ASSERT_EQ(recording->catches.size(), 1u);
+    EXPECT_EQ(recording->catches[0].mode, 0);
+    EXPECT_EQ(recording->catches[0].equipment, 0);
+    ASSERT_EQ(recording->catches[0].zombies.size(), 1u);
+    EXPECT_EQ(recording->catches[0].zombies[0], z);
+    EXPECT_TRUE(z->_ragdollBuilt) << "hooked: a ragdoll";
+    EXPECT_TRUE(z->_readyForHook);
+    int frames = 0;
+    while (!harpoon->_balloonDone && frames < 300) {
+        play();
+        ++frames;
+    }
+    ASSERT_TRUE(harpoon->_balloonDone);
+    EXPECT_LT(harpoon->_ropeLinkTotal - harpoon->_reeledLinks, 4);
+    ASSERT_EQ(recording->catches.size(), 2u);
+    EXPECT_EQ(recording->catches[1].mode, 1);
+    EXPECT_EQ(recording->catches[1].zombies[0], z);
+    EXPECT_FALSE(driver->bossOnHook());
+    play(20);
+    EXPECT_EQ(recording->catches.size(), 2u) << "each report once";
+}
+
+} // namespace
+} // namespace gx::test
