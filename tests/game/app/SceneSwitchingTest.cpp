@@ -261,8 +261,10 @@ TEST_F(SceneSwitchingTest, TheLoaderRestartsTheMenuTrackAfterStoppingAllSound) {
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentTrack(), 0);
 }
 
+// The gameplay scene and the kiosk build their own scenes (their tests enter
+// them with their sheets loaded); the rest still stand in as the menu.
 TEST_F(SceneSwitchingTest, ScenesNotBuiltYetGiveTheMenu) {
-    for (int id : {1, 2, 4, 5, 0, 9}) {
+    for (int id : {1, 4, 5, 0, 9}) {
         SCOPED_TRACE(id);
         Scene* scene = createSceneById(id);
         EXPECT_NE(dynamic_cast<MainMenu*>(scene), nullptr);
