@@ -28,41 +28,34 @@ std::shared_ptr<RandomAreaInfo> makeArea(const gx::Vec2& position, float width) 
     return RandomAreaInfo::create(position.x, position.y, width);
 }
 
+// An area of the given kind, appended to the list it belongs to.
+void addArea(const gx::Vec2& position, float width, int kind, std::vector<std::shared_ptr<RandomAreaInfo>>& list) {
+    if (auto area = makeArea(position, width)) {
+        area->kind = kind;
+        list.push_back(area);
+    }
+}
+
 } // namespace
 
 void CatchLevel::addHazardArea(const gx::Vec2& position, float width) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kGroundHazardArea;
-        _hazardAreas.push_back(area);
-    }
+    addArea(position, width, kGroundHazardArea, _hazardAreas);
 }
 
 void CatchLevel::addFlyHazardArea(const gx::Vec2& position, float width) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kFlyHazardArea;
-        _hazardAreas.push_back(area);
-    }
+    addArea(position, width, kFlyHazardArea, _hazardAreas);
 }
 
 void CatchLevel::addJellyFishArea(const gx::Vec2& position, float width) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kJellyFishArea;
-        _hazardAreas.push_back(area);
-    }
+    addArea(position, width, kJellyFishArea, _hazardAreas);
 }
 
 void CatchLevel::addSharkArea(const gx::Vec2& position, float width) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kSharkArea;
-        _hazardAreas.push_back(area);
-    }
+    addArea(position, width, kSharkArea, _hazardAreas);
 }
 
 void CatchLevel::addBottomFishArea(const gx::Vec2& position, float width) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kBottomFishArea;
-        _bottomFishAreas.push_back(area);
-    }
+    addArea(position, width, kBottomFishArea, _bottomFishAreas);
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::registerHazard(const std::shared_ptr<LevelHazard>& hazard) {
