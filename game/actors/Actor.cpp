@@ -818,7 +818,7 @@ int Actor::targetKindForFixture(b2Fixture* fixture) {
     if (!fixture) return 0;
     auto* node = reinterpret_cast<gx::Node*>(fixture->GetBody()->GetUserData().pointer);
     if (auto* object = dynamic_cast<LevelObject*>(node)) {
-        if (object->type == LevelObject::kNoTarget) return 0;
+        if (object->_kind == LevelObject::kNoTarget) return 0;
         return (object->blockingFlagA || object->blockingFlagB) ? 3 : 4;
     }
     if (auto* part = dynamic_cast<ActorBodyPart*>(node)) {

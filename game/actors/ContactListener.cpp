@@ -187,8 +187,8 @@ void ContactListener::BeginContact(b2Contact* contact) {
     if (sided(static_cast<ThrownZombieWeapon*>(nullptr), self, other)) {
         auto* weapon = as<ThrownZombieWeapon>(self);
         const auto actor = actorOf(other);
-        if (!isPlayer(actor) || weapon->hasHit || weapon->weaponKind == 1) return;
-        if (weapon->weaponKind == 5) {
+        if (!isPlayer(actor) || weapon->hasHit || weapon->_kind == ThrownZombieWeapon::kBomb) return;
+        if (weapon->_kind == ThrownZombieWeapon::kLongFuse) {
             weapon->removeGraphics();
             return;
         }
@@ -202,7 +202,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
         auto* bubble = as<ZombieBubble>(self);
         const auto actor = actorOf(other);
         if (isPlayer(actor)) {
-            if (bubble->popped) return;
+            if (bubble->_popped) return;
             const gx::Vec2 d = actor->getPosition() - bubble->getPosition();
             const float angle = std::atan2(d.y, d.x);
             actor->setVelocity(12 * std::cos(angle), 12 * std::sin(angle));
@@ -719,7 +719,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     }
     // 7. Bubbles.
     if (bubble) {
-        if (bubble->popped) return;
+        if (bubble->_popped) return;
         bubble->pop();
         const gx::Vec2 d = bubble->getPosition() - bullet->getPosition();
         const float angle = std::atan2(d.y, d.x);
@@ -823,8 +823,7 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             if (bullet->reeling) return;
             bullet->deactivate();
             setVelocity(body, 0.01f * body->GetLinearVelocity());
-            breakable->broken = true;
-            breakable->breakMode = 3;
+            breakable->requestBreak(BreakableSpawnObject::kShot);
         } else if (dartOrFreezer) {
             dartOrFreezerStops();
         }

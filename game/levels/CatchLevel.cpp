@@ -38,7 +38,7 @@ constexpr float kReleaseDelay = 10.0f;
 } // namespace
 
 bool CatchLevel::isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie) {
-    return zombie && zombie->_balloon && !zombie->_balloon->released;
+    return zombie && zombie->_balloon && zombie->_balloon->_attached;
 }
 
 bool CatchLevel::isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const {
@@ -266,6 +266,40 @@ void CatchLevel::levelTick(float dt) {
         } else {
             _releaseCounter += FPSManager::getInstance()->getFrameMultiplier();
             if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();
+        }
+    }
+    // Once per zombie: with more zombies about the places are looked at
+    // sooner; with none, never.
+    for (std::size_t i = 0; i < _zombies.size(); ++i) checkBreakableHidingPlaces();
+}
+
+// Every 5 frame units the hiding places that still hold zombies are looked
+// at in order: the player near one that can see him breaks it (and ends the
+// pass); a bait within 300 of one the player is not near breaks it too.
+void CatchLevel::checkBreakableHidingPlaces() {
+    if (_breakableCheckCountdown >= 0) {
+        _breakableCheckCountdown -= FPSManager::getInstance()->getFrameMultiplier();
+        return;
+    }
+    _breakableCheckCountdown = 5;
+    auto player = getPlayer();
+    if (!player) return;
+    const gx::Vec2 p = player->getPosition();
+    for (const auto& place : _levelObjectList) {
+        if (!place || place->_hiddenZombies.empty()) continue;
+        const gx::Vec2 at = place->getPosition();
+        if (at.distance(p) < place->_playerTriggerDistance || std::fabs(at.x - p.x) < place->_playerTriggerDx) {
+            if (canPointSeePlayer(gx::Vec2(at.x, at.y + 20))) {
+                place->requestBreak(BreakableSpawnObject::kPlayerNear);
+                return;
+            }
+            continue;
+        }
+        for (const auto& bait : _baits) {
+            if (bait && bait->getPosition().distance(at) < 300) {
+                place->requestBreak(BreakableSpawnObject::kBaitNear);
+                break;
+            }
         }
     }
 }

@@ -194,6 +194,8 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
+    // The tick's look at the breakable hiding places (once per zombie).
+    void checkBreakableHidingPlaces();
     static bool isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie);
     bool isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const;
     std::shared_ptr<LevelHazard> registerHazard(const std::shared_ptr<LevelHazard>& hazard);

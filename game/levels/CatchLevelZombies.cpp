@@ -91,7 +91,7 @@ void CatchLevel::placeLevelZombies() {
             const auto& zombie = roster[static_cast<size_t>(index)];
             if (position->hidingPlace) {
                 if (position->capacity >= 0 &&
-                    static_cast<int>(position->hidingPlace->hiddenZombies.size()) >= position->capacity)
+                    static_cast<int>(position->hidingPlace->_hiddenZombies.size()) >= position->capacity)
                     continue;
                 position->hidingPlace->addHiddenZombie(zombie);
             } else if (!position->spawnPoints.empty()) {

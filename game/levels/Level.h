@@ -500,9 +500,6 @@ private:
     void drawSpike(const gx::Vec2& origin, int index);
     void throwZombieWeapon(int kind, const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from,
                            const gx::Vec2& to, bool fast);
-    // Hands a lit weapon the level's explosion for when its fuse is out; the
-    // weapon may outlive the level, which the token tells it.
-    void armExplosive(ThrownZombieWeapon& weapon);
     std::shared_ptr<char> _lifeToken = std::make_shared<char>(0);
     // ==== end of that block.
 };

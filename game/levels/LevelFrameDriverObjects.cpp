@@ -10,14 +10,18 @@
 #include "game/actors/CapturingNet.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/Player.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/Bait.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/Trap.h"
+#include "game/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +57,10 @@ bool LevelFrameDriver::handleLevelObjectBody(b2Body* body, gx::Node* node) {
         return true;
     }
     if (auto* scenery = dynamic_cast<SceneryItem*>(node)) {
-        placeOnBody(*scenery, body);
+        // The pictures stand off the pin: only an item told to follows its
+        // bar's place; one that turns its own pictures keeps its rotation.
+        if (scenery->_followsBody) scenery->setPosition(bodyPoints(body));
+        if (!scenery->_rotatesSprites) scenery->setRotation(body->GetAngle() * kBodyAngleToRotation);
         return true;
     }
     if (auto* ship = dynamic_cast<CageShip*>(node)) {
@@ -113,6 +120,12 @@ void LevelFrameDriver::handleTrap(Trap& trapNode) {
 // picture turns with it; a water crossing splashes; an item that asked to go
 // loses its body (shrinking away first unless characters carry it).
 void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
+    // A carrier shot down after its zombie let go of it pops.
+    if (auto* balloon = dynamic_cast<ZombieBalloon*>(&item);
+        balloon && balloon->_shotDown && !balloon->_attached && !balloon->_readyForRemoval) {
+        balloon->_readyForRemoval = true;
+        if (auto effects = FrontGraphicsHolder::getInstance()) effects->addBalloonPopToPosition(balloon->getPosition());
+    }
     item.setPosition(bodyPoints(body));
     if (!item._keepImageUpright && item._image) item._image->setRotation(body->GetAngle() * kBodyAngleToRotation);
     if (item._crossedWaterSurface) {
@@ -121,6 +134,9 @@ void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
         item._crossedWaterSurface = false;
     }
     if (!item._readyForRemoval) return;
+    // A lit explosive goes off where it is taken out.
+    if (item._explodesOnRemoval)
+        if (auto lv = currentLevel()) lv->explodeAt(item.getPosition(), true);
     if (item._shrinkOnRemoval && !item._touchesCharacters) {
         item.willBeRemoved();
         item.runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 0), gx::RemoveSelf::create(), nullptr));
@@ -136,4 +152,39 @@ void LevelFrameDriver::handleNet(CapturingNet& net) {
     shrinkAndRemove(net, true);
 }
 
-void LevelFrameDriver::handleBreakable(BreakableSpawnObject&) {}
+// A hiding place asked to break: debris, the break, out of the level's list,
+// and its zombies step out where it stood (side by side, 30 apart, when
+// several), facing the player who came near or the bait that drew them.
+void LevelFrameDriver::handleBreakable(BreakableSpawnObject& objectNode) {
+    if (!objectNode._breakRequested || objectNode._isBroken) return;
+    const auto object = qm_node_allocator<BreakableSpawnObject>::hold(&objectNode);
+    if (auto effects = FrontGraphicsHolder::getInstance())
+        effects->addBreakablePieces(object->getPosition(), object->_type);
+    object->breakApart();
+    const auto lv = currentLevel();
+    if (lv) {
+        auto& list = lv->_levelObjectList;
+        list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    }
+    if (!scene) return;
+    const auto zombies = object->_hiddenZombies;
+    const std::size_t n = zombies.size();
+    const gx::Vec2 at = object->getPosition();
+    const auto player = referencePlayer();
+    for (std::size_t i = 0; i < n; ++i) {
+        const gx::Vec2 position(n >= 2 ? at.x - 15 + 30 * static_cast<float>(i) : at.x, at.y);
+        const auto zombie = scene->addZombieWithCoords(position, zombies[i]);
+        if (!zombie) continue;
+        switch (object->_breakCause) {
+        case BreakableSpawnObject::kPlayerNear:
+        case BreakableSpawnObject::kShot:
+            if (player) zombie->setFacingDirection(player->getPositionX() >= at.x);
+            break;
+        case BreakableSpawnObject::kBaitNear:
+            if (zombie->_targetBait) zombie->setFacingDirection(zombie->_targetBait->getPositionX() >= at.x);
+            break;
+        default:
+            break;
+        }
+    }
+}

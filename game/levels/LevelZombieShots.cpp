@@ -11,7 +11,6 @@
 #include "game/levels/Level.h"
 #include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
-#include "game/objects/ZombieThrowables.h"
 #include "game/zombies/ZombieSoundWave.h"
 
 #include <box2d/box2d.h>
@@ -47,15 +46,7 @@ void Level::throwZombieWeapon(int kind, const std::shared_ptr<gx::Sprite>& weapo
         ThrownZombieWeapon::create(_world, kind, weapon, from, 0, speed * std::cos(a), speed * std::sin(a), spin);
     if (!thrown) return;
     addToEffects(thrown);
-    if (thrown->body) thrown->body->SetGravityScale(0.7f);
-    if (kind == 5) armExplosive(*thrown);
-}
-
-void Level::armExplosive(ThrownZombieWeapon& weapon) {
-    std::weak_ptr<char> alive = _lifeToken;
-    weapon.explode = [this, alive](const gx::Vec2& at) {
-        if (alive.lock()) explodeAt(at, true);
-    };
+    if (thrown->_body) thrown->_body->SetGravityScale(0.7f);
 }
 
 void Level::throwZombieWeaponKind0(const std::shared_ptr<gx::Sprite>& weapon, const gx::Vec2& from, const gx::Vec2& to,
@@ -109,8 +100,7 @@ void Level::throwZombieWeaponKind1(const std::shared_ptr<gx::Sprite>& weapon, co
     if (!bomb) return;
     addToEffects(bomb);
     bomb->_fuse = mode == 3 ? 80.0f : 60.0f;
-    armExplosive(*bomb);
-    if (bomb->body) bomb->body->SetGravityScale(1.0f);
+    if (bomb->_body) bomb->_body->SetGravityScale(1.0f);
 }
 
 void Level::throwZombieHazard(const gx::Vec2& from, const gx::Vec2& to) {

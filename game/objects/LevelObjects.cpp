@@ -12,12 +12,6 @@
 
 #include <cmath>
 
-void LevelObject::applyDamage(int damage, bool, const gx::Vec2&, float impulseFactor, const gx::Vec2& direction) {
-    hitPoints = std::max(0, hitPoints - std::max(0, damage));
-    if (body && body->GetType() == b2_dynamicBody)
-        body->ApplyLinearImpulseToCenter(b2Vec2(direction.x * impulseFactor, direction.y * impulseFactor), true);
-}
-
 void Poisons::scheduleSettle() {
     if (settleScheduled) return;
     settleScheduled = true;
@@ -30,11 +24,4 @@ void Poisons::scheduleSettle() {
             active = true;
         },
         2.2f, "poison_settle");
-}
-
-void ZombieBubble::pop() {
-    if (popped) return;
-    popped = true;
-    SoundPlayer::getInstance()->playEffectAtPosition("big_bubble_pop.aifc", getPosition(), 1.0f);
-    setVisible(false);
 }

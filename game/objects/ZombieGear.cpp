@@ -62,33 +62,3 @@ void Surfboard::releaseFromZombie() {
         body->SetAwake(true);
     }
 }
-
-std::shared_ptr<ZombieBalloon> ZombieBalloon::create(b2World* world, const gx::Vec2& position) {
-    auto balloon = qm_node_allocator<ZombieBalloon>::create();
-    if (balloon) balloon->initWithWorld(world, position, -0.3f);
-    return balloon;
-}
-
-bool ZombieBalloon::initWithWorld(b2World* world, const gx::Vec2& position, float riseScale) {
-    setPosition(position);
-    _releasedGravityScale = riseScale;
-    b2CircleShape circle;
-    circle.m_radius = 20.0f / 32.0f;
-    body = makeFloatingBody(world, position, this, circle);
-    return true;
-}
-
-void ZombieBalloon::releaseFromZombie() {
-    if (released) return;
-    released = true;
-    if (body) {
-        body->SetGravityScale(_releasedGravityScale);
-        body->SetAwake(true);
-    }
-}
-
-std::shared_ptr<ZombieWindmill> ZombieWindmill::create(b2World* world, const gx::Vec2& position) {
-    auto windmill = qm_node_allocator<ZombieWindmill>::create();
-    if (windmill) windmill->initWithWorld(world, position, 1.0f);
-    return windmill;
-}

@@ -547,7 +547,7 @@ void Zombie::updateBalloon() {
     float k = std::max(0.0f, std::min(1.0f, 1 - at.distance(goal) / 40));
     k = std::pow(0.15f * k + 0.15f, 1 / m);
     const gx::Vec2 next = at + (goal - at) * k;
-    if (b2Body* body = _balloon->body) {
+    if (b2Body* body = _balloon->_body) {
         if (!body->GetWorld()->IsLocked()) body->SetTransform(b2Vec2(next.x / 32, next.y / 32), 0);
         if (body->GetType() != b2_staticBody) {
             body->SetLinearVelocity(b2Vec2(0, 0));
@@ -561,9 +561,9 @@ void Zombie::updateBalloon() {
     if (_forearmSprite2 && getParent()) {
         const gx::Vec2 hand =
             getParent()->convertToNodeSpace(_forearmSprite2->convertToWorldSpace(gx::Vec2(20 * big, 0)));
-        _balloon->setStringEnd(hand - gx::Vec2(0, 4 * big));
+        _balloon->updateRope(hand - gx::Vec2(0, 4 * big));
     }
-    if (_balloon->hasBurst()) dropGearWhenDown();
+    if (_balloon->_shotDown) dropGearWhenDown();
 }
 
 // --------------------------------------------------------- landing, blasts

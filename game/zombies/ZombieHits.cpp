@@ -411,7 +411,7 @@ void Zombie::escapeFromLevel() {
         _surfboard.reset();
     }
     if (_balloon) {
-        _balloon->removeRequested = true;
+        _balloon->removeNow();
         _balloon.reset();
     }
     removeFromLevel();

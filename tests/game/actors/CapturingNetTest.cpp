@@ -721,7 +721,7 @@ TEST_F(CapturingNetTest, ABubblePushesThePieces) {
     body->CreateFixture(&fd);
     const float before = net->barBody->GetLinearVelocity().Length();
     step();
-    EXPECT_TRUE(bubble->popped);
+    EXPECT_TRUE(bubble->_popped);
     // Each arm sensor that meets the bubble pushes once.
     EXPECT_LT(net->barBody->GetLinearVelocity().Length(), 0.45f * before);
     world->DestroyBody(body);

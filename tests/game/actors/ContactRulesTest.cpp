@@ -224,15 +224,15 @@ TEST_F(ContactRulesTest, ThrownWeaponsKnockOutOnlyWhenFasterThanThree) {
         refresh(*p);
         const Vec2 at = p->getPosition();
         auto weapon = object<ThrownZombieWeapon>();
-        weapon->weaponKind = row.weaponKind;
+        weapon->_kind = row.weaponKind;
         // Starts touching distance away, so that the speed is the thrown one.
         b2Body* body = bodyFor(weapon.get(), Vec2(at.x - 30, at.y + 10), Vec2(6, 6), b2_dynamicBody, true);
         body->SetLinearVelocity(b2Vec2(row.speed, 0));
-        for (int i = 0; i < 30 && !weapon->hasHit && !weapon->removeRequested && !p->_stunned; ++i) step();
+        for (int i = 0; i < 30 && !weapon->hasHit && !weapon->_readyForRemoval && !p->_stunned; ++i) step();
         SCOPED_TRACE("weapon " + std::to_string(row.weaponKind) + " at " + std::to_string(row.speed));
         EXPECT_EQ(p->_stunned, row.knocksOut);
         EXPECT_EQ(weapon->hasHit, row.hasHit);
-        EXPECT_EQ(weapon->removeRequested, row.removed);
+        EXPECT_EQ(weapon->_readyForRemoval, row.removed);
         world->DestroyBody(body);
         // A weapon that has hit cannot knock out later.
         if (row.hasHit && !row.knocksOut) {
@@ -252,7 +252,7 @@ TEST_F(ContactRulesTest, BubblesPushThePlayerAwayAndPopOnTrapParts) {
     auto bubble = object<ZombieBubble>(Vec2(at.x - 20, at.y));
     bodyFor(bubble.get(), at, Vec2(10, 10), b2_staticBody, true);
     step();
-    EXPECT_TRUE(bubble->popped);
+    EXPECT_TRUE(bubble->_popped);
     EXPECT_TRUE(p->_slowed) << "slowed for 12 frames";
     EXPECT_NEAR(p->_slowTimer, 12, 1.01f);
     EXPECT_GT(p->_mainBody->GetLinearVelocity().x, 5.0f) << "pushed away from the bubble";
@@ -261,7 +261,7 @@ TEST_F(ContactRulesTest, BubblesPushThePlayerAwayAndPopOnTrapParts) {
     refresh(*p);
     play(*p, 60);
     auto popped = object<ZombieBubble>(Vec2(p->getPositionX() - 20, p->getPositionY()));
-    popped->popped = true;
+    popped->_popped = true;
     bodyFor(popped.get(), p->getPosition(), Vec2(10, 10), b2_staticBody, true);
     step();
     EXPECT_FALSE(p->_slowed);
@@ -272,13 +272,13 @@ TEST_F(ContactRulesTest, BubblesPushThePlayerAwayAndPopOnTrapParts) {
     auto spared = object<ZombieBubble>();
     bodyFor(spared.get(), zombie->getPosition(), Vec2(10, 10), b2_staticBody, true);
     step();
-    EXPECT_FALSE(spared->popped);
+    EXPECT_FALSE(spared->_popped);
     auto part = object<TrapPart>();
     bodyFor(part.get(), Vec2(at.x + 600, 300), Vec2(10, 10), b2_staticBody, false);
     auto burst = object<ZombieBubble>();
     bodyFor(burst.get(), Vec2(at.x + 600, 300), Vec2(10, 10), b2_dynamicBody, true);
     step();
-    EXPECT_TRUE(burst->popped);
+    EXPECT_TRUE(burst->_popped);
 }
 
 // ------------------------------------------------------------------- traps
@@ -392,7 +392,7 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
     auto bubble = object<ZombieBubble>(Vec2(2380, 600));
     bodyFor(bubble.get(), Vec2(2400, 600), Vec2(10, 10), b2_staticBody, true);
     step();
-    EXPECT_TRUE(bubble->popped);
+    EXPECT_TRUE(bubble->_popped);
     EXPECT_NEAR(idle->_body->GetLinearVelocity().x, 7.0f, 0.5f) << "pushed away with strength 7";
 
     // A normal trap touching a trap part hops only below 2 m/s upward.
@@ -478,7 +478,7 @@ TEST_F(ContactRulesTest, TeslaAndFreezerShotsPassSurfboardsAndEveryShotPassesBal
         const float x = shot->_body->GetPosition().x * 32;
         EXPECT_EQ(x > 240, row.passes) << x;
         if (balloon) {
-            EXPECT_TRUE(balloon->shot);
+            EXPECT_TRUE(balloon->_shotDown);
         }
         if (board) {
             EXPECT_EQ(board->hits, row.boardHit ? 1 : 0);
@@ -507,7 +507,7 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
     std::shared_ptr<BreakableSpawnObject> breakable;
     auto makeCrate = [&](Vec2 at) {
         crate = object<LevelObject>(at);
-        crate->body = bodyFor(crate.get(), at, Vec2(20, 20), b2_dynamicBody);
+        crate->_body = bodyFor(crate.get(), at, Vec2(20, 20), b2_dynamicBody);
     };
     auto makeBubble = [&](Vec2 at) {
         bubble = object<ZombieBubble>(at);
@@ -525,8 +525,8 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
     const Row rows[] = {
         {"harpoon into a crate", 0, makeCrate,
          [&](const Bullet&) {
-             EXPECT_EQ(crate->hitPoints, 10 - 4) << "the harpoon's damage";
-             EXPECT_GT(crate->body->GetLinearVelocity().x, 0) << "pushed along the shot";
+             EXPECT_EQ(crate->_hitPoints, 10 - 4) << "the harpoon's damage";
+             EXPECT_GT(crate->_body->GetLinearVelocity().x, 0) << "pushed along the shot";
              EXPECT_EQ(effects->countOf("bulletHit"), 1u);
          }},
         {"dart into a crate", 5, makeCrate, stoppedDart},
@@ -538,23 +538,23 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
         {"tesla ball into a crate", 7, makeCrate,
          [&](const Bullet& b) {
              EXPECT_FALSE(b._deactivated);
-             EXPECT_EQ(crate->hitPoints, 10);
+             EXPECT_EQ(crate->_hitPoints, 10);
          }},
         {"harpoon through a bubble", 0, makeBubble,
          [&](const Bullet& b) {
-             EXPECT_TRUE(bubble->popped);
+             EXPECT_TRUE(bubble->_popped);
              EXPECT_FALSE(b._deactivated) << "flies on";
              EXPECT_GT(b._body->GetLinearVelocity().Length(), 100.0f) << "0.2 v + 120 toward the bubble";
          }},
         {"dart through a bubble", 5, makeBubble,
          [&](const Bullet& b) {
-             EXPECT_TRUE(bubble->popped);
+             EXPECT_TRUE(bubble->_popped);
              stoppedDart(b);
              EXPECT_NEAR(b._body->GetLinearVelocity().Length(), 35, 6) << "0.2 v + 30";
          }},
         {"tesla ball into a bubble", 7, makeBubble,
          [&](const Bullet& b) {
-             EXPECT_TRUE(bubble->popped);
+             EXPECT_TRUE(bubble->_popped);
              EXPECT_TRUE(b._deactivated);
              EXPECT_FALSE(b._dropPickup);
          }},
@@ -567,15 +567,15 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
         {"tesla ball into a bait", 7, makeBait, [&](const Bullet& b) { EXPECT_FALSE(b._deactivated); }},
         {"harpoon into a breakable", 0, makeBreakable,
          [&](const Bullet& b) {
-             EXPECT_TRUE(breakable->broken);
-             EXPECT_EQ(breakable->breakMode, 3);
+             EXPECT_TRUE(breakable->_breakRequested);
+             EXPECT_EQ(breakable->_breakCause, 3);
              EXPECT_TRUE(b._deactivated);
              EXPECT_LT(b._body->GetLinearVelocity().Length(), 1.0f) << "stopped dead";
          }},
         {"dart into a breakable", 8, makeBreakable,
          [&](const Bullet& b) {
              stoppedDart(b);
-             EXPECT_FALSE(breakable->broken);
+             EXPECT_FALSE(breakable->_breakRequested);
          }},
     };
     float y = 300;
@@ -594,7 +594,7 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
     // A popped bubble lets a harpoon through untouched; a reeling harpoon
     // breaks nothing; a slow harpoon into anything else stops there.
     makeBubble(Vec2(260, 3000));
-    bubble->popped = true;
+    bubble->_popped = true;
     auto through = fire(0, Vec2(200, 3000), 25, 0, 4);
     step();
     EXPECT_NEAR(through->_body->GetLinearVelocity().x, 25, 0.5f);
@@ -602,7 +602,7 @@ TEST_F(ContactRulesTest, ShotsIntoLevelObjectsBubblesBaitsAndBreakables) {
     auto reeling = fire(0, Vec2(200, 3200), 25, 0, 4);
     reeling->reeling = true;
     steps(3);
-    EXPECT_FALSE(breakable->broken);
+    EXPECT_FALSE(breakable->_breakRequested);
     auto slow = fire(0, Vec2(200, 3400), 15, 0, 4);
     bodyFor(object<SceneryItem>(Vec2(260, 3400)).get(), Vec2(240, 3400), Vec2(20, 20));
     steps(8);

@@ -29,7 +29,7 @@ protected:
     int hidingPlaces() const { return static_cast<int>(catchLevel->_levelObjectList.size()); }
     int hiddenInPlaces() const {
         int n = 0;
-        for (const auto& place : catchLevel->_levelObjectList) n += static_cast<int>(place->hiddenZombies.size());
+        for (const auto& place : catchLevel->_levelObjectList) n += static_cast<int>(place->_hiddenZombies.size());
         return n;
     }
     void dropLevel() {
@@ -293,9 +293,9 @@ TEST_F(CatchLevelZombiesTest, HidingPlacesByTheme) {
             EXPECT_LE(hidingPlaces(), row.maxPlaces);
             EXPECT_EQ(catchLevel->_progressTotal, hiddenInPlaces()) << "every hidden zombie counts";
             for (const auto& place : catchLevel->_levelObjectList) {
-                EXPECT_FALSE(place->hiddenZombies.empty());
-                EXPECT_LE(place->hiddenZombies.size(), row.theme == 3 || row.theme == 4 ? 2u : 1u);
-                EXPECT_EQ(place->type, row.replacedId);
+                EXPECT_FALSE(place->_hiddenZombies.empty());
+                EXPECT_LE(place->_hiddenZombies.size(), row.theme == 3 || row.theme == 4 ? 2u : 1u);
+                EXPECT_EQ(place->_type, row.replacedId);
                 EXPECT_EQ(place->getParent(), catchLevel->_levelObjectsNode.get());
             }
             dropLevel();
@@ -314,14 +314,14 @@ TEST_F(CatchLevelZombiesTest, ALagoonHidingPlaceUnderWaterIsTheUnderwaterCrateAn
     catchLevel->_hasWater = true;
     catchLevel->_waterLevelY = 300;
     ASSERT_EQ(hidingPlaces(), 1);
-    EXPECT_EQ(catchLevel->_levelObjectList[0]->type, 5712);
+    EXPECT_EQ(catchLevel->_levelObjectList[0]->_type, 5712);
     auto again = catchLevel->createBreakableSpawnObject(5712, Vec2(800, 100), false, 0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getColor(), Color3B(205, 220, 255));
     auto dry = catchLevel->createBreakableSpawnObject(5711, Vec2(800, 400), true, 0);
     EXPECT_EQ(dry->getColor(), Color3B::WHITE);
     EXPECT_FLOAT_EQ(dry->getScaleX(), -1);
-    EXPECT_FLOAT_EQ(dry->playerTriggerDistance, 400);
+    EXPECT_FLOAT_EQ(dry->_playerTriggerDistance, 400);
 }
 
 TEST_F(CatchLevelZombiesTest, StandingZombiesAreAnnouncedWithTheExtrasFirst) {

@@ -279,7 +279,7 @@ TEST_F(ZombieFlightTest, TheBalloonFollowsAndABurstBalloonIsLetGo) {
     z->_hitPoints = 0;
     z->updateBalloon();
     EXPECT_EQ(z->_balloon, nullptr);
-    EXPECT_TRUE(balloon->released);
+    EXPECT_FALSE(balloon->_attached);
 }
 
 // ------------------------------------------------------------- swimming

@@ -270,10 +270,10 @@ TEST_F(ZombieHitsTest, GearDropsOnlyWithoutHitPoints) {
     EXPECT_EQ(z->_surfboard, nullptr);
     EXPECT_EQ(z->_balloon, nullptr);
     EXPECT_TRUE(board->released);
-    EXPECT_TRUE(balloon->released);
+    EXPECT_FALSE(balloon->_attached);
+    EXPECT_FLOAT_EQ(balloon->_releaseTimer, ZombieBalloon::kReleaseFrames) << "it rises and leaves later";
     EXPECT_FALSE(z->_isFlying);
     EXPECT_EQ(board->body->GetGravityScale(), 1.0f);
-    EXPECT_LT(balloon->body->GetGravityScale(), 0.0f);
 }
 
 } // namespace
