@@ -136,8 +136,8 @@ void ZombieListDialog::selectWeapon(int product) {
     }
     if (_footerNode) _footerNode->removeAllChildren();
     if (_contentNode)
-        for (gx::Node* child : std::vector<gx::Node*>(_contentNode->getChildren().begin(),
-                                                        _contentNode->getChildren().end()))
+        for (gx::Node* child :
+             std::vector<gx::Node*>(_contentNode->getChildren().begin(), _contentNode->getChildren().end()))
             if (child != _footerNode.get()) child->removeFromParent();
     if (auto shown = findWeaponTab(_selectedWeapon)) shown->toggleShine();
     if (auto chosen = findWeaponTab(product)) chosen->toggleShine();
@@ -161,14 +161,16 @@ void ZombieListDialog::selectWeapon(int product) {
         box->removeFromParent();
         _footerNode->addChild(box.get());
     }
-    if (auto picture = QMUtils::createSpriteWithScale(icon, gx::Vec2(-240, 30), 1.1f)) _footerNode->addChild(picture.get());
+    if (auto picture = QMUtils::createSpriteWithScale(icon, gx::Vec2(-240, 30), 1.1f))
+        _footerNode->addChild(picture.get());
     if (auto plate = ScalableBgSprite::create("shop_number_bg", 272, 80, 10, 0)) {
         plate->setPosition(gx::Vec2(190, 104));
         plate->setColor(gx::Color3B(0, 0, 0));
         plate->setOpacityRatio(0.4f);
         _footerNode->addChild(plate.get());
     }
-    if (auto description = TextContainer::create(item ? text(item->effectTextKey.c_str()) : "", 3, true, 1, 1, 0.38f, 0)) {
+    if (auto description =
+            TextContainer::create(item ? text(item->effectTextKey.c_str()) : "", 3, true, 1, 1, 0.38f, 0)) {
         description->setPosition(gx::Vec2(186, 104));
         _footerNode->addChild(description.get());
     }
@@ -272,8 +274,8 @@ void ZombieListDialog::clearArsenalProductionView() {
     _weaponContent.reset();
     if (_footerNode) _footerNode->removeAllChildren();
     if (_contentNode)
-        for (gx::Node* child : std::vector<gx::Node*>(_contentNode->getChildren().begin(),
-                                                        _contentNode->getChildren().end()))
+        for (gx::Node* child :
+             std::vector<gx::Node*>(_contentNode->getChildren().begin(), _contentNode->getChildren().end()))
             if (child != _footerNode.get()) child->removeFromParent();
     _produceCaption.reset();
 }

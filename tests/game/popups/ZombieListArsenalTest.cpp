@@ -120,8 +120,8 @@ TEST_F(ZombieListArsenalTest, EachProductWorksToTheHighestGradeTheLevelReached) 
         int cost;
     };
     const Case cases[] = {
-        {1, 9, 0, true, 120, 10},   {1, 10, 1, false, 120, 15}, {1, 19, 6, false, 120, 200},
-        {7, 9, 13, true, 240, 30},  {7, 16, 9, true, 150, 60},  {7, 12, 5, true, 120, 100},
+        {1, 9, 0, true, 120, 10},    {1, 10, 1, false, 120, 15},  {1, 19, 6, false, 120, 200},
+        {7, 9, 13, true, 240, 30},   {7, 16, 9, true, 150, 60},   {7, 12, 5, true, 120, 100},
         {7, 19, 6, false, 120, 200}, {9, 12, 12, true, 150, 200}, {9, 18, 16, true, 240, 150},
     };
     for (const Case& c : cases) {
@@ -135,10 +135,10 @@ TEST_F(ZombieListArsenalTest, EachProductWorksToTheHighestGradeTheLevelReached) 
         EXPECT_EQ(tab->getLockIcon()->isVisible(), !c.unlocked);
         EXPECT_EQ(tab->getTimerHolder()->isVisible(), c.unlocked);
         const ArsenalProductionRow& row = ArsenalProductionTable[c.row];
-        const std::string caption =
-            c.unlocked ? formatTextKey("TEXT_ARSENAL_REQUIRED_EFFICIENCY", {c.minutes}) +
-                             formatTextKey("TEXT_ARSENAL_REQUIRED_EFFICIENCY_1", {row.grade})
-                       : text("TEXT_PLANT_5_ARSENAL") + formatTextKey("TEXT_SHOP_UNLOCKS_AT_LEVEL", {row.requiredLevel});
+        const std::string caption = c.unlocked ? formatTextKey("TEXT_ARSENAL_REQUIRED_EFFICIENCY", {c.minutes}) +
+                                                     formatTextKey("TEXT_ARSENAL_REQUIRED_EFFICIENCY_1", {row.grade})
+                                               : text("TEXT_PLANT_5_ARSENAL") +
+                                                     formatTextKey("TEXT_SHOP_UNLOCKS_AT_LEVEL", {row.requiredLevel});
         EXPECT_EQ(tab->getCaption()->getText(), caption);
         dialog->selectWeapon(c.product);
         EXPECT_EQ(dialog->getProduceButton()->price, c.cost);
