@@ -27,9 +27,13 @@ std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
 
-gx::FiniteTimeAction* sine(gx::ActionInterval* action) { return gx::EaseSineInOut::create(action); }
+gx::FiniteTimeAction* sine(gx::ActionInterval* action) {
+    return gx::EaseSineInOut::create(action);
+}
 
-gx::Sequence* sequence(const std::vector<gx::FiniteTimeAction*>& actions) { return gx::Sequence::create(actions); }
+gx::Sequence* sequence(const std::vector<gx::FiniteTimeAction*>& actions) {
+    return gx::Sequence::create(actions);
+}
 
 template <class T>
 bool initOnEmptyFrame(T* node) {
@@ -90,19 +94,23 @@ void DroidProgressBar::setProgress(float fraction, bool immediately) {
         _bar->setPercentage(percent);
         return;
     }
-    auto* animation = sequence({gx::DelayTime::create(1.2f),
-                                gx::EaseSineInOut::create(gx::ProgressTo::create(0.8f, percent))});
+    auto* animation =
+        sequence({gx::DelayTime::create(1.2f), gx::EaseSineInOut::create(gx::ProgressTo::create(0.8f, percent))});
     animation->setTag(kAnimationTag);
     _bar->runAction(animation);
 }
 
-float DroidProgressBar::getPercentage() const { return _bar ? _bar->getPercentage() : 0; }
+float DroidProgressBar::getPercentage() const {
+    return _bar ? _bar->getPercentage() : 0;
+}
 
 void DroidProgressBar::setBarVisible(bool visible) {
     if (_bar) _bar->setVisible(visible);
 }
 
-bool DroidProgressBar::isBarVisible() const { return _bar && _bar->isVisible(); }
+bool DroidProgressBar::isBarVisible() const {
+    return _bar && _bar->isVisible();
+}
 
 // ---- DroidStatusText
 
@@ -225,8 +233,8 @@ bool Droid::initWithState(int, const std::shared_ptr<GameDataForDroids>& record,
     _pole2->addChild(_radar.get());
     _foundLabel = frameSprite("world_map_zombies_found_text.png");
     _foundLabel->setPosition(gx::Vec2(0, 90));
-    _foundLabel->runAction(gx::RepeatForever::create(sequence(
-        {gx::EaseSineInOut::create(gx::RotateTo::create(1.0f, 3)), sine(gx::RotateTo::create(1.0f, -3))})));
+    _foundLabel->runAction(gx::RepeatForever::create(
+        sequence({gx::EaseSineInOut::create(gx::RotateTo::create(1.0f, 3)), sine(gx::RotateTo::create(1.0f, -3))})));
     addChild(_foundLabel.get());
 
     if (found) {
@@ -282,14 +290,14 @@ void Droid::startHoverAnimation() {
     const float d = 1 + 0.2f * randomUnit();
     _body->runAction(gx::RepeatForever::create(sequence({sine(gx::MoveTo::create(d, gx::Vec2(0, kHoverBodyY))),
                                                          sine(gx::MoveTo::create(d, gx::Vec2(0, kFlyingBodyY)))})));
-    _shadow->runAction(gx::RepeatForever::create(
-        sequence({sine(gx::FadeTo::create(d, 102)), sine(gx::FadeTo::create(d, 153))})));
+    _shadow->runAction(
+        gx::RepeatForever::create(sequence({sine(gx::FadeTo::create(d, 102)), sine(gx::FadeTo::create(d, 153))})));
 }
 
 void Droid::startFlameAnimation() {
     _flame->stopAllActions();
-    _flame->runAction(gx::RepeatForever::create(sequence({sine(gx::ScaleTo::create(0.25f, 1.15f, 1.0f)),
-                                                          sine(gx::ScaleTo::create(0.35f, 0.85f, 0.9f))})));
+    _flame->runAction(gx::RepeatForever::create(
+        sequence({sine(gx::ScaleTo::create(0.25f, 1.15f, 1.0f)), sine(gx::ScaleTo::create(0.35f, 0.85f, 0.9f))})));
 }
 
 void Droid::startFoundPulse() {
@@ -331,12 +339,11 @@ void Droid::radarExtensionAnimation() {
     _pole1->stopAllActions();
     _pole2->stopAllActions();
     _radar->stopAllActions();
-    _pole1->runAction(gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
-        sine(gx::RotateTo::create(0.8f, -30)), sine(gx::ScaleTo::create(0.8f, 1.0f))}));
+    _pole1->runAction(gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{sine(gx::RotateTo::create(0.8f, -30)),
+                                                                           sine(gx::ScaleTo::create(0.8f, 1.0f))}));
     _pole2->runAction(sine(gx::RotateTo::create(0.85f, 85)));
     _radar->runAction(sine(gx::RotateTo::create(0.8f, 35)));
-    _radar->runAction(
-        sequence({gx::DelayTime::create(1.0f), gx::CallFunc::create([this] { radarWaveAnimation(); })}));
+    _radar->runAction(sequence({gx::DelayTime::create(1.0f), gx::CallFunc::create([this] { radarWaveAnimation(); })}));
 }
 
 void Droid::radarWaveAnimation() {
@@ -355,15 +362,15 @@ void Droid::radarWaveAnimation() {
         parent->addChild(wave.get(), getLocalZOrder() + 2);
         const float r = rotation * 3.14159265f / 180.0f;
         const gx::Vec2 target(at.x + 58 * std::cos(r), at.y - 58 * std::sin(r));
-        wave->runAction(sequence(
-            {gx::DelayTime::create(0.25f * i),
-             gx::CallFunc::create([] { SoundPlayer::getInstance()->playEffect("droid_scanner_01.aifc", 0.5f); }),
-             gx::FadeTo::create(0.05f, 255),
-             gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
-                 gx::EaseSineOut::create(gx::ScaleTo::create(0.8f, 1.0f)),
-                 gx::EaseSineOut::create(gx::FadeTo::create(0.8f, 0)),
-                 gx::EaseSineOut::create(gx::MoveTo::create(0.8f, target))}),
-             gx::RemoveSelf::create()}));
+        wave->runAction(sequence({gx::DelayTime::create(0.25f * i), gx::CallFunc::create([] {
+                                      SoundPlayer::getInstance()->playEffect("droid_scanner_01.aifc", 0.5f);
+                                  }),
+                                  gx::FadeTo::create(0.05f, 255),
+                                  gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
+                                      gx::EaseSineOut::create(gx::ScaleTo::create(0.8f, 1.0f)),
+                                      gx::EaseSineOut::create(gx::FadeTo::create(0.8f, 0)),
+                                      gx::EaseSineOut::create(gx::MoveTo::create(0.8f, target))}),
+                                  gx::RemoveSelf::create()}));
     }
     _pole1->runAction(
         sequence({gx::DelayTime::create(2.0f), gx::CallFunc::create([this] { radarRetractAnimation(false); })}));
@@ -374,8 +381,8 @@ void Droid::radarRetractAnimation(bool fast) {
     _pole1->stopAllActions();
     _pole2->stopAllActions();
     _radar->stopAllActions();
-    _pole1->runAction(gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{sine(gx::RotateTo::create(t, -60)),
-                                                                           sine(gx::ScaleTo::create(t, 0.8f))}));
+    _pole1->runAction(gx::Spawn::create(
+        std::vector<gx::FiniteTimeAction*>{sine(gx::RotateTo::create(t, -60)), sine(gx::ScaleTo::create(t, 0.8f))}));
     _pole2->runAction(sine(gx::RotateTo::create(t, 120)));
     _radar->runAction(sine(gx::RotateTo::create(t, -30)));
     if (!fast) playChatterSound();
@@ -550,10 +557,10 @@ void Droid::makeSmoke() {
     curve.controlPoint_2 = gx::Vec2(at.x, getPositionY());
     curve.endPosition = gx::Vec2(at.x, getPositionY());
     const float t = 0.5f + 0.2f * randomUnit();
-    puff->runAction(sequence({gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
-                                  gx::EaseSineOut::create(gx::BezierTo::create(t, curve)),
-                                  gx::FadeTo::create(0.35f, 0)}),
-                              gx::RemoveSelf::create()}));
+    puff->runAction(
+        sequence({gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
+                      gx::EaseSineOut::create(gx::BezierTo::create(t, curve)), gx::FadeTo::create(0.35f, 0)}),
+                  gx::RemoveSelf::create()}));
 }
 
 void Droid::update(float) {

@@ -26,9 +26,13 @@ namespace {
 
 constexpr int kCityJetpackId = 21;
 
-bool storeFlag(const char* key) { return QMNSUD::getBool(QMNSUD::getInstance(), key); }
+bool storeFlag(const char* key) {
+    return QMNSUD::getBool(QMNSUD::getInstance(), key);
+}
 
-void setStoreFlag(const char* key, bool value) { QMNSUD::setBool(QMNSUD::getInstance(), key, value); }
+void setStoreFlag(const char* key, bool value) {
+    QMNSUD::setBool(QMNSUD::getInstance(), key, value);
+}
 
 // The two ints of the popup's droid events; they outlive the dispatch.
 int s_eventValues[2] = {0, -1};
@@ -133,8 +137,8 @@ void PopupDroid::buildEquipmentView() {
             icon->setPosition(corner + gx::Vec2(0, 20));
             _frame->addChild(icon.get());
         }
-        if (auto name = TextContainer::create(
-                TextManager::getInstance()->getText("TEXT_EQUIPMENT_NORMAL_NAME_JETPACK"), 3, true, 1, 0, 0.4f, 150)) {
+        if (auto name = TextContainer::create(TextManager::getInstance()->getText("TEXT_EQUIPMENT_NORMAL_NAME_JETPACK"),
+                                              3, true, 1, 0, 0.4f, 150)) {
             name->setPosition(corner + gx::Vec2(0, -30));
             _frame->addChild(name.get());
         }
@@ -174,7 +178,8 @@ void PopupDroid::refreshJetpack() {
     _jetpackButton->setText(texts->getText(_useNormalJetpack ? "TEXT_EQUIPMENT_NORMAL_NAME_JETPACK"
                                                              : "TEXT_EQUIPMENT_NORMAL_NAME_JETPACK_CITY"));
     const int area = _droidData->radarLevel;
-    const bool wrong = ((area == 3 || area == 4) && _useNormalJetpack) || (area >= 0 && area <= 2 && !_useNormalJetpack);
+    const bool wrong =
+        ((area == 3 || area == 4) && _useNormalJetpack) || (area >= 0 && area <= 2 && !_useNormalJetpack);
     if (_checkIcon) _checkIcon->setVisible(!wrong);
     if (_crossIcon) _crossIcon->setVisible(wrong);
     if (_jetpackWarning) {
@@ -238,9 +243,10 @@ void PopupDroid::buildAreaView() {
             _areaItems.push_back(blank);
         }
     }
-    _stripWidth = lagoonOpen ? 1420 : level >= GameData::worldUnlockLevel4() ? 1190
-                                  : level >= GameData::worldUnlockLevel3()   ? 960
-                                                                             : 730;
+    _stripWidth = lagoonOpen                               ? 1420
+                  : level >= GameData::worldUnlockLevel4() ? 1190
+                  : level >= GameData::worldUnlockLevel3() ? 960
+                                                           : 730;
     auto info = ScrollInfo::create();
     info->horizontal = true;
     info->container = container ? std::static_pointer_cast<gx::Node>(container) : _frame;

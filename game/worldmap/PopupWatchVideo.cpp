@@ -14,7 +14,9 @@ namespace {
 int s_watchedVideoArea = 0;
 } // namespace
 
-int PopupWatchVideo::watchedVideoArea() { return s_watchedVideoArea; }
+int PopupWatchVideo::watchedVideoArea() {
+    return s_watchedVideoArea;
+}
 
 std::shared_ptr<PopupWatchVideo> PopupWatchVideo::create(int area) {
     auto* object = new (std::nothrow) qm_node_allocator<PopupWatchVideo>();

@@ -43,7 +43,9 @@ namespace {
 int s_lastArea = 7;
 int s_pendingVideoArea = 7;
 
-std::shared_ptr<gx::Node> holdNode(gx::Node* node) { return qm_node_allocator<gx::Node>::hold(node); }
+std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
+    return qm_node_allocator<gx::Node>::hold(node);
+}
 
 std::shared_ptr<gx::Sprite> emptySprite(const std::string& frame) {
     auto sprite = QMUtils::createSpriteWithAnchor(frame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
@@ -58,9 +60,9 @@ struct BackgroundImage {
 };
 
 const BackgroundImage kBackgrounds[] = {
-    {"world_map_home_left.jpg", 0, gx::Vec2(1, 0)},   {"world_map_swamp.jpg", 0, gx::Vec2(0, 0)},
-    {"world_map_beach.jpg", 1024, gx::Vec2(0, 0)},    {"world_map_snow.jpg", 2048, gx::Vec2(0, 0)},
-    {"world_map_city.jpg", 3072, gx::Vec2(0, 0)},     {"world_map_lagoon.jpg", 4096, gx::Vec2(0, 0)},
+    {"world_map_home_left.jpg", 0, gx::Vec2(1, 0)},       {"world_map_swamp.jpg", 0, gx::Vec2(0, 0)},
+    {"world_map_beach.jpg", 1024, gx::Vec2(0, 0)},        {"world_map_snow.jpg", 2048, gx::Vec2(0, 0)},
+    {"world_map_city.jpg", 3072, gx::Vec2(0, 0)},         {"world_map_lagoon.jpg", 4096, gx::Vec2(0, 0)},
     {"world_map_lagoon_right.jpg", 5120, gx::Vec2(0, 0)},
 };
 
@@ -96,15 +98,25 @@ const char* WorldMap::unlockFlagForArea(int area) {
     }
 }
 
-void WorldMap::resetLastArea() { s_lastArea = 7; }
+void WorldMap::resetLastArea() {
+    s_lastArea = 7;
+}
 
-int WorldMap::getLastArea() { return s_lastArea; }
+int WorldMap::getLastArea() {
+    return s_lastArea;
+}
 
-void WorldMap::setLastAreaForLeave(int area) { s_lastArea = area; }
+void WorldMap::setLastAreaForLeave(int area) {
+    s_lastArea = area;
+}
 
-void WorldMap::keepVideoRewardForNextMap(int area) { s_pendingVideoArea = area; }
+void WorldMap::keepVideoRewardForNextMap(int area) {
+    s_pendingVideoArea = area;
+}
 
-int WorldMap::getPendingVideoArea() { return s_pendingVideoArea; }
+int WorldMap::getPendingVideoArea() {
+    return s_pendingVideoArea;
+}
 
 WorldMap* WorldMap::create() {
     auto* scene = new (std::nothrow) WorldMap();
@@ -113,7 +125,8 @@ WorldMap* WorldMap::create() {
 
 bool WorldMap::init() {
     if (!gx::Scene::init()) return false;
-    if (gx::Camera* camera = getDefaultCamera()) camera->setBackgroundBrush(gx::CameraBackgroundBrush::createNoneBrush());
+    if (gx::Camera* camera = getDefaultCamera())
+        camera->setBackgroundBrush(gx::CameraBackgroundBrush::createNoneBrush());
     DebugVariables::getInstance()->startRecording();
 
     auto* touch = gx::EventListenerTouchOneByOne::create();
@@ -132,7 +145,8 @@ bool WorldMap::init() {
     chooseTutorialMoment();
     setContentSize(gx::Size(1, 1));
 
-    _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom("DID_ENTER_BACKGROUND", [](gx::EventCustom*) {}));
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("DID_ENTER_BACKGROUND", [](gx::EventCustom*) {}));
     _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         "DID_ENTER_FOREGROUND", [this](gx::EventCustom*) { onEnterForeground(); }));
 
@@ -239,7 +253,8 @@ bool WorldMap::init() {
 
     playTutorialMoment();
     auto& store = QMNSUD::getInstance();
-    if (QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_3")) QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_3", false);
+    if (QMNSUD::getBool(store, "LEVEL_10_TUTORIALS_START_3"))
+        QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_3", false);
     if (s_pendingVideoArea != 7) {
         finishSearchWithVideo(s_pendingVideoArea);
         s_pendingVideoArea = 7;
@@ -296,7 +311,9 @@ void WorldMap::selectAreas() {
     }
 }
 
-float WorldMap::getMapScale() const { return _backgroundNode ? _backgroundNode->getScale() : 1.0f; }
+float WorldMap::getMapScale() const {
+    return _backgroundNode ? _backgroundNode->getScale() : 1.0f;
+}
 
 void WorldMap::layoutMap() {
     const gx::Size screen = getScreenSize();
@@ -305,8 +322,7 @@ void WorldMap::layoutMap() {
     _backgroundNode->setScale(s);
     _columnOffsetX = (screen.width - s * 1024) * 0.5f;
     _columnWidth = 1024 * s;
-    _backgroundNode->setPosition(
-        gx::Vec2(_columnOffsetX - _columnWidth * _currentArea, screen.height - s * 768));
+    _backgroundNode->setPosition(gx::Vec2(_columnOffsetX - _columnWidth * _currentArea, screen.height - s * 768));
 }
 
 void WorldMap::createFrontItems() {
@@ -317,9 +333,12 @@ void WorldMap::createFrontItems() {
         float x, y;
     };
     const Plant plants[] = {
-        {"world_map_swamp_front_item_1.png", 160, -30},     {"world_map_swamp_front_item_2.png", w - 90, -30},
-        {"world_map_beach_front_item_1.png", c + 90, -10},  {"world_map_beach_front_item_2.png", w - 80 + c, -35},
-        {"world_map_snow_front_item_1.png", 2 * c + 90, -10}, {"world_map_snow_front_item_2.png", w - 80 + 2 * c, -35},
+        {"world_map_swamp_front_item_1.png", 160, -30},
+        {"world_map_swamp_front_item_2.png", w - 90, -30},
+        {"world_map_beach_front_item_1.png", c + 90, -10},
+        {"world_map_beach_front_item_2.png", w - 80 + c, -35},
+        {"world_map_snow_front_item_1.png", 2 * c + 90, -10},
+        {"world_map_snow_front_item_2.png", w - 80 + 2 * c, -35},
         {"world_map_lagoon_front_item_1.png", 4 * c + 90, -10},
         {"world_map_lagoon_front_item_2.png", w - 80 + 4 * c, -35},
     };
@@ -330,10 +349,9 @@ void WorldMap::createFrontItems() {
         sprite->setAnchorPoint(gx::Vec2(0.5f, 0));
         sprite->setScale(2);
         sprite->setPosition(gx::Vec2(plant.x, plant.y));
-        sprite->runAction(gx::RepeatForever::create(
-            gx::Sequence::create(std::vector<gx::FiniteTimeAction*>{
-                gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, 5, 0)),
-                gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, -5, 0))})));
+        sprite->runAction(gx::RepeatForever::create(gx::Sequence::create(
+            std::vector<gx::FiniteTimeAction*>{gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, 5, 0)),
+                                               gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, -5, 0))})));
         _frontItemsNode->addChild(sprite.get());
     }
 }
@@ -410,7 +428,9 @@ LockedWorldItem* WorldMap::getLockedItem(int area) const {
     return area >= 0 && area < kAreaCount ? _lockedItems[area].get() : nullptr;
 }
 
-bool WorldMap::isUnlockPending(int area) const { return area >= 0 && area < kAreaCount && _unlockPending[area]; }
+bool WorldMap::isUnlockPending(int area) const {
+    return area >= 0 && area < kAreaCount && _unlockPending[area];
+}
 
 void WorldMap::updateTweenAction(float value, const std::string& key) {
     if (key == "_uiHideRatio")
@@ -419,7 +439,9 @@ void WorldMap::updateTweenAction(float value, const std::string& key) {
         _mistOffsetX = value;
 }
 
-gx::Node* WorldMap::getDimLayer() const { return _dimLayer.get(); }
+gx::Node* WorldMap::getDimLayer() const {
+    return _dimLayer.get();
+}
 
 WorldMap::~WorldMap() {
     while (!_buttons.empty()) _buttons.pop_back();
@@ -428,9 +450,9 @@ WorldMap::~WorldMap() {
     _listeners.clear();
     if (_droidPopup) _droidPopup->openerListeners().clear();
     if (_zombiesOnMapPopup) _zombiesOnMapPopup->openerListeners().clear();
-    for (const auto& popup : {_shopPopup, _watchVideoPopup, _notEnoughResourcesPopup, _profileBindPopup,
-                              _competitionPopup, _challengePopup, _slotMachinePopup, _confirmNewChallengePopup,
-                              _powerUpPopup, _bossChallengePopup})
+    for (const auto& popup :
+         {_shopPopup, _watchVideoPopup, _notEnoughResourcesPopup, _profileBindPopup, _competitionPopup, _challengePopup,
+          _slotMachinePopup, _confirmNewChallengePopup, _powerUpPopup, _bossChallengePopup})
         if (popup) popup->openerListeners().clear();
     // Nodes never shown (a map built and dropped) still run endless actions
     // that hold them.

@@ -35,9 +35,13 @@
 
 namespace {
 
-gx::Sequence* sequence(const std::vector<gx::FiniteTimeAction*>& actions) { return gx::Sequence::create(actions); }
+gx::Sequence* sequence(const std::vector<gx::FiniteTimeAction*>& actions) {
+    return gx::Sequence::create(actions);
+}
 
-float roundHalfAway(float v) { return std::round(v); }
+float roundHalfAway(float v) {
+    return std::round(v);
+}
 
 } // namespace
 
@@ -60,13 +64,12 @@ void WorldMap::unlockWorld(int area) {
                   }),
                   gx::CallFunc::create([] {})}));
     const int conversation = area == 1 ? 13 : area == 2 ? 14 : area == 3 ? 15 : 16;
-    runAction(sequence(
-        {gx::DelayTime::create(2.0f),
-         gx::EaseSineInOut::create(
-             gx::ActionTween::create(2.0f, "_mistOffsetX", _mistOffsetX, (k + 1) * _columnWidth + _mistMargin)),
-         gx::CallFunc::create([this, conversation] {
-             if (_tutorialLayer) _tutorialLayer->startConversation(conversation);
-         })}));
+    runAction(sequence({gx::DelayTime::create(2.0f),
+                        gx::EaseSineInOut::create(gx::ActionTween::create(2.0f, "_mistOffsetX", _mistOffsetX,
+                                                                          (k + 1) * _columnWidth + _mistMargin)),
+                        gx::CallFunc::create([this, conversation] {
+                            if (_tutorialLayer) _tutorialLayer->startConversation(conversation);
+                        })}));
 }
 
 void WorldMap::unlockConversationEnded() {
@@ -84,20 +87,19 @@ void WorldMap::unlockConversationEnded() {
     }
     // The beach: back to the swamp, where the first droid is sent over.
     const float y = _backgroundNode->getPositionY();
-    _backgroundNode->runAction(
-        sequence({gx::DelayTime::create(0.1f),
-                  gx::EaseSineInOut::create(gx::MoveTo::create(2.0f, gx::Vec2(_columnOffsetX, y))),
-                  gx::CallFunc::create([this] {
-                      _touchEnabled = true;
-                      _currentArea = 0;
-                  }),
-                  gx::CallFunc::create([this] {
-                      _touchEnabled = _droidTouchEnabled = true;
-                      _hudHiddenForTutorial = true;
-                      _beachIntroPending = true;
-                      trackTutorialBegin(7);
-                      pointAtFirstIdleDroid();
-                  })}));
+    _backgroundNode->runAction(sequence(
+        {gx::DelayTime::create(0.1f), gx::EaseSineInOut::create(gx::MoveTo::create(2.0f, gx::Vec2(_columnOffsetX, y))),
+         gx::CallFunc::create([this] {
+             _touchEnabled = true;
+             _currentArea = 0;
+         }),
+         gx::CallFunc::create([this] {
+             _touchEnabled = _droidTouchEnabled = true;
+             _hudHiddenForTutorial = true;
+             _beachIntroPending = true;
+             trackTutorialBegin(7);
+             pointAtFirstIdleDroid();
+         })}));
 }
 
 gx::Rect WorldMap::getAreaRect(int area) const {
@@ -131,7 +133,8 @@ gx::Vec2 WorldMap::getRandomSpotInArea(int area) {
         candidate = draw();
         bool refused = false;
         for (const auto& marker : _zombiesOnMap)
-            if (marker && marker->getSpotId() == area && marker->getPosition().distance(candidate) < 100) refused = true;
+            if (marker && marker->getSpotId() == area && marker->getPosition().distance(candidate) < 100)
+                refused = true;
         for (const auto& droid : _droids) {
             if (refused) break;
             const auto& record = droid->getDroidData();
@@ -230,13 +233,13 @@ void WorldMap::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p) {
         const float a = 2 * 3.14159265f * randomUnit();
         const float delay = std::max(0.0f, (2 * randomUnit() - 1) * 0.05f);
         _effectsNode->addChild(sprite.get());
-        sprite->runAction(sequence(
-            {gx::DelayTime::create(delay),
-             gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
-                 gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, target)),
-                 gx::EaseOut::create(gx::MoveTo::create(t, p + gx::Vec2(d * std::cos(a), d * std::sin(a))), 3),
-                 sequence({gx::DelayTime::create(std::max(0.0f, t - 0.2f)), gx::FadeTo::create(0.1f, 0),
-                           gx::RemoveSelf::create()})})}));
+        sprite->runAction(
+            sequence({gx::DelayTime::create(delay),
+                      gx::Spawn::create(std::vector<gx::FiniteTimeAction*>{
+                          gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, target)),
+                          gx::EaseOut::create(gx::MoveTo::create(t, p + gx::Vec2(d * std::cos(a), d * std::sin(a))), 3),
+                          sequence({gx::DelayTime::create(std::max(0.0f, t - 0.2f)), gx::FadeTo::create(0.1f, 0),
+                                    gx::RemoveSelf::create()})})}));
     }
 }
 

@@ -150,8 +150,7 @@ void WorldMap::createHud() {
     _bossChallengeButton = ButtonGraphics::create(17);
     if (_bossChallengeButton) {
         _uiNode->addChild(_bossChallengeButton.get());
-        _bossChallengeButtonHome =
-            gx::Vec2(_uiMargin + w4 * 0.5f, screen.height - 1.5f * _uiMargin - 1.5f * h4);
+        _bossChallengeButtonHome = gx::Vec2(_uiMargin + w4 * 0.5f, screen.height - 1.5f * _uiMargin - 1.5f * h4);
         _bossChallengeButton->setPosition(_bossChallengeButtonHome);
         auto button = ButtonData::create();
         if (button) {
@@ -274,8 +273,8 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
         glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(3.0f, 360)));
         panel->addChild(glow.get(), -1);
     }
-    auto badge = QMUtils::createSpriteWithAnchor("world_map_empty.png",
-                                                 button->getPosition() + gx::Vec2(-26, 26), gx::Vec2(0, 0), 0.8f);
+    auto badge = QMUtils::createSpriteWithAnchor("world_map_empty.png", button->getPosition() + gx::Vec2(-26, 26),
+                                                 gx::Vec2(0, 0), 0.8f);
     const int k = countNewZombieKinds();
     if (badge) {
         badge->setVisible(false);
@@ -340,20 +339,18 @@ void WorldMap::layoutHud() {
     c = std::clamp(c, 0.0f, static_cast<float>(_lastScrollColumn));
     for (size_t i = 0; i < _areaHuds.size(); ++i) {
         const float d = std::fabs(c - static_cast<float>(i));
-        _areaHuds[i]->setPosition(
-            gx::Vec2(_areaHudPosition.x, _areaHudPosition.y + 400 * d + 200 * _uiHideRatio));
+        _areaHuds[i]->setPosition(gx::Vec2(_areaHudPosition.x, _areaHudPosition.y + 400 * d + 200 * _uiHideRatio));
     }
     for (const auto& widget : _searchProgressBars) {
         const float d = std::fabs(c - static_cast<float>(widget->getArea()));
-        widget->setPosition(gx::Vec2(_searchProgressPosition.x,
-                                     _searchProgressPosition.y - 400 * d - 270 * _uiHideRatio));
+        widget->setPosition(
+            gx::Vec2(_searchProgressPosition.x, _searchProgressPosition.y - 400 * d - 270 * _uiHideRatio));
         if (ButtonGraphics* video = widget->getVideoButton())
             video->setPosition(gx::Vec2(_searchButtonOffset.x - 400 * d - 270 * _uiHideRatio,
                                         _searchButtonOffset.y + 400 * d + 270 * _uiHideRatio));
     }
     if (_droidShopElement)
-        _droidShopElement->setPosition(
-            gx::Vec2(_droidShopElementHome.x + 300 * _uiHideRatio, _droidShopElementHome.y));
+        _droidShopElement->setPosition(gx::Vec2(_droidShopElementHome.x + 300 * _uiHideRatio, _droidShopElementHome.y));
 }
 
 void WorldMap::moveHudNode(const std::shared_ptr<gx::Node>& node, const gx::Vec2& position, bool easeIn, int tag) {

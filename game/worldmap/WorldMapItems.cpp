@@ -35,9 +35,8 @@ bool LockedWorldItem::init() {
         _lock->setPosition(gx::Vec2(0, 84));
         addChild(_lock.get());
     }
-    const std::string text =
-        formatString(TextManager::getInstance()->getText("TEXT_WORLD_MAP_THEME_LOCKED_TILL_LEVEL").c_str(),
-                     _unlockLevel);
+    const std::string text = formatString(
+        TextManager::getInstance()->getText("TEXT_WORLD_MAP_THEME_LOCKED_TILL_LEVEL").c_str(), _unlockLevel);
     _text = TextContainer::createWithMode(false, text, 0, true, 1, 1, "", 0.5f, 228);
     if (_text) addChild(_text.get());
     return true;
@@ -58,8 +57,8 @@ bool DroidShopElement::build(const std::shared_ptr<ButtonGraphics>& button) {
     setAnchorPoint(gx::Vec2(0, 0));
     _button = button;
     const float width = button ? button->touchRect.size.width : 100;
-    auto row = [this, width](int kind, std::shared_ptr<NumberBackground>& background,
-                             std::shared_ptr<gx::Sprite>& icon, std::shared_ptr<gx::Label>& label) {
+    auto row = [this, width](int kind, std::shared_ptr<NumberBackground>& background, std::shared_ptr<gx::Sprite>& icon,
+                             std::shared_ptr<gx::Label>& label) {
         background = NumberBackground::create(9, 1, width - 4);
         if (background) addChild(background.get());
         icon = QMUtils::createSpriteFromFrame(DroidInfo::iconForDroid(kind));

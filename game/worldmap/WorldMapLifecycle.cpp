@@ -25,7 +25,9 @@ namespace {
 bool s_videoReturn = false;
 } // namespace
 
-void WorldMap::setVideoReturn(bool pending) { s_videoReturn = pending; }
+void WorldMap::setVideoReturn(bool pending) {
+    s_videoReturn = pending;
+}
 
 bool WorldMap::takeVideoReturn() {
     const bool pending = s_videoReturn;

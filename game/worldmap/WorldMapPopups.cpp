@@ -108,7 +108,8 @@ void WorldMap::registerPopupListeners(const std::shared_ptr<PopupController>& po
     list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("START_ANIMATING_OUT"), [this] {
         if (_shopPopup && _droidToReopen) _shopPopup->clearDimLayer();
     }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("CHANGED_VIEW"), [this] { _droidToReopen.reset(); }));
+    list.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid(suffixed("CHANGED_VIEW"), [this] { _droidToReopen.reset(); }));
     list.push_back(QMUtils::addCustomEventListenerCallWithVoid("DROID_BOUGHT", [this] { addNewDroids(); }));
     list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         suffixed("WANTS_TO_UPGRADE_EQUIPMENT"), [this](gx::EventCustom* event) {
@@ -161,9 +162,8 @@ void WorldMap::registerPopupListeners(const std::shared_ptr<PopupController>& po
     }));
     list.push_back(QMUtils::addCustomEventListenerCallWithVoid(
         suffixed("OPEN_SHOP_TO_BUY_ITEM"), [this] { powerUpHandOver(ShopViews::Consumables, 0, false); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("OPEN_SHOP_TO_BUY_ACCESSORY"), [this] {
-        powerUpHandOver(ShopViews::Accessories, 0, false);
-    }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(
+        suffixed("OPEN_SHOP_TO_BUY_ACCESSORY"), [this] { powerUpHandOver(ShopViews::Accessories, 0, false); }));
     list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("EVENT_ProfilePopupBind"), [this] {
         if (_profileBindPopup) return;
         _profileBindPopup = ProfilePopupBind::create();
@@ -172,9 +172,9 @@ void WorldMap::registerPopupListeners(const std::shared_ptr<PopupController>& po
 }
 
 std::shared_ptr<PopupController> WorldMap::anyCountedPopup() const {
-    for (const auto& popup : {_droidPopup, _shopPopup, _notEnoughResourcesPopup, _watchVideoPopup, _competitionPopup,
-                              _challengePopup, _slotMachinePopup, _confirmNewChallengePopup, _powerUpPopup,
-                              _bossChallengePopup})
+    for (const auto& popup :
+         {_droidPopup, _shopPopup, _notEnoughResourcesPopup, _watchVideoPopup, _competitionPopup, _challengePopup,
+          _slotMachinePopup, _confirmNewChallengePopup, _powerUpPopup, _bossChallengePopup})
         if (popup) return popup;
     return nullptr;
 }
@@ -240,8 +240,9 @@ void WorldMap::closingProcedure(PopupController* popup) {
 }
 
 void WorldMap::openShopForResource(int resourceKind) {
-    const int view = resourceKind == 0 ? ShopViews::Coins : resourceKind == 1 ? ShopViews::Plutonium
-                                                                               : ShopViews::Currency;
+    const int view = resourceKind == 0   ? ShopViews::Coins
+                     : resourceKind == 1 ? ShopViews::Plutonium
+                                         : ShopViews::Currency;
     if (auto shop = std::dynamic_pointer_cast<ShopScreen>(_shopPopup)) {
         shop->changeView(view);
         return;
@@ -249,11 +250,13 @@ void WorldMap::openShopForResource(int resourceKind) {
     auto shop = ShopScreen::createWithShopViewId(view, _tutorialLayer);
     if (!shop) return;
     _shopPopup = shop;
-    openPopupFromPoint(shop, _currencyShopButton ? _currencyShopButton->convertToWorldSpace(gx::Vec2(0, 0))
-                                                 : gx::Vec2(0, 0));
+    openPopupFromPoint(shop,
+                       _currencyShopButton ? _currencyShopButton->convertToWorldSpace(gx::Vec2(0, 0)) : gx::Vec2(0, 0));
 }
 
-PopupDroid* WorldMap::getDroidPopup() const { return dynamic_cast<PopupDroid*>(_droidPopup.get()); }
+PopupDroid* WorldMap::getDroidPopup() const {
+    return dynamic_cast<PopupDroid*>(_droidPopup.get());
+}
 
 void WorldMap::openDroidPopup(const std::shared_ptr<GameDataForDroids>& droid,
                               const std::shared_ptr<gx::Node>& origin) {

@@ -131,9 +131,13 @@ void WorldMapSearchProgress::updateBossSearcher() {
     if (_area >= 0 && _area < 5) GameState::getInstance()->idleDroidByArea1000[_area] = next ? next->droidId : -1;
 }
 
-void WorldMapSearchProgress::updateDroidSearch() { runSearch(100); }
+void WorldMapSearchProgress::updateDroidSearch() {
+    runSearch(100);
+}
 
-void WorldMapSearchProgress::updateBossDroidSearch() { runSearch(1000); }
+void WorldMapSearchProgress::updateBossDroidSearch() {
+    runSearch(1000);
+}
 
 void WorldMapSearchProgress::setVideoLook(bool enabled) {
     if (!_videoButton) return;
@@ -344,12 +348,11 @@ void WorldMapSearchProgress::layoutButtons() {
     } else {
         return;
     }
-    if (boss && _discountBadge)
-        _discountBadge->setPosition(_findBossInstantlyButton->getPosition() + gx::Vec2(100, 0));
+    if (boss && _discountBadge) _discountBadge->setPosition(_findBossInstantlyButton->getPosition() + gx::Vec2(100, 0));
     auto placeText = [](const std::shared_ptr<BuyButton>& button, const std::shared_ptr<TextContainer>& text) {
         if (!button || !text) return;
-        text->setPosition(gx::Vec2(button->getPositionX(),
-                                   button->getPositionY() + button->touchRect.size.height / 2 + 18));
+        text->setPosition(
+            gx::Vec2(button->getPositionX(), button->getPositionY() + button->touchRect.size.height / 2 + 18));
     };
     placeText(_findInstantlyButton, _findInstantlyText);
     placeText(_findBossInstantlyButton, _findBossInstantlyText);

@@ -48,7 +48,9 @@ gx::Vec2 glLocation(gx::Touch* touch) {
     return gx::Director::getInstance()->convertToGL(touch->getLocationInView());
 }
 
-bool tutorialStepOneRunning() { return QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_1"); }
+bool tutorialStepOneRunning() {
+    return QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_1");
+}
 
 } // namespace
 
@@ -80,7 +82,8 @@ bool WorldMap::touchBegan(gx::Touch* touch, gx::Event*) {
     }
     if (droid) {
         const bool normal = droid->getDroidData() && droid->getDroidData()->kind == 100;
-        if (!(normal && tutorialStepOneRunning()) && !_scrollTouch) _touchTargets[record.get()] = droid->shared_from_this();
+        if (!(normal && tutorialStepOneRunning()) && !_scrollTouch)
+            _touchTargets[record.get()] = droid->shared_from_this();
     } else if (marker) {
         if (!_scrollTouch) _touchTargets[record.get()] = marker->shared_from_this();
     } else if (!_scrollTouch && !_firstVisitLock) {
@@ -137,7 +140,9 @@ void WorldMap::touchEnded(gx::Touch* touch, gx::Event*) {
     endScrollTouch(touch);
 }
 
-void WorldMap::touchCancelled(gx::Touch* touch, gx::Event*) { endScrollTouch(touch); }
+void WorldMap::touchCancelled(gx::Touch* touch, gx::Event*) {
+    endScrollTouch(touch);
+}
 
 void WorldMap::tapButton(const std::shared_ptr<ButtonData>& button) {
     const int id = button->buttonId;
@@ -316,8 +321,8 @@ void WorldMap::tweenMapTopOffset(int column, bool) {
     const float target = _columnOffsetX - _currentArea * _columnWidth;
     const float distance = std::fabs(target - _backgroundNode->getPositionX());
     const float duration = distance >= 200 ? 0.5f : distance / 200 * 0.5f;
-    _backgroundNode->runAction(gx::EaseSineOut::create(
-        gx::MoveTo::create(duration, gx::Vec2(target, _backgroundNode->getPositionY()))));
+    _backgroundNode->runAction(
+        gx::EaseSineOut::create(gx::MoveTo::create(duration, gx::Vec2(target, _backgroundNode->getPositionY()))));
 }
 
 void WorldMap::dragMap(const gx::Vec2& location) {

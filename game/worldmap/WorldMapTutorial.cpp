@@ -21,7 +21,9 @@
 
 namespace {
 
-bool storeFlag(const char* key) { return QMNSUD::getBool(QMNSUD::getInstance(), key); }
+bool storeFlag(const char* key) {
+    return QMNSUD::getBool(QMNSUD::getInstance(), key);
+}
 
 } // namespace
 

@@ -69,9 +69,8 @@ protected:
 TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
     launchAtLevel(3);
     std::vector<int> found;
-    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom("DROID_FOUND_ZOMBIES", [&found](EventCustom* e) {
-        found.push_back(*static_cast<int*>(e->getUserData()));
-    });
+    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
+        "DROID_FOUND_ZOMBIES", [&found](EventCustom* e) { found.push_back(*static_cast<int*>(e->getUserData())); });
     tap(menuButtonPoint(MainMenu::kPlayButton));
     ASSERT_TRUE(runUntil([this] { return incomingMap() != nullptr; }, 60)) << "the map never opened";
     const double opened = getCurrentTime();

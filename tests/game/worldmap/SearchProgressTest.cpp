@@ -152,10 +152,14 @@ TEST_F(SearchProgressTest, InstantFinishPricesByTimeLeftAndKind) {
         bool discountUsed;
         int price;
     } cases[] = {
-        {false, 900 - 61, false, 2}, {false, 900 - 60, false, 1}, {false, 899, false, 1},
+        {false, 900 - 61, false, 2},
+        {false, 900 - 60, false, 1},
+        {false, 899, false, 1},
         // The first boss finish of the day costs half.
-        {true, 21600 - 7200, false, 10}, {true, 21600 - 100, false, 1},
-        {true, 21600 - 7200, true, 20},  {true, 21600 - 100, true, 2},
+        {true, 21600 - 7200, false, 10},
+        {true, 21600 - 100, false, 1},
+        {true, 21600 - 7200, true, 20},
+        {true, 21600 - 100, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.boss << " " << c.accumulated << " " << c.discountUsed);
