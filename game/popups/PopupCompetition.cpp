@@ -114,12 +114,12 @@ bool RankItem::initWithRank(int rank) {
 
     const gx::Vec2 layerAt(0, h / 2);
     _base = columnLayer("popup_box_color", nullptr, _columnHeight, gx::Color3B(55, 55, 55), -1);
-    _baseGradient = columnLayer("popup_box_color", "popup_box_gradient.png", _columnHeight, gx::Color3B(255, 255, 255),
-                                0.1f);
+    _baseGradient =
+        columnLayer("popup_box_color", "popup_box_gradient.png", _columnHeight, gx::Color3B(255, 255, 255), 0.1f);
     _border = columnLayer("popup_box_border", nullptr, _columnHeight, gx::Color3B(255, 255, 255), -1);
     _progressFill = columnLayer("popup_box_color", nullptr, _columnHeight, gx::Color3B(20, 140, 40), -1);
-    _progressGradient = columnLayer("popup_box_color", "popup_box_gradient.png", _columnHeight,
-                                    gx::Color3B(255, 255, 255), 0.2f);
+    _progressGradient =
+        columnLayer("popup_box_color", "popup_box_gradient.png", _columnHeight, gx::Color3B(255, 255, 255), 0.2f);
     _progressStroke = columnLayer("popup_box_stroke", nullptr, _columnHeight, gx::Color3B(40, 210, 80), -1);
     for (const auto& layer : {_base, _baseGradient, _border}) {
         if (!layer) continue;
@@ -187,8 +187,8 @@ bool RankItem::initWithRank(int rank) {
         return true;
     }
     const float labelY = -42;
-    _rewardLabel = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_ZOMBIE_CARD_SHARE_REWARD"), 3,
-                                                  true, 1, 1, 0.3f, 188);
+    _rewardLabel = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_ZOMBIE_CARD_SHARE_REWARD"),
+                                                  3, true, 1, 1, 0.3f, 188);
     if (_rewardLabel) {
         _rewardLabel->setPosition(gx::Vec2(0, labelY));
         addChild(_rewardLabel.get());
@@ -290,8 +290,8 @@ bool PopupCompetition::init() {
         points->setPosition(gx::Vec2(290, _popupSize.height * 0.5f - 160));
         _frame->addChild(points.get());
         if (auto background = NumberBackground::create(8, 1, 100)) points->addChild(background.get());
-        if (auto caption = TextContainer::create(TextManager::getInstance()->getText("TEXT_PLAYER_TOTAL_RANK_POINTS"), 0,
-                                                 true, 1, 1, 0.4f, 200)) {
+        if (auto caption = TextContainer::create(TextManager::getInstance()->getText("TEXT_PLAYER_TOTAL_RANK_POINTS"),
+                                                 0, true, 1, 1, 0.4f, 200)) {
             caption->setPosition(gx::Vec2(0, 34));
             points->addChild(caption.get());
         }

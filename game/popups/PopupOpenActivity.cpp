@@ -110,8 +110,8 @@ void PopupOpenActivity_NET::setSharing(ActivitySharing bridge) {
     sharing() = std::move(bridge);
 }
 
-std::shared_ptr<PopupOpenActivity_NET> PopupOpenActivity_NET::create(
-    const std::shared_ptr<TutorialLayer>& tutorialLayer) {
+std::shared_ptr<PopupOpenActivity_NET>
+PopupOpenActivity_NET::create(const std::shared_ptr<TutorialLayer>& tutorialLayer) {
     auto* object = new (std::nothrow) qm_node_allocator<PopupOpenActivity_NET>();
     if (!object) return nullptr;
     std::shared_ptr<PopupOpenActivity_NET> held = qm_node_allocator<PopupOpenActivity_NET>::wrap(object);
@@ -123,8 +123,8 @@ std::shared_ptr<PopupOpenActivity_NET> PopupOpenActivity_NET::create(
     return held;
 }
 
-std::shared_ptr<PopupOpenActivity_NET> PopupOpenActivity_NET::createForScene(
-    const std::shared_ptr<TutorialLayer>& tutorialLayer) {
+std::shared_ptr<PopupOpenActivity_NET>
+PopupOpenActivity_NET::createForScene(const std::shared_ptr<TutorialLayer>& tutorialLayer) {
     const auto account = GameDataNew::getInstance();
     if (account->activities.empty()) {
         NetDataMgr::getInstance()->requestEventList();
@@ -303,7 +303,8 @@ void PopupOpenActivity_NET::dropPageButtons() {
 void PopupOpenActivity_NET::addPageHeader(const std::shared_ptr<ActivityData>& activity) {
     if (auto pointer = QMUtils::createSpriteAtPosition("challenge_pointer_icon.png", gx::Vec2(35, -50)))
         _pageNode->addChild(pointer.get());
-    if (auto label = TextContainer::create(text("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME"), 11, false, 0, 1, 0.5f, 0)) {
+    if (auto label =
+            TextContainer::create(text("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME"), 11, false, 0, 1, 0.5f, 0)) {
         label->setTextColor(kGrey);
         label->setPosition(gx::Vec2(60, -36));
         _pageNode->addChild(label.get());
@@ -425,8 +426,8 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
             } else if (award->type == 1 && sub >= 8 && sub <= 11) {
                 addAwardStars(5, awardBox);
             } else if (award->type != 1 || sub == 7) {
-                if (auto amount = TextContainer::create(formatTextKey("TEXT_X_NULL", {award->num}), 11, false, 1, 1,
-                                                        0.35f, 0)) {
+                if (auto amount =
+                        TextContainer::create(formatTextKey("TEXT_X_NULL", {award->num}), 11, false, 1, 1, 0.35f, 0)) {
                     amount->setTextColor(kYellow);
                     amount->setPosition(gx::Vec2(0, -35));
                     awardBox->addChild(amount.get());
@@ -520,8 +521,9 @@ void PopupOpenActivity_NET::ActivityEvenrtFinish() {
     holdButton(_clickedButton);
     // The awards flown after the reply are those this claim grants.
     GameDataNew::getInstance()->lastAwards.clear();
-    NetDataMgr::getInstance()->requestEventFinish(_clickedButton->extraText, _clickedButton->buttonId,
-                                                  forPopup(shared_from_this(), &PopupOpenActivity_NET::onEventFinished));
+    NetDataMgr::getInstance()->requestEventFinish(
+        _clickedButton->extraText, _clickedButton->buttonId,
+        forPopup(shared_from_this(), &PopupOpenActivity_NET::onEventFinished));
 }
 
 bool PopupOpenActivity_NET::sharePicture(int kind, int standard, int& shareType, int& index) {

@@ -144,11 +144,8 @@ TEST_F(PopupCompetitionTest, ColumnsGrowWithTheRankAndShowWhereThePlayerStands) 
         int buttonId; // 0: none in the popup's list
     };
     const Case cases[] = {
-        {0, true, true, true, 1.0f, 1000},
-        {1, true, true, true, 1.0f, 1001},
-        {2, true, false, true, 0.2f, 102},
-        {3, false, false, false, 0.0f, 0},
-        {16, false, false, false, 0.0f, 0},
+        {0, true, true, true, 1.0f, 1000}, {1, true, true, true, 1.0f, 1001},  {2, true, false, true, 0.2f, 102},
+        {3, false, false, false, 0.0f, 0}, {16, false, false, false, 0.0f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("rank " + std::to_string(c.rank));

@@ -59,18 +59,20 @@ json event(const std::string& id, int kind, int standard, const json& awards, co
 }
 
 json activity(int id, const json& events) {
-    return {{"id", std::to_string(id)}, {"name", "活动" + std::to_string(id)}, {"cycle_type", "0"},
-            {"cycle_config", ""},        {"description", "说明"},               {"events", events}};
+    return {{"id", std::to_string(id)}, {"name", "活动" + std::to_string(id)},
+            {"cycle_type", "0"},        {"cycle_config", ""},
+            {"description", "说明"},    {"events", events}};
 }
 
 // The server's activities: 10 (spending), 20 (two resource awards and an
 // event of four awards) and 50 (a share).
 json serverActivities() {
     return json::array({
-        activity(10, json::array({
-                         event("ev_spend", 3, 0, json::array({{{"type", 5}, {"num", 20}}, {{"type", 4}, {"num", 500}}})),
-                         event("ev_spend_more", 3, 100, json::array({{{"type", 5}, {"num", 50}}})),
-                     })),
+        activity(10,
+                 json::array({
+                     event("ev_spend", 3, 0, json::array({{{"type", 5}, {"num", 20}}, {{"type", 4}, {"num", 500}}})),
+                     event("ev_spend_more", 3, 100, json::array({{{"type", 5}, {"num", 50}}})),
+                 })),
         activity(20, json::array({
                          event("ev_resources", 2, 1,
                                json::array({{{"type", 0}, {"subType", 5}, {"num", 100}},
@@ -165,8 +167,8 @@ protected:
         run(0.1f);
         const auto& button = popup->getRowButtons().at(static_cast<size_t>(row));
         const Size size = button->touchRect.size;
-        tap(3, button->getParent()->convertToWorldSpace(button->getPosition() +
-                                                         Vec2(button->touchRect.getMidX(), button->touchRect.getMidY())));
+        tap(3, button->getParent()->convertToWorldSpace(
+                   button->getPosition() + Vec2(button->touchRect.getMidX(), button->touchRect.getMidY())));
         (void)size;
     }
     void tapTab(int activityId) {
@@ -374,10 +376,9 @@ TEST(ActivitySharePictures, EachKindSharesItsPicture) {
         int index;
     };
     const Case cases[] = {
-        {6, 20, true, 0, 1},  {6, 60, true, 0, 5},    {7, 1, true, 4, 0},     {8, 1, true, 4, 1},
-        {9, 1, true, 4, 1},   {10, 5, true, 3, 0},    {11, 2500, true, 1, 2}, {11, 777, true, 1, 0},
-        {12, 1000, true, 2, 3}, {12, 7, true, 2, 0},  {13, 1, true, 5, 0},    {20, 1, true, 5, 0},
-        {3, 100, false, 0, 0},
+        {6, 20, true, 0, 1}, {6, 60, true, 0, 5},    {7, 1, true, 4, 0},    {8, 1, true, 4, 1},     {9, 1, true, 4, 1},
+        {10, 5, true, 3, 0}, {11, 2500, true, 1, 2}, {11, 777, true, 1, 0}, {12, 1000, true, 2, 3}, {12, 7, true, 2, 0},
+        {13, 1, true, 5, 0}, {20, 1, true, 5, 0},    {3, 100, false, 0, 0},
     };
     for (const Case& c : cases) {
         int type = -1, index = -1;
