@@ -16,6 +16,7 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/PickableItemsInfo.h"
 #include "game/objects/Trap.h"
 #include "game/zombies/Zombie.h"
 
@@ -145,9 +146,14 @@ void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
     ActorPhysics::destroyBody(_world, body);
 }
 
-// A net that came to rest empty is done: its bodies go and it shrinks away.
+// A net that came to rest empty is done: it leaves a net to pick up where
+// its bar lies (moving as the bar moved), its bodies go and it shrinks away.
 void LevelFrameDriver::handleNet(CapturingNet& net) {
     if (!net.settled || !net.barBody) return;
+    if (auto lv = currentLevel()) {
+        const b2Vec2 v = net.barBody->GetLinearVelocity();
+        lv->dropNetPickup(PickableItemsInfo::createNet(), bodyPoints(net.barBody), gx::Vec2(v.x, v.y));
+    }
     net.destroyBodies();
     shrinkAndRemove(net, true);
 }

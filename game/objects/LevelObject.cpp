@@ -37,8 +37,8 @@ void LevelObject::applyDamage(int damage, bool strongHit, const gx::Vec2&, float
     }
     // 3.
     if (_body && _body->GetType() != b2_staticBody) {
-        const b2Vec2 v = _body->GetLinearVelocity() + b2Vec2(pushDirection.x * pushStrength,
-                                                               pushDirection.y * pushStrength);
+        const b2Vec2 v =
+            _body->GetLinearVelocity() + b2Vec2(pushDirection.x * pushStrength, pushDirection.y * pushStrength);
         if (v.x != 0 || v.y != 0) _body->SetAwake(true);
         _body->SetLinearVelocity(v);
     }

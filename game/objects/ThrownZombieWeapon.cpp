@@ -184,11 +184,11 @@ void ThrownZombieWeapon::update(float dt) {
         const float t = 0.3f + 0.2f * r3;
         const gx::Vec2 drift((p.x - _lastSmokePosition.x) * 0.3f + 12 * (2 * r4 - 1),
                              (p.y - _lastSmokePosition.y) * 0.3f + 12 * (2 * r5 - 1));
-        puff->runAction(gx::Sequence::create(
-            gx::Spawn::create(gx::EaseSineOut::create(gx::MoveBy::create(t, drift)), gx::FadeTo::create(t, 0),
-                              gx::ScaleTo::create(t, puff->getScale() * 1.2f),
-                              gx::RotateBy::create(t, 100 * (2 * r6 - 1)), nullptr),
-            gx::RemoveSelf::create(), nullptr));
+        puff->runAction(gx::Sequence::create(gx::Spawn::create(gx::EaseSineOut::create(gx::MoveBy::create(t, drift)),
+                                                               gx::FadeTo::create(t, 0),
+                                                               gx::ScaleTo::create(t, puff->getScale() * 1.2f),
+                                                               gx::RotateBy::create(t, 100 * (2 * r6 - 1)), nullptr),
+                                             gx::RemoveSelf::create(), nullptr));
     }
     _lastSmokePosition = p;
 }

@@ -82,8 +82,7 @@ bool ZombieBubble::initWithWorld(b2World* world, const gx::Vec2& position, const
                                  gx::EaseSineInOut::create(gx::ScaleTo::create(0.5f, 1.05f, 0.95f)), nullptr)));
     }
     // 4.
-    if (auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel))
-        _popHeight = info->waterLevel;
+    if (auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel)) _popHeight = info->waterLevel;
     if (auto sound = SoundPlayer::getInstance()) sound->playEffectAtPosition("big_bubble_appear_1.aifc", position, 1);
     return true;
 }

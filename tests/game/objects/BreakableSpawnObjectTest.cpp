@@ -55,7 +55,8 @@ protected:
     void SetUp() override {
         ActorWorldFixture::SetUp();
         const std::string resources = std::getenv("GX_RESOURCES");
-        for (const char* group : {"level_assets_beach", "level_assets_snow", "level_assets_city", "level_assets_lagoon"})
+        for (const char* group :
+             {"level_assets_beach", "level_assets_snow", "level_assets_city", "level_assets_lagoon"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources + "/resources-hd/batchnodes/" + group +
                                                                      ".plist");
         // The icons swing on the front layer: it runs with the scene.
@@ -104,17 +105,53 @@ TEST_F(BreakableSpawnObjectTest, EachTypeBuildsItsPicturesBodyAndIcon) {
         std::vector<std::vector<Vec2>> polygons;
     };
     const Case cases[] = {
-        {5707, "beach_game_sand_castle.png", 300, 50, -20, 1.0f / 11, Vec2(50, 44),
+        {5707,
+         "beach_game_sand_castle.png",
+         300,
+         50,
+         -20,
+         1.0f / 11,
+         Vec2(50, 44),
          {{{48, -58}, {25, 43}, {-24, 43}, {-43, -58}}}},
-        {5708, "snow_game_snow_castle.png", 450, 50, -20, 1.0f / 11, Vec2(50, 44),
+        {5708,
+         "snow_game_snow_castle.png",
+         450,
+         50,
+         -20,
+         1.0f / 11,
+         Vec2(50, 44),
          {{{25, -19}, {25, 47}, {-20, 47}, {-20, -19}}, {{55, -70}, {61, 5}, {1, 10}, {-55, 5}, {-52, -70}}}},
-        {5709, "snow_game_snowman.png", 450, 50, -10, 1.0f / 11, Vec2(50, 44),
+        {5709,
+         "snow_game_snowman.png",
+         450,
+         50,
+         -10,
+         1.0f / 11,
+         Vec2(50, 44),
          {{{34, -68}, {23, 38}, {10, 52}, {-16, 49}, {-24, 31}, {-35, -68}}}},
-        {5710, "city_breakable_spawn_item_box.png", 400, 60, 0, 0.2f, Vec2(60, 48),
+        {5710,
+         "city_breakable_spawn_item_box.png",
+         400,
+         60,
+         0,
+         0.2f,
+         Vec2(60, 48),
          {{{37, -53}, {32, 38}, {-33, 38}, {-38, -53}}}},
-        {5711, "lagoon_breakable_spawn_item_box.png", 400, 60, 8, 49.0f / 162, Vec2(60, 44),
+        {5711,
+         "lagoon_breakable_spawn_item_box.png",
+         400,
+         60,
+         8,
+         49.0f / 162,
+         Vec2(60, 44),
          {{{57, -53}, {38, 39}, {-17, 44}, {-58, -53}}}},
-        {5712, "lagoon_breakable_spawn_item_underwater_box.png", 400, 60, 0, 1.0f / 6, Vec2(60, 48),
+        {5712,
+         "lagoon_breakable_spawn_item_underwater_box.png",
+         400,
+         60,
+         0,
+         1.0f / 6,
+         Vec2(60, 48),
          {{{34, -71}, {31, 30}, {-25, 38}, {-55, -71}}}},
         // Not given a theme's type: the sand castle without a fixture.
         {5706, "beach_game_sand_castle.png", 300, 0, 0, 0.5f, Vec2(0, 0), {}},

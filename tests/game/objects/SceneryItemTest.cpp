@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         ActorWorldFixture::SetUp();
         const std::string resources = std::getenv("GX_RESOURCES");
-        for (const char* group : {"level_assets_swamp", "level_assets_beach", "level_assets_snow", "level_assets_lagoon"})
+        for (const char* group :
+             {"level_assets_swamp", "level_assets_beach", "level_assets_snow", "level_assets_lagoon"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources + "/resources-hd/batchnodes/" + group +
                                                                      ".plist");
     }
@@ -67,30 +68,26 @@ TEST_F(SceneryItemTest, EachTypeBuildsItsPicturesAndAPinnedSpringBar) {
          h - 0.35f, h + 0.35f, 2.2f, 55, false, false, 1},
         {3, "swamp_game_ground_branch_2.png", Vec2(0.02f, 14.0f / 23), "swamp_game_ground_branch_2_shadow.png",
          h - 0.35f, h + 0.35f, 5, 30, false, false, 1},
-        {4, "swamp_game_hunting_hut_branch.png", Vec2(2.0f / 21, 4.0f / 13), nullptr, h + 0.3f, h + 0.3f, 5, 30,
-         false, false, 1},
+        {4, "swamp_game_hunting_hut_branch.png", Vec2(2.0f / 21, 4.0f / 13), nullptr, h + 0.3f, h + 0.3f, 5, 30, false,
+         false, 1},
         {5, "swamp_game_trunk_and_rocks_branch.png", Vec2(1.0f / 49, 5.0f / 27), nullptr, h + 0.35f, h + 0.35f, 4, 36,
          false, false, 1},
-        {6, "swamp_game_hill_2_branch.png", Vec2(4.0f / 41, 0.64f), nullptr, h - 0.15f, h - 0.15f, 5, 30, false,
-         false, 1},
-        {7, "beach_game_icecream_truck_edible.png", Vec2(23.0f / 44, 1.0f / 12), nullptr, h, h, 2.2f, 56, false,
-         false, 1},
-        {8, "swamp_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false,
+        {6, "swamp_game_hill_2_branch.png", Vec2(4.0f / 41, 0.64f), nullptr, h - 0.15f, h - 0.15f, 5, 30, false, false,
          1},
-        {9, "beach_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false,
+        {7, "beach_game_icecream_truck_edible.png", Vec2(23.0f / 44, 1.0f / 12), nullptr, h, h, 2.2f, 56, false, false,
          1},
-        {10, "snow_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false,
-         1},
-        {11, "snow_branch_ski_1.png", Vec2(0.5f, 1.0f / 7), "snow_branch_ski_base.png", h, h, 2.2f, 56, true, false,
-         1},
-        {12, "snow_branch_stick_1.png", Vec2(0.5f, 0.2f), "snow_branch_stick_base.png", h - 0.35f, h + 0.35f, 2.2f,
-         56, true, false, 1},
+        {8, "swamp_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false, 1},
+        {9, "beach_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false, 1},
+        {10, "snow_game_tree_stump_4_branch.png", Vec2(0.5f, 1.0f / 15), nullptr, 0.4f, 0.4f, 4, 36, false, false, 1},
+        {11, "snow_branch_ski_1.png", Vec2(0.5f, 1.0f / 7), "snow_branch_ski_base.png", h, h, 2.2f, 56, true, false, 1},
+        {12, "snow_branch_stick_1.png", Vec2(0.5f, 0.2f), "snow_branch_stick_base.png", h - 0.35f, h + 0.35f, 2.2f, 56,
+         true, false, 1},
         {13, "swamp_game_trailer_house_antenna.png", Vec2(0.5f, 0.27f), nullptr, h - 0.15f, h + 0.15f, 2, 50, true,
          false, 1},
-        {14, "lagoon_decoration_branch_2.png", Vec2(0.5f, 31.0f / 70), "lagoon_decoration_branch_2_bg.png",
-         h - 0.15f, h + 0.15f, 0.2f, 22, false, true, 0.3f},
-        {15, "lagoon_decoration_branch_1.png", Vec2(0.5f, 19.0f / 68), "lagoon_decoration_branch_1_bg.png",
-         h - 0.15f, h + 0.15f, 0.2f, 40, false, true, 0.5f},
+        {14, "lagoon_decoration_branch_2.png", Vec2(0.5f, 31.0f / 70), "lagoon_decoration_branch_2_bg.png", h - 0.15f,
+         h + 0.15f, 0.2f, 22, false, true, 0.3f},
+        {15, "lagoon_decoration_branch_1.png", Vec2(0.5f, 19.0f / 68), "lagoon_decoration_branch_1_bg.png", h - 0.15f,
+         h + 0.15f, 0.2f, 40, false, true, 0.5f},
     };
     LogCapture log;
     for (const Case& c : cases) {
@@ -178,8 +175,8 @@ TEST_F(SceneryItemTest, MirroringAndOffsetsPlaceThePicturesAlongTheRestDirection
         int type;
         bool mirrored;
         float offset;
-        float rest;        // -1: drawn, read from the item
-        float usedOffset;  // what the item stands off by
+        float rest;       // -1: drawn, read from the item
+        float usedOffset; // what the item stands off by
     };
     const Case cases[] = {
         {4, false, 0, kPi / 2 + 0.3f, 0},
@@ -255,8 +252,8 @@ TEST_F(SceneryItemTest, TheSpringSpeedFollowsTheAngleAndStopsAtItsLimit) {
         float expected;
     };
     const Case cases[] = {
-        {item.get(), 0.5f, 0, 5},         {item.get(), -0.3f, 2, -1.4f},  {item.get(), 2.0f, 10, 25},
-        {item.get(), -3.0f, 0, -25},      {lagoon.get(), 0.5f, 0, 2.5f},  {lagoon.get(), 3.0f, 5, 12.5f},
+        {item.get(), 0.5f, 0, 5},           {item.get(), -0.3f, 2, -1.4f}, {item.get(), 2.0f, 10, 25},
+        {item.get(), -3.0f, 0, -25},        {lagoon.get(), 0.5f, 0, 2.5f}, {lagoon.get(), 3.0f, 5, 12.5f},
         {lagoon.get(), -1.0f, -20, -12.5f},
     };
     for (const Case& c : cases) {

@@ -70,7 +70,7 @@ TEST_F(ThrownZombieWeaponTest, EachKindGetsItsBodyAndTheExplosivesTheirCordAndCo
         float fuse;
     };
     const Case cases[] = {
-        {0, 2, 0.2f, false, 120}, {2, 2, 0.2f, false, 120}, {4, 2, 0.4f, false, 120},
+        {0, 2, 0.2f, false, 120},   {2, 2, 0.2f, false, 120},  {4, 2, 0.4f, false, 120},
         {1, 0.5f, 0.5f, true, 120}, {5, 0.5f, 0.5f, true, 15},
     };
     for (const Case& c : cases) {

@@ -65,8 +65,8 @@ TEST_F(ZombieCarrierTest, TheBalloonAndTheWindmillDifferOnlyWhereTheyShould) {
     const Case cases[] = {
         {"balloon", carrier<ZombieBalloon>(Vec2(100, 500)), "zombie_balloon.png", "zombie_balloon_rope.png", -25, 1,
          100, false},
-        {"windmill", carrier<ZombieWindmill>(Vec2(400, 500)), "boss_18_windmill.png", "boss_18_balloon_rope.png",
-         -15, 2, 200, true},
+        {"windmill", carrier<ZombieWindmill>(Vec2(400, 500)), "boss_18_windmill.png", "boss_18_balloon_rope.png", -15,
+         2, 200, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,13 +112,16 @@ TEST_F(ZombieCarrierTest, TheRopeReachesTheTargetAndKeepsItsMinimumLength) {
         float length;
     };
     const Case cases[] = {
-        {false, 200, 200.0f / 37, 200}, {false, 50, 50.0f / 37, 70}, {true, 300, 300.0f / 74, 300},
+        {false, 200, 200.0f / 37, 200},
+        {false, 50, 50.0f / 37, 70},
+        {true, 300, 300.0f / 74, 300},
         {true, 100, 100.0f / 74, 140},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.windmill ? "windmill " : "balloon ") << c.dy);
-        std::shared_ptr<ZombieBalloon> b = c.windmill ? std::shared_ptr<ZombieBalloon>(carrier<ZombieWindmill>(Vec2(0, 600)))
-                                                      : carrier<ZombieBalloon>(Vec2(0, 600));
+        std::shared_ptr<ZombieBalloon> b = c.windmill
+                                               ? std::shared_ptr<ZombieBalloon>(carrier<ZombieWindmill>(Vec2(0, 600)))
+                                               : carrier<ZombieBalloon>(Vec2(0, 600));
         const Vec2 knot = b->getPosition() + b->_rope->getPosition();
         b->updateRope(knot - Vec2(0, c.dy));
         EXPECT_NEAR(b->_rope->getRotation(), 90, 1e-3f) << "straight down";

@@ -82,10 +82,8 @@ TEST_F(ZombieLightingTest, OnlyGroundHidingPlacesAndObstaclesStopTheRay) {
         float groundY; // where the strike lands
     };
     const Case cases[] = {
-        {"a bait", bait.get(), 0},
-        {"a body without a node", nullptr, 0},
-        {"some other node", plain.get(), 0},
-        {"a hiding place", place.get(), 200},
+        {"a bait", bait.get(), 0},           {"a body without a node", nullptr, 0},
+        {"some other node", plain.get(), 0}, {"a hiding place", place.get(), 200},
         {"the level", level.get(), 200},
     };
     float x = 100;

@@ -1,32 +1,9 @@
-#include "game/objects/ZombieGear.h"
+#include "game/objects/Surfboard.h"
 
 #include "engine/scene/Sprite.h"
 #include "game/app/QMUtils.h"
 
 #include <box2d/box2d.h>
-
-namespace {
-
-b2Body* makeFloatingBody(b2World* world, const gx::Vec2& position, gx::Node* owner, const b2Shape& shape) {
-    if (!world || world->IsLocked()) return nullptr;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(position.x / 32.0f, position.y / 32.0f);
-    def.gravityScale = 0;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(owner);
-    b2Body* body = world->CreateBody(&def);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = 1.0f;
-    fixture.friction = 0.4f;
-    // Gear touches the level ground only.
-    fixture.filter.categoryBits = 0x0800;
-    fixture.filter.maskBits = 0x0200;
-    body->CreateFixture(&fixture);
-    return body;
-}
-
-} // namespace
 
 std::shared_ptr<Surfboard> Surfboard::create(b2World* world, const std::shared_ptr<gx::Sprite>& sprite,
                                              const gx::Vec2& position, int actorId, int boardType, int) {
@@ -44,7 +21,22 @@ std::shared_ptr<Surfboard> Surfboard::create(b2World* world, const std::shared_p
     }
     b2PolygonShape box;
     box.SetAsBox(size.width / 64.0f, size.height / 64.0f);
-    board->body = makeFloatingBody(world, position, board.get(), box);
+    if (world && !world->IsLocked()) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(position.x / 32.0f, position.y / 32.0f);
+        def.gravityScale = 0;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(board.get()));
+        board->body = world->CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.density = 1.0f;
+        fixture.friction = 0.4f;
+        // The board touches the level ground only.
+        fixture.filter.categoryBits = 0x0800;
+        fixture.filter.maskBits = 0x0200;
+        board->body->CreateFixture(&fixture);
+    }
     return board;
 }
 
