@@ -120,8 +120,14 @@ float BreakableSpawnObject::triggerDistanceForType(int type) {
 BreakableSpawnObject::BreakableSpawnObject() = default;
 
 BreakableSpawnObject::~BreakableSpawnObject() {
-    // The icon means nothing without its place.
-    if (_indicator) _indicator->removeFromParent();
+    // Running actions keep their targets: the wobble and the icon's swing end
+    // with the place, and the icon means nothing without it.
+    if (_wholeSprite) _wholeSprite->stopAllActions();
+    if (_icon) _icon->stopAllActions();
+    if (_indicator) {
+        _indicator->stopAllActions();
+        _indicator->removeFromParent();
+    }
 }
 
 std::shared_ptr<BreakableSpawnObject> BreakableSpawnObject::create(b2World* world, int type, const gx::Vec2& position,

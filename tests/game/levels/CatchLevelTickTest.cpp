@@ -105,7 +105,7 @@ TEST_F(CatchLevelTickTest, ABalloonZombieIsLiftedToItsHeightOrPushedOutOfASpanTh
         ASSERT_NE(zombie, nullptr);
         zombie->ensureBalloon();
         ASSERT_NE(zombie->_balloon, nullptr);
-        ASSERT_NE(zombie->_balloon->body, nullptr);
+        ASSERT_NE(zombie->_balloon->_body, nullptr);
         for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             body->SetLinearDamping(0);
             if (body->GetType() == b2_dynamicBody) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -133,8 +133,9 @@ TEST_F(CatchLevelTickTest, AHidingPlaceBurstsWhenItSeesTheNearPlayerOrABaitLiesN
         // Seen: the first near place bursts and the look ends there.
         {"seen", Vec2(1000, 0), false, Vec2(-10000, 0), 1, 0, 0, 0},
         {"near but hidden by a wall", Vec2(1000, 0), true, Vec2(-10000, 0), 0, 0, 0, 0},
-        // The player is away; a bait under 300 from the far place bursts it.
-        {"bait near the far place", Vec2(1000, 0), true, Vec2(2450, 10), 0, 0, 2, 0},
+        // The player is away; a bait under 300 from the far place (its node
+        // stands 50 right of where it was put) bursts it.
+        {"bait near the far place", Vec2(1000, 0), true, Vec2(2500, 10), 0, 0, 2, 0},
         {"bait too far", Vec2(1000, 0), true, Vec2(2150, 10), 0, 0, 0, 0},
     };
     for (const auto& row : rows) {
@@ -144,8 +145,9 @@ TEST_F(CatchLevelTickTest, AHidingPlaceBurstsWhenItSeesTheNearPlayerOrABaitLiesN
         auto player = addPlayer(row.player);
         ASSERT_NE(player, nullptr);
         if (row.wall) catchLevel->addBoxGround(Vec2(1100, 200), Vec2(10, 200), 1);
-        // Nothing hidden: passed over, even first and in plain sight.
-        auto empty = addHidingPlace(Vec2(1050, 0), false);
+        // Nothing hidden: passed over, even first and in plain sight (beyond
+        // the near places, out of their line to the player).
+        auto empty = addHidingPlace(Vec2(1350, 0), false);
         auto nearPlace = addHidingPlace(Vec2(1200, 0), true);
         auto secondNear = addHidingPlace(Vec2(1250, 0), true);
         auto farPlace = addHidingPlace(Vec2(2700, 0), true);
@@ -157,16 +159,16 @@ TEST_F(CatchLevelTickTest, AHidingPlaceBurstsWhenItSeesTheNearPlayerOrABaitLiesN
         }
         // No zombie in the level: the places are never looked at.
         for (int i = 0; i < 12; ++i) catchLevel->levelTick(0);
-        EXPECT_FALSE(nearPlace->broken || secondNear->broken || farPlace->broken);
+        EXPECT_FALSE(nearPlace->_breakRequested || secondNear->_breakRequested || farPlace->_breakRequested);
         // With one zombie, the first look comes on the second tick.
         ASSERT_NE(addZombie(Vec2(200, 40), 12), nullptr);
         catchLevel->levelTick(0);
-        EXPECT_FALSE(nearPlace->broken || farPlace->broken);
+        EXPECT_FALSE(nearPlace->_breakRequested || farPlace->_breakRequested);
         catchLevel->levelTick(0);
-        EXPECT_EQ(nearPlace->broken ? nearPlace->breakMode : 0, row.nearCause);
-        EXPECT_EQ(secondNear->broken ? secondNear->breakMode : 0, row.secondNearCause);
-        EXPECT_EQ(farPlace->broken ? farPlace->breakMode : 0, row.farCause);
-        EXPECT_EQ(empty->broken ? empty->breakMode : 0, row.emptyCause);
+        EXPECT_EQ(nearPlace->_breakRequested ? nearPlace->_breakCause : 0, row.nearCause);
+        EXPECT_EQ(secondNear->_breakRequested ? secondNear->_breakCause : 0, row.secondNearCause);
+        EXPECT_EQ(farPlace->_breakRequested ? farPlace->_breakCause : 0, row.farCause);
+        EXPECT_EQ(empty->_breakRequested ? empty->_breakCause : 0, row.emptyCause);
         EXPECT_FLOAT_EQ(catchLevel->_breakableCheckCountdown, 5);
         dropLevel();
     }
@@ -188,9 +190,9 @@ TEST_F(CatchLevelTickTest, TheHidingPlacesAreLookedAtMoreOftenTheMoreZombiesTher
         int looks = 0;
         for (int i = 0; i < 21; ++i) {
             catchLevel->levelTick(0);
-            if (place->broken) {
+            if (place->_breakRequested) {
                 ++looks;
-                place->broken = false;
+                place->_breakRequested = false;
             }
         }
         EXPECT_EQ(looks, row.looks);

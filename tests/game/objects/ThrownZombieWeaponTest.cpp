@@ -212,7 +212,7 @@ TEST_F(ThrownZombieWeaponTest, ABurntOutBombBecomesTheLevelsExplosionInTheBodyPa
         weapon->_fuse = c.fuse;
         played.clear();
         const size_t bodies = world->GetBodyCount();
-        const size_t pending = level->_pendingExplosions.size();
+        const size_t blasts = effects->countOf("explosion");
         for (int i = 0; i < 10 && weapon->_body; ++i) {
             driver.frame();
             weapon->update(1 / 60.0f);
@@ -220,7 +220,10 @@ TEST_F(ThrownZombieWeaponTest, ABurntOutBombBecomesTheLevelsExplosionInTheBodyPa
         }
         EXPECT_EQ(weapon->_body, nullptr);
         EXPECT_EQ(world->GetBodyCount(), bodies - 1);
-        EXPECT_EQ(level->_pendingExplosions.size(), pending + (c.explodes ? 1 : 0));
+        // The next frame draws what the pass asked for.
+        driver.frame();
+        EXPECT_TRUE(level->_pendingExplosions.empty());
+        EXPECT_EQ(effects->countOf("explosion"), blasts + (c.explodes ? 1 : 0));
         EXPECT_EQ(playedSound("wpn_grenade_explosion.aifc"), c.explodes);
     }
 }
