@@ -29,6 +29,7 @@
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/PopupOpenActivity.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/BossChallengePopup.h"
 #include "game/ui/ButtonData.h"
@@ -169,7 +170,7 @@ void WorldMap::tapButton(const std::shared_ptr<ButtonData>& button) {
             displayTipsMsg("活动数据同步中，请稍后再试！");
         } else {
             account->loadFixedActivities();
-            gx::logAt(gx::LogLevel::Info, "world map: the events popup is not part of this build");
+            openPopup(PopupOpenActivity_NET::create(_tutorialLayer));
         }
         if (_tutorialLayer) _tutorialLayer->hideUiArrow();
         sound->playEffect("menu_popup_open-1.aifc", 0.8f);

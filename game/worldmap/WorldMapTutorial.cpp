@@ -3,7 +3,6 @@
 // droids and buttons.
 
 #include "engine/actions/ActionInstant.h"
-#include "engine/base/Log.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
@@ -12,6 +11,7 @@
 #include "game/online/ChartboostHelper.h"
 #include "game/online/FyberHelper.h"
 #include "game/online/GameDataNew.h"
+#include "game/popups/PopupCompetition.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -240,7 +240,9 @@ void WorldMap::followFirstIdleDroid() {
 }
 
 void WorldMap::openCompetitionPopup() {
-    // The competition popup belongs to the collection popups, which this
-    // build does not have yet; the flag that asked for it is cleared.
-    gx::logAt(gx::LogLevel::Info, "world map: no competition popup in this build");
+    auto popup = PopupCompetition::create(_tutorialLayer);
+    if (!popup) return;
+    _competitionPopup = popup;
+    // It grows out of the events button, where the competitions live.
+    openPopupFromPoint(popup, _eventsButton ? _eventsButton->convertToWorldSpace(gx::Vec2(0, 0)) : gx::Vec2(0, 0));
 }
