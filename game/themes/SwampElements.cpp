@@ -127,14 +127,14 @@ const std::vector<Element>& catalogue() {
                        {gx::Vec2(134, -82), gx::Vec2(137, 7), gx::Vec2(132, 25), gx::Vec2(88, 30), gx::Vec2(70, 20),
                         gx::Vec2(70, -82)}},
                       {2,
-                       {gx::Vec2(85, 22), gx::Vec2(8, 30), gx::Vec2(-133, 25), gx::Vec2(-143, -9),
-                        gx::Vec2(-143, -82), gx::Vec2(85, -82)}}},
+                       {gx::Vec2(85, 22), gx::Vec2(8, 30), gx::Vec2(-133, 25), gx::Vec2(-143, -9), gx::Vec2(-143, -82),
+                        gx::Vec2(85, -82)}}},
                      {},
                      {}});
         add(21, "swamp_game_rock_3.png", gx::Vec2(163, 59), {{6, 3}, {6, 3}, {3, 3}});
         add(22, "swamp_game_tree_stump_huge_1.png", gx::Vec2(142, 73), {{4, 2}});
-        add(23, "swamp_game_trunk_and_rocks.png", gx::Vec2(130, 48), {{6, 3}, {6, 2}}).branch = {5,   130, 11,
-                                                                                                    60,  11,  true};
+        add(23, "swamp_game_trunk_and_rocks.png", gx::Vec2(130, 48), {{6, 3}, {6, 2}}).branch = {5,  130, 11,
+                                                                                                 60, 11,  true};
         add(26, "swamp_game_hill_1.png", gx::Vec2(240, 26), {{8, 1}}).lines = ShipLines::Hill;
         {
             Element& hill = add(27, "swamp_game_hill_2.png", gx::Vec2(230, 52), {{7, 1}, {3, 1}});
@@ -168,8 +168,8 @@ const std::vector<Element>& catalogue() {
             house.lines = ShipLines::HouseC;
         }
         {
-            Element& house = add(35, "swamp_game_house_3.png", gx::Vec2(190, 166),
-                                 {{4, 2}, {4, 2}, {4, 2}, {6, 2}, {5, 2}, {4, 2}});
+            Element& house =
+                add(35, "swamp_game_house_3.png", gx::Vec2(190, 166), {{4, 2}, {4, 2}, {4, 2}, {6, 2}, {5, 2}, {4, 2}});
             house.fronts = {{"swamp_game_house_3_front.png", gx::Vec2(190, 166)}};
             house.randomMirror = true;
             house.lines = ShipLines::HouseD;
@@ -216,8 +216,8 @@ void Catch_swamp::addGameElementWithId(int id, const gx::Vec2& position, bool mi
 
     auto holder = FrontGraphicsHolder::getInstance();
     for (const Front& front : element->fronts) {
-        auto sprite = theme::frameSprite(front.frame, gx::Vec2(x + front.offset.x, y + front.offset.y),
-                                         gx::Vec2(0.5f, 0.5f));
+        auto sprite =
+            theme::frameSprite(front.frame, gx::Vec2(x + front.offset.x, y + front.offset.y), gx::Vec2(0.5f, 0.5f));
         if (!sprite) continue;
         if (mirrored && !element->frontNeverMirrored) sprite->setScaleX(-1);
         if (holder) holder->addLevelForegroundChild(sprite, 1);

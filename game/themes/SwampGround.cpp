@@ -79,10 +79,9 @@ void Catch_swamp::addGroundBlockWithId(int id, const gx::Vec2& position, bool mi
                               {gx::Vec2(135, 98), gx::Vec2(125, 108), gx::Vec2(92, 106), gx::Vec2(69, 93),
                                gx::Vec2(-12, 5), gx::Vec2(-26, -33), gx::Vec2(-26, -102), gx::Vec2(135, -102)},
                               1, position, offset, mirrored, false);
-        theme::addPointsShape(*this,
-                              {gx::Vec2(10, -102), gx::Vec2(12, 20), gx::Vec2(-82, -39), gx::Vec2(-92, -49),
-                               gx::Vec2(-92, -102)},
-                              1, position, offset, mirrored, false);
+        theme::addPointsShape(
+            *this, {gx::Vec2(10, -102), gx::Vec2(12, 20), gx::Vec2(-82, -39), gx::Vec2(-92, -49), gx::Vec2(-92, -102)},
+            1, position, offset, mirrored, false);
         if (mirrored)
             addAreaForShipToAvoid(gx::Vec2(x, y + 125), gx::Vec2(x + 200, y), false);
         else
@@ -158,7 +157,7 @@ void Catch_swamp::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
 }
 
 std::vector<std::shared_ptr<SpawnPoint>> Catch_swamp::addZombieSpawnPit(const gx::Vec2& position, int pitId,
-                                                                         int flags) {
+                                                                        int flags) {
     auto points = CatchLevel::addZombieSpawnPit(position, pitId, flags);
     if (const char* picture = pitPicture(pitId))
         theme::addTo(_levelObjectsNode,

@@ -90,9 +90,8 @@ b2Fixture* addPointsShape(Level& level, const std::vector<gx::Vec2>& points, int
                    : level.addGroundShape(vertices, count, material, position, offset, mirrored);
 }
 
-b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, int material,
-                          const gx::Vec2& position, const gx::Vec2& offset, bool mirrored, bool element,
-                          float angle) {
+b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, int material, const gx::Vec2& position,
+                          const gx::Vec2& offset, bool mirrored, bool element, float angle) {
     return addPointsShape(level, std::vector<gx::Vec2>(points), material, position, offset, mirrored, element, angle);
 }
 

@@ -55,9 +55,8 @@ int drawKindUnlike(int count, int previous);
 // Static ground polygons given in points relative to position + offset; the
 // level's own shape calls take metres. `element` chooses the element form of
 // the level's shape call; an angle turns the points (as Level does).
-b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, int material,
-                          const gx::Vec2& position, const gx::Vec2& offset, bool mirrored, bool element,
-                          float angle = 0.0f);
+b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, int material, const gx::Vec2& position,
+                          const gx::Vec2& offset, bool mirrored, bool element, float angle = 0.0f);
 b2Fixture* addPointsShape(Level& level, const std::vector<gx::Vec2>& points, int material, const gx::Vec2& position,
                           const gx::Vec2& offset, bool mirrored, bool element, float angle = 0.0f);
 

@@ -62,8 +62,7 @@ TEST_F(SwampBackgroundTest, AWideLevelGetsItsTileCountsAndTheSolidStripsAreOpaqu
     // without blending; the grass fringe blends.
     for (Node* tile : swamp->_groundPatternLayer->getChildren())
         EXPECT_EQ(static_cast<Sprite*>(tile)->getBlendFunc(), BlendFunc::DISABLE);
-    EXPECT_EQ(spritesOf(swamp->_hillsLayer.get(), "swamp_ground_solid.png").at(0)->getBlendFunc(),
-              BlendFunc::DISABLE);
+    EXPECT_EQ(spritesOf(swamp->_hillsLayer.get(), "swamp_ground_solid.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_EQ(static_cast<Sprite*>(swamp->_groundLayer->getChildren().at(0))->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_EQ(static_cast<Sprite*>(swamp->_skyRoot->getChildren().at(0))->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_NE(static_cast<Sprite*>(swamp->_grassLayer->getChildren().at(0))->getBlendFunc(), BlendFunc::DISABLE);

@@ -45,8 +45,8 @@ TEST_F(SwampGroundTest, AFlatBlockHasItsPolygonShipLinePictureAndGrass) {
     const size_t backBefore = swamp->_backLayer->getChildrenCount();
     swamp->addGroundBlockWithId(1, Vec2(0, 0), false);
     EXPECT_EQ(groundPolygons().size(), polygonsBefore + 1);
-    EXPECT_EQ(materialOfPolygon({Vec2(210, 115), Vec2(200, 125), Vec2(0, 125), Vec2(-10, 115), Vec2(-10, -85),
-                                 Vec2(210, -85)}),
+    EXPECT_EQ(materialOfPolygon(
+                  {Vec2(210, 115), Vec2(200, 125), Vec2(0, 125), Vec2(-10, 115), Vec2(-10, -85), Vec2(210, -85)}),
               1);
     const auto lines = newShipLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -110,8 +110,7 @@ TEST_F(SwampGroundTest, ADecorationFitsItsAreaWidth) {
         {99, {}},
         {100, {"swamp_ground_decorations_4.png"}},
         {199, {"swamp_ground_decorations_4.png"}},
-        {200,
-         {"swamp_ground_decorations_4.png", "swamp_ground_decorations_5.png", "swamp_ground_decorations_6.png"}},
+        {200, {"swamp_ground_decorations_4.png", "swamp_ground_decorations_5.png", "swamp_ground_decorations_6.png"}},
     };
     for (const Case& c : cases) {
         for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -124,8 +123,7 @@ TEST_F(SwampGroundTest, ADecorationFitsItsAreaWidth) {
             ASSERT_NE(sprite, nullptr) << c.width;
             bool known = false;
             for (const auto& frame : c.allowed)
-                known = known ||
-                        sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+                known = known || sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
             EXPECT_TRUE(known) << c.width;
             // Inside the area: mirrored in place, the picture still starts at
             // its position.

@@ -42,9 +42,7 @@ public:
 
 class SwampLayoutTest : public ThemeLevelFixture {
 protected:
-    std::shared_ptr<RecordingSwamp> buildRecording(int number) {
-        return buildCatalogueLevelAs<RecordingSwamp>(number);
-    }
+    std::shared_ptr<RecordingSwamp> buildRecording(int number) { return buildCatalogueLevelAs<RecordingSwamp>(number); }
 
     // Areas of a kind as (x, y, width), sorted (the hazard step shuffles).
     static std::vector<std::tuple<float, float, float>> areas(const std::vector<std::shared_ptr<RandomAreaInfo>>& list,
@@ -60,15 +58,33 @@ protected:
     // index `from` on.
     std::multiset<std::string> elementFrames(size_t from = 0) const {
         static const std::vector<std::string> frames = {
-            "swamp_game_rock_4.png",       "swamp_game_rock_5.png",         "swamp_game_rock_6.png",
-            "swamp_game_tree_stump_2.png", "swamp_game_tree_stump_3.png",   "swamp_game_tree_stump_4.png",
-            "swamp_game_tree_stump_5.png", "swamp_game_shroom_1.png",       "swamp_game_rock_7.png",
-            "swamp_game_rock_8.png",       "swamp_game_rock_9.png",         "swamp_game_tree_stump_6.png",
-            "swamp_game_pottery_pile_1.png", "swamp_game_grill.png",        "swamp_game_log_1.png",
-            "swamp_game_rock_3.png",       "swamp_game_tree_stump_huge_1.png", "swamp_game_trunk_and_rocks.png",
-            "swamp_game_hill_1.png",       "swamp_game_hill_2.png",         "swamp_game_hill_house.png",
-            "swamp_game_trailer_house.png", "swamp_game_house_1.png",       "swamp_game_house.png",
-            "swamp_game_house_2.png",      "swamp_game_house_3.png",        "swamp_game_pottery_1.png",
+            "swamp_game_rock_4.png",
+            "swamp_game_rock_5.png",
+            "swamp_game_rock_6.png",
+            "swamp_game_tree_stump_2.png",
+            "swamp_game_tree_stump_3.png",
+            "swamp_game_tree_stump_4.png",
+            "swamp_game_tree_stump_5.png",
+            "swamp_game_shroom_1.png",
+            "swamp_game_rock_7.png",
+            "swamp_game_rock_8.png",
+            "swamp_game_rock_9.png",
+            "swamp_game_tree_stump_6.png",
+            "swamp_game_pottery_pile_1.png",
+            "swamp_game_grill.png",
+            "swamp_game_log_1.png",
+            "swamp_game_rock_3.png",
+            "swamp_game_tree_stump_huge_1.png",
+            "swamp_game_trunk_and_rocks.png",
+            "swamp_game_hill_1.png",
+            "swamp_game_hill_2.png",
+            "swamp_game_hill_house.png",
+            "swamp_game_trailer_house.png",
+            "swamp_game_house_1.png",
+            "swamp_game_house.png",
+            "swamp_game_house_2.png",
+            "swamp_game_house_3.png",
+            "swamp_game_pottery_1.png",
         };
         std::multiset<std::string> found;
         const auto& children = catchLevel->_levelObjectsNode->getChildren();
@@ -178,13 +194,12 @@ TEST_F(SwampLayoutTest, ElementsHaveTheirPolygonsBranchesFrontsAndPlaceholders) 
     ASSERT_NE(swamp, nullptr);
     // Rock 4 at (0, 0): its hand-drawn outline around (57, 34), stone.
     swamp->addGameElementWithId(2, Vec2(0, 0), false);
-    EXPECT_EQ(materialOfPolygon({Vec2(115, -30), Vec2(110, 29), Vec2(87, 76), Vec2(35, 74), Vec2(6, 31),
-                                 Vec2(0, -30)}),
+    EXPECT_EQ(materialOfPolygon({Vec2(115, -30), Vec2(110, 29), Vec2(87, 76), Vec2(35, 74), Vec2(6, 31), Vec2(0, -30)}),
               3);
     // The log mirrored at (1000, 0): both outlines about (1146, 56), wood.
     swamp->addGameElementWithId(20, Vec2(1000, 0), true);
-    EXPECT_EQ(materialOfPolygon({Vec2(1012, -26), Vec2(1009, 63), Vec2(1014, 81), Vec2(1058, 86), Vec2(1076, 76),
-                                 Vec2(1076, -26)}),
+    EXPECT_EQ(materialOfPolygon(
+                  {Vec2(1012, -26), Vec2(1009, 63), Vec2(1014, 81), Vec2(1058, 86), Vec2(1076, 76), Vec2(1076, -26)}),
               2);
     auto logs = spritesOf(swamp->_levelObjectsNode.get(), "swamp_game_log_1.png");
     ASSERT_EQ(logs.size(), 1u);
@@ -245,8 +260,9 @@ TEST_F(SwampLayoutTest, SizeClassesDrawTheirElementsAndHousesMirrorThemselves) {
         {3,
          {"swamp_game_log_1.png", "swamp_game_rock_3.png", "swamp_game_tree_stump_huge_1.png",
           "swamp_game_trunk_and_rocks.png"}},
-        {4, {"swamp_game_hill_1.png", "swamp_game_hill_2.png", "swamp_game_hill_house.png",
-             "swamp_game_trailer_house.png"}},
+        {4,
+         {"swamp_game_hill_1.png", "swamp_game_hill_2.png", "swamp_game_hill_house.png",
+          "swamp_game_trailer_house.png"}},
     };
     for (const Case& c : cases) {
         std::set<std::string> seen;
