@@ -21,6 +21,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OrdersAndRanks.h"
+#include "game/popups/PopupOpenActivity.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
 #include "game/hud/MachinePartsIndicator.h"
@@ -29,7 +30,6 @@
 #include "game/online/GameDataNew.h"
 #include "game/online/NetDataMgr.h"
 #include "game/popups/PopupNotEnoughResources.h"
-#include "game/popups/PopupOpenActivity.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/BossChallengePopup.h"
 #include "game/ui/ButtonData.h"
@@ -164,14 +164,8 @@ void WorldMap::tapButton(const std::shared_ptr<ButtonData>& button) {
         return;
     }
     if (id == 4) {
-        const auto account = GameDataNew::getInstance();
-        if (account->activities.empty()) {
-            NetDataMgr::getInstance()->requestEventList();
-            displayTipsMsg("活动数据同步中，请稍后再试！");
-        } else {
-            account->loadFixedActivities();
-            openPopup(PopupOpenActivity_NET::create(_tutorialLayer));
-        }
+        // Without activities yet the popup asks the server again and says so.
+        if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopup(popup);
         if (_tutorialLayer) _tutorialLayer->hideUiArrow();
         sound->playEffect("menu_popup_open-1.aifc", 0.8f);
         return;

@@ -3,6 +3,8 @@
 // droids and buttons.
 
 #include "engine/actions/ActionInstant.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
@@ -240,9 +242,9 @@ void WorldMap::followFirstIdleDroid() {
 }
 
 void WorldMap::openCompetitionPopup() {
-    auto popup = PopupCompetition::create(_tutorialLayer);
-    if (!popup) return;
-    _competitionPopup = popup;
-    // It grows out of the events button, where the competitions live.
-    openPopupFromPoint(popup, _eventsButton ? _eventsButton->convertToWorldSpace(gx::Vec2(0, 0)) : gx::Vec2(0, 0));
+    _competitionPopup = PopupCompetition::create(_tutorialLayer);
+    if (!_competitionPopup) return;
+    // It grows from the screen's centre.
+    const gx::Size screen = gx::Director::getInstance()->getVisibleSize();
+    openPopupFromPoint(_competitionPopup, gx::Vec2(screen.width / 2, screen.height / 2));
 }
