@@ -8,6 +8,7 @@
 #include "game/actors/Player.h"
 #include "game/data/GameData.h"
 #include "game/hud/FPSManager.h"
+#include "game/objects/CageHook.h"
 #include "game/themes/Catch_beach.h"
 #include "game/themes/Catch_city.h"
 #include "game/themes/Catch_lagoon.h"
@@ -130,6 +131,13 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
         auto ship = catchLevel->_cageShip;
         ASSERT_NE(ship, nullptr);
         EXPECT_EQ(ship->getPosition(), row.shipAt);
+        // The body is where the node is (the frame places the node from it),
+        // and the hook still hangs under the ship.
+        ASSERT_NE(ship->_shipBody, nullptr);
+        EXPECT_NEAR(ship->_shipBody->GetPosition().x * 32, row.shipAt.x, 0.01f);
+        EXPECT_NEAR(ship->_shipBody->GetPosition().y * 32, row.shipAt.y, 0.01f);
+        ASSERT_NE(ship->_hook, nullptr);
+        EXPECT_NEAR(ship->_hook->_body->GetPosition().x * 32, row.shipAt.x, 0.01f);
         EXPECT_EQ(ship->_minimumHeight, 250);
         EXPECT_EQ(catchLevel->_waitingToReleasePlayer, row.waiting);
         EXPECT_EQ(catchLevel->_followPlayer, !(row.intro && !row.skipIntro));
