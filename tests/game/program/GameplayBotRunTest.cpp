@@ -17,6 +17,7 @@
 #include "game/hud/GameplayPopup.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/worldmap/WorldMap.h"
 #include "game/levels/GameSceneBot.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/SpawnPoint.h"
@@ -124,7 +125,8 @@ protected:
         // Out to the map, as the ending popup's button does (without the
         // popup, as the player walks off).
         QMUtils::dispatchCustomEvent(level->getEndingPopup() ? "GAMEPLAY_POPUP_LEAVE_TO_MAP" : "PLAYER_LEFT_TO_MAP");
-        EXPECT_TRUE(runUntil([this] { return scene() == nullptr && mainMenu() != nullptr; }, 60));
+        EXPECT_TRUE(
+            runUntil([this] { return scene() == nullptr && dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
         state->presetZombies.clear();
         return run;
     }
