@@ -396,9 +396,12 @@ void CatchLevel::releasePlayerFromShip() {
     _waitingToReleasePlayer = false;
     auto player = getPlayer();
     if (player) {
-        // Off the ship and airborne, thrown forward and up.
+        // Off the ship and airborne, thrown forward and up: in the air until
+        // the frame's landing rule sees it down.
+        player->_inJump = true;
         player->_jumping = false;
-        player->_groundedRecently = false;
+        player->_jumpState = 10;
+        player->playHitReaction();
         player->setVelocity(5, 8);
     }
     if (_levelInfo->startConversationId != 0) {

@@ -5,6 +5,7 @@
 #include "game/levels/CatchLevelFixture.h"
 
 #include "engine/base/Scheduler.h"
+#include "engine/scene/ActionManager.h"
 #include "game/actors/Player.h"
 #include "game/data/GameData.h"
 #include "game/hud/FPSManager.h"
@@ -215,6 +216,7 @@ TEST_F(CatchLevelSetUpTest, ThePlayerRidesTheShipAndIsReleasedTenFrameUnitsAfter
         EXPECT_TRUE(catchLevel->_firstTickDone);
 
         ship->_isEntering = false;
+        const size_t actionsBefore = director->getActionManager()->getNumberOfRunningActionsInTarget(player.get());
         int ticks = 0;
         while (catchLevel->_waitingToReleasePlayer && ticks < 20) {
             catchLevel->levelTick(0);
@@ -224,6 +226,11 @@ TEST_F(CatchLevelSetUpTest, ThePlayerRidesTheShipAndIsReleasedTenFrameUnitsAfter
         const b2Vec2 v = player->_mainBody->GetLinearVelocity();
         EXPECT_FLOAT_EQ(v.x, 5);
         EXPECT_FLOAT_EQ(v.y, 8);
+        // Airborne, flinching as it drops.
+        EXPECT_TRUE(player->_inJump);
+        EXPECT_FALSE(player->_jumping);
+        EXPECT_EQ(player->_jumpState, 10);
+        EXPECT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(player.get()), actionsBefore);
         EXPECT_EQ(scheduled("show_tutorial_char"), row.conversation);
         EXPECT_EQ(scheduled("show_controls"), !row.conversation);
         catchLevel->unscheduleAllCallbacks();
