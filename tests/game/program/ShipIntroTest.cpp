@@ -69,6 +69,10 @@ protected:
         EXPECT_FALSE(ship->_isEntering);
         EXPECT_TRUE(level->_followPlayer) << "the camera follows once the anchor has risen";
 
+        // Dropping through the exit band under the ship sends the ship back.
+        EXPECT_TRUE(runUntil([&] { return level->_shipMovedToBackground; }, 5)) << "the exit band never fired";
+        EXPECT_TRUE(runUntil([&] { return !ship->_inForeground; }, 5));
+
         // The opening conversation, tapped through, brings the controls.
         ASSERT_TRUE(runUntil([&] { return controls->getTutorialLayer()->isConversationRunning(); }, 10));
         EXPECT_EQ(controls->getTutorialLayer()->getConversationId(), conversation);
