@@ -84,7 +84,7 @@ TEST_F(PlayerIndicatorsTest, CrosshairFades) {
     EXPECT_EQ(crosshair->getFillTimer()->getOpacity(), 255);
 
     // Dimming eases a fifth of the gap toward 0.4 each frame.
-    crosshair->dim();
+    crosshair->fadeToHalf();
     frames(1);
     EXPECT_NEAR(crosshair->getOpacityRatio(), 0.88f, 1e-5f);
     frames(60);
@@ -174,8 +174,11 @@ TEST_F(PlayerIndicatorsTest, CoinCounterKeepsOneTotalAndHandsItsCoinOver) {
     EXPECT_EQ(holder->showCoinCounter(3), nullptr) << "later amounts join the floating one";
     EXPECT_EQ(first->getTotal(), 8);
     EXPECT_EQ(first->getCoinSprite(), coin) << "one coin for the series";
+    // The amounts fly in for 0.1 s before the total shows them.
+    frames(7);
     EXPECT_EQ(first->getTotalLabel()->getString(), "8");
     first->addCoinWithNumber(120);
+    frames(7);
     EXPECT_EQ(first->getTotalLabel()->getString(), "128");
     EXPECT_LT(coin->getPositionX(), -16) << "the coin sits left of the wider total";
 
