@@ -41,8 +41,8 @@ std::shared_ptr<WaterArea> WaterArea::create() {
     return qm_node_allocator<WaterArea>::create();
 }
 
-void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin,
-                      float viewWidth, float edgeFade) {
+void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin, float viewWidth,
+                      float edgeFade) {
     _columns.clear();
     _vertices.clear();
     _quad = {};
@@ -97,8 +97,7 @@ void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
     if (finite(dt))
         for (Wave& w : _waves) w.phaseTime += w.phaseSpeed * dt;
     if (_columnCount < 2) return;
-    if (finite(reference.x) && reference.x >= _position.x - _size.width &&
-        reference.x <= _position.x + _size.width) {
+    if (finite(reference.x) && reference.x >= _position.x - _size.width && reference.x <= _position.x + _size.width) {
         const float g = std::max(0.0f, (std::max(reference.x - _margin, _position.x) - _position.x) / _spacing);
         _firstShown = std::min(_columnCount, int(std::floor(g)));
         _endShown = std::min(_columnCount, _firstShown + _windowColumns);

@@ -83,7 +83,7 @@ TEST_F(BottomFishTest, OnlyAZombieRightAboveTheHoleIsAttacked) {
         Vec2 offset;
         bool attacks;
     } cases[] = {
-        {Vec2(39, 149), true},  {Vec2(-39, 149), true}, {Vec2(0, 1), true},   {Vec2(40, 149), false},
+        {Vec2(39, 149), true},   {Vec2(-39, 149), true}, {Vec2(0, 1), true},    {Vec2(40, 149), false},
         {Vec2(-40, 100), false}, {Vec2(0, 0), false},    {Vec2(0, 150), false}, {Vec2(10, -20), false},
     };
     for (const auto& c : cases) {
@@ -145,6 +145,24 @@ TEST_F(BottomFishTest, TheAttackRisesAtMost120SinksBurpsAndComesOutAgain) {
     EXPECT_FALSE(fish->isAttacking());
     EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122, 0.01f);
     EXPECT_EQ(fish->getMouthFrame(), 5);
+}
+
+TEST_F(BottomFishTest, APausedFishHoldsItsAttackUntilResumed) {
+    fish->animateFish(60);
+    ASSERT_TRUE(fish->isAttacking());
+    frames(6);
+    fish->pauseAll();
+    const float y = fish->getBodyNode()->getPositionY();
+    frames(120);
+    EXPECT_EQ(fish->getBodyNode()->getPositionY(), y);
+    EXPECT_EQ(fish->getHeadNode()->getPositionY(), y);
+    EXPECT_EQ(played("monster_burp.aifc"), 0);
+    fish->resumeAll();
+    frames(30);
+    EXPECT_GT(fish->getBodyNode()->getPositionY(), y) << "the rise goes on";
+    // A second attack while one runs is ignored.
+    fish->animateFish(10);
+    EXPECT_EQ(played("monster_attack.aifc"), 1);
 }
 
 TEST_F(BottomFishTest, TheMouthOpensTowardANearZombieOneFrameAtATime) {

@@ -230,9 +230,9 @@ TEST_F(SmallObjectsTest, ParticleRaysSeeTheLevelAndCharactersOnly) {
     box.upperBound = at + b2Vec2(0.01f, 0.01f);
     world->QueryAABB(&query, box);
     ASSERT_NE(query._hitFixture, nullptr);
-    EXPECT_NE(dynamic_cast<ActorBodyPart*>(
-                  reinterpret_cast<gx::Node*>(query._hitFixture->GetBody()->GetUserData().pointer)),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<ActorBodyPart*>(reinterpret_cast<gx::Node*>(query._hitFixture->GetBody()->GetUserData().pointer)),
+        nullptr);
     QueryCallbackForParticle empty;
     box.lowerBound = b2Vec2(300 / 32.0f, 180 / 32.0f);
     box.upperBound = b2Vec2(301 / 32.0f, 181 / 32.0f);

@@ -42,8 +42,8 @@ protected:
         frame(1 / 60.0f);
     }
     std::shared_ptr<Surfboard> board(Vec2 at, int id = 7, int value = 4) {
-        auto b = Surfboard::create(world.get(), QMUtils::createSpriteFromFrame("zombie_surfboard_1.png"), at, id,
-                                   value, 0);
+        auto b =
+            Surfboard::create(world.get(), QMUtils::createSpriteFromFrame("zombie_surfboard_1.png"), at, id, value, 0);
         if (b) {
             level->addChild(b.get());
             keep.push_back(b);

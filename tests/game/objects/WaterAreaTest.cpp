@@ -117,8 +117,8 @@ TEST_F(WaterAreaTest, SplashesReachOnlyColumnsStrictlyInside) {
         int column; // -1: nothing changes
         float speed;
     } cases[] = {
-        {250, 14, -6},  {101, 0, 0},   {399.9f, 28, -6}, {100, -1, 0}, {400, -1, 0},
-        {99, -1, 0},    {401, -1, 0},  {kNaN, -1, 0},
+        {250, 14, -6}, {101, 0, 0}, {399.9f, 28, -6}, {100, -1, 0},
+        {400, -1, 0},  {99, -1, 0}, {401, -1, 0},     {kNaN, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
