@@ -154,7 +154,9 @@ void Level::levelTick(float) {
             bait->runAction(gx::Sequence::create(gx::EaseIn::create(gx::ScaleTo::create(0.08f, 0.4f), 2.0f),
                                                  gx::CallFunc::create([raw]() { raw->removeFromParent(); }), nullptr));
             if (player) player->thrownItemEnded(bait->getKind());
-            _baits.erase(std::remove(_baits.begin(), _baits.end(), bait), _baits.end());
+            // Also marks it for removal, so the frame takes its body out of
+            // the world before the node goes.
+            removeBait(bait);
             continue;
         }
         if (player) {
