@@ -490,6 +490,8 @@ protected:
     Level() = default;
 
 private:
+    // Tick step 7: the edge push areas push items and actors back in.
+    void pushOutOfEdgeAreas();
     void countZombieLeavingPlay(const std::shared_ptr<Actor>& actor);
     void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
     void releaseViewlayer();
