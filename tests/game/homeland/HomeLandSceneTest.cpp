@@ -58,8 +58,8 @@ TEST_F(HomeLandSceneTest, PageIndexIsFractionalBetweenOffsetsAndClampedOutside) 
     struct Case {
         float y;
         float index;
-    } cases[] = {{0, 0},       {1610, 0},    {1908, 0.5f}, {2206, 1},     {2444.4f, 1.4f},
-                 {3994, 4},    {3696, 3.5f}, {9000, 4},    {-500, 0}};
+    } cases[] = {{0, 0},    {1610, 0},    {1908, 0.5f}, {2206, 1}, {2444.4f, 1.4f},
+                 {3994, 4}, {3696, 3.5f}, {9000, 4},    {-500, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         EXPECT_NEAR(scene->pageIndexForOffset(c.y), c.index, 1e-4);
