@@ -161,7 +161,8 @@ public:
     virtual void addLayoutForLevel(int levelNumber);
     virtual void createLevelBackground();
     virtual void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide);
-    virtual void addGroundBlockWithId(int id, const gx::Vec2& position);
+    // A mirrored block is drawn and shaped as its mirror image.
+    virtual void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored = false);
     virtual void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth);
     // The point itself.
     virtual gx::Vec2 groundPointAtX(const gx::Vec2& point);
