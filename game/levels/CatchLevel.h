@@ -214,6 +214,8 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
+    // Moves the ship with its body and hook (outside a world step).
+    void placeShip(const gx::Vec2& position);
     // The tick's work for one zombie: a balloon-carried one floats (or is
     // pushed out of a span the ship must keep clear), and the hiding places
     // are looked at when their countdown has run out.

@@ -14,6 +14,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/levels/LevelFixtureData.h"
 #include "game/objects/PhysicsUtils.h"
+#include "game/themes/ThemeParts.h"
 #include "support/ResourceReportCapture.h"
 
 #include <box2d/box2d.h>
@@ -39,18 +40,33 @@ protected:
         const std::string root(resources);
         FileUtils::getInstance()->setSearchPaths(
             {root + "/resources-hd/", root + "/resources-hd/batchnodes/", root + "/values/", root + "/"});
-        for (const char* group :
-             {"bg_assets_swamp", "level_assets_swamp", "bg_assets_city", "level_assets_city", "hud_assets",
-              "general_hud_assets", "zombie_items", "zombie_assets_swamp", "zombie_assets_beach", "zombie_assets_snow",
-              "zombie_assets_city", "zombie_assets_lagoon", "boss_zombie_assets_swamp", "boss_zombie_assets_beach",
-              "boss_zombie_assets_snow", "boss_zombie_assets_city", "boss_zombie_assets_lagoon",
-              "zombie_assets_plutonium", "zombie_conjure_assets"})
+        for (const char* group : {"bg_assets_swamp",
+                                  "level_assets_swamp",
+                                  "bg_assets_city",
+                                  "level_assets_city",
+                                  "hud_assets",
+                                  "general_hud_assets",
+                                  "zombie_items",
+                                  "zombie_assets_swamp",
+                                  "zombie_assets_beach",
+                                  "zombie_assets_snow",
+                                  "zombie_assets_city",
+                                  "zombie_assets_lagoon",
+                                  "boss_zombie_assets_swamp",
+                                  "boss_zombie_assets_beach",
+                                  "boss_zombie_assets_snow",
+                                  "boss_zombie_assets_city",
+                                  "boss_zombie_assets_lagoon",
+                                  "zombie_assets_plutonium",
+                                  "zombie_conjure_assets",
+                                  "bg_assets_snow"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
     }
 
     void TearDown() override {
-        EXPECT_TRUE(missLines().empty()) << missLines().front();
+        const auto misses = missLines();
+        EXPECT_TRUE(misses.empty()) << misses.front();
         if (_catalogueLevel > 0) LevelInfo::setLevelInfo(_catalogueLevel, nullptr);
         if (catchLevel) catchLevel->removeFromParent();
         catchLevel.reset();
@@ -60,7 +76,19 @@ protected:
         _report.reset();
     }
 
-    std::vector<std::string> missLines() const { return _report ? _report->lines() : std::vector<std::string>(); }
+    // The miss lines logged so far, less those the test expects.
+    std::vector<std::string> missLines() const {
+        std::vector<std::string> lines;
+        if (!_report) return lines;
+        for (const auto& line : _report->lines()) {
+            bool expected = false;
+            for (const auto& name : _expectedMisses) expected = expected || line.find(name) != std::string::npos;
+            if (!expected) lines.push_back(line);
+        }
+        return lines;
+    }
+    // A frame the test asks for on purpose although it does not exist.
+    void expectMiss(const std::string& name) { _expectedMisses.push_back(name); }
 
     // A staged definition of the theme from `left` to `right`, numbered
     // `number` (installed under the staged level).
@@ -170,6 +198,7 @@ protected:
 private:
     std::unique_ptr<ResourceReportCapture> _report;
     std::vector<std::string> _searchPaths;
+    std::vector<std::string> _expectedMisses;
     int _catalogueLevel = 0;
 };
 
