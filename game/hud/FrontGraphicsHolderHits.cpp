@@ -125,7 +125,12 @@ void FrontGraphicsHolder::removeZombieHitAnimation(const std::shared_ptr<HitAnim
 
 void FrontGraphicsHolder::detachHitAnimationsFromActor(const std::shared_ptr<Actor>& actor) {
     for (const auto& flash : _zombieHitAnimations)
-        if (flash->isFollowing(actor)) flash->stopFollowingActor(actor);
+        if (flash->isFollowing(actor)) flash->stopFollowing(actor);
+}
+
+void FrontGraphicsHolder::showCaughtMarks(const std::vector<std::weak_ptr<Actor>>& actors) {
+    for (const auto& weak : actors)
+        if (const auto actor = weak.lock()) record("caughtMark", actor->getPosition(), 0);
 }
 
 void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {

@@ -20,6 +20,8 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/CageHook.h"
 #include "game/objects/CageShip.h"
+#include "game/objects/Trap.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
@@ -75,6 +77,18 @@ bool isSpecialZombie(const Actor& actor) {
     return zombie && zombie->getGameplayInfo() && zombie->getGameplayInfo()->isBoss;
 }
 
+// The trap still in the world that holds the actor (none when no trap
+// does).
+std::shared_ptr<Trap> holdingTrap(b2World* world, const std::shared_ptr<Actor>& actor) {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        auto* trap = dynamic_cast<Trap*>(reinterpret_cast<gx::Node*>(body->GetUserData().pointer));
+        if (!trap || trap->_body != body || trap->isRemovedFromWorld()) continue;
+        const auto& caught = trap->_caughtActors;
+        if (std::find(caught.begin(), caught.end(), actor) != caught.end()) return qm_node_allocator<Trap>::hold(trap);
+    }
+    return nullptr;
+}
+
 std::vector<std::shared_ptr<Actor>> live(const std::vector<std::weak_ptr<Actor>>& list) {
     std::vector<std::shared_ptr<Actor>> actors;
     for (const auto& weak : list)
@@ -102,6 +116,8 @@ void LevelFrameDriver::catchStep(const std::shared_ptr<Actor>& actor, float k) {
 
     // A net reports its whole catch once, through the actor that holds it.
     if (net && !actor->_groupCaught) {
+        if (net->hasCaught)
+            if (auto effects = FrontGraphicsHolder::getInstance()) effects->showCaughtMarks(net->caughtActors);
         actor->_groupCaught = true;
         const auto caught = live(net->caughtActors);
         reportCatch(caught, 2, actor->_disablingEquipment);
@@ -157,6 +173,8 @@ void LevelFrameDriver::hookedActor(const std::shared_ptr<Actor>& actor, const st
         actor->becomeRagdoll();
         if (lv) lv->actorLeftPlay(actor);
         if (actor->_inMaskedContainer && zombie && scene) scene->switchZombieContainer(zombie);
+        // A hole it held as its own is free again.
+        actor->releaseEscapePlace();
         actor->_carrier.reset();
         actor->_carrierBody = nullptr;
         actor->_activeRope = nullptr;
@@ -278,6 +296,15 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
             actor._hookJoint = nullptr;
             ActorPhysics::destroyJoint(_world, rope);
         }
+        // A trap holding the catch (without a net) leaves with it.
+        if (!std::dynamic_pointer_cast<CapturingNet>(actor._carrier))
+            if (const auto trap = holdingTrap(_world, self)) {
+                trap->removeFromWorld();
+                gx::Node* node = trap.get();
+                trap->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 0)),
+                                                     gx::CallFunc::create([node] { node->removeFromParent(); }),
+                                                     nullptr));
+            }
         if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier)) {
             net->destroyBodies();
             gx::Node* node = net.get();
@@ -313,7 +340,10 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
     const float limit = playersHarpoon ? kHookReachFromPlayer : kHookReach;
     if (from.distance(hookAt) >= limit) return;
     actor._approachingHook = true;
-    if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier)) net->disableBarCollisions();
+    if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier))
+        net->disableBarCollisions();
+    else if (const auto trap = holdingTrap(_world, self))
+        trap->disableFixtures();
     if (harpoon) {
         harpoon->_hookedOnShip = true;
         // The rope of the player's harpoon now hangs from the hook.

@@ -110,6 +110,9 @@ public:
     void setBait(const std::shared_ptr<Bait>& newBait) { bait = newBait; }
     void clearBait() { bait.reset(); }
     void ownerCaught();
+    // The end of a tesla chain that reached the hazard kills it (the level's
+    // hazard upkeep counts it and takes it out).
+    void killByTesla() { killed = true; }
     void markOrphaned() { orphaned = true; }
     void ownerScared() { ownerAwareness = 2; }
     void ownerWarLike() { ownerAwareness = 3; }

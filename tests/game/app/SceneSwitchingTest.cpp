@@ -262,8 +262,9 @@ TEST_F(SceneSwitchingTest, TheLoaderRestartsTheMenuTrackAfterStoppingAllSound) {
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentTrack(), 0);
 }
 
-// The gameplay scene and the kiosk build their own scenes (their tests enter
-// them with their sheets loaded); the rest still stand in as the menu.
+// The gameplay scene, the kiosk and the map build their own scenes (their
+// tests enter them with their sheets loaded); the rest still stand in as the
+// menu (the homeland until it has a way out).
 TEST_F(SceneSwitchingTest, ScenesNotBuiltYetGiveTheMenu) {
     for (int id : {1, 5, 0, 9}) {
         SCOPED_TRACE(id);
