@@ -25,7 +25,9 @@
 #include "game/objects/Balloon.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/LevelHazard.h"
-#include "game/objects/ZombieThrowables.h"
+#include "game/objects/ThrownZombieWeapon.h"
+#include "game/objects/ZombieBubble.h"
+#include "game/objects/ZombieLighting.h"
 #include "game/zombies/ZombieSoundWave.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PickableItemsInfo.h"
@@ -603,10 +605,10 @@ TEST_F(GameSceneZombies, AThrowEventLaunchesWhatTheZombieThrewByItsKind) {
     for (Node* n : layer->getChildren())
         if (auto* w = dynamic_cast<ThrownZombieWeapon*>(n)) weapon = w;
     ASSERT_NE(weapon, nullptr);
-    ASSERT_NE(weapon->body, nullptr);
-    EXPECT_EQ(weapon->weaponKind, 0);
-    EXPECT_NEAR(weapon->body->GetLinearVelocity().x, 25, 1e-3f);
-    EXPECT_NEAR(weapon->body->GetLinearVelocity().y, 0, 1e-3f);
+    ASSERT_NE(weapon->_body, nullptr);
+    EXPECT_EQ(weapon->_kind, 0);
+    EXPECT_NEAR(weapon->_body->GetLinearVelocity().x, 25, 1e-3f);
+    EXPECT_NEAR(weapon->_body->GetLinearVelocity().y, 0, 1e-3f);
 
     // Kind 9: four ground signs around the player.
     throwKind(9);
@@ -619,11 +621,11 @@ TEST_F(GameSceneZombies, AThrowEventLaunchesWhatTheZombieThrewByItsKind) {
     throwKind(3);
     ThrownZombieWeapon* bomb = nullptr;
     for (Node* n : layer->getChildren())
-        if (auto* w = dynamic_cast<ThrownZombieWeapon*>(n); w && w->weaponKind == 1) bomb = w;
+        if (auto* w = dynamic_cast<ThrownZombieWeapon*>(n); w && w->_kind == 1) bomb = w;
     ASSERT_NE(bomb, nullptr);
-    ASSERT_NE(bomb->body, nullptr);
-    EXPECT_NEAR(bomb->body->GetLinearVelocity().Length(), 20, 1e-3f);
-    EXPECT_FLOAT_EQ(std::fabs(bomb->body->GetAngularVelocity()), 25);
+    ASSERT_NE(bomb->_body, nullptr);
+    EXPECT_NEAR(bomb->_body->GetLinearVelocity().Length(), 20, 1e-3f);
+    EXPECT_FLOAT_EQ(std::fabs(bomb->_body->GetAngularVelocity()), 25);
 }
 
 // A harpooned wolf boss calls in one scene wolf where it is, however many

@@ -7,7 +7,9 @@
 
 #include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
-#include "game/objects/ZombieThrowables.h"
+#include "game/objects/ThrownZombieWeapon.h"
+#include "game/objects/ZombieBubble.h"
+#include "game/objects/ZombieLighting.h"
 #include "game/zombies/ZombieSoundWave.h"
 
 #include <box2d/box2d.h>
@@ -98,14 +100,14 @@ TEST_F(LevelZombieShotsTest, WeaponsFlyStraightWhenNearAndLeadUpwardBeyondTheirT
         }
         ASSERT_EQ(thrown<ThrownZombieWeapon>().size(), before + 1);
         auto* weapon = lastWeapon();
-        ASSERT_NE(weapon->body, nullptr);
-        EXPECT_EQ(weapon->weaponKind, c.kind);
+        ASSERT_NE(weapon->_body, nullptr);
+        EXPECT_EQ(weapon->_kind, c.kind);
         EXPECT_EQ(weapon->getLocalZOrder(), 10);
         const float expected = std::atan2(c.target.y + c.lead - s.y, c.target.x - s.x);
-        EXPECT_NEAR(angleOf(weapon->body), expected, 1e-4f);
-        EXPECT_NEAR(weapon->body->GetLinearVelocity().Length(), c.speed, 1e-3f);
-        EXPECT_FLOAT_EQ(weapon->body->GetAngularVelocity(), c.spin);
-        EXPECT_FLOAT_EQ(weapon->body->GetGravityScale(), 0.7f);
+        EXPECT_NEAR(angleOf(weapon->_body), expected, 1e-4f);
+        EXPECT_NEAR(weapon->_body->GetLinearVelocity().Length(), c.speed, 1e-3f);
+        EXPECT_FLOAT_EQ(weapon->_body->GetAngularVelocity(), c.spin);
+        EXPECT_FLOAT_EQ(weapon->_body->GetGravityScale(), 0.7f);
     }
 }
 
@@ -135,8 +137,8 @@ TEST_F(LevelZombieShotsTest, TheBombsArcFollowsItsMode) {
         level->throwZombieWeaponKind1(nullptr, s, t, c.mode);
         auto* bomb = lastWeapon();
         ASSERT_NE(bomb, nullptr);
-        ASSERT_NE(bomb->body, nullptr);
-        EXPECT_EQ(bomb->weaponKind, 1);
+        ASSERT_NE(bomb->_body, nullptr);
+        EXPECT_EQ(bomb->_kind, 1);
         // Mode 0 and 3 aim at (S + (100, 200)) + its distance × 5 upward:
         // the aim's y holds the lead already for those rows.
         float expected;
@@ -146,15 +148,15 @@ TEST_F(LevelZombieShotsTest, TheBombsArcFollowsItsMode) {
         } else {
             expected = std::atan2(c.aim.y - s.y, c.aim.x - s.x);
         }
-        EXPECT_NEAR(angleOf(bomb->body), expected, 1e-4f);
-        EXPECT_NEAR(bomb->body->GetLinearVelocity().Length(), c.speed, 1e-3f);
-        EXPECT_FLOAT_EQ(bomb->body->GetAngularVelocity(), c.spin);
+        EXPECT_NEAR(angleOf(bomb->_body), expected, 1e-4f);
+        EXPECT_NEAR(bomb->_body->GetLinearVelocity().Length(), c.speed, 1e-3f);
+        EXPECT_FLOAT_EQ(bomb->_body->GetAngularVelocity(), c.spin);
         EXPECT_FLOAT_EQ(bomb->_fuse, c.fuse);
-        EXPECT_FLOAT_EQ(bomb->body->GetGravityScale(), 1.0f);
+        EXPECT_FLOAT_EQ(bomb->_body->GetGravityScale(), 1.0f);
     }
     // Thrown to the left the spin turns the other way.
     level->throwZombieWeaponKind1(nullptr, s, Vec2(-300, 250), 1);
-    EXPECT_FLOAT_EQ(lastWeapon()->body->GetAngularVelocity(), 25);
+    EXPECT_FLOAT_EQ(lastWeapon()->_body->GetAngularVelocity(), 25);
 }
 
 TEST_F(LevelZombieShotsTest, AHazardIsThrownFasterFromAboveTheWaterLine) {
