@@ -11,6 +11,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelHazard.h"
 
 #include <algorithm>
@@ -34,6 +35,14 @@ void addArea(const gx::Vec2& position, float width, int kind, std::vector<std::s
         area->kind = kind;
         list.push_back(area);
     }
+}
+
+// The level's cliff edges, which crawlers turn at and wolves jump.
+std::vector<std::shared_ptr<LevelActionArea>> cliffsOf(const std::vector<std::shared_ptr<LevelActionArea>>& areas) {
+    std::vector<std::shared_ptr<LevelActionArea>> cliffs;
+    for (const auto& area : areas)
+        if (area && area->type == LevelActionArea::kCliff) cliffs.push_back(area);
+    return cliffs;
 }
 
 } // namespace
@@ -66,7 +75,7 @@ std::shared_ptr<LevelHazard> CatchLevel::registerHazard(const std::shared_ptr<Le
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addGroundHazard(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), {}));
+    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), cliffsOf(_actionAreas)));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addLurkingFlyer(const gx::Rect& rect) {
@@ -86,16 +95,17 @@ std::shared_ptr<LevelHazard> CatchLevel::addShark(const gx::Vec2& position) {
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool secondVariant) {
-    if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), {}));
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, false));
+    if (secondVariant)
+        return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffsOf(_actionAreas)));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), false));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, true));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), true));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneFlyer(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), {}, true));
+    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), cliffsOf(_actionAreas), true));
 }
 
 void CatchLevel::addLevelHazards() {

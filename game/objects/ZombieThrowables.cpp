@@ -213,18 +213,6 @@ void ZombieBubble::update(float) {
     removeFromParent();
 }
 
-// ---------------------------------------------------------------- hazards
-
-void LevelHazard::launch(float velocityX, float velocityY) {
-    thrown = true;
-    if (body) {
-        body->SetAwake(true);
-        body->SetLinearVelocity(b2Vec2(velocityX, velocityY));
-    }
-    setScale(0.6f);
-    runAction(gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.0f)));
-}
-
 // ---------------------------------------------------------------- lightning
 
 std::shared_ptr<ZombieLighting> ZombieLighting::create(b2World* world, const gx::Vec2& position) {
