@@ -37,6 +37,19 @@ struct ProductOrderData;
 struct ConjureData;
 struct ZombieInfoForGameplay;
 
+// One product of the arsenal: the arsenal level it needs, the equipment it
+// makes, its grade (items per finished batch), the batch time in minutes and
+// the smelting resource it costs. The game data times production with it,
+// the worker choice shows it and the homeland charges its cost.
+struct ArsenalProductionRow {
+    int requiredLevel;
+    int product;
+    int grade;
+    float minutes;
+    int cost;
+};
+extern const std::array<ArsenalProductionRow, 17> ArsenalProductionTable;
+
 class GameData {
 public:
     // The singleton; the first call creates and initialises it.

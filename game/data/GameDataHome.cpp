@@ -14,24 +14,34 @@
 #include <cmath>
 #include <ctime>
 
+// Required arsenal level, product, grade (items per batch), minutes, smelting cost.
+const std::array<ArsenalProductionRow, 17> ArsenalProductionTable = {{{1, 9, 1, 120, 10},
+                                                                      {2, 10, 1, 120, 15},
+                                                                      {3, 16, 1, 120, 30},
+                                                                      {4, 18, 1, 120, 50},
+                                                                      {5, 17, 1, 120, 120},
+                                                                      {7, 12, 1, 120, 100},
+                                                                      {9, 19, 1, 120, 200},
+                                                                      {4, 9, 2, 150, 20},
+                                                                      {5, 10, 2, 150, 30},
+                                                                      {6, 16, 2, 150, 60},
+                                                                      {6, 18, 2, 150, 100},
+                                                                      {7, 17, 2, 150, 240},
+                                                                      {9, 12, 2, 150, 200},
+                                                                      {7, 9, 3, 240, 30},
+                                                                      {7, 10, 3, 240, 150},
+                                                                      {8, 16, 3, 240, 90},
+                                                                      {9, 18, 3, 240, 150}}};
+
 namespace {
 
 const char kHomeKey[] = "ifhomeghnf";
 const char* const kPlantKeys[5] = {"FPower", "FSmelting", "FLaboratory", "FWater", "FWeapons"};
 const int kCycleSeconds = 7200;
 
-struct ArsenalRow {
-    int equipment;
-    int amount;
-    float minutes;
-    int smeltingPrice;
-};
-const ArsenalRow kArsenal[17] = {
-    {9, 1, 120, 10},   {10, 1, 120, 15}, {16, 1, 120, 30},  {18, 1, 120, 50}, {17, 1, 120, 120}, {12, 1, 120, 100},
-    {19, 1, 120, 200}, {9, 2, 150, 20},  {10, 2, 150, 30},  {16, 2, 150, 60}, {18, 2, 150, 100}, {17, 2, 150, 240},
-    {12, 2, 150, 200}, {9, 3, 240, 30},  {10, 3, 240, 150}, {16, 3, 240, 90}, {18, 3, 240, 150}};
+using ArsenalRow = ArsenalProductionRow;
 const ArsenalRow* arsenalRow(int row) {
-    return row >= 0 && row < 17 ? &kArsenal[row] : nullptr;
+    return row >= 0 && row < static_cast<int>(ArsenalProductionTable.size()) ? &ArsenalProductionTable[row] : nullptr;
 }
 
 // The device clock drives production.
@@ -360,7 +370,7 @@ void GameData::homeTick() {
             const ArsenalRow* row = arsenalRow(plant->ptype);
             plant->efficiency = -1;
             plant->tekeTimes = 0;
-            plant->result[0] = (row ? row->amount : 0) + static_cast<int>(plant->statIncreaseEfficiency);
+            plant->result[0] = (row ? row->grade : 0) + static_cast<int>(plant->statIncreaseEfficiency);
             if (_productsListener) _productsListener(hasUncollectedFactoryProducts());
             noteSaveFailure(saveHomeData(), "home");
         } else {
@@ -464,7 +474,7 @@ void GameData::applyFactoryWorkers(int index, const ZombieList& workers, int ars
         p.statIncreaseEfficiency = p.statIncreaseTimeReduce = 0.0f;
     } else if (index == 4) {
         const ArsenalRow* row = arsenalRow(arsenalRowIndex);
-        const WorkerSums s = sumWorkers(workers, 4, row ? row->equipment : -1);
+        const WorkerSums s = sumWorkers(workers, 4, row ? row->product : -1);
         p.efficiency = static_cast<int>(s.match);
         p.arsenalTimeReduction = (1.25f * s.quality + 0.5f * s.match) / 100.0f;
         p.statIncreaseEfficiency = s.product;
@@ -509,7 +519,7 @@ GameData::FactoryPreview GameData::previewFactoryOutput(int index, const ZombieL
     const FactoryDataObject& p = *getHomeData()->factories[index];
     if (index == 4) {
         const ArsenalRow* row = arsenalRow(arsenalRowIndex);
-        const WorkerSums s = sumWorkers(zombies, 4, row ? row->equipment : -1);
+        const WorkerSums s = sumWorkers(zombies, 4, row ? row->product : -1);
         const float minutes = row ? row->minutes : 0.0f;
         preview.cycleMinutes = static_cast<int>(minutes);
         preview.minutesSaved = static_cast<int>(minutes * (1.25f * s.quality + 0.5f * s.match) / 100.0f);
@@ -555,7 +565,7 @@ int GameData::collectFactoryProducts(int index) {
     if (p.result[0] <= 0) return p.tekeTimes > 0 ? 2 : 0;
     const ArsenalRow* row = arsenalRow(p.ptype);
     p.result[0] = 0;
-    if (row) buyEquipmentStock(row->equipment, row->amount + static_cast<int>(p.statIncreaseEfficiency));
+    if (row) buyEquipmentStock(row->product, row->grade + static_cast<int>(p.statIncreaseEfficiency));
     p.tekeTimes = 0;
     noteSaveFailure(saveHomeData(), "home");
     return 1;

@@ -18,20 +18,6 @@ void LevelObject::applyDamage(int damage, bool, const gx::Vec2&, float impulseFa
         body->ApplyLinearImpulseToCenter(b2Vec2(direction.x * impulseFactor, direction.y * impulseFactor), true);
 }
 
-void Poisons::scheduleSettle() {
-    if (settleScheduled) return;
-    settleScheduled = true;
-    scheduleOnce(
-        [this](float) {
-            if (body) {
-                body->SetLinearVelocity(b2Vec2(0, 0));
-                body->SetAngularVelocity(0);
-            }
-            active = true;
-        },
-        2.2f, "poison_settle");
-}
-
 void ZombieBubble::pop() {
     if (popped) return;
     popped = true;

@@ -89,3 +89,17 @@ void Poisons::update(float dt) {
     }
     unscheduleUpdate();
 }
+
+void Poisons::scheduleSettle() {
+    if (settleScheduled) return;
+    settleScheduled = true;
+    scheduleOnce(
+        [this](float) {
+            if (body) {
+                body->SetLinearVelocity(b2Vec2(0, 0));
+                body->SetAngularVelocity(0);
+            }
+            active = true;
+        },
+        2.2f, "poison_settle");
+}

@@ -28,41 +28,6 @@ b2Body* makeFloatingBody(b2World* world, const gx::Vec2& position, gx::Node* own
 
 } // namespace
 
-std::shared_ptr<Surfboard> Surfboard::create(b2World* world, const std::shared_ptr<gx::Sprite>& sprite,
-                                             const gx::Vec2& position, int actorId, int boardType, int) {
-    auto board = qm_node_allocator<Surfboard>::create();
-    if (!board) return nullptr;
-    board->actorId = actorId;
-    board->boardType = boardType;
-    board->setPosition(position);
-    board->image = sprite;
-    gx::Size size(40, 8);
-    if (sprite) {
-        board->addChild(sprite.get());
-        if (sprite->getContentSize().width >= 1 && sprite->getContentSize().height >= 1)
-            size = sprite->getContentSize();
-    }
-    b2PolygonShape box;
-    box.SetAsBox(size.width / 64.0f, size.height / 64.0f);
-    board->body = makeFloatingBody(world, position, board.get(), box);
-    return board;
-}
-
-void Surfboard::hit() {
-    ++hits;
-    shake = 1.0f;
-    QMUtils::dispatchCustomEvent("HIT_SURFBOARD" + std::to_string(getTag()), this);
-}
-
-void Surfboard::releaseFromZombie() {
-    released = true;
-    // A gravity change is a plain flag: allowed inside a step.
-    if (body) {
-        body->SetGravityScale(1.0f);
-        body->SetAwake(true);
-    }
-}
-
 std::shared_ptr<ZombieBalloon> ZombieBalloon::create(b2World* world, const gx::Vec2& position) {
     auto balloon = qm_node_allocator<ZombieBalloon>::create();
     if (balloon) balloon->initWithWorld(world, position, -0.3f);

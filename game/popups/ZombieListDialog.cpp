@@ -17,6 +17,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/popups/FacWeaponsTabBtn.h"
 #include "game/popups/PopupTexts.h"
 #include "game/popups/PopupZombieUpgrade.h"
 #include "game/tutorial/TutorialLayer.h"
@@ -216,7 +217,7 @@ void ZombieListDialog::buildContent() {
         break;
     case 3:
         if (_plantIndex == 4)
-            gx::logAt(gx::LogLevel::Warning, "zombie list: the arsenal's product choice is not in this build");
+            buildArsenalProductionView();
         else
             buildPlantWorkView();
         break;
@@ -372,9 +373,10 @@ void ZombieListDialog::buildPlantWorkView() {
     _countLabel = label("", 100, gx::Vec2(-270, -220));
     _totalLabel = label("", 200, gx::Vec2(-175, -220));
     _skillUpLabel = label("", 200, gx::Vec2(-390, -270));
-    _otherTotalLabel = label("", 200, gx::Vec2(25, -220));
+    const float rightColumn = _plantIndex == 4 ? 22 : 25;
+    _otherTotalLabel = label("", 200, gx::Vec2(rightColumn, -220));
     _timeLabel = label("", 200, gx::Vec2(-175, -270));
-    _durationLabel = label("", 200, gx::Vec2(25, -270));
+    _durationLabel = label("", 200, gx::Vec2(rightColumn, -270));
     for (const auto& figure : {_totalLabel, _skillUpLabel})
         if (figure) figure->setTextColor(kPlantFigureColor);
     refreshLabels();
@@ -409,7 +411,8 @@ void ZombieListDialog::loadZombies() {
         list = data->getZombiesWithKindFirst(_targetKind);
         break;
     case 3:
-        list = data->getZombiesForPlant(_plantIndex, false);
+        list = _plantIndex == 4 ? data->getZombiesForArsenal(_productionRow, false)
+                                : data->getZombiesForPlant(_plantIndex, false);
         break;
     case 4:
         list = data->getZombiesOfKindsByLevel(_machineKinds, true);
@@ -623,6 +626,15 @@ void ZombieListDialog::touchPointEnded(const std::shared_ptr<TouchPointInfo>& to
         return;
     }
     if (tap) {
+        if (_mode == 3 && !_weaponTabs.empty()) {
+            if (auto tab = getWeaponTabAtPosition(touch->startPosition)) {
+                if (tab->getProduct() != _selectedWeapon) {
+                    selectWeapon(tab->getProduct());
+                    playSelect();
+                }
+                return;
+            }
+        }
         if (_mode != 3) {
             if (auto tab = getLevelTabAtPosition(touch->startPosition)) {
                 if (tab != _selectedTab) {
@@ -735,6 +747,24 @@ void ZombieListDialog::refreshLabels() {
         _experienceLabel->setText(
             formatString("%s%d/%d", text("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE").c_str(), exp, levelExp));
     }
+    if (_mode == 3 && _plantIndex == 4 && _productionRow >= 0) {
+        // The arsenal: the product's batch minutes and the minutes the workers save.
+        const GameData::FactoryPreview figures = data->previewFactoryOutput(4, _selection, _productionRow);
+        if (_totalLabel)
+            _totalLabel->setText(
+                formatString("%s%d", text(kPlantTotalKeys[4]).c_str(), static_cast<int>(figures.matchStat)));
+        if (_skillUpLabel)
+            _skillUpLabel->setText(
+                formatString("%s +%d", text("TEXT_PLANT_SKILL_UP").c_str(), static_cast<int>(figures.productBonus)));
+        if (_otherTotalLabel)
+            _otherTotalLabel->setText(
+                formatString("%s%d", text("TEXT_PLANT_TOTAL_OTHERS").c_str(), static_cast<int>(figures.otherStats)));
+        if (_timeLabel) _timeLabel->setText(formatTextKey("TEXT_ARSENAL_REQUIRED_TIME", {figures.cycleMinutes}));
+        if (_durationLabel) _durationLabel->setText(formatTextKey("TEXT_ARSENAL_SHORTEN_TIME", {figures.minutesSaved}));
+        if (_confirmCaption)
+            _confirmCaption->setText(
+                text(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
+    }
     if (_mode == 3 && _plantIndex < 4) {
         const GameData::FactoryPreview figures = data->previewFactoryOutput(_plantIndex, _selection, -1);
         const int stat = std::clamp(_statKind - 2, 0, 4);
@@ -778,6 +808,9 @@ void ZombieListDialog::buttonClicked(int buttonId) {
         break;
     case kWorkButtonId:
         if (!flag("noAnmiateOut")) confirmWork();
+        break;
+    case kProduceButtonId:
+        produceWeapon();
         break;
     case kProductionButtonId:
         if (hasValuableSelection())

@@ -21,6 +21,8 @@
 #include <vector>
 
 struct StoredZombiesDataObject;
+class BuyButton;
+class FacWeaponsTabBtn;
 class MaskedContainer;
 class ScrollController;
 class TextContainer;
@@ -68,8 +70,33 @@ public:
 
     // What the opener reads inside the confirm event.
     ZombieList _selection;
-    // The arsenal's product choice; set by the opener after create.
+    // The arsenal's product choice: the chosen row of ArsenalProductionTable.
+    // Set by the opener after create; without it produce refuses.
     std::function<void(int)> _productionChoice;
+
+    // The arsenal (plant 4) shows its products first: a strip of product
+    // tabs, the chosen product with its cost and the produce button (id 7),
+    // which hands the product's row to _productionChoice and turns the
+    // dialog into the arsenal's worker choice.
+    static constexpr float kStripWidth = 820;
+    static constexpr float kStripHeight = 166;
+    static constexpr float kStripGap = 18;
+    void buildArsenalProductionView();
+    void addWeaponTab(int product);
+    void selectWeapon(int product);
+    std::shared_ptr<FacWeaponsTabBtn> findWeaponTab(int product) const;
+    std::shared_ptr<FacWeaponsTabBtn> getWeaponTabAtPosition(const gx::Vec2& worldPoint) const;
+    void clearArsenalProductionView();
+    const std::vector<std::shared_ptr<FacWeaponsTabBtn>>& getWeaponTabs() const { return _weaponTabs; }
+    // The row in force (index into ArsenalProductionTable) for a product, -1 for none.
+    int weaponRowFor(int product) const;
+    int getSelectedWeapon() const { return _selectedWeapon; }
+    int getProductionRow() const { return _productionRow; }
+    BuyButton* getProduceButton() const { return _produceButton.get(); }
+    TextContainer* getProduceCaption() const { return _produceCaption.get(); }
+    ScrollController* getWeaponScroll() const { return _weaponScroll.get(); }
+    gx::Vec2 getProduceButtonPosition() const { return _produceButtonPosition; }
+    int getMaxStockShown() const { return _maxStockShown; }
 
     // Read access for the openers and tests.
     int getMode() const { return _mode; }
@@ -146,6 +173,7 @@ private:
     void confirmFeeding();
     void confirmProduction();
     void showMaxLevelHint();
+    void produceWeapon();
 
     void openingTutorialChecks();
     void openingTutorialChecksAfterContent();
@@ -208,6 +236,16 @@ private:
     int _plantIndex = 0;
     int _selectedWeapon = -3;
     int _productionRow = -1;
+    // Per dialog (not class-wide), so that no tab outlives its dialog.
+    std::vector<std::shared_ptr<FacWeaponsTabBtn>> _weaponTabs;
+    std::map<int, int> _weaponRows;
+    std::shared_ptr<MaskedContainer> _weaponMask;
+    std::shared_ptr<gx::Node> _weaponContent;
+    std::shared_ptr<ScrollController> _weaponScroll;
+    std::shared_ptr<BuyButton> _produceButton;
+    std::shared_ptr<TextContainer> _produceCaption;
+    gx::Vec2 _produceButtonPosition;
+    int _maxStockShown = 0;
     std::shared_ptr<ZombieListMarkTable> _marks = std::make_shared<ZombieListMarkTable>();
     std::shared_ptr<TextContainer> _maxLevelHint;
     std::shared_ptr<PopupController> _childPopup;
