@@ -273,7 +273,7 @@ void ContactListener::trapContact(gx::Node* trapNode, b2Fixture* trapFixture, gx
             trap->markFired();
         if (hazard->_behaviour != MountWolf) {
             hazard->_hitByPlayer = true;
-        } else if (auto carried = hazard->_owner) {
+        } else if (auto carried = hazard->_owner.lock()) {
             carried->_immobilized = true;
             trap->catchActors({carried});
         }

@@ -25,16 +25,9 @@ constexpr int kAnimalsChallenge = 2;
 // Passing birds stay away while the level already holds more hazards.
 constexpr size_t kMaxHazardsForPassingBird = 4;
 
-std::shared_ptr<RandomAreaInfo> makeArea(const gx::Vec2& position, float width) {
-    return RandomAreaInfo::create(position.x, position.y, width);
-}
-
 // An area of the given kind, appended to the list it belongs to.
 void addArea(const gx::Vec2& position, float width, int kind, std::vector<std::shared_ptr<RandomAreaInfo>>& list) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kind;
-        list.push_back(area);
-    }
+    if (auto area = RandomAreaInfo::create(kind, position, width)) list.push_back(area);
 }
 
 // The level's cliff edges, which crawlers turn at and wolves jump.
@@ -126,7 +119,7 @@ void CatchLevel::addLevelHazards() {
         for (int i = 0; i < n; ++i) {
             const auto area = _hazardAreas[static_cast<size_t>(i)];
             if (!area) continue;
-            const gx::Vec2 origin(area->startX, area->y);
+            const gx::Vec2 origin = area->_position;
             if (theme == kSnow) {
                 // A snow level has at most one wolf, for certain the first
                 // time ever.
@@ -138,29 +131,29 @@ void CatchLevel::addLevelHazards() {
                 }
                 continue;
             }
-            switch (area->kind) {
+            switch (area->_kind) {
             case kGroundHazardArea:
-                addGroundHazard(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                addGroundHazard(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                 ++_hazardCount;
                 break;
             case kFlyHazardArea: {
-                const float h1 = randomUnit() * area->width * 0.2f;
-                const float h2 = randomUnit() * area->width * 0.2f;
-                addLurkingFlyer(gx::Rect(area->startX + h1, area->y, area->width - h1 - h2, 0));
+                const float h1 = randomUnit() * area->_width * 0.2f;
+                const float h2 = randomUnit() * area->_width * 0.2f;
+                addLurkingFlyer(gx::Rect(origin.x + h1, origin.y, area->_width - h1 - h2, 0));
                 ++_hazardCount;
                 break;
             }
             case kJellyFishArea:
                 if (jellyFish < jellyFishAllowed) {
                     ++jellyFish;
-                    addJellyFish(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    addJellyFish(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                     ++_hazardCount;
                 }
                 break;
             case kSharkArea:
                 if (sharks < sharksAllowed) {
                     ++sharks;
-                    addShark(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    addShark(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                     ++_hazardCount;
                 }
                 break;

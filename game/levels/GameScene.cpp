@@ -180,6 +180,18 @@ bool GameScene::init() {
 
     _cameraHelper = createCameraHelper();
 
+    // A harpooned summoner calls its animal: a wolf or a flyer comes from
+    // where it stood, one for each call.
+    _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        "EVENT_ZOMBIE_WOLF_HARPOOON", [this](gx::EventCustom* event) {
+            const auto* at = event ? static_cast<const gx::Vec2*>(event->getUserData()) : nullptr;
+            if (at && _level) _level->addSceneWolf(*at);
+        }));
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_ZOMBIE_OWL_HARPOOON", [this](gx::EventCustom* event) {
+            const auto* at = event ? static_cast<const gx::Vec2*>(event->getUserData()) : nullptr;
+            if (at && _level) _level->addSceneFlyer(*at);
+        }));
     _listeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](gx::EventCustom* event) {
             const auto* spawned = event ? static_cast<const ZombieSpawnedInfo*>(event->getUserData()) : nullptr;

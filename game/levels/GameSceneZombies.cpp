@@ -17,6 +17,7 @@
 #include "game/hud/HealthBar.h"
 #include "game/levels/CatchLevel.h"
 #include "game/objects/Bait.h"
+#include "game/objects/LevelHazard.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
@@ -111,6 +112,24 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("BOSS_VIEW_OVER"), [this] {
         if (_level) _level->hideViewlayer();
     }));
+
+    // Riders come with their animal: a mount wolf (which follows its rider),
+    // a shark or a lone wolf, drawn just behind the zombie.
+    if (_level && info) {
+        std::shared_ptr<LevelHazard> mount;
+        if (info->kind == 55)
+            mount = _level->addWolf(position, true);
+        else if (info->kind == 40)
+            mount = _level->addShark(position);
+        else if (info->kind == 30)
+            mount = _level->addWolf(position, false);
+        if (mount) {
+            mount->removeFromParent();
+            if (_middleGraphicsHolder) _middleGraphicsHolder->addGraphics(mount.get(), 10);
+            zombie->linkHazard(mount);
+            if (info->kind == 55) mount->setOwner(zombie);
+        }
+    }
 
     if (const auto bait = nearestBait(zombie->getPosition())) zombie->setTargetBait(bait);
     if (!zombie->_isDummy)

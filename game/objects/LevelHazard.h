@@ -263,7 +263,9 @@ public:
     int _behaviour = 0;
     float _age = 0;
     bool _halted = false;
-    std::shared_ptr<Actor> _owner;
+    // Weak: the owner holds its animal, and a strong pointer back would keep
+    // both alive for ever.
+    std::weak_ptr<Actor> _owner;
 
     // ---- what the rider sets and reads besides
     // A hopping zombie dropped into it.

@@ -57,8 +57,8 @@ void LevelHazard::updateFlyer() {
         _animPhase += factor * 0.025f;
         if (_animPhase > 1) _animPhase -= 1;
     }
-    const int frame = std::clamp(static_cast<int>(std::floor(_animPhase * (look.frameCount - 1 + 0.99f))), 0,
-                                 look.frameCount - 1);
+    const int frame =
+        std::clamp(static_cast<int>(std::floor(_animPhase * (look.frameCount - 1 + 0.99f))), 0, look.frameCount - 1);
     if (frame != _lastFrameIndex) {
         _lastFrameIndex = frame;
         setSpriteFrameByName(_bodySprite, formatString(look.frames, frame));

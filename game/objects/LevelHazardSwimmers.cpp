@@ -254,8 +254,8 @@ void LevelHazard::updateJellyFish(float dt) {
 
     if (_swayClosing != 0) {
         // 3.
-        const int frame = std::clamp(static_cast<int>(std::floor(t * (_tentacleFrameCount - 1 + 0.99f))), 0,
-                                     _tentacleFrameCount - 1);
+        const int frame =
+            std::clamp(static_cast<int>(std::floor(t * (_tentacleFrameCount - 1 + 0.99f))), 0, _tentacleFrameCount - 1);
         if (frame != _lastFrameIndex2) {
             _lastFrameIndex2 = frame;
             for (const auto& tentacle : _tentacles) setSpriteFrameByName(tentacle, _tentacleFrames[size_t(frame)]);
@@ -338,8 +338,7 @@ void LevelHazard::updateShark(float dt) {
         const bool frenzy = _biteTimer > 0;
         const float verticalLimit = frenzy ? 5.0f : 2.5f;
         b2Vec2 velocity = _body->GetLinearVelocity();
-        const float u =
-            std::clamp((wanted - getPositionY()) * 60 * 0.12f / 32, -verticalLimit, verticalLimit);
+        const float u = std::clamp((wanted - getPositionY()) * 60 * 0.12f / 32, -verticalLimit, verticalLimit);
         velocity.y = 0.2f * u + 0.9f * velocity.y;
         // 4.
         faceVelocity(velocity.x);

@@ -143,8 +143,7 @@ void LevelHazard::updateLoneWolf() {
                 const WolfPace pace = wolfPace(_wolfVariant);
                 const float away = getPosition().distance(_targetPoint);
                 limit = away < pace.near ? 9.5f * (1 + pace.boost - pace.boost * away / pace.near) : 9.5f;
-                if (away > pace.far)
-                    limit *= 1 - pace.slowDown * std::clamp((away - pace.far) / 150.0f, 0.0f, 1.0f);
+                if (away > pace.far) limit *= 1 - pace.slowDown * std::clamp((away - pace.far) / 150.0f, 0.0f, 1.0f);
             } else {
                 limit = _maxSpeed / 2;
             }
@@ -232,9 +231,9 @@ void LevelHazard::animateWolf(bool scaled) {
         _runPhase += factor * std::clamp(std::fabs(velocity.x) / 160, 0.01f, 0.06f);
         while (_runPhase >= 1) _runPhase -= 1;
         const int n = static_cast<int>(std::floor(_runPhase * 12 + 1));
-        setWolfPictures(wolfFrame(formatString("wolf_running_body_%d.png", n)),
-                        wolfFrame(formatString(withBait ? "wolf_running_head_open_%d.png" : "wolf_running_head_%d.png",
-                                               n)));
+        setWolfPictures(
+            wolfFrame(formatString("wolf_running_body_%d.png", n)),
+            wolfFrame(formatString(withBait ? "wolf_running_head_open_%d.png" : "wolf_running_head_%d.png", n)));
         if (_landing) {
             _landingProgress += 0.065f * factor;
             float w;

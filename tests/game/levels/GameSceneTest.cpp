@@ -21,6 +21,7 @@
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/RopeDrawData.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PickableItemsInfo.h"
 #include "game/zombies/Zombie.h"
@@ -142,9 +143,9 @@ TEST_F(GameSceneSetUp, OnePlayerTheHudAndTheCameraAtMinusItsTarget) {
     EXPECT_FALSE(scene->getDimLayer()->isVisible());
     EXPECT_EQ(scene->getDimLayer()->getOpacity(), 0);
     // In a release build there is no debug screen and no listener for it:
-    // seven void listeners and the spawn listener.
+    // seven void listeners, the two summoned animals and the spawn listener.
     EXPECT_EQ(scene->getDebugScreen(), nullptr);
-    EXPECT_EQ(scene->listenerCount(), 8u);
+    EXPECT_EQ(scene->listenerCount(), 10u);
     EXPECT_EQ(scene->getPlayerScreenRatioLow(), scene->getPlayerScreenRatio());
 }
 
@@ -484,6 +485,61 @@ TEST_F(GameSceneZombies, ASurfboardHitKnocksThePlayerOutOnlyForItsTwoValues) {
     int four = 4;
     QMUtils::dispatchCustomEvent(zombie->eventName("HIT_SURFBOARD"), &four);
     EXPECT_TRUE(player->_stunned);
+}
+
+TEST_F(GameSceneZombies, AHarpoonedSummonerCallsOneWolfOrOneFlyerPerCall) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    // Zombies added before the call do not multiply the animals.
+    ASSERT_NE(scene->addZombieWithCoords(Vec2(300, 40), ZombieInfoForGameplay::create(12)), nullptr);
+    ASSERT_NE(scene->addZombieWithCoords(Vec2(500, 40), ZombieInfoForGameplay::create(12)), nullptr);
+    const auto& hazards = scene->getLevel()->_levelHazards;
+    const size_t before = hazards.size();
+    Vec2 at(400, 60);
+    QMUtils::dispatchCustomEvent("EVENT_ZOMBIE_WOLF_HARPOOON", &at);
+    ASSERT_EQ(hazards.size(), before + 1);
+    EXPECT_EQ(hazards.back()->_behaviour, LoneWolf);
+    EXPECT_TRUE(hazards.back()->_summoned);
+    EXPECT_EQ(hazards.back()->getPosition(), at);
+    QMUtils::dispatchCustomEvent("EVENT_ZOMBIE_OWL_HARPOOON", &at);
+    ASSERT_EQ(hazards.size(), before + 2);
+    EXPECT_EQ(hazards.back()->_behaviour, PatrollingFlyer);
+    EXPECT_TRUE(hazards.back()->_summoned);
+    frames(3);
+    EXPECT_TRUE(hazards.back()->isActive());
+}
+
+TEST_F(GameSceneZombies, RidersComeWithTheirAnimals) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const struct {
+        int kind;
+        int behaviour; // -1: none
+        bool ownedByRider;
+    } rows[] = {{55, MountWolf, true}, {40, SharkSwimmer, false}, {30, LoneWolf, false}, {12, -1, false}};
+    float x = 200;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        x += 300;
+        const auto& hazards = scene->getLevel()->_levelHazards;
+        const size_t before = hazards.size();
+        const auto zombie = scene->addZombieWithCoords(Vec2(x, 60), ZombieInfoForGameplay::create(row.kind));
+        ASSERT_NE(zombie, nullptr);
+        if (row.behaviour < 0) {
+            EXPECT_EQ(hazards.size(), before);
+            EXPECT_EQ(zombie->_linkedHazard, nullptr);
+            continue;
+        }
+        ASSERT_EQ(hazards.size(), before + 1);
+        const auto mount = hazards.back();
+        EXPECT_EQ(mount->_behaviour, row.behaviour);
+        EXPECT_EQ(zombie->_linkedHazard, mount);
+        EXPECT_TRUE(mount->hasOwner());
+        EXPECT_EQ(mount->_owner.lock() == zombie, row.ownedByRider);
+        EXPECT_EQ(mount->getParent(), scene->getMiddleGraphicsHolder()->innerLayer.get());
+        EXPECT_EQ(mount->getLocalZOrder(), 10);
+    }
+    frames(5);
 }
 
 TEST_F(GameSceneZombies, ACaughtZombieDropsItsCoinsWhereItsBodyIs) {
