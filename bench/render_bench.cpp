@@ -10,6 +10,7 @@
 //                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
 //                  [--labels 0|1] [--glyphs 0|1]
 //     render_bench --level N [--resources PATH] [--frames F] [--warmup W]
+//     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
 //
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
@@ -18,6 +19,11 @@
 // percentile of the whole frame (update and drawing, glFinish included):
 // "level N: mean M ms, p95 P ms over F frames". Run it with
 // LP_NUM_THREADS=2 to compare with the figures of the closing notes.
+//
+// The world-map mode builds scene 4 for a player of level 70 with five droids
+// searching the five areas (every area open, the map scrolled to the lagoon)
+// and times its frames the same way: "worldmap: mean M ms, p95 P ms over F
+// frames".
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -71,6 +77,7 @@
 #include "game/hud/FPSManager.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/worldmap/WorldMap.h"
 
 #include <unistd.h>
 
@@ -98,6 +105,8 @@ struct Options {
     std::string kioskResources;
     // The gameplay scene of this level played by the scripted player (0: no).
     int level = 0;
+    // The world map instead.
+    bool worldMap = false;
     std::string resources;
 };
 
@@ -631,6 +640,55 @@ int measureLevel(Director* director, const Options& opt) {
     return 0;
 }
 
+int measureWorldMap(Director* director, const Options& opt) {
+    const std::string root = resourceFolder(opt);
+    if (root.empty()) {
+        std::fprintf(stderr, "worldmap: no resources (give --resources PATH or set GX_RESOURCES)\n");
+        return 1;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    char folder[] = "/tmp/worldmap-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    files->setWritablePath(std::string(folder) + "/");
+    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "resources-hd/worldmap/",
+                           root + "values/", root});
+    std::srand(1);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    data->setPlayerLevel(70);
+    for (const char* flag : {"jjdibdsf6", "jjdibdsf9", "jjdibdsf13", "jjdibdsf14", "jjdibdsf15", "jjdibdsf16",
+                             "jjdibdsf17", "jjdibdsf22", "jjdibdsf25", "jjdibdsf26", "jjdibdsf36"})
+        data->addDoneFlag(flag);
+    while (data->getDroidCount(100) < 5) data->addDroid(100, false);
+    int area = 0;
+    for (const auto& droid : data->getDroids(100)) droid->setRadarLevel(area++ % 5);
+    for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::WorldMap))
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(group + ".plist");
+    WorldMap::setLastAreaForLeave(4);
+    WorldMap* scene = WorldMap::create();
+    if (!scene) {
+        std::fprintf(stderr, "worldmap: the scene could not be built\n");
+        return 1;
+    }
+    showAlone(director, scene);
+    std::vector<double> times;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+    }
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", sum / times.size(), p95,
+                static_cast<int>(times.size()));
+    std::fflush(stdout);
+    showAlone(director, Scene::create());
+    return 0;
+}
+
 LabelResult measureLabels(Director* director, const Options& opt) {
     LabelResult result;
     const std::string font = Device::resolveSystemFontFile("DejaVu Sans");
@@ -762,6 +820,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             opt->level = std::atoi(value);
             if (opt->level <= 0) return false;
             ++i;
+        } else if (arg == "--worldmap") {
+            opt->worldMap = true;
         } else if (arg == "--resources" && value) {
             opt->resources = value;
             ++i;
@@ -776,7 +836,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0;
+    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap;
 }
 
 } // namespace
@@ -787,7 +847,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
                      "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
-                     "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n");
+                     "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n"
+                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;
     }
 
@@ -808,6 +869,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.level > 0) return measureLevel(director, opt);
+    if (opt.worldMap) return measureWorldMap(director, opt);
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

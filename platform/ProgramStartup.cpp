@@ -6,6 +6,8 @@
 #include "game/online/OnlineServicesSetup.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
+#include "game/popups/PopupOpenActivity.h"
+#include "platform/bridges/SharingBridge.h"
 #include "platform/bridges/StoreBridge.h"
 
 void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const std::string& gameServerOverride) {
@@ -18,4 +20,5 @@ void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const st
     OnlineSettings::setGameServerOverride(gameServerOverride);
     online::connectShellHooks();
     installOnlineServices();
+    PopupOpenActivity_NET::setSharing({qm::WeChatWrapper::shareImage, qm::WeChatWrapper::setShareCallback});
 }

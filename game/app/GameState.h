@@ -49,6 +49,8 @@ public:
     bool cityJetpackSelected = false;
     bool mainMenuNotice = false;
     bool powerUpOfferPending = false;
+    // A competition popup waits for the next world map.
+    bool competitionPending = false;
     bool bossRun = false;
     // The chosen level is of the world map's special kind.
     bool specialLevel = false;

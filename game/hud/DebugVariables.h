@@ -20,6 +20,9 @@ public:
     bool largeCloseButton = false;
     // Large popups at scale 0.85 without the vertical offset.
     bool compactPopups = false;
+    // The competition popup's rank columns grow 160 points to the top rank
+    // instead of 100, and stand 60 points lower.
+    bool tallRankColumns = false;
     // Developer set-up steps (only without releaseBuild).
     bool setupSwitchA = false;
     // The challenge value query answers 10. Building level 204's definition

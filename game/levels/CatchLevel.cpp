@@ -15,10 +15,13 @@
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/AreaForShipToAvoid.h"
+#include "game/levels/LevelFixtureData.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/Bait.h"
 #include "game/objects/BottomFish.h"
 #include "game/objects/CageShip.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/ZombieGear.h"
 #include "game/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
@@ -34,6 +37,21 @@ constexpr float kShipFollowDistance = 400.0f;
 constexpr float kShipSideOffset = 200.0f;
 // Frame units the player hangs under the ship after the drop.
 constexpr float kReleaseDelay = 10.0f;
+// Frame units between two looks at the hiding places.
+constexpr float kBreakableCheckInterval = 5.0f;
+// A bait this near a hiding place makes it burst.
+constexpr float kBaitBreakDistance = 300.0f;
+// A balloon-carried zombie floats up to this height over the ground (or
+// the water line), looking this far down for ground; it rises by this
+// force while slower than the rise speed (m/s).
+constexpr float kBalloonLiftHeight = 100.0f;
+constexpr float kBalloonRayLength = 100.0f;
+constexpr float kBalloonLiftForce = 100.0f;
+constexpr float kBalloonRiseSpeed = 8.0f;
+// Out of a span the ship must keep clear: this force while slower than the
+// push speed (m/s).
+constexpr float kBalloonPushForce = 100.0f;
+constexpr float kBalloonPushSpeed = 3.0f;
 
 } // namespace
 
@@ -141,7 +159,16 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     const float x = start.x;
     const float y = start.y;
 
+    // The exit band: a strip 350 points under the ship that the dropped
+    // player falls through; without the intro a second band, starting 200
+    // points right of the ship, catches a player who walks off instead.
+    // Either sends the ship to the background, the first one hit only.
     const bool exitBand = debug->shipPlacementMode || _levelInfo->isTutorialLevel;
+    if (exitBand) {
+        addActionAreaWithRect(kExitBandId, gx::Rect(-10000, y - 350, 20000, 100), false, false, true);
+        if (!_levelInfo->isTutorialLevel)
+            addActionAreaWithRect(kExitBandId, gx::Rect(x + 200, -1000, 20000, 10000), false, false, true);
+    }
     const int shipZOrder = exitBand ? 9 : 20;
 
     auto holder = getMiddleGraphicsHolder();
@@ -188,6 +215,8 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     const gx::Vec2 leftPoint(_levelMin.x, leftGroundHeight());
     const gx::Vec2 rightPoint(_levelMax.x, rightGroundHeight());
     if (_levelInfo->levelNumber != kFirstTutorialLevel && getTheme() != 3) {
+        addEdgePushArea(leftPoint, true);
+        addEdgePushArea(rightPoint, false);
         addLevelBorders(leftPoint, true);
         addLevelBorders(rightPoint, false);
     }
@@ -266,6 +295,86 @@ void CatchLevel::levelTick(float dt) {
         } else {
             _releaseCounter += FPSManager::getInstance()->getFrameMultiplier();
             if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();
+        }
+    }
+    // Once per zombie, so the hiding places are looked at more often the
+    // more zombies there are.
+    const float factor = FPSManager::getInstance()->getFrameMultiplier();
+    const auto zombies = _zombies;
+    for (const auto& zombie : zombies) {
+        if (!zombie) continue;
+        liftBalloonZombie(zombie);
+        if (_breakableCheckCountdown < 0) {
+            _breakableCheckCountdown = kBreakableCheckInterval;
+            checkBreakableHidingPlaces();
+        } else {
+            _breakableCheckCountdown -= factor;
+        }
+    }
+}
+
+void CatchLevel::liftBalloonZombie(const std::shared_ptr<Zombie>& zombie) {
+    b2Body* body = zombie->_mainBody;
+    if (!isCarriedByBalloon(zombie) || !zombie->_balloon->body || !body) return;
+    const gx::Vec2 position = zombie->getPosition();
+    const bool dynamic = body->GetType() == b2_dynamicBody;
+
+    // Out of the spans the ship may not stop over, toward the nearer end;
+    // no lift while there.
+    bool insideBlock = false;
+    for (const auto& area : _shipBlockAreas) {
+        if (!area || !area->containsX(position.x)) continue;
+        insideBlock = true;
+        if (!dynamic) continue;
+        const float vx = body->GetLinearVelocity().x;
+        const bool towardLeft = position.x - area->_start.x < area->_end.x - position.x;
+        if (towardLeft && vx > -kBalloonPushSpeed)
+            body->ApplyForceToCenter(b2Vec2(-kBalloonPushForce, 0), true);
+        else if (!towardLeft && vx < kBalloonPushSpeed)
+            body->ApplyForceToCenter(b2Vec2(kBalloonPushForce, 0), true);
+    }
+    if (insideBlock) return;
+
+    const bool water = _levelInfo->hasWater;
+    const float liftHeight = water ? _levelInfo->waterLevel + kBalloonLiftHeight : kBalloonLiftHeight;
+    RayCastCallbackForBalloon ray;
+    const b2Vec2 from = body->GetPosition();
+    const b2Vec2 to(from.x, from.y - kBalloonRayLength / 32.0f);
+    if (_world) _world->RayCast(&ray, from, to);
+    if (!ray._fixture && position.y > liftHeight) return;
+    if (!dynamic) return;
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    if (velocity.y >= kBalloonRiseSpeed) return;
+    // Near the lift height over water and already rising: a gentler push.
+    float force = kBalloonLiftForce;
+    if (water && liftHeight - position.y < 50.0f && velocity.y > 0) force = kBalloonLiftForce / 2;
+    body->ApplyForceToCenter(b2Vec2(0, force), true);
+}
+
+void CatchLevel::checkBreakableHidingPlaces() {
+    auto player = getPlayer();
+    if (!player) return;
+    const gx::Vec2 playerPosition = player->getPosition();
+    for (const auto& place : _levelObjectList) {
+        // A place already asked to break waits for its break; asking again
+        // would only stop the pass at it.
+        if (!place || place->hiddenZombies.empty() || place->broken) continue;
+        const gx::Vec2 position = place->getPosition();
+        const bool playerNear = position.distance(playerPosition) < place->playerTriggerDistance ||
+                                std::fabs(position.x - playerPosition.x) < place->playerTriggerDx;
+        if (playerNear) {
+            // Seen from the place: it bursts, one per look.
+            if (canPointSeePlayer(position + gx::Vec2(0, 20))) {
+                place->requestBreak(1);
+                return;
+            }
+            continue;
+        }
+        for (const auto& bait : _baits) {
+            if (bait && bait->getPosition().distance(position) < kBaitBreakDistance) {
+                place->requestBreak(2);
+                break;
+            }
         }
     }
 }

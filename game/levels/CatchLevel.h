@@ -123,8 +123,27 @@ public:
     void addAreaForShipToAvoid(const gx::Vec2& start, const gx::Vec2& end, bool block);
     void addZombieEscapePlace(int kind, const gx::Vec2& position, bool leftSide) override;
     void addEscapeJumpPlace(const gx::Vec2& position, bool flag = false);
+    // A roof area zombies jump from (x, y, width, 100): toward the right when
+    // `rightwards`, onto a roof (only zombies able to) when `toRoof`,
+    // reaching `width` points.
+    void addJumpArea(const gx::Vec2& position, bool rightwards, bool toRoof, float width);
+    void addJumpArea(const gx::Vec2& position, bool rightwards, float width) {
+        addJumpArea(position, rightwards, false, width);
+    }
+    // A roof area zombies land on (x, y, width, 100), also one to jump from
+    // when `jump`; handed to every zombie as a landing place, to those
+    // already in the level too.
+    void addJumpOrLandingArea(const gx::Vec2& position, bool jump, float width);
+    void addLandingArea(const gx::Vec2& position, float width) { addJumpOrLandingArea(position, false, width); }
     void addDecorationArea(const gx::Vec2& position, float width);
     void addDecorationAreaWithFlag(const gx::Vec2& position, bool allowBreakable, float width);
+    // The floor strip under the level, the blocks beyond raised ends, and
+    // under a bottomless level the fall-out band.
+    void addLevelBoundaries() override;
+    // The exit band sends the ship to the background (once); the fall-out
+    // band throws actors back up or lets a zombie fall out.
+    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                             const std::shared_ptr<Actor>& actor) override;
     void customActionAreaLeft(const std::shared_ptr<LevelActionArea>& area,
                               const std::shared_ptr<Actor>& actor) override;
 
@@ -194,6 +213,11 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
+    // The tick's work for one zombie: a balloon-carried one floats (or is
+    // pushed out of a span the ship must keep clear), and the hiding places
+    // are looked at when their countdown has run out.
+    void liftBalloonZombie(const std::shared_ptr<Zombie>& zombie);
+    void checkBreakableHidingPlaces();
     static bool isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie);
     bool isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const;
     std::shared_ptr<LevelHazard> registerHazard(const std::shared_ptr<LevelHazard>& hazard);

@@ -1,11 +1,14 @@
 #include "game/levels/GameSceneBot.h"
 
+#include "game/objects/SpawnPoint.h"
+
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/Bait.h"
+#include "game/objects/SpawnPoint.h"
 #include "game/zombies/Zombie.h"
 
 #include <cmath>
@@ -43,8 +46,22 @@ GameSceneBot::Input GameSceneBot::decide() {
     if (!player || !level || _frame < kLandingFrames) return input;
     const gx::Vec2 me = player->getPosition();
 
-    // A bait in the level brings the zombies out of their holes.
-    if (level->_baits.empty() && _frame - _lastBait >= kBaitEvery) {
+    // The nearest hole zombies can still climb out of.
+    std::shared_ptr<SpawnPoint> hole;
+    float nearestHole = 1e9f;
+    for (const auto& point : level->_spawnPoints) {
+        if (!point || !point->active) continue;
+        const float d = std::fabs(point->spawnPosition.x - me.x);
+        if (d < nearestHole) {
+            nearestHole = d;
+            hole = point;
+        }
+    }
+    const bool holeToTheRight = hole && hole->spawnPosition.x > me.x;
+
+    // A bait near a hole, thrown toward it, brings the zombies out.
+    if (hole && nearestHole <= kHoleApproach && holeToTheRight == player->_facingRight && level->_baits.empty() &&
+        _frame - _lastBait >= kBaitEvery) {
         input.throwItem = 15;
         _lastBait = _frame;
         return input;
@@ -61,7 +78,21 @@ GameSceneBot::Input GameSceneBot::decide() {
             target = zombie;
         }
     }
-    if (!target) return input;
+    if (!target) {
+        // Nobody out yet. Without a bait: walk up to the hole to throw one.
+        // With one: back off out of the holes' sight (heads only come up
+        // while the player is out of view), then turn to face the hole.
+        if (!hole) return input;
+        const int toHole = holeToTheRight ? 1 : -1;
+        if (level->_baits.empty()) {
+            if (nearestHole > kHoleApproach || holeToTheRight != player->_facingRight) input.move = toHole;
+        } else if (nearestHole < kHoleRetreat) {
+            input.move = -toHole;
+        } else if (holeToTheRight != player->_facingRight) {
+            input.move = toHole;
+        }
+        return input;
+    }
     const gx::Vec2 to = target->getPosition() - me;
     if (std::fabs(to.x) > kWalkBeyond) input.move = to.x > 0 ? 1 : -1;
     // Facing the zombie: the aim is the angle above the ground toward it, a
@@ -80,7 +111,10 @@ void GameSceneBot::apply(const Input& input) {
     const auto& player = _scene ? _scene->getPlayer() : nullptr;
     const std::shared_ptr<Controls> controls = player ? player->getControls() : nullptr;
     if (!controls) return;
-    controls->updateHorizontalMovement(float(input.move));
+    // The walk buttons, held or let go as a thumb would.
+    controls->leftButtonDown = input.move < 0;
+    controls->rightButtonDown = input.move > 0;
+    controls->updateHorizontalMovement(0);
     controls->fireButtonDown = input.fire;
     controls->aimAngle = input.aim;
     if (input.throwItem != -3) {

@@ -48,6 +48,10 @@ public:
     static constexpr int kBaitEvery = 600;
     static constexpr float kWalkBeyond = 420;
     static constexpr float kStopWithin = 220;
+    // How near a hole the bot comes before it throws a bait toward it.
+    static constexpr float kHoleApproach = 200;
+    // How far it backs off from the holes once the bait lies there.
+    static constexpr float kHoleRetreat = 650;
 
 private:
     Input decide();

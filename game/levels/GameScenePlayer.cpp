@@ -52,7 +52,7 @@ std::shared_ptr<Player> GameScene::addPlayerWithCoords(const gx::Vec2& position,
     }
     if (_middleGraphicsHolder) _middleGraphicsHolder->addGraphics(player.get(), 10);
     player->setControls(controls);
-    player->setPosition(position);
+    player->setPositionWithBodies(position);
     player->_startPosition = position;
     player->setFacingDirection(true);
     if (_level) _level->addActor(player, isMainPlayer);

@@ -179,6 +179,10 @@ public:
     // A zombie joins: actors, zombies, its own copies of the traps and the
     // escape, jump and landing places; the spawn arrow is refreshed.
     void addZombie(const std::shared_ptr<Zombie>& zombie);
+    // The zombie's copy of the landing areas, and the spans its flights and
+    // swim routes choose from (origin, width, and whether one may also jump
+    // from there).
+    void giveLandingAreas(const std::shared_ptr<Zombie>& zombie) const;
     // An actor leaves play: out of the lists, no bullet or actor aims at it.
     void removeActor(const std::shared_ptr<Actor>& actor);
     void registerHomingBullet(const std::shared_ptr<Bullet>& bullet);
@@ -486,6 +490,8 @@ protected:
     Level() = default;
 
 private:
+    // Tick step 7: the edge push areas push items and actors back in.
+    void pushOutOfEdgeAreas();
     void countZombieLeavingPlay(const std::shared_ptr<Actor>& actor);
     void spawnFromHole(const std::shared_ptr<SpawnPoint>& hole);
     void releaseViewlayer();

@@ -1,5 +1,4 @@
 #include "game/levels/LevelFrameDriver.h"
-#include "game/levels/LevelZombieSenses.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -83,14 +82,24 @@ void LevelFrameDriver::frame(float dt) {
     _world->Step(step, velocityIterations, positionIterations);
     ActorPhysics::flushAfterStep(_world);
 
+    // Explosions asked for since the last frame are drawn now that the
+    // world has moved (their spikes are cut by the ground as it now lies).
+    const auto lv = currentLevel();
+    if (lv && !lv->_pendingExplosions.empty()) lv->createPossibleExplosionsAfterSolve();
+
     movementPass(n);
     bodyPass(k, dt);
 
-    // What the zombies notice (sight, scared neighbours, baits), where they
-    // now stand.
+    // One-time action areas that fired this frame leave the level.
+    if (const auto after = currentLevel()) after->purgeHandledActionAreas();
+
+    // Each zombie's sight test, where it now stands (the scared neighbours
+    // and the baits are the level tick's).
     if (zombieSenses) {
         const std::vector<std::shared_ptr<Actor>> list = actors;
-        senseLevelZombies(currentLevel().get(), list, players);
+        for (const auto& actor : list)
+            if (auto* zombie = dynamic_cast<Zombie*>(actor.get()))
+                if (!zombie->_dead && !zombie->_readyForRemoval) zombie->senseTarget();
     }
     GameState::getInstance()->advanceFrameCounter();
     ++_frames;

@@ -3,15 +3,13 @@
 // The physics half of a gameplay frame, in this order: the players' input,
 // the pre-step pass (upper-body lean, the vertical speed before the step), the
 // world step (1/60 s times the frame factor, 12 and 6 iterations times the
-// factor), the explosions the step asked for, the movement pass (the run
-// cycle of every character), the body pass and the purge of the action areas
-// handled this frame. The body pass walks every body of the world and applies
-// the rules of the node it carries: level objects, scenery, the cage ship,
-// traps, loose items, nets and breakable hiding places
-// (LevelFrameDriverObjects.cpp), projectiles (LevelFrameDriverProjectiles.cpp)
-// and the characters' bodies (LevelFrameDriverActors.cpp, the catch in
-// LevelFrameDriverCatching.cpp). The frame ends by advancing the game's frame
-// counter.
+// factor), the drawing of the explosions asked for since the last step, the
+// movement pass (the run cycle of every character), the body pass, the purge
+// of the one-time action areas that fired and each zombie's sight test. The body pass walks every body of the world and
+// applies the rules of the node it carries: level objects, scenery, the cage ship, traps, loose items, nets and
+// breakable hiding places (LevelFrameDriverObjects.cpp), projectiles (LevelFrameDriverProjectiles.cpp) and the
+// characters' bodies (LevelFrameDriverActors.cpp, the catch in LevelFrameDriverCatching.cpp). The frame ends by
+// advancing the game's frame counter.
 //
 // The gameplay scene calls `frame` from its own update (priority -1, before
 // the nodes' own updates at priority 0) and then reads what the frame found:
@@ -65,9 +63,9 @@ public:
     // The level: its hooks hear splashes, fired traps, catches and actors
     // leaving play; its lists give the cage ship and the hiding places.
     std::weak_ptr<Level> level;
-    // The level's pass over its zombies after the body pass: sight test,
-    // scared neighbours every tenth frame, baits (off: the zombies notice
-    // only what their own tick sees).
+    // Each zombie's sight test after the body pass (off: the zombies notice
+    // only what their own tick sees). Scared neighbours and baits are the
+    // level tick's.
     bool zombieSenses = true;
     // Called at the start of each frame, before the players' input steps (a
     // scripted scene's own input).

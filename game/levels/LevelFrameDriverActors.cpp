@@ -12,6 +12,7 @@
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/CageShip.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/app/GameUtils.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -115,6 +116,7 @@ bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& acto
     const auto lv = currentLevel();
     const auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
     if (zombie && zombie->_isPlutonium && zombie->_detonated) {
+        if (lv) lv->explodeAt(zombie->getPosition(), false);
         plutoniumShower(*zombie);
         if (lv) lv->actorLeftPlay(actor);
     } else if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
@@ -213,4 +215,23 @@ void LevelFrameDriver::movementState(Actor& actor, float k) {
     }
 }
 
-void LevelFrameDriver::actionAreas(const std::shared_ptr<Actor>&) {}
+// The actor's box (its body bounds placed at its main body, in points)
+// against every area of the level meant for it (the player's or the
+// others'), in the level's order; afterwards the level hears of the areas it
+// has left since the last frame.
+void LevelFrameDriver::actionAreas(const std::shared_ptr<Actor>& actor) {
+    const auto lv = currentLevel();
+    if (!lv || !actor->_mainBody) return;
+    const bool isPlayer = dynamic_cast<Player*>(actor.get()) != nullptr;
+    const b2Vec2 at = actor->_mainBody->GetPosition();
+    const gx::Rect box(at.x * kPointsPerMetre + actor->_bodyBounds.origin.x,
+                       at.y * kPointsPerMetre + actor->_bodyBounds.origin.y, actor->_bodyBounds.size.width,
+                       actor->_bodyBounds.size.height);
+    // A hook may add or drop areas: the list as it stands is walked.
+    const auto areas = lv->_actionAreas;
+    for (const auto& area : areas) {
+        if (!area || !(isPlayer ? area->forPlayer : area->forOthers)) continue;
+        if (box.intersectsRect(area->rect)) lv->actionAreaHit(area, actor);
+    }
+    if (!actor->_currentActionAreas.empty() || !actor->_previousActionAreas.empty()) lv->updateActorContacts(actor);
+}

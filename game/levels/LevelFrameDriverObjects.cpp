@@ -15,6 +15,7 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/PickableItemsInfo.h"
 #include "game/objects/Trap.h"
 
 #include <box2d/box2d.h>
@@ -121,6 +122,9 @@ void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
         item._crossedWaterSurface = false;
     }
     if (!item._readyForRemoval) return;
+    // A loose grenade goes off where it lies.
+    if (item._explodesOnRemoval)
+        if (auto lv = currentLevel()) lv->explodeAt(item.getPosition(), true);
     if (item._shrinkOnRemoval && !item._touchesCharacters) {
         item.willBeRemoved();
         item.runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 0), gx::RemoveSelf::create(), nullptr));
@@ -129,9 +133,14 @@ void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
     ActorPhysics::destroyBody(_world, body);
 }
 
-// A net that came to rest empty is done: its bodies go and it shrinks away.
+// A net that came to rest empty is done: it leaves a net to pick up where
+// its bar lies (moving as the bar moved), its bodies go and it shrinks away.
 void LevelFrameDriver::handleNet(CapturingNet& net) {
     if (!net.settled || !net.barBody) return;
+    if (auto lv = currentLevel()) {
+        const b2Vec2 v = net.barBody->GetLinearVelocity();
+        lv->dropNetPickup(PickableItemsInfo::createNet(), bodyPoints(net.barBody), gx::Vec2(v.x, v.y));
+    }
     net.destroyBodies();
     shrinkAndRemove(net, true);
 }

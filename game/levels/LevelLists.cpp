@@ -8,6 +8,7 @@
 #include "game/levels/Level.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/Pickables.h"
 #include "game/objects/SoundEmitter.h"
 #include "game/objects/SpawnPoint.h"
@@ -43,8 +44,24 @@ void Level::addZombie(const std::shared_ptr<Zombie>& zombie) {
     _zombies.push_back(zombie);
     zombie->_hidingSpots = _zombieEscapePlaces;
     zombie->_flyAwayPlaces = _escapeJumpPlaces;
-    zombie->_landingAreas = _landingAreas;
+    giveLandingAreas(zombie);
     updateSpawnPointIndicator();
+}
+
+void Level::giveLandingAreas(const std::shared_ptr<Zombie>& zombie) const {
+    if (!zombie) return;
+    zombie->_landingAreas = _landingAreas;
+    zombie->_landingSpans.clear();
+    for (const auto& area : _landingAreas) {
+        if (!area) continue;
+        ZombieLandingSpan span;
+        span.origin = area->getAreaOrigin();
+        span.width = area->rect.size.width;
+        // A landing place one may also jump from gives a flight back.
+        const auto* roof = dynamic_cast<const ActionAreaRoofArea*>(area.get());
+        span.refill = roof && roof->jump;
+        zombie->_landingSpans.push_back(span);
+    }
 }
 
 void Level::removeActor(const std::shared_ptr<Actor>& actor) {
@@ -57,6 +74,7 @@ void Level::removeActor(const std::shared_ptr<Actor>& actor) {
         zombie->_hidingSpots.clear();
         zombie->_flyAwayPlaces.clear();
         zombie->_landingAreas.clear();
+        zombie->_landingSpans.clear();
         zombie->_actionAreas.clear();
         return;
     }

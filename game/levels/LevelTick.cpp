@@ -18,6 +18,7 @@
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/Bait.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/SoundEmitter.h"
@@ -87,6 +88,12 @@ void Level::levelTick(float) {
         if (auto effects = FrontGraphicsHolder::getInstance())
             effects->addPlayerHitAnimationToPosition(player->getPosition(), player);
         player->knockOut(hazard->_summoned ? 10 : 0);
+        // The hit throws him: a jump is pending, none started, and the
+        // reaction runs for ten frames.
+        player->_jumpPending = true;
+        player->_jumpStarted = false;
+        player->playHitReaction();
+        player->_postHitFrames = 10;
         if (b2Body* body = player->_mainBody) {
             body->SetAwake(true);
             const float push = hazard->getPositionX() > player->getPositionX() ? -10.0f : 10.0f;
@@ -109,7 +116,9 @@ void Level::levelTick(float) {
     if (every(5) && _autoAimTarget && _levelInfo && _levelInfo->levelNumber == kFirstLevel && player)
         if (auto controls = player->getControls()) controls->startAimHintPulse();
 
-    // 7. The push areas at the level's ends come with the action areas.
+    // 7. The push areas at the level's ends push loose items and actors
+    // back into the level.
+    pushOutOfEdgeAreas();
 
     // 8. Traps: fallen ones go back, flying ones pick their targets.
     for (size_t i = 0; i < _traps.size();) {
@@ -157,7 +166,9 @@ void Level::levelTick(float) {
             bait->runAction(gx::Sequence::create(gx::EaseIn::create(gx::ScaleTo::create(0.08f, 0.4f), 2.0f),
                                                  gx::CallFunc::create([raw]() { raw->removeFromParent(); }), nullptr));
             if (player) player->thrownItemEnded(bait->getKind());
-            _baits.erase(std::remove(_baits.begin(), _baits.end(), bait), _baits.end());
+            // Also marks it for removal, so the frame takes its body out of
+            // the world before the node goes.
+            removeBait(bait);
             continue;
         }
         if (player) {
@@ -193,7 +204,7 @@ void Level::levelTick(float) {
                     other->_liftedToCage || !isFree(*other))
                     continue;
                 if (other->getPosition().distance(zombie->getPosition()) > kAlarmRange) continue;
-                if (!zombie->isInLineOfSight(other->getPosition() + gx::Vec2(0, 20))) continue;
+                if (!canZombieSeePoint(other->getPosition() + gx::Vec2(0, 20), zombie)) continue;
                 zombie->_seesScaredZombie = true;
                 break;
             }
@@ -220,9 +231,7 @@ void Level::levelTick(float) {
             }
             hole->playerPosition = player->getPosition();
             hole->playerNear = false;
-            if (!_allZombiesRunAway)
-                hole->playerNear = canSeePoint(hole->getPosition() + gx::Vec2(0, 20), player->getPosition(), false,
-                                               hole->facingRight, true);
+            if (!_allZombiesRunAway) hole->playerNear = canPointSeePlayer(hole->getPosition() + gx::Vec2(0, 20));
             const gx::Vec2 eye = hole->getPosition() + gx::Vec2(0, dy);
             const auto seen = findBaitForZombie(eye, false, hole->facingRight);
             const auto target = findBaitForSpawnPoint(eye);
@@ -236,5 +245,61 @@ void Level::levelTick(float) {
         }
     }
 
-    // 13. The shooters' aim and pick-up scan come with that code.
+    // 13. Every shooter aims and, on its countdown, scans for pick-ups; the
+    // walk stops at an empty entry or a dead shooter.
+    const auto shooters = _shooters;
+    for (const auto& shooter : shooters) {
+        if (!shooter || shooter->_dead) break;
+        if (_zombies.empty()) {
+            shooter->assistedAimAngle = -1;
+            if (player) player->_aimTargetPosition = gx::Vec2(-10000, -10000);
+        } else {
+            runAutoAim(shooter);
+        }
+        if (_pickupScanCountdown <= 0) {
+            _pickupScanCountdown = 4.8f;
+            pickUpScan(shooter);
+        } else {
+            _pickupScanCountdown -= FPSManager::getInstance()->getFrameMultiplier();
+        }
+    }
+}
+
+// Items (baits, loose items, traps) whose body lies in an edge push area
+// are sped back into the level, up to 10 m/s; actors are nudged each frame:
+// zombies only while they are caught (immobilized or harpooned).
+void Level::pushOutOfEdgeAreas() {
+    for (const auto& area : _pushAreas) {
+        auto* edge = dynamic_cast<ActionAreaWallBush*>(area.get());
+        if (!area) continue;
+        // The level's left edge pushes to the right.
+        const bool rightwards = edge && edge->side;
+        for (const auto& item : _pickableItems) {
+            b2Body* body = nullptr;
+            if (auto* graphic = dynamic_cast<GraphicItem*>(item.get()))
+                body = graphic->_body;
+            else if (auto* trap = dynamic_cast<Trap*>(item.get()))
+                body = trap->_body;
+            if (!body) continue;
+            const b2Vec2 p = body->GetPosition();
+            if (!area->rect.containsPoint(gx::Vec2(p.x * 32, p.y * 32))) continue;
+            b2Vec2 v = body->GetLinearVelocity();
+            if (rightwards)
+                v.x = v.x > 10 ? 10.0f : v.x + 0.5f;
+            else
+                v.x = v.x < -10 ? -10.0f : v.x - 0.5f;
+            body->SetAwake(true);
+            body->SetLinearVelocity(v);
+        }
+        const auto actors = _actors;
+        for (const auto& actor : actors) {
+            if (!actor || !area->rect.containsPoint(actor->getPosition())) continue;
+            float push = 1.5625f;
+            if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) {
+                if (isFree(*zombie)) continue;
+                push = 3.125f;
+            }
+            actor->addVelocity(rightwards ? push : -push, 0);
+        }
+    }
 }

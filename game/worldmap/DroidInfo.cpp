@@ -83,7 +83,11 @@ int DroidInfo::instantSearchPrice(int kind, double secondsMissing, bool dailyDis
 
 float DroidInfo::searchTimeForDroid(int kind, int area) {
     if (area < 0 || area > 4) return 0.0f;
-    if (kind == 1000) return 21600.0f * (1.0f - GameData::getInstance()->getAccessoryDroidSearchBonus());
+    // Accessories that cut a boss search by the whole of it (or more) would
+    // leave a search of no time at all, which the widgets divide by: a search
+    // always takes at least one second.
+    if (kind == 1000)
+        return std::max(1.0f, 21600.0f * (1.0f - GameData::getInstance()->getAccessoryDroidSearchBonus()));
     if (kind != 100) return 0.0f;
     const bool monthCard = QMNSUD::getBool(QMNSUD::getInstance(), "isBuyMonth");
     const float cut = monthCard ? (area == 0 ? 60.0f : 90.0f) : 0.0f;

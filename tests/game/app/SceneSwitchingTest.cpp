@@ -19,6 +19,7 @@
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/worldmap/WorldMap.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/TextManager.h"
 #include "game/app/SoundPlayer.h"
@@ -264,12 +265,13 @@ TEST_F(SceneSwitchingTest, TheLoaderRestartsTheMenuTrackAfterStoppingAllSound) {
 // The gameplay scene and the kiosk build their own scenes (their tests enter
 // them with their sheets loaded); the rest still stand in as the menu.
 TEST_F(SceneSwitchingTest, ScenesNotBuiltYetGiveTheMenu) {
-    for (int id : {1, 4, 5, 0, 9}) {
+    for (int id : {1, 5, 0, 9}) {
         SCOPED_TRACE(id);
         Scene* scene = createSceneById(id);
         EXPECT_NE(dynamic_cast<MainMenu*>(scene), nullptr);
     }
     EXPECT_NE(dynamic_cast<KioskScene*>(createSceneById(SceneIds::Kiosk)), nullptr);
+    EXPECT_NE(dynamic_cast<WorldMap*>(createSceneById(SceneIds::WorldMap)), nullptr);
 }
 
 TEST_F(SceneSwitchingTest, LoadingTipsAreDrawnFromOneToTheCount) {

@@ -1,5 +1,6 @@
-// What the layouts describe a catch level with (ship spans, escape and
-// decoration areas), the task list, the tutorial arrow and the hooks' defaults.
+// What the layouts describe a catch level with (ship spans, escape, jump,
+// landing and decoration areas), the exit and fall-out bands, the task list,
+// the tutorial arrow and the hooks' defaults.
 
 #include "game/levels/CatchLevelFixture.h"
 
@@ -8,6 +9,8 @@
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/levels/AreaForShipToAvoid.h"
+#include "game/objects/LevelActionArea.h"
+#include "game/objects/ZombieGear.h"
 #include "game/objects/ZombieEscapePlaceInfo.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/zombies/Zombie.h"
@@ -31,6 +34,19 @@ protected:
     }
     size_t runningActions(const Node* node) const {
         return director->getActionManager()->getNumberOfRunningActionsInTarget(node);
+    }
+    // A zombie of the kind in the actors' layer, its own update off (the
+    // test drives it), in the level's lists when `listed`.
+    std::shared_ptr<Zombie> addZombie(Vec2 at, const std::shared_ptr<ZombieInfoForGameplay>& record,
+                                      bool listed = true) {
+        auto zombie = Zombie::create(world.get(), at, record);
+        EXPECT_NE(zombie, nullptr);
+        if (!zombie) return nullptr;
+        zombie->unscheduleUpdate();
+        keep.push_back(zombie);
+        holder->addGraphics(zombie.get(), 5);
+        if (listed) catchLevel->addZombie(zombie);
+        return zombie;
     }
     void dropLevel() {
         catchLevel->unscheduleAllCallbacks();
@@ -158,6 +174,233 @@ TEST_F(CatchLevelAreasTest, TheThemeHooksDefaultsChangeNothing) {
     auto holes = level.addZombieSpawnPit(Vec2(800, 0), 5701);
     ASSERT_EQ(holes.size(), 2u);
     for (const auto& hole : holes) EXPECT_TRUE(hole->jumpAllowed);
+}
+
+TEST_F(CatchLevelAreasTest, JumpAndLandingAreasAreRoofAreasOfTheirWidthAndOnlyLandingOnesAreHandedOn) {
+    stage(0);
+    ASSERT_NE(build(), nullptr);
+    const size_t before = catchLevel->_actionAreas.size();
+    catchLevel->addJumpArea(Vec2(100, 50), true, false, 300);
+    catchLevel->addJumpArea(Vec2(600, 80), false, 200);
+    catchLevel->addJumpArea(Vec2(900, 120), true, true, 250);
+    catchLevel->addJumpOrLandingArea(Vec2(1300, 40), true, 150);
+    catchLevel->addLandingArea(Vec2(1700, 60), 120);
+    const struct {
+        Rect rect;
+        bool rightwards, toRoof, landing, jump;
+    } rows[] = {
+        {Rect(100, 50, 300, 100), true, false, false, false},  {Rect(600, 80, 200, 100), false, false, false, false},
+        {Rect(900, 120, 250, 100), true, true, false, false},  {Rect(1300, 40, 150, 100), false, false, true, true},
+        {Rect(1700, 60, 120, 100), false, false, true, false},
+    };
+    ASSERT_EQ(catchLevel->_actionAreas.size(), before + 5);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto roof = std::dynamic_pointer_cast<ActionAreaRoofArea>(catchLevel->_actionAreas[before + i]);
+        ASSERT_NE(roof, nullptr);
+        EXPECT_EQ(roof->type, LevelActionArea::kRoof);
+        EXPECT_EQ(roof->id, -1);
+        EXPECT_FALSE(roof->once);
+        EXPECT_TRUE(roof->forPlayer);
+        EXPECT_TRUE(roof->forOthers);
+        EXPECT_EQ(roof->rect, rows[i].rect);
+        EXPECT_FLOAT_EQ(roof->jumpWidth, rows[i].rect.size.width);
+        EXPECT_EQ(roof->rightwards, rows[i].rightwards);
+        EXPECT_EQ(roof->toRoof, rows[i].toRoof);
+        EXPECT_EQ(roof->landing, rows[i].landing);
+        EXPECT_EQ(roof->jump, rows[i].jump);
+    }
+    ASSERT_EQ(catchLevel->_landingAreas.size(), 2u);
+    EXPECT_EQ(catchLevel->_landingAreas[0], catchLevel->_actionAreas[before + 3]);
+    EXPECT_EQ(catchLevel->_landingAreas[1], catchLevel->_actionAreas[before + 4]);
+
+    // Through the level's dispatch: a rightward jump area aims the jump at
+    // its far end; a landing area marks the actor.
+    auto player = addPlayer(Vec2(200, 60));
+    catchLevel->actionAreaHit(catchLevel->_actionAreas[before], player);
+    EXPECT_TRUE(player->_inJumpArea);
+    EXPECT_EQ(player->_jumpTarget, Vec2(400, 50));
+    catchLevel->actionAreaHit(catchLevel->_actionAreas[before + 4], player);
+    EXPECT_TRUE(player->_inLandingArea);
+}
+
+TEST_F(CatchLevelAreasTest, AFlyingZombieOfTheLevelFliesToItsLandingAreasAndAJumpPlaceGivesAFlightBack) {
+    stage(0);
+    ASSERT_NE(build(), nullptr);
+    catchLevel->addLandingArea(Vec2(1400, 200), 80);
+    // A balloon zombie at 1000 about to jump at an obstacle 60 to its right.
+    auto jumper = [this](int flights) {
+        auto zombie = addZombie(Vec2(1000, 40), ZombieInfoForGameplay::create(34));
+        if (!zombie) return zombie;
+        zombie->ensureBalloon();
+        zombie->_moveTarget = Vec2(2500, 40);
+        zombie->_obstacleX = 1060;
+        zombie->_flightsLeft = flights;
+        return zombie;
+    };
+    auto flyer = jumper(1);
+    ASSERT_NE(flyer, nullptr);
+    ASSERT_EQ(flyer->_landingSpans.size(), 1u);
+    EXPECT_EQ(flyer->_landingSpans[0].origin, Vec2(1400, 200));
+    EXPECT_FLOAT_EQ(flyer->_landingSpans[0].width, 80);
+    EXPECT_FALSE(flyer->_landingSpans[0].refill);
+    flyer->tryFlyOverObstacle();
+    ASSERT_TRUE(flyer->_isFlying);
+    EXPECT_GE(flyer->_flightTarget.x, 1400);
+    EXPECT_LE(flyer->_flightTarget.x, 1480);
+    EXPECT_EQ(flyer->_flightTarget.y, 200);
+
+    // A place one may also jump from, nearer: no flight, one flight back. A
+    // zombie already in the level learns of it too.
+    catchLevel->addJumpOrLandingArea(Vec2(1150, 200), true, 80);
+    ASSERT_EQ(flyer->_landingSpans.size(), 2u);
+    EXPECT_TRUE(flyer->_landingSpans[1].refill);
+    auto tired = jumper(0);
+    ASSERT_NE(tired, nullptr);
+    ASSERT_EQ(tired->_landingSpans.size(), 2u);
+    tired->tryFlyOverObstacle();
+    EXPECT_FALSE(tired->_isFlying);
+    EXPECT_EQ(tired->_flightsLeft, 1);
+
+    // A zombie out of the level keeps nothing of them.
+    catchLevel->removeActor(tired);
+    EXPECT_TRUE(tired->_landingSpans.empty());
+    EXPECT_TRUE(tired->_landingAreas.empty());
+}
+
+TEST_F(CatchLevelAreasTest, ASwimmingZombieOfAWaterLevelEndsItsRouteOnALandingAreaAhead) {
+    stage(0);
+    info->hasWater = true;
+    info->waterLevel = 600;
+    ASSERT_NE(build(), nullptr);
+    catchLevel->addLandingArea(Vec2(650, 60), 100);
+    auto swimmer = addZombie(Vec2(500, 40), ZombieInfoForGameplay::create(20));
+    ASSERT_NE(swimmer, nullptr);
+    ASSERT_TRUE(swimmer->_levelHasWater);
+    swimmer->setFacingImmediately(true);
+    swimmer->_obstacleX = 0;
+    swimmer->startSwimAway();
+    ASSERT_TRUE(swimmer->_isSwimmingAway);
+    EXPECT_TRUE(swimmer->_swimRoute.empty()) << "one step, to the area";
+    EXPECT_EQ(swimmer->_pathEnd, Vec2(650, 60));
+}
+
+TEST_F(CatchLevelAreasTest, AnExitBandSendsTheShipBackOnceAndStartsTheLevelsOpening) {
+    const struct {
+        const char* name;
+        const char* catchTextName;
+        int hazardLimit;
+        bool opening;
+        bool passingHazards;
+    } rows[] = {
+        {"plain level", "", 2, true, true},
+        {"own catch text, no hazards", "someFlag", 0, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        played.clear();
+        stage(0);
+        info->oneTimeFlagKey = row.catchTextName;
+        ASSERT_NE(build(), nullptr);
+        catchLevel->_hazardCount = 0;
+        catchLevel->_hazardLimit = row.hazardLimit;
+        auto player = addPlayer(Vec2(500, 100));
+        auto controls = Controls::create();
+        scene->addChild(controls.get());
+        player->setControls(controls);
+        auto ship = catchLevel->_cageShip;
+        ASSERT_NE(ship, nullptr);
+        const auto bands = areasWithId(CatchLevel::kExitBandId);
+        ASSERT_EQ(bands.size(), 2u);
+        const size_t levelActions = runningActions(catchLevel.get());
+
+        // The player walks into the second band.
+        catchLevel->actionAreaHit(bands[1], player);
+        EXPECT_TRUE(catchLevel->_shipMovedToBackground);
+        EXPECT_EQ(ship->_base->getLocalZOrder(), 20);
+        EXPECT_TRUE(director->getScheduler()->isScheduled("ship_move_to_background", ship.get()));
+        EXPECT_EQ(controls->progressBarShown, row.opening);
+        EXPECT_EQ(playedSound("catch_zombies_start.aifc"), row.opening);
+        EXPECT_EQ(runningActions(catchLevel.get()), levelActions + (row.passingHazards ? 1 : 0));
+        EXPECT_TRUE(player->_currentActionAreas.empty()) << "a one-time area is not remembered";
+        catchLevel->purgeHandledActionAreas();
+        ASSERT_EQ(areasWithId(CatchLevel::kExitBandId).size(), 1u);
+
+        // 0.2 s later the ship goes back.
+        for (int i = 0; i < 15; ++i) tick(1 / 60.f);
+        EXPECT_FALSE(ship->_inForeground);
+        EXPECT_FALSE(director->getScheduler()->isScheduled("ship_move_to_background", ship.get()));
+        const int baseZ = ship->_base->getLocalZOrder();
+
+        // The other band then does nothing.
+        const size_t actionsNow = runningActions(catchLevel.get());
+        catchLevel->actionAreaHit(bands[0], player);
+        EXPECT_FALSE(director->getScheduler()->isScheduled("ship_move_to_background", ship.get()));
+        EXPECT_EQ(ship->_base->getLocalZOrder(), baseZ);
+        EXPECT_EQ(runningActions(catchLevel.get()), actionsNow);
+        catchLevel->purgeHandledActionAreas();
+        EXPECT_TRUE(areasWithId(CatchLevel::kExitBandId).empty());
+
+        controls->removeFromParent();
+        dropLevel();
+    }
+}
+
+TEST_F(CatchLevelAreasTest, TheFallOutBandThrowsBackWhatCanRecoverAndLetsOtherZombiesFallOut) {
+    enum Who { kPlayer, kRecovering, kPlain, kOnBalloon };
+    const struct {
+        const char* name;
+        Who who;
+        float upSpeed; // 0: not thrown
+        bool recovering;
+        bool escaped;
+    } rows[] = {
+        {"player", kPlayer, 34, true, false},
+        {"zombie that recovers", kRecovering, 42, true, false},
+        {"zombie", kPlain, 0, false, true},
+        {"zombie on a balloon", kOnBalloon, 0, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        info->lowFloor = true;
+        ASSERT_NE(build(), nullptr);
+        const auto bands = areasWithId(CatchLevel::kFallOutBandId);
+        ASSERT_EQ(bands.size(), 1u);
+        std::shared_ptr<Actor> actor;
+        std::shared_ptr<Zombie> zombie;
+        if (row.who == kPlayer) {
+            actor = addPlayer(Vec2(1500, -420));
+        } else {
+            auto record = ZombieInfoForGameplay::create(row.who == kOnBalloon ? 34 : 12);
+            record->recoversFromFall = row.who == kRecovering;
+            zombie = addZombie(Vec2(1500, -420), record);
+            ASSERT_NE(zombie, nullptr);
+            if (row.who == kOnBalloon) zombie->ensureBalloon();
+            actor = zombie;
+        }
+        ASSERT_NE(actor, nullptr);
+        actor->_mainBody->SetLinearVelocity(b2Vec2(2, -20));
+        catchLevel->actionAreaHit(bands[0], actor);
+        const b2Vec2 v = actor->_mainBody->GetLinearVelocity();
+        if (row.upSpeed > 0) {
+            EXPECT_FLOAT_EQ(v.x, 0);
+            EXPECT_FLOAT_EQ(v.y, row.upSpeed);
+            EXPECT_TRUE(actor->_mainBody->IsAwake());
+        } else {
+            EXPECT_FLOAT_EQ(v.y, -20);
+        }
+        if (row.who == kPlayer) EXPECT_TRUE(std::static_pointer_cast<Player>(actor)->_recoveringFromFall);
+        if (zombie) {
+            EXPECT_EQ(zombie->_fallRecovery, row.recovering);
+            EXPECT_EQ(zombie->_hasEscaped, row.escaped);
+        }
+        // The band stays for the next fall.
+        catchLevel->updateActorContacts(actor);
+        catchLevel->purgeHandledActionAreas();
+        EXPECT_EQ(areasWithId(CatchLevel::kFallOutBandId).size(), 1u);
+        dropLevel();
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "game/actors/ActorWorldFixture.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/app/GameState.h"
+#include "game/app/SoundPlayer.h"
 #include "game/hud/DebugVariables.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/LevelInfo.h"
 #include "game/objects/CageShip.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/themes/Themes.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
@@ -57,6 +59,9 @@ protected:
         state->levelZombieCap = 0;
         state->bossRun = false;
         *DebugVariables::getInstance() = _debugBefore;
+        // Loops the level's zombies started (flight gear, engines) would
+        // keep the audio engine's few voices from the tests after this one.
+        SoundPlayer::getInstance()->stopAllSounds();
         ActorWorldFixture::TearDown();
     }
 
@@ -96,6 +101,20 @@ protected:
         for (const auto& hole : catchLevel->_spawnPoints)
             if (hole && hole->active && hole->hiddenZombieInfo) ++n;
         return n;
+    }
+
+    // The level's action areas with the id, or of the type, in order.
+    std::vector<std::shared_ptr<LevelActionArea>> areasWithId(int id) const {
+        std::vector<std::shared_ptr<LevelActionArea>> found;
+        for (const auto& area : catchLevel->_actionAreas)
+            if (area && area->id == id) found.push_back(area);
+        return found;
+    }
+    std::vector<std::shared_ptr<LevelActionArea>> areasOfType(int type) const {
+        std::vector<std::shared_ptr<LevelActionArea>> found;
+        for (const auto& area : catchLevel->_actionAreas)
+            if (area && area->type == type) found.push_back(area);
+        return found;
     }
 
     std::shared_ptr<MiddleGraphicsHolder> holder;

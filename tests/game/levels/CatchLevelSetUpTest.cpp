@@ -144,6 +144,19 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
         // The ship sits in front of the actors (z 9) when the exit band
         // sends it back, else behind the level's front (z 20).
         EXPECT_EQ(ship->_base->getLocalZOrder(), row.exitBands > 0 ? 9 : 20);
+        // The bands: 350 below the ship's start across the whole level; the
+        // second from 200 right of the ship's start on. Only the player
+        // sets one off, once.
+        const auto bands = areasWithId(CatchLevel::kExitBandId);
+        ASSERT_EQ(static_cast<int>(bands.size()), row.exitBands);
+        for (const auto& band : bands) {
+            EXPECT_EQ(band->type, LevelActionArea::kPlain);
+            EXPECT_TRUE(band->forPlayer);
+            EXPECT_FALSE(band->forOthers);
+            EXPECT_TRUE(band->once);
+        }
+        if (row.exitBands > 0) EXPECT_EQ(bands[0]->rect, Rect(-10000, 250, 20000, 100));
+        if (row.exitBands > 1) EXPECT_EQ(bands[1]->rect, Rect(row.shipAt.x + 200, -1000, 20000, 10000));
         // The player drops from just below the ship.
         const Vec2 start = catchLevel->getPlayerStartPosition();
         if (row.startAtShip)
@@ -269,6 +282,101 @@ TEST_F(CatchLevelSetUpTest, TheZombieTotalCountsHiddenStandingAndExtraZombies) {
     // The definition's positions keep nothing of what was built on them.
     EXPECT_TRUE(info->spawnPositions[0]->spawnPoints.empty());
     EXPECT_EQ(info->spawnPositions[0]->hidingPlace, nullptr);
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST_F(CatchLevelSetUpTest, PushAreasStandAtBothEndsExceptOnTheFirstLevelAndInTheCity) {
+    const struct {
+        const char* name;
+        int levelNumber;
+        int theme;
+        float leftHeight, rightHeight;
+        bool pushAreas;
+    } rows[] = {
+        {"swamp", 150, 0, 0, 0, true},
+        {"raised ends", 150, 1, 120, -40, true},
+        {"first level", 197, 0, 0, 0, false},
+        {"city", 150, 3, 0, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(row.theme);
+        info->levelNumber = row.levelNumber;
+        info->leftEdgeHeight = row.leftHeight;
+        info->rightEdgeHeight = row.rightHeight;
+        ASSERT_NE(build(), nullptr);
+        const auto areas = areasOfType(LevelActionArea::kEdgePush);
+        EXPECT_EQ(catchLevel->_pushAreas, areas);
+        if (row.pushAreas) {
+            ASSERT_EQ(areas.size(), 2u);
+            // From 100 outside the bound to 200 into the level, 10 below the
+            // end's ground, 100 high; the left one pushes right.
+            EXPECT_EQ(areas[0]->rect, Rect(-100, row.leftHeight - 10, 300, 100));
+            EXPECT_EQ(areas[1]->rect, Rect(2800, row.rightHeight - 10, 300, 100));
+            EXPECT_TRUE(std::static_pointer_cast<ActionAreaWallBush>(areas[0])->side);
+            EXPECT_FALSE(std::static_pointer_cast<ActionAreaWallBush>(areas[1])->side);
+            for (const auto& area : areas) {
+                EXPECT_TRUE(area->forOthers);
+                EXPECT_FALSE(area->once);
+            }
+        } else {
+            EXPECT_TRUE(areas.empty());
+        }
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->stopAllActions();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        drainPool();
+    }
+}
+
+TEST_F(CatchLevelSetUpTest, TheBoundariesLayAFloorStripRaisedEndBlocksOrUnderABottomlessLevelTheFallOutBand) {
+    const struct {
+        const char* name;
+        bool bottomless;
+        float leftHeight, rightHeight;
+        // Ground tops beside the bounds: over the end blocks and beyond them.
+        float leftBlock, leftBeyond, rightBlock, rightBeyond;
+    } rows[] = {
+        {"flat ends", false, 0, 0, 0, 0, 0, 0},
+        {"raised left, sunk right", false, 120, -60, 120, 0, 0, 0},
+        {"raised right", false, 0, 80, 0, 0, 80, 0},
+        // Bottomless: the strip 450 below, no end blocks.
+        {"bottomless", true, 120, 80, -450, -450, -450, -450},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        info->lowFloor = row.bottomless;
+        info->leftEdgeHeight = row.leftHeight;
+        info->rightEdgeHeight = row.rightHeight;
+        ASSERT_NE(build(), nullptr);
+        // A sunk end block lies under the floor strip, which tops it.
+        EXPECT_NEAR(groundTopAt(-150), row.leftBlock, 0.01f);
+        EXPECT_NEAR(groundTopAt(-350), row.leftBeyond, 0.01f);
+        EXPECT_NEAR(groundTopAt(3150), row.rightBlock, 0.01f);
+        EXPECT_NEAR(groundTopAt(3350), row.rightBeyond, 0.01f);
+        EXPECT_FLOAT_EQ(groundTopAt(-600), -1000) << "the strip ends 500 beyond the bound";
+        const auto bands = areasWithId(CatchLevel::kFallOutBandId);
+        if (row.bottomless) {
+            ASSERT_EQ(bands.size(), 1u);
+            EXPECT_EQ(bands[0]->rect, Rect(-10000, -450, 20000, 50));
+            EXPECT_TRUE(bands[0]->forOthers);
+            EXPECT_FALSE(bands[0]->once);
+        } else {
+            EXPECT_TRUE(bands.empty());
+        }
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->stopAllActions();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        drainPool();
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/app/SceneChanger.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/LevelInfo.h"
@@ -35,6 +36,9 @@ protected:
         std::srand(1);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { played.push_back(file); });
+        // The scene's weapon choice writes the harpoon's reach into the
+        // debug values; later tests start from the defaults again.
+        _debugDefaults = *DebugVariables::getInstance();
     }
 
     void TearDown() override {
@@ -43,6 +47,7 @@ protected:
         drainPool();
         drainPool();
         SoundPlayer::setEffectObserver(nullptr);
+        *DebugVariables::getInstance() = _debugDefaults;
         for (int level : _stagedLevels) LevelInfo::setLevelInfo(level, nullptr);
         GameState::getInstance()->bossRun = false;
         FPSManager::getInstance()->releaseFrameMultiplier();
@@ -91,6 +96,7 @@ protected:
 private:
     std::string _folder;
     std::vector<int> _stagedLevels;
+    DebugVariables _debugDefaults;
 };
 
 } // namespace gx::test

@@ -8,6 +8,7 @@
 #include "game/objects/ActorBodyPart.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
@@ -28,7 +29,19 @@ public:
         catches.push_back({zombies, mode, equipment});
         Level::zombiesCaught(zombies, mode, equipment);
     }
+    // Plain areas (type 0) reach the theme's hooks.
+    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                             const std::shared_ptr<Actor>& actor) override {
+        areaHits.push_back({area, actor});
+    }
+    void customActionAreaLeft(const std::shared_ptr<LevelActionArea>& area,
+                              const std::shared_ptr<Actor>& actor) override {
+        areaLeaves.push_back({area, actor});
+    }
     std::vector<Catch> catches;
+    using AreaEvent = std::pair<std::shared_ptr<LevelActionArea>, std::shared_ptr<Actor>>;
+    std::vector<AreaEvent> areaHits;
+    std::vector<AreaEvent> areaLeaves;
 };
 
 class LevelFrameCatchTest : public LevelWorldFixture {
@@ -103,6 +116,72 @@ TEST_F(LevelFrameCatchTest, ActorsThatAskToLeaveLeavePlayOnce) {
     EXPECT_EQ(recording->getPlayer(), nullptr);
     EXPECT_TRUE(driver->players.empty());
     EXPECT_FALSE(inLevel(player));
+}
+
+// The explosions asked for during a frame are drawn in the next one, right
+// after its world step; a set-off plutonium zombie blasts where it leaves.
+TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlastsWhereItLeaves) {
+    makePlayer(Vec2(-600, 65));
+    recording->explodeAt(Vec2(300, 200), true);
+    EXPECT_EQ(effects->countOf("explosion"), 0u);
+    play();
+    EXPECT_EQ(effects->countOf("explosion"), 1u);
+    EXPECT_TRUE(recording->_pendingExplosions.empty());
+
+    auto plutonium = zombieInLevel(Vec2(200, 60));
+    play(5);
+    plutonium->_isPlutonium = true;
+    plutonium->_detonated = true;
+    plutonium->_readyForRemoval = true;
+    const Vec2 at = plutonium->getPosition();
+    play();
+    EXPECT_FALSE(inLevel(plutonium));
+    EXPECT_TRUE(playedSound("plutonium_explosion.aifc"));
+    EXPECT_EQ(effects->countOf("plutoniumExplosion"), 0u) << "drawn in the next frame";
+    play();
+    ASSERT_EQ(effects->countOf("plutoniumExplosion"), 1u);
+    for (const auto& e : effects->effects)
+        if (e.kind == "plutoniumExplosion") EXPECT_LT(e.point.distance(at), 20.0f);
+}
+
+// Each frame the actors' boxes meet the level's action areas: an area for
+// the others is hit by a zombie standing in it every frame, never by the
+// player; the frame after the zombie leaves it hears of the leaving once; a
+// one-time area fires for each actor in it in one frame and is gone from
+// the next.
+TEST_F(LevelFrameCatchTest, ActorsMeetTheActionAreasEveryFrameAndOneTimeAreasGoAfterTheirFrame) {
+    makePlayer(Vec2(-300, 65));
+    auto zombie = zombieInLevel(Vec2(300, 60));
+    play(10);
+    const Vec2 z = zombie->getPosition();
+    auto zone = recording->addActionAreaWithRect(7, Rect(z.x - 30, z.y - 20, 60, 80), true, false, false);
+    zone->forPlayer = false;
+    auto playerZone = recording->addActionAreaWithRect(
+        8, Rect(player->getPositionX() - 30, player->getPositionY() - 20, 60, 80), false, false, false);
+    auto once = recording->addActionAreaWithRect(9, Rect(-1000, -100, 2000, 400), true, false, true);
+    play();
+    auto hitsOf = [&](const std::shared_ptr<LevelActionArea>& area, const std::shared_ptr<Actor>& actor) {
+        return std::count(recording->areaHits.begin(), recording->areaHits.end(),
+                          RecordingLevel::AreaEvent{area, actor});
+    };
+    EXPECT_EQ(hitsOf(zone, zombie), 1);
+    EXPECT_EQ(hitsOf(zone, player), 0) << "not meant for the player";
+    EXPECT_EQ(hitsOf(playerZone, player), 1);
+    EXPECT_EQ(hitsOf(playerZone, zombie), 0) << "meant for the player only";
+    EXPECT_EQ(hitsOf(once, zombie), 1);
+    EXPECT_EQ(hitsOf(once, player), 1);
+    EXPECT_EQ(std::count(recording->_actionAreas.begin(), recording->_actionAreas.end(), once), 0)
+        << "the one-time area is purged at the end of its frame";
+    play(3);
+    EXPECT_EQ(hitsOf(zone, zombie), 4) << "hit every frame while inside";
+    EXPECT_EQ(hitsOf(once, zombie), 1);
+    EXPECT_TRUE(recording->areaLeaves.empty());
+    zombie->setPositionWithBodies(Vec2(z.x + 400, z.y));
+    play();
+    ASSERT_EQ(recording->areaLeaves.size(), 1u);
+    EXPECT_EQ(recording->areaLeaves.front(), (RecordingLevel::AreaEvent{zone, zombie}));
+    play(2);
+    EXPECT_EQ(recording->areaLeaves.size(), 1u) << "left once";
 }
 
 // A zombie caught alone (knocked out by a trap, say) falls unconscious into a

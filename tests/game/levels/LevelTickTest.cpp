@@ -7,6 +7,8 @@
 
 #include "engine/scene/ClippingNode.h"
 #include "game/objects/Bait.h"
+#include "game/objects/LevelActionArea.h"
+#include "game/objects/LevelObjects.h"
 #include "game/objects/LevelHazard.h"
 #include "game/objects/SoundEmitter.h"
 #include "game/objects/SpawnPoint.h"
@@ -100,10 +102,16 @@ TEST_F(LevelTickTest, AHazardTouchingThePlayerStrikesOnlyWhenOldEnoughAndThePlay
         EXPECT_EQ(playerHits(), hitsBefore + (c.strikes ? 1 : 0));
         if (c.strikes) {
             EXPECT_TRUE(player->_stunned);
+            // The hit throws him: a jump pending, none started, ten frames
+            // of reaction.
+            EXPECT_TRUE(player->_jumpPending);
+            EXPECT_FALSE(player->_jumpStarted);
+            EXPECT_EQ(player->_postHitFrames, 10);
             EXPECT_FLOAT_EQ(playerVelocity().x, c.dx > 0 ? 3 - 10 : 3 + 10);
             EXPECT_FLOAT_EQ(playerVelocity().y, 10);
         } else {
             EXPECT_EQ(player->_stunned, c.stunned);
+            EXPECT_EQ(player->_postHitFrames, 0);
             EXPECT_FLOAT_EQ(playerVelocity().x, 3);
         }
         level->removeFromParent();
@@ -210,9 +218,12 @@ TEST_F(LevelTickTest, AZombieSeeingAScaredOneIsAlarmedOnTheTenthFrame) {
     makeLevel();
     makePlayer(Vec2(-800, 65));
     auto scared = makeZombie(Vec2(0, 60));
-    auto near = makeZombie(Vec2(300, 60));
+    auto near = makeZombie(Vec2(250, 60));
+    // Within the 600 of the alarm but beyond the 300 a zombie sees a scared
+    // one from.
+    auto beyondSight = makeZombie(Vec2(-320, 60));
     auto far = makeZombie(Vec2(700, 60));
-    for (const auto& z : {scared, near, far}) level->addZombie(z);
+    for (const auto& z : {scared, near, beyondSight, far}) level->addZombie(z);
     scared->_awareness = 2;
     near->_facingRight = false;
     far->_facingRight = false;
@@ -220,6 +231,7 @@ TEST_F(LevelTickTest, AZombieSeeingAScaredOneIsAlarmedOnTheTenthFrame) {
     EXPECT_FALSE(near->_seesScaredZombie);
     tickOnEveryStep();
     EXPECT_TRUE(near->_seesScaredZombie);
+    EXPECT_FALSE(beyondSight->_seesScaredZombie) << "more than 300 from the scared one's eyes";
     EXPECT_FALSE(far->_seesScaredZombie) << "more than 600 away";
     EXPECT_FALSE(scared->_seesScaredZombie);
     // A scared zombie held by a harpoon alarms nobody.
@@ -288,5 +300,99 @@ TEST_F(LevelTickTest, TheFirstLevelPulsesTheAimHintOnceAZombieIsInTheSights) {
     }
 }
 
+// The edge push areas: loose items in them speed back into the level, by 0.5
+// a frame up to 10 m/s (an item already faster stays at 10); the player is
+// nudged by 1.5625 a frame, a caught zombie by 3.125, a free zombie not at
+// all. The level's left edge pushes right, the right edge left.
+TEST_F(LevelTickTest, EdgePushAreasPushItemsAndActorsBackIntoTheLevel) {
+    struct Case {
+        const char* name;
+        bool leftEdge;
+        float itemVx;
+        float expectedVx;
+    };
+    const Case cases[] = {
+        {"left edge, slow item", true, 2, 2.5f},
+        {"left edge, fast item", true, 14, 10},
+        {"right edge, slow item", false, -2, -2.5f},
+        {"right edge, fast item", false, -14, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLevel();
+        const float x = c.leftEdge ? -1000 : 1000;
+        auto area = level->addEdgePushArea(Vec2(x, 0), c.leftEdge);
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(level->_pushAreas.size(), 1u);
+        const float inside = c.leftEdge ? x + 50 : x - 50;
+        makePlayer(Vec2(inside, 65));
+        // The scene gives the player its speed limit and the frame places
+        // the node on its body; here both are done by hand.
+        player->setSpeedFactor(8);
+        player->setPosition(Vec2(inside, 65));
+        auto freeZombie = makeZombie(Vec2(inside, 60));
+        auto caught = makeZombie(Vec2(inside, 60));
+        level->addZombie(freeZombie);
+        level->addZombie(caught);
+        caught->_immobilized = true;
+        level->dropCoin(Vec2(inside, 40), 10);
+        ASSERT_FALSE(level->_pickableItems.empty());
+        auto* coin = dynamic_cast<GraphicItem*>(level->_pickableItems.back().get());
+        ASSERT_NE(coin, nullptr);
+        ASSERT_NE(coin->_body, nullptr);
+        coin->_body->SetLinearVelocity(b2Vec2(c.itemVx, 3));
+        for (const auto& a :
+             {std::shared_ptr<Actor>(player), std::shared_ptr<Actor>(freeZombie), std::shared_ptr<Actor>(caught)})
+            a->_mainBody->SetLinearVelocity(b2Vec2(0, 0));
+        tickOnNoStep();
+        EXPECT_FLOAT_EQ(coin->_body->GetLinearVelocity().x, c.expectedVx);
+        EXPECT_FLOAT_EQ(coin->_body->GetLinearVelocity().y, 3) << "the fall is kept";
+        EXPECT_TRUE(coin->_body->IsAwake());
+        const float sign = c.leftEdge ? 1.0f : -1.0f;
+        EXPECT_FLOAT_EQ(player->_mainBody->GetLinearVelocity().x, sign * 1.5625f);
+        EXPECT_FLOAT_EQ(caught->_mainBody->GetLinearVelocity().x, sign * 3.125f);
+        EXPECT_FLOAT_EQ(freeZombie->_mainBody->GetLinearVelocity().x, 0);
+        level->removeFromParent();
+        level.reset();
+        player->removeFromParent();
+        player.reset();
+        keep.clear();
+        drainPool();
+    }
+}
+
+// Every shooter aims each frame (at nothing while no zombie is in play) and
+// scans for pick-ups when its countdown runs out: at once, then after 4.8
+// frames.
+TEST_F(LevelTickTest, ShootersAimEveryFrameAndScanForPickUpsOnTheirCountdown) {
+    makeLevel();
+    makePlayer(Vec2(0, 65));
+    player->setFacingImmediately(true);
+    player->assistedAimAngle = 45;
+    player->_aimTargetPosition = Vec2(5, 5);
+    tickOnNoStep();
+    EXPECT_FLOAT_EQ(player->assistedAimAngle, -1) << "no zombie in play";
+    EXPECT_EQ(player->_aimTargetPosition, Vec2(-10000, -10000));
+    EXPECT_FLOAT_EQ(level->_pickupScanCountdown, 4.8f) << "the first frame scans";
+
+    auto zombie = makeZombie(Vec2(300, 60));
+    level->addZombie(zombie);
+    tickOnNoStep();
+    EXPECT_EQ(level->_autoAimTarget, zombie);
+    EXPECT_NE(player->assistedAimAngle, -1.0f);
+    EXPECT_EQ(player->_aimTargetPosition, zombie->getPosition());
+
+    // A coin old enough to take, under the player: taken on the next scan.
+    level->dropCoin(player->getPosition(), 10);
+    auto coin = level->_pickableItems.back();
+    static_cast<GraphicItem*>(coin.get())->_lifetime = 30;
+    int ticks = 0;
+    while (std::find(level->_pickableItems.begin(), level->_pickableItems.end(), coin) != level->_pickableItems.end() &&
+           ticks < 10) {
+        tickOnNoStep();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 5) << "4.8 counted down by 1 a frame, scanned on the fifth";
+}
 } // namespace
 } // namespace gx::test

@@ -13,9 +13,11 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/hud/GameplayPopup.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/worldmap/WorldMap.h"
 #include "game/levels/GameSceneBot.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/SpawnPoint.h"
@@ -123,7 +125,8 @@ protected:
         // Out to the map, as the ending popup's button does (without the
         // popup, as the player walks off).
         QMUtils::dispatchCustomEvent(level->getEndingPopup() ? "GAMEPLAY_POPUP_LEAVE_TO_MAP" : "PLAYER_LEFT_TO_MAP");
-        EXPECT_TRUE(runUntil([this] { return scene() == nullptr && mainMenu() != nullptr; }, 60));
+        EXPECT_TRUE(
+            runUntil([this] { return scene() == nullptr && dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
         state->presetZombies.clear();
         return run;
     }
@@ -131,14 +134,21 @@ protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 };
 
-// Off for now: in level 3 the player still rides the cage ship after 20
-// seconds (the ship's drop does not happen yet) and a player of level 1 has
-// no bait to throw, so no zombie climbs out.
+// Off while a dangling body in a played level is tracked down.
 TEST_F(BotRun, DISABLED_LevelThreeFromBaitToEndingPopupAndTheSameAgainFromItsLog) {
     ASSERT_TRUE(launch());
-    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    data->addDoneFlag("jjdibdsf2");
     ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-    ASSERT_EQ(GameData::getInstance()->getPlayerLevel(), 1);
+    ASSERT_EQ(data->getPlayerLevel(), 1);
+    // A bag of baits bought in the shop and put in the first item slot: a
+    // zombie only climbs out once a bait lies in the level.
+    const auto baits = data->getEquipmentData(15);
+    ASSERT_NE(baits, nullptr);
+    baits->bought = true;
+    baits->stock = 20;
+    ASSERT_NE(data->getMiscData(), nullptr);
+    data->getMiscData()->secondaryItem1 = 15;
 
     const LevelRun first = play(nullptr);
 

@@ -19,6 +19,7 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/worldmap/WorldMap.h"
 #include "support/game/ProgramFixture.h"
 
 #include <box2d/box2d.h>
@@ -91,8 +92,7 @@ TEST_F(GameplayScene, LevelThreeFromTheMapPlaysAndLeavesToTheMapCleanly) {
     EXPECT_TRUE(scene->wantsToLeave());
     runFrames(1);
     EXPECT_TRUE(runUntil([this] { return gameScene() == nullptr && dynamic_cast<LoaderScene*>(runningScene()); }, 30));
-    // There is no world map yet: the menu stands in for it.
-    EXPECT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+    EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
 }
 
 TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
@@ -103,7 +103,7 @@ TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
         ASSERT_NE(scene, nullptr);
         runSeconds(1);
         QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
-        ASSERT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+        ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
     }
     // The fixture's end counts what is still alive.
 }
@@ -133,7 +133,7 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
 
     ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup()->areButtonsShown(); }, 5));
     QMUtils::dispatchCustomEvent("GAMEPLAY_POPUP_LEAVE_TO_MAP");
-    EXPECT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 60));
+    EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
     // Left from the pause popup: the level counts as left, with the level
     // start before it.
     EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:StartedLevel:Swamp\""), std::string::npos)

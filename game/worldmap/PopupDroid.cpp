@@ -1,0 +1,346 @@
+#include "game/worldmap/PopupDroid.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/Analytics.h"
+#include "game/app/AnalyticsTracker.h"
+#include "game/app/GameUtils.h"
+#include "game/app/Device.h"
+#include "game/app/GameState.h"
+#include "game/app/QMUtils.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/MaskedContainer.h"
+#include "game/ui/ScalableBgSprite.h"
+#include "game/ui/ScrollController.h"
+#include "game/worldmap/DroidInfo.h"
+
+namespace {
+
+constexpr int kCityJetpackId = 21;
+
+bool storeFlag(const char* key) {
+    return QMNSUD::getBool(QMNSUD::getInstance(), key);
+}
+
+void setStoreFlag(const char* key, bool value) {
+    QMNSUD::setBool(QMNSUD::getInstance(), key, value);
+}
+
+// The two ints of the popup's droid events; they outlive the dispatch.
+int s_eventValues[2] = {0, -1};
+
+} // namespace
+
+// ---- DroidSelectItem
+
+std::shared_ptr<DroidSelectItem> DroidSelectItem::create(int area, bool unlocked, bool selected) {
+    auto* object = new (std::nothrow) qm_node_allocator<DroidSelectItem>();
+    if (!object) return nullptr;
+    std::shared_ptr<DroidSelectItem> item = qm_node_allocator<DroidSelectItem>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!item->initWithSpriteFrameName("empty_popup.png")) return nullptr;
+    item->_area = area;
+    item->_unlocked = unlocked;
+    item->_selected = selected;
+    if (!item->build()) return nullptr;
+    return item;
+}
+
+bool DroidSelectItem::build() {
+    setAnchorPoint(gx::Vec2(0, 0));
+    if (_area < 0 || _area > 4) return true;
+    if (!_unlocked) {
+        _lockedText = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_UI_BUTTON_AREA_LOCKED"),
+                                                     3, true, 1, 1, 0.4f, 180);
+        if (_lockedText) addChild(_lockedText.get());
+        return true;
+    }
+    _button = ButtonGraphics::create((_selected ? 113 : 108) + _area);
+    if (_button) addChild(_button.get());
+    return true;
+}
+
+// ---- PopupDroid
+
+std::shared_ptr<PopupDroid> PopupDroid::create(const std::shared_ptr<GameDataForDroids>& droid,
+                                               const std::shared_ptr<TutorialLayer>& tutorialLayer) {
+    if (!droid) return nullptr;
+    auto* object = new (std::nothrow) qm_node_allocator<PopupDroid>();
+    if (!object) return nullptr;
+    std::shared_ptr<PopupDroid> popup = qm_node_allocator<PopupDroid>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!popup->initWithDroidData(droid, tutorialLayer)) return nullptr;
+    return popup;
+}
+
+bool PopupDroid::initWithDroidData(const std::shared_ptr<GameDataForDroids>& droid,
+                                   const std::shared_ptr<TutorialLayer>& tutorialLayer) {
+    _droidData = droid;
+    _tutorialLayer = tutorialLayer;
+    if (droid->landed) {
+        _popupSize = gx::Size(880, 636);
+        _offset = gx::Vec2(0, -20);
+        if (getDeviceType() == 2) {
+            _uiScale = 0.9f * getUIScale();
+            _offset.y = -26;
+        }
+    } else {
+        _popupSize = gx::Size(700, 450);
+        _offset = gx::Vec2(0, -30);
+    }
+    _popupType = 0;
+    if (!PopupController::init()) return false;
+    _targetArea = -1;
+    _purchaseTally.clear();
+    _droidNumber = droid->droidId;
+    changeView(droid->landed ? kEquipmentView : kAreaView);
+    return true;
+}
+
+void PopupDroid::changeView(int view) {
+    _currentView = view;
+    if (view == kEquipmentView)
+        buildEquipmentView();
+    else
+        buildAreaView();
+}
+
+void PopupDroid::buildEquipmentView() {
+    setTitleWithPopupType(8);
+    const auto data = GameData::getInstance();
+    _showStartHint = !data->hasDoneFlag("jjdibdsf6");
+    _startButton = addButton(44, kStartButtonId);
+    if (_startButton) {
+        _startButton->setPosition(gx::Vec2(0, -230));
+        if (storeFlag("LEVEL_10_TUTORIALS_START_1") && _tutorialLayer)
+            _tutorialLayer->showUiArrow(_startButton->convertToWorldSpace(gx::Vec2(0, 0)), 5, 100);
+    }
+    // The jetpack corner: the city jetpack, once bought, can be chosen here.
+    const gx::Vec2 corner(_popupSize.width / 2 - 140, 88 - _popupSize.height / 2);
+    const auto city = data->getEquipmentData(kCityJetpackId);
+    const bool cityBought = city && city->bought;
+    const int area = _droidData->radarLevel;
+    _useNormalJetpack = (area == 3 || area == 4) ? !cityBought : true;
+    if (!cityBought) {
+        if (auto icon = QMUtils::createSpriteFromFrame("equipment_icon_jetpack.png")) {
+            icon->setScale(0.6f);
+            icon->setPosition(corner + gx::Vec2(0, 20));
+            _frame->addChild(icon.get());
+        }
+        if (auto name = TextContainer::create(TextManager::getInstance()->getText("TEXT_EQUIPMENT_NORMAL_NAME_JETPACK"),
+                                              3, true, 1, 0, 0.4f, 150)) {
+            name->setPosition(corner + gx::Vec2(0, -30));
+            _frame->addChild(name.get());
+        }
+    } else {
+        _jetpackButton = addButton(30, kJetpackButtonId);
+        if (_jetpackButton) {
+            _jetpackButton->setPosition(corner);
+            if (_jetpackButton->icon) _jetpackButton->icon->setScale(0.6f);
+            gx::Node* holder = _jetpackButton->iconHolder ? _jetpackButton->iconHolder.get() : _jetpackButton.get();
+            _checkIcon = QMUtils::createSpriteFromFrame("popup_check_icon.png");
+            _crossIcon = QMUtils::createSpriteFromFrame("popup_cross_icon.png");
+            for (const auto& mark : {_checkIcon, _crossIcon}) {
+                if (!mark) continue;
+                mark->setPosition(gx::Vec2(30, -16));
+                mark->setScale(0.75f);
+                holder->addChild(mark.get());
+            }
+        }
+        _jetpackWarning = TextContainer::createWithScale(
+            TextManager::getInstance()->getText("TEXT_WORLD_MAP_JETPACK_SELECTION_WARNING"), 0, true, 0.25f);
+        if (_jetpackWarning) {
+            _jetpackWarning->setPosition(corner + gx::Vec2(0, 78));
+            QMUtils::setCascadeOpacityRecursiveShared(_jetpackWarning, true);
+            _jetpackWarning->setOpacity(0);
+            _frame->addChild(_jetpackWarning.get());
+        }
+        refreshJetpack();
+    }
+}
+
+void PopupDroid::refreshJetpack() {
+    if (!_jetpackButton) return;
+    const auto texts = TextManager::getInstance();
+    if (_jetpackButton->icon)
+        setSpriteFrameByName(_jetpackButton->icon,
+                             _useNormalJetpack ? "equipment_icon_jetpack.png" : "equipment_icon_jetpack_city.png");
+    _jetpackButton->setText(texts->getText(_useNormalJetpack ? "TEXT_EQUIPMENT_NORMAL_NAME_JETPACK"
+                                                             : "TEXT_EQUIPMENT_NORMAL_NAME_JETPACK_CITY"));
+    const int area = _droidData->radarLevel;
+    const bool wrong =
+        ((area == 3 || area == 4) && _useNormalJetpack) || (area >= 0 && area <= 2 && !_useNormalJetpack);
+    if (_checkIcon) _checkIcon->setVisible(!wrong);
+    if (_crossIcon) _crossIcon->setVisible(wrong);
+    if (_jetpackWarning) {
+        _jetpackWarning->stopAllActions();
+        if (wrong) {
+            _jetpackWarning->setOpacity(255);
+            _jetpackWarning->runAction(gx::Sequence::create(std::vector<gx::FiniteTimeAction*>{
+                gx::DelayTime::create(1.0f), gx::EaseSineIn::create(gx::FadeTo::create(0.5f, 0))}));
+        } else {
+            _jetpackWarning->setOpacity(0);
+        }
+    }
+    GameState::getInstance()->cityJetpackSelected = !_useNormalJetpack;
+}
+
+void PopupDroid::buildAreaView() {
+    setTitleWithPopupType(6);
+    const auto data = GameData::getInstance();
+    const int level = data->getPlayerLevel();
+    const int current = _droidData->radarLevel;
+    const bool normal = _droidData->kind == 100;
+    if (auto mask = createBoxLayer(4, gx::Vec2(0, -40), 620, 286, 1)) (void)mask;
+    if (auto border = createBoxLayer(5, gx::Vec2(0, -40), 620, 286, 1)) (void)border;
+    _droidPanel = QMUtils::createSpriteWithAnchor("empty_popup.png", gx::Vec2(-270, 192), gx::Vec2(0, 0), 0.75f);
+    if (_droidPanel) {
+        const auto info = DroidInfo::create(_droidData->kind);
+        for (const std::string& frame : {info->iconBase, info->radarIcon})
+            if (auto sprite = QMUtils::createSpriteFromFrame(frame)) _droidPanel->addChild(sprite.get());
+        _frame->addChild(_droidPanel.get());
+    }
+
+    auto container = createMaskedContainer(gx::Rect(1, -286, 619, 286));
+    gx::Node* stripParent = _frame.get();
+    if (container) {
+        container->setPosition(gx::Vec2(-310, 103));
+        stripParent = container.get();
+    }
+    _stripContent = QMUtils::createSpriteWithAnchor("empty_popup.png", gx::Vec2(20, -143), gx::Vec2(0, 0), 1.0f);
+    if (!_stripContent) return;
+    if (!container) _stripContent->setPosition(gx::Vec2(-290, -40));
+    stripParent->addChild(_stripContent.get());
+
+    const bool lagoonOpen = level >= GameData::worldUnlockLevel5() && normal;
+    auto unlocked = [&](int area) {
+        if (area <= 1) return true;
+        if (area == 2) return level >= GameData::worldUnlockLevel3();
+        if (area == 3) return level >= GameData::worldUnlockLevel4();
+        return lagoonOpen;
+    };
+    for (int area = 0; area < 5; ++area) {
+        auto item = DroidSelectItem::create(area, unlocked(area), area == current);
+        if (!item) continue;
+        item->setPosition(gx::Vec2(115.0f + 230 * area, 0));
+        _stripContent->addChild(item.get());
+        _areaItems.push_back(item);
+    }
+    if (lagoonOpen) {
+        if (auto blank = DroidSelectItem::create(5, false, false)) {
+            blank->setPosition(gx::Vec2(1265, 0));
+            _stripContent->addChild(blank.get());
+            _areaItems.push_back(blank);
+        }
+    }
+    _stripWidth = lagoonOpen                               ? 1420
+                  : level >= GameData::worldUnlockLevel4() ? 1190
+                  : level >= GameData::worldUnlockLevel3() ? 960
+                                                           : 730;
+    auto info = ScrollInfo::create();
+    info->horizontal = true;
+    info->container = container ? std::static_pointer_cast<gx::Node>(container) : _frame;
+    info->content = _stripContent;
+    info->viewSize = gx::Size(620, 286);
+    info->contentSize = gx::Size(_stripWidth, 286);
+    info->touchRect = gx::Rect(-310, -183, 620, 286);
+    auto scroll = container ? createScrollController(info, info->contentSize) : nullptr;
+    if (scroll && current >= 2 && current <= 4) {
+        const float slotX = 115.0f + 230 * current;
+        scroll->setContentPositionClamped(gx::Vec2((current == 4 ? 485 : 320) - slotX, _stripContent->getPositionY()));
+    }
+
+    for (const auto& item : _areaItems) {
+        const int area = item->getArea();
+        if (area > 4) continue;
+        bool shown = true;
+        if (area >= 3 && level < GameData::worldUnlockLevel3()) shown = false;
+        if (area == 4 && level < GameData::worldUnlockLevel4()) shown = false;
+        item->setVisible(shown);
+        if (!shown || area == current || !item->getButton()) continue;
+        const auto& button = item->getButton();
+        auto buttonData = ButtonData::create();
+        if (!buttonData) continue;
+        buttonData->setupWithRect(button->touchRect, button, button->root, kFirstAreaButtonId + area);
+        addButtonData(buttonData);
+    }
+}
+
+void PopupDroid::animatedIn() {
+    PopupController::animatedIn();
+    if (!_tutorialLayer) return;
+    if (_currentView == kEquipmentView && _showStartHint && _startButton)
+        _tutorialLayer->showUiArrow(_startButton->convertToWorldSpace(gx::Vec2(0, 0)), 5, 90);
+    if (_currentView == kAreaView && !GameData::getInstance()->hasDoneFlag("jjdibdsf14")) {
+        if (auto button = getButtonDataWithId(kFirstAreaButtonId + 1)) {
+            button->startPulsing();
+            if (button->graphics)
+                _tutorialLayer->showUiArrow(button->graphics->convertToWorldSpace(gx::Vec2(0, 0)), 3, 60);
+        }
+    }
+}
+
+void PopupDroid::buttonClicked(int buttonId) {
+    if (buttonId == kStartButtonId) {
+        startLevel();
+        return;
+    }
+    if (buttonId == kJetpackButtonId) {
+        _useNormalJetpack = !_useNormalJetpack;
+        refreshJetpack();
+        return;
+    }
+    if (buttonId >= kFirstAreaButtonId && buttonId <= kFirstAreaButtonId + 4) {
+        const auto data = GameData::getInstance();
+        if (!data->hasDoneFlag("jjdibdsf14")) trackTutorialEnd(7);
+        data->addDoneFlag("jjdibdsf14");
+        _targetArea = buttonId - kFirstAreaButtonId;
+        s_eventValues[0] = _droidNumber;
+        s_eventValues[1] = _targetArea;
+        QMUtils::dispatchCustomEvent(eventName("DROID_SWAPPED_TO_OTHER_THEME"), s_eventValues);
+        animateOut();
+    }
+}
+
+void PopupDroid::startLevel() {
+    if (storeFlag("LEVEL_10_TUTORIALS_START_1")) {
+        setStoreFlag("LEVEL_10_TUTORIALS_START_1", false);
+        setStoreFlag("LEVEL_10_TUTORIALS_START_2", true);
+    }
+    const int zombies = static_cast<int>(GameData::getInstance()->getZombieCollection().size());
+    if (zombies >= kRefuseZombieCount) {
+        showNativeDialog("友情提示", "您好，僵尸已经超过1万5千个，设备已经吃不消啦！无法抓取僵尸，请榨掉一些再来抓吧！",
+                         "好的", "", [](int) {});
+        return;
+    }
+    if (zombies >= kWarnZombieCount)
+        showNativeDialog("友情提示", "您好，僵尸已经超过1万个，设备快要吃不消啦！强烈建议您榨掉一些！", "好的", "",
+                         [](int) {});
+    s_eventValues[0] = _droidNumber;
+    s_eventValues[1] = -1;
+    QMUtils::dispatchCustomEvent(eventName("PLAYER_WENT_TO_DROID_LEVEL"), s_eventValues);
+    animateOut();
+}
+
+void PopupDroid::animateOut() {
+    if (storeFlag("LEVEL_10_TUTORIALS_START_1")) return;
+    if (isClosing()) return;
+    _listeners.clear();
+    for (const auto& entry : _purchaseTally) trackAmmoStockPurchase(entry.second, entry.first);
+    if (_tutorialLayer) {
+        _tutorialLayer->hideDragFinger();
+        _tutorialLayer->hideUiArrow();
+        _tutorialLayer.reset();
+    }
+    PopupController::animateOut();
+}

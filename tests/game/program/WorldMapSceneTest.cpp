@@ -1,0 +1,134 @@
+// The world map as a player reaches it: the menu's play button leads to
+// scene 4, whose droids search the areas on the game clock; a landed droid's
+// popup leads into a level of its area, and the level's end leads back.
+
+#include "ProgramTestSupport.h"
+
+#include "game/app/Clock.h"
+#include "game/app/GameState.h"
+#include "game/app/LoaderScene.h"
+#include "game/app/QMUtils.h"
+#include "game/app/SceneChanger.h"
+#include "game/data/GameDataRecords.h"
+#include "game/levels/GameScene.h"
+#include "game/levels/LevelInfo.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/worldmap/Droid.h"
+#include "game/worldmap/PopupDroid.h"
+#include "game/worldmap/WorldMap.h"
+#include "game/worldmap/WorldMapItems.h"
+#include "game/worldmap/WorldMapSearchProgress.h"
+
+#include "engine/actions/TransitionScene.h"
+#include "engine/base/EventCustom.h"
+
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class WorldMapScene : public PlayerTest {
+protected:
+    // A returning player of the given level, every one-time flag before the
+    // map's done; the menu shown.
+    void launchAtLevel(int level, const std::vector<std::string>& flags = {}) {
+        launchWithSession();
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(level);
+        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        for (const auto& flag : flags) data->addDoneFlag(flag);
+        ASSERT_TRUE(data->saveDoneFlags());
+        WorldMap::resetLastArea();
+        waitForMenu();
+    }
+
+    WorldMap* worldMap() const { return dynamic_cast<WorldMap*>(runningScene()); }
+
+    // The map as the scene being faded in (its construction is done and its
+    // timers run), or null.
+    WorldMap* incomingMap() const {
+        if (auto* map = worldMap()) return map;
+        auto* transition = dynamic_cast<TransitionScene*>(runningScene());
+        return transition ? dynamic_cast<WorldMap*>(transition->getInScene()) : nullptr;
+    }
+
+    WorldMap* playToMap() {
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+        EXPECT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the map never opened";
+        return worldMap();
+    }
+
+    static bool graphicsVisible(WorldMap* map, int id) {
+        auto button = map->findButton(id);
+        return button && button->graphics && button->graphics->isVisible();
+    }
+};
+
+TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
+    launchAtLevel(3);
+    std::vector<int> found;
+    auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
+        "DROID_FOUND_ZOMBIES", [&found](EventCustom* e) { found.push_back(*static_cast<int*>(e->getUserData())); });
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] { return incomingMap() != nullptr; }, 60)) << "the map never opened";
+    const double opened = getCurrentTime();
+    WorldMap* map = incomingMap();
+    EXPECT_TRUE(map->isFirstVisitTutorial());
+    // The HUD is hidden and nothing takes touches until the conversation.
+    for (int id : {1, 2, 3, 4, 5}) EXPECT_FALSE(graphicsVisible(map, id)) << id;
+    EXPECT_FALSE(map->isTouchEnabled());
+    ASSERT_NE(map->getTutorialLayer(), nullptr);
+    runUntil([map] { return map->getTutorialLayer()->isConversationRunning(); }, 5);
+    EXPECT_EQ(map->getTutorialLayer()->getConversationId(), 10);
+    EXPECT_GE(getCurrentTime() - opened, 0.25);
+    // Taps advance the conversation until it ends.
+    for (int i = 0; i < 6 && map->getTutorialLayer()->isConversationRunning(); ++i) {
+        runSeconds(0.6);
+        tap(Vec2(500, 300));
+    }
+    runSeconds(0.5);
+    EXPECT_FALSE(map->getTutorialLayer()->isConversationRunning());
+    EXPECT_TRUE(map->isTouchEnabled());
+
+    // Seven seconds after the visit began the swamp's search finds zombies.
+    ASSERT_EQ(map->getDroids().size(), 1u);
+    const auto droid = map->getDroids().front();
+    const int number = droid->getNumber();
+    ASSERT_TRUE(runUntil([&found] { return !found.empty(); }, 20));
+    EXPECT_NEAR(getCurrentTime() - opened, 7.0, 0.6);
+    EXPECT_EQ(found, std::vector<int>{number});
+    runFrames(5);
+    EXPECT_TRUE(droid->isLanded()) << "a droid lands within five frames of its find";
+    EXPECT_TRUE(map->getTutorialLayer()->isUiArrowShown());
+
+    // The landed droid opens its equipment view, and go leads into a level.
+    runSeconds(1);
+    tap(screenPointOf(droid->getBody()));
+    runSeconds(0.6);
+    PopupDroid* popup = map->getDroidPopup();
+    ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
+    EXPECT_TRUE(popup->isEquipmentView());
+    EXPECT_EQ(popup->getFrameSize().width, 880);
+    EXPECT_EQ(popup->getFrameSize().height, 636);
+    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
+    const auto state = GameState::getInstance();
+    EXPECT_GE(state->currentLevel, 2);
+    EXPECT_LE(state->currentLevel, 24);
+    EXPECT_GE(state->levelZombieCap, 1);
+    EXPECT_LE(state->levelZombieCap, 10);
+    EXPECT_TRUE(GameData::getInstance()->hasDoneFlag("jjdibdsf6"));
+    EXPECT_FALSE(GameData::getInstance()->findDroidById(number)->landed) << "the find was spent";
+
+    // The level's end leads back to the map, without the first-visit moment.
+    runSeconds(1);
+    QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
+    ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the level did not return to the map";
+    EXPECT_FALSE(worldMap()->isFirstVisitTutorial());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test
