@@ -190,46 +190,46 @@ TEST_F(LevelHazardSwimmersTest, AStrandedSwimmerIsFinishedWithAFlashAfterTenStil
 class LevelHazardReplayTest : public LevelHazardSwimmersTest {
 protected:
     std::vector<uint32_t> scriptedRun(int mask = 7) {
-    std::srand(1);
-    GameState::getInstance()->resetFrameCounter();
-    b2World own(b2Vec2(0, -25));
-    ActorPhysics::installWorldHooks(&own);
-    auto ground = Level::create(&own);
-    ground->addBoxGround(Vec2(0, -64), Vec2(2000, 64), 1);
-    ground->addBoxGround(Vec2(400, 20), Vec2(10, 20), 1);
-    std::vector<std::shared_ptr<LevelHazard>> hazards = {
-        LevelHazard::createWolf(&own, Vec2(0, 40), 2, {}, false),
-        LevelHazard::createShark(&own, Vec2(-600, 300), kWater),
-        LevelHazard::createPatrollingFlyer(&own, Rect(-1200, 300, 400, 0), 0),
-    };
-    std::vector<uint32_t> bits;
-    for (int i = 0; i < 240; ++i) {
-        GameState::getInstance()->advanceFrameCounter();
-        const Vec2 player(200 + 3.0f * i, 40 + 60 * std::sin(i * 0.05f));
+        std::srand(1);
+        GameState::getInstance()->resetFrameCounter();
+        b2World own(b2Vec2(0, -25));
+        ActorPhysics::installWorldHooks(&own);
+        auto ground = Level::create(&own);
+        ground->addBoxGround(Vec2(0, -64), Vec2(2000, 64), 1);
+        ground->addBoxGround(Vec2(400, 20), Vec2(10, 20), 1);
+        std::vector<std::shared_ptr<LevelHazard>> hazards = {
+            LevelHazard::createWolf(&own, Vec2(0, 40), 2, {}, false),
+            LevelHazard::createShark(&own, Vec2(-600, 300), kWater),
+            LevelHazard::createPatrollingFlyer(&own, Rect(-1200, 300, 400, 0), 0),
+        };
+        std::vector<uint32_t> bits;
+        for (int i = 0; i < 240; ++i) {
+            GameState::getInstance()->advanceFrameCounter();
+            const Vec2 player(200 + 3.0f * i, 40 + 60 * std::sin(i * 0.05f));
+            for (const auto& hazard : hazards) {
+                if (!hazard) continue;
+                if (!(mask & (1 << (&hazard - &hazards[0])))) continue;
+                hazard->setTargetPoint(player);
+                hazard->setTargetVelocity(Vec2(180, 0));
+                hazard->update(1 / 60.f);
+            }
+            own.Step(1 / 60.f, 8, 3);
+            ActorPhysics::flushAfterStep(&own);
+        }
+        hashBodies(&own, bits);
         for (const auto& hazard : hazards) {
             if (!hazard) continue;
-            if (!(mask & (1 << (&hazard - &hazards[0])))) continue;
-            hazard->setTargetPoint(player);
-            hazard->setTargetVelocity(Vec2(180, 0));
-            hazard->update(1 / 60.f);
+            bits.push_back(hazard->_facingRight ? 1 : 0);
+            bits.push_back(uint32_t(hazard->_lastFrameIndex));
+            hazard->removeFromWorld();
         }
-        own.Step(1 / 60.f, 8, 3);
-        ActorPhysics::flushAfterStep(&own);
+        hazards.clear();
+        ground.reset();
+        // The level and the hazards go while their world still stands.
+        drainPool();
+        ActorPhysics::forgetWorld(&own);
+        return bits;
     }
-    hashBodies(&own, bits);
-    for (const auto& hazard : hazards) {
-        if (!hazard) continue;
-        bits.push_back(hazard->_facingRight ? 1 : 0);
-        bits.push_back(uint32_t(hazard->_lastFrameIndex));
-        hazard->removeFromWorld();
-    }
-    hazards.clear();
-    ground.reset();
-    // The level and the hazards go while their world still stands.
-    drainPool();
-    ActorPhysics::forgetWorld(&own);
-    return bits;
-}
 };
 
 TEST_F(LevelHazardReplayTest, ScriptedChasePatrolAndRouteReplayBitForBit) {

@@ -80,8 +80,8 @@ TEST_F(LevelHazardTest, EachCreatorMakesItsAnimalOnItsOwnBody) {
          0, 0.5f, 0, Rect(-55, -15, 110, 30), 20, 3, 3.5f, 0.3f, false, true},
         {"wolf", [&] { return LevelHazard::createWolf(w, at, 2, {}, false); }, 4, 3, Circles{{Vec2(0, 0), 0.9375f}},
          0.05f, 1, 1.5f, Rect(-40, -25, 80, 50), 30, 10, 10, 0.5f, false, false},
-        {"mount wolf", [&] { return LevelHazard::createMountWolf(w, at, 2, {}); }, 4, 4,
-         Circles{{Vec2(0, 0), 1.875f}}, 0.05f, 1, 1.5f, Rect(-80, -50, 160, 100), 60, 10, 10, 0.5f, false, false},
+        {"mount wolf", [&] { return LevelHazard::createMountWolf(w, at, 2, {}); }, 4, 4, Circles{{Vec2(0, 0), 1.875f}},
+         0.05f, 1, 1.5f, Rect(-80, -50, 160, 100), 60, 10, 10, 0.5f, false, false},
         {"swamp patrol", [&] { return LevelHazard::createPatrollingFlyer(w, Rect(at.x, at.y, 200, 0), 0); }, 0, 0,
          Circles{{Vec2(0, 0), 0.625f}}, 0, 0.5f, 0, Rect(-15, -15, 30, 30), 0, 3.5f, 4.5f, 0.05f, true, false},
         {"beach patrol", [&] { return LevelHazard::createPatrollingFlyer(w, Rect(at.x, at.y, 200, 0), 1); }, 2, 0,
@@ -90,8 +90,9 @@ TEST_F(LevelHazardTest, EachCreatorMakesItsAnimalOnItsOwnBody) {
          Circles{{Vec2(0, 0), 0.625f}}, 0, 0.5f, 0, Rect(-15, -15, 30, 30), 0, 3.5f, 4.5f, 0.05f, true, false},
         {"city passing", [&] { return LevelHazard::createPassingFlyer(w, at, Vec2(900, 300), 3, false); }, 6, 1,
          Circles{{Vec2(0, 0), 0.625f}}, 0, 0.5f, 0, Rect(-15, -15, 30, 30), 0, 3.5f, 4.5f, 0.05f, true, false},
-        {"lagoon patrol is a pigeon", [&] { return LevelHazard::createPatrollingFlyer(w, Rect(at.x, at.y, 200, 0), 4); },
-         6, 0, Circles{{Vec2(0, 0), 0.625f}}, 0, 0.5f, 0, Rect(-15, -15, 30, 30), 0, 3.5f, 4.5f, 0.05f, true, false},
+        {"lagoon patrol is a pigeon",
+         [&] { return LevelHazard::createPatrollingFlyer(w, Rect(at.x, at.y, 200, 0), 4); }, 6, 0,
+         Circles{{Vec2(0, 0), 0.625f}}, 0, 0.5f, 0, Rect(-15, -15, 30, 30), 0, 3.5f, 4.5f, 0.05f, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -266,8 +267,8 @@ TEST_F(LevelHazardTest, RemovalRunsOnceAndCountsOnlyAHitAnimal) {
         bool hit;
         bool challenge;
     };
-    for (const Row row : {Row{"hit", true, true}, Row{"hit without the challenge", true, false},
-                          Row{"finished", false, true}}) {
+    for (const Row row :
+         {Row{"hit", true, true}, Row{"hit without the challenge", true, false}, Row{"finished", false, true}}) {
         SCOPED_TRACE(row.name);
         auto hazard = place(LevelHazard::createPatrollingFlyer(world.get(), Rect(0, 400, 100, 0), 0));
         ASSERT_NE(hazard, nullptr);
