@@ -200,4 +200,19 @@ public:
     bool alwaysPlaceExtras = false;
     // Every decoration area that may hold a breakable one does.
     bool alwaysRandomAreaItem = false;
+
+    // The area themes' switches.
+    // The layouts lay only a debug ground (one flat fill; the swamp its fixed
+    // test ground) instead of the level.
+    bool flatGroundOnly = false;
+    // The sky is one stretched gradient sprite held on screen; off, a row of
+    // sky tiles moving in parallax.
+    bool alternateSky = true;
+    // The swamp's fog and the beach's clouds show.
+    bool themeForegroundVisible = true;
+    // Background drifts (fog, clouds) stand still.
+    bool staticScenery = false;
+    // Where a theme's debug background node is put.
+    float debugBackgroundOffsetX = 0;
+    float debugBackgroundOffsetY = 0;
 };

@@ -19,6 +19,7 @@
 #include "game/levels/LevelInfo.h"
 #include "game/objects/Bait.h"
 #include "game/objects/BottomFish.h"
+#include "game/objects/CageHook.h"
 #include "game/objects/CageShip.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/ZombieGear.h"
@@ -202,7 +203,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
             _cageShip->_entryDuration = 2.5f;
             const float fromX = _levelInfo->levelNumber == kFirstTutorialLevel ? _levelMin.x + 200 : _levelMin.x + 400;
             const gx::Vec2 to(_levelMin.x, y + 150);
-            _cageShip->setPosition(gx::Vec2(fromX, y));
+            placeShip(gx::Vec2(fromX, y));
             // The entry curve bends through a point 150 above its end.
             _cageShip->moveTo(to, gx::Vec2(to.x, to.y + 150));
         }
@@ -379,13 +380,28 @@ void CatchLevel::checkBreakableHidingPlaces() {
     }
 }
 
+void CatchLevel::placeShip(const gx::Vec2& position) {
+    if (!_cageShip) return;
+    // The ship's node follows its body each frame: the body moves with it,
+    // and the hook hanging from it keeps its place under the ship.
+    const gx::Vec2 shift = position - _cageShip->getPosition();
+    _cageShip->setPosition(position);
+    const b2Vec2 metres(shift.x / 32.0f, shift.y / 32.0f);
+    if (b2Body* body = _cageShip->_shipBody) body->SetTransform(body->GetPosition() + metres, body->GetAngle());
+    if (_cageShip->_hook)
+        if (b2Body* hook = _cageShip->_hook->_body) hook->SetTransform(hook->GetPosition() + metres, hook->GetAngle());
+}
+
 void CatchLevel::releasePlayerFromShip() {
     _waitingToReleasePlayer = false;
     auto player = getPlayer();
     if (player) {
-        // Off the ship and airborne, thrown forward and up.
+        // Off the ship and airborne, thrown forward and up: in the air until
+        // the frame's landing rule sees it down.
+        player->_inJump = true;
         player->_jumping = false;
-        player->_groundedRecently = false;
+        player->_jumpState = 10;
+        player->playHitReaction();
         player->setVelocity(5, 8);
     }
     if (_levelInfo->startConversationId != 0) {

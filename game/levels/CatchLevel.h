@@ -161,7 +161,8 @@ public:
     virtual void addLayoutForLevel(int levelNumber);
     virtual void createLevelBackground();
     virtual void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide);
-    virtual void addGroundBlockWithId(int id, const gx::Vec2& position);
+    // A mirrored block is drawn and shaped as its mirror image.
+    virtual void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored = false);
     virtual void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth);
     // The point itself.
     virtual gx::Vec2 groundPointAtX(const gx::Vec2& point);
@@ -213,6 +214,8 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
+    // Moves the ship with its body and hook (outside a world step).
+    void placeShip(const gx::Vec2& position);
     // The tick's work for one zombie: a balloon-carried one floats (or is
     // pushed out of a span the ship must keep clear), and the hiding places
     // are looked at when their countdown has run out.

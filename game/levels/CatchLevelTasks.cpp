@@ -65,7 +65,7 @@ void CatchLevel::addBottomFishHoles() {}
 void CatchLevel::addLayoutForLevel(int) {}
 void CatchLevel::createLevelBackground() {}
 void CatchLevel::addLevelBorders(const gx::Vec2&, bool) {}
-void CatchLevel::addGroundBlockWithId(int, const gx::Vec2&) {}
+void CatchLevel::addGroundBlockWithId(int, const gx::Vec2&, bool) {}
 void CatchLevel::addObstacleWithSize(int, const gx::Vec2&, float) {}
 gx::Vec2 CatchLevel::groundPointAtX(const gx::Vec2& point) {
     return point;

@@ -103,7 +103,11 @@ void GameScene::cameraAndFraming() {
         const float q = span != 0 ? -(camera.y - screen.height * _playerScreenRatioLow.y) / span : 0.0f;
         _playerScreenRatio = gx::Vec2(_playerScreenRatioLow.x, _playerScreenRatioLow.y + q * (_playerScreenRatioHigh.y -
                                                                                               _playerScreenRatioLow.y));
-        _level->updateBackgroundParallax(camera);
+        const float zoom = _cameraHelper->getScale();
+        const float travel = _level->_levelMax.y - _level->_levelMin.y - screen.height;
+        const gx::Vec2 factor(screen.width != 0 ? 2.0f * (0.5f - camera.x / screen.width) : 0.0f,
+                              travel != 0 ? -(camera.y - screen.height * zoom) / travel : 0.0f);
+        _level->updateBackgroundParallax(factor, camera);
         _level->updateMaskedActorContainers(camera.y, _cameraHelper->getScale());
         const gx::Vec2 listener = _level->_followPlayer ? camera : _level->getCameraFocusPosition();
         SoundPlayer::getInstance()->setViewTransform(listener, _cameraHelper->getScale());

@@ -46,6 +46,14 @@ void GameScene::removeBullet(Bullet* bullet, bool immediately) {
             links[i]->linkJoint = nullptr;
             ActorPhysics::destroyJoint(_world, joint);
         }
+        // The link bodies go with the rope: their user data is the link's
+        // drawing, which the rope's removal lets go.
+        for (const auto& link : links) {
+            if (!link || !link->segmentBody) continue;
+            b2Body* body = link->segmentBody;
+            link->segmentBody = nullptr;
+            ActorPhysics::destroyBody(_world, body);
+        }
         bullet->_hitActors.clear();
         if (immediately || !_level || !_level->_cageShip)
             bullet->removeRope();

@@ -168,7 +168,7 @@ gx::Vec2 Level::getPlayerStartPosition() {
 void Level::setDebugBackgroundOffset() {}
 void Level::zombiesCaught(const std::vector<std::shared_ptr<Actor>>&, int, int) {}
 void Level::autoPlayLevelFinished() {}
-void Level::updateBackgroundParallax(const gx::Vec2&) {}
+void Level::updateBackgroundParallax(const gx::Vec2&, const gx::Vec2&) {}
 void Level::keepObject(const std::shared_ptr<gx::Ref>& object) {
     _keptObject = object;
 }

@@ -136,7 +136,10 @@ public:
     virtual void addActionAreaCliff(const gx::Vec2& position, bool edgeFacesRight);
     virtual void zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombies, int catchMode, int equipment);
     virtual void autoPlayLevelFinished();
-    virtual void updateBackgroundParallax(const gx::Vec2& camera);
+    // Every frame, after the game layer moved: the camera's parallax factor
+    // (x 2 (0.5 - layer x / screen width), y the share of the vertical
+    // travel) and the game layer's position.
+    virtual void updateBackgroundParallax(const gx::Vec2& factor, const gx::Vec2& layerPosition);
     virtual void actorLeftPlay(const std::shared_ptr<Actor>& actor);
     virtual void levelTick(float dt);
     virtual void keepObject(const std::shared_ptr<gx::Ref>& object);

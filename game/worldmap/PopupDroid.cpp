@@ -215,6 +215,7 @@ void PopupDroid::buildAreaView() {
     gx::Node* stripParent = _frame.get();
     if (container) {
         container->setPosition(gx::Vec2(-310, 103));
+        _frame->addChild(container.get(), 1);
         stripParent = container.get();
     }
     _stripContent = QMUtils::createSpriteWithAnchor("empty_popup.png", gx::Vec2(20, -143), gx::Vec2(0, 0), 1.0f);

@@ -21,6 +21,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OrdersAndRanks.h"
+#include "game/popups/PopupOpenActivity.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
 #include "game/hud/MachinePartsIndicator.h"
@@ -163,14 +164,8 @@ void WorldMap::tapButton(const std::shared_ptr<ButtonData>& button) {
         return;
     }
     if (id == 4) {
-        const auto account = GameDataNew::getInstance();
-        if (account->activities.empty()) {
-            NetDataMgr::getInstance()->requestEventList();
-            displayTipsMsg("活动数据同步中，请稍后再试！");
-        } else {
-            account->loadFixedActivities();
-            gx::logAt(gx::LogLevel::Info, "world map: the events popup is not part of this build");
-        }
+        // Without activities yet the popup asks the server again and says so.
+        if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopup(popup);
         if (_tutorialLayer) _tutorialLayer->hideUiArrow();
         sound->playEffect("menu_popup_open-1.aifc", 0.8f);
         return;

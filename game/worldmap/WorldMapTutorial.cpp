@@ -4,6 +4,7 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
@@ -12,6 +13,7 @@
 #include "game/online/ChartboostHelper.h"
 #include "game/online/FyberHelper.h"
 #include "game/online/GameDataNew.h"
+#include "game/popups/PopupCompetition.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -240,7 +242,9 @@ void WorldMap::followFirstIdleDroid() {
 }
 
 void WorldMap::openCompetitionPopup() {
-    // The competition popup belongs to the collection popups, which this
-    // build does not have yet; the flag that asked for it is cleared.
-    gx::logAt(gx::LogLevel::Info, "world map: no competition popup in this build");
+    _competitionPopup = PopupCompetition::create(_tutorialLayer);
+    if (!_competitionPopup) return;
+    // It grows from the screen's centre.
+    const gx::Size screen = gx::Director::getInstance()->getVisibleSize();
+    openPopupFromPoint(_competitionPopup, gx::Vec2(screen.width / 2, screen.height / 2));
 }

@@ -5,9 +5,11 @@
 #include "game/levels/CatchLevelFixture.h"
 
 #include "engine/base/Scheduler.h"
+#include "engine/scene/ActionManager.h"
 #include "game/actors/Player.h"
 #include "game/data/GameData.h"
 #include "game/hud/FPSManager.h"
+#include "game/objects/CageHook.h"
 #include "game/themes/Catch_beach.h"
 #include "game/themes/Catch_city.h"
 #include "game/themes/Catch_lagoon.h"
@@ -130,6 +132,13 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
         auto ship = catchLevel->_cageShip;
         ASSERT_NE(ship, nullptr);
         EXPECT_EQ(ship->getPosition(), row.shipAt);
+        // The body is where the node is (the frame places the node from it),
+        // and the hook still hangs under the ship.
+        ASSERT_NE(ship->_shipBody, nullptr);
+        EXPECT_NEAR(ship->_shipBody->GetPosition().x * 32, row.shipAt.x, 0.01f);
+        EXPECT_NEAR(ship->_shipBody->GetPosition().y * 32, row.shipAt.y, 0.01f);
+        ASSERT_NE(ship->_hook, nullptr);
+        EXPECT_NEAR(ship->_hook->_body->GetPosition().x * 32, row.shipAt.x, 0.01f);
         EXPECT_EQ(ship->_minimumHeight, 250);
         EXPECT_EQ(catchLevel->_waitingToReleasePlayer, row.waiting);
         EXPECT_EQ(catchLevel->_followPlayer, !(row.intro && !row.skipIntro));
@@ -207,6 +216,7 @@ TEST_F(CatchLevelSetUpTest, ThePlayerRidesTheShipAndIsReleasedTenFrameUnitsAfter
         EXPECT_TRUE(catchLevel->_firstTickDone);
 
         ship->_isEntering = false;
+        const size_t actionsBefore = director->getActionManager()->getNumberOfRunningActionsInTarget(player.get());
         int ticks = 0;
         while (catchLevel->_waitingToReleasePlayer && ticks < 20) {
             catchLevel->levelTick(0);
@@ -216,6 +226,11 @@ TEST_F(CatchLevelSetUpTest, ThePlayerRidesTheShipAndIsReleasedTenFrameUnitsAfter
         const b2Vec2 v = player->_mainBody->GetLinearVelocity();
         EXPECT_FLOAT_EQ(v.x, 5);
         EXPECT_FLOAT_EQ(v.y, 8);
+        // Airborne, flinching as it drops.
+        EXPECT_TRUE(player->_inJump);
+        EXPECT_FALSE(player->_jumping);
+        EXPECT_EQ(player->_jumpState, 10);
+        EXPECT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(player.get()), actionsBefore);
         EXPECT_EQ(scheduled("show_tutorial_char"), row.conversation);
         EXPECT_EQ(scheduled("show_controls"), !row.conversation);
         catchLevel->unscheduleAllCallbacks();

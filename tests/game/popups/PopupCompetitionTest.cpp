@@ -250,5 +250,13 @@ TEST_F(PopupCompetitionTest, TheRankTutorialStartsOnTheFirstOpeningOnly) {
     EXPECT_EQ(layer->getConversationId(), 1);
 }
 
+TEST_F(PopupCompetitionTest, ARankOutsideTheLadderMakesNoColumn) {
+    for (int rank : {-1, 17, 1000}) {
+        EXPECT_EQ(RankItem::create(rank), nullptr) << rank;
+    }
+    EXPECT_EQ(RankItem::extraHeight(0), 0);
+    EXPECT_EQ(RankItem::extraHeight(16), 94);
+}
+
 } // namespace
 } // namespace gx::test

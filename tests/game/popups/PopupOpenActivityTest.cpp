@@ -404,6 +404,15 @@ TEST_F(PopupOpenActivityTest, TheMonthlyCardPageBuysOrShowsTheDayCollected) {
     EXPECT_FALSE(popup->isInputLocked());
     EXPECT_FALSE(popup->getRowButtons()[0]->busy);
 
+    // A payment the store completes later: the popup asks the server for the
+    // card and shows the page again.
+    events.listen("CASH_AMOUNT_UPDATED_19");
+    const auto iap = IAPHelper::getInstance();
+    iap->onPurchaseCompleted(0, "", IAPHelper::services().productIdForItemId(1));
+    EXPECT_EQ(events.count("CASH_AMOUNT_UPDATED_19"), 1);
+    ASSERT_TRUE(pumpUntil([this] { return server.calls("monthly/info") == 1 && !popup->isInputLocked(); }));
+    ASSERT_TRUE(pumpUntil([&events] { return events.count("CASH_AMOUNT_UPDATED_19") == 2; }));
+
     // Active and collected today: the days left and a disabled button.
     char today[16];
     const std::time_t now = std::time(nullptr);

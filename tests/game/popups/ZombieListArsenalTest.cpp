@@ -263,3 +263,21 @@ TEST_F(ZombieListArsenalTest, TheArsenalTutorialPaysItsFirstBatch) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST_F(ZombieListArsenalTest, AProductTheArsenalDoesNotMakeIsRefusedWithALogLine) {
+    setArsenal(3, 100);
+    ASSERT_NE(open(), nullptr);
+    for (int product : {-3, 0, 999}) {
+        LogCapture log;
+        dialog->selectWeapon(product);
+        EXPECT_EQ(log.count("makes no product"), 1u) << product;
+        EXPECT_EQ(dialog->getSelectedWeapon(), 9) << "the product shown stays";
+        EXPECT_EQ(dialog->weaponRowFor(product), -1);
+    }
+}
+
+} // namespace
+} // namespace gx::test

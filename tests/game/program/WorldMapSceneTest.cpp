@@ -14,7 +14,9 @@
 #include "game/levels/LevelInfo.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/online/GameDataNew.h"
 #include "game/ui/ButtonGraphics.h"
+#include "game/ui/BuyButton.h"
 #include "game/worldmap/Droid.h"
 #include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMap.h"
@@ -128,6 +130,45 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
     ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the level did not return to the map";
     EXPECT_FALSE(worldMap()->isFirstVisitTutorial());
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) {
+    launchAtLevel(10);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    ASSERT_TRUE(map->isTouchEnabled());
+    ASSERT_EQ(map->getDroids().size(), 1u);
+    const auto droid = map->getDroids().front();
+    ASSERT_FALSE(droid->getDroidData()->landed);
+    auto account = GameDataNew::getInstance()->accountData;
+    const int jewels = account->jewel_nums;
+    auto finish = map->findButton(50);
+    ASSERT_NE(finish, nullptr);
+    auto* price = dynamic_cast<BuyButton*>(finish->graphics.get());
+    ASSERT_NE(price, nullptr);
+    // A ten-minute swamp search costs ten, what a new account holds.
+    EXPECT_EQ(price->price, 10);
+    ASSERT_GE(jewels, price->price);
+
+    tap(buttonPoint(finish.get()));
+    EXPECT_TRUE(map->isPurchasePending());
+    EXPECT_FALSE(map->isTouchEnabled()) << "touches wait for the server";
+    ASSERT_TRUE(runUntil([map] { return !map->isPurchasePending(); }, 20));
+    EXPECT_EQ(serverCalls("account/jewelConsume"), 1);
+    EXPECT_TRUE(map->isTouchEnabled());
+    EXPECT_TRUE(droid->getDroidData()->landed) << "the paid search did not finish";
+    EXPECT_TRUE(GameData::getInstance()->hasDoneFlag("jjdibdsf9"));
+    EXPECT_TRUE(runUntil([&] { return account->jewel_nums == jewels - 10; }, 10));
+
+    // Every droid of the swamp has found zombies: a tap only says so.
+    runSeconds(0.5);
+    tap(buttonPoint(finish.get()));
+    runSeconds(0.2);
+    EXPECT_TRUE(map->isMessageShown());
+    EXPECT_FALSE(map->isPurchasePending());
+    runSeconds(1);
+    EXPECT_EQ(serverCalls("account/jewelConsume"), 1);
 }
 
 } // namespace

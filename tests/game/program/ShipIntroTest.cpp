@@ -1,0 +1,105 @@
+// A new player's first two levels from the menu's play button, through the
+// program's own start-up: the cage ship flies in with the player aboard, lets
+// him go, the opening conversation is tapped through and the controls show.
+
+#include <gtest/gtest.h>
+
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/hud/Controls.h"
+#include "game/levels/CatchLevel.h"
+#include "game/levels/GameScene.h"
+#include "game/objects/CageShip.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "ProgramTestSupport.h"
+
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class ShipIntro : public PlayerTest {
+protected:
+    GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // The play button of a player at level 1 who has done the tutorials
+    // given as done flags; the level it leads to plays its intro.
+    void playIntro(int levelNumber, int conversation, const std::vector<std::string>& doneFlags) {
+        launchWithSession();
+        for (const std::string& flag : doneFlags) GameData::getInstance()->addDoneFlag(flag);
+        ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
+        waitForMenu();
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+        ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "scene 2 never ran";
+        GameScene* scene = gameScene();
+        EXPECT_EQ(GameState::getInstance()->currentLevel, levelNumber);
+        const std::shared_ptr<CatchLevel> level = scene->getLevel();
+        ASSERT_NE(level, nullptr);
+        const std::shared_ptr<CageShip> ship = level->_cageShip;
+        const std::shared_ptr<Player> player = scene->getPlayer();
+        const std::shared_ptr<Controls> controls = scene->getControls();
+        ASSERT_NE(ship, nullptr);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(controls, nullptr);
+
+        // The ship enters with the player aboard; the camera waits, the
+        // controls are away.
+        EXPECT_TRUE(ship->_isEntering);
+        EXPECT_TRUE(level->_waitingToReleasePlayer);
+        EXPECT_FALSE(level->_followPlayer);
+        EXPECT_FALSE(controls->controlsShown);
+        // From the level's first tick on the player hangs under the ship.
+        runFrames(1);
+        int aboardFrames = 0;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (ship->_isEntering) {
+                    // Hanging 100 right of the ship and 170 below it (the
+                    // ship may have moved on within the frame).
+                    const Vec2 offset = player->getPosition() - ship->getPosition();
+                    EXPECT_NEAR(offset.x, 100, 15);
+                    EXPECT_NEAR(offset.y, -170, 15);
+                    ++aboardFrames;
+                }
+                return !level->_waitingToReleasePlayer;
+            },
+            30))
+            << "the player was never let go";
+        EXPECT_GT(aboardFrames, 60) << "the entrance takes seconds";
+        EXPECT_FALSE(ship->_isEntering);
+        EXPECT_TRUE(level->_followPlayer) << "the camera follows once the anchor has risen";
+
+        // Dropping through the exit band under the ship sends the ship back.
+        EXPECT_TRUE(runUntil([&] { return level->_shipMovedToBackground; }, 5)) << "the exit band never fired";
+        EXPECT_TRUE(runUntil([&] { return !ship->_inForeground; }, 5));
+
+        // The opening conversation, tapped through, brings the controls.
+        ASSERT_TRUE(runUntil([&] { return controls->getTutorialLayer()->isConversationRunning(); }, 10));
+        EXPECT_EQ(controls->getTutorialLayer()->getConversationId(), conversation);
+        EXPECT_FALSE(controls->controlsShown);
+        for (int taps = 0; taps < 30 && !controls->controlsShown; ++taps) {
+            tap(Vec2(568, 320));
+            runSeconds(0.6);
+        }
+        EXPECT_TRUE(controls->controlsShown) << "the controls never showed";
+        EXPECT_FALSE(controls->getTutorialLayer()->isConversationRunning());
+
+        // Down on the level's ground.
+        runSeconds(2);
+        EXPECT_GT(player->getPositionY(), -50) << "the player fell through the level";
+        EXPECT_LT(player->getPositionY(), 100) << "the player never came down";
+        EXPECT_EQ(gameScene(), scene);
+        EXPECT_EQ(logCount("missing resource:"), 0);
+    }
+};
+
+TEST_F(ShipIntro, TheFirstLevelFromThePlayButton) {
+    playIntro(197, 2, {});
+}
+
+TEST_F(ShipIntro, TheSecondLevelOnceTheFirstIsDone) {
+    playIntro(198, 4, {"jjdibdsf0"});
+}
+
+} // namespace
+} // namespace gx::test
