@@ -77,6 +77,7 @@
 #include "game/hud/FPSManager.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/online/VideoAdBridge.h"
 #include "game/worldmap/WorldMap.h"
 
 #include <unistd.h>
@@ -662,8 +663,14 @@ int measureWorldMap(Director* director, const Options& opt) {
     while (data->getDroidCount(100) < 5) data->addDroid(100, false);
     int area = 0;
     for (const auto& droid : data->getDroids(100)) droid->setRadarLevel(area++ % 5);
+    // One droid has found zombies (it stands landed), so the map offers no
+    // interstitial advertisement, whose service this program lacks.
+    data->getDroids(100).back()->landed = true;
     for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::WorldMap))
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(group + ".plist");
+    // The map asks for a rewarded video; without the program's start-up its
+    // answers go nowhere.
+    setVideoAdCallbacks([] {}, [] {}, [] {}, [](bool) {});
     WorldMap::setLastAreaForLeave(4);
     WorldMap* scene = WorldMap::create();
     if (!scene) {

@@ -139,9 +139,9 @@ void ContactListener::BeginContact(b2Contact* contact) {
     if (sided(static_cast<Poisons*>(nullptr), self, other)) {
         auto* pool = as<Poisons>(self);
         const auto actor = actorOf(other);
-        if (pool->isVisible() && pool->active && isPlayer(actor))
+        if (pool->isVisible() && pool->_isActive && isPlayer(actor))
             if (auto* player = dynamic_cast<PlayerReactions*>(actor.get())) player->poisonedByMud();
-        if (as<Level>(other)) pool->scheduleSettle();
+        if (as<Level>(other)) pool->scheduleActivation();
         return;
     }
     // Row 4: lightning.
@@ -167,7 +167,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
         if (!sensorFixture->IsSensor()) return;
         auto* sensor = as<CapturingNetSensor>(onA ? a : b);
         other = onA ? b : a;
-        auto net = sensor->owningNet.lock();
+        auto net = sensor->_net.lock();
         if (!net) return;
         const auto actor = actorOf(other);
         if (!actor) {

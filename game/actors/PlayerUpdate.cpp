@@ -81,7 +81,10 @@ void Player::tick(float dt) {
     if (_coinIndicatorTime > 0) {
         _coinIndicatorTime -= f;
         if (_coinIndicatorTime <= 0) {
-            if (_coinCollectIndicator) _coinCollectIndicator->detachCoins();
+            if (_coinCollectIndicator) {
+                _coinCollectIndicator->handOverChallengePointer();
+                _coinCollectIndicator->detachCoins();
+            }
             if (auto holder = FrontGraphicsHolder::getInstance()) holder->removeCoinCounter();
             if (controls)
                 controls->coinsCollected(_coinCollectIndicator);
@@ -194,7 +197,7 @@ void Player::tick(float dt) {
         _touchAimTime = 0;
         if (crosshair) {
             if (!touch && charged && ready && hudReady)
-                crosshair->dim();
+                crosshair->fadeToHalf();
             else
                 crosshair->fadeOut(true);
             if (!touch) crosshair->setPosition(aimPoint);

@@ -2,6 +2,7 @@
 
 #include "engine/actions/TransitionScene.h"
 #include "engine/base/Log.h"
+#include "game/homeland/HomeLand.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/worldmap/WorldMap.h"
 #include "engine/renderer/TextureCache.h"
@@ -73,6 +74,7 @@ gx::Scene* createSceneById(int sceneId) {
     if (sceneId == SceneIds::Kiosk) return KioskScene::create();
     if (sceneId == SceneIds::Gameplay) return GameScene::create();
     if (sceneId == SceneIds::WorldMap) return WorldMap::create();
+    if (sceneId == SceneIds::HomeLand) return HomeLand::create();
     if (sceneId != SceneIds::MainMenu)
         gx::logAt(gx::LogLevel::Warning, "scene %d: not built yet, the main menu stands in", sceneId);
     return MainMenu::create();

@@ -365,14 +365,14 @@ void Box2dParticle::update(float) {
         if (getPositionY() <= _groundLevel) land();
     } else {
         RayCastCallbackForParticles callback;
-        callback.ignoreBodyParts = !_hitsBodyParts;
+        callback._ignoreActors = !_hitsBodyParts;
         const gx::Vec2 a = units::toMetres(from);
         const gx::Vec2 b = units::toMetres(target);
         if (_world && (a - b).lengthSquared() > 0) _world->RayCast(&callback, b2Vec2(a.x, a.y), b2Vec2(b.x, b.y));
-        if (!callback.fixture) {
+        if (!callback._hitFixture) {
             setPosition(target);
         } else {
-            const float alpha = std::atan2(callback.normal.y, callback.normal.x);
+            const float alpha = std::atan2(callback._hitNormal.y, callback._hitNormal.x);
             const float beta = std::atan2(_velocity.y, _velocity.x);
             float s = _velocity.length() * _bounce;
             const float gamma = 2 * alpha - beta - kPi;
@@ -380,13 +380,13 @@ void Box2dParticle::update(float) {
             _velocity = direction * s;
             if (direction.y < -0.2f && _isAirBubble) _popped = true;
             bool pushed = false;
-            if (_hitsBodyParts && callback.hitBodyPart) {
-                const b2Vec2 bodyVelocity = callback.fixture->GetBody()->GetLinearVelocity();
+            if (_hitsBodyParts && callback._hitActor) {
+                const b2Vec2 bodyVelocity = callback._hitFixture->GetBody()->GetLinearVelocity();
                 _velocity += direction * 3 + gx::Vec2(bodyVelocity.x, bodyVelocity.y);
                 s = _velocity.length();
                 pushed = true;
             }
-            setPosition(units::toPoints(gx::Vec2(callback.point.x, callback.point.y)) + _velocity * 0.1f);
+            setPosition(units::toPoints(gx::Vec2(callback._hitPoint.x, callback._hitPoint.y)) + _velocity * 0.1f);
             if (!pushed && (s < 0.5f || _bounce == 0))
                 land();
             else

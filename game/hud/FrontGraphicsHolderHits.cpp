@@ -125,7 +125,7 @@ void FrontGraphicsHolder::removeZombieHitAnimation(const std::shared_ptr<HitAnim
 
 void FrontGraphicsHolder::detachHitAnimationsFromActor(const std::shared_ptr<Actor>& actor) {
     for (const auto& flash : _zombieHitAnimations)
-        if (flash->isFollowing(actor)) flash->stopFollowingActor(actor);
+        if (flash->isFollowing(actor)) flash->stopFollowing(actor);
 }
 
 void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {

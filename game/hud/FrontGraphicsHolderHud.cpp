@@ -35,7 +35,7 @@ void FrontGraphicsHolder::addSmellParticle(const gx::Vec2& position, int owner, 
 void FrontGraphicsHolder::setSmellTargetForOwner(const gx::Vec2& target, int owner) {
     if (!_smellLayer) return;
     for (gx::Node* child : _smellLayer->getChildren())
-        if (auto* particle = dynamic_cast<SmellParticle*>(child)) particle->setTargetForOwner(target, owner);
+        if (auto* particle = dynamic_cast<SmellParticle*>(child)) particle->updateSourcePosition(target, owner);
 }
 
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {

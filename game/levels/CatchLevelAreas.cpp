@@ -64,7 +64,7 @@ void CatchLevel::addZombieEscapePlace(int kind, const gx::Vec2& position, bool l
 void CatchLevel::addEscapeJumpPlace(const gx::Vec2& position, bool flag) {
     auto place = ZombieEscapePlaceInfo::create(3, position);
     if (!place) return;
-    place->exact = flag;
+    place->marked = flag;
     _escapeJumpPlaces.push_back(place);
 }
 

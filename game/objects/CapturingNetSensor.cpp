@@ -9,7 +9,7 @@ std::shared_ptr<CapturingNetSensor> CapturingNetSensor::create(const std::shared
     object->autorelease();
     if (!held->initWithSpriteFrameName("empty.png")) return nullptr;
     held->setAnchorPoint(gx::Vec2(0, 0));
-    held->owningNet = net;
-    held->sensorCentre = centreMetres;
+    held->_net = net;
+    held->_localCentre = centreMetres;
     return held;
 }

@@ -20,6 +20,9 @@ public:
     static std::shared_ptr<CapturingNetSensor> create(const std::shared_ptr<CapturingNet>& net,
                                                       const gx::Vec2& centreMetres);
 
-    std::weak_ptr<CapturingNet> owningNet;
-    gx::Vec2 sensorCentre;
+    // The centre of the arm's sensor circle in the arm body (metres).
+    gx::Vec2 _localCentre;
+    // Weak: the sensor is the net's own child, a strong reference would keep
+    // the pair alive for ever.
+    std::weak_ptr<CapturingNet> _net;
 };

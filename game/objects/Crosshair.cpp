@@ -5,6 +5,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
+#include "game/hud/DebugVariables.h"
 #include "game/levels/Level.h"
 
 #include <algorithm>
@@ -23,12 +24,18 @@ bool Crosshair::init() {
     setAnchorPoint(gx::Vec2(0, 0));
     _power = 1;
     _pulsing = false;
-    // The bright areas get a white ring.
-    auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
-    const int theme = info ? info->theme : 0;
-    _background =
-        QMUtils::createSpriteFromFrame(theme == 3 || theme == 4 ? "crosshair_bg_50_white.png" : "crosshair_bg_50.png");
-    _fill = QMUtils::createSpriteFromFrame("crosshair_full_50.png");
+    if (DebugVariables::getInstance()->crosshairAimMode) {
+        // The alternative aiming shows the large reticle.
+        _background = QMUtils::createSpriteFromFrame("crosshair_bg.png");
+        _fill = QMUtils::createSpriteFromFrame("crosshair_full.png");
+    } else {
+        // The bright areas (city and lagoon) get a white ring.
+        auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
+        const int theme = info ? info->theme : 0;
+        _background = QMUtils::createSpriteFromFrame(theme == 3 || theme == 4 ? "crosshair_bg_50_white.png"
+                                                                              : "crosshair_bg_50.png");
+        _fill = QMUtils::createSpriteFromFrame("crosshair_full_50.png");
+    }
     if (!_background || !_fill) return false;
     addChild(_background.get());
     _minOpacityRatio = 0;
@@ -65,7 +72,7 @@ void Crosshair::fadeIn() {
     _fadingToHalf = false;
 }
 
-void Crosshair::dim() {
+void Crosshair::fadeToHalf() {
     _fadingToHalf = true;
 }
 

@@ -25,7 +25,7 @@ public:
     // Opacity rises by 0.15 a frame to full.
     void fadeIn();
     // Opacity eases toward 0.4 by a fifth of the gap a frame.
-    void dim();
+    void fadeToHalf();
     // Stops fading in and dimming; opacity falls by 0.15 a frame to its
     // minimum, at once when asked.
     void fadeOut(bool immediately);

@@ -10,22 +10,22 @@ float RayCastCallbackForParticles::ReportFixture(b2Fixture* hit, const b2Vec2& a
     if (!node) return -1;
     bool bodyPart = false;
     if (dynamic_cast<ActorBodyPart*>(node)) {
-        if (ignoreBodyParts) return -1;
+        if (_ignoreActors) return -1;
         bodyPart = true;
     } else if (!dynamic_cast<Level*>(node) && !dynamic_cast<CustomObstacle*>(node)) {
         return -1;
     }
-    hitBodyPart = bodyPart;
-    fixture = hit;
-    point = at;
-    normal = n;
-    fraction = f;
+    _hitActor = bodyPart;
+    _hitFixture = hit;
+    _hitPoint = at;
+    _hitNormal = n;
+    _hitFraction = f;
     return f;
 }
 
 bool QueryCallbackForParticle::ReportFixture(b2Fixture* hit) {
     auto* node = reinterpret_cast<gx::Node*>(hit->GetBody()->GetUserData().pointer);
     if (!node || !dynamic_cast<ActorBodyPart*>(node)) return true;
-    fixture = hit;
+    _hitFixture = hit;
     return false;
 }

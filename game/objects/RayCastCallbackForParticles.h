@@ -10,12 +10,12 @@ class RayCastCallbackForParticles : public b2RayCastCallback {
 public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override;
 
-    bool hitBodyPart = false;
-    bool ignoreBodyParts = false;
-    b2Fixture* fixture = nullptr;
-    b2Vec2 point{0, 0};
-    b2Vec2 normal{0, 0};
-    float fraction = 1;
+    bool _hitActor = false;
+    bool _ignoreActors = false;
+    b2Fixture* _hitFixture = nullptr;
+    b2Vec2 _hitPoint{0, 0};
+    b2Vec2 _hitNormal{0, 0};
+    float _hitFraction = 1;
 };
 
 // The area query with which a drifting particle finds a character's body
@@ -24,5 +24,5 @@ class QueryCallbackForParticle : public b2QueryCallback {
 public:
     bool ReportFixture(b2Fixture* fixture) override;
 
-    b2Fixture* fixture = nullptr;
+    b2Fixture* _hitFixture = nullptr;
 };

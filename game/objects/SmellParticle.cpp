@@ -57,8 +57,8 @@ bool SmellParticle::initWithWorld(b2World* world, const gx::Vec2& position, cons
     return true;
 }
 
-void SmellParticle::setTargetForOwner(const gx::Vec2& target, int owner) {
-    if (owner == _sourceId) _sourcePosition = target;
+void SmellParticle::updateSourcePosition(const gx::Vec2& position, int sourceId) {
+    if (sourceId == _sourceId) _sourcePosition = position;
 }
 
 void SmellParticle::fadeStep() {
@@ -94,11 +94,11 @@ void SmellParticle::update(float dt) {
     // Near the ground or an obstacle below, the puff is lifted a while.
     if (_world && GameState::getInstance()->isFrameInterval(2)) {
         RayCastCallbackForParticles probe;
-        probe.ignoreBodyParts = true;
+        probe._ignoreActors = true;
         const b2Vec2 from = toMetres(position + gx::Vec2(0, 2));
         const b2Vec2 to = toMetres(position + gx::Vec2(0, -20 - 20 * randomUnit()));
         if ((from - to).LengthSquared() > 0) _world->RayCast(&probe, from, to);
-        if (probe.fixture) _liftTime = 0.5f + 0.4f * randomUnit();
+        if (probe._hitFixture) _liftTime = 0.5f + 0.4f * randomUnit();
     }
     if (_liftTime > 0) {
         _liftTime -= dt;
@@ -106,9 +106,10 @@ void SmellParticle::update(float dt) {
     }
     const gx::Vec2 target = position + _velocity;
     RayCastCallbackForParticles ray;
-    ray.ignoreBodyParts = true;
-    if (_world) _world->RayCast(&ray, toMetres(position), toMetres(target));
-    if (!ray.fixture) {
+    ray._ignoreActors = true;
+    if (_world && (toMetres(position) - toMetres(target)).LengthSquared() > 0)
+        _world->RayCast(&ray, toMetres(position), toMetres(target));
+    if (!ray._hitFixture) {
         const gx::Vec2 before = _velocity;
         if (_world) {
             // A character walking through the puff stirs it.
@@ -118,8 +119,8 @@ void SmellParticle::update(float dt) {
             box.lowerBound = at - b2Vec2(0.01f, 0.01f);
             box.upperBound = at + b2Vec2(0.01f, 0.01f);
             _world->QueryAABB(&query, box);
-            if (query.fixture) {
-                const b2Vec2 v = query.fixture->GetBody()->GetLinearVelocity();
+            if (query._hitFixture) {
+                const b2Vec2 v = query._hitFixture->GetBody()->GetLinearVelocity();
                 _velocity.x += v.x * 0.1f * randomUnit();
                 _velocity.y += v.y * (0.1f * (2 * randomUnit() - 1) + 0.05f);
             }
@@ -127,11 +128,11 @@ void SmellParticle::update(float dt) {
         setPosition(position + before);
     } else {
         // Off a surface it keeps a tenth of its speed, mirrored.
-        const float normalAngle = std::atan2(ray.normal.y, ray.normal.x);
+        const float normalAngle = std::atan2(ray._hitNormal.y, ray._hitNormal.x);
         const float angle = 2 * normalAngle - std::atan2(_velocity.y, _velocity.x) - 3.14159265358979f;
         const float speed = _velocity.length() * _bounceFactor;
         _velocity = gx::Vec2(std::cos(angle), std::sin(angle)) * speed;
-        setPosition(gx::Vec2(ray.point.x, ray.point.y) * kPointsPerMetre + _velocity * 0.1f);
+        setPosition(gx::Vec2(ray._hitPoint.x, ray._hitPoint.y) * kPointsPerMetre + _velocity * 0.1f);
     }
     _velocity.y += _gravity;
     _velocity.x = (_drift + _velocity.x) * _damping;

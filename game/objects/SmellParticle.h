@@ -23,8 +23,8 @@ public:
     bool initWithWorld(b2World* world, const gx::Vec2& position, const gx::Vec2& baseVelocity, int owner, bool fromBait,
                        float strength);
     void update(float dt) override;
-    // The source moved: only the puffs of that owner follow.
-    void setTargetForOwner(const gx::Vec2& target, int owner);
+    // The source moved: only the puffs of that source follow.
+    void updateSourcePosition(const gx::Vec2& position, int sourceId);
 
     int getOwner() const { return _sourceId; }
     bool isFading() const { return _fading; }

@@ -66,7 +66,7 @@ void Zombie::updateBoard() {
             advanceBoardState();
     }
     const bool mirrored = getScaleX() < 0;
-    auto sprite = _surfboard->image;
+    auto sprite = _surfboard->_image;
     b2Vec2 offset;
     float angle = 0;
     if (_boardState == 1) {
@@ -94,8 +94,9 @@ void Zombie::updateBoard() {
         }
         const float b = (1 - std::cos(_boardRaise * float(M_PI))) / 2;
         const float upperScaleY = _frontLayer ? _frontLayer->getScaleY() : 1.0f;
-        offset = boss ? pixelsToMeters(gx::Vec2(9 * _surfboard->shake + 40 * b - 46, 80 * b * upperScaleY + 50))
-                      : pixelsToMeters(gx::Vec2(5 * _surfboard->shake + 25 * b - 25, 40 * b * upperScaleY + 25));
+        offset = boss
+                     ? pixelsToMeters(gx::Vec2(9 * _surfboard->_hitIntensity + 40 * b - 46, 80 * b * upperScaleY + 50))
+                     : pixelsToMeters(gx::Vec2(5 * _surfboard->_hitIntensity + 25 * b - 25, 40 * b * upperScaleY + 25));
         angle = -b * float(M_PI) / 2;
         const bool upright = getScaleX() >= 0;
         if (_targetPosition.x <= getPositionX()) {
@@ -117,7 +118,7 @@ void Zombie::updateBoard() {
     if (id == 420) _boardStateTimer = 1000;
     // 5. The board's body goes to its place; the node and the picture follow.
     const b2Vec2 at = pixelsToMeters(getPosition()) + offset;
-    if (b2Body* body = _surfboard->body) {
+    if (b2Body* body = _surfboard->_body) {
         if (!body->GetWorld()->IsLocked()) body->SetTransform(at, angle);
         if (body->GetType() != b2_staticBody) {
             body->SetLinearVelocity(b2Vec2(0, 0));

@@ -314,7 +314,7 @@ void Zombie::tryFlyOverObstacle() {
     _restartWobble = true;
     _isGliding = true;
     const float top = std::max(getPositionY(), _flightTarget.y);
-    const float spread = place->exact ? 0.0f : 100.0f;
+    const float spread = place->marked ? 0.0f : 100.0f;
     float tx = std::round(place->position.x + spread * (2 * randomUnit() - 1));
     const float ty = top + 100 + 80 * (2 * randomUnit() - 1);
     tx += tx <= x ? 100.0f : -100.0f;

@@ -219,7 +219,7 @@ void Zombie::captured() {
 void Zombie::dropGearWhenDown() {
     if (_hitPoints >= 1) return;
     if (_surfboard) {
-        _surfboard->releaseFromZombie();
+        _surfboard->throwAway();
         _surfboard.reset();
     }
     if (_balloon) {
@@ -407,7 +407,7 @@ void Zombie::escapeFromLevel() {
     _hasEscaped = true;
     finishEatenBait();
     if (_surfboard) {
-        _surfboard->removeRequested = true;
+        _surfboard->removeNow();
         _surfboard.reset();
     }
     if (_balloon) {

@@ -257,9 +257,9 @@ TEST_F(CapturingNetTest, FixturesTouchOnlyTheGroundExceptTheCatchingArms) {
         auto* marker = dynamic_cast<CapturingNetSensor*>(node);
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->getParent(), net.get());
-        EXPECT_EQ(marker->owningNet.lock(), net);
-        EXPECT_NEAR(marker->sensorCentre.x, centre.x, 1e-6f);
-        EXPECT_NEAR(marker->sensorCentre.y, centre.y, 1e-6f);
+        EXPECT_EQ(marker->_net.lock(), net);
+        EXPECT_NEAR(marker->_localCentre.x, centre.x, 1e-6f);
+        EXPECT_NEAR(marker->_localCentre.y, centre.y, 1e-6f);
     }
     // One holder per body other than the bar, in creation order.
     const std::vector<b2Body*> order = {net->innerArmRight, net->outerArmRight, net->innerArmLeft,

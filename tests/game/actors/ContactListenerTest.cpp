@@ -281,7 +281,7 @@ TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
     net.reset();
     drainPool();
     EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(sensor->owningNet.lock(), nullptr);
+    EXPECT_EQ(sensor->_net.lock(), nullptr);
     world->DestroyBody(sensorBody);
 }
 

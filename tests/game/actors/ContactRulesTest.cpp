@@ -149,22 +149,22 @@ TEST_F(ContactRulesTest, ThePlayerIsKnockedOutByPoisonLightningAndSoundWaves) {
         {"active poison",
          [&](const std::shared_ptr<Actor>& t) {
              auto pool = object<Poisons>();
-             pool->active = true;
-             pool->body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
+             pool->_isActive = true;
+             pool->_body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
          },
          true},
         {"poison not yet active",
          [&](const std::shared_ptr<Actor>& t) {
              auto pool = object<Poisons>();
-             pool->body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
+             pool->_body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
          },
          false},
         {"hidden poison",
          [&](const std::shared_ptr<Actor>& t) {
              auto pool = object<Poisons>();
-             pool->active = true;
+             pool->_isActive = true;
              pool->setVisible(false);
-             pool->body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
+             pool->_body = bodyFor(pool.get(), t->getPosition(), Vec2(10, 10), b2_staticBody, true);
          },
          false},
         {"lightning",
@@ -203,9 +203,9 @@ TEST_F(ContactRulesTest, ThePlayerIsKnockedOutByPoisonLightningAndSoundWaves) {
     }
     // A pool that lands on the ground settles.
     auto pool = object<Poisons>();
-    pool->body = bodyFor(pool.get(), Vec2(-300, 0), Vec2(10, 10), b2_dynamicBody, true);
+    pool->_body = bodyFor(pool.get(), Vec2(-300, 0), Vec2(10, 10), b2_dynamicBody, true);
     steps(2);
-    EXPECT_TRUE(pool->settleScheduled);
+    EXPECT_TRUE(pool->isActivationScheduled());
 }
 
 TEST_F(ContactRulesTest, ThrownWeaponsKnockOutOnlyWhenFasterThanThree) {
@@ -481,7 +481,7 @@ TEST_F(ContactRulesTest, TeslaAndFreezerShotsPassSurfboardsAndEveryShotPassesBal
             EXPECT_TRUE(balloon->shot);
         }
         if (board) {
-            EXPECT_EQ(board->hits, row.boardHit ? 1 : 0);
+            EXPECT_EQ(board->_hitIntensity, row.boardHit ? 1.0f : 0.0f);
         }
         if (row.kind == 8) {
             EXPECT_TRUE(shot->_dropPickup) << "the freezer dart stops at the board";
@@ -675,7 +675,7 @@ TEST_F(ContactRulesTest, HarpoonsBounceOffSurfboards) {
     bodyFor(board.get(), Vec2(260, 400), Vec2(20, 20));
     auto shot = fire(0, Vec2(200, 400), 25, 0, 4);
     steps(3);
-    EXPECT_EQ(board->hits, 1);
+    EXPECT_EQ(board->_hitIntensity, 1.0f);
     EXPECT_EQ(effects->countOf("sparks"), 1u);
     EXPECT_EQ(effects->countOf("surfboardHit"), 1u);
     EXPECT_TRUE(shot->_touchedGround);
@@ -687,7 +687,7 @@ TEST_F(ContactRulesTest, HarpoonsBounceOffSurfboards) {
     auto other = object<Surfboard>(Vec2(260, 600));
     bodyFor(other.get(), Vec2(260, 600), Vec2(20, 20));
     steps(3);
-    EXPECT_EQ(other->hits, 0);
+    EXPECT_EQ(other->_hitIntensity, 0.0f);
 }
 
 TEST_F(ContactRulesTest, ShotsIntoWood) {

@@ -73,8 +73,8 @@ TEST_F(CatchLevelAreasTest, ShipSpansEscapePlacesAndDecorationAreas) {
     catchLevel->addEscapeJumpPlace(Vec2(950, 40));
     ASSERT_EQ(catchLevel->_escapeJumpPlaces.size(), 2u);
     EXPECT_EQ(catchLevel->_escapeJumpPlaces[0]->kind, 3);
-    EXPECT_TRUE(catchLevel->_escapeJumpPlaces[0]->exact);
-    EXPECT_FALSE(catchLevel->_escapeJumpPlaces[1]->exact);
+    EXPECT_TRUE(catchLevel->_escapeJumpPlaces[0]->marked);
+    EXPECT_FALSE(catchLevel->_escapeJumpPlaces[1]->marked);
 
     // Decorations: not breakable always plain; with the switch always
     // breakable; otherwise the 0.3 chance.

@@ -66,7 +66,9 @@ TEST_F(CatchLevelZombiesTest, ThePitsHoleCountAndPlacesFollowTheIdAndTheTheme) {
         const size_t pitsBefore = catchLevel->_zombieSpawnPits.size();
         const size_t mudBefore = effects->getMudAreas().size();
         for (int flags : {0, 1}) {
-            auto holes = catchLevel->addZombieSpawnPit(Vec2(1000, 40), row.id, flags);
+            // The catch level's own pit: a theme may build some of its pits
+            // its own way and is tested with its theme.
+            auto holes = catchLevel->CatchLevel::addZombieSpawnPit(Vec2(1000, 40), row.id, flags);
             ASSERT_EQ(holes.size(), row.offsets.size());
             std::vector<float> xs;
             for (const auto& hole : holes) {

@@ -9,7 +9,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
+#include "engine/scene/SpriteFrame.h"
 #include "game/app/GameState.h"
+#include "game/hud/DebugVariables.h"
+#include "game/levels/LevelInfo.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/objects/Crosshair.h"
@@ -84,7 +87,7 @@ TEST_F(PlayerIndicatorsTest, CrosshairFades) {
     EXPECT_EQ(crosshair->getFillTimer()->getOpacity(), 255);
 
     // Dimming eases a fifth of the gap toward 0.4 each frame.
-    crosshair->dim();
+    crosshair->fadeToHalf();
     frames(1);
     EXPECT_NEAR(crosshair->getOpacityRatio(), 0.88f, 1e-5f);
     frames(60);
@@ -136,6 +139,42 @@ TEST_F(PlayerIndicatorsTest, CrosshairPowerFillAndPulse) {
     EXPECT_FLOAT_EQ(crosshair->getBackground()->getScale(), 1.0f);
 }
 
+TEST_F(PlayerIndicatorsTest, CrosshairRingsByAreaAndTheLargeOneForTheAlternativeAim) {
+    auto shows = [](Sprite* sprite, const char* name) {
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        return sprite && f && sprite->getTexture() == f->getTexture() && sprite->getTextureRect().equals(f->getRect());
+    };
+    const struct {
+        int theme;
+        bool aimMode;
+        const char* ring;
+        const char* fill;
+    } rows[] = {
+        {0, false, "crosshair_bg_50.png", "crosshair_full_50.png"},
+        {1, false, "crosshair_bg_50.png", "crosshair_full_50.png"},
+        {3, false, "crosshair_bg_50_white.png", "crosshair_full_50.png"},
+        {4, false, "crosshair_bg_50_white.png", "crosshair_full_50.png"},
+        {4, true, "crosshair_bg.png", "crosshair_full.png"},
+    };
+    const bool aimBefore = DebugVariables::getInstance()->crosshairAimMode;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "theme " << r.theme << (r.aimMode ? " alternative aim" : ""));
+        auto info = LevelInfo::create();
+        info->levelNumber = 77;
+        info->theme = r.theme;
+        LevelInfo::setLevelInfo(77, info);
+        GameState::getInstance()->currentLevel = 77;
+        DebugVariables::getInstance()->crosshairAimMode = r.aimMode;
+        auto crosshair = Crosshair::create();
+        ASSERT_NE(crosshair, nullptr);
+        EXPECT_TRUE(shows(crosshair->getBackground(), r.ring));
+        EXPECT_TRUE(shows(crosshair->getFillTimer()->getSprite(), r.fill));
+    }
+    DebugVariables::getInstance()->crosshairAimMode = aimBefore;
+    LevelInfo::setLevelInfo(77, nullptr);
+    GameState::getInstance()->currentLevel = 1;
+}
+
 TEST_F(PlayerIndicatorsTest, PickUpIconsByItemRiseAndGo) {
     const struct {
         int item;
@@ -174,8 +213,11 @@ TEST_F(PlayerIndicatorsTest, CoinCounterKeepsOneTotalAndHandsItsCoinOver) {
     EXPECT_EQ(holder->showCoinCounter(3), nullptr) << "later amounts join the floating one";
     EXPECT_EQ(first->getTotal(), 8);
     EXPECT_EQ(first->getCoinSprite(), coin) << "one coin for the series";
+    // The amounts fly in for 0.1 s before the total shows them.
+    frames(7);
     EXPECT_EQ(first->getTotalLabel()->getString(), "8");
     first->addCoinWithNumber(120);
+    frames(7);
     EXPECT_EQ(first->getTotalLabel()->getString(), "128");
     EXPECT_LT(coin->getPositionX(), -16) << "the coin sits left of the wider total";
 

@@ -134,7 +134,9 @@ protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 };
 
-// Off while a dangling body in a played level is tracked down.
+// Off for now: on a flat level 3 the three zombies come out of their holes
+// to the bait, but none is caught by the bot's harpoons yet; on level 3's own
+// swamp ground the bot stops at the first step up (it does not jump).
 TEST_F(BotRun, DISABLED_LevelThreeFromBaitToEndingPopupAndTheSameAgainFromItsLog) {
     ASSERT_TRUE(launch());
     const std::shared_ptr<GameData> data = GameData::getInstance();

@@ -23,7 +23,7 @@ protected:
         return z;
     }
     static float boardAngleDegrees(const std::shared_ptr<Zombie>& z) {
-        return z->_surfboard->body->GetAngle() * 180.0f / float(M_PI);
+        return z->_surfboard->_body->GetAngle() * 180.0f / float(M_PI);
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(ZombieBoardTest, HalfRaisedTheBoardTiltsFortyFiveDegreesAndSitsTwentyHigh
     z->_boardStateTimer = 100;
     z->_boardRaise = 0;
     z->updateBoard();
-    const float loweredY = z->_surfboard->body->GetPosition().y * 32;
+    const float loweredY = z->_surfboard->_body->GetPosition().y * 32;
     EXPECT_NEAR(boardAngleDegrees(z), 0, 1e-4f);
     // Raising from 0.45 by 0.05 lands on 0.5.
     z->_boardState = 2;
@@ -100,14 +100,14 @@ TEST_F(ZombieBoardTest, HalfRaisedTheBoardTiltsFortyFiveDegreesAndSitsTwentyHigh
     ASSERT_NEAR(z->_boardRaise, 0.5f, 1e-6f);
     EXPECT_NEAR(boardAngleDegrees(z), -45, 1e-3f);
     const float scaleY = z->_frontLayer->getScaleY();
-    EXPECT_NEAR(z->_surfboard->body->GetPosition().y * 32 - loweredY, 20 * scaleY, 1e-3f);
-    EXPECT_EQ(z->_surfboard->image->getScaleX(), -1);
+    EXPECT_NEAR(z->_surfboard->_body->GetPosition().y * 32 - loweredY, 20 * scaleY, 1e-3f);
+    EXPECT_EQ(z->_surfboard->_image->getScaleX(), -1);
     // The target on the right: the tilt turns the other way.
     z->_targetPosition = Vec2(500, 40);
     z->_boardRaise = 0.45f;
     z->updateBoard();
     EXPECT_NEAR(boardAngleDegrees(z), 45, 1e-3f);
-    EXPECT_EQ(z->_surfboard->image->getScaleX(), 1);
+    EXPECT_EQ(z->_surfboard->_image->getScaleX(), 1);
 }
 
 TEST_F(ZombieBoardTest, TheHandsReachTheGripsAtOnce) {
@@ -118,7 +118,7 @@ TEST_F(ZombieBoardTest, TheHandsReachTheGripsAtOnce) {
     EXPECT_EQ(z->_armIK1->smoothingRatio, 1.0f);
     EXPECT_EQ(z->_armIK2->smoothingRatio, 1.0f);
     // The near hand's target is the near grip seen from its shoulder.
-    auto board = z->_surfboard->image;
+    auto board = z->_surfboard->_image;
     const Vec2 grip = board->convertToWorldSpace(z->_boardGripNear + board->getAnchorPointInPoints());
     const Vec2 expected = z->_frontLayer->convertToNodeSpace(grip) - z->_upperArmSprite1->getPosition();
     EXPECT_NEAR(z->_armIK1->_target.x, expected.x, 1e-3f);

@@ -1,5 +1,6 @@
 #include "ZombieFigureFixture.h"
 
+#include "engine/scene/SpriteFrame.h"
 #include "game/actors/AnimationPoint.h"
 #include "game/hud/CatchIndicator.h"
 #include "game/hud/HealthBar.h"
@@ -12,7 +13,15 @@
 namespace gx::test {
 namespace {
 
-class ZombieCompanionsTest : public ZombieFigureFixture {};
+class ZombieCompanionsTest : public ZombieFigureFixture {
+protected:
+    // The board's picture is a copy of the frame's texture and rectangle.
+    static bool showsBoard(const std::shared_ptr<Surfboard>& board, const std::string& frame) {
+        SpriteFrame* f = frameNamed(frame);
+        return board && board->_image && f && board->_image->getTexture() == f->getTexture() &&
+               board->_image->getTextureRect().equals(f->getRect());
+    }
+};
 
 TEST_F(ZombieCompanionsTest, BoardsByKindComeOnceTheZombieHasAParent) {
     const struct {
@@ -37,9 +46,9 @@ TEST_F(ZombieCompanionsTest, BoardsByKindComeOnceTheZombieHasAParent) {
         level->addChild(z.get());
         z->ensureBoard();
         ASSERT_NE(z->_surfboard, nullptr) << c.kind;
-        EXPECT_TRUE(shows(z->_surfboard->image, c.frame)) << c.kind;
-        EXPECT_EQ(z->_surfboard->boardType, c.type) << c.kind;
-        EXPECT_EQ(z->_surfboard->actorId, z->_actorId);
+        EXPECT_TRUE(showsBoard(z->_surfboard, c.frame)) << c.kind;
+        EXPECT_EQ(z->_surfboard->_eventValue, c.type) << c.kind;
+        EXPECT_EQ(z->_surfboard->_eventId, z->_actorId);
         EXPECT_EQ(z->_surfboard->getParent(), level.get());
         EXPECT_EQ(z->_surfboard->getLocalZOrder(), 11);
         // Once only.
@@ -55,8 +64,8 @@ TEST_F(ZombieCompanionsTest, BoardsByKindComeOnceTheZombieHasAParent) {
         z->ensureBoard();
         ASSERT_NE(z->_surfboard, nullptr);
         for (const char* f : {"zombie_surfboard_1.png", "zombie_surfboard_2.png"})
-            if (shows(z->_surfboard->image, f)) ++seen[f];
-        EXPECT_EQ(z->_surfboard->boardType, 1);
+            if (showsBoard(z->_surfboard, f)) ++seen[f];
+        EXPECT_EQ(z->_surfboard->_eventValue, 1);
     }
     EXPECT_EQ(seen["zombie_surfboard_1.png"] + seen["zombie_surfboard_2.png"], 40);
     EXPECT_GE(seen["zombie_surfboard_1.png"], 8);

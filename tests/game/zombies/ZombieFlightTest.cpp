@@ -100,7 +100,7 @@ TEST_F(ZombieFlightTest, RefillAreasBossesAndLostBalloons) {
 TEST_F(ZombieFlightTest, WithoutALandingAreaItFliesAwayAndGlides) {
     auto z = jumper(32);
     auto exact = ZombieEscapePlaceInfo::create(0, Vec2(1500, 0));
-    exact->exact = true;
+    exact->marked = true;
     // One behind the zombie and one ahead.
     z->_flyAwayPlaces = {ZombieEscapePlaceInfo::create(0, Vec2(-600, 0)), exact};
     z->tryFlyOverObstacle();

@@ -1,5 +1,6 @@
 #include "ZombieFixture.h"
 
+#include "game/app/QMUtils.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/HealthBar.h"
@@ -254,7 +255,8 @@ TEST_F(ZombieHitsTest, ZombieFifteensHintCounter) {
 TEST_F(ZombieHitsTest, GearDropsOnlyWithoutHitPoints) {
     auto z = makeZombie(20, 0);
     ASSERT_NE(z, nullptr);
-    auto board = Surfboard::create(world.get(), nullptr, Vec2(0, 100), z->_actorId, 1, 0);
+    auto board = Surfboard::create(world.get(), QMUtils::createSpriteFromFrame("zombie_surfboard_1.png"), Vec2(0, 100),
+                                   z->_actorId, 1, 0);
     auto balloon = ZombieBalloon::create(world.get(), Vec2(0, 200));
     ASSERT_TRUE(board && balloon);
     keep.push_back(board);
@@ -269,10 +271,10 @@ TEST_F(ZombieHitsTest, GearDropsOnlyWithoutHitPoints) {
     z->dropGearWhenDown();
     EXPECT_EQ(z->_surfboard, nullptr);
     EXPECT_EQ(z->_balloon, nullptr);
-    EXPECT_TRUE(board->released);
+    EXPECT_TRUE(board->_isTumbling);
     EXPECT_TRUE(balloon->released);
     EXPECT_FALSE(z->_isFlying);
-    EXPECT_EQ(board->body->GetGravityScale(), 1.0f);
+    EXPECT_EQ(board->_body->GetFixtureList()->GetFilterData().maskBits, 0x0200);
     EXPECT_LT(balloon->body->GetGravityScale(), 0.0f);
 }
 
