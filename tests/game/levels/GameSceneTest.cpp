@@ -148,9 +148,10 @@ TEST_F(GameSceneSetUp, OnePlayerTheHudAndTheCameraAtMinusItsTarget) {
     EXPECT_FALSE(scene->getDimLayer()->isVisible());
     EXPECT_EQ(scene->getDimLayer()->getOpacity(), 0);
     // In a release build there is no debug screen and no listener for it:
-    // seven void listeners and the spawn listener.
+    // seven void listeners, the spawn listener and the two harpooned-boss
+    // listeners (wolf, owl).
     EXPECT_EQ(scene->getDebugScreen(), nullptr);
-    EXPECT_EQ(scene->listenerCount(), 8u);
+    EXPECT_EQ(scene->listenerCount(), 10u);
     EXPECT_EQ(scene->getPlayerScreenRatioLow(), scene->getPlayerScreenRatio());
 }
 
