@@ -87,13 +87,6 @@ int heldCount(const Bullet& bullet) {
     return held;
 }
 
-std::vector<std::shared_ptr<Actor>> liveActors(const std::vector<std::weak_ptr<Actor>>& list) {
-    std::vector<std::shared_ptr<Actor>> live;
-    for (const auto& weak : list)
-        if (auto actor = weak.lock()) live.push_back(actor);
-    return live;
-}
-
 } // namespace
 
 void LevelFrameDriver::removeBullet(Bullet& bullet, bool immediately) {
