@@ -2,7 +2,6 @@
 
 #include "engine/actions/TransitionScene.h"
 #include "engine/base/Log.h"
-#include "game/homeland/HomeLand.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/worldmap/WorldMap.h"
 #include "engine/renderer/TextureCache.h"
@@ -74,7 +73,8 @@ gx::Scene* createSceneById(int sceneId) {
     if (sceneId == SceneIds::Kiosk) return KioskScene::create();
     if (sceneId == SceneIds::Gameplay) return GameScene::create();
     if (sceneId == SceneIds::WorldMap) return WorldMap::create();
-    if (sceneId == SceneIds::HomeLand) return HomeLand::create();
+    // The homeland has no way out yet (its buttons are still to come): until
+    // it has, the menu stands in for it so that a player is never stuck there.
     if (sceneId != SceneIds::MainMenu)
         gx::logAt(gx::LogLevel::Warning, "scene %d: not built yet, the main menu stands in", sceneId);
     return MainMenu::create();

@@ -146,7 +146,8 @@ void GameData::noteSaveFailure(bool saved, const char* record) {
     if (!saved) gx::logAt(gx::LogLevel::Warning, "the %s record could not be saved", record);
 }
 
-int GameData::getLevelCoinAmount(int n) {
+int GameData::getLevelCoinAmount(int kind) {
+    const int n = kind;
     if (n < 1 || n > 41) return 10;
     if (n <= 5) return 20;
     static const int kSixToTwentyOne[] = {10, 20, 0, 10, 10, 10, 20, 10, 10, 20, 10, 10, 40, 10, 60, 80};

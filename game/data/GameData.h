@@ -83,8 +83,9 @@ public:
     static int midGameLevel() { return 15; }
     static int worldUnlockLevel4() { return 46; }
     static int worldUnlockLevel5() { return 68; }
-    // The coins a catch level scatters, by its level number.
-    static int getLevelCoinAmount(int levelNumber);
+    // The coin value of a caught zombie, by its gameplay kind (1..41; 10
+    // outside them).
+    static int getLevelCoinAmount(int gameplayKind);
     using Range = std::pair<int, int>;
     static const std::array<std::array<Range, 4>, 11>& rangeTableA();
     static const std::array<Range, 4>& rangeTableB();

@@ -201,6 +201,9 @@ public:
     // The oldest waiting challenge pointer, taken off the list (null when
     // none waits): the HUD flies it to the challenge panel.
     std::shared_ptr<ChallengeIndicator> takeOldestChallengeIndicator();
+    // The catch marks over caught actors (a harpoon's catch, a net's, a
+    // tesla chain's): one recorded mark at each actor still alive.
+    void showCaughtMarks(const std::vector<std::weak_ptr<Actor>>& actors);
     // Zombies caught together: the multi-catch challenge's progress.
     void checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies);
     // The caught zombies' challenge pointers fly to their average position;

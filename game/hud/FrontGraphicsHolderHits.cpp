@@ -128,6 +128,11 @@ void FrontGraphicsHolder::detachHitAnimationsFromActor(const std::shared_ptr<Act
         if (flash->isFollowing(actor)) flash->stopFollowing(actor);
 }
 
+void FrontGraphicsHolder::showCaughtMarks(const std::vector<std::weak_ptr<Actor>>& actors) {
+    for (const auto& weak : actors)
+        if (const auto actor = weak.lock()) record("caughtMark", actor->getPosition(), 0);
+}
+
 void FrontGraphicsHolder::checkMultiCatchChallenge(const std::vector<std::weak_ptr<Actor>>& zombies) {
     const int n = static_cast<int>(zombies.size());
     record("multiCatch", gx::Vec2(), 0, n);

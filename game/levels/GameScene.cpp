@@ -180,8 +180,14 @@ bool GameScene::init() {
 
     _cameraHelper = createCameraHelper();
 
-    // A harpooned summoner calls its animal: a wolf or a flyer comes from
-    // where it stood, one for each call.
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](gx::EventCustom* event) {
+            const auto* spawned = event ? static_cast<const ZombieSpawnedInfo*>(event->getUserData()) : nullptr;
+            if (spawned) onZombieSpawned(*spawned);
+        }));
+    // A harpooned wolf or owl boss calls in one scene hazard where it is:
+    // one listener each for the scene, so one event makes one hazard however
+    // many zombies came in.
     _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         "EVENT_ZOMBIE_WOLF_HARPOOON", [this](gx::EventCustom* event) {
             const auto* at = event ? static_cast<const gx::Vec2*>(event->getUserData()) : nullptr;
@@ -191,11 +197,6 @@ bool GameScene::init() {
         QMUtils::addCustomEventListenerCallWithEventCustom("EVENT_ZOMBIE_OWL_HARPOOON", [this](gx::EventCustom* event) {
             const auto* at = event ? static_cast<const gx::Vec2*>(event->getUserData()) : nullptr;
             if (at && _level) _level->addSceneFlyer(*at);
-        }));
-    _listeners.push_back(
-        QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](gx::EventCustom* event) {
-            const auto* spawned = event ? static_cast<const ZombieSpawnedInfo*>(event->getUserData()) : nullptr;
-            if (spawned) onZombieSpawned(*spawned);
         }));
 
     // The level's frame: made before the player so that it hears of it.

@@ -46,6 +46,7 @@ class TextContainer;
 class Zombie;
 struct ZombieInfoForGameplay;
 struct ZombieSpawnedInfo;
+struct ZombieThrowRecord;
 class b2World;
 namespace gx {
 class EventCustom;
@@ -79,6 +80,9 @@ public:
     std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
                                                 std::shared_ptr<ZombieInfoForGameplay> info) override;
     void onZombieSpawned(const ZombieSpawnedInfo& data);
+    // "THROW_WEAPON" + id: the level launches what the zombie threw, by the
+    // weapon kind.
+    void onZombieThrowWeapon(const ZombieThrowRecord& record);
     void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) override;
     void spawnBossMinion(Zombie* boss);
     // The nearest bait to a point among the level's baits, nearer than

@@ -12,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/Level.h"
+#include "game/objects/Balloon.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
 #include "game/zombies/Zombie.h"
@@ -45,6 +46,20 @@ void GameScene::removeBullet(Bullet* bullet, bool immediately) {
             b2Joint* joint = links[i]->linkJoint;
             links[i]->linkJoint = nullptr;
             ActorPhysics::destroyJoint(_world, joint);
+        }
+        // The balloon lifting the catch lets go: its body goes and it
+        // shrinks away.
+        if (const auto balloon = bullet->_balloon) {
+            bullet->_balloon.reset();
+            balloon->releaseBalloon();
+            if (b2Body* body = balloon->_body) {
+                balloon->_body = nullptr;
+                ActorPhysics::destroyBody(_world, body);
+            }
+            gx::Node* node = balloon.get();
+            balloon->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 0)),
+                                                    gx::CallFunc::create([node] { node->removeFromParent(); }),
+                                                    nullptr));
         }
         // The link bodies go with the rope: their user data is the link's
         // drawing, which the rope's removal lets go.

@@ -12,12 +12,14 @@
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/Controls.h"
+#include "game/hud/DataNode.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/hud/HealthBar.h"
 #include "game/levels/CatchLevel.h"
 #include "game/objects/Bait.h"
 #include "game/objects/LevelHazard.h"
+#include "game/objects/LevelObjects.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
@@ -59,6 +61,11 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->switchContainerEventName(), [this, weak] {
         if (const auto z = weak.lock()) switchZombieContainer(z);
     }));
+    own.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        zombie->eventName("THROW_WEAPON"), [this](gx::EventCustom* event) {
+            const auto* record = event ? static_cast<const ZombieThrowRecord*>(event->getUserData()) : nullptr;
+            if (record) onZombieThrowWeapon(*record);
+        }));
     own.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom(zombie->noiseEventName(), [this](gx::EventCustom* event) {
             const auto* noise = event ? static_cast<const ActorNoiseEvent*>(event->getUserData()) : nullptr;
@@ -113,21 +120,24 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
         if (_level) _level->hideViewlayer();
     }));
 
-    // Riders come with their animal: a mount wolf (which follows its rider),
-    // a shark or a lone wolf, drawn just behind the zombie.
-    if (_level && info) {
+    // A mount the record names: made by the level, moved into the actors'
+    // layer below the zombie and given to it.
+    if (info && info->mountKind != 0 && _level) {
         std::shared_ptr<LevelHazard> mount;
-        if (info->kind == 55)
+        if (info->mountKind == 55)
             mount = _level->addWolf(position, true);
-        else if (info->kind == 40)
+        else if (info->mountKind == 40)
             mount = _level->addShark(position);
-        else if (info->kind == 30)
+        else if (info->mountKind == 30)
             mount = _level->addWolf(position, false);
         if (mount) {
-            mount->removeFromParent();
+            mount->retain();
+            mount->removeFromParentAndCleanup(false);
             if (_middleGraphicsHolder) _middleGraphicsHolder->addGraphics(mount.get(), 10);
+            mount->release();
             zombie->linkHazard(mount);
-            if (info->kind == 55) mount->setOwner(zombie);
+            // The first wolf keeps following its rider.
+            if (info->mountKind == 55) mount->setOwner(zombie);
         }
     }
 
@@ -137,6 +147,57 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     if (_frontGraphicsHolder)
         if (const auto bar = _frontGraphicsHolder->addHealthBar()) zombie->_healthBar = bar;
     return zombie;
+}
+
+void GameScene::onZombieThrowWeapon(const ZombieThrowRecord& record) {
+    if (!_level || !record.data || !record.thrower) return;
+    const gx::Vec2 start = record.data->point;
+    const int kind = record.data->integer;
+    const Zombie& thrower = *record.thrower;
+    const float aimHeight = _player ? _player->_aimTargetHeight : 0.0f;
+    const gx::Vec2 target(thrower._targetPosition.x, thrower._targetPosition.y + aimHeight);
+    const bool fast = thrower._strongThrow != 0;
+    switch (kind) {
+    case 0:
+        _level->throwZombieWeaponKind0(record.image, start, target, fast);
+        return;
+    case 2:
+        _level->throwZombieWeaponKind2(record.image, start, target, fast);
+        return;
+    case 4:
+        _level->throwZombieWeaponKind4(record.image, start, target, fast);
+        return;
+    case 5:
+        _level->throwZombieWeaponKind5(record.image, start, target, fast);
+        return;
+    case 6:
+        _level->throwZombieHazard(start, target);
+        return;
+    case 7:
+        _level->throwZombieBubble(start, target);
+        return;
+    case 9:
+        _level->addThrownThunder();
+        return;
+    case 10:
+        _level->throwZombieSoundWave(start, thrower.getPositionX() < thrower._targetPosition.x);
+        return;
+    default:
+        break;
+    }
+    // The bomb's arc by the distance to the player: far (over 250) a long
+    // lob, near (under 100) a short toss, else one of the two middle arcs.
+    if (!_player) return;
+    const gx::Vec2 at = _player->getPosition();
+    const float d = thrower.getPosition().distance(at);
+    int mode;
+    if (d > 250)
+        mode = 1;
+    else if (d < 100)
+        mode = 4;
+    else
+        mode = randomUnit() < 0.5f ? 2 : 3;
+    _level->throwZombieWeaponKind1(record.image, start, gx::Vec2(at.x, at.y + aimHeight), mode);
 }
 
 void GameScene::onZombieSpawned(const ZombieSpawnedInfo& data) {

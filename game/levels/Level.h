@@ -375,8 +375,10 @@ public:
     bool canPointSeePlayer(const gx::Vec2& point) const;
     bool hasLineOfSightToZombie(const std::shared_ptr<Zombie>& zombie) const;
     // The nearest zombie or hazard within 250 points a tesla bolt can jump
-    // to; zombies win ties.
-    std::shared_ptr<gx::Node> findNearestShockTarget(const gx::Vec2& point) const;
+    // to; zombies win ties. Those in `chain` (the bolt's links so far) are
+    // passed over.
+    std::shared_ptr<gx::Node> findNearestShockTarget(const gx::Vec2& point,
+                                                     const std::vector<std::weak_ptr<gx::Node>>* chain = nullptr) const;
 
     // ---- the zombies' throws (LevelZombieShots.cpp) ----
     // S the thrower's weapon, T the target (points); `fast` throwers throw

@@ -221,3 +221,10 @@ void LevelFrameDriver::pickUpItem(const std::shared_ptr<gx::Node>& item) {
                                                gx::EaseIn::create(gx::MoveTo::create(time, target), 2), nullptr),
                              gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
 }
+
+std::vector<std::shared_ptr<Actor>> LevelFrameDriver::liveActors(const std::vector<std::weak_ptr<Actor>>& list) {
+    std::vector<std::shared_ptr<Actor>> actors;
+    for (const auto& weak : list)
+        if (auto actor = weak.lock()) actors.push_back(actor);
+    return actors;
+}

@@ -118,6 +118,8 @@ public:
     void bodyDestroyed(b2Body* body) override;
 
 private:
+    // The actors of a list of weak links that are still alive, in order.
+    static std::vector<std::shared_ptr<Actor>> liveActors(const std::vector<std::weak_ptr<Actor>>& list);
     // Steps 5 and 8 walk the first n entries, each read again by index (the
     // list may shrink during the frame).
     void preStepPass(std::size_t n);

@@ -20,6 +20,8 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/CageHook.h"
 #include "game/objects/CageShip.h"
+#include "game/objects/Trap.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
@@ -75,11 +77,16 @@ bool isSpecialZombie(const Actor& actor) {
     return zombie && zombie->getGameplayInfo() && zombie->getGameplayInfo()->isBoss;
 }
 
-std::vector<std::shared_ptr<Actor>> live(const std::vector<std::weak_ptr<Actor>>& list) {
-    std::vector<std::shared_ptr<Actor>> actors;
-    for (const auto& weak : list)
-        if (auto actor = weak.lock()) actors.push_back(actor);
-    return actors;
+// The trap still in the world that holds the actor (none when no trap
+// does).
+std::shared_ptr<Trap> holdingTrap(b2World* world, const std::shared_ptr<Actor>& actor) {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        auto* trap = dynamic_cast<Trap*>(reinterpret_cast<gx::Node*>(body->GetUserData().pointer));
+        if (!trap || trap->_body != body || trap->isRemovedFromWorld()) continue;
+        const auto& caught = trap->_caughtActors;
+        if (std::find(caught.begin(), caught.end(), actor) != caught.end()) return qm_node_allocator<Trap>::hold(trap);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -102,8 +109,10 @@ void LevelFrameDriver::catchStep(const std::shared_ptr<Actor>& actor, float k) {
 
     // A net reports its whole catch once, through the actor that holds it.
     if (net && !actor->_groupCaught) {
+        if (net->hasCaught)
+            if (auto effects = FrontGraphicsHolder::getInstance()) effects->showCaughtMarks(net->caughtActors);
         actor->_groupCaught = true;
-        const auto caught = live(net->caughtActors);
+        const auto caught = liveActors(net->caughtActors);
         reportCatch(caught, 2, actor->_disablingEquipment);
         if (&net->caughtActors != &actor->_group) actor->_group = net->caughtActors;
         if (player) player->makeFace(FACE_WAR_LIKE);
@@ -111,7 +120,7 @@ void LevelFrameDriver::catchStep(const std::shared_ptr<Actor>& actor, float k) {
     }
     // A group caught together (one bomb) is tied together and reported
     // once.
-    const auto group = live(actor->_group);
+    const auto group = liveActors(actor->_group);
     if (!net && group.size() >= 2 && !actor->_groupCaught) {
         const bool allRagdolls =
             std::all_of(group.begin() + 1, group.end(), [](const auto& m) { return isRagdoll(*m); });
@@ -157,6 +166,8 @@ void LevelFrameDriver::hookedActor(const std::shared_ptr<Actor>& actor, const st
         actor->becomeRagdoll();
         if (lv) lv->actorLeftPlay(actor);
         if (actor->_inMaskedContainer && zombie && scene) scene->switchZombieContainer(zombie);
+        // A hole it held as its own is free again.
+        actor->releaseEscapePlace();
         actor->_carrier.reset();
         actor->_carrierBody = nullptr;
         actor->_activeRope = nullptr;
@@ -265,7 +276,8 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
         if (under) actor._underHookTime += k;
     }
     if (actor._underHookTime >= kFramesUnderHook) {
-        std::vector<std::shared_ptr<Actor>> group = harpoon ? live(harpoon->_hitActors) : live(actor._group);
+        std::vector<std::shared_ptr<Actor>> group =
+            harpoon ? liveActors(harpoon->_hitActors) : liveActors(actor._group);
         if (std::find(group.begin(), group.end(), self) == group.end()) group.insert(group.begin(), self);
         // The whole group goes together, or waits.
         for (const auto& member : group) {
@@ -278,6 +290,15 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
             actor._hookJoint = nullptr;
             ActorPhysics::destroyJoint(_world, rope);
         }
+        // A trap holding the catch (without a net) leaves with it.
+        if (!std::dynamic_pointer_cast<CapturingNet>(actor._carrier))
+            if (const auto trap = holdingTrap(_world, self)) {
+                trap->removeFromWorld();
+                gx::Node* node = trap.get();
+                trap->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 0)),
+                                                     gx::CallFunc::create([node] { node->removeFromParent(); }),
+                                                     nullptr));
+            }
         if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier)) {
             net->destroyBodies();
             gx::Node* node = net.get();
@@ -313,7 +334,10 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
     const float limit = playersHarpoon ? kHookReachFromPlayer : kHookReach;
     if (from.distance(hookAt) >= limit) return;
     actor._approachingHook = true;
-    if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier)) net->disableBarCollisions();
+    if (auto net = std::dynamic_pointer_cast<CapturingNet>(actor._carrier))
+        net->disableBarCollisions();
+    else if (const auto trap = holdingTrap(_world, self))
+        trap->disableFixtures();
     if (harpoon) {
         harpoon->_hookedOnShip = true;
         // The rope of the player's harpoon now hangs from the hook.

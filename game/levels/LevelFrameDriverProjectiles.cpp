@@ -21,13 +21,17 @@
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
+#include "game/app/GameUtils.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/Balloon.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/LevelActionArea.h"
+#include "game/objects/LevelHazard.h"
 #include "game/objects/PickableItemsInfo.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
@@ -83,13 +87,6 @@ int heldCount(const Bullet& bullet) {
     return held;
 }
 
-std::vector<std::shared_ptr<Actor>> liveActors(const std::vector<std::weak_ptr<Actor>>& list) {
-    std::vector<std::shared_ptr<Actor>> live;
-    for (const auto& weak : list)
-        if (auto actor = weak.lock()) live.push_back(actor);
-    return live;
-}
-
 } // namespace
 
 void LevelFrameDriver::removeBullet(Bullet& bullet, bool immediately) {
@@ -121,6 +118,24 @@ void LevelFrameDriver::handleBullet(Bullet& bulletNode, float k, float dt) {
     const bool ownerIsPlayer = owner && player && owner == player;
     b2Body* body = bullet->_body;
 
+    // The edge push areas push a projectile back into the level while it is
+    // slower than 20 m/s that way; darts, tesla balls and freezer darts are
+    // never pushed.
+    const int kind = bullet->_kind;
+    if (lv && kind != 5 && kind != 7 && kind != 8 && body->GetType() == b2_dynamicBody) {
+        const gx::Vec2 at = points(body->GetPosition());
+        for (const auto& area : lv->_pushAreas) {
+            if (!area || !area->rect.containsPoint(at)) continue;
+            const auto* edge = dynamic_cast<const ActionAreaWallBush*>(area.get());
+            const float vx = body->GetLinearVelocity().x;
+            if (edge && edge->side) {
+                if (vx <= 20) body->ApplyForceToCenter(b2Vec2(15.625f, 0), true);
+            } else if (vx >= -20) {
+                body->ApplyForceToCenter(b2Vec2(-15.625f, 0), true);
+            }
+        }
+    }
+
     // A crossing of the water surface splashes (4 a harpoon, 5 another
     // shot).
     if (bullet->_splashPending) {
@@ -130,7 +145,6 @@ void LevelFrameDriver::handleBullet(Bullet& bulletNode, float k, float dt) {
         bullet->_splashPending = false;
     }
 
-    const int kind = bullet->_kind;
     switch (kind) {
     case 0:
     case 1:
@@ -337,6 +351,7 @@ void LevelFrameDriver::anchorHarpoon(Bullet& bullet, bool ownerIsPlayer) {
     const auto lv = currentLevel();
     b2Body* body = bullet._body;
     if (!bullet._chainFinished) {
+        if (auto effects = FrontGraphicsHolder::getInstance()) effects->showCaughtMarks(bullet._hitActors);
         bullet._chainFinished = true;
     }
     bool welded = false;
@@ -594,12 +609,76 @@ void LevelFrameDriver::burstBombShell(Bullet& bullet, const std::shared_ptr<Play
                                           gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
 }
 
-// The tesla ball slows by its damping while it flies (and while its chain
-// works); a ball that stopped without a chain leaves an ammunition pick-up
-// and goes. False when the ball's handling ends here.
+// The tesla chain: while its timer is out the chain grows by one new target
+// a frame (up to the gun's second upgrade level + 2 links); a frame that adds
+// none shows the catch marks once, then shocks (60 frames), then stuns and
+// catches the chain's zombies, kills its hazards and ends the chain. The ball
+// slows by its damping while it flies (and while its chain works); a ball
+// that stopped without a chain leaves an ammunition pick-up and goes. False
+// when the ball's handling ends here.
 bool LevelFrameDriver::teslaStep(Bullet& bullet, float k, const std::shared_ptr<Player>&) {
+    const auto lv = currentLevel();
+    bool grew = false, ended = false;
+    if (bullet._chainActive && bullet._chainTimer <= 0) {
+        const auto gun = GameData::getInstance()->getEquipmentData(7);
+        const int reach = (gun ? gun->upgradeLevel2 : 0) + 2;
+        if (lv && int(bullet._chain.size()) < reach) {
+            const auto target = lv->findNearestShockTarget(bullet.getChainEndPosition(), &bullet._chain);
+            if (auto zombie = std::dynamic_pointer_cast<Zombie>(target)) {
+                if (!bullet._chainShocked) SoundPlayer::getInstance()->playEffect("wpn_tesla_transfer_1.aifc", 1.0f);
+                bullet.attachActor(zombie);
+                zombie->damageDone(bullet._power);
+                zombie->electrocuted();
+                if (bullet._fromTeslaTrap) zombie->_disablingEquipment = 19;
+                grew = true;
+            } else if (auto hazard = std::dynamic_pointer_cast<LevelHazard>(target);
+                       hazard && hazard->_kind != WolfHazard) {
+                if (!bullet._chainShocked) SoundPlayer::getInstance()->playEffect("wpn_tesla_transfer_1.aifc", 1.0f);
+                hazard->_shocked = true;
+                bullet.attachActor(hazard);
+                grew = true;
+            }
+        }
+        if (!grew) {
+            std::vector<std::weak_ptr<Actor>> zombies;
+            for (const auto& weak : bullet._chain)
+                if (auto zombie = std::dynamic_pointer_cast<Zombie>(weak.lock())) zombies.push_back(zombie);
+            if (!bullet._chainFinished) {
+                if (auto effects = FrontGraphicsHolder::getInstance()) effects->showCaughtMarks(zombies);
+                bullet._chainFinished = true;
+            }
+            if (!bullet._chainShocked) {
+                SoundPlayer::getInstance()->playEffect(
+                    randomUnit() < 0.5f ? "wpn_tesla_shock_1.mp3" : "wpn_tesla_shock_2.mp3", 1.0f);
+                bullet._chainShocked = true;
+                bullet._chainTimer = 60;
+                return false;
+            }
+            // The chain's time is up. No kind record carries a tough flag,
+            // so every shocked zombie that is not set off is caught.
+            std::vector<std::shared_ptr<Actor>> caught;
+            for (const auto& weak : bullet._chain) {
+                const auto node = weak.lock();
+                if (auto zombie = std::dynamic_pointer_cast<Zombie>(node)) {
+                    if (zombie->_isPlutonium) {
+                        zombie->_detonated = true;
+                        zombie->releaseFromHolds();
+                    } else {
+                        zombie->electrocutionEnded();
+                        caught.push_back(zombie);
+                    }
+                } else if (auto hazard = std::dynamic_pointer_cast<LevelHazard>(node)) {
+                    hazard->killByTesla();
+                }
+            }
+            reportCatch(caught, 2, bullet._fromTeslaTrap ? 19 : 7);
+            bullet.clearChain();
+            ended = true;
+        }
+    }
     b2Body* body = bullet._body;
-    const bool damp = (bullet._chainActive && bullet._chainTimer > 0) || (!bullet._chainActive && !bullet._deactivated);
+    const bool damp = (bullet._chainActive && bullet._chainTimer > 0) || grew || ended ||
+                      (!bullet._chainActive && !bullet._deactivated);
     if (damp && body) {
         const b2Vec2 v = body->GetLinearVelocity();
         const float vx = v.x * std::pow(bullet._speedDamping, k);
@@ -640,6 +719,12 @@ void LevelFrameDriver::freezerHoming(Bullet& bullet, float k, float dt) {
         const float growth = std::max(0.0f, s + 1 <= 28 ? 1.0f : 28 - s);
         if (body->GetType() != b2_staticBody)
             body->SetLinearVelocity((s + growth) * b2Vec2(std::cos(direction), std::sin(direction)));
+    } else if (const auto lv = currentLevel()) {
+        lv->findFreezerTarget(qm_node_allocator<Bullet>::hold(&bullet));
+        if (bullet._target)
+            SoundPlayer::getInstance()->playEffectAtPosition("tesla_mine_bleep_03.aifc", gx::Vec2(0, 0), 1.0f);
+        else
+            bullet.blinkLight(false);
     } else {
         bullet.blinkLight(false);
     }

@@ -152,10 +152,14 @@ bool Level::hasLineOfSightToZombie(const std::shared_ptr<Zombie>& zombie) const 
     return freeLine(_world, from, at, false) || freeLine(_world, from, at + gx::Vec2(0, 25), false);
 }
 
-std::shared_ptr<gx::Node> Level::findNearestShockTarget(const gx::Vec2& point) const {
+std::shared_ptr<gx::Node> Level::findNearestShockTarget(const gx::Vec2& point,
+                                                        const std::vector<std::weak_ptr<gx::Node>>* chain) const {
     float best = 10000;
     std::shared_ptr<gx::Node> result;
     auto consider = [&](const std::shared_ptr<gx::Node>& node) {
+        if (chain)
+            for (const auto& link : *chain)
+                if (link.lock() == node) return;
         const float d = node->getPosition().distance(point);
         if (d < best && d < 250) {
             best = d;
@@ -163,8 +167,10 @@ std::shared_ptr<gx::Node> Level::findNearestShockTarget(const gx::Vec2& point) c
         }
     };
     for (const auto& zombie : _zombies) {
+        // Its resistance is its hit points: the hits it takes before it is
+        // immobilized.
         if (!zombie || zombie->_harpooned || zombie->_immobilized || zombie->_shockShielded || zombie->_isDown ||
-            zombie->_toughness <= 0)
+            zombie->_hitPoints <= 0)
             continue;
         // Still deep in its pit.
         if (zombie->_spawning && zombie->_holeProgress < 0.4f) continue;

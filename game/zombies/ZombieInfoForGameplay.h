@@ -37,6 +37,10 @@ struct ZombieInfoForGameplay {
     int evadeBehaviour = 0;
     float sightRange = 0.0f;
     float sightRangeBehind = 0.0f;
+    // The mount the zombie enters on: 55 a wolf that follows it, 40 a
+    // shark, 30 the other wolf; 0 none. No kind of the catalogue sets one
+    // yet; the gameplay scene gives a zombie the mount its record names.
+    int mountKind = 0;
 
     static std::shared_ptr<ZombieInfoForGameplay> create(int kind);
     static std::shared_ptr<ZombieInfoForGameplay> createWithTraits(int kind, int skill, int evade, int armor);

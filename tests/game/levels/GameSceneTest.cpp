@@ -20,8 +20,13 @@
 #include "game/levels/LevelInfo.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/RopeDrawData.h"
+#include "game/hud/DataNode.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/objects/Balloon.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/LevelHazard.h"
+#include "game/objects/ZombieThrowables.h"
+#include "game/zombies/ZombieSoundWave.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PickableItemsInfo.h"
 #include "game/zombies/Zombie.h"
@@ -143,7 +148,8 @@ TEST_F(GameSceneSetUp, OnePlayerTheHudAndTheCameraAtMinusItsTarget) {
     EXPECT_FALSE(scene->getDimLayer()->isVisible());
     EXPECT_EQ(scene->getDimLayer()->getOpacity(), 0);
     // In a release build there is no debug screen and no listener for it:
-    // seven void listeners, the two summoned animals and the spawn listener.
+    // seven void listeners, the spawn listener and the two harpooned-boss
+    // listeners (wolf, owl).
     EXPECT_EQ(scene->getDebugScreen(), nullptr);
     EXPECT_EQ(scene->listenerCount(), 10u);
     EXPECT_EQ(scene->getPlayerScreenRatioLow(), scene->getPlayerScreenRatio());
@@ -287,6 +293,38 @@ TEST_F(GameSceneEnds, PlutoniumEventsReachTheHudCounter) {
 }
 
 // ---- pausing and leaving ----
+
+// In a boss fight the HUD's countdown running out opens the time-out
+// screen; when the hit points are gone in the same frame only the time-out
+// screen opens.
+TEST_F(GameSceneEnds, TheBossCountdownRunningOutOpensTheTimeOutScreenBeforeTheLoseScreen) {
+    GameState::getInstance()->bossRun = true;
+    ASSERT_NE(enter(3), nullptr);
+    frames(2);
+    const auto controls = scene->getControls();
+    ASSERT_NE(controls, nullptr);
+    controls->startBossTimer();
+    // Whole seconds a frame: the countdown reads the engine's frame time.
+    for (int i = 0; i < 200 && !controls->isTimeUp(); ++i) {
+        frame(1.0f);
+        ASSERT_EQ(scene->getGameplayPopup(), nullptr) << "second " << i;
+    }
+    ASSERT_TRUE(controls->isTimeUp());
+    scene->getPlayer()->_hitPoints = 0;
+    played.clear();
+    frames(1);
+    EXPECT_EQ(playedCount("jingle-1.aifc"), 1);
+    EXPECT_TRUE(scene->isPaused());
+    ASSERT_NE(scene->getGameplayPopup(), nullptr);
+    EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
+    EXPECT_TRUE(GameState::getInstance()->levelFailed);
+    EXPECT_EQ(scene->getEndingPopup(), nullptr);
+    EXPECT_EQ(scene->popupListenerCount(), 2u);
+    // Paused, the lose screen never follows.
+    frames(10);
+    EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
+    EXPECT_EQ(playedCount("jingle-1.aifc"), 1);
+}
 
 using GameScenePausing = GameSceneFixture;
 
@@ -509,39 +547,6 @@ TEST_F(GameSceneZombies, AHarpoonedSummonerCallsOneWolfOrOneFlyerPerCall) {
     EXPECT_TRUE(hazards.back()->isActive());
 }
 
-TEST_F(GameSceneZombies, RidersComeWithTheirAnimals) {
-    ASSERT_NE(enter(3), nullptr);
-    frames(1);
-    const struct {
-        int kind;
-        int behaviour; // -1: none
-        bool ownedByRider;
-    } rows[] = {{55, MountWolf, true}, {40, SharkSwimmer, false}, {30, LoneWolf, false}, {12, -1, false}};
-    float x = 200;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.kind);
-        x += 300;
-        const auto& hazards = scene->getLevel()->_levelHazards;
-        const size_t before = hazards.size();
-        const auto zombie = scene->addZombieWithCoords(Vec2(x, 60), ZombieInfoForGameplay::create(row.kind));
-        ASSERT_NE(zombie, nullptr);
-        if (row.behaviour < 0) {
-            EXPECT_EQ(hazards.size(), before);
-            EXPECT_EQ(zombie->_linkedHazard, nullptr);
-            continue;
-        }
-        ASSERT_EQ(hazards.size(), before + 1);
-        const auto mount = hazards.back();
-        EXPECT_EQ(mount->_behaviour, row.behaviour);
-        EXPECT_EQ(zombie->_linkedHazard, mount);
-        EXPECT_TRUE(mount->hasOwner());
-        EXPECT_EQ(mount->_owner.lock() == zombie, row.ownedByRider);
-        EXPECT_EQ(mount->getParent(), scene->getMiddleGraphicsHolder()->innerLayer.get());
-        EXPECT_EQ(mount->getLocalZOrder(), 10);
-    }
-    frames(5);
-}
-
 TEST_F(GameSceneZombies, ACaughtZombieDropsItsCoinsWhereItsBodyIs) {
     ASSERT_NE(enter(3), nullptr);
     frames(1);
@@ -572,6 +577,129 @@ TEST_F(GameSceneZombies, ACaughtZombieDropsItsCoinsWhereItsBodyIs) {
 }
 
 // ---- projectiles ----
+
+// "THROW_WEAPON" + id: the level launches what the zombie threw by the
+// weapon kind, aimed at the thrower's target (raised by the player's aim
+// height); kind 10 is the boss's level-flying sound wave toward its target's
+// side; the bomb (any other kind) is thrown at the player with the arc his
+// distance calls for.
+TEST_F(GameSceneZombies, AThrowEventLaunchesWhatTheZombieThrewByItsKind) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(2);
+    const auto zombie = scene->addZombieWithCoords(Vec2(600, 200), ZombieInfoForGameplay::create(5));
+    ASSERT_NE(zombie, nullptr);
+    Node* layer = scene->getFrontGraphicsHolder()->getEffectsLayer();
+    auto count = [layer](auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        return std::count_if(layer->getChildren().begin(), layer->getChildren().end(),
+                             [](Node* n) { return dynamic_cast<T*>(n) != nullptr; });
+    };
+    auto throwKind = [&](int kind) {
+        auto data = DataNode::create();
+        ASSERT_NE(data, nullptr);
+        data->point = Vec2(600, 240);
+        data->integer = kind;
+        ZombieThrowRecord record{nullptr, data, zombie};
+        QMUtils::dispatchCustomEvent(zombie->eventName("THROW_WEAPON"), &record);
+    };
+    scene->getPlayer()->_aimTargetHeight = 0;
+
+    // The sound wave flies toward the side of the thrower's target.
+    for (const bool right : {true, false}) {
+        zombie->_targetPosition = Vec2(right ? 900.0f : 300.0f, 200);
+        const auto before = count(static_cast<ZombieSoundWave*>(nullptr));
+        throwKind(10);
+        ASSERT_EQ(count(static_cast<ZombieSoundWave*>(nullptr)), before + 1);
+        ZombieSoundWave* wave = nullptr;
+        for (Node* n : layer->getChildren())
+            if (auto* w = dynamic_cast<ZombieSoundWave*>(n)) wave = w;
+        ASSERT_NE(wave->_body, nullptr);
+        EXPECT_EQ(wave->_body->GetLinearVelocity().x > 0, right);
+        EXPECT_FLOAT_EQ(wave->_body->GetGravityScale(), 0);
+    }
+
+    // Kind 0 at the target straight (fast, 150 away: within 200) at 25.
+    zombie->_strongThrow = 1;
+    zombie->_targetPosition = Vec2(750, 240);
+    throwKind(0);
+    ThrownZombieWeapon* weapon = nullptr;
+    for (Node* n : layer->getChildren())
+        if (auto* w = dynamic_cast<ThrownZombieWeapon*>(n)) weapon = w;
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_NE(weapon->body, nullptr);
+    EXPECT_EQ(weapon->weaponKind, 0);
+    EXPECT_NEAR(weapon->body->GetLinearVelocity().x, 25, 1e-3f);
+    EXPECT_NEAR(weapon->body->GetLinearVelocity().y, 0, 1e-3f);
+
+    // Kind 9: four ground signs around the player.
+    throwKind(9);
+    EXPECT_EQ(count(static_cast<ZombieLightingGroundSign*>(nullptr)), 4);
+
+    // Any other kind: the bomb at the player; more than 250 away, the long
+    // arc at 20 with the fast spin.
+    const float d = zombie->getPosition().distance(scene->getPlayer()->getPosition());
+    ASSERT_GT(d, 250);
+    throwKind(3);
+    ThrownZombieWeapon* bomb = nullptr;
+    for (Node* n : layer->getChildren())
+        if (auto* w = dynamic_cast<ThrownZombieWeapon*>(n); w && w->weaponKind == 1) bomb = w;
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_NE(bomb->body, nullptr);
+    EXPECT_NEAR(bomb->body->GetLinearVelocity().Length(), 20, 1e-3f);
+    EXPECT_FLOAT_EQ(std::fabs(bomb->body->GetAngularVelocity()), 25);
+}
+
+// A harpooned wolf boss calls in one scene wolf where it is, however many
+// zombies the scene has added; the owl boss one flyer.
+TEST_F(GameSceneZombies, OneHarpoonedBossEventCallsInOneSceneHazard) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    for (int i = 0; i < 3; ++i)
+        scene->addZombieWithCoords(Vec2(200.0f + 100 * i, 200), ZombieInfoForGameplay::create(5));
+    auto& hazards = scene->getLevel()->_levelHazards;
+    for (const char* event : {"EVENT_ZOMBIE_WOLF_HARPOOON", "EVENT_ZOMBIE_OWL_HARPOOON"}) {
+        SCOPED_TRACE(event);
+        const size_t before = hazards.size();
+        Vec2 at(400, 120);
+        QMUtils::dispatchCustomEvent(event, &at);
+        ASSERT_EQ(hazards.size(), before + 1);
+        ASSERT_NE(hazards.back(), nullptr);
+    }
+}
+
+// A zombie whose record names a mount enters on it: the level's hazard of
+// that kind, moved into the actors' layer below the zombie and ridden by it;
+// only the first wolf keeps following its rider.
+TEST_F(GameSceneZombies, AZombieWhoseRecordNamesAMountEntersOnIt) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    struct Case {
+        int mount;
+        int behaviour;
+        bool follows;
+    };
+    for (const Case c : {Case{55, MountWolf, true}, Case{40, SharkSwimmer, false}, Case{30, LoneWolf, false}}) {
+        SCOPED_TRACE(c.mount);
+        auto info = ZombieInfoForGameplay::create(5);
+        info->mountKind = c.mount;
+        const size_t before = scene->getLevel()->_levelHazards.size();
+        const auto zombie = scene->addZombieWithCoords(Vec2(300, 200), info);
+        ASSERT_NE(zombie, nullptr);
+        ASSERT_EQ(scene->getLevel()->_levelHazards.size(), before + 1);
+        const auto mount = scene->getLevel()->_levelHazards.back();
+        EXPECT_EQ(zombie->_linkedHazard, mount);
+        EXPECT_EQ(mount->getParent(), zombie->getParent()) << "in the actors' layer";
+        EXPECT_EQ(mount->getLocalZOrder(), 10);
+        EXPECT_EQ(mount->_behaviour, c.behaviour);
+        EXPECT_TRUE(mount->hasOwner());
+        EXPECT_EQ(mount->_owner.lock() == zombie, c.follows);
+    }
+    // Without a mount kind nothing rides.
+    const size_t before = scene->getLevel()->_levelHazards.size();
+    const auto plain = scene->addZombieWithCoords(Vec2(300, 200), ZombieInfoForGameplay::create(5));
+    EXPECT_EQ(plain->_linkedHazard, nullptr);
+    EXPECT_EQ(scene->getLevel()->_levelHazards.size(), before);
+}
 
 using GameSceneProjectiles = GameSceneFixture;
 
@@ -631,6 +759,31 @@ TEST_F(GameSceneProjectiles, AnotherProjectileShrinksAwayAfterLosingItsBody) {
     frames(10);
     EXPECT_EQ(bullet->getParent(), nullptr);
     EXPECT_EQ(bullet->getScale(), 0.0f);
+}
+
+// A harpoon lifted by a balloon: removing the harpoon lets the balloon go,
+// its body leaves the world with the harpoon's, and it shrinks away.
+TEST_F(GameSceneProjectiles, AHarpoonsBalloonLetsGoAndShrinksAwayWithIt) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    b2World* world = scene->getWorld();
+    auto bullet = Bullet::create(world, 1, Vec2(0, 300), nullptr, false, 0, 0, 0);
+    ASSERT_NE(bullet, nullptr);
+    scene->getMiddleGraphicsHolder()->addChild(bullet.get());
+    auto balloon = Balloon::create(world, Vec2(0, 400));
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_NE(balloon->_body, nullptr);
+    scene->getMiddleGraphicsHolder()->addChild(balloon.get(), 8);
+    bullet->_balloon = balloon;
+    const int bodies = world->GetBodyCount();
+    scene->removeBullet(bullet.get(), false);
+    EXPECT_EQ(bullet->_balloon, nullptr);
+    EXPECT_EQ(balloon->_body, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), bodies - 2) << "the harpoon's body and the balloon's";
+    EXPECT_NE(balloon->getParent(), nullptr) << "it shrinks first";
+    frames(10);
+    EXPECT_EQ(balloon->getParent(), nullptr);
+    EXPECT_EQ(balloon->getScale(), 0.0f);
 }
 
 } // namespace

@@ -184,6 +184,65 @@ TEST_F(LevelFrameCatchTest, ActorsMeetTheActionAreasEveryFrameAndOneTimeAreasGoA
     EXPECT_EQ(recording->areaLeaves.size(), 1u) << "left once";
 }
 
+// A tesla chain grows by one new zombie at a time while its timer is out, up
+// to the gun's second upgrade level + 2 links (2 at level 0) and never to a
+// zombie it holds already; when it can grow no more it marks its catch,
+// shocks once (one shock sound, 60 frames) and then reports the chain caught
+// with the tesla gun, mode 2, and ends.
+TEST_F(LevelFrameCatchTest, ATeslaChainReachesItsLengthShocksOnceAndCatchesItsZombies) {
+    makePlayer(Vec2(-600, 65));
+    auto first = zombieInLevel(Vec2(0, 60));
+    auto second = zombieInLevel(Vec2(150, 60));
+    auto third = zombieInLevel(Vec2(-150, 60));
+    play(5);
+    auto ball = Bullet::create(world.get(), 7, first->getPosition(), player, false, 1, 0, 0);
+    ASSERT_NE(ball, nullptr);
+    holder->addChild(ball.get(), 6);
+    ball->attachActor(first);
+    first->electrocuted();
+    ball->_chainTimer = 0;
+    played.clear();
+    int transfers = 0, shocks = 0;
+    for (int i = 0; i < 120 && !recording->catches.size(); ++i) {
+        play();
+        transfers = int(std::count(played.begin(), played.end(), "wpn_tesla_transfer_1.aifc"));
+        shocks = int(std::count(played.begin(), played.end(), "wpn_tesla_shock_1.mp3") +
+                     std::count(played.begin(), played.end(), "wpn_tesla_shock_2.mp3"));
+        ASSERT_LE(ball->_chain.size(), 2u) << "frame " << i;
+    }
+    EXPECT_EQ(transfers, 1) << "one link added";
+    EXPECT_EQ(shocks, 1);
+    ASSERT_EQ(recording->catches.size(), 1u);
+    const auto& caught = recording->catches.front();
+    EXPECT_EQ(caught.mode, 2);
+    EXPECT_EQ(caught.equipment, 7);
+    ASSERT_EQ(caught.zombies.size(), 2u);
+    EXPECT_EQ(caught.zombies[0], first);
+    EXPECT_NE(caught.zombies[1], third) << "the nearer one was taken";
+    EXPECT_EQ(caught.zombies[1], second);
+    EXPECT_EQ(effects->countOf("caughtMark"), 2u);
+    EXPECT_FALSE(ball->_chainActive);
+    EXPECT_TRUE(ball->_chain.empty());
+}
+
+// A freezer dart without a target looks for one in each of its frames once
+// its homing delay is over, and bleeps when it finds one.
+TEST_F(LevelFrameCatchTest, AFreezerDartFindsItsTargetAfterItsDelay) {
+    makePlayer(Vec2(-600, 65));
+    auto zombie = zombieInLevel(Vec2(200, 60));
+    play(5);
+    auto dart = Bullet::create(world.get(), 8, Vec2(-100, 120), player, false, 1, 0, 0);
+    ASSERT_NE(dart, nullptr);
+    holder->addChild(dart.get(), 6);
+    dart->_homingDelay = 0.05f;
+    played.clear();
+    play();
+    EXPECT_EQ(dart->_target, nullptr) << "still within its delay";
+    play(4);
+    EXPECT_EQ(dart->_target, zombie);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "tesla_mine_bleep_03.aifc"), 1);
+}
+
 // A zombie caught alone (knocked out by a trap, say) falls unconscious into a
 // ragdoll, drops out of play and is reported once, mode 2, with what caught
 // it; a zombie with toughness left is never turned, reported or lifted.

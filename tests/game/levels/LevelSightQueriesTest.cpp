@@ -88,7 +88,10 @@ TEST_F(LevelSightQueriesTest, ABoltJumpsToTheNearestFreeZombieOrHazardWithin250)
     auto zombie = makeZombie(Vec2(240, 500));
     level->addZombie(zombie);
     zombie->setPosition(Vec2(240, 500));
-    zombie->_toughness = 2;
+    // An ordinary zombie (no catch toughness) with its hit points is a
+    // target.
+    ASSERT_EQ(zombie->_toughness, 0);
+    ASSERT_GT(zombie->_hitPoints, 0);
     EXPECT_EQ(level->findNearestShockTarget(from), zombie);
     // States that keep a zombie out of the chain.
     struct Case {
@@ -100,7 +103,7 @@ TEST_F(LevelSightQueriesTest, ABoltJumpsToTheNearestFreeZombieOrHazardWithin250)
         {"immobilized", [](Zombie& z) { z._immobilized = true; }},
         {"shielded", [](Zombie& z) { z._shockShielded = true; }},
         {"knocked down", [](Zombie& z) { z._isDown = true; }},
-        {"no resistance left", [](Zombie& z) { z._toughness = 0; }},
+        {"no hit points left", [](Zombie& z) { z._hitPoints = 0; }},
         {"deep in its pit",
          [](Zombie& z) {
              z._spawning = true;
@@ -112,7 +115,7 @@ TEST_F(LevelSightQueriesTest, ABoltJumpsToTheNearestFreeZombieOrHazardWithin250)
         c.set(*zombie);
         EXPECT_EQ(level->findNearestShockTarget(from), nullptr);
         zombie->_harpooned = zombie->_immobilized = zombie->_shockShielded = zombie->_isDown = false;
-        zombie->_toughness = 2;
+        zombie->_hitPoints = 20;
         zombie->_spawning = false;
     }
     // Risen far enough out of its pit it counts again.

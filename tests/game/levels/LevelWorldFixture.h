@@ -82,13 +82,14 @@ protected:
         if (holder) holder->removeFromParent();
         holder.reset();
         controls.reset();
+        // The effects (thrown weapons among them) hold bodies too.
+        FrontGraphicsHolder::setInstance(nullptr);
+        effects.reset();
         replaceWithEmptyScene();
         // Nodes go before the world whose bodies they hold.
         drainPool();
         ActorPhysics::forgetWorld(world.get());
         world.reset();
-        FrontGraphicsHolder::setInstance(nullptr);
-        effects.reset();
         SoundPlayer::setEffectObserver(nullptr);
         *DebugVariables::getInstance() = _debugDefaults;
         FileUtils::getInstance()->setSearchPaths(_searchPaths);
