@@ -42,6 +42,7 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     for (int i = 0; i < HomeLand::kPlantCount; ++i) EXPECT_NE(home->plantHolder(i), nullptr) << i;
     EXPECT_EQ(home->getCurrentPlant(), 0);
     runSeconds(1.0);
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find("missing resource:"), std::string::npos) << line;
 
     // The droid button goes back to the map, and the map's button in again.
     auto droid = home->getButtonWithId(1);
