@@ -172,8 +172,8 @@ TEST_F(ShopServerOrders, DamagedStoredOrdersAreAskedAboutAndDroppedWithoutAGrant
     // The file an earlier run left: lines cut short, one with an empty id and
     // an order the server never charged.
     gx::ValueVector lines;
-    for (const char* line : {"cut-short-line", "a,b,21,7,5", ",product0031,21,7,5,5050",
-                             "never-charged-1,product0031,21,7,5,5050"})
+    for (const char* line :
+         {"cut-short-line", "a,b,21,7,5", ",product0031,21,7,5,5050", "never-charged-1,product0031,21,7,5,5050"})
         lines.push_back(gx::Value(line));
     gx::ValueMap dict;
     dict["poraefodrfdp"] = gx::Value(lines);
