@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
+#include "game/data/GameDataRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,19 +22,19 @@ struct PartPose {
 };
 
 const PartPose kWalkCycle[] = {
-    {6, 0, 446.99f},  {6, 2, 477.89f},  {6, 4, 490.25f},  {6, 6, 471.23f},  {6, 8, 450.03f},  {6, 10, 390.17f},
-    {6, 13, 391.25f}, {6, 15, 424.08f}, {6, 16, 435.54f}, {7, 0, 1.85f},    {7, 2, -4.28f},   {7, 4, 15.98f},
-    {7, 6, 57.22f},   {7, 8, 108.95f},  {7, 10, 136.79f}, {7, 13, 52.01f},  {7, 15, 12.28f},  {7, 16, 7.06f},
-    {8, 0, 52.4f},    {8, 2, -6.1f},    {8, 4, 10.34f},   {8, 6, 32.58f},   {8, 8, 90.65f},   {8, 10, 96.98f},
-    {8, 11, 94.72f},  {8, 13, 70.12f},  {8, 15, 82.86f},  {8, 16, 67.63f},  {9, 0, 120.61f},  {9, 2, 146.7f},
-    {9, 4, 76.58f},   {9, 6, 39.53f},   {9, 8, -0.21f},   {9, 10, 1.71f},   {9, 11, 16.06f},  {9, 13, 71.62f},
+    {6, 0, 446.99f},  {6, 2, 477.89f},  {6, 4, 490.25f},  {6, 6, 471.23f}, {6, 8, 450.03f}, {6, 10, 390.17f},
+    {6, 13, 391.25f}, {6, 15, 424.08f}, {6, 16, 435.54f}, {7, 0, 1.85f},   {7, 2, -4.28f},  {7, 4, 15.98f},
+    {7, 6, 57.22f},   {7, 8, 108.95f},  {7, 10, 136.79f}, {7, 13, 52.01f}, {7, 15, 12.28f}, {7, 16, 7.06f},
+    {8, 0, 52.4f},    {8, 2, -6.1f},    {8, 4, 10.34f},   {8, 6, 32.58f},  {8, 8, 90.65f},  {8, 10, 96.98f},
+    {8, 11, 94.72f},  {8, 13, 70.12f},  {8, 15, 82.86f},  {8, 16, 67.63f}, {9, 0, 120.61f}, {9, 2, 146.7f},
+    {9, 4, 76.58f},   {9, 6, 39.53f},   {9, 8, -0.21f},   {9, 10, 1.71f},  {9, 11, 16.06f}, {9, 13, 71.62f},
     {9, 15, 99.83f},  {9, 16, 110.22f},
 };
 
 // The upper body of the three walks: head and body rock in step.
 const PartPose kWalkUpperBody[] = {
-    {0, 0, 2.32f}, {0, 4, 7.5f}, {0, 8, 2.37f}, {0, 12, 6.52f}, {0, 16, 3.07f},
-    {1, 0, 0.0f},  {1, 4, 2.66f}, {1, 8, 0.0f}, {1, 12, 2.15f}, {1, 16, 0.37f},
+    {0, 0, 2.32f}, {0, 4, 7.5f},  {0, 8, 2.37f}, {0, 12, 6.52f}, {0, 16, 3.07f},
+    {1, 0, 0.0f},  {1, 4, 2.66f}, {1, 8, 0.0f},  {1, 12, 2.15f}, {1, 16, 0.37f},
 };
 
 std::vector<PlantZombieKeyframe> buildKeyframeTable() {
@@ -54,12 +55,12 @@ std::vector<PlantZombieKeyframe> buildKeyframeTable() {
     };
 
     // 0: stand. The upper arms twitch twice.
-    add(0, {{0, 0, 2.32f},  {0, 51, 2.32f},  {1, 0, 0},       {1, 51, 0},      {2, 0, 4.25f},   {2, 1, 4.25f},
-            {2, 21, 4.25f}, {2, 22, 8.65f},  {2, 30, 8.65f},  {2, 31, 4.25f},  {2, 35, 4.25f},  {2, 36, 7.59f},
-            {2, 44, 7.59f}, {2, 45, 4.25f},  {2, 51, 4.25f},  {3, 0, 0},       {3, 51, 0},      {4, 0, 16.96f},
-            {4, 1, 9.47f},  {4, 8, 9.47f},   {4, 9, 16.96f},  {4, 35, 16.96f}, {4, 36, 10.13f}, {4, 44, 10.13f},
+    add(0, {{0, 0, 2.32f},   {0, 51, 2.32f},  {1, 0, 0},      {1, 51, 0},      {2, 0, 4.25f},   {2, 1, 4.25f},
+            {2, 21, 4.25f},  {2, 22, 8.65f},  {2, 30, 8.65f}, {2, 31, 4.25f},  {2, 35, 4.25f},  {2, 36, 7.59f},
+            {2, 44, 7.59f},  {2, 45, 4.25f},  {2, 51, 4.25f}, {3, 0, 0},       {3, 51, 0},      {4, 0, 16.96f},
+            {4, 1, 9.47f},   {4, 8, 9.47f},   {4, 9, 16.96f}, {4, 35, 16.96f}, {4, 36, 10.13f}, {4, 44, 10.13f},
             {4, 45, 16.96f}, {4, 51, 16.96f}, {5, 0, 0},      {5, 51, 0},      {6, 0, 90},      {6, 51, 90},
-            {7, 0, 0},      {7, 51, 0},      {8, 0, 90},      {8, 51, 90},     {9, 0, 0},       {9, 51, 0}});
+            {7, 0, 0},       {7, 51, 0},      {8, 0, 90},     {8, 51, 90},     {9, 0, 0},       {9, 51, 0}});
     // 1: stand and nod.
     add(1, {{0, 0, 0.08f},  {0, 7, 0.08f},   {0, 8, 7.5f},    {0, 35, 7.5f},   {0, 37, 0.08f},  {0, 41, 0.08f},
             {1, 0, 0},      {1, 41, 0},      {2, 0, 7.76f},   {2, 13, 7.76f},  {2, 14, 9.84f},  {2, 31, 9.84f},
@@ -97,10 +98,10 @@ std::vector<PlantZombieKeyframe> buildKeyframeTable() {
             {5, 0, 0}});
     addWalkCycle(3, false);
     // 4: walk with the forearms turned up.
-    add(4, {{0, 0, 2.32f},    {0, 4, 7.65f},   {0, 8, 2.32f},    {0, 12, 7.65f},  {0, 16, 2.32f},  {1, 0, 0},
-            {1, 4, 5.33f},    {1, 8, 0},       {1, 12, 5.33f},   {1, 16, 0},      {2, 0, 13.49f},  {2, 4, 18.43f},
-            {2, 8, 13.49f},   {2, 12, 18.43f}, {2, 16, 13.49f},  {3, 0, -99.35f}, {4, 0, 44.46f},  {4, 4, 49.79f},
-            {4, 8, 44.46f},   {4, 12, 49.79f}, {4, 16, 44.46f},  {5, 0, -83.46f}});
+    add(4, {{0, 0, 2.32f},  {0, 4, 7.65f},   {0, 8, 2.32f},   {0, 12, 7.65f},  {0, 16, 2.32f}, {1, 0, 0},
+            {1, 4, 5.33f},  {1, 8, 0},       {1, 12, 5.33f},  {1, 16, 0},      {2, 0, 13.49f}, {2, 4, 18.43f},
+            {2, 8, 13.49f}, {2, 12, 18.43f}, {2, 16, 13.49f}, {3, 0, -99.35f}, {4, 0, 44.46f}, {4, 4, 49.79f},
+            {4, 8, 44.46f}, {4, 12, 49.79f}, {4, 16, 44.46f}, {5, 0, -83.46f}});
     addWalkCycle(4, true);
     return table;
 }
@@ -185,8 +186,8 @@ void PlantZombie::playAnimation(int animation) {
     }
     setScaleX(static_cast<float>(_direction));
     stopAllActions();
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.1f),
-                                   gx::CallFunc::create([this] { startAnimationLoops(); }), nullptr));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { startAnimationLoops(); }),
+                                   nullptr));
 }
 
 void PlantZombie::startAnimationLoops() {
@@ -229,4 +230,39 @@ void PlantZombie::onWalkStepDone() {
         playAnimation(kPlantZombieNod);
     else
         playAnimation(_animation);
+}
+
+gx::Vec2 PlantWorkerRow::positionFor(int index) {
+    return gx::Vec2(-300.0f + 60.0f * static_cast<float>(index), -175.0f);
+}
+
+void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies) {
+    std::map<int, std::shared_ptr<PlantZombie>> previous;
+    previous.swap(_workers);
+    int index = 0;
+    for (const auto& zombie : zombies) {
+        // A zombie listed twice stands once.
+        if (!zombie || _workers.count(zombie->number)) continue;
+        const gx::Vec2 position = positionFor(index++);
+        auto kept = previous.find(zombie->number);
+        if (kept != previous.end()) {
+            kept->second->setPosition(position);
+            _workers[zombie->number] = kept->second;
+            previous.erase(kept);
+            continue;
+        }
+        std::shared_ptr<PlantZombie> worker = PlantZombie::create(zombie->type);
+        if (!worker) continue;
+        if (root) root->addChild(worker.get(), 99999);
+        worker->setPosition(position);
+        worker->setTag(zombie->number);
+        _workers[zombie->number] = worker;
+    }
+    for (auto& [id, worker] : previous)
+        if (worker) worker->removeFromParentAndCleanup(true);
+}
+
+PlantZombie* PlantWorkerRow::workerFor(int zombieId) const {
+    auto it = _workers.find(zombieId);
+    return it == _workers.end() ? nullptr : it->second.get();
 }
