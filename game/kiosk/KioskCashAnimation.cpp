@@ -44,7 +44,8 @@ void KioskAnimatedCoin::initCoin() {
     std::vector<gx::SpriteFrame*> frames;
     auto* cache = gx::SpriteFrameCache::getInstance();
     for (int n : frameOrder(_startFrame))
-        if (auto* frame = cache->getSpriteFrameByName(formatString("animated_coin_0%d.png", n))) frames.push_back(frame);
+        if (auto* frame = cache->getSpriteFrameByName(formatString("animated_coin_0%d.png", n)))
+            frames.push_back(frame);
     if (frames.empty()) return;
     _inner->runAction(
         gx::RepeatForever::create(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, kFrameDelay))));

@@ -263,10 +263,12 @@ void KioskGraphics::showLevelupParticle() {
     star->setPosition(getPosition());
     star->setRotation(randomFloatBetween(-20, 20));
     star->setScale(0);
-    star->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, randomFloatBetween(0.5f, 1))),
-                                         gx::EaseSineIn::create(gx::ScaleTo::create(0.4f, 0)), nullptr));
-    star->runAction(gx::Sequence::create(gx::DelayTime::create(0.3f), gx::EaseSineIn::create(gx::FadeTo::create(0.4f, 0)),
-                                         gx::RemoveSelf::create(), nullptr));
+    star->runAction(
+        gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, randomFloatBetween(0.5f, 1))),
+                             gx::EaseSineIn::create(gx::ScaleTo::create(0.4f, 0)), nullptr));
+    star->runAction(gx::Sequence::create(gx::DelayTime::create(0.3f),
+                                         gx::EaseSineIn::create(gx::FadeTo::create(0.4f, 0)), gx::RemoveSelf::create(),
+                                         nullptr));
 }
 
 void KioskGraphics::pullCashRegisterHandle() {
@@ -275,9 +277,9 @@ void KioskGraphics::pullCashRegisterHandle() {
     if (_mascotHappy) _mascotHappy->setVisible(true);
     if (_mascotNormal) _mascotNormal->setVisible(false);
     if (_mascotHolder)
-        _mascotHolder->runAction(gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.25f, 1.0f, 1.15f)),
-                                                      gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 1.0f, 1.0f)),
-                                                      nullptr));
+        _mascotHolder->runAction(
+            gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.25f, 1.0f, 1.15f)),
+                                 gx::EaseSineInOut::create(gx::ScaleTo::create(0.35f, 1.0f, 1.0f)), nullptr));
     if (_cashRegister) {
         _cashRegister->stopAllActions();
         std::vector<gx::SpriteFrame*> frames;
@@ -312,8 +314,8 @@ void KioskGraphics::addProductToCounter(const std::shared_ptr<ProductOnCounter>&
 void KioskGraphics::removeProductFromCounter(std::shared_ptr<gx::Sprite> product) {
     if (!product) return;
     product->stopAllActions();
-    product->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::EaseSineIn::create(gx::MoveTo::create(0.2f, gx::Vec2(30, 40))),
-                          gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0)), nullptr),
-        gx::RemoveSelf::create(), nullptr));
+    product->runAction(
+        gx::Sequence::create(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveTo::create(0.2f, gx::Vec2(30, 40))),
+                                               gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0)), nullptr),
+                             gx::RemoveSelf::create(), nullptr));
 }

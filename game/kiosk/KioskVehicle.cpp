@@ -109,9 +109,9 @@ void KioskVehicle::buildVehicle(int model, int customerKind) {
     addChild(_body);
     _body->setPosition(0, _baseHeight);
     const float t = 1 + 0.2f * randomUnit();
-    _body->runAction(gx::RepeatForever::create(gx::Sequence::create(
-        gx::EaseSineInOut::create(gx::MoveTo::create(t, gx::Vec2(0, _baseHeight + _bobHeight))),
-        gx::EaseSineInOut::create(gx::MoveTo::create(t, gx::Vec2(0, _baseHeight))), nullptr)));
+    _body->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::MoveTo::create(t, gx::Vec2(0, _baseHeight + _bobHeight))),
+                             gx::EaseSineInOut::create(gx::MoveTo::create(t, gx::Vec2(0, _baseHeight))), nullptr)));
 
     auto add = [this](const char* frame, const gx::Vec2& at) -> std::shared_ptr<gx::Sprite> {
         if (!frame) return nullptr;

@@ -71,8 +71,8 @@ void MachineBuildButton::initWithButtonType(int type, int n) {
     }
     lockText = TextContainer::createMultiline("", 3, true, 1, 1, 0.28f, 118);
     if (lockText) addChild(lockText);
-    buyCaption = TextContainer::create(TextManager::getInstance()->getText("TEXT_SHOP_BUY_ITEM"), 3, true, 1, 1, 0.4f,
-                                       118);
+    buyCaption =
+        TextContainer::create(TextManager::getInstance()->getText("TEXT_SHOP_BUY_ITEM"), 3, true, 1, 1, 0.4f, 118);
     if (buyCaption && captionHolder) captionHolder->addChild(buyCaption.get());
 }
 
@@ -101,8 +101,8 @@ void MachineBuildButton::showAsLocked(int playerLevel) {
     if (buyCaption) buyCaption->setVisible(false);
     if (lockText) {
         lockText->setVisible(true);
-        lockText->setText(
-            formatString(TextManager::getInstance()->getText("TEXT_KIOSK_SQUEEZER_UNLOCKS_AT_LEVEL").c_str(), playerLevel));
+        lockText->setText(formatString(
+            TextManager::getInstance()->getText("TEXT_KIOSK_SQUEEZER_UNLOCKS_AT_LEVEL").c_str(), playerLevel));
     }
     if (lockBackdrop) lockBackdrop->setVisible(true);
 }

@@ -72,15 +72,16 @@ protected:
     }
     // Counts "KIOSK_UPGRADE_ANIMATION" and keeps the points it carries.
     void listenForUpgrades() {
-        _upgrades = QMUtils::addCustomEventListenerCallWithEventCustom(
-            "KIOSK_UPGRADE_ANIMATION", [this](EventCustom* event) {
+        _upgrades =
+            QMUtils::addCustomEventListenerCallWithEventCustom("KIOSK_UPGRADE_ANIMATION", [this](EventCustom* event) {
                 auto* node = static_cast<DataNode*>(event->getUserData());
                 upgradePoints.push_back(node ? node->point : Vec2(-1, -1));
             });
     }
     static bool showsFrame(Sprite* sprite, const std::string& name) {
         SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        return sprite && frame && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getRect().equals(frame->getRect());
+        return sprite && frame && sprite->getSpriteFrame() &&
+               sprite->getSpriteFrame()->getRect().equals(frame->getRect());
     }
     // Nodes with endless actions live in the scene, which cleans them up.
     template <class T>
@@ -392,11 +393,8 @@ TEST_F(KioskWidgetsTest, AmountsShowTheirNumberBesideACoinOrAResourceIcon) {
         const char* icon; // null: a spinning coin
     };
     const Case cases[] = {
-        {0, -1, "0", nullptr},
-        {1250, -1, "1250", nullptr},
-        {7, 0, "7", "resPowerIcon.png"},
-        {7, 3, "7", "resWaterIcon.png"},
-        {7, 4, "7", "resweapons.png"},
+        {0, -1, "0", nullptr},           {1250, -1, "1250", nullptr},   {7, 0, "7", "resPowerIcon.png"},
+        {7, 3, "7", "resWaterIcon.png"}, {7, 4, "7", "resweapons.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -461,11 +459,8 @@ TEST_F(KioskWidgetsTest, ScrollBarLaysOutItsPagesInTheAvailableLength) {
         float spacing, dotScale, range;
     };
     const Case cases[] = {
-        {5, 300, 40, 1, 160},
-        {10, 300, 30, 0.875f, 270},
-        {2, 300, 40, 1, 40},
-        {14, 300, 21, 0.7625f, 273},
-        {1, 300, 40, 1, 0},
+        {5, 300, 40, 1, 160},        {10, 300, 30, 0.875f, 270}, {2, 300, 40, 1, 40},
+        {14, 300, 21, 0.7625f, 273}, {1, 300, 40, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pages);
