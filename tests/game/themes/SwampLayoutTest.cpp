@@ -49,7 +49,7 @@ protected:
                                                               int kind) {
         std::vector<std::tuple<float, float, float>> result;
         for (const auto& a : list)
-            if (a && a->kind == kind) result.emplace_back(a->startX, a->y, a->width);
+            if (a && a->_kind == kind) result.emplace_back(a->_position.x, a->_position.y, a->_width);
         std::sort(result.begin(), result.end());
         return result;
     }
