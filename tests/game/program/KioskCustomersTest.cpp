@@ -50,7 +50,8 @@ protected:
     }
     static int flyingAmounts(KioskScene* kiosk) {
         int n = 0;
-        for (Node* child : kiosk->getCashLayer()->getChildren()) n += dynamic_cast<KioskCashAnimation*>(child) != nullptr;
+        for (Node* child : kiosk->getCashLayer()->getChildren())
+            n += dynamic_cast<KioskCashAnimation*>(child) != nullptr;
         return n;
     }
 };
