@@ -108,7 +108,8 @@ TEST_F(PlantWorkerTest, SpecialPartsSitWhereTheirArtNeedsThem) {
     ASSERT_NE(winged, nullptr);
     Sprite* wings = winged->getPart(kPlantZombieBody);
     ASSERT_NE(wings, nullptr);
-    EXPECT_EQ(wings->getSpriteFrame(), SpriteFrameCache::getInstance()->getSpriteFrameByName("zombie_17_wings_left.png"));
+    EXPECT_EQ(wings->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("zombie_17_wings_left.png"));
     ASSERT_EQ(wings->getChildrenCount(), 1);
     Node* torso = wings->getChildren().front();
     EXPECT_EQ(torso->getLocalZOrder(), -1);
