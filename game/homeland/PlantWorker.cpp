@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
+#include "game/data/GameDataRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,4 +230,39 @@ void PlantZombie::onWalkStepDone() {
         playAnimation(kPlantZombieNod);
     else
         playAnimation(_animation);
+}
+
+gx::Vec2 PlantWorkerRow::positionFor(int index) {
+    return gx::Vec2(-300.0f + 60.0f * static_cast<float>(index), -175.0f);
+}
+
+void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies) {
+    std::map<int, std::shared_ptr<PlantZombie>> previous;
+    previous.swap(_workers);
+    int index = 0;
+    for (const auto& zombie : zombies) {
+        // A zombie listed twice stands once.
+        if (!zombie || _workers.count(zombie->number)) continue;
+        const gx::Vec2 position = positionFor(index++);
+        auto kept = previous.find(zombie->number);
+        if (kept != previous.end()) {
+            kept->second->setPosition(position);
+            _workers[zombie->number] = kept->second;
+            previous.erase(kept);
+            continue;
+        }
+        std::shared_ptr<PlantZombie> worker = PlantZombie::create(zombie->type);
+        if (!worker) continue;
+        if (root) root->addChild(worker.get(), 99999);
+        worker->setPosition(position);
+        worker->setTag(zombie->number);
+        _workers[zombie->number] = worker;
+    }
+    for (auto& [id, worker] : previous)
+        if (worker) worker->removeFromParentAndCleanup(true);
+}
+
+PlantZombie* PlantWorkerRow::workerFor(int zombieId) const {
+    auto it = _workers.find(zombieId);
+    return it == _workers.end() ? nullptr : it->second.get();
 }

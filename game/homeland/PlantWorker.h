@@ -12,12 +12,14 @@
 #include "engine/scene/Node.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace gx {
 class Sprite;
 }
+struct StoredZombiesDataObject;
 
 // The animated slots of a worker. Forearms and feet are children of their
 // upper arm or leg; the others are children of the worker.
@@ -99,4 +101,28 @@ private:
     std::array<std::shared_ptr<gx::Sprite>, kPlantZombiePartCount> _parts;
     int _animation = kPlantZombieWalk;
     int _direction = 1;
+};
+
+// The workers shown in one plant room, by zombie id (the collection's
+// `number`). Every plant view keeps one for the life of the process and
+// empties it when its room is released or built anew.
+class PlantWorkerRow {
+public:
+    // Row positions: worker i stands at (-300 + 60 i, -175).
+    static gx::Vec2 positionFor(int index);
+
+    // Makes the shown workers match `zombies`, in order: a zombie already
+    // shown keeps its node (and its animation) and moves to its place; a new
+    // one gets a worker added to `root` at z 99999, tagged with its id; a
+    // worker whose zombie is no longer listed is removed with clean-up.
+    void update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies);
+    // Forgets every worker (their nodes go with the room they stand in).
+    void clear() { _workers.clear(); }
+
+    size_t size() const { return _workers.size(); }
+    // The worker of a zombie id, or null.
+    PlantZombie* workerFor(int zombieId) const;
+
+private:
+    std::map<int, std::shared_ptr<PlantZombie>> _workers;
 };

@@ -1,50 +1,114 @@
 #include "game/kiosk/KioskCashAnimation.h"
 
+#include "engine/actions/ActionAnimate.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
+#include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
-
-#include <string>
 
 namespace {
 
-const char* const kIconFrames[6] = {"cash_amount_icon_currency.png", "resPowerIcon.png", "resSmeltingIcon.png",
-                                    "reslaboratoryIcon.png",         "resWaterIcon.png", "resweapons.png"};
+constexpr const char* kEmptyFrame = "empty_general_hud.png";
+
+void popIn(gx::Node* node, float scale) {
+    node->setScale(0);
+    node->runAction(gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, scale)));
+}
 
 } // namespace
 
-const char* KioskCashAnimation::iconFrame(int iconIndex) {
-    return iconIndex >= -1 && iconIndex <= 4 ? kIconFrames[iconIndex + 1] : nullptr;
+std::shared_ptr<KioskAnimatedCoin> KioskAnimatedCoin::create() {
+    auto coin = qm_node_allocator<KioskAnimatedCoin>::create();
+    if (!coin || !coin->initWithSpriteFrameName(kEmptyFrame)) return nullptr;
+    coin->initCoin();
+    return coin;
 }
 
-std::shared_ptr<KioskCashAnimation> KioskCashAnimation::create(int amount, int iconIndex) {
-    auto label = qm_node_allocator<KioskCashAnimation>::create();
-    if (!label || !label->initWithAmount(amount, iconIndex)) return nullptr;
-    return label;
+std::vector<int> KioskAnimatedCoin::frameOrder(int start) {
+    std::vector<int> order;
+    for (int i = 0; i < kFrameCount; ++i) order.push_back((start + i) % kFrameCount);
+    return order;
 }
 
-bool KioskCashAnimation::initWithAmount(int amount, int iconIndex) {
-    _amount = amount;
-    _iconIndex = iconIndex;
-    setCascadeOpacityEnabled(true);
-    _number = qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", std::to_string(amount)));
-    if (_number) {
-        // The number ends just left of the icon; both are centred on the origin.
-        _number->setAnchorPoint(gx::Vec2(1.0f, 0.4f));
-        _number->setScale(0.5f);
-        _number->setPosition(gx::Vec2(0, 0));
-        addChild(_number.get());
+void KioskAnimatedCoin::initCoin() {
+    setAnchorPoint(gx::Vec2::ZERO);
+    _inner = QMUtils::createSpriteFromFrame(kEmptyFrame);
+    if (!_inner) return;
+    addChild(_inner);
+    _inner->setPosition(0, 0);
+    _startFrame = static_cast<int>(randomIntBetween(0, kFrameCount - 1));
+    std::vector<gx::SpriteFrame*> frames;
+    auto* cache = gx::SpriteFrameCache::getInstance();
+    for (int n : frameOrder(_startFrame))
+        if (auto* frame = cache->getSpriteFrameByName(formatString("animated_coin_0%d.png", n)))
+            frames.push_back(frame);
+    if (frames.empty()) return;
+    _inner->runAction(
+        gx::RepeatForever::create(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, kFrameDelay))));
+}
+
+const char* KioskCashAnimation::resourceIcon(int resourceIndex) {
+    switch (resourceIndex) {
+    case 0:
+        return "resPowerIcon.png";
+    case 1:
+        return "resSmeltingIcon.png";
+    case 2:
+        return "reslaboratoryIcon.png";
+    case 3:
+        return "resWaterIcon.png";
+    case 4:
+        return "resweapons.png";
+    default:
+        return nullptr;
     }
-    const char* frame = iconFrame(iconIndex);
-    if (!frame) {
-        gx::logAt(gx::LogLevel::Warning, "flying amount: icon %d is not one of -1..4, none shown", iconIndex);
-        return true;
+}
+
+std::shared_ptr<KioskCashAnimation> KioskCashAnimation::create(int amount, int resourceIndex) {
+    auto animation = qm_node_allocator<KioskCashAnimation>::create();
+    if (!animation) return nullptr;
+    if (animation->initWithSpriteFrameName(kEmptyFrame)) animation->initWithAmount(amount, resourceIndex);
+    return animation;
+}
+
+void KioskCashAnimation::initWithAmount(int amount, int resourceIndex) {
+    _amount = static_cast<float>(amount);
+    _amountInt = amount;
+    setAnchorPoint(gx::Vec2::ZERO);
+    const char* iconName = resourceIcon(resourceIndex);
+    if (!iconName && resourceIndex != -1)
+        gx::logAt(gx::LogLevel::Warning, "cash animation: resource %d is not known, shown as coins", resourceIndex);
+    gx::Node* marker = nullptr;
+    if (!iconName) {
+        _coin = KioskAnimatedCoin::create();
+        if (_coin) {
+            addChild(_coin);
+            _coin->setPosition(-15, 0);
+            popIn(_coin.get(), 1.0f);
+            marker = _coin.get();
+        }
+    } else {
+        _icon = QMUtils::createSpriteFromFrame(iconName);
+        if (_icon) {
+            addChild(_icon);
+            _icon->setPosition(-15, 0);
+            popIn(_icon.get(), 0.4f);
+            marker = _icon.get();
+        }
     }
-    _icon = QMUtils::createSpriteFromFrame(frame);
-    if (_icon) {
-        _icon->setScale(iconIndex < 0 ? 0.7f : 0.45f);
-        _icon->setPosition(gx::Vec2(22, 0));
-        addChild(_icon.get());
-    }
-    return true;
+    _label = gx::Label::createWithBMFont("number_font.fnt", formatString("%d", amount), gx::TextHAlignment::LEFT, 0,
+                                         gx::Vec2::ZERO);
+    if (!_label) return;
+    _label->setAnchorPoint(gx::Vec2(1.0f, 0.55f));
+    _label->setPosition(-29, 0);
+    const float width = _label->getContentSize().width * _label->getScaleX();
+    const float h = (width + 38) / 2;
+    _label->setPosition(-29 + h, 0);
+    if (marker) marker->setPosition(-15 + h, 0);
+    addChild(_label);
+    popIn(_label, 1.0f);
 }

@@ -74,11 +74,11 @@ protected:
             seconds -= dt;
         }
     }
+    // Adds a node to the running scene where it stands, and keeps it.
     template <class T>
-    std::shared_ptr<T> placed(std::shared_ptr<T> node, const gx::Vec2& position = gx::Vec2::ZERO) {
+    std::shared_ptr<T> placed(std::shared_ptr<T> node) {
         EXPECT_NE(node, nullptr);
         if (!node) return node;
-        node->setPosition(position);
         scene->addChild(node.get());
         keep.push_back(node);
         return node;

@@ -55,7 +55,7 @@ TEST_F(PlantFrameTest, WaitingSlotsShowAsLabelsInACentredRowOverTheGlow) {
             auto* first = dynamic_cast<KioskCashAnimation*>(view->getProducedItems().front().get());
             ASSERT_NE(first, nullptr);
             EXPECT_EQ(first->getAmount(), c.slots.front());
-            EXPECT_EQ(first->getIconIndex(), 0);
+            EXPECT_NE(first->getIcon(), nullptr) << "the power icon";
         }
         // The glow runs while output waits: after 1.2 s every glow has left
         // the idle list; without output all four stay idle.

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/app/GameUtils.h"
+#include "game/data/GameDataRecords.h"
 #include "game/homeland/PlantWorker.h"
 #include "game/homeland/WorkerBodySets.h"
 #include "PlantRoomFixture.h"
@@ -347,6 +348,51 @@ TEST_F(PlantWorkerTest, PartsFollowTheirKeyframesThroughACycle) {
     EXPECT_NEAR(arm->getRotation(), 8.65f, 0.05);
     // Standing never moves the worker.
     EXPECT_FLOAT_EQ(worker->getPositionX(), -100);
+}
+
+std::shared_ptr<StoredZombiesDataObject> storedZombie(int number, int kind) {
+    auto zombie = std::make_shared<StoredZombiesDataObject>();
+    zombie->number = number;
+    zombie->type = kind;
+    return zombie;
+}
+
+TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
+    std::shared_ptr<Node> room = placed(qm_node_allocator<Node>::hold(Node::create()));
+    ASSERT_NE(room, nullptr);
+    const std::vector<std::shared_ptr<StoredZombiesDataObject>> four = {storedZombie(11, 101), storedZombie(12, 200),
+                                                                        storedZombie(13, 1000), storedZombie(14, 501)};
+    PlantWorkerRow row;
+    row.update(room.get(), four);
+    ASSERT_EQ(row.size(), 4u);
+    ASSERT_EQ(room->getChildrenCount(), 4);
+    const float xs[] = {-300, -240, -180, -120};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        PlantZombie* worker = row.workerFor(four[i]->number);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(worker->getParent(), room.get());
+        EXPECT_EQ(worker->getPosition(), Vec2(xs[i], -175));
+        EXPECT_EQ(worker->getLocalZOrder(), 99999);
+        EXPECT_EQ(worker->getTag(), four[i]->number);
+        EXPECT_EQ(worker->getZombieKind(), four[i]->type);
+    }
+    Node* second = row.workerFor(12);
+    Node* fourth = row.workerFor(14);
+    // The second and the fourth stay (the same nodes), moved to the front
+    // of the row; the others leave the room. A zombie listed twice stands once.
+    row.update(room.get(), {four[1], four[3], four[3]});
+    EXPECT_EQ(row.size(), 2u);
+    EXPECT_EQ(room->getChildrenCount(), 2);
+    EXPECT_EQ(row.workerFor(12), second);
+    EXPECT_EQ(row.workerFor(14), fourth);
+    EXPECT_EQ(second->getPosition(), Vec2(-300, -175));
+    EXPECT_EQ(fourth->getPosition(), Vec2(-240, -175));
+    EXPECT_EQ(row.workerFor(11), nullptr);
+    // An empty list empties the room of workers.
+    row.update(room.get(), {});
+    EXPECT_EQ(row.size(), 0u);
+    EXPECT_EQ(room->getChildrenCount(), 0);
 }
 
 } // namespace
