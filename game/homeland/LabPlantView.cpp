@@ -124,7 +124,8 @@ std::vector<Homeland_LaboratoryPlant::StationPart> Homeland_LaboratoryPlant::sta
         if (named(part, "Image_g_50")) order.push_back(find("Image_g_66"));
         order.push_back(part);
         if (named(part, "Image_g_55"))
-            for (const char* name : {"Image_g_60", "Image_g_61", "Image_g_56", "Image_g_62"}) order.push_back(find(name));
+            for (const char* name : {"Image_g_60", "Image_g_61", "Image_g_56", "Image_g_62"})
+                order.push_back(find(name));
     }
     return order;
 }

@@ -53,7 +53,8 @@ PlantView::PlantView(const Traits& traits) : _traits(traits) {
 }
 
 PlantView::~PlantView() {
-    if (_traits.type >= 0 && _traits.type < kPlantCount && s_views[_traits.type] == this) s_views[_traits.type] = nullptr;
+    if (_traits.type >= 0 && _traits.type < kPlantCount && s_views[_traits.type] == this)
+        s_views[_traits.type] = nullptr;
 }
 
 std::string PlantView::levelText(int level) {

@@ -29,7 +29,8 @@ Plantflicker::~Plantflicker() {
 bool Plantflicker::init() {
     if (!gx::Node::init()) return false;
     for (int i = 0; i < kGlowCount; ++i) {
-        auto glow = qm_node_allocator<gx::ui::Scale9Sprite>::hold(gx::ui::Scale9Sprite::create("fbScale9Spriteyou.png"));
+        auto glow =
+            qm_node_allocator<gx::ui::Scale9Sprite>::hold(gx::ui::Scale9Sprite::create("fbScale9Spriteyou.png"));
         if (!glow) {
             gx::logAt(gx::LogLevel::Warning, "plant glow: \"fbScale9Spriteyou.png\" could not be made");
             return false;

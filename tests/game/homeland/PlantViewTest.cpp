@@ -32,11 +32,7 @@ TEST_F(PlantFrameTest, WaitingSlotsShowAsLabelsInACentredRowOverTheGlow) {
         std::vector<int> slots; // amounts of the result slots
         std::vector<float> xs;  // the labels' x, slots of 0 or less skipped
     } cases[] = {
-        {{70}, {0}},
-        {{70, 35}, {-40, 40}},
-        {{70, 35, 12}, {-80, 0, 80}},
-        {{70, 0, -3, 12}, {-40, 40}},
-        {{}, {}},
+        {{70}, {0}}, {{70, 35}, {-40, 40}}, {{70, 35, 12}, {-80, 0, 80}}, {{70, 0, -3, 12}, {-40, 40}}, {{}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots.size());
