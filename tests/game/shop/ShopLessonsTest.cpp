@@ -39,7 +39,8 @@ protected:
         run(0.4f);
     }
     // The popup the shop opened over itself, or null.
-    template <typename T> T* childPopup() const {
+    template <typename T>
+    T* childPopup() const {
         for (gx::Node* child : shop->getFrame()->getChildren())
             if (auto* p = dynamic_cast<T*>(child)) return p;
         return nullptr;
@@ -47,11 +48,10 @@ protected:
     // The lesson's keys that are set, in the order of the lesson.
     static std::vector<std::string> lessonKeys() {
         std::vector<std::string> set;
-        for (const char* key :
-             {"LEVEL_7_TUTORIALS_START", "LEVEL_7_TUTORIALS_START_2", "LEVEL_7_TUTORIALS_START_3",
-              "LEVEL_7_TUTORIALS_START_4", "LEVEL_7_TUTORIALS_START_5", "LEVEL_7_TUTORIALS_START_6",
-              "LEVEL_7_TUTORIALS_NO_MAIN", "LEVEL_10_TUTORIALS_START", "LEVEL_10_TUTORIALS_START_FALSE",
-              "LEVEL_10_TUTORIALS_START_1"})
+        for (const char* key : {"LEVEL_7_TUTORIALS_START", "LEVEL_7_TUTORIALS_START_2", "LEVEL_7_TUTORIALS_START_3",
+                                "LEVEL_7_TUTORIALS_START_4", "LEVEL_7_TUTORIALS_START_5", "LEVEL_7_TUTORIALS_START_6",
+                                "LEVEL_7_TUTORIALS_NO_MAIN", "LEVEL_10_TUTORIALS_START",
+                                "LEVEL_10_TUTORIALS_START_FALSE", "LEVEL_10_TUTORIALS_START_1"})
             if (flag(key)) set.push_back(key);
         return set;
     }
