@@ -59,7 +59,9 @@ protected:
                                   "boss_zombie_assets_lagoon",
                                   "zombie_assets_plutonium",
                                   "zombie_conjure_assets",
-                                  "bg_assets_snow"})
+                                  "bg_assets_snow",
+                                  "bg_assets_lagoon",
+                                  "level_assets_lagoon"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
     }
