@@ -150,12 +150,12 @@ void addPowerPlant(gx::Node* root) {
         if (part.position == gx::Vec2(-100, 120)) {
             // The console's temperature mask shrinks toward its right edge
             // over 2 s and reappears whole.
-            std::shared_ptr<gx::Sprite> mask = QMUtils::createSpriteWithAnchor(
-                "powerplant_base_console_mask.png", gx::Vec2(29, 14), gx::Vec2(1, 0.5f), 1);
+            std::shared_ptr<gx::Sprite> mask = QMUtils::createSpriteWithAnchor("powerplant_base_console_mask.png",
+                                                                               gx::Vec2(29, 14), gx::Vec2(1, 0.5f), 1);
             if (mask) {
                 sprite->addChild(mask.get());
-                mask->runAction(gx::RepeatForever::create(gx::Sequence::create(
-                    gx::ScaleTo::create(2.0f, 0, 1), gx::ScaleTo::create(0, 1, 1), nullptr)));
+                mask->runAction(gx::RepeatForever::create(
+                    gx::Sequence::create(gx::ScaleTo::create(2.0f, 0, 1), gx::ScaleTo::create(0, 1, 1), nullptr)));
             }
         } else if (part.position == gx::Vec2(67, 50)) {
             if (gx::Action* charge = plantFrameLoop("powerplant_smallpot_body_battery_%d.png", 0, 5, 1.0f))

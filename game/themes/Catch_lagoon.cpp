@@ -37,6 +37,11 @@ std::shared_ptr<Catch_lagoon> Catch_lagoon::create(b2World* world,
 }
 
 Catch_lagoon::~Catch_lagoon() {
+    // Swaying palms and skeletons and switching windows keep their nodes in
+    // the action manager and the scheduler until they are cleaned up; a
+    // level dropped without being removed from a parent must not leave them
+    // (or its floating boats) behind.
+    gx::Node::cleanup();
     _docks.clear();
     _middleHorizonRow.reset();
     _farHorizonRow.reset();

@@ -124,10 +124,9 @@ const HouseSpec* houseSpec(int id) {
 std::vector<std::pair<Polygon, int>> housePolygons(const HouseSpec& spec) {
     const float a = spec.a;
     const float floorTop = -16;
-    return {{boxPolygon(spec.polygons[0].corners, -a + 20, floorTop - 12, a - 20, floorTop),
-             spec.polygons[0].material},
-            {boxPolygon(spec.polygons[1].corners, -a + 50, floorTop, a - 50, spec.h - 16 - 20),
-             spec.polygons[1].material}};
+    return {
+        {boxPolygon(spec.polygons[0].corners, -a + 20, floorTop - 12, a - 20, floorTop), spec.polygons[0].material},
+        {boxPolygon(spec.polygons[1].corners, -a + 50, floorTop, a - 50, spec.h - 16 - 20), spec.polygons[1].material}};
 }
 
 struct BorderSpec {
@@ -174,8 +173,7 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
         offset = gx::Vec2(0, 16);
         for (const auto& [polygon, material] : housePolygons(*house))
             theme::addPointsShape(*this, polygon, material, position, offset, flip, true);
-        auto houseFront =
-            theme::frameSprite(house->front, gx::Vec2(position.x, position.y + 16), gx::Vec2(0.5f, 0.5f));
+        auto houseFront = theme::frameSprite(house->front, gx::Vec2(position.x, position.y + 16), gx::Vec2(0.5f, 0.5f));
         if (houseFront && flip) houseFront->setScaleX(-1);
         if (front && houseFront) front->addLevelForegroundChild(houseFront, 4);
         addAreaForShipToAvoid(gx::Vec2(position.x - house->a, position.y + house->h - 10),
@@ -205,10 +203,9 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
     } else if (id == kDockStairsNear) {
         image = "lagoon_dock_stairs_1.png";
         offset = gx::Vec2(mirrored ? 30 : -30, -4);
-        theme::addPointsShape(*this,
-                              {gx::Vec2(32, -31), gx::Vec2(32, 21), gx::Vec2(-10, 0), gx::Vec2(-33, -21),
-                               gx::Vec2(-38, -31)},
-                              2, position, offset, flip, true);
+        theme::addPointsShape(
+            *this, {gx::Vec2(32, -31), gx::Vec2(32, 21), gx::Vec2(-10, 0), gx::Vec2(-33, -21), gx::Vec2(-38, -31)}, 2,
+            position, offset, flip, true);
     } else if (id == kDockStairsFar) {
         image = "lagoon_dock_stairs_2.png";
         offset = gx::Vec2(mirrored ? 17 : -17, 5);
@@ -307,7 +304,7 @@ void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
 }
 
 std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::addZombieSpawnPit(const gx::Vec2& position, int pitId,
-                                                                          int flags) {
+                                                                         int flags) {
     gx::Vec2 at = position;
     return placeZombieSpawnPit(at, pitId, flags);
 }

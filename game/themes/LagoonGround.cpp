@@ -100,10 +100,10 @@ std::vector<Polygon> blockPolygons(int id, const BlockSpec& spec) {
                  gx::Vec2(55, 48)},
                 {gx::Vec2(-15, -89), gx::Vec2(-15, -34), gx::Vec2(-50, -50), gx::Vec2(-55, -54), gx::Vec2(-55, -89)}};
     if (id == 1 || id == Catch_lagoon::kShoreBlock)
-        return {{gx::Vec2(100, 50), gx::Vec2(58, 44), gx::Vec2(-74, -54), gx::Vec2(-74, -92), gx::Vec2(104, -92),
-                 gx::Vec2(104, 48)},
-                {gx::Vec2(-38, -36), gx::Vec2(-100, -50), gx::Vec2(-105, -52), gx::Vec2(-105, -92),
-                 gx::Vec2(-38, -92)}};
+        return {
+            {gx::Vec2(100, 50), gx::Vec2(58, 44), gx::Vec2(-74, -54), gx::Vec2(-74, -92), gx::Vec2(104, -92),
+             gx::Vec2(104, 48)},
+            {gx::Vec2(-38, -36), gx::Vec2(-100, -50), gx::Vec2(-105, -52), gx::Vec2(-105, -92), gx::Vec2(-38, -92)}};
     return slopeOutline(spec);
 }
 
@@ -154,8 +154,8 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     auto strip = theme::frameSprite(image, gx::Vec2(position.x, position.y + _groundSpriteLift), gx::Vec2(0, 0.5f));
     if (strip) strip->setScaleX(width / 100);
     theme::addTo(_groundNode, strip);
-    auto fill =
-        theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift), gx::Vec2(0, 1));
+    auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift),
+                                   gx::Vec2(0, 1));
     if (fill) {
         fill->setScaleX(width / 20);
         fill->setScaleY((position.y + 300) / 20);
@@ -200,7 +200,8 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
     }
     theme::drawOpaque(fill);
     theme::addTo(_backgroundNode, fill);
-    auto image = theme::frameSprite(spec->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, spec->anchorY));
+    auto image =
+        theme::frameSprite(spec->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, spec->anchorY));
     theme::addTo(_groundNode, image);
     if (mirrored) {
         if (image) image->setScaleX(-1);

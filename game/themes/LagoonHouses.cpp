@@ -95,8 +95,8 @@ bool windowImages(BgWindowTypes type, WindowImages& images) {
 }
 
 gx::ActionInterval* pingPong(gx::ActionInterval* there, gx::ActionInterval* back) {
-    return gx::RepeatForever::create(gx::Sequence::create(gx::EaseSineInOut::create(there),
-                                                          gx::EaseSineInOut::create(back), nullptr));
+    return gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(there), gx::EaseSineInOut::create(back), nullptr));
 }
 
 } // namespace

@@ -148,9 +148,9 @@ void Catch_lagoon::waterCircleAnimation(const std::shared_ptr<gx::Sprite>& sprit
     else if (x > high)
         x = high;
     gx::Sprite* raw = sprite.get();
-    sprite->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.4f, 1.3f * scale)),
-                          gx::EaseSineOut::create(gx::FadeTo::create(0.4f, 0)),
-                          gx::MoveTo::create(0.4f, gx::Vec2(x, sprite->getPositionY())), nullptr),
-        gx::CallFunc::create([raw]() { raw->removeFromParent(); }), nullptr));
+    sprite->runAction(
+        gx::Sequence::create(gx::Spawn::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.4f, 1.3f * scale)),
+                                               gx::EaseSineOut::create(gx::FadeTo::create(0.4f, 0)),
+                                               gx::MoveTo::create(0.4f, gx::Vec2(x, sprite->getPositionY())), nullptr),
+                             gx::CallFunc::create([raw]() { raw->removeFromParent(); }), nullptr));
 }

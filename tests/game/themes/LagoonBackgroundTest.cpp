@@ -155,7 +155,7 @@ TEST_F(LagoonBackgroundTest, AmbienceCrossFadesAtTheLineAndIgnoresDepth) {
         float surface;
         float underwater;
     } rows[] = {
-        {kWater + 300, 0.4f, 0.0f}, {kWater, 0.4f, 1.0f},       {kWater - 12.5f, 0.2f, 1.0f},
+        {kWater + 300, 0.4f, 0.0f},   {kWater, 0.4f, 1.0f},      {kWater - 12.5f, 0.2f, 1.0f},
         {kWater + 12.5f, 0.4f, 0.5f}, {kWater - 25, 0.0f, 1.0f}, {kWater - 500, 0.0f, 1.0f},
     };
     for (const auto& row : rows) {

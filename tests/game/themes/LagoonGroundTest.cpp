@@ -43,9 +43,9 @@ TEST_F(LagoonGroundTest, LevelSixtySixsFirstStripAndShoreHaveTheirShapesAreasAnd
     EXPECT_EQ(materialOfPolygon({Vec2(-2450, 600), Vec2(-2408, 594), Vec2(-2276, 496), Vec2(-2276, 458),
                                  Vec2(-2454, 458), Vec2(-2454, 598)}),
               1);
-    EXPECT_EQ(materialOfPolygon({Vec2(-2312, 514), Vec2(-2250, 500), Vec2(-2245, 498), Vec2(-2245, 458),
-                                 Vec2(-2312, 458)}),
-              1);
+    EXPECT_EQ(
+        materialOfPolygon({Vec2(-2312, 514), Vec2(-2250, 500), Vec2(-2245, 498), Vec2(-2245, 458), Vec2(-2312, 458)}),
+        1);
     // Its landing line (no width) and its record.
     bool landing = false;
     for (const auto& area : lagoon->_landingAreas)
@@ -58,7 +58,8 @@ TEST_F(LagoonGroundTest, LevelSixtySixsFirstStripAndShoreHaveTheirShapesAreasAnd
     const auto& lines = lagoon->_cageShip->_heightProfile;
     EXPECT_TRUE(hasLine(lines, Vec2(-2450, 500), Vec2(-2250, 600)));
     // And the line that keeps the ship above the water everywhere.
-    EXPECT_TRUE(hasLine(lines, Vec2(lagoon->_levelMin.x - 300, kWater + 50), Vec2(lagoon->_levelMax.x + 300, kWater + 50)));
+    EXPECT_TRUE(
+        hasLine(lines, Vec2(lagoon->_levelMin.x - 300, kWater + 50), Vec2(lagoon->_levelMax.x + 300, kWater + 50)));
     // The shore's water border and picture.
     auto border = spritesOf(lagoon->_groundNode.get(), "lagoon_water_border.png");
     ASSERT_FALSE(border.empty());
@@ -98,8 +99,8 @@ TEST_F(LagoonGroundTest, StripsGetAShapeUnlessTheFloorCarriesThemAndPalmsOnlyOnD
         lagoon->addFlatGround(Vec2(-1000, row.y), 2000);
         EXPECT_EQ(polygonCount(), shapes + (row.shape ? 1u : 0u));
         if (row.shape)
-            EXPECT_EQ(materialOfPolygon({Vec2(-1000, row.y), Vec2(-1000, row.y - 800), Vec2(1000, row.y - 800),
-                                         Vec2(1000, row.y)}),
+            EXPECT_EQ(materialOfPolygon(
+                          {Vec2(-1000, row.y), Vec2(-1000, row.y - 800), Vec2(1000, row.y - 800), Vec2(1000, row.y)}),
                       1);
         auto strips = spritesOf(lagoon->_groundNode.get(), row.image);
         ASSERT_FALSE(strips.empty());
@@ -186,10 +187,10 @@ TEST_F(LagoonGroundTest, EveryBlockIdHasItsPolygonCountsInsideItsColumns) {
         float h;
         std::vector<int> counts;
     } rows[] = {
-        {0, 100, 100, {6, 5}},     {1, 200, 100, {6, 5}},    {2, 200, 100, {7, 5}},   {3, 200, 200, {6, 5}},
-        {4, 300, 100, {5, 6, 6}},  {5, 300, 100, {7, 5}},    {6, 300, 100, {8, 5}},   {7, 300, 200, {7, 5}},
-        {8, 300, 200, {7, 5}},     {9, 400, 100, {6, 5}},    {10, 400, 100, {8, 5}},  {11, 400, 200, {7, 5}},
-        {12, 400, 200, {7, 5}},    {13, 400, 200, {7, 5}},   {14, 400, 200, {7, 5, 6}}, {15, 100, 200, {5, 6, 3}},
+        {0, 100, 100, {6, 5}},     {1, 200, 100, {6, 5}},     {2, 200, 100, {7, 5}},     {3, 200, 200, {6, 5}},
+        {4, 300, 100, {5, 6, 6}},  {5, 300, 100, {7, 5}},     {6, 300, 100, {8, 5}},     {7, 300, 200, {7, 5}},
+        {8, 300, 200, {7, 5}},     {9, 400, 100, {6, 5}},     {10, 400, 100, {8, 5}},    {11, 400, 200, {7, 5}},
+        {12, 400, 200, {7, 5}},    {13, 400, 200, {7, 5}},    {14, 400, 200, {7, 5, 6}}, {15, 100, 200, {5, 6, 3}},
         {16, 100, 300, {6, 3, 5}}, {17, 200, 300, {6, 5, 3}}, {18, 300, 300, {6, 5, 3}}, {19, 200, 100, {6, 5}},
     };
     DebugVariables::getInstance()->flatGroundOnly = true;
@@ -251,8 +252,9 @@ TEST_F(LagoonGroundTest, ObstacleClassesBecomeTheirElementsAndBoatsMoveTheCaller
         int sizeClass;
         std::vector<const char*> frames;
     } rows[] = {
-        {2, {"lagoon_obstacle_boat.png", "lagoon_obstacle_clam.png", "lagoon_obstacle_coral_1.png",
-             "lagoon_obstacle_rock_3.png"}},
+        {2,
+         {"lagoon_obstacle_boat.png", "lagoon_obstacle_clam.png", "lagoon_obstacle_coral_1.png",
+          "lagoon_obstacle_rock_3.png"}},
         {3, {"lagoon_obstacle_geiser.png", "lagoon_obstacle_rock_1.png"}},
         {4, {"lagoon_obstacle_submarine.png"}},
         {10, {"lagoon_obstacle_chair.png", "lagoon_obstacle_trashcan.png", "lagoon_obstacle_umbrella.png"}},
@@ -263,8 +265,7 @@ TEST_F(LagoonGroundTest, ObstacleClassesBecomeTheirElementsAndBoatsMoveTheCaller
         SCOPED_TRACE(row.sizeClass);
         auto total = [&] {
             size_t n = 0;
-            for (const char* frame : row.frames)
-                n += spritesOf(lagoon->_levelObjectsNode.get(), frame, true).size();
+            for (const char* frame : row.frames) n += spritesOf(lagoon->_levelObjectsNode.get(), frame, true).size();
             return n;
         };
         const size_t before = total();
@@ -299,8 +300,7 @@ TEST_F(LagoonGroundTest, DecorationsFitTheirAreaAndAreTinted) {
             ASSERT_NE(sprite, nullptr);
             bool known = false;
             for (const auto& frame : row.allowed)
-                known = known ||
-                        sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+                known = known || sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
             EXPECT_TRUE(known);
             EXPECT_EQ(sprite->getColor(), Catch_lagoon::kUnderwaterTint);
             EXPECT_GE(sprite->getPositionX(), 100.0f);

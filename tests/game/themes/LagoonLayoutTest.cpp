@@ -105,14 +105,14 @@ TEST_F(LagoonLayoutTest, LevelSixtySixLaysItsPiecesInOrder) {
     auto lagoon = buildCatalogueLevelAs<RecordingLagoon>(66);
     ASSERT_NE(lagoon, nullptr);
     const std::vector<std::tuple<std::string, int, Vec2, float>> expected = {
-        {"block", 19, Vec2(-2450, 500), 1},   {"block", 3, Vec2(-2250, 300), 1},
-        {"block", 0, Vec2(-2050, 200), 1},    {"block", 2, Vec2(-1500, 100), 1},
-        {"block", 17, Vec2(-750, 100), 0},    {"block", 4, Vec2(-350, 400), 0},
-        {"block", 19, Vec2(-50, 500), 0},     {"block", 19, Vec2(1150, 500), 1},
-        {"block", 15, Vec2(1350, 300), 1},    {"block", 5, Vec2(1450, 200), 1},
-        {"block", 6, Vec2(2800, 200), 0},     {"obstacle", 9, Vec2(-1502, 600), 10},
+        {"block", 19, Vec2(-2450, 500), 1},    {"block", 3, Vec2(-2250, 300), 1},
+        {"block", 0, Vec2(-2050, 200), 1},     {"block", 2, Vec2(-1500, 100), 1},
+        {"block", 17, Vec2(-750, 100), 0},     {"block", 4, Vec2(-350, 400), 0},
+        {"block", 19, Vec2(-50, 500), 0},      {"block", 19, Vec2(1150, 500), 1},
+        {"block", 15, Vec2(1350, 300), 1},     {"block", 5, Vec2(1450, 200), 1},
+        {"block", 6, Vec2(2800, 200), 0},      {"obstacle", 9, Vec2(-1502, 600), 10},
         {"obstacle", 1, Vec2(-1297, 100), 10}, {"obstacle", 10, Vec2(509, 600), 17},
-        {"obstacle", 9, Vec2(1770, 600), 10}, {"obstacle", 4, Vec2(2170, 200), 10},
+        {"obstacle", 9, Vec2(1770, 600), 10},  {"obstacle", 4, Vec2(2170, 200), 10},
     };
     ASSERT_EQ(lagoon->calls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -53,7 +53,8 @@ TEST_F(LagoonWaterTest, ShoresPairUpIntoWaterAreas) {
         {"no shore: the whole level", {}, {{left, r}}},
         {"one mirrored shore: to beyond the right border", {{-200, true}}, {{-200, r + 50}}},
         {"one unmirrored shore: from beyond the left border", {{300, false}}, {{left - 50, 300}}},
-        {"closed, then an island", {{-500, false}, {-100, true}, {200, false}, {600, true}},
+        {"closed, then an island",
+         {{-500, false}, {-100, true}, {200, false}, {600, true}},
          {{left - 50, -500}, {-100, 200}, {600, r + 50}}},
     };
     dropLevel();
@@ -64,8 +65,7 @@ TEST_F(LagoonWaterTest, ShoresPairUpIntoWaterAreas) {
         rebuildWater(*staged, row.shores);
         EXPECT_EQ(spans(*staged), row.expected);
         ASSERT_EQ(staged->_waterAreas.size(), row.expected.size());
-        for (const auto& area : staged->_waterAreas)
-            EXPECT_EQ(area->getParent(), effects->getLevelForegroundLayer());
+        for (const auto& area : staged->_waterAreas) EXPECT_EQ(area->getParent(), effects->getLevelForegroundLayer());
     }
 }
 
@@ -108,10 +108,14 @@ TEST_F(LagoonWaterTest, EachKindSplashesWithItsShareCapAndSound) {
         float cap;
         const char* sound;
     } rows[] = {
-        {0, -10, 1.5f, 1, 25, "water_splash_02.aifc"},   {0, -16, 1.5f, 1, 25, "water_splash_03.aifc"},
-        {0, 5, 2.25f, 1, 25, "water_splash_02.aifc"},    {1, -16, 0.75f, 1, 25, "water_splash_04.aifc"},
-        {2, -16, 0.3f, 0.75f, 12, "water_splash_01.aifc"}, {5, 3, 0.45f, 0.75f, 12, "water_splash_01.aifc"},
-        {3, -15, 1.5f, 1, 25, "water_splash_02.aifc"},   {4, -20, 0.6f, 1, 15, "water_splash_04.aifc"},
+        {0, -10, 1.5f, 1, 25, "water_splash_02.aifc"},
+        {0, -16, 1.5f, 1, 25, "water_splash_03.aifc"},
+        {0, 5, 2.25f, 1, 25, "water_splash_02.aifc"},
+        {1, -16, 0.75f, 1, 25, "water_splash_04.aifc"},
+        {2, -16, 0.3f, 0.75f, 12, "water_splash_01.aifc"},
+        {5, 3, 0.45f, 0.75f, 12, "water_splash_01.aifc"},
+        {3, -15, 1.5f, 1, 25, "water_splash_02.aifc"},
+        {4, -20, 0.6f, 1, 15, "water_splash_04.aifc"},
         {9, -20, 1.5f, 1, 25, nullptr},
     };
     for (const auto& row : rows) {
