@@ -61,7 +61,10 @@ protected:
                                   "zombie_conjure_assets",
                                   "bg_assets_snow",
                                   "bg_assets_lagoon",
-                                  "level_assets_lagoon"})
+                                  "level_assets_lagoon",
+                                  "bg_assets_beach",
+                                  "level_assets_beach",
+                                  "level_assets_snow"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
     }
