@@ -20,7 +20,15 @@
 #include "game/app/TextContainer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/kiosk/KioskCashAnimation.h"
+#include "game/kiosk/KioskGraphics.h"
+#include "game/kiosk/KioskScrollBar.h"
+#include "game/kiosk/KioskVehicle.h"
+#include "game/kiosk/MachineBuildButton.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ProductOnCounter.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/popups/PopupNotEnoughResources.h"
 #include "game/shop/PopupMachine.h"
@@ -120,11 +128,53 @@ bool KioskScene::init() {
     for (int id : kCreationOrder) createMachineWithId(id);
     for (int i = 0; i < 3; ++i)
         addSprite(_kioskLayer.get(), "road_slice.png", gx::Vec2(-633.0f + 633 * i, 10), gx::Vec2(0.5f, 0.5f));
-    // The counter of the stand, where products wait for customers.
-    _counter = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2(52, 40), gx::Vec2(0.5f, 0.5f), 5);
-    updateScrollBarPages();
+    // The stand, where products wait on the counter for the customers
+    // queueing on the road.
+    _kioskGraphics = KioskGraphics::create();
+    if (_kioskGraphics) {
+        _kioskGraphics->setPosition(52, 0);
+        _kioskLayer->addChild(_kioskGraphics.get(), 5);
+    } else {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: the stand could not be drawn (kiosk sheet missing)");
+    }
+    _vehicleLayer = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO, 6);
+    fillVehicleQueue();
+    _cashLayer = QMUtils::createSpriteFromFrame("empty_kiosk.png");
+    if (_cashLayer) {
+        _cashLayer->setAnchorPoint(gx::Vec2::ZERO);
+        addChild(_cashLayer.get(), 1500);
+    }
     buildShopButton();
+    buildHud();
+    updateScrollBarPages();
     return true;
+}
+
+// ---- Heads-up ----
+
+void KioskScene::buildHud() {
+    const gx::Size screen = getScreenSize();
+    const float margin = 10;
+    _currencyLayer = holdNode(gx::Node::create());
+    if (_currencyLayer) {
+        _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
+        addChild(_currencyLayer.get(), 2000);
+        _currencyIndicator = CurrencyIndicator::create(gx::Vec2(screen.width - margin, screen.height - margin - 17),
+                                                       gx::Vec2(screen.width - margin, screen.height - margin - 63),
+                                                       gx::Vec2(screen.width - 2 * margin, screen.height - margin - 17),
+                                                       false, 2 * margin);
+        if (_currencyIndicator) {
+            _currencyLayer->addChild(_currencyIndicator.get());
+            _currencyIndicator->updateAmounts();
+        }
+    }
+    _scrollBar = KioskScrollBar::create();
+    if (_scrollBar && _hudLayer) {
+        if (auto button = _scrollBar->createTouchButton(11)) _buttons.push_back(button);
+        _scrollBarPosition = gx::Vec2(screen.width - 33, screen.height / 2);
+        _scrollBar->setPosition(_scrollBarPosition);
+        _hudLayer->addChild(_scrollBar.get());
+    }
 }
 
 // ---- Shop and machine popups ----
@@ -328,6 +378,81 @@ void KioskScene::createMachineWithId(int machineId) {
         "PRODUCT_READY" + std::to_string(machineId),
         [this](gx::EventCustom* event) { productReady(static_cast<ZombieMachine*>(event->getUserData())); }));
     if (machine->getMachineData()->bought) buildPipesForMachine(machineId);
+    createBuildButton(machineId);
+}
+
+// ---- Build buttons ----
+
+namespace {
+
+gx::Vec2 roundedPoint(const gx::Vec2& p) {
+    return gx::Vec2(std::round(p.x), std::round(p.y));
+}
+
+} // namespace
+
+void KioskScene::createBuildButton(int machineId) {
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!machine) return;
+    auto info = MachineInfo::infoForMachine(machineId);
+    auto button = MachineBuildButton::create(12, info->maxLevel);
+    auto data = ButtonData::create();
+    if (!button || !data) return;
+    button->setLevel(machine->getMachineData()->level);
+    const gx::Vec2 home = roundedPoint(_kioskLayer->getPosition() + machine->getPosition() + gx::Vec2(0, -170));
+    button->setPosition(home);
+    button->homePosition = home;
+    button->floor = floorForMachine(machineId);
+    _contentNode->addChild(button.get(), 11);
+    data->setup(button->touchRect, button, button->root, buildButtonIdForMachine(machineId), 1);
+    _buttons.push_back(data);
+    _buildButtons.push_back(button);
+    refreshBuildButton(machineId);
+}
+
+ButtonData* KioskScene::buildButtonDataForMachine(int machineId) const {
+    const int id = buildButtonIdForMachine(machineId);
+    for (const auto& button : _buttons)
+        if (button->buttonId == id && button->subId == 1) return button.get();
+    return nullptr;
+}
+
+MachineBuildButton* KioskScene::buildButtonForMachine(int machineId) const {
+    ButtonData* data = buildButtonDataForMachine(machineId);
+    return data ? dynamic_cast<MachineBuildButton*>(data->getGraphics().get()) : nullptr;
+}
+
+void KioskScene::refreshBuildButton(int machineId) {
+    ButtonData* data = buildButtonDataForMachine(machineId);
+    MachineBuildButton* button = buildButtonForMachine(machineId);
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!data || !button || !machine) return;
+    button->setLevel(machine->getLevel());
+    const auto info = MachineInfo::infoForMachine(machineId);
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    const int level = GameData::getInstance()->getPlayerLevel();
+    const gx::Vec2 base = _kioskLayer->getPosition() + machine->getPosition();
+    if (record->bought) {
+        button->showAsBought();
+        const bool shown = level >= info->upgradePlayerLevel;
+        button->setVisible(shown);
+        if (shown)
+            data->enable();
+        else
+            data->disable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, -112)));
+    } else if (level < info->buildPlayerLevel) {
+        button->setVisible(true);
+        button->showAsLocked(info->buildPlayerLevel);
+        data->disable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, -100)));
+    } else {
+        button->setVisible(true);
+        button->showAsBuyable();
+        data->enable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, 100)));
+    }
+    button->homePosition = button->getPosition();
 }
 
 ZombieMachine* KioskScene::machineWithId(int machineId) const {
@@ -349,6 +474,11 @@ void KioskScene::updateScrollBarPages() {
     for (const auto& machine : _machines)
         if (machine->getMachineId() <= 38 && machine->getBuildPlayerLevel() <= level) deepest = machine->getMachineId();
     _pageCount = floorForMachine(deepest) + 1;
+    if (!_scrollBar) return;
+    const gx::Size screen = getScreenSize();
+    _scrollBar->setPageCount(_pageCount, screen.height - (10 + 40 + 2 * 80));
+    _scrollBarPosition.y = std::round(screen.height * 0.5f + _scrollBar->scrollRange() * 0.5f);
+    _scrollBar->setPosition(_scrollBarPosition);
 }
 
 void KioskScene::tweenBgToOffset(int page, bool) {
@@ -458,105 +588,216 @@ void KioskScene::productReady(ZombieMachine* machine) {
         machine->saveMachineData();
         return;
     }
-    auto capsule = std::make_shared<Capsule>();
-    capsule->productId = productId;
+    auto capsule = ProductInTube::create(productId);
+    if (!capsule) {
+        // Without the kiosk sheet there is no capsule: the product still
+        // reaches the counter, so that it is sold and paid.
+        gx::logAt(gx::LogLevel::Warning, "kiosk: no capsule for product %d", productId);
+        addProductToCounter(productId, true);
+        return;
+    }
     capsule->path = productPathForMachine(machine->getMachineId());
-    capsule->sprite = QMUtils::createSpriteFromFrame(ProductsInfo::createWithProductId(productId)->tubeIcon);
-    if (capsule->sprite) _tubeLayer->addChild(capsule->sprite.get());
+    _tubeLayer->addChild(capsule.get());
     _tubeProducts.push_back(capsule);
-    startProductAnimationStep(capsule);
+    startProductAnimationStep(capsule, false);
     const float r = randomUnit();
-    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "item_ready_01.aifc"
-                                           : r < 0.66f ? "item_ready_02.aifc"
-                                                       : "item_ready_03.aifc",
-                                           0.8f);
+    if (!_introPlaying)
+        SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "item_ready_01.aifc"
+                                               : r < 0.66f ? "item_ready_02.aifc"
+                                                           : "item_ready_03.aifc",
+                                               0.8f);
 }
 
-void KioskScene::startProductAnimationStep(const std::shared_ptr<Capsule>& capsule) {
+void KioskScene::startProductAnimationStep(const std::shared_ptr<ProductInTube>& capsule, bool) {
     if (capsule->path.size() < 2) {
         const auto it = std::find(_tubeProducts.begin(), _tubeProducts.end(), capsule);
         if (it != _tubeProducts.end()) _tubeProducts.erase(it);
-        addProductToCounter(capsule->productId, true);
-        if (capsule->sprite) capsule->sprite->removeFromParent();
+        addProductToCounter(capsule->getProductId(), true);
+        capsule->removeFromParent();
         return;
     }
     const gx::Vec2 a = capsule->path[0], b = capsule->path[1];
+    capsule->setPosition(a);
+    capsule->setRotation(std::atan2(a.y - b.y, a.x - b.x) * -kRadiansToDegrees - 90);
+    capsule->runAction(gx::Sequence::create(
+        gx::MoveTo::create(a.distance(b) / kProductSpeed, b),
+        gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule, false); }), nullptr));
     capsule->path.erase(capsule->path.begin());
-    if (!capsule->sprite) {
-        // Without a picture the capsule still takes its time through the pipes.
-        runAction(gx::Sequence::create(gx::DelayTime::create(a.distance(b) / kProductSpeed),
-                                       gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule); }),
-                                       nullptr));
-        return;
-    }
-    capsule->sprite->setPosition(a);
-    capsule->sprite->setRotation(std::atan2(a.y - b.y, a.x - b.x) * -kRadiansToDegrees - 90);
-    capsule->sprite->runAction(
-        gx::Sequence::create(gx::MoveTo::create(a.distance(b) / kProductSpeed, b),
-                             gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule); }), nullptr));
 }
 
 void KioskScene::addProductToCounter(int productId, bool playSound) {
-    CounterProduct product;
-    product.productId = productId;
-    product.sprite = QMUtils::createSpriteFromFrame(ProductsInfo::createWithProductId(productId)->icon);
-    if (product.sprite && _counter) {
-        product.sprite->setPosition(-40.0f + 12 * (_counterProducts.size() % 8), 0);
-        product.sprite->setScale(0.5f);
-        _counter->addChild(product.sprite.get());
+    auto product = ProductOnCounter::create(productId);
+    if (!product) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: product %d cannot stand on the counter", productId);
+        return;
     }
     _counterProducts.push_back(product);
-    if (!_carAtKiosk) callCustomer();
-    if (playSound) SoundPlayer::getInstance()->playEffect("item_arrive_01.aifc", 1);
+    if (_kioskGraphics) _kioskGraphics->addProductToCounter(product);
+    if (!_carAtKiosk) driveFirstCarToKiosk();
+    if (playSound && !_introPlaying) SoundPlayer::getInstance()->playEffect("item_arrive_01.aifc", 1);
 }
 
-void KioskScene::callCustomer() {
+void KioskScene::fillVehicleQueue() {
+    if (!_vehicleLayer) return;
+    while (static_cast<int>(_vehicles.size()) < kQueueLength) {
+        const int previous = _vehicles.empty() ? -1 : _vehicles.back()->getCustomerKind();
+        auto vehicle = KioskVehicle::create(previous);
+        if (!vehicle) {
+            gx::logAt(gx::LogLevel::Warning, "kiosk: a customer vehicle could not be made");
+            return;
+        }
+        _vehicleLayer->addChild(vehicle.get());
+        vehicle->setPosition(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(_vehicles.size()),
+                             _vehicleQueueOrigin.y);
+        _vehicles.push_back(vehicle);
+    }
+}
+
+void KioskScene::moveVehicleQueue() {
+    for (size_t i = 0; i < _vehicles.size(); ++i) {
+        const auto& vehicle = _vehicles[i];
+        vehicle->stopAllActions();
+        vehicle->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.2f * static_cast<float>(i)),
+                                 gx::EaseSineInOut::create(gx::MoveTo::create(
+                                     1.4f, gx::Vec2(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(i),
+                                                    _vehicleQueueOrigin.y))),
+                                 nullptr));
+    }
+}
+
+void KioskScene::driveFirstCarToKiosk() {
+    if (_vehicles.empty() || _leftScene || _settled) return;
+    const float p = pageIndexForOffset(_contentNode->getPositionY());
+    if (p < 1) SoundPlayer::getInstance()->playEffect("kiosk_customer_move_01.aifc", (1 - p) * 0.75f);
     _carAtKiosk = true;
-    runAction(gx::Sequence::create(gx::DelayTime::create(kCustomerBuyDelay),
-                                   gx::CallFunc::create([this] { sellProductsFromCounter(false); }), nullptr));
+    auto vehicle = _vehicles.front();
+    const float standX = _kioskGraphics ? _kioskGraphics->getPositionX() : 52;
+    vehicle->stopAllActions();
+    vehicle->runAction(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::MoveTo::create(1.2f, gx::Vec2(standX + 80, vehicle->getPositionY()))),
+        gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { sellProductsFromCounter(false); }),
+        gx::EaseSineInOut::create(gx::MoveTo::create(4, gx::Vec2(-2000, vehicle->getPositionY()))),
+        gx::RemoveSelf::create(), nullptr));
+    _vehicles.erase(_vehicles.begin());
+    fillVehicleQueue();
+    moveVehicleQueue();
 }
 
 void KioskScene::sellProductsFromCounter(bool sellAll) {
     if (_leftScene) return;
     if (!sellAll) {
+        if (_kioskGraphics) _kioskGraphics->pullCashRegisterHandle();
         _carAtKiosk = false;
         const float x = pageIndexForOffset(_contentNode->getPositionY());
+        if (x < 1) SoundPlayer::getInstance()->playEffect("kiosk_customer_leave_01.aifc", (1 - x) * 0.75f);
         SoundPlayer::getInstance()->playEffect("cashreg_counter_lever.aifc", x > 0.5f ? 0.15f : 0.5f);
     }
     const int n = static_cast<int>(_counterProducts.size());
     const int k = sellAll ? n : n == 0 ? 0 : n <= 10 ? 1 : n - 10;
     int total = 0;
+    std::vector<std::pair<int, int>> tally;
     for (int i = 0; i < k && !_counterProducts.empty(); ++i) {
-        CounterProduct product = _counterProducts.front();
+        const std::shared_ptr<ProductOnCounter> product = _counterProducts.front();
         _counterProducts.erase(_counterProducts.begin());
-        total += ProductsInfo::createWithProductId(product.productId)->salePrice;
-        if (product.sprite) product.sprite->removeFromParent();
+        total += ProductsInfo::createWithProductId(product->getProductId())->salePrice;
+        if (_kioskGraphics && !sellAll)
+            _kioskGraphics->removeProductFromCounter(product);
+        else
+            product->removeFromParent();
+        auto entry = std::find_if(tally.begin(), tally.end(),
+                                  [&](const std::pair<int, int>& e) { return e.first == product->getProductId(); });
+        if (entry == tally.end())
+            tally.emplace_back(product->getProductId(), 1);
+        else
+            ++entry->second;
     }
-    if (total > 0) GameData::getInstance()->addCash(total, true);
-    if (!_counterProducts.empty() && !_carAtKiosk && !sellAll) callCustomer();
+    if (!_introPlaying) {
+        auto missions = LevelProgressionInfo::getInstance();
+        for (const auto& [productId, count] : tally) missions->productsSold(productId, count);
+        GameData::getInstance()->addCash(total, true);
+        if (!sellAll) tweenCoinsToPlayer(total);
+    }
+    if (!_counterProducts.empty() && !sellAll) driveFirstCarToKiosk();
+}
+
+void KioskScene::tweenCoinsToPlayer(int amount) {
+    if (!_cashLayer) return;
+    auto coins = KioskCashAnimation::create(amount, -1);
+    if (!coins) return;
+    _cashLayer->addChild(coins.get());
+    const gx::Vec2 s = _cashLayer->convertToNodeSpace(_kioskLayer->convertToWorldSpace(gx::Vec2(20, 120)));
+    coins->setPosition(s);
+    const gx::Size screen = getScreenSize();
+    gx::Vec2 t(screen.width - 80, screen.height - 30);
+    if (_currencyIndicator) {
+        t = _cashLayer->convertToNodeSpace(_currencyIndicator->cashIconWorldPosition());
+        _currencyIndicator->addCash(amount, 1.0f, 0.5f);
+    }
+    gx::BezierConfig curve;
+    curve.endPosition = t;
+    curve.controlPoint_1 = gx::Vec2(t.x - 50, s.y);
+    curve.controlPoint_2 = gx::Vec2(t.x, s.y + 20);
+    coins->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
+                                          gx::EaseSineIn::create(gx::BezierTo::create(1.0f, curve)),
+                                          gx::RemoveSelf::create(), nullptr));
 }
 
 void KioskScene::settleSalesBeforeLeaving() {
     if (_settled) return;
     _settled = true;
     for (const auto& capsule : _tubeProducts) {
-        if (capsule->sprite) {
-            capsule->sprite->stopAllActions();
-            capsule->sprite->removeFromParent();
-        }
-        addProductToCounter(capsule->productId, false);
+        capsule->stopAllActions();
+        addProductToCounter(capsule->getProductId(), false);
+        capsule->removeFromParent();
     }
     _tubeProducts.clear();
-    stopAllActions();
     sellProductsFromCounter(true);
     for (const auto& machine : _machines) machine->saveMachineData();
+    auto data = GameData::getInstance();
+    data->saveKioskData();
+    data->saveZombieCollection();
+    data->saveGeneralInfo();
 }
 
 // ---- Frame ----
 
 void KioskScene::update(float) {
+    updateScrollBarAndWorld();
     const float page = pageIndexForOffset(_contentNode->getPositionY());
+    // Build buttons drift with the page, resting on their floor.
+    for (const auto& button : _buildButtons)
+        button->setPosition(button->homePosition.x,
+                            button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
+}
+
+void KioskScene::updateScrollBarAndWorld() {
+    if (!_scrollBar) return;
+    const int v = std::min(_pageCount, static_cast<int>(_pageOffsets.size()));
+    const float top = v >= 2 ? _pageOffsets[0] : 1;
+    const float bottom = v >= 2 ? _pageOffsets[v - 1] : 1;
+    const float y = _contentNode->getPositionY();
+    if (_scrollBar->isDragging()) {
+        const float target = top + (bottom - top) * _scrollBar->scrollRatio();
+        _contentNode->setPositionY(y + 0.4f * (target - y));
+        return;
+    }
+    float ratio;
+    if (v < 2) {
+        ratio = (_pageOffsets.empty() || y <= _pageOffsets.front()) ? 0.0f : 1.0f;
+    } else {
+        float p = 0;
+        if (y > _pageOffsets[0]) {
+            for (int i = 0; i < v; ++i) {
+                if (_pageOffsets[i] >= y) continue;
+                p = i == v - 1 ? static_cast<float>(i)
+                               : i + (y - _pageOffsets[i]) / (_pageOffsets[i + 1] - _pageOffsets[i]);
+            }
+        }
+        ratio = std::min(p, static_cast<float>(v - 1)) / static_cast<float>(v - 1);
+    }
+    _scrollBar->setScrollRatio(ratio);
 }
 
 void KioskScene::updateTweenAction(float, const std::string&) {}

@@ -20,7 +20,14 @@ class Sprite;
 } // namespace gx
 class ButtonData;
 class ButtonGraphics;
+class CurrencyIndicator;
+class KioskGraphics;
+class KioskScrollBar;
+class KioskVehicle;
+class MachineBuildButton;
 class PopupController;
+class ProductInTube;
+class ProductOnCounter;
 class ZombieMachine;
 class TextContainer;
 
@@ -65,9 +72,28 @@ public:
 
     // Sales.
     void productReady(ZombieMachine* machine);
+    void startProductAnimationStep(const std::shared_ptr<ProductInTube>& capsule, bool unused);
     void addProductToCounter(int productId, bool playSound);
     void sellProductsFromCounter(bool sellAll);
+    void tweenCoinsToPlayer(int amount);
     void settleSalesBeforeLeaving();
+
+    // Customers: five vehicles wait on the road; the first drives to the
+    // stand when products wait there and buys 1.7 s after it starts.
+    static constexpr int kQueueLength = 5;
+    void fillVehicleQueue();
+    void moveVehicleQueue();
+    void driveFirstCarToKiosk();
+    const std::vector<std::shared_ptr<KioskVehicle>>& getVehicles() const { return _vehicles; }
+    KioskGraphics* getKioskGraphics() const { return _kioskGraphics.get(); }
+    CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
+    gx::Sprite* getCashLayer() const { return _cashLayer.get(); }
+
+    // The build button under each machine (ids 19 to 57) and its refresh.
+    MachineBuildButton* buildButtonForMachine(int machineId) const;
+    ButtonData* buildButtonDataForMachine(int machineId) const;
+    void refreshBuildButton(int machineId);
+    KioskScrollBar* getScrollBar() const { return _scrollBar.get(); }
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
     // popup of a producing machine (a tap on it). One popup at a time.
     static constexpr int kShopButtonId = 7;
@@ -84,19 +110,10 @@ public:
     bool isCustomerComing() const { return _carAtKiosk; }
 
 private:
-    struct Capsule {
-        int productId = 0;
-        std::shared_ptr<gx::Sprite> sprite;
-        std::vector<gx::Vec2> path;
-    };
-    struct CounterProduct {
-        int productId = 0;
-        std::shared_ptr<gx::Sprite> sprite;
-    };
-
     void buildWorld();
-    void startProductAnimationStep(const std::shared_ptr<Capsule>& capsule);
-    void callCustomer();
+    void buildHud();
+    void updateScrollBarAndWorld();
+    void createBuildButton(int machineId);
     std::shared_ptr<gx::Sprite> addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
                                           const gx::Vec2& anchor, int z = 0);
     void addPipeSegment(const gx::Vec2& from, const gx::Vec2& to);
@@ -113,12 +130,24 @@ private:
     std::shared_ptr<PopupController> _openPopup;
     std::shared_ptr<void> _touchListener;
     gx::Vec2 _touchStart;
-    std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer, _counter;
+    std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _eventListeners;
-    std::vector<std::shared_ptr<Capsule>> _tubeProducts;
-    std::vector<CounterProduct> _counterProducts;
+    std::vector<std::shared_ptr<ProductInTube>> _tubeProducts;
+    std::vector<std::shared_ptr<ProductOnCounter>> _counterProducts;
+    std::shared_ptr<KioskGraphics> _kioskGraphics;
+    std::shared_ptr<gx::Sprite> _vehicleLayer, _cashLayer;
+    std::vector<std::shared_ptr<KioskVehicle>> _vehicles;
+    gx::Vec2 _vehicleQueueOrigin{280, 0};
+    float _vehicleSpacing = 150;
+    std::shared_ptr<gx::Node> _currencyLayer;
+    std::shared_ptr<CurrencyIndicator> _currencyIndicator;
+    std::shared_ptr<KioskScrollBar> _scrollBar;
+    gx::Vec2 _scrollBarPosition;
+    std::vector<std::shared_ptr<ButtonData>> _buttons;
+    std::vector<std::shared_ptr<MachineBuildButton>> _buildButtons;
+    bool _introPlaying = false;
     std::vector<float> _pageOffsets;
     int _pageCount = 2;
     int _currentPage = 0;

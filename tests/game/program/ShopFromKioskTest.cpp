@@ -12,6 +12,8 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/shop/PopupMachine.h"
+#include "game/online/GameDataNew.h"
+#include "game/shop/ShopButtons.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/BuyButton.h"
@@ -103,6 +105,61 @@ TEST_F(ShopFromKiosk, AProducingMachineOpensItsBoostPopup) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getMachineId(), 1);
     EXPECT_TRUE(popup->getBoostButton()->isVisible());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    // A player who reached the level of the sleeping bait (ten jewels, what
+    // a new account holds).
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(14);
+    auto store = GameDataNew::getInstance();
+    ASSERT_EQ(store->getJewelCount(), 10);
+    const int stock = data->getEquipmentData(16)->stock;
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get()));
+    runSeconds(0.3);
+    ASSERT_EQ(shop->getCurrentView(), ShopViews::Consumables);
+    std::shared_ptr<ShopTabButton> baitTab;
+    for (const auto& tab : shop->getTabs())
+        if (tab->getEquipmentId() == 16) baitTab = tab;
+    ASSERT_TRUE(baitTab);
+    tap(baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+    runSeconds(0.3);
+    ASSERT_EQ(shop->getCurrentTab(), baitTab->getTabId());
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    ASSERT_EQ(shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price, 10);
+
+    // The order waits in the saved list until the server has taken the
+    // jewels; then the bait is granted, once.
+    tap(buttonPoint(buy.get()));
+    auto pending = data->findPendingOrderByProductId(buy->productId);
+    ASSERT_TRUE(pending) << "the order is added before it is sent";
+    EXPECT_EQ(pending->orderType, 21);
+    EXPECT_EQ(pending->orderView, ShopSubViews::Traps);
+    EXPECT_EQ(pending->orderItem, 16);
+    EXPECT_EQ(pending->orderValue, ShopScreen::kBuyButtonId);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock) << "nothing before the server answers";
+    ASSERT_TRUE(runUntil([&] { return data->getEquipmentData(16)->stock > stock; })) << serverText();
+    runSeconds(1);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
+    EXPECT_EQ(store->getJewelCount(), 0);
+    EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << serverText();
+    EXPECT_TRUE(data->pendingOrdersArray().empty()) << "the answered order leaves the list";
+
+    // Without jewels the next press sends nothing.
+    buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    tap(buttonPoint(buy.get()));
+    runSeconds(1);
+    EXPECT_EQ(serverCalls("/product/buy"), 1);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
+    EXPECT_TRUE(data->pendingOrdersArray().empty());
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
