@@ -10,8 +10,10 @@
 #include "game/app/Device.h"
 #include "game/app/QMUtils.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
+#include "game/homeland/PlantView.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
@@ -39,6 +41,15 @@ HomeLand::~HomeLand() {
     _touchPoints.clear();
     _dragTouch.reset();
     _buttons.clear();
+    // The game data must not call into a scene that is gone.
+    GameData::getInstance()->setHomeChangedCallback([](int) {});
+    // A scene that went without leaving (replaced directly) still lets go of
+    // the pictures in its strip; views built since for another scene stay.
+    for (int type = 0; type < kPlantCount && type < static_cast<int>(_plantHolders.size()); ++type) {
+        PlantView* view = PlantView::forType(type);
+        if (view && view->getRoot() && view->getRoot()->getParent() == _plantHolders[type].get())
+            view->releasePlantView();
+    }
     _listeners.clear();
     if (_rootNode) _rootNode->cleanup();
 }
@@ -103,26 +114,13 @@ bool HomeLand::init() {
             _plantContainer->addChild(tile.get());
         }
     }
-    for (int i = 0; i < kPlantCount; ++i) {
-        auto holder = holdNode(gx::Node::create());
-        if (!holder) return false;
-        holder->setPosition(0, _firstPlantHeight - kPlantSpacing * i);
-        _plantContainer->addChild(holder.get(), 1);
-        _plantHolders.push_back(holder);
-        if (auto picture = QMUtils::createSpriteFromFrame("underground_laboratory_homeland.png")) {
-            picture->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
-            picture->setTag(i);
-            // The plant's hall is opaque as well.
-            picture->setBlendFunc(gx::BlendFunc::DISABLE);
-            holder->addChild(picture.get(), -1);
-        }
-    }
-
     _uiLayer->setAnchorPoint(gx::Vec2(0, 0));
     _uiLayer->setPosition(0, 0);
     addChild(_uiLayer.get());
 
     layoutInterface();
+    for (int i = 0; i < kPlantCount; ++i) addPlant(i, gx::Vec2(0, _firstPlantHeight - kPlantSpacing * i));
+    addInfoButtons();
 
     _tutorialLayer = TutorialLayer::create();
     if (_tutorialLayer) {
@@ -131,6 +129,47 @@ bool HomeLand::init() {
     }
     scheduleUpdate();
     return true;
+}
+
+void HomeLand::addPlant(int type, const gx::Vec2& position) {
+    // Each plant stands in a holder at its place: its hall, then its view.
+    auto holder = holdNode(gx::Node::create());
+    if (!holder) return;
+    holder->setPosition(position);
+    _plantContainer->addChild(holder.get(), 1);
+    _plantHolders.push_back(holder);
+    if (auto picture = QMUtils::createSpriteFromFrame("underground_laboratory_homeland.png")) {
+        picture->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+        picture->setTag(type);
+        // The plant's hall is opaque as well.
+        picture->setBlendFunc(gx::BlendFunc::DISABLE);
+        holder->addChild(picture.get(), -1);
+    }
+    const auto home = GameData::getInstance()->getHomeData();
+    PlantView* view = PlantView::forType(type);
+    if (!view || !home || type >= static_cast<int>(home->factories.size())) {
+        gx::logAt(gx::LogLevel::Warning, "homeland: plant %d has no view", type);
+        return;
+    }
+    if (gx::Node* root = view->createPlantView(home->factories[type]->level)) holder->addChild(root);
+    view->setCurrencyIndicator(type == 4 ? _cashIndicator : _resourceIndicator);
+}
+
+gx::Vec2 HomeLand::infoButtonPosition(int type) {
+    return type == 4 ? gx::Vec2(-150, 186) : gx::Vec2(-185, 186);
+}
+
+void HomeLand::addInfoButtons() {
+    for (int type = 0; type < kPlantCount; ++type) {
+        auto graphics = createButton(9 + type, 36);
+        if (!graphics) continue;
+        PlantView* view = PlantView::forType(type);
+        graphics->removeFromParent();
+        if (!view || !view->getRoot()) continue;
+        view->getRoot()->addChild(graphics.get(), 1000);
+        graphics->setPosition(infoButtonPosition(type));
+        if (type == 0) _powerInfoButton = graphics;
+    }
 }
 
 void HomeLand::layoutInterface() {
@@ -337,6 +376,8 @@ void HomeLand::collectKioskIncome() {
 }
 
 void HomeLand::prepareToLeave() {
+    for (int type = 0; type < kPlantCount; ++type)
+        if (PlantView* view = PlantView::forType(type)) view->releasePlantView();
     _buttons.clear();
     if (auto cloud = QMStorageCloud::getInstance()) cloud->update();
     QMUtils::setEventListenersEnabled(this, false);

@@ -93,7 +93,12 @@ public:
     // A touch drags the strip.
     bool isDragging() const { return _dragTouch != nullptr; }
 
+    // Where a plant's info button stands in its view.
+    static gx::Vec2 infoButtonPosition(int type);
+
 private:
+    void addPlant(int type, const gx::Vec2& position);
+    void addInfoButtons();
     std::shared_ptr<TouchPointInfo> pointForTouch(gx::Touch* touch) const;
     void finishTouch(gx::Touch* touch);
     void layoutInterface();
@@ -110,6 +115,7 @@ private:
     std::vector<std::shared_ptr<ButtonData>> _buttons;
     std::shared_ptr<ButtonGraphics> _droidButton, _currencyButton, _backButton, _shopButton, _upgradeButton,
         _speedUpButton;
+    std::shared_ptr<ButtonGraphics> _powerInfoButton;
     gx::Vec2 _droidHome, _currencyHome, _backHome, _shopHome, _upgradeHome, _speedUpHome;
     std::shared_ptr<CurrencyIndicator> _cashIndicator, _resourceIndicator;
     std::shared_ptr<TutorialLayer> _tutorialLayer;

@@ -122,10 +122,9 @@ bool FactoryTabButton::init() {
         _pointer = QMUtils::createSpriteAtPosition("mission_pointer_icon_hud.png", gx::Vec2(50, 50));
         if (_pointer) {
             addChild(_pointer);
-            _pointer->runAction(gx::RepeatForever::create(
-                gx::Sequence::create(gx::EaseInOut::create(gx::RotateTo::create(0.6f, -6), 2), gx::DelayTime::create(0),
-                                     gx::EaseInOut::create(gx::RotateTo::create(0.6f, 6), 2), gx::DelayTime::create(0),
-                                     nullptr)));
+            _pointer->runAction(gx::RepeatForever::create(gx::Sequence::create(
+                gx::EaseInOut::create(gx::RotateTo::create(0.6f, -6), 2), gx::DelayTime::create(0),
+                gx::EaseInOut::create(gx::RotateTo::create(0.6f, 6), 2), gx::DelayTime::create(0), nullptr)));
         }
     }
     return true;
@@ -194,8 +193,8 @@ bool PopupHomeLvUp::init() {
     for (int factory = 0; factory < 5; ++factory) addFactoryTab(factory);
 
     std::weak_ptr<PopupController> self = weak_from_this();
-    _listeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        "UPDETE_NEW_LUCK_RES_updeteParts", [self](gx::EventCustom*) {
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("UPDETE_NEW_LUCK_RES_updeteParts", [self](gx::EventCustom*) {
             if (auto popup = std::static_pointer_cast<PopupHomeLvUp>(self.lock())) popup->refreshResourceBars();
         }));
     return true;
@@ -272,8 +271,8 @@ void PopupHomeLvUp::selectFactory(int factory) {
         _details->addChild(box.get());
     }
     const gx::Vec2 headerPosition(219, 184);
-    std::shared_ptr<TextContainer> header = addText(_page.get(), texts->getText("TEXT_PLANT_UPGRADE_LEVEL"), 3, true,
-                                                    1, 0.5f, 384, headerPosition);
+    std::shared_ptr<TextContainer> header =
+        addText(_page.get(), texts->getText("TEXT_PLANT_UPGRADE_LEVEL"), 3, true, 1, 0.5f, 384, headerPosition);
 
     // Costs.
     _resourceKindA = PlantUpgradeResources[factory][0];
@@ -318,9 +317,8 @@ void PopupHomeLvUp::selectFactory(int factory) {
         buttonHeight = _upgradeButton->touchRect.size.height;
         stopPulsingButton(_upgradeButton);
     }
-    std::shared_ptr<TextContainer> caption =
-        addText(_details.get(), texts->getText("TEXT_BUTTON_PLANT_UPGRADE"), 3, true, 1, 0.4f, 344,
-                gx::Vec2(299, -6 + buttonHeight / 2 + 16));
+    std::shared_ptr<TextContainer> caption = addText(_details.get(), texts->getText("TEXT_BUTTON_PLANT_UPGRADE"), 3,
+                                                     true, 1, 0.4f, 344, gx::Vec2(299, -6 + buttonHeight / 2 + 16));
     std::shared_ptr<UpgradeProgressBar> levelBar = UpgradeProgressBar::create(level, kTopLevel);
     if (levelBar) {
         levelBar->setPosition(gx::Vec2(299, -6 - buttonHeight / 2 - 20));
@@ -420,8 +418,7 @@ void PopupHomeLvUp::selectFactory(int factory) {
     }
     if (auto number = addText(_page.get(), "0", 0, false, 0, 0.3f, 164, gx::Vec2(-190, -50), 1))
         number->setText(formatString("%d", current.maxWorkers));
-    addText(_page.get(), texts->getText("TEXT_PLANT_MAX_ZOMBIE_NUMBER"), 3, true, 0, 0.3f, 210, gx::Vec2(-190, -22),
-            1);
+    addText(_page.get(), texts->getText("TEXT_PLANT_MAX_ZOMBIE_NUMBER"), 3, true, 0, 0.3f, 210, gx::Vec2(-190, -22), 1);
     if (auto icon = QMUtils::createSpriteWithScale("zombie_list_icon.png", gx::Vec2(-222, -50), 0.5f))
         _page->addChild(icon.get(), 1);
 
@@ -439,13 +436,11 @@ void PopupHomeLvUp::refreshResourceBars() {
     const GameData::PlantLevelRow& row = GameData::plantLevelRow(plantLevel(_selectedFactory));
     if (_resourceBarA && _resourceKindA >= 0) {
         _resourceNeedA = row.resourceA;
-        _resourceBarA->setProgress(std::max(0, std::min(homeResource(_resourceKindA), _resourceNeedA)),
-                                   _resourceNeedA);
+        _resourceBarA->setProgress(std::max(0, std::min(homeResource(_resourceKindA), _resourceNeedA)), _resourceNeedA);
     }
     if (_resourceBarB && _resourceKindB >= 0) {
         _resourceNeedB = row.resourceB;
-        _resourceBarB->setProgress(std::max(0, std::min(homeResource(_resourceKindB), _resourceNeedB)),
-                                   _resourceNeedB);
+        _resourceBarB->setProgress(std::max(0, std::min(homeResource(_resourceKindB), _resourceNeedB)), _resourceNeedB);
     }
 }
 

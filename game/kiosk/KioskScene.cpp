@@ -30,7 +30,13 @@
 #include "game/kiosk/ProductOnCounter.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/SceneChanger.h"
+#include "game/hud/RankProgressBar.h"
+#include "game/popups/PopupCompetition.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/PopupOpenActivity.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/shop/ShopIds.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
@@ -108,6 +114,7 @@ bool KioskScene::init() {
     const gx::Size screen = getScreenSize();
     _sideSlot = screen.width >= 1024 ? 270 : 244;
     const bool phone = getDeviceType() == 2;
+    _hudMargin = phone ? 4.0f : 10.0f;
     _pageOffsets.push_back(phone ? 920.0f : 950.0f);
     const float base = phone ? 1544.0f : 1610.0f;
     for (int j = 1; j <= kFloorCount; ++j) _pageOffsets.push_back(base + 596.0f * (j - 1));
@@ -152,9 +159,50 @@ bool KioskScene::init() {
 
 // ---- Heads-up ----
 
+std::shared_ptr<ButtonData> KioskScene::createHudButton(int id, int graphicsType, const gx::Vec2& home) {
+    auto graphics = ButtonGraphics::create(graphicsType);
+    auto data = ButtonData::create();
+    if (!graphics || !data || !_hudLayer) return nullptr;
+    _hudLayer->addChild(graphics.get());
+    data->setup(graphics->touchRect, graphics, graphics->root, id, 0);
+    _buttons.push_back(data);
+    const gx::Size size = graphics->touchRect.size;
+    // `home` names the corner: the button stands inside it by the margin.
+    graphics->setPosition(home.x + (home.x > 0 ? -size.width / 2 : size.width / 2),
+                          home.y + (home.y > 0 ? -size.height / 2 : size.height / 2));
+    return data;
+}
+
+ButtonData* KioskScene::buttonWithId(int id) const {
+    for (const auto& button : _buttons)
+        if (button->buttonId == id) return button.get();
+    return nullptr;
+}
+
 void KioskScene::buildHud() {
     const gx::Size screen = getScreenSize();
-    const float margin = 10;
+    const float margin = _hudMargin;
+    const float w = screen.width, h = screen.height;
+    // Catch zombies (to the world map) bottom right, add currency top
+    // right, the activities top left; the shop stands bottom left.
+    createHudButton(kCatchButtonId, 0, gx::Vec2(w - margin, margin));
+    createHudButton(kAddCurrencyButtonId, 5, gx::Vec2(w - margin, h - margin));
+    auto activities = createHudButton(kActivitiesButtonId, 4, gx::Vec2(margin, h - margin));
+    // The rank button under the activities, from the leaderboard level on.
+    auto rank = RankProgressButton::create();
+    auto rankData = ButtonData::create();
+    if (rank && rankData && _hudLayer && activities && rank->getButtonGraphics()) {
+        const gx::Rect r5 = activities->touchRect;
+        _hudLayer->addChild(rank.get());
+        rank->setPosition(margin + r5.size.width / 2, h - 1.5f * margin - 1.5f * r5.size.height);
+        const auto& graphics = rank->getButtonGraphics();
+        rankData->setup(graphics->touchRect, graphics, graphics->root, kRankButtonId, 0);
+        _buttons.push_back(rankData);
+        _rankButton = rank;
+        const bool shown = GameData::getInstance()->getPlayerLevel() >= GameData::leaderboardMinLevel();
+        rank->setVisible(shown);
+        if (!shown) rankData->disable();
+    }
     _currencyLayer = holdNode(gx::Node::create());
     if (_currencyLayer) {
         _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
@@ -193,20 +241,22 @@ void KioskScene::buildShopButton() {
     _shopButton = ButtonData::create();
     if (!_shopButtonGraphics || !_shopButton) return;
     const gx::Size size = _shopButtonGraphics->touchRect.size;
-    _shopButtonGraphics->setPosition(gx::Vec2(screen.width - size.width / 2 - 10, size.height / 2 + 10));
+    _shopButtonGraphics->setPosition(gx::Vec2(_hudMargin + size.width / 2, _hudMargin + size.height / 2));
     _hudLayer->addChild(_shopButtonGraphics.get());
     _shopButton->setupWithRect(_shopButtonGraphics->touchRect, _shopButtonGraphics, _shopButtonGraphics->root,
                                kShopButtonId);
+    _buttons.push_back(_shopButton);
     auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
-        if (_openPopup) return false;
-        _touchStart = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        return true;
+    auto glPoint = [](gx::Touch* touch) {
+        return gx::Director::getInstance()->convertToGL(touch->getLocationInView());
     };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        const gx::Vec2 end = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        // A drag scrolls; only a short touch is a tap.
-        if (end.distance(_touchStart) < 30) tapAt(end);
+    listener->onTouchBegan = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        return touchBegan(glPoint(touch), touch);
+    };
+    listener->onTouchMoved = [this, glPoint](gx::Touch* touch, gx::Event*) { touchMoved(glPoint(touch), touch); };
+    listener->onTouchEnded = [this, glPoint](gx::Touch* touch, gx::Event*) { touchEnded(glPoint(touch), touch); };
+    listener->onTouchCancelled = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        touchCancelled(glPoint(touch), touch);
     };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
     _eventListeners.push_back(
@@ -221,20 +271,250 @@ void KioskScene::buildShopButton() {
 
 void KioskScene::tapAt(const gx::Vec2& point) {
     if (_openPopup) return;
-    if (_shopButton && _shopButton->containsWorldPoint(point)) {
-        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
-        openShop(ShopViews::Menu);
+    if (auto machine = machineAt(point)) {
+        machineTapped(machine);
         return;
     }
+    if (auto button = buttonAt(point)) runButtonAction(button);
+}
+
+// ---- Touches ----
+
+float KioskScene::KioskTouch::recentMovement(size_t count) const {
+    if (samples.size() < 2 || count < 2) return 0;
+    const size_t first = samples.size() >= count ? samples.size() - count : 0;
+    return samples.back() - samples[first];
+}
+
+std::shared_ptr<KioskScene::KioskTouch> KioskScene::touchWithId(const void* id) const {
+    for (const auto& touch : _touches)
+        if (touch->id == id) return touch;
+    return nullptr;
+}
+
+std::shared_ptr<ButtonData> KioskScene::buttonAt(const gx::Vec2& point) const {
+    for (const auto& button : _buttons) {
+        const auto& graphics = button->getGraphics();
+        if (!graphics || button->isDisabled() || !graphics->isVisible()) continue;
+        if (button->containsWorldPoint(point)) return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ZombieMachine> KioskScene::machineAt(const gx::Vec2& point) const {
     for (const auto& machine : _machines) {
-        auto record = machine->getMachineData();
-        if (!record || !record->bought || !machine->isProducing() || record->boosted) continue;
-        if (!machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) continue;
+        if (!machine->isVisible() || !machine->getMachineData()->bought) continue;
+        if (machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) return machine;
+    }
+    return nullptr;
+}
+
+void KioskScene::startScrollTouch(const std::shared_ptr<KioskTouch>& touch) {
+    _scrollDragged = false;
+    _scrollTouch = touch;
+    _contentNode->stopAllActions();
+}
+
+bool KioskScene::touchBegan(const gx::Vec2& point, const void* touchId) {
+    if (!_buttonsEnabled || _openPopup) return false;
+    auto touch = std::make_shared<KioskTouch>();
+    touch->id = touchId;
+    touch->start = touch->current = point;
+    touch->samples.push_back(point.y);
+    const bool otherHasTarget =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button || t->machine; });
+    const bool otherHasButton =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button != nullptr; });
+    _touches.push_back(touch);
+    const auto machine = machineAt(point);
+    const auto button = buttonAt(point);
+    if (machine) {
+        if (!otherHasButton && !_scrollTouch) {
+            touch->machine = machine;
+            machine->pressMachine();
+        }
+    } else if (button) {
+        if (!otherHasTarget && !_scrollTouch) {
+            touch->button = button;
+            if (button->buttonId == 11 && _scrollBar) _scrollBar->beginDrag();
+        }
+    } else if (!_scrollTouch && !otherHasTarget && _scrollEnabled) {
+        startScrollTouch(touch);
+    }
+    return true;
+}
+
+void KioskScene::touchMoved(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (!touch) return;
+    if (touch == _scrollTouch) {
+        scrollWithTouch(point);
+        return;
+    }
+    const bool otherHasTarget = std::any_of(
+        _touches.begin(), _touches.end(), [&touch](const auto& t) { return t != touch && (t->button || t->machine); });
+    if (touch->machine) {
+        touch->machine->rememberTouchPosition(point);
+        if (point.distance(touch->start) > 20) {
+            touch->machine->releaseMachine();
+            touch->machine.reset();
+            if (!_scrollTouch && !otherHasTarget && _scrollEnabled) startScrollTouch(touch);
+        }
+        touch->current = point;
+    } else if (touch->button) {
+        if (touch->button->buttonId == 11) {
+            if (_scrollBar) _scrollBar->dragToPosition(point);
+        } else if (point.distance(touch->start) > 20 && (touch->button->subId == 1 || touch->button->subId == 2) &&
+                   _scrollEnabled && !_scrollTouch) {
+            touch->button.reset();
+            startScrollTouch(touch);
+        }
+        touch->current = point;
+    }
+}
+
+void KioskScene::scrollWithTouch(const gx::Vec2& point) {
+    if (!_scrollTouch || _pageOffsets.empty()) return;
+    _scrollTouch->samples.push_back(point.y);
+    _scrollTouch->current = point;
+    float dy = _scrollTouch->recentMovement(2);
+    if (point.distance(_scrollTouch->start) > 15) _scrollDragged = true;
+    if (!_scrollDragged) dy = 0;
+    const float top = _pageOffsets.front(), bottom = _pageOffsets.back();
+    const float y = _contentNode->getPositionY();
+    if ((dy < 0 && y < top) || (dy > 0 && y > bottom)) dy *= 0.2f;
+    _contentNode->setPositionY(std::clamp(y + dy, top - kPageSnapDistance, bottom + kPageSnapDistance));
+}
+
+void KioskScene::finishTouch(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch) {
+        if (touch->machine) {
+            touch->machine->releaseMachine();
+            if (_touches.size() == 1) machineTapped(touch->machine);
+        }
+        if (touch->button && touch->button->buttonId == 11 && _scrollBar) {
+            _scrollBar->endDrag();
+            tweenBgToOffset(static_cast<int>(std::round(pageIndexForOffset(_contentNode->getPositionY()))), false);
+        }
+        if (touch == _scrollTouch) {
+            scrollWithTouch(point);
+            const float w = pageIndexForOffset(_contentNode->getPositionY());
+            const float v = touch->recentMovement(3);
+            const int page = static_cast<int>(v < -15 ? std::floor(w) : v > 15 ? std::ceil(w) : std::round(w));
+            tweenBgToOffset(page, false);
+            _scrollTouch.reset();
+        }
+    }
+    _touches.erase(std::remove(_touches.begin(), _touches.end(), touch), _touches.end());
+}
+
+void KioskScene::touchEnded(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch && touch != _scrollTouch && _buttonsEnabled && touch->button && buttonAt(point) == touch->button)
+        runButtonAction(touch->button);
+    finishTouch(point, touchId);
+}
+
+void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
+    finishTouch(point, touchId);
+}
+
+void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
+    if (!button || _openPopup) return;
+    const int id = button->buttonId;
+    if (button->subId == 1 && id >= 19 && id <= 57) {
+        openShopForMachine(id == 57 ? 40 : id - 18);
+        return;
+    }
+    switch (id) {
+    case kShopButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        openShop(ShopViews::Menu);
+        break;
+    case kCatchButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        leftFromScene();
+        SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+        break;
+    case kAddCurrencyButtonId:
+        openShop(ShopViews::Coins);
+        break;
+    case kActivitiesButtonId:
+        openActivities();
+        break;
+    case kRankButtonId:
+        openCompetitionPopup();
+        break;
+    default:
+        break;
+    }
+}
+
+void KioskScene::openCompetitionPopup() {
+    openPopupWithPopupController(PopupCompetition::create(nullptr));
+}
+
+void KioskScene::openActivities() {
+    // Without activities yet the popup asks the server again and says so.
+    if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
+    SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
+}
+
+void KioskScene::leftFromScene() {
+    settleSalesBeforeLeaving();
+    _leftScene = true;
+}
+
+void KioskScene::openShopForMachine(int machineId) {
+    openPopupWithPopupController(ShopScreen::createWithShopViewIdAndTab(7, nullptr, shopTabIdForMachine(machineId)));
+}
+
+void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
+    if (!machine || _openPopup) return;
+    auto record = machine->getMachineData();
+    if (!record || !record->bought) return;
+    if (machine->isProducing()) {
+        // A run that has just started takes no taps; a boosted one, or one
+        // about to end, has nothing to offer.
+        if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
         if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
         return;
     }
+    _feedingMachine = machine;
+    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+}
+
+void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
+    const std::shared_ptr<ZombieMachine> machine = _feedingMachine;
+    if (!machine || selection.empty()) return;
+    auto data = GameData::getInstance();
+    bool fed = false;
+    for (const auto& zombie : selection) {
+        if (!zombie) continue;
+        // Only a zombie the collection still holds may enter, so that a
+        // confirm that comes twice or a zombie listed twice feeds once.
+        const auto collection = data->getZombieCollection();
+        const bool held = std::any_of(collection.begin(), collection.end(),
+                                      [&zombie](const auto& z) { return z && z->number == zombie->number; });
+        if (!held) {
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d is no longer in the collection, not fed",
+                      zombie->number);
+            continue;
+        }
+        if (!machine->addZombie(zombie->type)) continue;
+        if (!data->removeZombieByNumber(zombie->number))
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d could not leave the collection", zombie->number);
+        fed = true;
+    }
+    if (!fed) return;
+    const float r = randomUnit();
+    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
+                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
+                                                       : "results_zombie_counter_03.aifc",
+                                           1);
 }
 
 void KioskScene::openShop(int view) {
@@ -285,6 +565,12 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
                         shop->changeView(ShopViews::Plutonium);
                 }));
             offer->animateIn();
+        }));
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "CONFIRM_SEQUEEZERZOMBIE", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            auto owner = weak.lock();
+            if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
+            if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {

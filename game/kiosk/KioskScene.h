@@ -94,6 +94,17 @@ public:
     ButtonData* buildButtonDataForMachine(int machineId) const;
     void refreshBuildButton(int machineId);
     KioskScrollBar* getScrollBar() const { return _scrollBar.get(); }
+
+    // Heads-up buttons (ids as the scene's button list numbers them).
+    static constexpr int kCatchButtonId = 1;
+    static constexpr int kAddCurrencyButtonId = 2;
+    static constexpr int kActivitiesButtonId = 5;
+    static constexpr int kRankButtonId = 8;
+    ButtonData* buttonWithId(int id) const;
+    void openCompetitionPopup();
+    void openActivities();
+    // Leaving for another scene: everything on its way is sold and saved first.
+    void leftFromScene();
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
     // popup of a producing machine (a tap on it). One popup at a time.
     static constexpr int kShopButtonId = 7;
@@ -102,8 +113,28 @@ public:
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
     PopupController* getOpenPopup() const { return _openPopup.get(); }
     ButtonData* getShopButton() const { return _shopButton.get(); }
-    // A tap at a screen point (GL coordinates): the shop button or a machine.
+    // A tap at a screen point (GL coordinates): a button's action, else the
+    // tap on a machine.
     void tapAt(const gx::Vec2& point);
+
+    // Touches: a button or machine pressed by a touch acts when the touch
+    // ends on it; elsewhere the touch drags the world, which snaps to a page
+    // (a flick of more than 15 points goes on to the next one).
+    static constexpr float kPageSnapDistance = 256;
+    bool touchBegan(const gx::Vec2& point, const void* touchId);
+    void touchMoved(const gx::Vec2& point, const void* touchId);
+    void touchEnded(const gx::Vec2& point, const void* touchId);
+    void touchCancelled(const gx::Vec2& point, const void* touchId);
+    std::shared_ptr<ButtonData> buttonAt(const gx::Vec2& point) const;
+    std::shared_ptr<ZombieMachine> machineAt(const gx::Vec2& point) const;
+    void runButtonAction(const std::shared_ptr<ButtonData>& button);
+    void machineTapped(const std::shared_ptr<ZombieMachine>& machine);
+    void openShopForMachine(int machineId);
+    // Feeds the zombies chosen in the zombie list into the machine it was
+    // opened for; a zombie enters only when the collection gives it up.
+    void feedMachine(const std::vector<std::shared_ptr<struct StoredZombiesDataObject>>& selection);
+    bool isScrolling() const { return _scrollTouch != nullptr; }
+    const std::vector<std::shared_ptr<ButtonData>>& getButtons() const { return _buttons; }
 
     int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
     int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
@@ -112,6 +143,7 @@ public:
 private:
     void buildWorld();
     void buildHud();
+    std::shared_ptr<ButtonData> createHudButton(int id, int graphicsType, const gx::Vec2& home);
     void updateScrollBarAndWorld();
     void createBuildButton(int machineId);
     std::shared_ptr<gx::Sprite> addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
@@ -128,8 +160,28 @@ private:
     std::shared_ptr<ButtonGraphics> _shopButtonGraphics;
     std::shared_ptr<ButtonData> _shopButton;
     std::shared_ptr<PopupController> _openPopup;
+    struct KioskTouch {
+        const void* id = nullptr;
+        std::shared_ptr<ButtonData> button;
+        std::shared_ptr<ZombieMachine> machine;
+        gx::Vec2 start, current;
+        std::vector<float> samples;
+        float recentMovement(size_t count) const;
+    };
+    std::shared_ptr<KioskTouch> touchWithId(const void* id) const;
+    void scrollWithTouch(const gx::Vec2& point);
+    void finishTouch(const gx::Vec2& point, const void* touchId);
+    void startScrollTouch(const std::shared_ptr<KioskTouch>& touch);
+
     std::shared_ptr<void> _touchListener;
-    gx::Vec2 _touchStart;
+    std::vector<std::shared_ptr<KioskTouch>> _touches;
+    std::shared_ptr<KioskTouch> _scrollTouch;
+    bool _scrollDragged = false;
+    bool _buttonsEnabled = true;
+    bool _scrollEnabled = true;
+    std::shared_ptr<ZombieMachine> _feedingMachine;
+    std::shared_ptr<gx::Node> _rankButton;
+    float _hudMargin = 10;
     std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;

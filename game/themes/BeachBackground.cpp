@@ -34,8 +34,9 @@ constexpr float kShipChance = 0.15f;
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
     if (!node) return;
-    node->runAction(gx::RepeatForever::create(gx::Sequence::create(
-        {gx::EaseSineInOut::create(gx::SkewTo::create(t, d, 0)), gx::EaseSineInOut::create(gx::SkewTo::create(t, -d, 0))})));
+    node->runAction(
+        gx::RepeatForever::create(gx::Sequence::create({gx::EaseSineInOut::create(gx::SkewTo::create(t, d, 0)),
+                                                        gx::EaseSineInOut::create(gx::SkewTo::create(t, -d, 0))})));
 }
 
 // Grows and shrinks the node, 2 seconds each way, forever.
@@ -78,8 +79,8 @@ void Catch_beach::createLevelBackground() {
     _horizonRoot = theme::holderSprite(kBgEmpty);
     addTo(_backLayer, _horizonRoot);
     addTo(_horizonRoot, stretched("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10));
-    auto skyColour = stretched("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0),
-                               (W + 2) / 10, 50);
+    auto skyColour =
+        stretched("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0), (W + 2) / 10, 50);
     theme::drawOpaque(skyColour);
     addTo(_horizonRoot, skyColour);
 
@@ -95,8 +96,8 @@ void Catch_beach::createLevelBackground() {
 
     // Sea.
     addTo(_horizonRoot, stretched("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
-    auto seaColour = stretched("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1),
-                               (W + 2) / 10, 50);
+    auto seaColour =
+        stretched("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1), (W + 2) / 10, 50);
     theme::drawOpaque(seaColour);
     addTo(_horizonRoot, seaColour);
 
@@ -113,7 +114,8 @@ void Catch_beach::createLevelBackground() {
         island->setScale(0.8f - 0.4f * r1);
         addTo(_horizonRoot, island);
         x = island->getPositionX();
-        auto water = frameSprite(theme::frameName("beach_island_%d_water.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0));
+        auto water =
+            frameSprite(theme::frameName("beach_island_%d_water.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0));
         auto land = frameSprite(theme::frameName("beach_island_%d.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0));
         addTo(island, water);
         addTo(island, land);
@@ -135,8 +137,8 @@ void Catch_beach::createLevelBackground() {
         x = item->getPositionX();
         const bool mirrored = randomUnit() < 0.5f;
         if (mirrored) item->setScaleX(-1);
-        auto picture = frameSprite(theme::frameName("beach_front_item_%d.png", kind), gx::Vec2(0, 0),
-                                   gx::Vec2(0.5f, 0), 1.2f + 0.5f * randomUnit());
+        auto picture = frameSprite(theme::frameName("beach_front_item_%d.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0),
+                                   1.2f + 0.5f * randomUnit());
         addTo(item, picture);
         // A tall item in a level that reaches far down stands lower.
         const float h = B + 238 * (picture ? picture->getScaleY() : 1.0f);

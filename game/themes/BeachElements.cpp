@@ -80,11 +80,10 @@ const std::map<int, Element>& catalogue() {
         // The bottle and rock 4 have drawn outlines.
         e[2] = {"beach_game_bottle.png",
                 V(30, 60),
-                {{3,
-                  theme::metres({V(0.71875f, -2.84375f), V(0.90625f, 0.25f), V(0.6875f, 1.6875f), V(-0.375f, 1.71875f),
-                                 V(-0.78125f, 0.1875f), V(-0.875f, -2.84375f)})},
-                 {2, theme::metres({V(0.59375f, 1.5625f), V(0.59375f, 2.1875f), V(-0.28125f, 2.1875f),
-                                    V(-0.28125f, 1.5625f)})}},
+                {{3, theme::metres({V(0.71875f, -2.84375f), V(0.90625f, 0.25f), V(0.6875f, 1.6875f),
+                                    V(-0.375f, 1.71875f), V(-0.78125f, 0.1875f), V(-0.875f, -2.84375f)})},
+                 {2, theme::metres(
+                         {V(0.59375f, 1.5625f), V(0.59375f, 2.1875f), V(-0.28125f, 2.1875f), V(-0.28125f, 1.5625f)})}},
                 {},
                 {},
                 {}};
@@ -122,7 +121,7 @@ const std::map<int, Element>& catalogue() {
             house.shipLines = {{50, 330, 290}, {150, 380, 300}};
         }
         add(26, "beach_game_icecream_truck.png", V(150, 70), {{4, 3}, {4, 3}, {4, 1}}).breakable = {7, V(207, 109), 93,
-                                                                                                     8};
+                                                                                                    8};
         {
             Element& boat = add(29, "beach_game_boat_2.png", V(0, 96), {{6, 3}, {4, 3}}, 210);
             boat.fronts = {"beach_game_boat_2_front_1.png", "beach_game_boat_2_front_2.png",
@@ -184,7 +183,8 @@ void Catch_beach::addGameElementWithId(int id, const gx::Vec2& position, bool mi
 
     bool kept = true;
     for (const ShipLine& line : element.shipLines) {
-        addAreaForShipToAvoid(gx::Vec2(x - line.left, y + line.height), gx::Vec2(x + line.right, y + line.height), kept);
+        addAreaForShipToAvoid(gx::Vec2(x - line.left, y + line.height), gx::Vec2(x + line.right, y + line.height),
+                              kept);
         kept = false;
     }
 

@@ -137,7 +137,8 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     const bool deep = hasDeepFloor(level);
     // At y 0 the level's boundary floor is the strip's solid ground.
     if (y != 0 || deep)
-        addPointsShape(level, {gx::Vec2(0, 0), gx::Vec2(0, -kStripDepth), gx::Vec2(width, -kStripDepth), gx::Vec2(width, 0)},
+        addPointsShape(level,
+                       {gx::Vec2(0, 0), gx::Vec2(0, -kStripDepth), gx::Vec2(width, -kStripDepth), gx::Vec2(width, 0)},
                        1, position, gx::Vec2(0, 0), false, true);
 
     auto strip = frameSprite(look.stripFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 0.5f));

@@ -68,8 +68,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width);
 // Facing true: the cliff at the right end of raised ground (the drop lies to
 // the right of x); false its mirror image at the left end.
-void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
-                   bool facing);
+void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, bool facing);
 
 // The polygons of a block fitted to a surface that rises from the block's
 // lower left corner to its upper right: a top polygon of `topCount` corners

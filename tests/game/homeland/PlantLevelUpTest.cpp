@@ -60,8 +60,8 @@ protected:
         // Refusals reach the owner only while purchases are possible.
         GameData::setPaymentsAllowed(true);
         GameData::destroyInstance();
-        _recorder = QMUtils::addCustomEventListenerCallWithEventCustom(
-            "NOT_ENOUGH_RESOURCES_17", [this](EventCustom* event) {
+        _recorder =
+            QMUtils::addCustomEventListenerCallWithEventCustom("NOT_ENOUGH_RESOURCES_17", [this](EventCustom* event) {
                 auto* record = static_cast<ResourcesShortfall*>(event->getUserData());
                 refusals.push_back({record->kind, record->amount});
             });
@@ -270,9 +270,9 @@ TEST_F(PlantLevelUpTest, TheLevelBadgeAndTheArsenalTextsFollowTheLevel) {
         std::string arsenalText;
         bool itemIcon;
     } cases[] = {
-        {1, {"Lv.1  ", "-> Lv.2 "}, "Lv.2 解锁", true},  {5, {"Lv.5  ", "-> Lv.6 "}, "道具产量提升", false},
-        {6, {"Lv.6  ", "-> Lv.7 "}, "Lv.7 解锁", true},  {7, {"Lv.7  ", "-> Lv.8 "}, "道具产量提升", false},
-        {8, {"Lv.8  ", "-> Lv.9 "}, "Lv.9 解锁", true},  {9, {"Lv.9 "}, "道具生产全部解锁", false},
+        {1, {"Lv.1  ", "-> Lv.2 "}, "Lv.2 解锁", true}, {5, {"Lv.5  ", "-> Lv.6 "}, "道具产量提升", false},
+        {6, {"Lv.6  ", "-> Lv.7 "}, "Lv.7 解锁", true}, {7, {"Lv.7  ", "-> Lv.8 "}, "道具产量提升", false},
+        {8, {"Lv.8  ", "-> Lv.9 "}, "Lv.9 解锁", true}, {9, {"Lv.9 "}, "道具生产全部解锁", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);

@@ -54,8 +54,7 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
         ASSERT_NE(beach, nullptr);
         auto clouds = spritesOf(beach->_cloudsRoot.get(), "beach_clouds.png");
         ASSERT_EQ(clouds.size(), c.clouds);
-        for (size_t i = 0; i < clouds.size(); ++i)
-            EXPECT_EQ(clouds[i]->getPosition(), Vec2(-1000 + 1024.0f * i, 60));
+        for (size_t i = 0; i < clouds.size(); ++i) EXPECT_EQ(clouds[i]->getPosition(), Vec2(-1000 + 1024.0f * i, 60));
         dropLevel();
     }
 

@@ -67,8 +67,8 @@ protected:
 TEST_F(BeachGroundTest, AMirroredBlockKeepsItsWidthAndMirrorsItsPolygonsAboutItsCentre) {
     beach->addGroundBlockWithId(10, Vec2(1300, 0), true);
     ASSERT_EQ(groundPolygons().size(), polygonsBefore + 2);
-    EXPECT_EQ(materialOfPolygon({Vec2(1295, 98), Vec2(1300, 100), Vec2(1391, 90), Vec2(1652, -3), Vec2(1652, -40),
-                                 Vec2(1295, -40)}),
+    EXPECT_EQ(materialOfPolygon(
+                  {Vec2(1295, 98), Vec2(1300, 100), Vec2(1391, 90), Vec2(1652, -3), Vec2(1652, -40), Vec2(1295, -40)}),
               1);
     EXPECT_EQ(materialOfPolygon({Vec2(1559, 17), Vec2(1700, 0), Vec2(1705, -2), Vec2(1705, -40), Vec2(1559, -40)}), 1);
     auto tops = spritesOf(beach->_groundLayer.get(), "beach_ground_4x1_1.png");
@@ -164,10 +164,8 @@ TEST_F(BeachGroundTest, FillsAreSolidAboveTheFloorAndDottedBelowTheirSurface) {
         float lowestBall;
     };
     const std::vector<Case> cases = {
-        {0, 450, false, 0, 0, 0, 1.0f, 0},
-        {100, 450, false, 1, 1, 3, 2.0f, -50},
-        {200, 100, false, 1, 1, 1, 3.0f, -50},
-        {0, 450, true, 1, 0, 6, 3.0f, -300},
+        {0, 450, false, 0, 0, 0, 1.0f, 0},     {100, 450, false, 1, 1, 3, 2.0f, -50},
+        {200, 100, false, 1, 1, 1, 3.0f, -50}, {0, 450, true, 1, 0, 6, 3.0f, -300},
         {100, 80, true, 1, 1, 1, 4.0f, -300},
     };
     for (const Case& c : cases) {
@@ -233,10 +231,11 @@ TEST_F(BeachGroundTest, CliffsFaceBothWaysWithTheirPolygonsAreaAndBushes) {
 TEST_F(BeachGroundTest, ElementsStandOnTheirCentresWithPolygonsFrontsPartsAndShipLines) {
     // The bottle's drawn outline and its cork.
     beach->addGameElementWithId(2, Vec2(100, 0), false);
-    EXPECT_EQ(materialOfPolygon(fromMetres({Vec2(0.71875f, -2.84375f), Vec2(0.90625f, 0.25f), Vec2(0.6875f, 1.6875f),
-                                            Vec2(-0.375f, 1.71875f), Vec2(-0.78125f, 0.1875f), Vec2(-0.875f, -2.84375f)},
-                                           Vec2(130, 60), false)),
-              3);
+    EXPECT_EQ(
+        materialOfPolygon(fromMetres({Vec2(0.71875f, -2.84375f), Vec2(0.90625f, 0.25f), Vec2(0.6875f, 1.6875f),
+                                      Vec2(-0.375f, 1.71875f), Vec2(-0.78125f, 0.1875f), Vec2(-0.875f, -2.84375f)},
+                                     Vec2(130, 60), false)),
+        3);
     EXPECT_EQ(materialOfPolygon(fromMetres({Vec2(0.59375f, 1.5625f), Vec2(0.59375f, 2.1875f), Vec2(-0.28125f, 2.1875f),
                                             Vec2(-0.28125f, 1.5625f)},
                                            Vec2(130, 60), false)),
@@ -415,8 +414,8 @@ TEST_F(BeachGroundTest, OnlyAZombieEnteringArea7666LosesItsFlag) {
     ASSERT_NE(zombie, nullptr);
     zombie->unscheduleUpdate();
     holder->addGraphics(zombie.get(), 5);
-    auto clearing = beach->addActionAreaWithRect(Catch_beach::kClearZombieFlagArea, Rect(480, 0, 50, 1000), true,
-                                                 false, false);
+    auto clearing =
+        beach->addActionAreaWithRect(Catch_beach::kClearZombieFlagArea, Rect(480, 0, 50, 1000), true, false, false);
     auto other = beach->addActionAreaWithRect(7665, Rect(480, 0, 50, 1000), true, false, false);
     zombie->_area7666Flag = true;
     beach->customActionAreaHit(other, zombie);
