@@ -15,6 +15,8 @@
 #include "game/homeland/PlantWorker.h"
 #include "game/homeland/Plantflicker.h"
 #include "game/homeland/PowerPlantView.h"
+#include "game/homeland/SmeltingPlantView.h"
+#include "game/homeland/WaterPlantView.h"
 #include "game/kiosk/KioskCashAnimation.h"
 
 #include <utility>
@@ -35,8 +37,12 @@ PlantView* PlantView::forType(int type) {
     switch (type) {
     case 0:
         return Homeland_PowerPlant::getInstance();
+    case 1:
+        return Homeland_SmelterPlant::getInstance();
     case 2:
         return Homeland_LaboratoryPlant::getInstance();
+    case 3:
+        return Homeland_waterPlant::getInstance();
     case 4:
         return Homeland_WeaponsPlant::getInstance();
     default:
