@@ -30,7 +30,15 @@
 #include "game/kiosk/ProductOnCounter.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/GameState.h"
+#include "game/app/SceneChanger.h"
+#include "game/hud/RankProgressBar.h"
+#include "game/popups/PopupCompetition.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/PopupOpenActivity.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/shop/ShopIds.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
@@ -73,6 +81,38 @@ KioskScene::~KioskScene() {
 void KioskScene::onEnter() {
     gx::Scene::onEnter();
     scheduleUpdate();
+    // The squeezing machines' hum, heard as the world scrolls down.
+    if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+}
+
+void KioskScene::onEnterTransitionDidFinish() {
+    gx::Scene::onEnterTransitionDidFinish();
+    _transitionFinished = true;
+    QMUtils::setEventListenersEnabled(this, true);
+}
+
+void KioskScene::enteredBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    if (isUiFree() && !GameState::getInstance()->rewardedVideoFinished) leftFromScene();
+}
+
+void KioskScene::enteredForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    if (!isUiFree()) return;
+    const auto state = GameState::getInstance();
+    if (state->rewardedVideoFinished) {
+        state->rewardedVideoFinished = false;
+        return;
+    }
+    scheduleReload();
+}
+
+void KioskScene::scheduleReload() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
+    _reloadPending = true;
 }
 
 int KioskScene::floorForMachine(int machineId) {
@@ -108,6 +148,7 @@ bool KioskScene::init() {
     const gx::Size screen = getScreenSize();
     _sideSlot = screen.width >= 1024 ? 270 : 244;
     const bool phone = getDeviceType() == 2;
+    _hudMargin = phone ? 4.0f : 10.0f;
     _pageOffsets.push_back(phone ? 920.0f : 950.0f);
     const float base = phone ? 1544.0f : 1610.0f;
     for (int j = 1; j <= kFloorCount; ++j) _pageOffsets.push_back(base + 596.0f * (j - 1));
@@ -144,17 +185,65 @@ bool KioskScene::init() {
         _cashLayer->setAnchorPoint(gx::Vec2::ZERO);
         addChild(_cashLayer.get(), 1500);
     }
+    _effectsLayer = holdNode(gx::Node::create());
+    if (_effectsLayer) _kioskLayer->addChild(_effectsLayer.get(), 20);
     buildShopButton();
     buildHud();
     updateScrollBarPages();
+    _tutorialLayer = TutorialLayer::create();
+    if (_tutorialLayer) {
+        addChild(_tutorialLayer.get(), 2500);
+        _tutorialLayer->setVisible(false);
+    }
     return true;
 }
 
 // ---- Heads-up ----
 
+std::shared_ptr<ButtonData> KioskScene::createHudButton(int id, int graphicsType, const gx::Vec2& home) {
+    auto graphics = ButtonGraphics::create(graphicsType);
+    auto data = ButtonData::create();
+    if (!graphics || !data || !_hudLayer) return nullptr;
+    _hudLayer->addChild(graphics.get());
+    data->setup(graphics->touchRect, graphics, graphics->root, id, 0);
+    _buttons.push_back(data);
+    const gx::Size size = graphics->touchRect.size;
+    // `home` names the corner: the button stands inside it by the margin.
+    graphics->setPosition(home.x + (home.x > 0 ? -size.width / 2 : size.width / 2),
+                          home.y + (home.y > 0 ? -size.height / 2 : size.height / 2));
+    return data;
+}
+
+ButtonData* KioskScene::buttonWithId(int id) const {
+    for (const auto& button : _buttons)
+        if (button->buttonId == id) return button.get();
+    return nullptr;
+}
+
 void KioskScene::buildHud() {
     const gx::Size screen = getScreenSize();
-    const float margin = 10;
+    const float margin = _hudMargin;
+    const float w = screen.width, h = screen.height;
+    // Catch zombies (to the world map) bottom right, add currency top
+    // right, the activities top left; the shop stands bottom left.
+    createHudButton(kCatchButtonId, 0, gx::Vec2(w - margin, margin));
+    createHudButton(kAddCurrencyButtonId, 5, gx::Vec2(w - margin, h - margin));
+    auto activities = createHudButton(kActivitiesButtonId, 4, gx::Vec2(margin, h - margin));
+    // The rank button under the activities, from the leaderboard level on.
+    auto rank = RankProgressButton::create();
+    auto rankData = ButtonData::create();
+    if (rank && rankData && _hudLayer && activities && rank->getButtonGraphics()) {
+        const gx::Rect r5 = activities->touchRect;
+        _hudLayer->addChild(rank.get());
+        rank->setPosition(margin + r5.size.width / 2, h - 1.5f * margin - 1.5f * r5.size.height);
+        const auto& graphics = rank->getButtonGraphics();
+        rankData->setup(graphics->touchRect, graphics, graphics->root, kRankButtonId, 0);
+        _buttons.push_back(rankData);
+        _rankButton = rank;
+        const bool shown = GameData::getInstance()->getPlayerLevel() >= GameData::leaderboardMinLevel();
+        rank->setVisible(shown);
+        if (!shown) rankData->disable();
+    }
     _currencyLayer = holdNode(gx::Node::create());
     if (_currencyLayer) {
         _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
@@ -193,48 +282,301 @@ void KioskScene::buildShopButton() {
     _shopButton = ButtonData::create();
     if (!_shopButtonGraphics || !_shopButton) return;
     const gx::Size size = _shopButtonGraphics->touchRect.size;
-    _shopButtonGraphics->setPosition(gx::Vec2(screen.width - size.width / 2 - 10, size.height / 2 + 10));
+    _shopButtonGraphics->setPosition(gx::Vec2(_hudMargin + size.width / 2, _hudMargin + size.height / 2));
     _hudLayer->addChild(_shopButtonGraphics.get());
     _shopButton->setupWithRect(_shopButtonGraphics->touchRect, _shopButtonGraphics, _shopButtonGraphics->root,
                                kShopButtonId);
+    _buttons.push_back(_shopButton);
     auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
-        if (_openPopup) return false;
-        _touchStart = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        return true;
+    auto glPoint = [](gx::Touch* touch) {
+        return gx::Director::getInstance()->convertToGL(touch->getLocationInView());
     };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        const gx::Vec2 end = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        // A drag scrolls; only a short touch is a tap.
-        if (end.distance(_touchStart) < 30) tapAt(end);
+    listener->onTouchBegan = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        return touchBegan(glPoint(touch), touch);
+    };
+    listener->onTouchMoved = [this, glPoint](gx::Touch* touch, gx::Event*) { touchMoved(glPoint(touch), touch); };
+    listener->onTouchEnded = [this, glPoint](gx::Touch* touch, gx::Event*) { touchEnded(glPoint(touch), touch); };
+    listener->onTouchCancelled = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        touchCancelled(glPoint(touch), touch);
     };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_BACKGROUND", [this] { enteredBackground(); }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
             if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) buildPipesForMachine(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) machineBought(*id);
         }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        "MACHINE_PRODUCT_UPGRADED_0", [this](gx::EventCustom* event) {
+            if (auto* id = static_cast<int*>(event->getUserData())) machineProductUpgraded(*id);
+        }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("CASH_AMOUNT_UPDATED_0", [this] {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+    }));
+    // Plain-named events are the scene's own, heard once per dispatch however
+    // many popups are open.
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("ACCESSORY_BOUGHT", [this] {
+        for (const auto& machine : _machines) machine->refreshAfterUpgrade();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("RESTART_SCENE_EVENT", [this] {
+        if (_openPopup) scheduleReload();
+    }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { tutorialLayerAnimatedOut(); }));
 }
 
 void KioskScene::tapAt(const gx::Vec2& point) {
     if (_openPopup) return;
-    if (_shopButton && _shopButton->containsWorldPoint(point)) {
-        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
-        openShop(ShopViews::Menu);
+    if (auto machine = machineAt(point)) {
+        machineTapped(machine);
         return;
     }
+    if (auto button = buttonAt(point)) runButtonAction(button);
+}
+
+// ---- Touches ----
+
+float KioskScene::KioskTouch::recentMovement(size_t count) const {
+    if (samples.size() < 2 || count < 2) return 0;
+    const size_t first = samples.size() >= count ? samples.size() - count : 0;
+    return samples.back() - samples[first];
+}
+
+std::shared_ptr<KioskScene::KioskTouch> KioskScene::touchWithId(const void* id) const {
+    for (const auto& touch : _touches)
+        if (touch->id == id) return touch;
+    return nullptr;
+}
+
+std::shared_ptr<ButtonData> KioskScene::buttonAt(const gx::Vec2& point) const {
+    for (const auto& button : _buttons) {
+        const auto& graphics = button->getGraphics();
+        if (!graphics || button->isDisabled() || !graphics->isVisible()) continue;
+        if (button->containsWorldPoint(point)) return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ZombieMachine> KioskScene::machineAt(const gx::Vec2& point) const {
     for (const auto& machine : _machines) {
-        auto record = machine->getMachineData();
-        if (!record || !record->bought || !machine->isProducing() || record->boosted) continue;
-        if (!machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) continue;
+        if (!machine->isVisible() || !machine->getMachineData()->bought) continue;
+        if (machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) return machine;
+    }
+    return nullptr;
+}
+
+void KioskScene::startScrollTouch(const std::shared_ptr<KioskTouch>& touch) {
+    _scrollDragged = false;
+    _scrollTouch = touch;
+    _contentNode->stopAllActions();
+}
+
+bool KioskScene::touchBegan(const gx::Vec2& point, const void* touchId) {
+    if (!_buttonsEnabled || _openPopup) return false;
+    auto touch = std::make_shared<KioskTouch>();
+    touch->id = touchId;
+    touch->start = touch->current = point;
+    touch->samples.push_back(point.y);
+    const bool otherHasTarget =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button || t->machine; });
+    const bool otherHasButton =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button != nullptr; });
+    _touches.push_back(touch);
+    const auto machine = machineAt(point);
+    const auto button = buttonAt(point);
+    if (machine) {
+        if (!otherHasButton && !_scrollTouch) {
+            touch->machine = machine;
+            machine->pressMachine();
+        }
+    } else if (button) {
+        if (!otherHasTarget && !_scrollTouch) {
+            touch->button = button;
+            if (button->buttonId == 11 && _scrollBar) _scrollBar->beginDrag();
+        }
+    } else if (!_scrollTouch && !otherHasTarget && _scrollEnabled) {
+        startScrollTouch(touch);
+    }
+    return true;
+}
+
+void KioskScene::touchMoved(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (!touch) return;
+    if (touch == _scrollTouch) {
+        scrollWithTouch(point);
+        return;
+    }
+    const bool otherHasTarget = std::any_of(
+        _touches.begin(), _touches.end(), [&touch](const auto& t) { return t != touch && (t->button || t->machine); });
+    if (touch->machine) {
+        touch->machine->rememberTouchPosition(point);
+        if (point.distance(touch->start) > 20) {
+            touch->machine->releaseMachine();
+            touch->machine.reset();
+            if (!_scrollTouch && !otherHasTarget && _scrollEnabled) startScrollTouch(touch);
+        }
+        touch->current = point;
+    } else if (touch->button) {
+        if (touch->button->buttonId == 11) {
+            if (_scrollBar) _scrollBar->dragToPosition(point);
+        } else if (point.distance(touch->start) > 20 && (touch->button->subId == 1 || touch->button->subId == 2) &&
+                   _scrollEnabled && !_scrollTouch) {
+            touch->button.reset();
+            startScrollTouch(touch);
+        }
+        touch->current = point;
+    }
+}
+
+void KioskScene::scrollWithTouch(const gx::Vec2& point) {
+    if (!_scrollTouch || _pageOffsets.empty()) return;
+    _scrollTouch->samples.push_back(point.y);
+    _scrollTouch->current = point;
+    float dy = _scrollTouch->recentMovement(2);
+    if (point.distance(_scrollTouch->start) > 15) _scrollDragged = true;
+    if (!_scrollDragged) dy = 0;
+    const float top = _pageOffsets.front(), bottom = _pageOffsets.back();
+    const float y = _contentNode->getPositionY();
+    if ((dy < 0 && y < top) || (dy > 0 && y > bottom)) dy *= 0.2f;
+    _contentNode->setPositionY(std::clamp(y + dy, top - kPageSnapDistance, bottom + kPageSnapDistance));
+}
+
+void KioskScene::finishTouch(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch) {
+        if (touch->machine) {
+            touch->machine->releaseMachine();
+            if (_touches.size() == 1) machineTapped(touch->machine);
+        }
+        if (touch->button && touch->button->buttonId == 11 && _scrollBar) {
+            _scrollBar->endDrag();
+            tweenBgToOffset(static_cast<int>(std::round(pageIndexForOffset(_contentNode->getPositionY()))), false);
+        }
+        if (touch == _scrollTouch) {
+            scrollWithTouch(point);
+            const float w = pageIndexForOffset(_contentNode->getPositionY());
+            const float v = touch->recentMovement(3);
+            const int page = static_cast<int>(v < -15 ? std::floor(w) : v > 15 ? std::ceil(w) : std::round(w));
+            tweenBgToOffset(page, false);
+            _scrollTouch.reset();
+        }
+    }
+    _touches.erase(std::remove(_touches.begin(), _touches.end(), touch), _touches.end());
+}
+
+void KioskScene::touchEnded(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch && touch != _scrollTouch && _buttonsEnabled && touch->button && buttonAt(point) == touch->button)
+        runButtonAction(touch->button);
+    finishTouch(point, touchId);
+}
+
+void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
+    finishTouch(point, touchId);
+}
+
+void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
+    if (!button || _openPopup) return;
+    const int id = button->buttonId;
+    if (button->subId == 1 && id >= 19 && id <= 57) {
+        openShopForMachine(id == 57 ? 40 : id - 18);
+        return;
+    }
+    switch (id) {
+    case kShopButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        openShop(ShopViews::Menu);
+        break;
+    case kCatchButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        leftFromScene();
+        SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+        break;
+    case kAddCurrencyButtonId:
+        openShop(ShopViews::Coins);
+        break;
+    case kActivitiesButtonId:
+        openActivities();
+        break;
+    case kRankButtonId:
+        openCompetitionPopup();
+        break;
+    default:
+        break;
+    }
+}
+
+void KioskScene::openCompetitionPopup() {
+    openPopupWithPopupController(PopupCompetition::create(nullptr));
+}
+
+void KioskScene::openActivities() {
+    // Without activities yet the popup asks the server again and says so.
+    if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
+    SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
+}
+
+void KioskScene::leftFromScene() {
+    settleSalesBeforeLeaving();
+    _leftScene = true;
+}
+
+void KioskScene::openShopForMachine(int machineId) {
+    openPopupWithPopupController(ShopScreen::createWithShopViewIdAndTab(7, nullptr, shopTabIdForMachine(machineId)));
+}
+
+void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
+    if (!machine || _openPopup) return;
+    auto record = machine->getMachineData();
+    if (!record || !record->bought) return;
+    if (machine->isProducing()) {
+        // A run that has just started takes no taps; a boosted one, or one
+        // about to end, has nothing to offer.
+        if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
         if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
         return;
     }
+    _feedingMachine = machine;
+    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+}
+
+void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
+    const std::shared_ptr<ZombieMachine> machine = _feedingMachine;
+    if (!machine || selection.empty()) return;
+    auto data = GameData::getInstance();
+    bool fed = false;
+    for (const auto& zombie : selection) {
+        if (!zombie) continue;
+        // Only a zombie the collection still holds may enter, so that a
+        // confirm that comes twice or a zombie listed twice feeds once.
+        const auto collection = data->getZombieCollection();
+        const bool held = std::any_of(collection.begin(), collection.end(),
+                                      [&zombie](const auto& z) { return z && z->number == zombie->number; });
+        if (!held) {
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d is no longer in the collection, not fed",
+                      zombie->number);
+            continue;
+        }
+        if (!machine->addZombie(zombie->type)) continue;
+        if (!data->removeZombieByNumber(zombie->number))
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d could not leave the collection", zombie->number);
+        fed = true;
+    }
+    if (!fed) return;
+    const float r = randomUnit();
+    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
+                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
+                                                       : "results_zombie_counter_03.aifc",
+                                           1);
 }
 
 void KioskScene::openShop(int view) {
@@ -287,11 +629,25 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             offer->animateIn();
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "CONFIRM_SEQUEEZERZOMBIE", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            auto owner = weak.lock();
+            if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
+            if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
+        }));
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
             const std::shared_ptr<PopupController> closed = weak.lock();
             if (!closed || event->getUserData() != closed.get()) return;
             closed->openerListeners().clear();
             if (closed == _openPopup) _openPopup.reset();
+            // A purchase in the popup may have raised the level: the stand
+            // catches up half a second later.
+            scheduleOnce(
+                [this](float) {
+                    if (_kioskGraphics) _kioskGraphics->updateGraphics();
+                    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+                },
+                0.5f, "updateGraphics");
         }));
     popup->animateIn();
 }
@@ -464,6 +820,106 @@ ZombieMachine* KioskScene::machineWithId(int machineId) const {
 void KioskScene::machineBoosted(int machineId) {
     for (const auto& machine : _machines)
         if (machine->getMachineId() == machineId) machine->setBoosted();
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("menu_upgrade-turbo.aifc", 1); }, 0.3f,
+                 "playBoostSound");
+}
+
+void KioskScene::machineBought(int machineId) {
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!machine) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: bought machine %d has no slot", machineId);
+        return;
+    }
+    _machinePurchaseInProgress = true;
+    const int floor = floorForMachine(machineId);
+    const float d = _pageOffsets[std::clamp(floor, 0, static_cast<int>(_pageOffsets.size()) - 1)];
+    const float c = _contentNode->getPositionY();
+    _buttonsEnabled = false;
+    _scrollEnabled = false;
+    if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
+    _contentNode->stopAllActions();
+    _currentPage = floor;
+    _contentNode->runAction(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::MoveTo::create(std::min(std::fabs(d - c) / 1000, 2.5f), gx::Vec2(0, d))),
+        gx::CallFunc::create([this, machineId] { buildMachine(machineId); }), nullptr));
+}
+
+void KioskScene::buildMachine(int machineId) {
+    _machinePurchaseInProgress = false;
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 50), 0);
+        machine->refreshAfterPurchase();
+        refreshBuildButton(machineId);
+    }
+    buildPipesForMachine(machineId);
+    const auto info = MachineInfo::infoForMachine(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(info->productType, 0);
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("juice_squeezer_build.aifc", 1); }, 0.1f,
+                 "playBuildSound");
+    startMachineConversation(machineId);
+}
+
+void KioskScene::machineProductUpgraded(int machineId) {
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 130), 0.2f);
+        machine->refreshAfterUpgrade();
+        refreshBuildButton(machineId);
+    }
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(MachineInfo::infoForMachine(machineId)->productType, record->level);
+    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+}
+
+void KioskScene::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p, float delay) {
+    if (!_effectsLayer) return;
+    for (int i = 0; i < 30; ++i) {
+        auto particle = QMUtils::createSpriteFromFrame("upgrade_effect_particle.png");
+        if (!particle) return;
+        _effectsLayer->addChild(particle.get());
+        particle->setPosition(p + gx::Vec2(6 * (2 * randomUnit() - 1), 6 * (2 * randomUnit() - 1)));
+        particle->setRotation(20 * (2 * randomUnit() - 1));
+        particle->setScale(0);
+        particle->setColor(gx::Color3B(100, 255, 100));
+        const float g = 0.5f + 0.3f * randomUnit();
+        const float distance = 30 + 70 * randomUnit();
+        const float angle = 6.2831853f * randomUnit();
+        const gx::Vec2 target = p + gx::Vec2(distance * std::cos(angle), distance * std::sin(angle));
+        const float scale = 0.7f + 0.3f * randomUnit();
+        const float start = std::max(0.0f, delay + 0.05f * (2 * randomUnit() - 1));
+        particle->runAction(gx::Sequence::create(
+            gx::DelayTime::create(start),
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                              gx::EaseOut::create(gx::MoveTo::create(g, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(g - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr),
+            nullptr));
+    }
+}
+
+void KioskScene::startMachineConversation(int machineId) {
+    if (machineId >= 2 && machineId <= 38 && _tutorialLayer) {
+        _tutorialLayer->setVisible(true);
+        _tutorialLayer->startConversation(29 + machineId);
+        return;
+    }
+    // No conversation: the kiosk takes touches again at once.
+    if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
+}
+
+void KioskScene::tutorialLayerAnimatedOut() {
+    if (!_tutorialLayer) return;
+    const int id = _tutorialLayer->getConversationId();
+    if (id >= 30 && id <= 67) _tutorialLayer->hideBlackBars();
+    if (id >= 23 && id <= 27) return;
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
 }
 
 // ---- Pages ----
@@ -763,8 +1219,28 @@ void KioskScene::settleSalesBeforeLeaving() {
 // ---- Frame ----
 
 void KioskScene::update(float) {
+    if (_reloadPending && _transitionFinished) {
+        _reloadPending = false;
+        QMUtils::setEventListenersEnabled(this, false);
+        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
+    }
     updateScrollBarAndWorld();
+    // The sky and the trees lag behind the world as it scrolls.
+    const float r = _contentNode->getPositionY() / _surfaceOffset - 1;
+    if (_skyLayer) _skyLayer->setPosition(0, r * -160);
+    if (_treesLayer) _treesLayer->setPosition(0, r * -80);
     const float page = pageIndexForOffset(_contentNode->getPositionY());
+    float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
+    if (music < 0.1f) music = 0.1f;
+    if (music != _musicVolumeRatio) {
+        _musicVolumeRatio = music;
+        SoundPlayer::getInstance()->setMusicVolumeRatio(music);
+    }
+    const float ambience = std::clamp(std::round(page * 10) / 10, 0.0f, 1.0f);
+    if (ambience != _ambientVolume) {
+        _ambientVolume = ambience;
+        if (_ambientSound) _ambientSound->setVolume(ambience);
+    }
     // Build buttons drift with the page, resting on their floor.
     for (const auto& button : _buildButtons)
         button->setPosition(button->homePosition.x,
@@ -803,6 +1279,8 @@ void KioskScene::updateScrollBarAndWorld() {
 void KioskScene::updateTweenAction(float, const std::string&) {}
 
 void KioskScene::onExit() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
     if (_openPopup) _openPopup->openerListeners().clear();
     _openPopup.reset();
     settleSalesBeforeLeaving();

@@ -6,6 +6,7 @@
 
 #include "game/data/GameData.h"
 #include "game/homeland/HomeLand.h"
+#include "game/homeland/PlantView.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -40,6 +41,13 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
         60))
         << "the homeland never opened";
     for (int i = 0; i < HomeLand::kPlantCount; ++i) EXPECT_NE(home->plantHolder(i), nullptr) << i;
+    // The views of the plants stand in their holders.
+    for (int type : {0, 2, 4}) {
+        PlantView* view = PlantView::forType(type);
+        ASSERT_NE(view, nullptr) << type;
+        ASSERT_NE(view->getRoot(), nullptr) << type;
+        EXPECT_EQ(view->getRoot()->getParent(), home->plantHolder(type)) << type;
+    }
     EXPECT_EQ(home->getCurrentPlant(), 0);
     runSeconds(1.0);
     for (const std::string& line : logLines()) EXPECT_EQ(line.find("missing resource:"), std::string::npos) << line;
@@ -66,6 +74,9 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     EXPECT_FALSE(home->isTouchEnabled());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<KioskScene*>(runningScene()) != nullptr; }, 60))
         << "the back button did not lead to the kiosk";
+    // Leaving let go of every plant's picture.
+    for (int type = 0; type < HomeLand::kPlantCount; ++type)
+        if (PlantView* view = PlantView::forType(type)) EXPECT_EQ(view->getRoot(), nullptr) << type;
 }
 
 } // namespace

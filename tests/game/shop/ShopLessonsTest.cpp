@@ -5,6 +5,7 @@
 
 #include "ShopTestSupport.h"
 
+#include "game/app/GameState.h"
 #include "game/popups/PopupZombieConjure.h"
 #include "game/popups/ZombieListDialog.h"
 #include "game/shop/ShopItems.h"
@@ -221,6 +222,52 @@ TEST_F(ShopLessonsTest, TheLevelTenLessonAllowsOnlyTheBossDroid) {
     EXPECT_EQ(data()->getDroidCount(1000), bossDroids + 1);
     EXPECT_EQ(lessonKeys(), (Keys{"LEVEL_10_TUTORIALS_START_1"}));
     EXPECT_TRUE(shop->isClosing()) << "the droid bought, the shop closes";
+}
+
+TEST_F(ShopLessonsTest, TheFirstVisitToABoughtGunClosesTheShopForItsLessonOnce) {
+    setPlayerLevel(20);
+    data()->setEquipmentBought(5);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        openWithLesson(ShopViews::Equipment);
+        auto gun = shop->findTabByEquipmentId(5);
+        ASSERT_TRUE(gun);
+        shop->selectTab(gun->getTabId(), false);
+        ASSERT_TRUE(button(ShopScreen::kUpgrade1Id)) << "the list is built all the same";
+        EXPECT_EQ(shop->isClosing(), visit == 0);
+        EXPECT_EQ(tutorial->getConversationId(), 74);
+        EXPECT_TRUE(flag("kShopSubViewSecondaryWeapon"));
+        EXPECT_EQ(flag("allHide"), visit == 0) << "set by the lesson, cleared by the scene that goes on with it";
+        EXPECT_EQ(flag("LEVEL_6_NO_FINISH"), visit == 0);
+        if (visit == 0) {
+            finishConversation();
+            setFlag("allHide", false);
+            setFlag("LEVEL_6_NO_FINISH", false);
+            run(0.5f);
+        }
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+    }
+}
+
+TEST_F(ShopLessonsTest, TheBossDroidIsSoldFromLevelTenAndOnlyInTheFirstAreas) {
+    const struct {
+        int level, area;
+        bool sold;
+    } cases[] = {{9, 1, false}, {10, 1, true}, {10, 3, true}, {10, 4, false}, {30, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " in area " + std::to_string(c.area));
+        setPlayerLevel(c.level);
+        GameState::getInstance()->currentArea = c.area;
+        ASSERT_TRUE(open(ShopViews::Droids));
+        ASSERT_TRUE(button(ShopScreen::kBuyBossDroidId));
+        EXPECT_EQ(button(ShopScreen::kBuyBossDroidId)->isDisabled(), !c.sold);
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+    }
+    GameState::getInstance()->currentArea = 0;
 }
 
 } // namespace
