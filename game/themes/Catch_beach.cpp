@@ -40,6 +40,10 @@ std::shared_ptr<Catch_beach> Catch_beach::create(b2World* world, const std::shar
 }
 
 Catch_beach::~Catch_beach() {
+    // Swaying islands, palms and the sailing ship keep their nodes in the
+    // action manager until cleaned up; a level dropped without being removed
+    // from a parent must not leave them behind.
+    gx::Node::cleanup();
     _castawayShip.reset();
     _debugBackgroundNode.reset();
 }

@@ -338,13 +338,13 @@ void Catch_lagoon::addBottomFishHoles() {
     auto holder = getMiddleGraphicsHolder();
     for (const auto& area : _bottomFishAreas) {
         if (!area) continue;
-        auto container = addMaskedActorContainer(area->y);
+        auto container = addMaskedActorContainer(area->_position.y);
         if (!container) continue;
         // The level made it; the fish's hole draws with the actors.
         container->removeFromParentAndCleanup(false);
         if (holder) holder->addGraphics(container.get(), 20);
-        container->setPosition(gx::Vec2(area->startX, area->y));
-        const gx::Vec2 at(area->startX + randomUnit() * area->width, area->y);
+        container->setPosition(gx::Vec2(area->_position.x, area->_position.y));
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
         auto fish = BottomFish::create(at, _levelObjectsNode.get(), container);
         if (!fish) {
             gx::logAt(gx::LogLevel::Warning, "lagoon: no bottom fish at x %g", double(at.x));

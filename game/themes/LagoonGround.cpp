@@ -269,7 +269,8 @@ void Catch_lagoon::addDecorations() {
     CatchLevel::addDecorations();
     for (const auto& area : _decorationAreas) {
         if (!area || !(randomUnit() < 0.66f)) continue;
-        theme::addTo(_levelObjectsNode, addGroundDecoration(area->width, gx::Vec2(area->startX, area->y)));
+        theme::addTo(_levelObjectsNode,
+                     addGroundDecoration(area->_width, gx::Vec2(area->_position.x, area->_position.y)));
     }
 }
 
@@ -298,7 +299,7 @@ void Catch_lagoon::addRandomGameElements() {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 15 : 14;
         const bool mirrored = randomUnit() < 0.5f;
-        const gx::Vec2 at(area->startX + randomUnit() * area->width, area->y);
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
         theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
     }
 }

@@ -298,8 +298,8 @@ TEST_F(BeachLayoutTest, EveryLineOfTheLevelListHoldsOnTheBuiltLevel) {
         // the elements placed by id.
         std::vector<std::array<float, 3>> hazards;
         for (const auto& area : beach->_hazardAreas)
-            if (area && area->kind == CatchLevel::kGroundHazardArea)
-                hazards.push_back({area->startX, area->y, area->width});
+            if (area && area->_kind == CatchLevel::kGroundHazardArea)
+                hazards.push_back({area->_position.x, area->_position.y, area->_width});
         auto listed = line.hazards;
         std::sort(hazards.begin(), hazards.end());
         std::sort(listed.begin(), listed.end());
@@ -408,7 +408,7 @@ TEST_F(BeachLayoutTest, FullyDescribedLevelsMakeTheirCallsInOrder) {
         }
         if (full.level == 54) {
             ASSERT_EQ(beach->_hazardAreas.size(), 1u);
-            EXPECT_EQ(beach->_hazardAreas[0]->startX, -746.0f);
+            EXPECT_EQ(beach->_hazardAreas[0]->_position.x, -746.0f);
         }
         if (full.level == 214) {
             // Spread 0: exactly at 900 and -100 (whatever element they are).
@@ -421,7 +421,7 @@ TEST_F(BeachLayoutTest, FullyDescribedLevelsMakeTheirCallsInOrder) {
         if (full.level == 218) {
             std::vector<std::array<float, 4>> areas;
             for (const auto& area : beach->_hazardAreas)
-                areas.push_back({static_cast<float>(area->kind), area->startX, area->y, area->width});
+                areas.push_back({static_cast<float>(area->_kind), area->_position.x, area->_position.y, area->_width});
             std::sort(areas.begin(), areas.end());
             const std::vector<std::array<float, 4>> expected = {
                 {static_cast<float>(CatchLevel::kGroundHazardArea), -1500, 0, 10},

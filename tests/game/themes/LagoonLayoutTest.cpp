@@ -132,9 +132,9 @@ TEST_F(LagoonLayoutTest, LevelSixtySixLaysItsPiecesInOrder) {
     int jelly = 0;
     int shark = 0;
     for (const auto& area : lagoon->_hazardAreas) {
-        jelly += area->kind == CatchLevel::kJellyFishArea;
-        shark += area->kind == CatchLevel::kSharkArea;
-        EXPECT_FLOAT_EQ(area->width, 280);
+        jelly += area->_kind == CatchLevel::kJellyFishArea;
+        shark += area->_kind == CatchLevel::kSharkArea;
+        EXPECT_FLOAT_EQ(area->_width, 280);
     }
     EXPECT_EQ(jelly, 3);
     EXPECT_EQ(shark, 3);
