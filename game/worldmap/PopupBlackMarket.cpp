@@ -257,7 +257,8 @@ std::shared_ptr<BlackMarkeData> PopupBlackMarket::createOffer(int card) {
         const bool fromCoins = randomBelow(10) == 9;
         const auto& list = fromCoins ? coins : premium;
         if (list.empty()) {
-            gx::logAt(gx::LogLevel::Warning, "black market: card 2 has no %s candidate", fromCoins ? "coin" : "premium");
+            gx::logAt(gx::LogLevel::Warning, "black market: card 2 has no %s candidate",
+                      fromCoins ? "coin" : "premium");
             return emptyOffer();
         }
         return copyOf(list[static_cast<size_t>(randomBelow(static_cast<int>(list.size())))]);
@@ -374,8 +375,8 @@ void PopupBlackMarket::buildOfferCards() {
         std::string pictureName;
         float pictureScale = i == 2 ? 0.6f : 0.7f;
         if (i < 2) {
-            static const char* const kPlants[] = {"resPowerIcons.png", "resSmeltingIcons.png",
-                                                  "reslaboratoryIcons.png", "resWaterIcons.png"};
+            static const char* const kPlants[] = {"resPowerIcons.png", "resSmeltingIcons.png", "reslaboratoryIcons.png",
+                                                  "resWaterIcons.png"};
             if (offer->subType >= 0 && offer->subType <= 3) pictureName = kPlants[offer->subType];
         } else if (part) {
             static const char* const kParts[] = {
@@ -399,9 +400,10 @@ void PopupBlackMarket::buildOfferCards() {
             buy->setPosition(pricePoint);
             buy->setTag(i);
             _offerContainer->addChild(buy.get());
-            auto currency = offer->isDiamond
-                                ? QMUtils::createSpriteWithScale("premium_amount_icon_currency.png", gx::Vec2(30, 0), 0.5f)
-                                : QMUtils::createSpriteWithScale("animated_coin_020.png", gx::Vec2(30, 0), 0.8f);
+            auto currency =
+                offer->isDiamond
+                    ? QMUtils::createSpriteWithScale("premium_amount_icon_currency.png", gx::Vec2(30, 0), 0.5f)
+                    : QMUtils::createSpriteWithScale("animated_coin_020.png", gx::Vec2(30, 0), 0.8f);
             if (currency) buy->addChild(currency.get());
             if (auto price = makeLabel(formatTextKey("TEXT_NULL", {offer->cost}))) {
                 price->setPosition(gx::Vec2(-15, 0));

@@ -164,7 +164,8 @@ void WeaponSelectionItem::updateLook(float a, float b) {
 void WeaponSelectionItem::showLockedUntilLevel(int level) {
     _textAlpha = 0.4f;
     setDimmed(true);
-    if (_nameText) _nameText->setText(formatString(text("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), level));
+    if (_nameText)
+        _nameText->setText(formatString(text("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), level));
 }
 
 void WeaponSelectionItem::showNotBought() {
@@ -237,10 +238,10 @@ void RefillIndicator::showForEquipment(int equipmentId) {
     if (auto icon = QMUtils::createSpriteWithScale(iconName, gx::Vec2(-38, 0), 0.5f)) {
         icon->setOpacity(0);
         _holder->addChild(icon.get());
-        icon->runAction(gx::Spawn::create(
-            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.2f)),
-                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.0f)), nullptr),
-            gx::FadeTo::create(0.1f, 255), nullptr));
+        icon->runAction(
+            gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.2f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.0f)), nullptr),
+                              gx::FadeTo::create(0.1f, 255), nullptr));
     }
     if (auto labelHolder = QMUtils::createSpriteWithScale("empty_popup.png", gx::Vec2(-10, -100), 0.5f)) {
         QMUtils::setCascadeOpacityRecursiveShared(labelHolder, true);
@@ -292,11 +293,10 @@ void RefillIndicator::update(float dt) {
 
 // --- the roll ----------------------------------------------------------------------
 
-std::shared_ptr<WeaponSelectionRoll>
-WeaponSelectionRoll::create(int kind, const std::shared_ptr<MaskedContainer>& masked,
-                            const std::shared_ptr<BuyButton>& buyButton, const std::shared_ptr<TextContainer>& stockText,
-                            const std::shared_ptr<RefillIndicator>& refillIndicator,
-                            const std::shared_ptr<MachineBuildButton>& shortcutButton) {
+std::shared_ptr<WeaponSelectionRoll> WeaponSelectionRoll::create(
+    int kind, const std::shared_ptr<MaskedContainer>& masked, const std::shared_ptr<BuyButton>& buyButton,
+    const std::shared_ptr<TextContainer>& stockText, const std::shared_ptr<RefillIndicator>& refillIndicator,
+    const std::shared_ptr<MachineBuildButton>& shortcutButton) {
     auto roll = createOnEmptyFrame<WeaponSelectionRoll>();
     if (!roll) return nullptr;
     roll->_maskedContainer = masked;
@@ -358,8 +358,8 @@ bool WeaponSelectionRoll::initWithKind(int kind) {
     }
     if (kind == kSpecial || kind == kAccessory) addEntry(WeaponSelectionItem::createForEquipment(-3));
 
-    _stockBadge = QMUtils::createSpriteWithAnchor("empty_popup.png", gx::Vec2(kRollWidth / 2 - 26, kRollHeight / 2 + 10),
-                                                  gx::Vec2(0.5f, 0.5f), 1);
+    _stockBadge = QMUtils::createSpriteWithAnchor(
+        "empty_popup.png", gx::Vec2(kRollWidth / 2 - 26, kRollHeight / 2 + 10), gx::Vec2(0.5f, 0.5f), 1);
     if (_stockBadge) {
         for (const char* frame : {"equipment_timer_bg.png", "equipment_timer_progress_bar.png"})
             if (auto part = QMUtils::createSpriteFromFrame(frame)) _stockBadge->addChild(part.get());

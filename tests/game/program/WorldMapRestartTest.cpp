@@ -31,7 +31,8 @@ protected:
             tap(menuButtonPoint(MainMenu::kPlayButton));
             runUntil([this] { return map() != nullptr; }, 20);
         }
-        EXPECT_NE(map(), nullptr) << "the map never opened: " << (runningScene() ? typeid(*runningScene()).name() : "no scene");
+        EXPECT_NE(map(), nullptr) << "the map never opened: "
+                                  << (runningScene() ? typeid(*runningScene()).name() : "no scene");
         runSeconds(0.5);
         return map();
     }

@@ -120,9 +120,9 @@ protected:
         (void)GameData::getInstance()->advanceBlackMarketRefresh();
     }
     static std::vector<std::shared_ptr<BlackMarkeData>> coinOffers() {
-        return {row(0, 4, 0, 100, 1, "", 10, false),  row(0, 4, 0, 200, 1, "", 20, false),
-                row(0, 4, 0, 300, 1, "", 30, false),  row(0, 4, 0, 400, 1, "", 40, false),
-                row(0, 4, 0, 500, 1, "", 50, false),  row(0, 4, 0, 600, 1, "", 60, false)};
+        return {row(0, 4, 0, 100, 1, "", 10, false), row(0, 4, 0, 200, 1, "", 20, false),
+                row(0, 4, 0, 300, 1, "", 30, false), row(0, 4, 0, 400, 1, "", 40, false),
+                row(0, 4, 0, 500, 1, "", 50, false), row(0, 4, 0, 600, 1, "", 60, false)};
     }
 
     void openMarket() {
@@ -231,14 +231,14 @@ TEST_F(BlackMarketTest, PaidRefreshPricesRiseUntilTheNextTimedRefresh) {
     // The popup's refresh button shows the price of the count saved; a timed
     // refresh found due on opening starts the count again.
     useTable({row(0, 0, 0, 0, 1, "", 5, false), row(0, 0, 0, 0, 1, "", 5, false), row(0, 0, 0, 0, 1, "", 5, false),
-              row(1, 0, 0, 0, 1, "", 5, false), row(1, 0, 0, 0, 1, "", 5, false),
-              row(2, 4, 0, 10, 1, "", 5, false), row(2, 4, 0, 10, 1, "", 5, true),
-              row(3, 4, 0, 10, 1, "", 5, false), row(3, 4, 0, 10, 1, "", 5, true)});
+              row(1, 0, 0, 0, 1, "", 5, false), row(1, 0, 0, 0, 1, "", 5, false), row(2, 4, 0, 10, 1, "", 5, false),
+              row(2, 4, 0, 10, 1, "", 5, true), row(3, 4, 0, 10, 1, "", 5, false), row(3, 4, 0, 10, 1, "", 5, true)});
     putOnSale(coinOffers());
     GameData::getInstance()->getMiscData()->blackMarketRefreshCount = 3;
     openMarket();
     EXPECT_EQ(popup->getRefreshPrice(), 15);
-    auto* label = dynamic_cast<TextContainer*>(popup->getRefreshButton()->getChildByTag(PopupBlackMarket::kRefreshPriceTag));
+    auto* label =
+        dynamic_cast<TextContainer*>(popup->getRefreshButton()->getChildByTag(PopupBlackMarket::kRefreshPriceTag));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getText(), "15");
     closeMarket();
@@ -296,8 +296,7 @@ TEST_F(BlackMarketTest, WeightedDrawFollowsTheWeights) {
         ++counts[offer->ProductId];
     }
     const std::pair<const char*, double> expected[] = {{"a", 10.0}, {"b", 30.0}, {"c", 60.0}};
-    for (const auto& [id, percent] : expected)
-        EXPECT_NEAR(100.0 * counts[id] / draws, percent, 1.0) << id;
+    for (const auto& [id, percent] : expected) EXPECT_NEAR(100.0 * counts[id] / draws, percent, 1.0) << id;
     EXPECT_EQ(counts.size(), 3u) << "a coin row came from the premium list";
     EXPECT_EQ(popup->drawWeightedOffer(true)->num, 9);
 }
@@ -399,9 +398,8 @@ TEST_F(BlackMarketTest, AShortTableGivesOffersThatCannotBeBought) {
         // other list has nothing either.
         {"one accessory",
          {row(0, 0, 0, 0, 1, "r0", 10, true), row(0, 0, 0, 0, 1, "r1", 10, true), row(0, 0, 0, 0, 1, "r2", 10, true),
-          row(1, 0, 0, 0, 1, "", 8000, false), row(1, 0, 0, 0, 1, "", 9, false),
-          row(2, 4, 0, 10, 1, "c", 5, false), row(2, 4, 0, 10, 1, "p", 5, true),
-          row(3, 3, 1, 1, 10, "hat", 60, true, "hdjvnngj2")},
+          row(1, 0, 0, 0, 1, "", 8000, false), row(1, 0, 0, 0, 1, "", 9, false), row(2, 4, 0, 10, 1, "c", 5, false),
+          row(2, 4, 0, 10, 1, "p", 5, true), row(3, 3, 1, 1, 10, "hat", 60, true, "hdjvnngj2")},
          {false, false, false, false, true, true}},
     };
     for (const auto& c : cases) {
@@ -549,8 +547,8 @@ TEST_F(BlackMarketTest, FailedServerPurchasesGrantAndChargeNothing) {
     // The server gives at most one part a request and does not sell 9002.
     startServerAndSignIn(R"(, "pieceGetMax": 1)");
     auto offers = coinOffers();
-    offers[0] = row(0, 6, 2, 2, 1, "", 30, false);  // two parts for coins
-    offers[1] = row(0, 6, 2, 1, 1, "", 30, false);  // one part for coins
+    offers[0] = row(0, 6, 2, 2, 1, "", 30, false); // two parts for coins
+    offers[1] = row(0, 6, 2, 1, 1, "", 30, false); // one part for coins
     offers[5] = row(0, 4, 0, 900, 1, "product7777", 10, true);
     putOnSale(offers);
     auto data = GameData::getInstance();

@@ -156,10 +156,10 @@ TEST_F(EquipmentRollsTest, RollsListTheirKindAndOpenOnTheSavedChoice) {
 }
 
 TEST_F(EquipmentRollsTest, EntriesShowLockedUnboughtAndEmptyItems) {
-    own(EquipmentIds::NetGun, true, 0);          // bought, no stock: dimmed
-    own(EquipmentIds::TranquilizerGun, false);   // level 9, not bought
-    own(EquipmentIds::TeslaGun, false);          // level 34: locked at 30
-    own(EquipmentIds::TranquilizerBait, false);  // a consumable: usable unbought
+    own(EquipmentIds::NetGun, true, 0);         // bought, no stock: dimmed
+    own(EquipmentIds::TranquilizerGun, false);  // level 9, not bought
+    own(EquipmentIds::TeslaGun, false);         // level 34: locked at 30
+    own(EquipmentIds::TranquilizerBait, false); // a consumable: usable unbought
     openPopup();
     auto* secondary = roll(2);
     auto* special = roll(4);
@@ -169,11 +169,13 @@ TEST_F(EquipmentRollsTest, EntriesShowLockedUnboughtAndEmptyItems) {
     EXPECT_FALSE(tesla->isUsable());
     EXPECT_TRUE(tesla->isDimmed());
     EXPECT_FLOAT_EQ(tesla->getTextAlpha(), 0.4f);
-    EXPECT_EQ(tesla->getNameText()->getText(),
-              formatString(TextManager::getInstance()->getText("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), 34));
+    EXPECT_EQ(
+        tesla->getNameText()->getText(),
+        formatString(TextManager::getInstance()->getText("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), 34));
     auto tranquilizer = item(secondary, EquipmentIds::TranquilizerGun);
     EXPECT_FALSE(tranquilizer->isUsable());
-    EXPECT_EQ(tranquilizer->getNameText()->getText(), TextManager::getInstance()->getText("TEXT_SELECT_EQUIPMENT_NOT_BOUGHT"));
+    EXPECT_EQ(tranquilizer->getNameText()->getText(),
+              TextManager::getInstance()->getText("TEXT_SELECT_EQUIPMENT_NOT_BOUGHT"));
     auto net = item(secondary, EquipmentIds::NetGun);
     EXPECT_TRUE(net->isUsable());
     EXPECT_TRUE(net->isDimmed()) << "no stock left";
