@@ -2,55 +2,125 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/app/QMUtils.h"
-#include "game/app/GameUtils.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/ui/ScalableBgSprite.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
-const char* const kEmptyStar = "small_upgrade_star_empty.png";
-const char* const kFullStar = "small_upgrade_star_full.png";
-const float kStarSpacing = 14;
+
+constexpr float kStarScale = 0.8f;
+
 } // namespace
 
-std::shared_ptr<MachineBuildButton> MachineBuildButton::create(int buttonStyle, int stars) {
+std::shared_ptr<MachineBuildButton> MachineBuildButton::create(int buttonType, int starCount) {
     auto button = qm_node_allocator<MachineBuildButton>::create();
-    if (!button || !button->initWithStyle(buttonStyle, stars)) return nullptr;
+    if (!button) return nullptr;
+    button->initWithButtonType(buttonType, starCount);
     return button;
 }
 
-bool MachineBuildButton::initWithStyle(int buttonStyle, int stars) {
-    if (!ButtonGraphics::initWithButtonType(buttonStyle)) return false;
-    _starRow = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    if (!_starRow) return false;
-    // The row sits along the lower edge of the touch area.
-    _starRow->setPosition(gx::Vec2(0, touchRect.origin.y + 12));
-    (root ? root.get() : static_cast<gx::Node*>(this))->addChild(_starRow.get(), 5);
-    setStars(stars);
-    return true;
+MachineBuildButton::~MachineBuildButton() {
+    lockText.reset();
+    buyCaption.reset();
+    lockBackdrop.reset();
+    upgradeIcon.reset();
+    fullStars.clear();
+    emptyStars.clear();
+}
+
+void MachineBuildButton::addStarPair(float x, float scaleX) {
+    if (!iconHolder) return;
+    auto empty = QMUtils::createSpriteFromFrame("small_upgrade_star_empty.png");
+    auto full = QMUtils::createSpriteFromFrame("small_upgrade_star_full.png");
+    if (!empty || !full) return;
+    for (const auto& star : {empty, full}) {
+        star->setPosition(x, 0);
+        star->setScale(scaleX, kStarScale);
+        iconHolder->addChild(star.get());
+    }
+    emptyStars.push_back(empty);
+    fullStars.push_back(full);
+}
+
+void MachineBuildButton::initWithButtonType(int type, int n) {
+    ButtonGraphics::initWithButtonType(type);
+    buttonType = type;
+    fullStars.clear();
+    emptyStars.clear();
+    starSpacing = 13;
+    starOffsetX = 15;
+    if (type == 14) {
+        starOffsetX = 0;
+    } else {
+        upgradeIcon = QMUtils::createSpriteFromFrame("upgrade_icon.png");
+        if (upgradeIcon && iconHolder) {
+            iconHolder->addChild(upgradeIcon.get());
+            upgradeIcon->setPosition((5 - n) * 13 / 2.0f - 37, 0);
+            upgradeIcon->setScale(kStarScale);
+        }
+    }
+    for (int i = 0; i < n; ++i) addStarPair(std::ceil(starOffsetX + 13 * i - 13 * (n - 1) / 2.0f), kStarScale);
+    backdropSize = gx::Size(140, 70);
+    lockBackdrop = ScalableBgSprite::create("generic_button_bg", backdropSize.width, backdropSize.height, 24, 0);
+    if (lockBackdrop) {
+        lockBackdrop->setColor(gx::Color3B(0, 0, 0));
+        lockBackdrop->setOpacityRatio(0.3f);
+        addChild(lockBackdrop);
+    }
+    lockText = TextContainer::createMultiline("", 3, true, 1, 1, 0.28f, 118);
+    if (lockText) addChild(lockText);
+    buyCaption =
+        TextContainer::create(TextManager::getInstance()->getText("TEXT_SHOP_BUY_ITEM"), 3, true, 1, 1, 0.4f, 118);
+    if (buyCaption && captionHolder) captionHolder->addChild(buyCaption.get());
+}
+
+void MachineBuildButton::setStars(int n) {
+    for (const auto& star : emptyStars) star->removeFromParent();
+    for (const auto& star : fullStars) star->removeFromParent();
+    emptyStars.clear();
+    fullStars.clear();
+    const float f = 13.0f * n > 142 ? 142 / (13.0f * n) : 1;
+    const float s = std::round(13 * f);
+    for (int i = 0; i < n; ++i) addStarPair(std::ceil(s * i - s * (n - 1) / 2 + starOffsetX), kStarScale * f);
+    if (upgradeIcon) upgradeIcon->setPosition((5 - n) * s / 2 - 37, 0);
+    const float width = n * s + (buttonType == 14 ? 26 : 58);
+    layoutForSize(width, 52);
+    touchRect = gx::Rect(-width / 2, -26, width, 52);
+}
+
+void MachineBuildButton::setLevel(int level) {
+    for (size_t i = 0; i < fullStars.size(); ++i) fullStars[i]->setVisible(static_cast<int>(i) < level);
+}
+
+void MachineBuildButton::showAsLocked(int playerLevel) {
+    if (root) root->setVisible(false);
+    if (iconHolder) iconHolder->setVisible(false);
+    if (captionHolder) captionHolder->setVisible(false);
+    if (buyCaption) buyCaption->setVisible(false);
+    if (lockText) {
+        lockText->setVisible(true);
+        lockText->setText(formatString(
+            TextManager::getInstance()->getText("TEXT_KIOSK_SQUEEZER_UNLOCKS_AT_LEVEL").c_str(), playerLevel));
+    }
+    if (lockBackdrop) lockBackdrop->setVisible(true);
+}
+
+void MachineBuildButton::showAsBuyable() {
+    if (root) root->setVisible(true);
+    if (iconHolder) iconHolder->setVisible(false);
+    if (captionHolder) captionHolder->setVisible(true);
+    if (buyCaption) buyCaption->setVisible(true);
+    if (lockText) lockText->setVisible(false);
+    if (lockBackdrop) lockBackdrop->setVisible(false);
 }
 
 void MachineBuildButton::showAsBought() {
-    _bought = true;
-    setEnabledLook();
-}
-
-void MachineBuildButton::setStars(int count) {
-    count = std::max(count, 0);
-    for (const auto& star : _stars) star->removeFromParent();
-    _stars.clear();
-    const float left = -(count - 1) * kStarSpacing / 2;
-    for (int i = 0; i < count; ++i) {
-        auto star = QMUtils::createSpriteFromFrame(kEmptyStar);
-        if (!star) continue;
-        star->setPosition(gx::Vec2(left + i * kStarSpacing, 0));
-        _starRow->addChild(star.get());
-        _stars.push_back(star);
-    }
-    setFullStars(std::min(_fullStars, count));
-}
-
-void MachineBuildButton::setFullStars(int count) {
-    _fullStars = std::clamp(count, 0, static_cast<int>(_stars.size()));
-    for (size_t i = 0; i < _stars.size(); ++i)
-        setSpriteFrameByName(_stars[i], static_cast<int>(i) < _fullStars ? kFullStar : kEmptyStar);
+    if (root) root->setVisible(true);
+    if (iconHolder) iconHolder->setVisible(true);
+    if (captionHolder) captionHolder->setVisible(true);
+    if (buyCaption) buyCaption->setVisible(false);
+    if (lockText) lockText->setVisible(false);
+    if (lockBackdrop) lockBackdrop->setVisible(false);
 }

@@ -95,9 +95,22 @@ b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, 
     return addPointsShape(level, std::vector<gx::Vec2>(points), material, position, offset, mirrored, element, angle);
 }
 
+std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, float top) {
+    std::vector<gx::Vec2> points;
+    points.emplace_back(right, bottom);
+    const int roof = n - 2;
+    for (int i = 0; i < roof; ++i) {
+        const float t = roof == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(roof - 1);
+        const float lift = 1.0f - 0.25f * (2.0f * t - 1.0f) * (2.0f * t - 1.0f);
+        points.emplace_back(right - (right - left) * t, bottom + (top - bottom) * lift);
+    }
+    points.emplace_back(left, bottom);
+    return points;
+}
+
 namespace {
 
-// The picture of each scenery type the swamp places.
+// The picture of each scenery type the themes place.
 const char* sceneryFrame(int type) {
     switch (type) {
     case 2:
@@ -108,8 +121,16 @@ const char* sceneryFrame(int type) {
         return "swamp_game_trunk_and_rocks_branch.png";
     case 6:
         return "swamp_game_hill_2_branch.png";
+    case 7:
+        return "beach_game_icecream_truck_edible.png";
     case 8:
         return "swamp_game_tree_stump_4_branch.png";
+    case 9:
+        return "beach_game_tree_stump_4_branch.png";
+    case 11:
+        return "snow_branch_ski_base.png";
+    case 12:
+        return "snow_branch_stick_base.png";
     case 13:
         return "swamp_game_trailer_house_antenna.png";
     default:

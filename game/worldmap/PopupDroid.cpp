@@ -263,9 +263,9 @@ std::shared_ptr<WeaponSelectionRoll> PopupDroid::addRollColumn(int kind, const g
     if (shortcut) {
         if (accessories) {
             shortcut->showAsBought();
-            shortcut->setFullStars(data->countOwnedAccessories());
+            shortcut->setLevel(data->countOwnedAccessories());
         } else {
-            shortcut->setFullStars(4);
+            shortcut->setLevel(4);
         }
         shortcut->setPosition(gx::Vec2(at.x, at.y - 144));
         _frame->addChild(shortcut.get());

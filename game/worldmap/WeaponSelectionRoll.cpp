@@ -437,12 +437,12 @@ void WeaponSelectionRoll::refreshShortcut() {
     }
     if (_kind == kAccessory) {
         _shortcutButton->setStars(data->countOfferedAccessories());
-        _shortcutButton->setFullStars(data->countOwnedAccessories());
+        _shortcutButton->setLevel(data->countOwnedAccessories());
         return;
     }
     if (!_itemsInfo || !_equipmentData) return;
     _shortcutButton->setStars(_itemsInfo->maxUpgradeLevel1 + _itemsInfo->maxUpgradeLevel2);
-    _shortcutButton->setFullStars(_equipmentData->upgradeLevel1 + _equipmentData->upgradeLevel2);
+    _shortcutButton->setLevel(_equipmentData->upgradeLevel1 + _equipmentData->upgradeLevel2);
 }
 
 void WeaponSelectionRoll::stockBought() {

@@ -382,6 +382,10 @@ public:
     bool _liftedArmsHigh = false;
     // Action areas the level marks as restricted act on the zombie.
     bool _usesRestrictedActionAreas = false;
+    // The zombie keeps to its way while set; entering a level's action area
+    // 7666 clears it (beach, snow, city and lagoon levels). No kind sets it
+    // yet.
+    bool _area7666Flag = false;
     // Off: the stop routine uses the alternative pose values.
     bool _usesStandardPose = true;
 

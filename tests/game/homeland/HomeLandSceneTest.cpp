@@ -5,12 +5,14 @@
 #include "engine/scene/Scene.h"
 #include "game/app/Device.h"
 #include "game/homeland/HomeLand.h"
+#include "game/ui/ButtonData.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -28,6 +30,14 @@ protected:
         _resources.reset();
         DirectorTest::TearDown();
     }
+    // Touches in GL points through the view; one frame after each.
+    void touch(void (GLView::*entry)(int, intptr_t[], float[], float[]), Vec2 p) {
+        sendTouches(director, entry, {{1, p}});
+        tick(1.0f / 60);
+    }
+    void down(Vec2 p) { touch(&GLView::handleTouchesBegin, p); }
+    void move(Vec2 p) { touch(&GLView::handleTouchesMove, p); }
+    void up(Vec2 p) { touch(&GLView::handleTouchesEnd, p); }
     std::unique_ptr<SheetResources> _resources;
 };
 
@@ -82,6 +92,87 @@ TEST_F(HomeLandSceneTest, ScrollingToAPlantMovesTheBackgroundAndClampsThePlant) 
         for (int f = 0; f < 40; ++f) tick(1.0f / 60);
         EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(c.plant), 0.01);
     }
+}
+
+// A finger in the middle of the strip (above the bottom bar's buttons) drags
+// the background.
+TEST_F(HomeLandSceneTest, ADragFollowsTheFingerAfterFifteenPointsAndStopsAtTheEnds) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    const Vec2 start(240, 190);
+    struct Case {
+        const char* what;
+        float from;
+        std::vector<float> moves; // finger heights after the start
+        float expected;
+    } cases[] = {
+        {"ten points: the strip stays", 1610, {5, 10}, 1610},
+        {"fourteen points: still a wait", 2206, {7, 14}, 2206},
+        {"the step past fifteen counts whole, then each step", 2206, {10, 20, 30}, 2206 + 10 + 10},
+        {"down past the power plant stops at its offset", 1700, {-20, -60, -100, -140}, 1610},
+        {"up past the arsenal stops at its offset", 3950, {20, 60, 100}, 3994},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->getBackgroundNode()->setPositionY(c.from);
+        down(start);
+        for (float dy : c.moves) move(start + Vec2(0, dy));
+        // (The view's point scale rounds touches to a fraction of a point.)
+        EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), c.expected, 0.1);
+        // A cancelled touch ends like a lifted one: the strip settles.
+        sendTouches(director, &GLView::handleTouchesCancel, {{1, start + Vec2(0, c.moves.back())}});
+        tick(1.0f / 60);
+        EXPECT_FALSE(scene->isDragging());
+        for (int f = 0; f < 40; ++f) tick(1.0f / 60);
+    }
+}
+
+// Released between plants 1 and 2 at 0.4: a slow finger settles on the
+// nearest plant, a flick faster than 25 points over the last three samples
+// goes on in its direction.
+TEST_F(HomeLandSceneTest, ReleaseSettlesOnTheNearestPlantOrFollowsAFlick) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    struct Case {
+        float step; // finger travel per sample over the last samples
+        int plant;
+    } cases[] = {{2, 1}, {-2, 1}, {20, 1}, {30, 2}, {-30, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const Vec2 start(240, 160);
+        down(start);
+        Vec2 p = start;
+        for (int i = 0; i < 3; ++i) {
+            p += Vec2(0, c.step);
+            move(p);
+        }
+        scene->getBackgroundNode()->setPositionY(2206 + 0.4f * 596);
+        up(p);
+        EXPECT_EQ(scene->getCurrentPlant(), c.plant);
+        for (int f = 0; f < 40; ++f) tick(1.0f / 60);
+        EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(c.plant), 0.01);
+    }
+}
+
+// Button 7 (speed-up) has no use on the arsenal: it slides out of the screen
+// there and comes back on any other plant.
+TEST_F(HomeLandSceneTest, TheSpeedUpButtonLeavesTheScreenOnTheArsenalPage) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    auto button = scene->getButtonWithId(7);
+    ASSERT_TRUE(button && button->graphics);
+    const Vec2 home = scene->buttonHome(7);
+    EXPECT_EQ(button->graphics->getPosition(), home);
+    scene->tweenBgToOffset(4, false);
+    for (int f = 0; f < 30; ++f) tick(1.0f / 60);
+    EXPECT_NEAR(button->graphics->getPositionX(), home.x + 200, 0.01);
+    EXPECT_GT(button->graphics->getPositionX() - 60, getScreenSize().width);
+    scene->tweenBgToOffset(2, false);
+    for (int f = 0; f < 30; ++f) tick(1.0f / 60);
+    EXPECT_NEAR(button->graphics->getPositionX(), home.x, 0.01);
 }
 
 } // namespace

@@ -7,13 +7,18 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/Clock.h"
+#include "game/app/GameState.h"
+#include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/MachineBuildButton.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -223,6 +228,158 @@ TEST_F(KioskSceneTest, ProductFinishedAfterLeavingIsPaidAtOnce) {
     GameData::destroyInstance();
     EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 1) << "saved";
     EXPECT_EQ(record->productsMade, 1);
+}
+
+// A touch on a build button that moves less than 20 points opens the shop on
+// the machine's squeezer; moving more turns it into a scroll of the world.
+TEST_F(KioskSceneTest, BuildButtonTouchOpensTheShopUnlessItBecomesAScroll) {
+    GameData::getInstance()->setPlayerLevel(4); // machine 2 can be built
+    struct Case {
+        float moved;
+        bool opens;
+    };
+    for (const Case& c : {Case{19, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.moved);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ButtonData* data = scene->buildButtonDataForMachine(2);
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->isDisabled());
+        const Vec2 at = scene->buildButtonForMachine(2)->convertToWorldSpace(Vec2::ZERO);
+        const float y = scene->getContentNode()->getPositionY();
+        int id = 1;
+        ASSERT_TRUE(scene->touchBegan(at, &id));
+        scene->touchMoved(at + Vec2(0, c.moved / 2), &id);
+        scene->touchMoved(at + Vec2(0, c.moved), &id);
+        EXPECT_EQ(scene->isScrolling(), !c.opens);
+        scene->touchEnded(at + Vec2(0, c.moved), &id);
+        EXPECT_EQ(scene->getOpenPopup() != nullptr, c.opens);
+        if (!c.opens) EXPECT_NE(scene->getContentNode()->getPositionY(), y) << "the world followed the finger";
+        replaceWithEmptyScene();
+    }
+}
+
+TEST_F(KioskSceneTest, DragsSnapToPagesAndStopShortPastTheEnds) {
+    GameData::getInstance()->setPlayerLevel(40);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    Node* content = scene->getContentNode();
+    const Vec2 ground(300, 300); // no button or machine here on the surface
+    int id = 7;
+    auto drag = [&](const std::vector<float>& ys) {
+        ASSERT_TRUE(scene->touchBegan(ground, &id));
+        for (float y : ys) scene->touchMoved(Vec2(ground.x, y), &id);
+        scene->touchEnded(Vec2(ground.x, ys.back()), &id);
+        seconds(1);
+    };
+    struct Case {
+        std::vector<float> ys;
+        int page;
+    };
+    const Case cases[] = {
+        // A slow drag of 100 points that stops: back to the nearest page.
+        {{320, 340, 360, 380, 400, 400, 400, 400}, 0},
+        // The same drag still moving up by more than 15 points: the next page.
+        {{320, 340, 360, 380, 400}, 1},
+        // A flick down from page 1: back to the surface.
+        {{290, 270, 250, 230}, 0},
+    };
+    for (const Case& c : cases) {
+        drag(c.ys);
+        EXPECT_EQ(scene->getCurrentPage(), c.page);
+        EXPECT_FLOAT_EQ(content->getPositionY(), offsets[c.page]);
+    }
+    // Pulled 400 points past the last page, the world stops 256 past it.
+    scene->tweenBgToOffset(13, false);
+    seconds(1);
+    ASSERT_TRUE(scene->touchBegan(ground, &id));
+    for (int step = 1; step <= 100; ++step) scene->touchMoved(ground + Vec2(0, 20.0f * step), &id);
+    EXPECT_FLOAT_EQ(content->getPositionY(), offsets.back() + KioskScene::kPageSnapDistance);
+    scene->touchCancelled(ground + Vec2(0, 2000), &id);
+    seconds(1);
+    EXPECT_FLOAT_EQ(content->getPositionY(), offsets.back());
+}
+
+// Feeding takes each chosen zombie out of the collection as it enters; a
+// zombie the collection no longer holds (listed twice, or a second confirm)
+// does not enter.
+TEST_F(KioskSceneTest, FeedingTakesOnlyZombiesTheCollectionStillHolds) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    auto data = GameData::getInstance();
+    data->setZombieCollection({});
+    data->addZombiesToCollection(101, 3);
+    auto zombies = data->getZombieCollection();
+    ASSERT_EQ(zombies.size(), 3u);
+    ZombieMachine* machine = scene->machineWithId(1);
+    std::shared_ptr<ZombieMachine> held;
+    for (const auto& m : scene->getMachines())
+        if (m.get() == machine) held = m;
+    scene->machineTapped(held);
+    ASSERT_NE(scene->getOpenPopup(), nullptr) << "an idle machine opens the zombie list";
+    // The first zombie twice and the second: two enter, the machine waits for one more.
+    scene->feedMachine({zombies[0], zombies[0], zombies[1]});
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+    EXPECT_FALSE(machine->isProducing());
+    // The same confirm again changes nothing.
+    scene->feedMachine({zombies[0], zombies[1]});
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+    EXPECT_FALSE(machine->isProducing());
+    scene->feedMachine({zombies[2]});
+    EXPECT_TRUE(machine->isProducing()) << "the third zombie starts the run";
+    EXPECT_TRUE(data->getZombieCollection().empty());
+}
+
+TEST_F(KioskSceneTest, MusicFadesAndTheMachinesHumAsTheWorldScrollsDown) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    struct Case {
+        float y, music, ambience;
+    };
+    const Case cases[] = {
+        {offsets[0], 1, 0},       {(offsets[0] + offsets[1]) / 2, 0.5f, 0.5f},
+        {offsets[1], 0.1f, 1},    {offsets[5], 0.1f, 1},
+        {offsets[0] - 100, 1, 0},
+    };
+    for (const Case& c : cases) {
+        scene->getContentNode()->setPositionY(c.y);
+        seconds(1.0 / 60);
+        EXPECT_FLOAT_EQ(scene->getMusicVolumeRatio(), c.music) << c.y;
+        EXPECT_FLOAT_EQ(scene->getAmbientVolume(), c.ambience) << c.y;
+    }
+}
+
+// The shell may announce one trip to the background twice: the kiosk settles
+// once, and coming back asks for one rebuild; after a rewarded video the
+// kiosk stays as it is.
+TEST_F(KioskSceneTest, BackgroundSettlesOnceAndForegroundRebuildsUnlessAVideoPlayed) {
+    struct Case {
+        bool video;
+        bool settled, reload;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(c.video);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        auto data = GameData::getInstance();
+        const int cash = data->getCash();
+        for (int i = 0; i < 3; ++i) scene->addProductToCounter(500, false);
+        GameState::getInstance()->rewardedVideoFinished = c.video;
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        EXPECT_EQ(data->getCash(), c.settled ? cash + 3 * 5 : cash);
+        EXPECT_EQ(scene->getCounterProductCount(), c.settled ? 0 : 3);
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        EXPECT_FALSE(GameState::getInstance()->rewardedVideoFinished) << "the video's return is used up";
+        // A second announcement of the same return changes nothing.
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        replaceWithEmptyScene();
+        EXPECT_EQ(data->getCash(), cash + 3 * 5) << "leaving pays what was left";
+    }
 }
 
 } // namespace

@@ -42,6 +42,7 @@ protected:
         PopupTest::SetUp();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("worldmap/world_map_assets.plist");
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("popup_assets_2.plist");
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("kiosk_assets.plist");
         _saved = std::make_unique<SavedGameScope>();
         data = GameData::getInstance();
         data->setPlayerLevel(30);
