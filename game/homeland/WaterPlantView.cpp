@@ -38,8 +38,8 @@ MachineryPart with(MachineryPart p, MachineryPart::Kind kind, gx::Vec2 anchor = 
 // level n + 7.
 void addPot(std::vector<MachineryPart>& t, int n) {
     static const char* const kSuffix[3] = {"", "_0", "_1"};
-    static const char* const kNames[13] = {"Image_g_0", "Image_g_1", "Image_g_2",  "Image_g_3", "Image_g_4",
-                                           "Image_g_5", "Image_g_6", "Image_g_7",  "Image_g_8", "Image_g_9",
+    static const char* const kNames[13] = {"Image_g_0",  "Image_g_1",  "Image_g_2", "Image_g_3", "Image_g_4",
+                                           "Image_g_5",  "Image_g_6",  "Image_g_7", "Image_g_8", "Image_g_9",
                                            "Image_g_10", "Image_g_11", "wgParticle"};
     auto name = [n](int i) -> std::string {
         if (i == 12) return n == 0 ? "wgParticle" : n == 1 ? "wgParticle2" : "wgParticle3";
@@ -52,12 +52,48 @@ void addPot(std::vector<MachineryPart>& t, int n) {
         int connectionZ;
     };
     static const Place kPlaces[3] = {
-        {{-281, -126}, {-280, -51}, {-310, -30}, {-327, -20}, {-286, 119}, {-281, 63}, {-279, -116}, {-281, -80},
-         {-281, -94}, {-281, 53}, {-281, 39}, {-279, -63}, {-280, -116}, 7},
-        {{-181, -125}, {-180, -47}, {-210, -29}, {-227, -20}, {-186, 119}, {-181, 63}, {-179, -116}, {-180, -80},
-         {-180, -94}, {-181, 53}, {-181, 39}, {-180, -63}, {-180, -116}, 36},
-        {{-75, -131}, {-80, -48}, {-108, -30}, {-127, -20}, {-86, 119}, {-81, 63}, {-79, -116}, {-81, -79},
-         {-81, -93}, {-81, 53}, {-81, 39}, {-80, -63}, {-80, -116}, 7},
+        {{-281, -126},
+         {-280, -51},
+         {-310, -30},
+         {-327, -20},
+         {-286, 119},
+         {-281, 63},
+         {-279, -116},
+         {-281, -80},
+         {-281, -94},
+         {-281, 53},
+         {-281, 39},
+         {-279, -63},
+         {-280, -116},
+         7},
+        {{-181, -125},
+         {-180, -47},
+         {-210, -29},
+         {-227, -20},
+         {-186, 119},
+         {-181, 63},
+         {-179, -116},
+         {-180, -80},
+         {-180, -94},
+         {-181, 53},
+         {-181, 39},
+         {-180, -63},
+         {-180, -116},
+         36},
+        {{-75, -131},
+         {-80, -48},
+         {-108, -30},
+         {-127, -20},
+         {-86, 119},
+         {-81, 63},
+         {-79, -116},
+         {-81, -79},
+         {-81, -93},
+         {-81, 53},
+         {-81, 39},
+         {-80, -63},
+         {-80, -116},
+         7},
     };
     const Place& p = kPlaces[n];
     t.push_back(row(name(0), "waterplant_pot_shadow.png", p.shadow, 3, from));
