@@ -229,6 +229,15 @@ private:
     static bool isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie);
     bool isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const;
     std::shared_ptr<LevelHazard> registerHazard(const std::shared_ptr<LevelHazard>& hazard);
+    // Hands a catch to the ship, or, when the ship already queues a catch
+    // of the same first zombie (a harpoon's catch reported again as its
+    // balloon starts lifting), gives that one the new method and zombies.
+    void queueCatchForShip(const std::vector<std::weak_ptr<Actor>>& zombies, int catchMode);
+
+    // The zombies whose catch was recorded: a harpoon reports its catch when
+    // it anchors and again when its balloon starts lifting, and each zombie
+    // counts once.
+    std::vector<std::weak_ptr<Actor>> _recordedCatches;
 };
 
 #include "game/app/GameUtils.h"
