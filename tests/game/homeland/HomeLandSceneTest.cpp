@@ -130,7 +130,8 @@ TEST_F(HomeLandSceneTest, ADragFollowsTheFingerAfterFifteenPointsAndStopsAtTheEn
 
 // Released between plants 1 and 2 at 0.4: a slow finger settles on the
 // nearest plant, a flick faster than 25 points over the last three samples
-// goes on in its direction.
+// goes on in its direction. (Each finger first travels 40 points, so that no
+// release is a tap.)
 TEST_F(HomeLandSceneTest, ReleaseSettlesOnTheNearestPlantOrFollowsAFlick) {
     HomeLand* scene = HomeLand::create();
     ASSERT_NE(scene, nullptr);
@@ -143,7 +144,8 @@ TEST_F(HomeLandSceneTest, ReleaseSettlesOnTheNearestPlantOrFollowsAFlick) {
         SCOPED_TRACE(c.step);
         const Vec2 start(240, 160);
         down(start);
-        Vec2 p = start;
+        Vec2 p = start + Vec2(0, c.step > 0 ? 40 : -40);
+        move(p);
         for (int i = 0; i < 3; ++i) {
             p += Vec2(0, c.step);
             move(p);
