@@ -15,6 +15,8 @@
 #include "game/homeland/PlantWorker.h"
 #include "game/homeland/Plantflicker.h"
 #include "game/homeland/PowerPlantView.h"
+#include "game/homeland/SmeltingPlantView.h"
+#include "game/homeland/WaterPlantView.h"
 #include "game/kiosk/KioskCashAnimation.h"
 
 #include <utility>
@@ -35,8 +37,12 @@ PlantView* PlantView::forType(int type) {
     switch (type) {
     case 0:
         return Homeland_PowerPlant::getInstance();
+    case 1:
+        return Homeland_SmelterPlant::getInstance();
     case 2:
         return Homeland_LaboratoryPlant::getInstance();
+    case 3:
+        return Homeland_waterPlant::getInstance();
     case 4:
         return Homeland_WeaponsPlant::getInstance();
     default:
@@ -135,33 +141,7 @@ void PlantView::layoutProducedItems(float spacing) {
 }
 
 void PlantView::updateWorkerZombies(const GameData::ZombieList& zombies) {
-    std::map<int, std::shared_ptr<PlantZombie>> previous;
-    previous.swap(_workers);
-    int k = 0;
-    for (const auto& zombie : zombies) {
-        if (!zombie) continue;
-        const gx::Vec2 place(-300.0f + 60.0f * static_cast<float>(k), -175.0f);
-        ++k;
-        auto kept = previous.find(zombie->number);
-        if (kept != previous.end()) {
-            kept->second->setPosition(place);
-            _workers[zombie->number] = kept->second;
-            previous.erase(kept);
-            continue;
-        }
-        if (!_root) continue;
-        auto worker = PlantZombie::create(zombie->type);
-        if (!worker) {
-            gx::logAt(gx::LogLevel::Warning, "plant %d: no worker for zombie kind %d", _traits.type, zombie->type);
-            continue;
-        }
-        _root->addChild(worker.get(), kWorkerZ);
-        worker->setPosition(place);
-        worker->setTag(zombie->number);
-        _workers[zombie->number] = worker;
-    }
-    for (auto& [card, node] : previous)
-        if (node) node->removeFromParentAndCleanup(true);
+    _workers.update(_root.get(), zombies);
 }
 
 int PlantView::gatheredAmount(gx::Node*) const {

@@ -16,6 +16,7 @@
 
 #include "engine/math/Vec2.h"
 #include "game/data/GameData.h"
+#include "game/homeland/PlantWorker.h"
 
 #include <map>
 #include <memory>
@@ -26,7 +27,6 @@ namespace gx {
 class Node;
 }
 class CurrencyIndicator;
-class PlantZombie;
 class Plantflicker;
 class TextContainer;
 
@@ -92,7 +92,7 @@ public:
     Plantflicker* getFlicker() const { return _flicker.get(); }
     TextContainer* getLevelLabel() const { return _levelLabel.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _indicator.get(); }
-    const std::map<int, std::shared_ptr<PlantZombie>>& getWorkers() const { return _workers; }
+    const std::map<int, std::shared_ptr<PlantZombie>>& getWorkers() const { return _workers.workers(); }
     // "Lv." followed by the level.
     static std::string levelText(int level);
     // The x of item j of n waiting items laid out `spacing` apart around 0.
@@ -132,5 +132,5 @@ protected:
     std::shared_ptr<Plantflicker> _flicker;
     std::shared_ptr<TextContainer> _levelLabel;
     std::shared_ptr<CurrencyIndicator> _indicator;
-    std::map<int, std::shared_ptr<PlantZombie>> _workers;
+    PlantWorkerRow _workers;
 };

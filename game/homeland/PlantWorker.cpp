@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
@@ -251,9 +252,14 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
             previous.erase(kept);
             continue;
         }
+        // Without a room nobody new is shown.
+        if (!root) continue;
         std::shared_ptr<PlantZombie> worker = PlantZombie::create(zombie->type);
-        if (!worker) continue;
-        if (root) root->addChild(worker.get(), 99999);
+        if (!worker) {
+            gx::logAt(gx::LogLevel::Warning, "plant worker: no worker for zombie kind %d", zombie->type);
+            continue;
+        }
+        root->addChild(worker.get(), kWorkerZ);
         worker->setPosition(position);
         worker->setTag(zombie->number);
         _workers[zombie->number] = worker;

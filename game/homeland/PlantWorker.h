@@ -108,18 +108,22 @@ private:
 // empties it when its room is released or built anew.
 class PlantWorkerRow {
 public:
+    static constexpr int kWorkerZ = 99999;
+
     // Row positions: worker i stands at (-300 + 60 i, -175).
     static gx::Vec2 positionFor(int index);
 
     // Makes the shown workers match `zombies`, in order: a zombie already
     // shown keeps its node (and its animation) and moves to its place; a new
-    // one gets a worker added to `root` at z 99999, tagged with its id; a
-    // worker whose zombie is no longer listed is removed with clean-up.
+    // one gets a worker added to `root` at z 99999, tagged with its id (none
+    // without a root); a worker whose zombie is no longer listed is removed
+    // with clean-up. A zombie listed twice stands once.
     void update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies);
     // Forgets every worker (their nodes go with the room they stand in).
     void clear() { _workers.clear(); }
 
     size_t size() const { return _workers.size(); }
+    const std::map<int, std::shared_ptr<PlantZombie>>& workers() const { return _workers; }
     // The worker of a zombie id, or null.
     PlantZombie* workerFor(int zombieId) const;
 

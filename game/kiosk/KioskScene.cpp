@@ -30,6 +30,7 @@
 #include "game/kiosk/ProductOnCounter.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/hud/RankProgressBar.h"
 #include "game/popups/PopupCompetition.h"
@@ -79,6 +80,38 @@ KioskScene::~KioskScene() {
 void KioskScene::onEnter() {
     gx::Scene::onEnter();
     scheduleUpdate();
+    // The squeezing machines' hum, heard as the world scrolls down.
+    if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+}
+
+void KioskScene::onEnterTransitionDidFinish() {
+    gx::Scene::onEnterTransitionDidFinish();
+    _transitionFinished = true;
+    QMUtils::setEventListenersEnabled(this, true);
+}
+
+void KioskScene::enteredBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    if (isUiFree() && !GameState::getInstance()->rewardedVideoFinished) leftFromScene();
+}
+
+void KioskScene::enteredForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    if (!isUiFree()) return;
+    const auto state = GameState::getInstance();
+    if (state->rewardedVideoFinished) {
+        state->rewardedVideoFinished = false;
+        return;
+    }
+    scheduleReload();
+}
+
+void KioskScene::scheduleReload() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
+    _reloadPending = true;
 }
 
 int KioskScene::floorForMachine(int machineId) {
@@ -259,6 +292,10 @@ void KioskScene::buildShopButton() {
         touchCancelled(glPoint(touch), touch);
     };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_BACKGROUND", [this] { enteredBackground(); }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
             if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
@@ -578,6 +615,14 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             if (!closed || event->getUserData() != closed.get()) return;
             closed->openerListeners().clear();
             if (closed == _openPopup) _openPopup.reset();
+            // A purchase in the popup may have raised the level: the stand
+            // catches up half a second later.
+            scheduleOnce(
+                [this](float) {
+                    if (_kioskGraphics) _kioskGraphics->updateGraphics();
+                    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+                },
+                0.5f, "updateGraphics");
         }));
     popup->animateIn();
 }
@@ -1049,8 +1094,28 @@ void KioskScene::settleSalesBeforeLeaving() {
 // ---- Frame ----
 
 void KioskScene::update(float) {
+    if (_reloadPending && _transitionFinished) {
+        _reloadPending = false;
+        QMUtils::setEventListenersEnabled(this, false);
+        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
+    }
     updateScrollBarAndWorld();
+    // The sky and the trees lag behind the world as it scrolls.
+    const float r = _contentNode->getPositionY() / _surfaceOffset - 1;
+    if (_skyLayer) _skyLayer->setPosition(0, r * -160);
+    if (_treesLayer) _treesLayer->setPosition(0, r * -80);
     const float page = pageIndexForOffset(_contentNode->getPositionY());
+    float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
+    if (music < 0.1f) music = 0.1f;
+    if (music != _musicVolumeRatio) {
+        _musicVolumeRatio = music;
+        SoundPlayer::getInstance()->setMusicVolumeRatio(music);
+    }
+    const float ambience = std::clamp(std::round(page * 10) / 10, 0.0f, 1.0f);
+    if (ambience != _ambientVolume) {
+        _ambientVolume = ambience;
+        if (_ambientSound) _ambientSound->setVolume(ambience);
+    }
     // Build buttons drift with the page, resting on their floor.
     for (const auto& button : _buildButtons)
         button->setPosition(button->homePosition.x,
@@ -1089,6 +1154,8 @@ void KioskScene::updateScrollBarAndWorld() {
 void KioskScene::updateTweenAction(float, const std::string&) {}
 
 void KioskScene::onExit() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
     if (_openPopup) _openPopup->openerListeners().clear();
     _openPopup.reset();
     settleSalesBeforeLeaving();

@@ -18,6 +18,9 @@ namespace gx {
 class EventListenerCustom;
 class Sprite;
 } // namespace gx
+namespace qm {
+class SoundSource;
+}
 class ButtonData;
 class ButtonGraphics;
 class CurrencyIndicator;
@@ -43,6 +46,21 @@ public:
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;
+    void onEnterTransitionDidFinish() override;
+
+    // The application going away and coming back: once per transition (the
+    // shell may announce one twice), the kiosk settles and saves when it
+    // goes, and is built again when it comes back, so that what the machines
+    // made meanwhile shows; after a rewarded video it stays as it is.
+    void enteredBackground();
+    void enteredForeground();
+    void scheduleReload();
+    bool isReloadPending() const { return _reloadPending; }
+    bool isUiFree() const { return !_introPlaying; }
+    // The music fades to a tenth below the surface while the machines'
+    // ambience comes up; quantised to tenths.
+    float getMusicVolumeRatio() const { return _musicVolumeRatio; }
+    float getAmbientVolume() const { return _ambientVolume; }
     void updateTweenAction(float value, const std::string& key) override;
 
     // Slots and machines.
@@ -182,6 +200,12 @@ private:
     std::shared_ptr<ZombieMachine> _feedingMachine;
     std::shared_ptr<gx::Node> _rankButton;
     float _hudMargin = 10;
+    bool _inBackground = false;
+    bool _reloadPending = false;
+    bool _transitionFinished = false;
+    float _musicVolumeRatio = -1;
+    float _ambientVolume = -1;
+    std::shared_ptr<qm::SoundSource> _ambientSound;
     std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;

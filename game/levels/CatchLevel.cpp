@@ -10,6 +10,7 @@
 #include "game/app/GameState.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/hud/CameraHelper.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"

@@ -340,6 +340,9 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
         trap->disableFixtures();
     if (harpoon) {
         harpoon->_hookedOnShip = true;
+        // The hook takes over the player's harpoon (without a balloon): its
+        // gun is free for the next one.
+        if (playersHarpoon) player->harpoonReturned(harpoon->_kind);
         // The rope of the player's harpoon now hangs from the hook.
         const int index = harpoon->_ropeLinkTotal - harpoon->_reeledLinks - 1;
         if (playersHarpoon && index >= 0 && std::size_t(index) < harpoon->_ropeLinks.size()) {

@@ -317,6 +317,10 @@ void LevelFrameDriver::retractHarpoon(Bullet& bullet, float k, const std::shared
                                       bool ownerIsPlayer) {
     bullet._retraction += 0.11666667f * k;
     if (bullet._retraction >= 1) {
+        // Back at the gun: the player's next harpoon may go.
+        if (ownerIsPlayer)
+            if (const auto shooter = std::dynamic_pointer_cast<HumanoidWithGuns>(owner))
+                shooter->harpoonReturned(bullet._kind);
         removeBullet(bullet, true);
         return;
     }
@@ -395,6 +399,12 @@ void LevelFrameDriver::launchBalloon(Bullet& bullet, const std::shared_ptr<Playe
     bullet._reelDelay = 1.0f;
     bullet._reelEnabled = false;
     _bossOnHook = false;
+    // The balloon takes the catch off the rope: the player's gun is ready
+    // for the next harpoon at once.
+    if (player) {
+        player->completeHarpoonReload();
+        player->harpoonReturned(bullet._kind);
+    }
     if (!player) {
         reportCatch(liveActors(bullet._hitActors), 1, bullet._kind);
         return;
@@ -542,6 +552,9 @@ void LevelFrameDriver::finishHarpoon(Bullet& bullet) {
         removeBullet(bullet, true);
         return;
     }
+    if (bullet._kind >= 0 && bullet._kind <= 3)
+        if (const auto shooter = std::dynamic_pointer_cast<HumanoidWithGuns>(bullet._owner.lock()))
+            shooter->reloadHarpoon(bullet._kind);
     bullet._retracting = true;
     bullet.showFlyingSpriteSoon();
     b2Body* body = bullet._body;

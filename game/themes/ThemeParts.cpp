@@ -133,6 +133,10 @@ const char* sceneryFrame(int type) {
         return "snow_branch_stick_base.png";
     case 13:
         return "swamp_game_trailer_house_antenna.png";
+    case 14:
+        return "lagoon_decoration_branch_2.png";
+    case 15:
+        return "lagoon_decoration_branch_1.png";
     default:
         return nullptr;
     }

@@ -389,6 +389,12 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     EXPECT_EQ(second->getPosition(), Vec2(-300, -175));
     EXPECT_EQ(fourth->getPosition(), Vec2(-240, -175));
     EXPECT_EQ(row.workerFor(11), nullptr);
+    // Without a room nobody new joins; the listed ones still move up.
+    row.update(nullptr, {four[3], four[0]});
+    EXPECT_EQ(row.size(), 1u);
+    EXPECT_EQ(row.workerFor(14), fourth);
+    EXPECT_EQ(fourth->getPosition(), Vec2(-300, -175));
+    EXPECT_EQ(room->getChildrenCount(), 1);
     // An empty list empties the room of workers.
     row.update(room.get(), {});
     EXPECT_EQ(row.size(), 0u);

@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/Clock.h"
+#include "game/app/GameState.h"
+#include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -327,6 +329,57 @@ TEST_F(KioskSceneTest, FeedingTakesOnlyZombiesTheCollectionStillHolds) {
     scene->feedMachine({zombies[2]});
     EXPECT_TRUE(machine->isProducing()) << "the third zombie starts the run";
     EXPECT_TRUE(data->getZombieCollection().empty());
+}
+
+TEST_F(KioskSceneTest, MusicFadesAndTheMachinesHumAsTheWorldScrollsDown) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    struct Case {
+        float y, music, ambience;
+    };
+    const Case cases[] = {
+        {offsets[0], 1, 0},       {(offsets[0] + offsets[1]) / 2, 0.5f, 0.5f},
+        {offsets[1], 0.1f, 1},    {offsets[5], 0.1f, 1},
+        {offsets[0] - 100, 1, 0},
+    };
+    for (const Case& c : cases) {
+        scene->getContentNode()->setPositionY(c.y);
+        seconds(1.0 / 60);
+        EXPECT_FLOAT_EQ(scene->getMusicVolumeRatio(), c.music) << c.y;
+        EXPECT_FLOAT_EQ(scene->getAmbientVolume(), c.ambience) << c.y;
+    }
+}
+
+// The shell may announce one trip to the background twice: the kiosk settles
+// once, and coming back asks for one rebuild; after a rewarded video the
+// kiosk stays as it is.
+TEST_F(KioskSceneTest, BackgroundSettlesOnceAndForegroundRebuildsUnlessAVideoPlayed) {
+    struct Case {
+        bool video;
+        bool settled, reload;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(c.video);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        auto data = GameData::getInstance();
+        const int cash = data->getCash();
+        for (int i = 0; i < 3; ++i) scene->addProductToCounter(500, false);
+        GameState::getInstance()->rewardedVideoFinished = c.video;
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        EXPECT_EQ(data->getCash(), c.settled ? cash + 3 * 5 : cash);
+        EXPECT_EQ(scene->getCounterProductCount(), c.settled ? 0 : 3);
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        EXPECT_FALSE(GameState::getInstance()->rewardedVideoFinished) << "the video's return is used up";
+        // A second announcement of the same return changes nothing.
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        replaceWithEmptyScene();
+        EXPECT_EQ(data->getCash(), cash + 3 * 5) << "leaving pays what was left";
+    }
 }
 
 } // namespace

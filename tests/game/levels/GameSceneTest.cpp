@@ -25,6 +25,7 @@
 #include "game/objects/Balloon.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/LevelHazard.h"
+#include "game/objects/SpawnPoint.h"
 #include "game/objects/ZombieThrowables.h"
 #include "game/zombies/ZombieSoundWave.h"
 #include "game/objects/LevelObjects.h"
@@ -439,6 +440,49 @@ TEST_F(GameSceneZombies, ASpawnEventMakesAZombieAsItSays) {
     EXPECT_FALSE(second->_facingRight);
     ASSERT_NE(second->_mainBody, nullptr);
     EXPECT_FLOAT_EQ(second->_mainBody->GetLinearVelocity().x, -3.0f);
+}
+
+// A zombie climbing out of a hole rises inside the hole's masked container
+// (it is updated and drawn there) and moves to the level's actors once it
+// is up; a climb-out without a hole to hold it stays in the level.
+TEST_F(GameSceneZombies, AZombieClimbsOutInsideItsHolesContainerAndJoinsTheLevelOnceUp) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const auto& holes = scene->getLevel()->_spawnPoints;
+    const auto hole = std::find_if(holes.begin(), holes.end(), [](const auto& h) { return h && h->container; });
+    ASSERT_NE(hole, holes.end()) << "level 3 has holes in masked containers";
+    gx::Node* const level = scene->getMiddleGraphicsHolder()->innerLayer.get();
+
+    ZombieSpawnedInfo out;
+    out.position = (*hole)->spawnPosition;
+    out.spawnPoint = *hole;
+    out.zombieInfo = ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0);
+    out.kind = 0;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &out);
+    const auto zombie = scene->getLevel()->_zombies.back();
+    EXPECT_EQ(zombie->getParent(), (*hole)->container.get());
+    EXPECT_TRUE(zombie->_inMaskedContainer);
+    EXPECT_TRUE(zombie->isRunning()) << "a node outside the scene is never updated";
+    ASSERT_TRUE(zombie->_inSpawnHole);
+    const int ticks = zombie->ticks();
+    int frame = 0;
+    for (; frame < 300 && zombie->_inSpawnHole; ++frame) frames(1);
+    EXPECT_GT(zombie->ticks(), ticks);
+    ASSERT_FALSE(zombie->_inSpawnHole) << "it climbed out within " << frame << " frames";
+    EXPECT_EQ(zombie->getParent(), level);
+    EXPECT_FALSE(zombie->_inMaskedContainer);
+    EXPECT_TRUE(zombie->isRunning());
+
+    ZombieSpawnedInfo homeless;
+    homeless.position = Vec2(200, 40);
+    homeless.zombieInfo = ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0);
+    homeless.kind = 0;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &homeless);
+    const auto stray = scene->getLevel()->_zombies.back();
+    ASSERT_NE(stray, zombie);
+    EXPECT_EQ(stray->getParent(), level);
+    EXPECT_FALSE(stray->_inMaskedContainer);
+    EXPECT_TRUE(stray->isRunning());
 }
 
 TEST_F(GameSceneZombies, TheThreateningBossListensForThreatsAndOthersForSeals) {

@@ -8,6 +8,7 @@
 
 #include "game/app/Clock.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
@@ -66,6 +67,44 @@ TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
     tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
     runSeconds(0.5);
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+}
+
+TEST_F(ShopFromKiosk, EveryTabOfEveryViewShowsWithoutAMissingResource) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    auto data = GameData::getInstance();
+    // A new player first; then one who owns everything, at the top level.
+    for (bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich player" : "new player");
+        if (rich) {
+            data->setPlayerLevel(80);
+            for (int id = 0; id <= 22; ++id)
+                if (data->getEquipmentData(id)) data->setEquipmentBought(id);
+            for (int id = 1; id <= 28; ++id)
+                if (data->getAccessoryData(id)) data->setAccessoryOwned(id, false);
+            // The guns' first-visit lesson has been seen.
+            QMNSUD::setBool(QMNSUD::getInstance(), "kShopSubViewSecondaryWeapon", true);
+        }
+        int tabsShown = 0;
+        for (int view = 0; view <= 11; ++view) {
+            shop->changeView(view);
+            runFrames(2);
+            std::vector<int> ids;
+            for (const auto& tab : shop->getTabs()) ids.push_back(tab->getTabId());
+            for (int id : ids) {
+                shop->selectTab(id, false);
+                runFrames(2);
+                EXPECT_EQ(shop->getCurrentTab(), id) << "view " << view;
+                ++tabsShown;
+            }
+        }
+        EXPECT_GT(tabsShown, rich ? 80 : 30);
+        EXPECT_FALSE(shop->isClosing());
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
 TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {

@@ -60,6 +60,8 @@ protected:
                                   "zombie_assets_plutonium",
                                   "zombie_conjure_assets",
                                   "bg_assets_snow",
+                                  "bg_assets_lagoon",
+                                  "level_assets_lagoon",
                                   "bg_assets_beach",
                                   "level_assets_beach",
                                   "level_assets_snow"})
