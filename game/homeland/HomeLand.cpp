@@ -13,7 +13,21 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
+#include "game/homeland/PlantLevelUp.h"
 #include "game/homeland/PlantView.h"
+#include "game/homeland/SmeltingPlantView.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/UIHintBubble.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/shop/ShopScreen.h"
+#include "game/ui/ScalableBgSprite.h"
+#include "game/app/Clock.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/actors/ItemsInfo.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
@@ -37,6 +51,19 @@ HomeLand* HomeLand::create() {
     return gx::autoreleasedOrNull(scene, scene && scene->init());
 }
 
+PopupController* HomeLand::getWorkerDialog() const {
+    return _workerDialog.get();
+}
+PopupController* HomeLand::getNotEnoughPopup() const {
+    return _notEnoughPopup.get();
+}
+PopupController* HomeLand::getShopPopup() const {
+    return _shopPopup.get();
+}
+PopupController* HomeLand::getLevelUpPopup() const {
+    return _levelUpPopup.get();
+}
+
 HomeLand::~HomeLand() {
     _touchPoints.clear();
     _dragTouch.reset();
@@ -51,7 +78,9 @@ HomeLand::~HomeLand() {
             view->releasePlantView();
     }
     _listeners.clear();
-    if (_rootNode) _rootNode->cleanup();
+    // A scene that never ran still stops what its nodes were set to do.
+    for (gx::Node* child : getChildren()) child->cleanup();
+    if (_rootNode && !_rootNode->getParent()) _rootNode->cleanup();
 }
 
 float HomeLand::offsetForPlant(int plant) {
@@ -121,14 +150,91 @@ bool HomeLand::init() {
     layoutInterface();
     for (int i = 0; i < kPlantCount; ++i) addPlant(i, gx::Vec2(0, _firstPlantHeight - kPlantSpacing * i));
     addInfoButtons();
+    createProductionPanel();
 
     _tutorialLayer = TutorialLayer::create();
     if (_tutorialLayer) {
         addChild(_tutorialLayer.get(), 2000);
         _tutorialLayer->setVisible(false);
     }
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this] { openAccountPopup(); }));
+    _dimLayer = qm_node_allocator<gx::LayerColor>::hold(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
+    if (_dimLayer) {
+        _dimLayer->setVisible(false);
+        addChild(_dimLayer.get(), 700);
+    }
     scheduleUpdate();
     return true;
+}
+
+void HomeLand::createProductionPanel() {
+    const gx::Size screen = getScreenSize();
+    _panel = ScalableBgSprite::createWithOverlay("tab_button_color", "", 550, 100, 50, 0);
+    if (!_panel) return;
+    _uiLayer->addChild(_panel.get());
+    _panel->setAnchorPoint(gx::Vec2(0, 0));
+    _panel->setOpacityRatio(0.7f);
+    _panel->setColor(gx::Color3B(65, 65, 63));
+    _panel->setPosition(screen.width / 2 + 70, _margin + 40);
+    _panelHome = _panel->getPosition();
+    auto text = [this](const std::string& value, const gx::Vec2& position) {
+        auto label = TextContainer::createWithScale(value, 3, false, 0.4f);
+        if (!label) return label;
+        label->setPosition(position);
+        label->setAnchorPoint(gx::Vec2(0, 0));
+        _panel->addChild(label.get());
+        return label;
+    };
+    const auto texts = TextManager::getInstance();
+    text(texts->getText("TEXT_PLANT_PRODUCTION_1_MIN"), gx::Vec2(-195, 0));
+    _panelAmount = text("", gx::Vec2(-115, 0));
+    _panelIcon = QMUtils::createSpriteFromFrame("resPowerIcon.png");
+    if (_panelIcon) {
+        _panelIcon->setScale(0.5f);
+        _panelIcon->setPosition(-55, 0);
+        _panel->addChild(_panelIcon.get());
+    }
+    _panelCaption = text(texts->getText("TEXT_PLANT_COUNTDOWN"), gx::Vec2(125, 0));
+    _panelTime = text("", gx::Vec2(175, 0));
+    if (_panelTime) _panelTime->setTextColor(gx::Color3B(255, 228, 0));
+}
+
+gx::Node* HomeLand::getProductionPanel() const {
+    return _panel.get();
+}
+
+void HomeLand::updateProductionPanel() {
+    if (!_panel) return;
+    const auto home = GameData::getInstance()->getHomeData();
+    if (!home || _currentPlant >= static_cast<int>(home->factories.size())) return;
+    const FactoryDataObject& plant = *home->factories[_currentPlant];
+    const int64_t now = static_cast<int64_t>(getDeviceTime());
+    const int64_t remaining = plant.tekeTimes - now > 0 ? plant.tekeTimes - now : -1;
+    _panel->setVisible(remaining != -1);
+    if (remaining == -1) return;
+    static const char* const kIcons[4] = {"resPowerIcon.png", "resSmeltingIcon.png", "reslaboratoryIcon.png",
+                                          "resWaterIcon.png"};
+    std::string icon;
+    if (_currentPlant < 4) {
+        if (_panelAmount) _panelAmount->setText(formatString("%d", plant.efficiency));
+        icon = kIcons[_currentPlant];
+    } else if (plant.ptype >= 0 && plant.ptype < static_cast<int>(ArsenalProductionTable.size())) {
+        const ArsenalProductionRow& row = ArsenalProductionTable[plant.ptype];
+        if (_panelAmount)
+            _panelAmount->setText(formatString("%d", row.grade + static_cast<int>(plant.statIncreaseEfficiency)));
+        if (auto info = ItemsInfo::itemsInfoWithId(row.product)) icon = info->equipmentIcon;
+    }
+    if (_panelIcon && !icon.empty() && icon != _panelIconFrame) {
+        if (gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon))
+            _panelIcon->setSpriteFrame(frame);
+        _panelIconFrame = icon;
+    }
+    if (_panelIcon) _panelIcon->setScale(_currentPlant < 4 ? 0.45f : 0.35f);
+    if (_panelCaption)
+        _panelCaption->setText(
+            TextManager::getInstance()->getText(remaining < 3601 ? "TEXT_PLANT_COUNTDOWN" : "TEXT_PLANT_COUNTDOWN2"));
+    if (_panelTime) _panelTime->setText(formatTimeWithStyle(static_cast<int>(remaining), 8));
 }
 
 void HomeLand::addPlant(int type, const gx::Vec2& position) {
@@ -246,6 +352,16 @@ std::shared_ptr<ButtonGraphics> HomeLand::createButton(int id, int graphicsType)
         break;
     }
     graphics->setPosition(home);
+    if (id == 6) {
+        GameData::getInstance()->setHomeChangedCallback([this](int value) { onHomeChanged(value); });
+        setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
+    } else if (id == 7) {
+        _speedUpPrice = TextContainer::create("999", 11, true, 0, 1, 0.35f, 200);
+        if (_speedUpPrice && graphics->root) {
+            _speedUpPrice->setPosition(-30, 10);
+            graphics->root->addChild(_speedUpPrice.get());
+        }
+    }
     return graphics;
 }
 
@@ -292,6 +408,7 @@ void HomeLand::tweenBgToOffset(int plant, bool) {
     // The speed-up has no use on the arsenal: it leaves the screen there.
     if (_speedUpButton)
         moveUiNode(_speedUpButton.get(), _currentPlant == 4 ? _speedUpHome + gx::Vec2(200, 0) : _speedUpHome);
+    setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
 }
 
 float HomeLand::pageIndexForOffset(float y) const {
@@ -316,6 +433,7 @@ void HomeLand::hideUI() {
     moveUiNode(_speedUpButton.get(), _speedUpHome + gx::Vec2(200, 0));
     moveUiNode(_shopButton.get(), _shopHome - gx::Vec2(0, 200));
     moveUiNode(_upgradeButton.get(), _upgradeHome - gx::Vec2(0, 200));
+    moveUiNode(_panel.get(), _panelHome - gx::Vec2(0, 200));
     if (_cashIndicator) _cashIndicator->slideIn();
     if (_backButton) {
         _backButton->stopActionByTag(kUiHideTag);
@@ -339,6 +457,7 @@ void HomeLand::showUI() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(2001);
     moveUiNode(_currencyButton.get(), _currencyHome);
     if (_currentPlant <= 3) moveUiNode(_speedUpButton.get(), _speedUpHome);
+    moveUiNode(_panel.get(), _panelHome);
     if (_cashIndicator) _cashIndicator->slideOut();
     moveUiNode(_shopButton.get(), _shopHome);
     moveUiNode(_upgradeButton.get(), _upgradeHome);
@@ -364,7 +483,20 @@ void HomeLand::update(float dt) {
     if (!_kioskTimerStarted) {
         _kioskTimerStarted = true;
         schedule([this](float) { collectKioskIncome(); }, 5.0f, "kiosk_state_update");
+        // The smelting works' pots step every half second while the scene runs.
+        schedule(
+            [](float) {
+                if (auto* smelter = dynamic_cast<Homeland_SmelterPlant*>(PlantView::forType(1))) {
+                    smelter->actupdete();
+                    smelter->actupdete2();
+                    smelter->actupdete3();
+                }
+            },
+            0.5f, "homeland_smelter_steps");
     }
+    updateProductionPanel();
+    if (_speedUpPrice)
+        _speedUpPrice->setText(formatString("%d", GameData::getInstance()->getFactorySpeedUpPrice(_currentPlant)));
 }
 
 void HomeLand::collectKioskIncome() {

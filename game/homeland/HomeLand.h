@@ -7,13 +7,16 @@
 // it.
 //
 // The class is split by concern: the scene, its layout, scrolling and frame
-// (HomeLand.cpp); touches, buttons and the speed-up (HomeLandTouches.cpp).
+// (HomeLand.cpp); touches and buttons (HomeLandTouches.cpp); popups, plant
+// taps, the speed-up and the hint bubbles (HomeLandPopups.cpp).
 
 #include "engine/actions/ActionTween.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
+#include "game/data/GameData.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ class ButtonData;
 class ButtonGraphics;
 class CurrencyIndicator;
 class PopupController;
+class PopupHomeLvUp;
+class PopupNotEnoughResources;
+class ProfilePopupBind;
+class ShopScreen;
+class ZombieListDialog;
 class ScalableBgSprite;
 class TextContainer;
 class TouchPointInfo;
@@ -89,6 +97,43 @@ public:
     void dragBackground(const gx::Vec2& location);
     void runButtonAction(const std::shared_ptr<ButtonData>& button);
     bool isTouchEnabled() const { return _touchEnabled; }
+
+    // ---- popups, plant taps, speed-up
+    void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup, const gx::Vec2& from,
+                                      bool centred);
+    void onPopupAnimatedOut(PopupController* popup);
+    void onAnimatedOutGoToFactory();
+    void openShop();
+    void openShopForResources(int kind);
+    void openLevelUpPopup();
+    void openArsenalLevelUp();
+    void openWorkerDialog(int plant);
+    void onNotEnoughResources(int kind, int amount);
+    void openAccountPopup();
+    void onConfirmWorkers(const GameData::ZombieList& zombies);
+    void onPlantLevelUp(int plant);
+    void setSelectedProduct(int row) { _selectedProduct = row; }
+    int getSelectedProduct() const { return _selectedProduct; }
+    void setUpgradeAvailable(bool available);
+    void onHomeChanged(int unused);
+    // A tap on the current plant: gathers its output, or opens the worker
+    // choice when nothing waits; a busy arsenal says so.
+    void tapPlant();
+    void showArsenalHint();
+    bool isArsenalHintShown() const { return _arsenalHintShown; }
+    void showHintBubble(const std::string& text, const gx::Vec2& worldPosition);
+    void speedUp();
+    PopupController* getWorkerDialog() const;
+    PopupController* getNotEnoughPopup() const;
+    PopupController* getShopPopup() const;
+    PopupController* getLevelUpPopup() const;
+    UIHintBubble* getHintBubble() const { return _hintBubble.get(); }
+    // The production panel of the current plant and its parts.
+    gx::Node* getProductionPanel() const;
+    TextContainer* getPanelAmount() const { return _panelAmount.get(); }
+    TextContainer* getPanelCaption() const { return _panelCaption.get(); }
+    TextContainer* getPanelTime() const { return _panelTime.get(); }
+    TextContainer* getSpeedUpPriceLabel() const { return _speedUpPrice.get(); }
     bool isDragEnabled() const { return _dragEnabled; }
     // A touch drags the strip.
     bool isDragging() const { return _dragTouch != nullptr; }
@@ -97,6 +142,11 @@ public:
     static gx::Vec2 infoButtonPosition(int type);
 
 private:
+    void registerPopupListeners(const std::shared_ptr<PopupController>& popup);
+    void openLevelUpPage(int plant);
+    void showPlantIntro(const std::shared_ptr<ButtonData>& button);
+    void createProductionPanel();
+    void updateProductionPanel();
     void addPlant(int type, const gx::Vec2& position);
     void addInfoButtons();
     std::shared_ptr<TouchPointInfo> pointForTouch(gx::Touch* touch) const;
@@ -128,6 +178,26 @@ private:
     bool _touchEnabled = true;
     bool _dragEnabled = true;
     bool _left = false;
+    // popups on show (empty when closed), the hint bubble, the product row
+    std::shared_ptr<ShopScreen> _shopPopup;
+    std::shared_ptr<PopupHomeLvUp> _levelUpPopup;
+    std::shared_ptr<ZombieListDialog> _workerDialog;
+    std::shared_ptr<PopupNotEnoughResources> _notEnoughPopup;
+    std::shared_ptr<ProfilePopupBind> _accountPopup;
+    std::shared_ptr<UIHintBubble> _hintBubble;
+    std::shared_ptr<gx::Node> _dimLayer;
+    int _selectedProduct = 0;
+    // The scene's own: a new scene starts with no hint and no known state.
+    bool _arsenalHintShown = false;
+    std::optional<bool> _upgradeShown;
+    // the production panel and the speed-up's price
+    std::shared_ptr<ScalableBgSprite> _panel;
+    gx::Vec2 _panelHome;
+    std::shared_ptr<TextContainer> _panelAmount, _panelCaption, _panelTime, _speedUpPrice;
+    std::shared_ptr<gx::Sprite> _panelIcon;
+    std::string _panelIconFrame;
+    // Replies of the game server may arrive after the scene has gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _kioskTimerStarted = false;
     float _uiHideRatio = 0;
 };

@@ -8,7 +8,9 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/SoundPlayer.h"
+#include "game/data/GameData.h"
 #include "game/data/QMNSUD.h"
+#include "game/popups/UIHintBubble.h"
 #include "game/homeland/HomeLand.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -25,6 +27,8 @@ gx::Vec2 glLocation(gx::Touch* touch) {
 
 // A finger must travel this far before the strip follows it.
 constexpr float kDragThreshold = 15;
+// A touch whose heights at start and end differ by less is a tap.
+constexpr float kTapHeight = 30;
 // A release this fast (points over the last three samples) leaves the plant.
 constexpr float kFlickSpeed = 25;
 
@@ -46,6 +50,12 @@ std::shared_ptr<ButtonData> HomeLand::getButtonAtPoint(const gx::Vec2& point) co
 
 bool HomeLand::onTouchBegan(gx::Touch* touch, gx::Event*) {
     if (!_touchEnabled) return false;
+    if (_hintBubble) {
+        // While a hint is on show, a touch only closes it.
+        _hintBubble->animateOut();
+        _hintBubble.reset();
+        return false;
+    }
     const gx::Vec2 location = glLocation(touch);
     auto point = TouchPointInfo::create(location);
     if (!point) return false;
@@ -106,7 +116,19 @@ void HomeLand::onTouchEnded(gx::Touch* touch, gx::Event*) {
     auto point = pointForTouch(touch);
     if (point) {
         const gx::Vec2 location = glLocation(touch);
-        if (point != _dragTouch) {
+        // Only the vertical travel counts: a finger that drifts sideways
+        // still taps.
+        const bool tap = std::fabs(location.y - point->startPosition.y) < kTapHeight;
+        if (point == _dragTouch) {
+            if (tap) tapPlant();
+        } else {
+            auto& store = QMNSUD::getInstance();
+            if (QMNSUD::getBool(store, "_touchPointForMovingBg")) {
+                if (tap && GameData::getInstance()->collectFactoryProducts(_currentPlant) == 0)
+                    openWorkerDialog(_currentPlant);
+                _dragEnabled = true;
+                QMNSUD::setBool(store, "_touchPointForMovingBg", false);
+            }
             if (_touchEnabled && point->pressedButton && getButtonAtPoint(location) == point->pressedButton)
                 runButtonAction(point->pressedButton);
         }
@@ -147,12 +169,25 @@ void HomeLand::runButtonAction(const std::shared_ptr<ButtonData>& button) {
         prepareToLeave();
         SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
         break;
+    case 2:
+        openShopForResources(-1);
+        break;
     case 3:
         prepareToLeave();
         SceneChanger::getInstance()->changeScene(SceneIds::Kiosk);
         sound->playEffect("menu_select.aifc", 0.8f);
         break;
+    case 5:
+        openShop();
+        break;
+    case 6:
+        openLevelUpPopup();
+        break;
+    case 7:
+        speedUp();
+        break;
     default:
+        if (button->buttonId >= 9 && button->buttonId <= 13) showPlantIntro(button);
         break;
     }
 }

@@ -17,6 +17,8 @@
 #include "game/homeland/PowerPlantView.h"
 #include "game/homeland/SmeltingPlantView.h"
 #include "game/homeland/WaterPlantView.h"
+#include "game/homeland/SmeltingPlantView.h"
+#include "game/homeland/WaterPlantView.h"
 #include "game/kiosk/KioskCashAnimation.h"
 
 #include <utility>

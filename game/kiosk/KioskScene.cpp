@@ -37,6 +37,7 @@
 #include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/PopupOpenActivity.h"
 #include "game/popups/ZombieListDialog.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
@@ -184,9 +185,16 @@ bool KioskScene::init() {
         _cashLayer->setAnchorPoint(gx::Vec2::ZERO);
         addChild(_cashLayer.get(), 1500);
     }
+    _effectsLayer = holdNode(gx::Node::create());
+    if (_effectsLayer) _kioskLayer->addChild(_effectsLayer.get(), 20);
     buildShopButton();
     buildHud();
     updateScrollBarPages();
+    _tutorialLayer = TutorialLayer::create();
+    if (_tutorialLayer) {
+        addChild(_tutorialLayer.get(), 2500);
+        _tutorialLayer->setVisible(false);
+    }
     return true;
 }
 
@@ -302,8 +310,25 @@ void KioskScene::buildShopButton() {
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) buildPipesForMachine(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) machineBought(*id);
         }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        "MACHINE_PRODUCT_UPGRADED_0", [this](gx::EventCustom* event) {
+            if (auto* id = static_cast<int*>(event->getUserData())) machineProductUpgraded(*id);
+        }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("CASH_AMOUNT_UPDATED_0", [this] {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+    }));
+    // Plain-named events are the scene's own, heard once per dispatch however
+    // many popups are open.
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("ACCESSORY_BOUGHT", [this] {
+        for (const auto& machine : _machines) machine->refreshAfterUpgrade();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("RESTART_SCENE_EVENT", [this] {
+        if (_openPopup) scheduleReload();
+    }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { tutorialLayerAnimatedOut(); }));
 }
 
 void KioskScene::tapAt(const gx::Vec2& point) {
@@ -795,6 +820,106 @@ ZombieMachine* KioskScene::machineWithId(int machineId) const {
 void KioskScene::machineBoosted(int machineId) {
     for (const auto& machine : _machines)
         if (machine->getMachineId() == machineId) machine->setBoosted();
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("menu_upgrade-turbo.aifc", 1); }, 0.3f,
+                 "playBoostSound");
+}
+
+void KioskScene::machineBought(int machineId) {
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!machine) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: bought machine %d has no slot", machineId);
+        return;
+    }
+    _machinePurchaseInProgress = true;
+    const int floor = floorForMachine(machineId);
+    const float d = _pageOffsets[std::clamp(floor, 0, static_cast<int>(_pageOffsets.size()) - 1)];
+    const float c = _contentNode->getPositionY();
+    _buttonsEnabled = false;
+    _scrollEnabled = false;
+    if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
+    _contentNode->stopAllActions();
+    _currentPage = floor;
+    _contentNode->runAction(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::MoveTo::create(std::min(std::fabs(d - c) / 1000, 2.5f), gx::Vec2(0, d))),
+        gx::CallFunc::create([this, machineId] { buildMachine(machineId); }), nullptr));
+}
+
+void KioskScene::buildMachine(int machineId) {
+    _machinePurchaseInProgress = false;
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 50), 0);
+        machine->refreshAfterPurchase();
+        refreshBuildButton(machineId);
+    }
+    buildPipesForMachine(machineId);
+    const auto info = MachineInfo::infoForMachine(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(info->productType, 0);
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("juice_squeezer_build.aifc", 1); }, 0.1f,
+                 "playBuildSound");
+    startMachineConversation(machineId);
+}
+
+void KioskScene::machineProductUpgraded(int machineId) {
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 130), 0.2f);
+        machine->refreshAfterUpgrade();
+        refreshBuildButton(machineId);
+    }
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(MachineInfo::infoForMachine(machineId)->productType, record->level);
+    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+}
+
+void KioskScene::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p, float delay) {
+    if (!_effectsLayer) return;
+    for (int i = 0; i < 30; ++i) {
+        auto particle = QMUtils::createSpriteFromFrame("upgrade_effect_particle.png");
+        if (!particle) return;
+        _effectsLayer->addChild(particle.get());
+        particle->setPosition(p + gx::Vec2(6 * (2 * randomUnit() - 1), 6 * (2 * randomUnit() - 1)));
+        particle->setRotation(20 * (2 * randomUnit() - 1));
+        particle->setScale(0);
+        particle->setColor(gx::Color3B(100, 255, 100));
+        const float g = 0.5f + 0.3f * randomUnit();
+        const float distance = 30 + 70 * randomUnit();
+        const float angle = 6.2831853f * randomUnit();
+        const gx::Vec2 target = p + gx::Vec2(distance * std::cos(angle), distance * std::sin(angle));
+        const float scale = 0.7f + 0.3f * randomUnit();
+        const float start = std::max(0.0f, delay + 0.05f * (2 * randomUnit() - 1));
+        particle->runAction(gx::Sequence::create(
+            gx::DelayTime::create(start),
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                              gx::EaseOut::create(gx::MoveTo::create(g, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(g - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr),
+            nullptr));
+    }
+}
+
+void KioskScene::startMachineConversation(int machineId) {
+    if (machineId >= 2 && machineId <= 38 && _tutorialLayer) {
+        _tutorialLayer->setVisible(true);
+        _tutorialLayer->startConversation(29 + machineId);
+        return;
+    }
+    // No conversation: the kiosk takes touches again at once.
+    if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
+}
+
+void KioskScene::tutorialLayerAnimatedOut() {
+    if (!_tutorialLayer) return;
+    const int id = _tutorialLayer->getConversationId();
+    if (id >= 30 && id <= 67) _tutorialLayer->hideBlackBars();
+    if (id >= 23 && id <= 27) return;
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
 }
 
 // ---- Pages ----

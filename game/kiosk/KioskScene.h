@@ -73,6 +73,20 @@ public:
     ZombieMachine* machineWithId(int machineId) const;
     const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
     void machineBoosted(int machineId);
+    // A machine bought in the shop: the world scrolls to its floor (1000
+    // points a second, at most 2.5 s) and it is built there with a burst,
+    // its pipes, its button and its conversation.
+    void machineBought(int machineId);
+    void buildMachine(int machineId);
+    void machineProductUpgraded(int machineId);
+    void addUpgradeParticleExplosionAtPosition(const gx::Vec2& point, float delay);
+    void startMachineConversation(int machineId);
+    void tutorialLayerAnimatedOut();
+    bool areButtonsEnabled() const { return _buttonsEnabled; }
+    class TutorialLayer* getTutorialLayer() const {
+        return _tutorialLayer.get();
+    }
+    gx::Node* getEffectsLayer() const { return _effectsLayer.get(); }
 
     // Pages and pipes.
     const std::vector<float>& getPageOffsets() const { return _pageOffsets; }
@@ -198,6 +212,9 @@ private:
     bool _buttonsEnabled = true;
     bool _scrollEnabled = true;
     std::shared_ptr<ZombieMachine> _feedingMachine;
+    std::shared_ptr<class TutorialLayer> _tutorialLayer;
+    std::shared_ptr<gx::Node> _effectsLayer;
+    bool _machinePurchaseInProgress = false;
     std::shared_ptr<gx::Node> _rankButton;
     float _hudMargin = 10;
     bool _inBackground = false;

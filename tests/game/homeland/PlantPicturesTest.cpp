@@ -54,8 +54,8 @@ TEST_F(PlantPicturesTest, PowerConsolesPipesAndPulsesFollowTheLevel) {
         int pipes;
         int pulses;
     } cases[] = {
-        {1, {1, 0, 0}, 4, 1}, {2, {1, 1, 0}, 5, 2}, {3, {1, 1, 1}, 7, 3}, {4, {2, 1, 1}, 7, 3},
-        {5, {2, 2, 1}, 7, 3}, {6, {2, 2, 2}, 7, 3}, {7, {3, 2, 2}, 7, 3}, {8, {3, 3, 2}, 7, 3},
+        {1, {1, 0, 0}, 4, 1}, {2, {1, 1, 0}, 5, 2}, {3, {1, 1, 1}, 7, 3},  {4, {2, 1, 1}, 7, 3},
+        {5, {2, 2, 1}, 7, 3}, {6, {2, 2, 2}, 7, 3}, {7, {3, 2, 2}, 7, 3},  {8, {3, 3, 2}, 7, 3},
         {9, {3, 3, 3}, 7, 3}, {0, {0, 0, 0}, 4, 1}, {10, {0, 0, 0}, 7, 3},
     };
     auto* power = Homeland_PowerPlant::getInstance();
@@ -151,7 +151,11 @@ TEST_F(PlantPicturesTest, LaboratoryStationsFillInByLevel) {
          {"Image_g_42", "Image_g_421", "Image_g_53", "Image_g_422_0"},
          3,
          true},
-        {9, {"Image_g_422", "Image_g_422_0", "Image_g_422_1", "Image_g_61_1"}, {"Image_g_53_1", "Image_g_421_1"}, 3, true},
+        {9,
+         {"Image_g_422", "Image_g_422_0", "Image_g_422_1", "Image_g_61_1"},
+         {"Image_g_53_1", "Image_g_421_1"},
+         3,
+         true},
         {12, {"Image_g_422_1"}, {"Image_g_421_1"}, 3, true},
     };
     auto* lab = Homeland_LaboratoryPlant::getInstance();
@@ -231,8 +235,8 @@ TEST_F(PlantPicturesTest, ArsenalPartsFollowTheLevelAndTheRightArmComesAtSix) {
         bool arm2;
     } cases[] = {
         {1,
-         {"Image_10", "Image_16", "Image_20", "Image_a1_0", "Image_a1_1", "Image_a1_2", "Image_399", "Image_41", "Image_43",
-          "Image_46", "Image_146", "Image_49_2", "Image_51"},
+         {"Image_10", "Image_16", "Image_20", "Image_a1_0", "Image_a1_1", "Image_a1_2", "Image_399", "Image_41",
+          "Image_43", "Image_46", "Image_146", "Image_49_2", "Image_51"},
          {"Image_84", "Image_491", "Image_a2_1", "Image_104_0", "Image_142"},
          false},
         {6, {"Image_a2_0", "Image_a2_1", "Image_a2_2", "Image_104_0", "Image_22_0"}, {"Image_65", "Image_104"}, true},
@@ -291,8 +295,12 @@ TEST_F(PlantPicturesTest, ArmsCycleWithTheirSprayInTheLastTwoSeconds) {
     struct Sample {
         float at; // seconds from the build
         bool left, right;
-    } samples[] = {{4.4f, false, false}, {4.6f, true, false}, {5.1f, true, true},
-                   {6.6f, false, true},  {7.1f, false, false}, {11.1f, true, false},
+    } samples[] = {{4.4f, false, false},
+                   {4.6f, true, false},
+                   {5.1f, true, true},
+                   {6.6f, false, true},
+                   {7.1f, false, false},
+                   {11.1f, true, false},
                    // many cycles on: the sprays are still alive and working
                    {6.5f * 7 + 4.6f, true, false}};
     float t = 0;

@@ -16,6 +16,7 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/MachineBuildButton.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/PopupController.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -380,6 +382,47 @@ TEST_F(KioskSceneTest, BackgroundSettlesOnceAndForegroundRebuildsUnlessAVideoPla
         replaceWithEmptyScene();
         EXPECT_EQ(data->getCash(), cash + 3 * 5) << "leaving pays what was left";
     }
+}
+
+// A machine bought in the shop: the world scrolls to its floor, the machine
+// is built there with a burst of particles, its pipes and its button, the
+// build sound follows 0.1 s later and the machine's conversation starts.
+TEST_F(KioskSceneTest, BoughtMachineIsBuiltOnItsFloorAfterTheScroll) {
+    GameData::getInstance()->setPlayerLevel(40);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> sounds;
+    SoundPlayer::setEffectObserver([&sounds](const std::string& file, float) { sounds.push_back(file); });
+    auto record = GameData::getInstance()->getMachineData(12);
+    ASSERT_FALSE(record->bought);
+    record->bought = true; // as the shop's purchase leaves it
+    const int pipes = scene->countPipeSegments();
+    int id = 12;
+    QMUtils::dispatchCustomEvent("MACHINE_BOUGHT_0", &id);
+    EXPECT_FALSE(scene->areButtonsEnabled()) << "touches wait for the scroll";
+    const float target = scene->getPageOffsets()[KioskScene::floorForMachine(12)]; // floor 4
+    double arrived = -1;
+    for (int frame = 0; frame < 60 * 3 && arrived < 0; ++frame) {
+        seconds(1.0 / 60);
+        if (std::fabs(scene->getContentNode()->getPositionY() - target) < 0.01f) arrived = (frame + 1) / 60.0;
+    }
+    ASSERT_GT(arrived, 0) << "the world reaches the machine's floor";
+    EXPECT_LE(arrived, 2.5 + 2.0 / 60);
+    seconds(1.0 / 60);
+    EXPECT_GT(scene->countPipeSegments(), pipes);
+    int particles = 0;
+    for (Node* child : scene->getEffectsLayer()->getChildren())
+        particles += child->getColor() == Color3B(100, 255, 100);
+    EXPECT_EQ(particles, 30);
+    EXPECT_TRUE(scene->buildButtonForMachine(12)->iconHolder->isVisible()) << "the button shows the bought look";
+    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "juice_squeezer_build.aifc") == sounds.end());
+    seconds(0.15);
+    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "juice_squeezer_build.aifc") != sounds.end());
+    ASSERT_NE(scene->getTutorialLayer(), nullptr);
+    EXPECT_EQ(scene->getTutorialLayer()->getConversationId(), 41);
+    seconds(1);
+    EXPECT_EQ(scene->getEffectsLayer()->getChildrenCount(), 0u) << "the burst is over";
+    SoundPlayer::setEffectObserver(nullptr);
 }
 
 } // namespace

@@ -107,6 +107,22 @@ TEST_F(ShopFromKiosk, EveryTabOfEveryViewShowsWithoutAMissingResource) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+TEST_F(ShopFromKiosk, TheCurrencyButtonOpensTheCoins) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ButtonData* currency = kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId);
+    ASSERT_NE(currency, nullptr);
+    tap(buttonPoint(currency));
+    runSeconds(0.5);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the currency button opens the shop";
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Coins);
+    tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    runSeconds(0.5);
+    ASSERT_EQ(kiosk->getOpenPopup(), nullptr);
+}
+
 TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {
     launchWithSession(false);
     KioskScene* kiosk = waitForKiosk();
