@@ -11,6 +11,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelHazard.h"
 
 #include <algorithm>
@@ -88,6 +89,14 @@ std::shared_ptr<LevelHazard> CatchLevel::addShark(const gx::Vec2& position) {
 std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool secondVariant) {
     if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), {}));
     return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, false));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addWolfHazard(const gx::Vec2& position, int variant) {
+    std::vector<std::shared_ptr<LevelActionArea>> cliffs;
+    for (const auto& area : _actionAreas)
+        if (std::dynamic_pointer_cast<ActionAreaCliff>(area)) cliffs.push_back(area);
+    if (variant == 1) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffs));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffs, false));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
