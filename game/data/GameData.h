@@ -201,6 +201,9 @@ public:
     float getAccessoryZombieQualityBonus();
     int countListedAccessories();
     int countOwnedAccessories();
+    // Accessories the player may be shown: not excluded, and not shown only
+    // once owned unless owned.
+    int countOfferedAccessories();
     int getSuggestedAccessory();
 
     // ---- droids ("gjejncjfheh")

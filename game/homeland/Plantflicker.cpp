@@ -10,9 +10,12 @@
 
 namespace {
 
-// The glow covers the plant's hall; it grows by a tenth over a pass.
-const gx::Size kGlowSize(880, 500);
+// The glow lights the waiting output in the middle of the hall, half seen at
+// its brightest so that the plant stays visible; it grows by a tenth over a
+// pass.
+const gx::Size kGlowSize(420, 140);
 constexpr float kGrownScale = 1.1f;
+constexpr uint8_t kPeakOpacity = 140;
 constexpr int kLaunchTag = 7301;
 
 } // namespace
@@ -79,7 +82,7 @@ void Plantflicker::runPass(gx::ui::Scale9Sprite* glow) {
     glow->setOpacity(0);
     const float half = kPassSeconds / 2;
     glow->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(half, 255)),
+        gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(half, kPeakOpacity)),
                                                gx::EaseSineIn::create(gx::FadeTo::create(half, 0)), nullptr),
                           gx::ScaleTo::create(kPassSeconds, kGrownScale), nullptr),
         gx::CallFunc::create([this, glow] { endPass(glow); }), nullptr));

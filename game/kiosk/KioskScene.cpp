@@ -85,6 +85,21 @@ void KioskScene::onEnter() {
     if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
 }
 
+bool KioskScene::allMachinesIdle() const {
+    return std::none_of(_machines.begin(), _machines.end(),
+                        [](const auto& machine) { return machine->getMachineData()->producing; });
+}
+
+void KioskScene::customersHonkCheck() {
+    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 20),
+                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+    if (!allMachinesIdle() || !_counterProducts.empty() || !_tubeProducts.empty()) return;
+    const float p = pageIndexForOffset(_contentNode->getPositionY());
+    const float volume = (randomUnit() * 0.4f + 0.1f) * (p < 1 ? 1 - 0.85f * p : 0.15f);
+    SoundPlayer::getInstance()->playEffect(randomUnit() < 0.5f ? "vehicle_honk_03.aifc" : "vehicle_honk_01.aifc",
+                                           volume);
+}
+
 void KioskScene::onEnterTransitionDidFinish() {
     gx::Scene::onEnterTransitionDidFinish();
     _transitionFinished = true;
@@ -195,6 +210,8 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
+    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
+                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
     return true;
 }
 

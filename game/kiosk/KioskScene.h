@@ -82,6 +82,10 @@ public:
     void addUpgradeParticleExplosionAtPosition(const gx::Vec2& point, float delay);
     void startMachineConversation(int machineId);
     void tutorialLayerAnimatedOut();
+    // Waiting customers honk now and then (every 20 to 30 s) while nothing is
+    // being made or sold, softer as the world scrolls down.
+    void customersHonkCheck();
+    bool allMachinesIdle() const;
     bool areButtonsEnabled() const { return _buttonsEnabled; }
     class TutorialLayer* getTutorialLayer() const {
         return _tutorialLayer.get();

@@ -115,6 +115,9 @@ public:
     std::shared_ptr<LevelHazard> addShark(const gx::Vec2& position);
     std::shared_ptr<LevelHazard> addWolf(const gx::Vec2& position, bool secondVariant);
     std::shared_ptr<LevelHazard> addSceneWolf(const gx::Vec2& position);
+    // A wolf (variant 1 the mount wolf) that knows the cliff areas the level
+    // has so far.
+    std::shared_ptr<LevelHazard> addWolfHazard(const gx::Vec2& position, int variant);
     std::shared_ptr<LevelHazard> addSceneFlyer(const gx::Vec2& position);
     void addLevelHazards();
     void passingByHazardScheduler();

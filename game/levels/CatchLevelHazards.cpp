@@ -93,6 +93,14 @@ std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool 
     return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), false));
 }
 
+std::shared_ptr<LevelHazard> CatchLevel::addWolfHazard(const gx::Vec2& position, int variant) {
+    std::vector<std::shared_ptr<LevelActionArea>> cliffs;
+    for (const auto& area : _actionAreas)
+        if (std::dynamic_pointer_cast<ActionAreaCliff>(area)) cliffs.push_back(area);
+    if (variant == 1) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffs));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffs, false));
+}
+
 std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
     return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), true));
 }

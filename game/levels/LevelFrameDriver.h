@@ -104,10 +104,6 @@ public:
     std::shared_ptr<Player> referencePlayer() const { return _referencePlayer.lock(); }
     int frameCount() const { return _frames; }
 
-    // Applies a collected item to the first player (by its kind), takes it
-    // out of the level's list and flies it into the player.
-    void pickUpItem(const std::shared_ptr<gx::Node>& item);
-
     // Runs `frame` on every tick of the scheduler, before the nodes' own
     // updates (scripted runs without a scene). `stop` (and the destructor)
     // take it off again.

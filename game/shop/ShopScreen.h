@@ -208,6 +208,8 @@ private:
     int feedSlotAtPosition(const gx::Vec2& stripPoint) const;
 
     void skewTAM();
+    // The preset tab, used once, when the view has it; else `fallback`.
+    int takePresetTab(int fallback);
 
     std::shared_ptr<gx::Node> _tabDecorationNode;
     std::shared_ptr<MachinePartsInfo> _machinePartsInfo;

@@ -4,7 +4,13 @@
 
 #include "engine/scene/Scene.h"
 #include "game/app/Device.h"
+#include "game/app/Clock.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/homeland/HomeLand.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/ButtonData.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
@@ -175,6 +181,125 @@ TEST_F(HomeLandSceneTest, TheSpeedUpButtonLeavesTheScreenOnTheArsenalPage) {
     scene->tweenBgToOffset(2, false);
     for (int f = 0; f < 30; ++f) tick(1.0f / 60);
     EXPECT_NEAR(button->graphics->getPositionX(), home.x, 0.01);
+}
+
+// The panel speaks of the current plant's running cycle: its output, the
+// caption for more or less than an hour, the time left; it hides at the end.
+TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
+    double now = 1.7e9;
+    setDeviceClock([&now] { return now; });
+    const auto data = GameData::getInstance();
+    auto worker = [](int card) {
+        auto z = std::make_shared<StoredZombiesDataObject>();
+        z->type = 101;
+        z->number = card;
+        z->quality = 1;
+        z->level = 1;
+        z->strength = 10;
+        z->power = z->intelligence = z->agile = z->master = 4;
+        return z;
+    };
+    auto a = worker(1), b = worker(2);
+    data->setZombieCollection({a, b});
+    data->assignFactoryWorkers(0, {a, b}, -1);
+    data->startFactoryCycle(0, false);
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    const auto texts = TextManager::getInstance();
+    struct Case {
+        double left;
+        bool shown;
+        const char* caption;
+    } cases[] = {{7200, true, "TEXT_PLANT_COUNTDOWN2"},
+                 {3601, true, "TEXT_PLANT_COUNTDOWN2"},
+                 {3600, true, "TEXT_PLANT_COUNTDOWN"},
+                 {1, true, "TEXT_PLANT_COUNTDOWN"},
+                 {0, false, nullptr}};
+    const double end = now + 7200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        now = end - c.left;
+        tick(1.0f / 60);
+        ASSERT_NE(scene->getProductionPanel(), nullptr);
+        EXPECT_EQ(scene->getProductionPanel()->isVisible(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(scene->getPanelAmount()->getText(), "70");
+        EXPECT_EQ(scene->getPanelCaption()->getText(), texts->getText(c.caption));
+        EXPECT_EQ(scene->getPanelTime()->getText(), formatTimeWithStyle(static_cast<int>(c.left), 8));
+    }
+    replaceWithEmptyScene();
+    drainPool();
+    setDeviceClock({});
+}
+
+// A tap on a plant with nothing waiting opens its worker choice; a busy
+// arsenal says so once per two seconds; the speed-up without enough
+// plutonium offers it instead of asking the server.
+TEST_F(HomeLandSceneTest, TapsOnPlantsAndTheSpeedUpOpenWhatTheyShould) {
+    double now = 1.7e9;
+    setDeviceClock([&now] { return now; });
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    scene->tapPlant();
+    ASSERT_NE(scene->getWorkerDialog(), nullptr);
+    EXPECT_FALSE(scene->isTouchEnabled()) << "touches wait for the popup";
+    EXPECT_EQ(scene->getWorkerDialog()->getParent(), scene);
+
+    // The arsenal at work: the notice shows once until it has gone.
+    const auto data = GameData::getInstance();
+    FactoryDataObject& arsenal = *data->getHomeData()->factories[4];
+    arsenal.tekeTimes = static_cast<int64_t>(now) + 600;
+    arsenal.result[0] = 0;
+    scene->tweenBgToOffset(4, false);
+    const auto countChildren = [scene] { return scene->getUiLayer()->getChildrenCount(); };
+    const auto before = countChildren();
+    scene->tapPlant();
+    EXPECT_TRUE(scene->isArsenalHintShown());
+    EXPECT_EQ(countChildren(), before + 1);
+    scene->tapPlant();
+    EXPECT_EQ(countChildren(), before + 1) << "a second tap within 2 s shows nothing";
+    for (int f = 0; f < 130; ++f) tick(1.0f / 60);
+    EXPECT_FALSE(scene->isArsenalHintShown());
+    EXPECT_EQ(countChildren(), before);
+
+    // The speed-up of a running cycle without the plutonium for it.
+    scene->tweenBgToOffset(0, false);
+    FactoryDataObject& power = *data->getHomeData()->factories[0];
+    power.tekeTimes = static_cast<int64_t>(now) + 3600;
+    power.product = 0;
+    EXPECT_EQ(data->getFactorySpeedUpPrice(0), 6);
+    scene->speedUp();
+    EXPECT_NE(scene->getNotEnoughPopup(), nullptr);
+    EXPECT_TRUE(data->requestFactorySpeedUp(0)) << "the pending speed-up was cleared";
+    data->applyFactorySpeedUp(-1, false);
+    replaceWithEmptyScene();
+    drainPool();
+    setDeviceClock({});
+}
+
+TEST_F(HomeLandSceneTest, TheUpgradeButtonPulsesOnceWhateverTheCallsAndANewSceneStartsAfresh) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    auto button = scene->getButtonWithId(6);
+    ASSERT_NE(button, nullptr);
+    scene->setUpgradeAvailable(true);
+    EXPECT_TRUE(button->pulsing);
+    scene->setUpgradeAvailable(true);
+    EXPECT_TRUE(button->pulsing);
+    scene->setUpgradeAvailable(false);
+    EXPECT_FALSE(button->pulsing);
+    scene->setUpgradeAvailable(true);
+    replaceWithEmptyScene();
+    drainPool();
+    // The state is the scene's: a new scene pulses again.
+    HomeLand* next = HomeLand::create();
+    ASSERT_NE(next, nullptr);
+    showScene(next, 1.0f / 60);
+    next->setUpgradeAvailable(true);
+    EXPECT_TRUE(next->getButtonWithId(6)->pulsing);
 }
 
 } // namespace

@@ -425,5 +425,30 @@ TEST_F(KioskSceneTest, BoughtMachineIsBuiltOnItsFloorAfterTheScroll) {
     SoundPlayer::setEffectObserver(nullptr);
 }
 
+// Waiting customers honk at least 20 s apart, and never while a machine
+// produces or a product is on its way or on the counter.
+TEST_F(KioskSceneTest, CustomersHonkOnlyWhileTheKioskIsIdle) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    std::vector<double> honks;
+    SoundPlayer::setEffectObserver([&](const std::string& file, float volume) {
+        if (file.rfind("vehicle_honk_", 0) != 0) return;
+        honks.push_back(_now - kStart);
+        EXPECT_GT(volume, 0.0f);
+        EXPECT_LE(volume, 0.5f) << "on the surface at most half the volume";
+    });
+    seconds(80);
+    ASSERT_GE(honks.size(), 2u) << "idle customers honk";
+    for (size_t i = 1; i < honks.size(); ++i) EXPECT_GE(honks[i] - honks[i - 1], 20 - 0.05) << i;
+    EXPECT_GE(honks.front(), 10 - 0.05);
+    // A running machine silences them.
+    ZombieMachine* machine = scene->machineWithId(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    const size_t before = honks.size();
+    seconds(50);
+    EXPECT_EQ(honks.size(), before);
+    SoundPlayer::setEffectObserver(nullptr);
+}
+
 } // namespace
 } // namespace gx::test

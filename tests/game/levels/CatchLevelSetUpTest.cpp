@@ -97,6 +97,29 @@ TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPos
     EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
 }
 
+// The level takes its water from its definition: a hole below the water
+// line of a level with water is under water, the same hole in a dry level
+// is not.
+TEST_F(CatchLevelSetUpTest, TheLevelTakesItsWaterFromItsDefinition) {
+    const struct {
+        const char* name;
+        bool water;
+        float waterLevel;
+    } rows[] = {{"dry", false, 0}, {"water at -120", true, -120}, {"water at 60", true, 60}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        info->hasWater = row.water;
+        info->waterLevel = row.waterLevel;
+        ASSERT_NE(build(), nullptr);
+        EXPECT_EQ(catchLevel->_hasWater, row.water);
+        EXPECT_FLOAT_EQ(catchLevel->_waterLevelY, row.waterLevel);
+        const auto hole = catchLevel->addSpawnPoint(Vec2(500, -150), true, true, nullptr, 0);
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->underWater, row.water) << "a hole at -150";
+    }
+}
+
 TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandWillSendItBack) {
     const struct {
         const char* name;

@@ -11,6 +11,7 @@
 #include "game/data/GameData.h"
 #include "game/levels/GameScene.h"
 #include "game/themes/Catch_beach.h"
+#include "game/themes/Catch_snow.h"
 #include "support/game/ProgramFixture.h"
 
 namespace gx::test {
@@ -49,6 +50,29 @@ TEST_F(BeachSnowLevels, BeachLevel29IsBuiltAndDrawnFromTheSceneChange) {
     ASSERT_EQ(gameScene(), scene);
     ASSERT_NE(scene->getPlayer(), nullptr);
     EXPECT_GT(scene->getPlayer()->getPosition().y, -50.0f) << "the player fell through the beach";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+    EXPECT_EQ(logCount("its picture is left out"), 0);
+}
+
+TEST_F(BeachSnowLevels, SnowLevel93IsBuiltDrawnAndSnowsFromTheSceneChange) {
+    launchToMenu();
+    GameScene* scene = enterLevel(93);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(GameState::getInstance()->currentArea, 2);
+    auto* snow = dynamic_cast<Catch_snow*>(scene->getLevel().get());
+    ASSERT_NE(snow, nullptr) << "level 93 is not a snow level";
+    ASSERT_NE(snow->_groundLayer, nullptr);
+    // Six fills and five blocks, two cliffs.
+    EXPECT_GE(snow->_groundLayer->getChildrenCount(), 13u);
+    EXPECT_FALSE(snow->_backgroundItems.empty());
+    const size_t flakes = snow->_snowflakes.size();
+    EXPECT_GE(flakes, 21u);
+    runSeconds(3);
+    ASSERT_EQ(gameScene(), scene);
+    // Snow kept falling (one flake every 8 frames, finished ones cleared).
+    EXPECT_GT(snow->_snowflakes.size(), flakes);
+    ASSERT_NE(scene->getPlayer(), nullptr);
+    EXPECT_GT(scene->getPlayer()->getPosition().y, -50.0f) << "the player fell through the snow";
     EXPECT_EQ(logCount("missing resource:"), 0);
     EXPECT_EQ(logCount("its picture is left out"), 0);
 }

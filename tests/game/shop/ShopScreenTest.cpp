@@ -8,6 +8,7 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopItems.h"
+#include "engine/text/Label.h"
 #include "game/app/TextManager.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupServices.h"
@@ -292,6 +293,58 @@ TEST_F(ShopTest, TheScreenTellsItsOwnerAndItsSmallButtonsWork) {
                                                         {texts->getText(harpoon->introText), 5},
                                                         {texts->getText("TEXT_ZOMBIE_STRENGTHEN_INTRO"), 1}}));
     PopupController::setHintBubbleFactory(nullptr);
+}
+
+TEST_F(ShopTest, UnknownViewsAndTabsFallBackToWhatTheShopKnows) {
+    setPlayerLevel(20);
+    // A view the shop does not know shows the equipment, with the way back.
+    ASSERT_TRUE(open(99));
+    EXPECT_EQ(shop->getCurrentView(), 99);
+    EXPECT_EQ(tabIds(), (std::vector<int>{1, 16, 4, 5, 2, 6, 17, 3, 7}));
+    EXPECT_EQ(shop->getCurrentTab(), 1);
+    EXPECT_TRUE(shop->getBackButton()->isVisible());
+
+    // A preset tab that the view does not have: the view's own default.
+    const struct {
+        int view, tab;
+    } presets[] = {{ShopViews::Equipment, 999},
+                   {ShopViews::Equipment, 67},
+                   {ShopViews::Squeezers, -5},
+                   {ShopViews::Squeezers, 1},
+                   {ShopViews::Consumables, 16}};
+    for (const auto& c : presets) {
+        SCOPED_TRACE(std::to_string(c.view) + " with tab " + std::to_string(c.tab));
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        ASSERT_TRUE(open(c.view));
+        const int usual = shop->getCurrentTab();
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        ASSERT_TRUE(open(c.view, c.tab));
+        EXPECT_EQ(shop->getCurrentTab(), usual);
+        EXPECT_TRUE(shop->findTabByTabId(shop->getCurrentTab()));
+    }
+
+    // A tab of no list: without the store's list it says what is missing,
+    // with it the tab's number, and nothing else either way.
+    auto labels = [this] {
+        std::vector<std::string> texts = shop->contentTexts();
+        for (gx::Node* child : shop->getContentNode()->getChildren())
+            if (auto* label = dynamic_cast<Label*>(child)) texts.push_back(label->getString());
+        return texts;
+    };
+    shop->selectTab(22, false);
+    EXPECT_EQ(shop->getCurrentSubView(), ShopSubViews::None);
+    EXPECT_EQ(labels(),
+              std::vector<std::string>{TextManager::getInstance()->getText("TEXT_CURRENCY_SHOP_CONTENT_NOT_LOADED")});
+    EXPECT_FALSE(button(ShopScreen::kBuyButtonId));
+    storeSellsEveryPack();
+    shop->openerListeners().clear();
+    shop->removeFromParent();
+    ASSERT_TRUE(open(ShopViews::Equipment));
+    shop->selectTab(22, false);
+    EXPECT_EQ(labels(), std::vector<std::string>{"subview: 22"});
+    EXPECT_FALSE(button(ShopScreen::kBuyButtonId));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace gx::test {
@@ -59,7 +60,7 @@ TEST_F(LagoonLayoutTest, EveryNumberBuildsAndPlaysAFewFrames) {
 }
 
 TEST_F(LagoonLayoutTest, GroundChainsAreContinuousShoresAlternateAndWaterAreasAreDisjoint) {
-    for (int number : {66, 154, 163}) {
+    for (int number : lagoonNumbers()) {
         SCOPED_TRACE(number);
         std::srand(1);
         *DebugVariables::getInstance() = DebugVariables();
@@ -97,6 +98,100 @@ TEST_F(LagoonLayoutTest, GroundChainsAreContinuousShoresAlternateAndWaterAreasAr
             EXPECT_GT(water[i].second, water[i].first);
             if (i > 0) EXPECT_GE(water[i].first, water[i - 1].second);
         }
+        dropLevel();
+    }
+}
+
+TEST_F(LagoonLayoutTest, EachNumberHoldsItsGroundPiecesObstaclesAndAreas) {
+    struct Row {
+        int number;
+        float left;
+        float right;
+        size_t flats;
+        size_t blocks;
+        size_t shores;
+        std::vector<int> obstacles;
+        size_t decorations;
+        int jellyfish;
+        int sharks;
+        size_t bottomFish;
+        float top;
+    };
+    const Row rows[] = {
+        {66, -3250, 3650, 7, 11, 3, {1, 4, 9, 9, 10}, 2, 3, 3, 0, 600},
+        {67, -3400, 3600, 7, 6, 0, {2, 3, 9, 11, 12}, 3, 3, 3, 1, 400},
+        {68, -3650, 3800, 8, 10, 3, {2, 9, 10, 12}, 3, 3, 3, 2, 600},
+        {69, -3750, 3700, 7, 9, 3, {2, 3, 9, 10, 11}, 2, 3, 3, 2, 600},
+        {70, -3450, 3600, 8, 8, 1, {1, 2, 9, 12, 12}, 2, 4, 4, 1, 600},
+        {71, -3550, 3450, 7, 10, 2, {4, 9, 10, 11, 11}, 2, 4, 4, 1, 600},
+        {72, -3650, 3450, 8, 13, 5, {2, 3, 9, 10, 11}, 2, 2, 2, 1, 600},
+        {73, -3450, 3550, 6, 8, 1, {1, 2, 3, 9, 9, 12}, 1, 5, 5, 1, 600},
+        {74, -3400, 3550, 8, 11, 2, {1, 9, 12, 12}, 2, 4, 4, 1, 600},
+        {75, -3450, 3700, 7, 8, 3, {1, 2, 9, 10, 11, 12}, 2, 3, 3, 1, 600},
+        {76, -2750, 3200, 8, 9, 1, {3, 9, 9, 10, 11, 12}, 3, 3, 3, 0, 600},
+        {77, -2800, 3400, 7, 12, 2, {2, 9, 9}, 0, 3, 3, 1, 600},
+        {78, -2800, 3400, 7, 10, 4, {10, 12}, 0, 3, 3, 1, 600},
+        {79, -2350, 3600, 6, 7, 1, {3, 4, 9, 9, 12}, 4, 3, 3, 0, 600},
+        {80, -2950, 3650, 6, 10, 3, {1, 9, 10, 11}, 1, 3, 3, 1, 600},
+        {81, -3500, 3800, 8, 9, 2, {3, 9, 10, 12}, 4, 4, 4, 1, 600},
+        {82, -2950, 3350, 9, 9, 1, {1, 2, 9, 12}, 2, 4, 4, 1, 600},
+        {83, -2850, 3700, 5, 6, 2, {1, 4, 9, 9, 10, 10}, 2, 3, 3, 1, 600},
+        {84, -4000, 3600, 7, 13, 3, {2, 9, 9, 10}, 1, 3, 3, 1, 600},
+        {85, -3700, 3650, 8, 14, 6, {1, 1, 2, 9, 10, 11}, 1, 3, 3, 0, 600},
+        {86, -3700, 3500, 9, 11, 3, {2, 4, 9, 9}, 4, 4, 4, 1, 600},
+        {87, -3600, 3600, 11, 11, 0, {1, 2, 3, 9, 9, 9}, 3, 5, 5, 1, 300},
+        {88, -3450, 3450, 10, 12, 2, {1, 2, 3, 9, 9, 11}, 1, 4, 4, 1, 600},
+        {89, -2950, 3800, 8, 10, 4, {11, 11, 12}, 2, 3, 3, 1, 600},
+        {90, -3650, 3050, 9, 11, 3, {2, 9, 10, 12}, 1, 4, 4, 2, 600},
+        {151, -1800, 2350, 5, 7, 1, {}, 0, 0, 0, 0, 600},
+        {152, -2400, 1950, 2, 3, 1, {}, 0, 0, 0, 0, 600},
+        {153, -2600, 3350, 6, 8, 0, {1, 1, 1, 2, 3, 11, 11}, 0, 0, 0, 0, 400},
+        {154, -10000, 10000, 1, 0, 0, {}, 0, 0, 0, 0, 0},
+        {155, -2700, 2500, 7, 8, 1, {1, 3, 9, 9}, 0, 4, 2, 1, 600},
+        {156, -3550, 3950, 9, 11, 0, {1, 1, 1, 2}, 0, 0, 0, 0, 600},
+        {157, -3550, 3950, 9, 14, 0, {1, 1, 1, 1, 2}, 0, 0, 0, 0, 600},
+        {158, -3550, 3950, 8, 13, 0, {1, 1}, 0, 0, 0, 0, 600},
+        {159, -3550, 4050, 10, 19, 0, {1, 1, 1, 1, 1, 1, 2}, 0, 0, 0, 0, 600},
+        {160, -3550, 3950, 9, 17, 0, {1, 1, 1, 1}, 0, 0, 0, 0, 600},
+        {161, -3550, 3950, 7, 8, 0, {1, 1, 1, 2}, 0, 0, 0, 0, 600},
+        {162, -2400, 2950, 10, 8, 0, {}, 0, 0, 0, 0, 500},
+        {163, -3600, 3650, 8, 12, 3, {1, 2, 9}, 0, 3, 1, 1, 600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        std::srand(1);
+        *DebugVariables::getInstance() = DebugVariables();
+        auto lagoon = buildCatalogueLevelAs<RecordingLagoon>(row.number);
+        ASSERT_NE(lagoon, nullptr);
+        const auto& pieces = lagoon->_groundPieces;
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_FLOAT_EQ(pieces.front().start.x, row.left);
+        EXPECT_FLOAT_EQ(pieces.back().end.x, row.right);
+        size_t flats = 0;
+        float top = 0;
+        for (const auto& piece : pieces) {
+            flats += piece.id < 0;
+            top = std::max({top, piece.start.y, piece.end.y});
+        }
+        EXPECT_EQ(flats, row.flats);
+        EXPECT_EQ(pieces.size() - flats, row.blocks);
+        EXPECT_EQ(lagoon->_landingBlocks.size(), row.shores);
+        EXPECT_FLOAT_EQ(top, row.top);
+        std::vector<int> obstacles;
+        for (const auto& call : lagoon->calls)
+            if (call.what == "obstacle") obstacles.push_back(call.id);
+        std::sort(obstacles.begin(), obstacles.end());
+        EXPECT_EQ(obstacles, row.obstacles);
+        EXPECT_EQ(lagoon->_decorationAreas.size() + lagoon->_breakableDecorationAreas.size(), row.decorations);
+        int jellyfish = 0;
+        int sharks = 0;
+        for (const auto& area : lagoon->_hazardAreas) {
+            jellyfish += area->kind == CatchLevel::kJellyFishArea;
+            sharks += area->kind == CatchLevel::kSharkArea;
+        }
+        EXPECT_EQ(jellyfish, row.jellyfish);
+        EXPECT_EQ(sharks, row.sharks);
+        EXPECT_EQ(lagoon->_bottomFishAreas.size(), row.bottomFish);
         dropLevel();
     }
 }
