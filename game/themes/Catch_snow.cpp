@@ -115,7 +115,7 @@ void Catch_snow::addRandomGameElements() {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 11 : 12;
         const bool mirrored = randomUnit() < 0.5f;
-        const gx::Vec2 at(area->startX + area->width * randomUnit(), area->y);
+        const gx::Vec2 at(area->_position.x + area->_width * randomUnit(), area->_position.y);
         theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
     }
 }

@@ -105,11 +105,11 @@ void Catch_snow::addLayoutForLevel(int levelNumber) {
         addGroundFill(V(-3000, 0), 6000);
         addGameElementWithId(17, V(0, 0), false);
         if (auto holder = FrontGraphicsHolder::getInstance()) {
-            const std::pair<V, V> lines[] = {
-                {V(0, -1000), V(0, 1000)}, {V(-2000, 0), V(2000, 0)},  {V(-10, -10), V(0, -10)},
-                {V(-10, -10), V(-10, 0)},  {V(-100, -100), V(0, -100)}, {V(-100, -100), V(-100, 0)},
-                {V(140, 0), V(140, 100)},  {V(230, 0), V(230, 150)},   {V(330, 0), V(330, 200)},
-                {V(500, 0), V(500, 250)}};
+            const std::pair<V, V> lines[] = {{V(0, -1000), V(0, 1000)},   {V(-2000, 0), V(2000, 0)},
+                                             {V(-10, -10), V(0, -10)},    {V(-10, -10), V(-10, 0)},
+                                             {V(-100, -100), V(0, -100)}, {V(-100, -100), V(-100, 0)},
+                                             {V(140, 0), V(140, 100)},    {V(230, 0), V(230, 150)},
+                                             {V(330, 0), V(330, 200)},    {V(500, 0), V(500, 250)}};
             for (const auto& [from, to] : lines) holder->createLaserLine(from, to);
         }
         return;

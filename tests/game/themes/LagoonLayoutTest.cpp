@@ -186,8 +186,8 @@ TEST_F(LagoonLayoutTest, EachNumberHoldsItsGroundPiecesObstaclesAndAreas) {
         int jellyfish = 0;
         int sharks = 0;
         for (const auto& area : lagoon->_hazardAreas) {
-            jellyfish += area->kind == CatchLevel::kJellyFishArea;
-            sharks += area->kind == CatchLevel::kSharkArea;
+            jellyfish += area->_kind == CatchLevel::kJellyFishArea;
+            sharks += area->_kind == CatchLevel::kSharkArea;
         }
         EXPECT_EQ(jellyfish, row.jellyfish);
         EXPECT_EQ(sharks, row.sharks);

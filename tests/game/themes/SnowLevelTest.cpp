@@ -98,12 +98,11 @@ TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
     ASSERT_NE(snow, nullptr);
     // Block 3 mirrored, its top picture 5 higher than its position.
     snow->addGroundBlockWithId(3, Vec2(-2000, 100), true);
-    EXPECT_EQ(materialOfPolygon({Vec2(-2000, 200), Vec2(-1958, 194), Vec2(-1826, 96), Vec2(-1826, 58),
-                                 Vec2(-2004, 58), Vec2(-2004, 198)}),
+    EXPECT_EQ(materialOfPolygon({Vec2(-2000, 200), Vec2(-1958, 194), Vec2(-1826, 96), Vec2(-1826, 58), Vec2(-2004, 58),
+                                 Vec2(-2004, 198)}),
               1);
-    EXPECT_EQ(materialOfPolygon(
-                  {Vec2(-1862, 114), Vec2(-1800, 100), Vec2(-1795, 98), Vec2(-1795, 58), Vec2(-1862, 58)}),
-              1);
+    EXPECT_EQ(
+        materialOfPolygon({Vec2(-1862, 114), Vec2(-1800, 100), Vec2(-1795, 98), Vec2(-1795, 58), Vec2(-1862, 58)}), 1);
     EXPECT_EQ(spritesOf(snow->_groundLayer.get(), "snow_ground_2x1_1.png").back()->getPosition(), Vec2(-2000, 105));
     // Blocks 15 and 16 rest on three polygons.
     const size_t before = groundPolygons().size();
