@@ -28,20 +28,20 @@ constexpr float kPi = 3.14159265f;
 
 using Polygon = std::vector<gx::Vec2>;
 
-struct PolygonSpec {
+struct PolygonForm {
     int corners;
     int material;
 };
 
-struct ElementSpec {
+struct ElementForm {
     int id;
     const char* image;
     gx::Vec2 offset;
-    std::vector<PolygonSpec> polygons;
+    std::vector<PolygonForm> polygons;
 };
 
-const ElementSpec* elementSpec(int id) {
-    static const ElementSpec elements[] = {
+const ElementForm* elementSpec(int id) {
+    static const ElementForm elements[] = {
         {2, "lagoon_obstacle_chair.png", gx::Vec2(72, 57), {{5, 2}, {5, 2}}},
         {3, "lagoon_obstacle_trashcan.png", gx::Vec2(52, 44), {{5, 4}}},
         {4, "lagoon_obstacle_umbrella.png", gx::Vec2(86, 43), {{8, 2}, {4, 2}}},
@@ -60,8 +60,8 @@ const ElementSpec* elementSpec(int id) {
         {23, "lagoon_obstacle_rock_1.png", gx::Vec2(168, 51), {{6, 1}, {8, 3}, {5, 3}}},
         {26, "lagoon_obstacle_submarine.png", gx::Vec2(238, 66), {{5, 1}, {4, 1}, {5, 4}, {8, 4}, {6, 4}}},
     };
-    for (const ElementSpec& spec : elements)
-        if (spec.id == id) return &spec;
+    for (const ElementForm& form : elements)
+        if (form.id == id) return &form;
     return nullptr;
 }
 
@@ -83,33 +83,33 @@ Polygon boxPolygon(int n, float x0, float y0, float x1, float y1) {
 
 // The element's outline: its picture cut into as many upright slices as it
 // has polygons, each slice's polygon standing on the picture's bottom.
-std::vector<std::pair<Polygon, int>> elementPolygons(const ElementSpec& spec) {
+std::vector<std::pair<Polygon, int>> elementPolygons(const ElementForm& form) {
     std::vector<std::pair<Polygon, int>> result;
-    const float ox = spec.offset.x;
-    const float oy = spec.offset.y;
-    const size_t m = spec.polygons.size();
+    const float ox = form.offset.x;
+    const float oy = form.offset.y;
+    const size_t m = form.polygons.size();
     for (size_t j = 0; j < m; ++j) {
         const float x0 = -ox + 2 * ox * static_cast<float>(j) / static_cast<float>(m);
         const float x1 = -ox + 2 * ox * static_cast<float>(j + 1) / static_cast<float>(m);
         // Outer slices are lower than the middle ones.
         const float centre = (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
         const float top = -oy + 2 * oy * (0.55f + 0.4f * std::sin(kPi * centre));
-        result.emplace_back(boxPolygon(spec.polygons[j].corners, x0, -oy, x1, top), spec.polygons[j].material);
+        result.emplace_back(boxPolygon(form.polygons[j].corners, x0, -oy, x1, top), form.polygons[j].material);
     }
     return result;
 }
 
 // Houses: the frame, its front, the two ship spans (a, h) and the pillars.
-struct HouseSpec {
+struct HouseForm {
     const char* image;
     const char* front;
     float a;
     float h;
-    std::vector<PolygonSpec> polygons;
+    std::vector<PolygonForm> polygons;
 };
 
-const HouseSpec* houseSpec(int id) {
-    static const HouseSpec houses[] = {
+const HouseForm* houseSpec(int id) {
+    static const HouseForm houses[] = {
         {"lagoon_game_house_1.png", "lagoon_game_house_1_front.png", 210, 240, {{4, 2}, {6, 4}}},
         {"lagoon_game_house_2.png", "lagoon_game_house_2_front.png", 210, 300, {{4, 2}, {8, 2}}},
         {"lagoon_game_house_3.png", "lagoon_game_house_3_front.png", 230, 280, {{6, 2}, {6, 4}}},
@@ -121,15 +121,15 @@ const HouseSpec* houseSpec(int id) {
 
 // The house's floor (its first polygon) and its walls and roof (the second),
 // relative to its centre 16 above the position.
-std::vector<std::pair<Polygon, int>> housePolygons(const HouseSpec& spec) {
-    const float a = spec.a;
+std::vector<std::pair<Polygon, int>> housePolygons(const HouseForm& form) {
+    const float a = form.a;
     const float floorTop = -16;
     return {
-        {boxPolygon(spec.polygons[0].corners, -a + 20, floorTop - 12, a - 20, floorTop), spec.polygons[0].material},
-        {boxPolygon(spec.polygons[1].corners, -a + 50, floorTop, a - 50, spec.h - 16 - 20), spec.polygons[1].material}};
+        {boxPolygon(form.polygons[0].corners, -a + 20, floorTop - 12, a - 20, floorTop), form.polygons[0].material},
+        {boxPolygon(form.polygons[1].corners, -a + 50, floorTop, a - 50, form.h - 16 - 20), form.polygons[1].material}};
 }
 
-struct BorderSpec {
+struct BorderForm {
     const char* back;
     const char* front;
     bool bushes;
@@ -162,13 +162,13 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
     gx::Vec2 offset;
     const bool stump = id == 13;
     const bool flip = mirrored && !stump;
-    if (const ElementSpec* spec = elementSpec(id)) {
-        image = spec->image;
-        offset = spec->offset;
-        for (const auto& [polygon, material] : elementPolygons(*spec))
+    if (const ElementForm* form = elementSpec(id)) {
+        image = form->image;
+        offset = form->offset;
+        for (const auto& [polygon, material] : elementPolygons(*form))
             theme::addPointsShape(*this, polygon, material, position, offset, flip, true);
         if (id == 22) addGeyser(gx::Vec2(position.x + (mirrored ? 172 : 192), position.y + 132));
-    } else if (const HouseSpec* house = houseSpec(id)) {
+    } else if (const HouseForm* house = houseSpec(id)) {
         image = house->image;
         offset = gx::Vec2(0, 16);
         for (const auto& [polygon, material] : housePolygons(*house))
@@ -270,19 +270,19 @@ void Catch_lagoon::addGeyser(const gx::Vec2& point) {
 void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
     CatchLevel::addLevelBorders(groundPoint, leftSide);
     const float water = _waterLevelY;
-    BorderSpec spec{"lagoon_border_forest_2_bg.png", "lagoon_border_forest_2.png", false, gx::Vec2(-50, -70), true};
+    BorderForm form{"lagoon_border_forest_2_bg.png", "lagoon_border_forest_2.png", false, gx::Vec2(-50, -70), true};
     if (water <= groundPoint.y)
-        spec = {"lagoon_border_forest_3_bg.png", "lagoon_border_forest_3_front.png", true, gx::Vec2(-110, -50), false};
+        form = {"lagoon_border_forest_3_bg.png", "lagoon_border_forest_3_front.png", true, gx::Vec2(-110, -50), false};
     else if (water - 200 <= groundPoint.y)
-        spec = {"lagoon_border_forest_1_bg.png", "lagoon_border_forest_1.png", false, gx::Vec2(-50, -40), true};
+        form = {"lagoon_border_forest_1_bg.png", "lagoon_border_forest_1.png", false, gx::Vec2(-50, -40), true};
     const float side = leftSide ? 1.0f : -1.0f;
-    const gx::Vec2 at(groundPoint.x + side * spec.offset.x, groundPoint.y + spec.offset.y);
+    const gx::Vec2 at(groundPoint.x + side * form.offset.x, groundPoint.y + form.offset.y);
     auto front = FrontGraphicsHolder::getInstance();
 
-    auto back = theme::frameSprite(spec.back, at, gx::Vec2(0, 0));
+    auto back = theme::frameSprite(form.back, at, gx::Vec2(0, 0));
     if (back && !leftSide) back->setScaleX(-1);
     theme::addTo(_levelObjectsNode, back);
-    if (spec.bushes) {
+    if (form.bushes) {
         for (const auto& [image, dx] : {std::pair<const char*, float>{"lagoon_border_forest_3_bush_2.png", 200},
                                         std::pair<const char*, float>{"lagoon_border_forest_3_bush_1.png", 130}}) {
             const gx::Vec2 bushAt(at.x + side * dx, at.y + 30);
@@ -294,10 +294,10 @@ void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
                 addActionAreaBush(gx::Rect(bushAt.x - 40, bushAt.y - 30, 80, 60), item);
         }
     }
-    auto forest = theme::frameSprite(spec.front, at, gx::Vec2(0, 0));
+    auto forest = theme::frameSprite(form.front, at, gx::Vec2(0, 0));
     if (forest && !leftSide) forest->setScaleX(-1);
     if (front && forest) front->addLevelForegroundChild(forest, 1);
-    if (spec.tinted) {
+    if (form.tinted) {
         if (back) back->setColor(kUnderwaterTint);
         if (forest) forest->setColor(kUnderwaterTint);
     }

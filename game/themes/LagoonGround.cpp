@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kEmpty = "lagoon_bg_empty.png";
 constexpr float kPi = 3.14159265f;
 
-struct BlockSpec {
+struct BlockForm {
     const char* image;
     float width;
     float height;
@@ -32,8 +32,8 @@ struct BlockSpec {
 };
 
 // Ground blocks by id; an id outside the table has no block.
-const BlockSpec* blockSpec(int id) {
-    static const BlockSpec blocks[] = {
+const BlockForm* blockSpec(int id) {
+    static const BlockForm blocks[] = {
         {"lagoon_ground_1x1_1.png", 100, 100, gx::Vec2(50, 50), 1.0f / 3, {6, 5}},
         {"lagoon_ground_2x1_1.png", 200, 100, gx::Vec2(100, 50), 1.0f / 3, {6, 5}},
         {"lagoon_ground_2x1_2.png", 200, 100, gx::Vec2(100, 50), 1.0f / 3, {7, 5}},
@@ -64,22 +64,22 @@ using Polygon = std::vector<gx::Vec2>;
 // high one in a soft S: the slope is cut into as many convex pieces as the
 // block has polygons, each a chord of the S bulging slightly upward over a
 // flat bottom 40 below the block, with the polygon's count of corners.
-std::vector<Polygon> slopeOutline(const BlockSpec& spec) {
-    const float halfW = spec.width / 2;
-    const float base = -spec.offset.y;
+std::vector<Polygon> slopeOutline(const BlockForm& form) {
+    const float halfW = form.width / 2;
+    const float base = -form.offset.y;
     const float bottom = base - 40;
     auto slopeAt = [&](float x) {
-        const float t = (x + halfW) / spec.width;
-        return base + spec.height * t * t * (3 - 2 * t);
+        const float t = (x + halfW) / form.width;
+        return base + form.height * t * t * (3 - 2 * t);
     };
     std::vector<Polygon> result;
-    const size_t m = spec.polygons.size();
+    const size_t m = form.polygons.size();
     for (size_t j = 0; j < m; ++j) {
-        const float x0 = -halfW + spec.width * static_cast<float>(j) / static_cast<float>(m);
-        const float x1 = -halfW + spec.width * static_cast<float>(j + 1) / static_cast<float>(m);
+        const float x0 = -halfW + form.width * static_cast<float>(j) / static_cast<float>(m);
+        const float x1 = -halfW + form.width * static_cast<float>(j + 1) / static_cast<float>(m);
         const gx::Vec2 a(x0, slopeAt(x0));
         const gx::Vec2 b(x1, slopeAt(x1));
-        const int n = spec.polygons[j];
+        const int n = form.polygons[j];
         Polygon polygon{a, b};
         const int inner = n >= 4 ? n - 4 : 0;
         for (int i = 1; i <= inner; ++i) {
@@ -94,7 +94,7 @@ std::vector<Polygon> slopeOutline(const BlockSpec& spec) {
 }
 
 // The polygons of a block in points relative to its centre.
-std::vector<Polygon> blockPolygons(int id, const BlockSpec& spec) {
+std::vector<Polygon> blockPolygons(int id, const BlockForm& form) {
     if (id == 0)
         return {{gx::Vec2(50, 50), gx::Vec2(30, 45), gx::Vec2(-36, -51), gx::Vec2(-36, -89), gx::Vec2(55, -89),
                  gx::Vec2(55, 48)},
@@ -104,7 +104,7 @@ std::vector<Polygon> blockPolygons(int id, const BlockSpec& spec) {
             {gx::Vec2(100, 50), gx::Vec2(58, 44), gx::Vec2(-74, -54), gx::Vec2(-74, -92), gx::Vec2(104, -92),
              gx::Vec2(104, 48)},
             {gx::Vec2(-38, -36), gx::Vec2(-100, -50), gx::Vec2(-105, -52), gx::Vec2(-105, -92), gx::Vec2(-38, -92)}};
-    return slopeOutline(spec);
+    return slopeOutline(form);
 }
 
 // A sprite from the level's empty frame, anchored at (0, 0).
@@ -172,12 +172,12 @@ void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool m
 }
 
 void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
-    const BlockSpec* spec = blockSpec(id);
-    if (!spec) return;
+    const BlockForm* form = blockSpec(id);
+    if (!form) return;
     const float x = position.x;
     const float y = position.y;
-    const float w = spec->width;
-    const float h = spec->height;
+    const float w = form->width;
+    const float h = form->height;
     if (id == kShoreBlock) {
         addLandingArea(gx::Vec2(mirrored ? x + 150 : x + 50, y + 50), 0);
         if (auto record = DataNode::create()) {
@@ -190,8 +190,8 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         if (border && mirrored) border->setScaleX(-1);
         theme::addTo(_groundNode, border, 1);
     }
-    for (const Polygon& polygon : blockPolygons(id, *spec))
-        theme::addPointsShape(*this, polygon, 1, position, spec->offset, mirrored, false);
+    for (const Polygon& polygon : blockPolygons(id, *form))
+        theme::addPointsShape(*this, polygon, 1, position, form->offset, mirrored, false);
     if (mirrored) position.x += w;
     auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, y), gx::Vec2(0, 1));
     if (fill) {
@@ -201,7 +201,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
     theme::drawOpaque(fill);
     theme::addTo(_backgroundNode, fill);
     auto image =
-        theme::frameSprite(spec->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, spec->anchorY));
+        theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
     theme::addTo(_groundNode, image);
     if (mirrored) {
         if (image) image->setScaleX(-1);

@@ -18,21 +18,21 @@
 
 namespace {
 
-struct WindowSpec {
+struct WindowForm {
     BgWindowTypes type;
     gx::Vec2 offset;
     bool mirrored;
 };
 
-struct HouseSpec {
+struct HouseForm {
     const char* image;
     float anchorY;
     float width;
-    std::vector<WindowSpec> windows;
+    std::vector<WindowForm> windows;
 };
 
-const HouseSpec& houseSpec(int type) {
-    static const HouseSpec houses[] = {
+const HouseForm& houseSpec(int type) {
+    static const HouseForm houses[] = {
         {"lagoon_bg_house_1.png", 0.19333333f, 80, {{kBgWindowHouse1, gx::Vec2(40, 67), false}}},
         {"lagoon_bg_house_2.png",
          0.13043478f,
@@ -53,7 +53,7 @@ const HouseSpec& houseSpec(int type) {
           {kBgWindowHouse4, gx::Vec2(150, 47), false}}},
         {"lagoon_bg_house_5.png", 0.14102565f, 32, {{kBgWindowHouse5, gx::Vec2(25, 44), false}}},
     };
-    static const HouseSpec sign{"lagoon_bg_sign.png", 0.12f, 230, {}};
+    static const HouseForm sign{"lagoon_bg_sign.png", 0.12f, 230, {}};
     return type >= 1 && type <= 5 ? houses[type - 1] : sign;
 }
 
@@ -203,12 +203,12 @@ bool BgItem::initWithType(int type, gx::Node* reflections, const gx::Vec2& posit
     if (!gx::Sprite::init()) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     _type = type;
-    const HouseSpec& spec = houseSpec(type);
-    _image = theme::frameSprite(spec.image, gx::Vec2(0, 0), gx::Vec2(0.5f, spec.anchorY));
+    const HouseForm& form = houseSpec(type);
+    _image = theme::frameSprite(form.image, gx::Vec2(0, 0), gx::Vec2(0.5f, form.anchorY));
     theme::addTo(this, _image);
-    for (const WindowSpec& w : spec.windows) {
-        const gx::Vec2 reflectionAt(w.offset.x + position.x - spec.width / 2 - 10,
-                                    position.y * 0.7f * spec.anchorY - w.offset.y);
+    for (const WindowForm& w : form.windows) {
+        const gx::Vec2 reflectionAt(w.offset.x + position.x - form.width / 2 - 10,
+                                    position.y * 0.7f * form.anchorY - w.offset.y);
         auto window = BgBuildingWindow::create(w.type, reflections, reflectionAt, w.mirrored);
         if (!window) continue;
         window->setPosition(w.offset);
