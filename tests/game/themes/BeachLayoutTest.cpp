@@ -4,6 +4,7 @@
 // levels call by call, the fallback for every other number, the debug
 // grounds and which levels stop the level's own end.
 
+#include "RecordingLayout.h"
 #include "ThemeLevelFixture.h"
 
 #include "game/themes/Catch_beach.h"
@@ -23,40 +24,8 @@ const std::map<int, std::pair<float, float>> kBlockSizes = {
     {7, {300, 100}},  {8, {300, 200}},  {9, {300, 200}}, {10, {400, 100}}, {11, {400, 100}},
     {12, {400, 200}}, {13, {400, 200}}, {14, {400, 200}}};
 
-// A beach that records the calls of its layout in order.
-class RecordingBeach : public Catch_beach {
-public:
-    struct Call {
-        char op;
-        int id;
-        Vec2 position;
-        float extra;
-        bool operator==(const Call& o) const {
-            return op == o.op && id == o.id && position == o.position && extra == o.extra;
-        }
-    };
-    std::vector<Call> calls;
-    void addGroundFill(const Vec2& position, float width) override {
-        calls.push_back({'F', 0, position, width});
-        Catch_beach::addGroundFill(position, width);
-    }
-    void addGroundBlockWithId(int id, const Vec2& position, bool mirrored) override {
-        calls.push_back({'B', id, position, mirrored ? 1.0f : 0.0f});
-        Catch_beach::addGroundBlockWithId(id, position, mirrored);
-    }
-    void addCliff(const Vec2& position, bool facing) override {
-        calls.push_back({'C', facing ? 1 : 0, position, 0});
-        Catch_beach::addCliff(position, facing);
-    }
-    void addObstacleWithSize(int sizeClass, const Vec2& position, float spread) override {
-        calls.push_back({'O', sizeClass, position, spread});
-        Catch_beach::addObstacleWithSize(sizeClass, position, spread);
-    }
-    void addGameElementWithId(int id, const Vec2& position, bool mirrored) override {
-        calls.push_back({'E', id, position, mirrored ? 1.0f : 0.0f});
-        Catch_beach::addGameElementWithId(id, position, mirrored);
-    }
-
+// A beach level that records the calls of its layout in order.
+class RecordingBeach : public RecordingLayout<Catch_beach> {
 protected:
     RecordingBeach() = default;
     friend class qm_node_allocator<RecordingBeach>;
@@ -66,29 +35,10 @@ class BeachLayoutTest : public ThemeLevelFixture {
 protected:
     std::shared_ptr<RecordingBeach> buildBeach(int number) {
         auto level = buildCatalogueLevelAs<RecordingBeach>(number);
-        if (level) {
-            // An obstacle's call only, not the element it placed (its next
-            // call).
-            std::vector<RecordingBeach::Call> kept;
-            bool skipNext = false;
-            for (const auto& call : level->calls) {
-                if (skipNext && call.op == 'E') {
-                    skipNext = false;
-                    continue;
-                }
-                skipNext = call.op == 'O';
-                kept.push_back(call);
-            }
-            level->calls = kept;
-        }
+        if (level) level->dropObstacleElements();
         return level;
     }
-    std::vector<RecordingBeach::Call> only(const RecordingBeach& level, char op) const {
-        std::vector<RecordingBeach::Call> found;
-        for (const auto& call : level.calls)
-            if (call.op == op) found.push_back(call);
-        return found;
-    }
+    std::vector<LayoutCall> only(const RecordingBeach& level, char op) const { return level.only(op); }
 };
 
 struct Line {
