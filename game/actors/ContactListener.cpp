@@ -271,9 +271,9 @@ void ContactListener::trapContact(gx::Node* trapNode, b2Fixture* trapFixture, gx
             SoundPlayer::getInstance()->playEffectAtPosition("wpn_tesla_shock_1.mp3", trap->getPosition(), 0.2f);
         else
             trap->markFired();
-        if (hazard->behaviour != 4) {
-            hazard->hit = true;
-        } else if (auto carried = hazard->carriedActor.lock()) {
+        if (hazard->_behaviour != MountWolf) {
+            hazard->_hitByPlayer = true;
+        } else if (auto carried = hazard->_owner.lock()) {
             carried->_immobilized = true;
             trap->catchActors({carried});
         }
@@ -751,11 +751,11 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
     // 9. Hazards.
     if (hazard) {
         auto hitOnce = [&](bool evenCarrying) {
-            if (!hazard->hit) hazard->playHitSound();
-            if (evenCarrying || hazard->behaviour != 4) hazard->hit = true;
+            if (!hazard->_hitByPlayer) hazard->playHitSound();
+            if (evenCarrying || hazard->_behaviour != MountWolf) hazard->_hitByPlayer = true;
         };
         if (harpoon) {
-            if ((hazard->species == 4 || hazard->species == 8) && hazard->shielded) {
+            if ((hazard->_kind == WolfHazard || hazard->_kind == SharkHazard) && hazard->hasOwner()) {
                 if (bullet->reeling) return;
                 hitOnce(false);
                 bullet->touchGround();
@@ -782,10 +782,10 @@ void ContactListener::projectileContact(b2Contact* contact, const std::shared_pt
             bullet->deactivate();
             setVelocity(body, 0.3f * body->GetLinearVelocity());
         } else if (bullet->_kind == 7) {
-            if (!hazard->hit) hazard->playHitSound();
-            if (hazard->behaviour == 4) return;
-            hazard->hit = true;
-            hazard->electrocutedHazard = true;
+            if (!hazard->_hitByPlayer) hazard->playHitSound();
+            if (hazard->_behaviour == MountWolf) return;
+            hazard->_hitByPlayer = true;
+            hazard->_shocked = true;
             std::shared_ptr<LevelHazard> found;
             if (level)
                 for (const auto& h : level->_levelHazards)

@@ -11,6 +11,7 @@
 #include "game/levels/Level.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/WeaponStateInfo.h"
 #include "game/zombies/IKSystem.h"
 
 #include <cmath>
@@ -318,6 +319,18 @@ void HumanoidWithGuns::showNextProjectile() {
 
 void HumanoidWithGuns::restartWeaponReload() {
     if (weapon) weapon->restartReload();
+}
+
+void HumanoidWithGuns::reloadHarpoon(int kind) {
+    if (weapon && weapon->currentKind == kind) weapon->restartReload();
+}
+
+void HumanoidWithGuns::harpoonReturned(int kind) {
+    if (weapon && weapon->currentKind == kind && weapon->shotPending) weapon->showNextProjectile();
+}
+
+void HumanoidWithGuns::completeHarpoonReload() {
+    if (weapon && weapon->currentState) weapon->currentState->cooldownRemaining = 0;
 }
 
 gx::Vec2 HumanoidWithGuns::getGunPointInParent() const {

@@ -60,6 +60,16 @@ public:
     void shoot();
     void showNextProjectile();
     void restartWeaponReload();
+    // A harpoon of this gun holder has done its work. The gun refuses a
+    // trigger while its harpoon is out (the shot stays pending): it is on
+    // its way back (`reloadHarpoon`: the reload starts over), back at the
+    // gun (`harpoonReturned`: the pending shot ends, the next one may go),
+    // or a balloon took its catch off the rope (`completeHarpoonReload`: the
+    // reload ends at once). A kind other than the gun's current one is
+    // ignored.
+    virtual void reloadHarpoon(int kind);
+    void harpoonReturned(int kind);
+    void completeHarpoonReload();
     gx::Vec2 getGunPointInParent() const;
     float getWeaponRangeFactor() const;
     float getWeaponRangeThreshold() const;

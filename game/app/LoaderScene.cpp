@@ -12,6 +12,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
 #include "game/app/MainMenu.h"
+#include "game/homeland/HomeLand.h"
 #include "game/app/OnlineHooks.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
@@ -73,8 +74,7 @@ gx::Scene* createSceneById(int sceneId) {
     if (sceneId == SceneIds::Kiosk) return KioskScene::create();
     if (sceneId == SceneIds::Gameplay) return GameScene::create();
     if (sceneId == SceneIds::WorldMap) return WorldMap::create();
-    // The homeland has no way out yet (its buttons are still to come): until
-    // it has, the menu stands in for it so that a player is never stuck there.
+    if (sceneId == SceneIds::HomeLand) return HomeLand::create();
     if (sceneId != SceneIds::MainMenu)
         gx::logAt(gx::LogLevel::Warning, "scene %d: not built yet, the main menu stands in", sceneId);
     return MainMenu::create();

@@ -201,6 +201,9 @@ public:
     float getAccessoryZombieQualityBonus();
     int countListedAccessories();
     int countOwnedAccessories();
+    // Accessories the player may be shown: not excluded, and not shown only
+    // once owned unless owned.
+    int countOfferedAccessories();
     int getSuggestedAccessory();
 
     // ---- droids ("gjejncjfheh")
@@ -473,6 +476,10 @@ public:
     void stampHomeDate();
     // Called with whether products wait, while a scene listens.
     void setProductsListener(std::function<void(bool)> listener);
+    // The homeland scene hears of changes to the plants here while it is
+    // shown (an empty function when it is not); the argument is not used.
+    void setHomeChangedCallback(std::function<void(int)> callback);
+    void notifyHomeChanged(int unused);
     static int plantOutputMultiplier(int level);
     // One row of the plant level table, shared by every plant: the upgrade
     // from the row's level to the next (cash, the plant's two resources, the
@@ -604,6 +611,7 @@ private:
     int _weaponChallengeEquipment = -3;
     std::shared_ptr<GameDataForHome> _home;
     int _pendingSpeedUp = -1;
+    std::function<void(int)> _homeChanged;
     bool _homeTickerStarted = false;
     std::function<void(bool)> _productsListener;
     std::function<void(int, int)> _pieceSender;

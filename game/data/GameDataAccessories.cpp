@@ -185,6 +185,16 @@ int GameData::countOwnedAccessories() {
     return n;
 }
 
+int GameData::countOfferedAccessories() {
+    loadAccessories();
+    int n = 0;
+    for (const auto& r : _accessories) {
+        const auto info = ItemsInfo::accessoryInfoWithId(r->accessoryId);
+        if (info && !info->shipAccessory && (!info->rewardAccessory || r->owned)) ++n;
+    }
+    return n;
+}
+
 int GameData::getSuggestedAccessory() {
     loadAccessories();
     const auto eleven = getAccessoryData(11);

@@ -1,3 +1,4 @@
+#include "engine/base/Log.h"
 #include "game/app/Analytics.h"
 #include "game/app/Clock.h"
 #include "game/app/QMUtils.h"
@@ -12,6 +13,14 @@
 
 namespace {
 const char kDroidKey[] = "gjejncjfheh";
+
+// A droid's number follows from its kind and its place in the kind's list:
+// normal droids 1, 2, 3 ..., boss droids 1001, 1002 .... The lists only grow
+// at their ends and are saved in order, so a droid has the same number when
+// it is bought and after every later load, whatever was bought in between.
+int droidNumberFor(int kind, size_t index) {
+    return (kind == 1000 ? 1001 : 1) + static_cast<int>(index);
+}
 
 int levelNeededForRadar(int level) {
     switch (level) {
@@ -63,7 +72,6 @@ void GameData::parseDroidArray(const gx::ValueVector& array) {
     const int playerLevel = getPlayerLevel();
     const int maxNormal = DroidInfo::droidCountForKind(100, playerLevel);
     const int maxBoss = DroidInfo::droidCountForKind(1000, playerLevel);
-    int number = 0;
     for (const gx::Value& element : array) {
         if (element.getType() != gx::Value::Type::MAP) continue;
         const gx::ValueMap& e = element.asValueMap();
@@ -71,8 +79,13 @@ void GameData::parseDroidArray(const gx::ValueVector& array) {
         const int kind = kindValue.isNull() ? 100 : QMUtils::getIntegerValue(kindValue);
         if (kind == 100 && static_cast<int>(_normalDroids.size()) >= maxNormal) continue;
         if (kind == 1000 && static_cast<int>(_bossDroids.size()) >= maxBoss) continue;
+        if (kind != 100 && kind != 1000) {
+            gx::logAt(gx::LogLevel::Warning, "droids: a saved droid of unknown kind %d is left out", kind);
+            continue;
+        }
         auto droid = std::make_shared<GameDataForDroids>();
-        droid->droidId = number++;
+        DroidList& list = kind == 1000 ? _bossDroids : _normalDroids;
+        droid->droidId = droidNumberFor(kind, list.size());
         droid->kind = kind;
         const gx::Value radar = QMUtils::getValueForKey(e, "gfjgnr11");
         int level = QMUtils::isIntegerValue(radar) ? QMUtils::getIntegerValue(radar) : 0;
@@ -89,10 +102,7 @@ void GameData::parseDroidArray(const gx::ValueVector& array) {
         const gx::Value y = QMUtils::getValueForKey(e, "gfjgnr8");
         droid->landingX = isNumber(x) ? std::clamp(x.asFloat(), 0.0f, 1.0f) : 0.0f;
         droid->landingY = isNumber(y) ? std::clamp(y.asFloat(), 0.0f, 1.0f) : 0.0f;
-        if (kind == 1000)
-            _bossDroids.push_back(droid);
-        else if (kind == 100)
-            _normalDroids.push_back(droid);
+        list.push_back(droid);
     }
     if (_normalDroids.empty()) addDroid(100, false);
 }
@@ -183,7 +193,7 @@ void GameData::addDroid(int kind, bool landed) {
         droid->landed = true;
         droid->state = 1;
     }
-    droid->droidId = getMaxDroidId() + 1;
+    droid->droidId = droidNumberFor(kind, kind == 1000 ? _bossDroids.size() : _normalDroids.size());
     if (kind == 100) _normalDroids.push_back(droid);
     if (kind == 1000) _bossDroids.push_back(droid);
     noteSaveFailure(saveDroids(), "droids");

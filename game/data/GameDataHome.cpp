@@ -5,10 +5,12 @@
 #include "game/app/Clock.h"
 #include "game/app/QMUtils.h"
 #include "game/app/ShellServices.h"
+#include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
+#include "game/homeland/PlantView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,6 +352,14 @@ void GameData::setProductsListener(std::function<void(bool)> listener) {
     _productsListener = std::move(listener);
 }
 
+void GameData::setHomeChangedCallback(std::function<void(int)> callback) {
+    _homeChanged = std::move(callback);
+}
+
+void GameData::notifyHomeChanged(int unused) {
+    if (_homeChanged) _homeChanged(unused);
+}
+
 // ---- production
 
 void GameData::startHomeTicker() {
@@ -371,6 +381,7 @@ void GameData::homeTick() {
             plant->efficiency = -1;
             plant->tekeTimes = 0;
             plant->result[0] = (row ? row->grade : 0) + static_cast<int>(plant->statIncreaseEfficiency);
+            if (PlantView* view = PlantView::forType(4)) view->showProducedResources(plant->result[0]);
             if (_productsListener) _productsListener(hasUncollectedFactoryProducts());
             noteSaveFailure(saveHomeData(), "home");
         } else {
@@ -433,6 +444,7 @@ void GameData::finishFactoryCycle(FactoryDataObject& p) {
     p.tekeTimes = 0;
     p.lastTimes = 0;
     p.lastRes = 0.0f;
+    if (PlantView* view = PlantView::forType(p.ftype)) view->showProducedResources(0);
     if (_productsListener) _productsListener(hasUncollectedFactoryProducts());
     noteSaveFailure(saveHomeData(), "home");
 }
@@ -499,6 +511,7 @@ void GameData::assignFactoryWorkers(int index, const ZombieList& zombies, int ar
     for (const auto& z : zombies) z->job = index;
     if (index < 0 || index > 4) return;
     applyFactoryWorkers(index, zombies, arsenalRowIndex);
+    if (PlantView* view = PlantView::forType(index)) view->updateWorkerZombies(zombies);
     noteSaveFailure(saveZombieCollection(), "zombies");
     noteSaveFailure(saveHomeData(), "home");
 }
@@ -560,10 +573,14 @@ int GameData::collectFactoryProducts(int index) {
         p.gathering = true;
         p.tekeTimes = 0;
         noteSaveFailure(saveHomeData(), "home");
+        SoundPlayer::getInstance()->playEffect("_squeezer_part_collect.aifc", 1.0f);
+        if (PlantView* view = PlantView::forType(index)) view->cGatherOver(0);
         return sum;
     }
     if (p.result[0] <= 0) return p.tekeTimes > 0 ? 2 : 0;
     const ArsenalRow* row = arsenalRow(p.ptype);
+    if (PlantView* view = PlantView::forType(4)) view->cGatherOver(0);
+    SoundPlayer::getInstance()->playEffect("_squeezer_part_collect_2.aifc", 1.0f);
     p.result[0] = 0;
     if (row) buyEquipmentStock(row->product, row->grade + static_cast<int>(p.statIncreaseEfficiency));
     p.tekeTimes = 0;
@@ -605,6 +622,7 @@ void GameData::applyFactorySpeedUp(int index, bool purchased) {
     if (purchased && index >= 0 && index < 4) {
         FactoryDataObject& p = *getHomeData()->factories[index];
         if (p.speedUpTimes <= 4) ++p.speedUpTimes;
+        SoundPlayer::getInstance()->playEffect("plutonium_purchase.aifc", 1.0f);
         static const char* const kNames[5] = {"PowerFactory", "SmeltingFactory", "LaboratoryFactory", "WaterFactory",
                                               "WeaponsFactory"};
         AnalyticsEvent e;

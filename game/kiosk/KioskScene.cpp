@@ -20,9 +20,25 @@
 #include "game/app/TextContainer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/kiosk/KioskCashAnimation.h"
+#include "game/kiosk/KioskGraphics.h"
+#include "game/kiosk/KioskScrollBar.h"
+#include "game/kiosk/KioskVehicle.h"
+#include "game/kiosk/MachineBuildButton.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/ProductOnCounter.h"
+#include "game/levels/LevelProgressionInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/GameState.h"
+#include "game/app/SceneChanger.h"
+#include "game/hud/RankProgressBar.h"
+#include "game/popups/PopupCompetition.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/PopupOpenActivity.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/shop/ShopIds.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
@@ -65,6 +81,53 @@ KioskScene::~KioskScene() {
 void KioskScene::onEnter() {
     gx::Scene::onEnter();
     scheduleUpdate();
+    // The squeezing machines' hum, heard as the world scrolls down.
+    if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+}
+
+bool KioskScene::allMachinesIdle() const {
+    return std::none_of(_machines.begin(), _machines.end(),
+                        [](const auto& machine) { return machine->getMachineData()->producing; });
+}
+
+void KioskScene::customersHonkCheck() {
+    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 20),
+                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+    if (!allMachinesIdle() || !_counterProducts.empty() || !_tubeProducts.empty()) return;
+    const float p = pageIndexForOffset(_contentNode->getPositionY());
+    const float volume = (randomUnit() * 0.4f + 0.1f) * (p < 1 ? 1 - 0.85f * p : 0.15f);
+    SoundPlayer::getInstance()->playEffect(randomUnit() < 0.5f ? "vehicle_honk_03.aifc" : "vehicle_honk_01.aifc",
+                                           volume);
+}
+
+void KioskScene::onEnterTransitionDidFinish() {
+    gx::Scene::onEnterTransitionDidFinish();
+    _transitionFinished = true;
+    QMUtils::setEventListenersEnabled(this, true);
+}
+
+void KioskScene::enteredBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    if (isUiFree() && !GameState::getInstance()->rewardedVideoFinished) leftFromScene();
+}
+
+void KioskScene::enteredForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    if (!isUiFree()) return;
+    const auto state = GameState::getInstance();
+    if (state->rewardedVideoFinished) {
+        state->rewardedVideoFinished = false;
+        return;
+    }
+    scheduleReload();
+}
+
+void KioskScene::scheduleReload() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
+    _reloadPending = true;
 }
 
 int KioskScene::floorForMachine(int machineId) {
@@ -100,6 +163,7 @@ bool KioskScene::init() {
     const gx::Size screen = getScreenSize();
     _sideSlot = screen.width >= 1024 ? 270 : 244;
     const bool phone = getDeviceType() == 2;
+    _hudMargin = phone ? 4.0f : 10.0f;
     _pageOffsets.push_back(phone ? 920.0f : 950.0f);
     const float base = phone ? 1544.0f : 1610.0f;
     for (int j = 1; j <= kFloorCount; ++j) _pageOffsets.push_back(base + 596.0f * (j - 1));
@@ -120,11 +184,103 @@ bool KioskScene::init() {
     for (int id : kCreationOrder) createMachineWithId(id);
     for (int i = 0; i < 3; ++i)
         addSprite(_kioskLayer.get(), "road_slice.png", gx::Vec2(-633.0f + 633 * i, 10), gx::Vec2(0.5f, 0.5f));
-    // The counter of the stand, where products wait for customers.
-    _counter = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2(52, 40), gx::Vec2(0.5f, 0.5f), 5);
-    updateScrollBarPages();
+    // The stand, where products wait on the counter for the customers
+    // queueing on the road.
+    _kioskGraphics = KioskGraphics::create();
+    if (_kioskGraphics) {
+        _kioskGraphics->setPosition(52, 0);
+        _kioskLayer->addChild(_kioskGraphics.get(), 5);
+    } else {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: the stand could not be drawn (kiosk sheet missing)");
+    }
+    _vehicleLayer = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO, 6);
+    fillVehicleQueue();
+    _cashLayer = QMUtils::createSpriteFromFrame("empty_kiosk.png");
+    if (_cashLayer) {
+        _cashLayer->setAnchorPoint(gx::Vec2::ZERO);
+        addChild(_cashLayer.get(), 1500);
+    }
+    _effectsLayer = holdNode(gx::Node::create());
+    if (_effectsLayer) _kioskLayer->addChild(_effectsLayer.get(), 20);
     buildShopButton();
+    buildHud();
+    updateScrollBarPages();
+    _tutorialLayer = TutorialLayer::create();
+    if (_tutorialLayer) {
+        addChild(_tutorialLayer.get(), 2500);
+        _tutorialLayer->setVisible(false);
+    }
+    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
+                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
     return true;
+}
+
+// ---- Heads-up ----
+
+std::shared_ptr<ButtonData> KioskScene::createHudButton(int id, int graphicsType, const gx::Vec2& home) {
+    auto graphics = ButtonGraphics::create(graphicsType);
+    auto data = ButtonData::create();
+    if (!graphics || !data || !_hudLayer) return nullptr;
+    _hudLayer->addChild(graphics.get());
+    data->setup(graphics->touchRect, graphics, graphics->root, id, 0);
+    _buttons.push_back(data);
+    const gx::Size size = graphics->touchRect.size;
+    // `home` names the corner: the button stands inside it by the margin.
+    graphics->setPosition(home.x + (home.x > 0 ? -size.width / 2 : size.width / 2),
+                          home.y + (home.y > 0 ? -size.height / 2 : size.height / 2));
+    return data;
+}
+
+ButtonData* KioskScene::buttonWithId(int id) const {
+    for (const auto& button : _buttons)
+        if (button->buttonId == id) return button.get();
+    return nullptr;
+}
+
+void KioskScene::buildHud() {
+    const gx::Size screen = getScreenSize();
+    const float margin = _hudMargin;
+    const float w = screen.width, h = screen.height;
+    // Catch zombies (to the world map) bottom right, add currency top
+    // right, the activities top left; the shop stands bottom left.
+    createHudButton(kCatchButtonId, 0, gx::Vec2(w - margin, margin));
+    createHudButton(kAddCurrencyButtonId, 5, gx::Vec2(w - margin, h - margin));
+    auto activities = createHudButton(kActivitiesButtonId, 4, gx::Vec2(margin, h - margin));
+    // The rank button under the activities, from the leaderboard level on.
+    auto rank = RankProgressButton::create();
+    auto rankData = ButtonData::create();
+    if (rank && rankData && _hudLayer && activities && rank->getButtonGraphics()) {
+        const gx::Rect r5 = activities->touchRect;
+        _hudLayer->addChild(rank.get());
+        rank->setPosition(margin + r5.size.width / 2, h - 1.5f * margin - 1.5f * r5.size.height);
+        const auto& graphics = rank->getButtonGraphics();
+        rankData->setup(graphics->touchRect, graphics, graphics->root, kRankButtonId, 0);
+        _buttons.push_back(rankData);
+        _rankButton = rank;
+        const bool shown = GameData::getInstance()->getPlayerLevel() >= GameData::leaderboardMinLevel();
+        rank->setVisible(shown);
+        if (!shown) rankData->disable();
+    }
+    _currencyLayer = holdNode(gx::Node::create());
+    if (_currencyLayer) {
+        _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
+        addChild(_currencyLayer.get(), 2000);
+        _currencyIndicator = CurrencyIndicator::create(gx::Vec2(screen.width - margin, screen.height - margin - 17),
+                                                       gx::Vec2(screen.width - margin, screen.height - margin - 63),
+                                                       gx::Vec2(screen.width - 2 * margin, screen.height - margin - 17),
+                                                       false, 2 * margin);
+        if (_currencyIndicator) {
+            _currencyLayer->addChild(_currencyIndicator.get());
+            _currencyIndicator->updateAmounts();
+        }
+    }
+    _scrollBar = KioskScrollBar::create();
+    if (_scrollBar && _hudLayer) {
+        if (auto button = _scrollBar->createTouchButton(11)) _buttons.push_back(button);
+        _scrollBarPosition = gx::Vec2(screen.width - 33, screen.height / 2);
+        _scrollBar->setPosition(_scrollBarPosition);
+        _hudLayer->addChild(_scrollBar.get());
+    }
 }
 
 // ---- Shop and machine popups ----
@@ -143,48 +299,301 @@ void KioskScene::buildShopButton() {
     _shopButton = ButtonData::create();
     if (!_shopButtonGraphics || !_shopButton) return;
     const gx::Size size = _shopButtonGraphics->touchRect.size;
-    _shopButtonGraphics->setPosition(gx::Vec2(screen.width - size.width / 2 - 10, size.height / 2 + 10));
+    _shopButtonGraphics->setPosition(gx::Vec2(_hudMargin + size.width / 2, _hudMargin + size.height / 2));
     _hudLayer->addChild(_shopButtonGraphics.get());
     _shopButton->setupWithRect(_shopButtonGraphics->touchRect, _shopButtonGraphics, _shopButtonGraphics->root,
                                kShopButtonId);
+    _buttons.push_back(_shopButton);
     auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
-        if (_openPopup) return false;
-        _touchStart = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        return true;
+    auto glPoint = [](gx::Touch* touch) {
+        return gx::Director::getInstance()->convertToGL(touch->getLocationInView());
     };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        const gx::Vec2 end = gx::Director::getInstance()->convertToGL(touch->getLocationInView());
-        // A drag scrolls; only a short touch is a tap.
-        if (end.distance(_touchStart) < 30) tapAt(end);
+    listener->onTouchBegan = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        return touchBegan(glPoint(touch), touch);
+    };
+    listener->onTouchMoved = [this, glPoint](gx::Touch* touch, gx::Event*) { touchMoved(glPoint(touch), touch); };
+    listener->onTouchEnded = [this, glPoint](gx::Touch* touch, gx::Event*) { touchEnded(glPoint(touch), touch); };
+    listener->onTouchCancelled = [this, glPoint](gx::Touch* touch, gx::Event*) {
+        touchCancelled(glPoint(touch), touch);
     };
     _touchListener = QMUtils::addEventListenerWithSceneGraphPriority(listener, this);
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_BACKGROUND", [this] { enteredBackground(); }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
             if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) buildPipesForMachine(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) machineBought(*id);
         }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        "MACHINE_PRODUCT_UPGRADED_0", [this](gx::EventCustom* event) {
+            if (auto* id = static_cast<int*>(event->getUserData())) machineProductUpgraded(*id);
+        }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("CASH_AMOUNT_UPDATED_0", [this] {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+    }));
+    // Plain-named events are the scene's own, heard once per dispatch however
+    // many popups are open.
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("ACCESSORY_BOUGHT", [this] {
+        for (const auto& machine : _machines) machine->refreshAfterUpgrade();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("RESTART_SCENE_EVENT", [this] {
+        if (_openPopup) scheduleReload();
+    }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { tutorialLayerAnimatedOut(); }));
 }
 
 void KioskScene::tapAt(const gx::Vec2& point) {
     if (_openPopup) return;
-    if (_shopButton && _shopButton->containsWorldPoint(point)) {
-        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
-        openShop(ShopViews::Menu);
+    if (auto machine = machineAt(point)) {
+        machineTapped(machine);
         return;
     }
+    if (auto button = buttonAt(point)) runButtonAction(button);
+}
+
+// ---- Touches ----
+
+float KioskScene::KioskTouch::recentMovement(size_t count) const {
+    if (samples.size() < 2 || count < 2) return 0;
+    const size_t first = samples.size() >= count ? samples.size() - count : 0;
+    return samples.back() - samples[first];
+}
+
+std::shared_ptr<KioskScene::KioskTouch> KioskScene::touchWithId(const void* id) const {
+    for (const auto& touch : _touches)
+        if (touch->id == id) return touch;
+    return nullptr;
+}
+
+std::shared_ptr<ButtonData> KioskScene::buttonAt(const gx::Vec2& point) const {
+    for (const auto& button : _buttons) {
+        const auto& graphics = button->getGraphics();
+        if (!graphics || button->isDisabled() || !graphics->isVisible()) continue;
+        if (button->containsWorldPoint(point)) return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ZombieMachine> KioskScene::machineAt(const gx::Vec2& point) const {
     for (const auto& machine : _machines) {
-        auto record = machine->getMachineData();
-        if (!record || !record->bought || !machine->isProducing() || record->boosted) continue;
-        if (!machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) continue;
+        if (!machine->isVisible() || !machine->getMachineData()->bought) continue;
+        if (machine->getTouchRect().containsPoint(machine->convertToNodeSpace(point))) return machine;
+    }
+    return nullptr;
+}
+
+void KioskScene::startScrollTouch(const std::shared_ptr<KioskTouch>& touch) {
+    _scrollDragged = false;
+    _scrollTouch = touch;
+    _contentNode->stopAllActions();
+}
+
+bool KioskScene::touchBegan(const gx::Vec2& point, const void* touchId) {
+    if (!_buttonsEnabled || _openPopup) return false;
+    auto touch = std::make_shared<KioskTouch>();
+    touch->id = touchId;
+    touch->start = touch->current = point;
+    touch->samples.push_back(point.y);
+    const bool otherHasTarget =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button || t->machine; });
+    const bool otherHasButton =
+        std::any_of(_touches.begin(), _touches.end(), [](const auto& t) { return t->button != nullptr; });
+    _touches.push_back(touch);
+    const auto machine = machineAt(point);
+    const auto button = buttonAt(point);
+    if (machine) {
+        if (!otherHasButton && !_scrollTouch) {
+            touch->machine = machine;
+            machine->pressMachine();
+        }
+    } else if (button) {
+        if (!otherHasTarget && !_scrollTouch) {
+            touch->button = button;
+            if (button->buttonId == 11 && _scrollBar) _scrollBar->beginDrag();
+        }
+    } else if (!_scrollTouch && !otherHasTarget && _scrollEnabled) {
+        startScrollTouch(touch);
+    }
+    return true;
+}
+
+void KioskScene::touchMoved(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (!touch) return;
+    if (touch == _scrollTouch) {
+        scrollWithTouch(point);
+        return;
+    }
+    const bool otherHasTarget = std::any_of(
+        _touches.begin(), _touches.end(), [&touch](const auto& t) { return t != touch && (t->button || t->machine); });
+    if (touch->machine) {
+        touch->machine->rememberTouchPosition(point);
+        if (point.distance(touch->start) > 20) {
+            touch->machine->releaseMachine();
+            touch->machine.reset();
+            if (!_scrollTouch && !otherHasTarget && _scrollEnabled) startScrollTouch(touch);
+        }
+        touch->current = point;
+    } else if (touch->button) {
+        if (touch->button->buttonId == 11) {
+            if (_scrollBar) _scrollBar->dragToPosition(point);
+        } else if (point.distance(touch->start) > 20 && (touch->button->subId == 1 || touch->button->subId == 2) &&
+                   _scrollEnabled && !_scrollTouch) {
+            touch->button.reset();
+            startScrollTouch(touch);
+        }
+        touch->current = point;
+    }
+}
+
+void KioskScene::scrollWithTouch(const gx::Vec2& point) {
+    if (!_scrollTouch || _pageOffsets.empty()) return;
+    _scrollTouch->samples.push_back(point.y);
+    _scrollTouch->current = point;
+    float dy = _scrollTouch->recentMovement(2);
+    if (point.distance(_scrollTouch->start) > 15) _scrollDragged = true;
+    if (!_scrollDragged) dy = 0;
+    const float top = _pageOffsets.front(), bottom = _pageOffsets.back();
+    const float y = _contentNode->getPositionY();
+    if ((dy < 0 && y < top) || (dy > 0 && y > bottom)) dy *= 0.2f;
+    _contentNode->setPositionY(std::clamp(y + dy, top - kPageSnapDistance, bottom + kPageSnapDistance));
+}
+
+void KioskScene::finishTouch(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch) {
+        if (touch->machine) {
+            touch->machine->releaseMachine();
+            if (_touches.size() == 1) machineTapped(touch->machine);
+        }
+        if (touch->button && touch->button->buttonId == 11 && _scrollBar) {
+            _scrollBar->endDrag();
+            tweenBgToOffset(static_cast<int>(std::round(pageIndexForOffset(_contentNode->getPositionY()))), false);
+        }
+        if (touch == _scrollTouch) {
+            scrollWithTouch(point);
+            const float w = pageIndexForOffset(_contentNode->getPositionY());
+            const float v = touch->recentMovement(3);
+            const int page = static_cast<int>(v < -15 ? std::floor(w) : v > 15 ? std::ceil(w) : std::round(w));
+            tweenBgToOffset(page, false);
+            _scrollTouch.reset();
+        }
+    }
+    _touches.erase(std::remove(_touches.begin(), _touches.end(), touch), _touches.end());
+}
+
+void KioskScene::touchEnded(const gx::Vec2& point, const void* touchId) {
+    const auto touch = touchWithId(touchId);
+    if (touch && touch != _scrollTouch && _buttonsEnabled && touch->button && buttonAt(point) == touch->button)
+        runButtonAction(touch->button);
+    finishTouch(point, touchId);
+}
+
+void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
+    finishTouch(point, touchId);
+}
+
+void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
+    if (!button || _openPopup) return;
+    const int id = button->buttonId;
+    if (button->subId == 1 && id >= 19 && id <= 57) {
+        openShopForMachine(id == 57 ? 40 : id - 18);
+        return;
+    }
+    switch (id) {
+    case kShopButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        openShop(ShopViews::Menu);
+        break;
+    case kCatchButtonId:
+        SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        leftFromScene();
+        SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+        break;
+    case kAddCurrencyButtonId:
+        openShop(ShopViews::Coins);
+        break;
+    case kActivitiesButtonId:
+        openActivities();
+        break;
+    case kRankButtonId:
+        openCompetitionPopup();
+        break;
+    default:
+        break;
+    }
+}
+
+void KioskScene::openCompetitionPopup() {
+    openPopupWithPopupController(PopupCompetition::create(nullptr));
+}
+
+void KioskScene::openActivities() {
+    // Without activities yet the popup asks the server again and says so.
+    if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
+    SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
+}
+
+void KioskScene::leftFromScene() {
+    settleSalesBeforeLeaving();
+    _leftScene = true;
+}
+
+void KioskScene::openShopForMachine(int machineId) {
+    openPopupWithPopupController(ShopScreen::createWithShopViewIdAndTab(7, nullptr, shopTabIdForMachine(machineId)));
+}
+
+void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
+    if (!machine || _openPopup) return;
+    auto record = machine->getMachineData();
+    if (!record || !record->bought) return;
+    if (machine->isProducing()) {
+        // A run that has just started takes no taps; a boosted one, or one
+        // about to end, has nothing to offer.
+        if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
         if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
         return;
     }
+    _feedingMachine = machine;
+    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+}
+
+void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
+    const std::shared_ptr<ZombieMachine> machine = _feedingMachine;
+    if (!machine || selection.empty()) return;
+    auto data = GameData::getInstance();
+    bool fed = false;
+    for (const auto& zombie : selection) {
+        if (!zombie) continue;
+        // Only a zombie the collection still holds may enter, so that a
+        // confirm that comes twice or a zombie listed twice feeds once.
+        const auto collection = data->getZombieCollection();
+        const bool held = std::any_of(collection.begin(), collection.end(),
+                                      [&zombie](const auto& z) { return z && z->number == zombie->number; });
+        if (!held) {
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d is no longer in the collection, not fed",
+                      zombie->number);
+            continue;
+        }
+        if (!machine->addZombie(zombie->type)) continue;
+        if (!data->removeZombieByNumber(zombie->number))
+            gx::logAt(gx::LogLevel::Warning, "kiosk: zombie %d could not leave the collection", zombie->number);
+        fed = true;
+    }
+    if (!fed) return;
+    const float r = randomUnit();
+    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
+                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
+                                                       : "results_zombie_counter_03.aifc",
+                                           1);
 }
 
 void KioskScene::openShop(int view) {
@@ -237,11 +646,25 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             offer->animateIn();
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        formatString("%s_%d", "CONFIRM_SEQUEEZERZOMBIE", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
+            auto owner = weak.lock();
+            if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
+            if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
+        }));
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
             const std::shared_ptr<PopupController> closed = weak.lock();
             if (!closed || event->getUserData() != closed.get()) return;
             closed->openerListeners().clear();
             if (closed == _openPopup) _openPopup.reset();
+            // A purchase in the popup may have raised the level: the stand
+            // catches up half a second later.
+            scheduleOnce(
+                [this](float) {
+                    if (_kioskGraphics) _kioskGraphics->updateGraphics();
+                    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+                },
+                0.5f, "updateGraphics");
         }));
     popup->animateIn();
 }
@@ -328,6 +751,81 @@ void KioskScene::createMachineWithId(int machineId) {
         "PRODUCT_READY" + std::to_string(machineId),
         [this](gx::EventCustom* event) { productReady(static_cast<ZombieMachine*>(event->getUserData())); }));
     if (machine->getMachineData()->bought) buildPipesForMachine(machineId);
+    createBuildButton(machineId);
+}
+
+// ---- Build buttons ----
+
+namespace {
+
+gx::Vec2 roundedPoint(const gx::Vec2& p) {
+    return gx::Vec2(std::round(p.x), std::round(p.y));
+}
+
+} // namespace
+
+void KioskScene::createBuildButton(int machineId) {
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!machine) return;
+    auto info = MachineInfo::infoForMachine(machineId);
+    auto button = MachineBuildButton::create(12, info->maxLevel);
+    auto data = ButtonData::create();
+    if (!button || !data) return;
+    button->setLevel(machine->getMachineData()->level);
+    const gx::Vec2 home = roundedPoint(_kioskLayer->getPosition() + machine->getPosition() + gx::Vec2(0, -170));
+    button->setPosition(home);
+    button->homePosition = home;
+    button->floor = floorForMachine(machineId);
+    _contentNode->addChild(button.get(), 11);
+    data->setup(button->touchRect, button, button->root, buildButtonIdForMachine(machineId), 1);
+    _buttons.push_back(data);
+    _buildButtons.push_back(button);
+    refreshBuildButton(machineId);
+}
+
+ButtonData* KioskScene::buildButtonDataForMachine(int machineId) const {
+    const int id = buildButtonIdForMachine(machineId);
+    for (const auto& button : _buttons)
+        if (button->buttonId == id && button->subId == 1) return button.get();
+    return nullptr;
+}
+
+MachineBuildButton* KioskScene::buildButtonForMachine(int machineId) const {
+    ButtonData* data = buildButtonDataForMachine(machineId);
+    return data ? dynamic_cast<MachineBuildButton*>(data->getGraphics().get()) : nullptr;
+}
+
+void KioskScene::refreshBuildButton(int machineId) {
+    ButtonData* data = buildButtonDataForMachine(machineId);
+    MachineBuildButton* button = buildButtonForMachine(machineId);
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!data || !button || !machine) return;
+    button->setLevel(machine->getLevel());
+    const auto info = MachineInfo::infoForMachine(machineId);
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    const int level = GameData::getInstance()->getPlayerLevel();
+    const gx::Vec2 base = _kioskLayer->getPosition() + machine->getPosition();
+    if (record->bought) {
+        button->showAsBought();
+        const bool shown = level >= info->upgradePlayerLevel;
+        button->setVisible(shown);
+        if (shown)
+            data->enable();
+        else
+            data->disable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, -112)));
+    } else if (level < info->buildPlayerLevel) {
+        button->setVisible(true);
+        button->showAsLocked(info->buildPlayerLevel);
+        data->disable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, -100)));
+    } else {
+        button->setVisible(true);
+        button->showAsBuyable();
+        data->enable();
+        button->setPosition(roundedPoint(base + gx::Vec2(0, 100)));
+    }
+    button->homePosition = button->getPosition();
 }
 
 ZombieMachine* KioskScene::machineWithId(int machineId) const {
@@ -339,6 +837,106 @@ ZombieMachine* KioskScene::machineWithId(int machineId) const {
 void KioskScene::machineBoosted(int machineId) {
     for (const auto& machine : _machines)
         if (machine->getMachineId() == machineId) machine->setBoosted();
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("menu_upgrade-turbo.aifc", 1); }, 0.3f,
+                 "playBoostSound");
+}
+
+void KioskScene::machineBought(int machineId) {
+    ZombieMachine* machine = machineWithId(machineId);
+    if (!machine) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: bought machine %d has no slot", machineId);
+        return;
+    }
+    _machinePurchaseInProgress = true;
+    const int floor = floorForMachine(machineId);
+    const float d = _pageOffsets[std::clamp(floor, 0, static_cast<int>(_pageOffsets.size()) - 1)];
+    const float c = _contentNode->getPositionY();
+    _buttonsEnabled = false;
+    _scrollEnabled = false;
+    if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
+    _contentNode->stopAllActions();
+    _currentPage = floor;
+    _contentNode->runAction(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::MoveTo::create(std::min(std::fabs(d - c) / 1000, 2.5f), gx::Vec2(0, d))),
+        gx::CallFunc::create([this, machineId] { buildMachine(machineId); }), nullptr));
+}
+
+void KioskScene::buildMachine(int machineId) {
+    _machinePurchaseInProgress = false;
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 50), 0);
+        machine->refreshAfterPurchase();
+        refreshBuildButton(machineId);
+    }
+    buildPipesForMachine(machineId);
+    const auto info = MachineInfo::infoForMachine(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(info->productType, 0);
+    scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("juice_squeezer_build.aifc", 1); }, 0.1f,
+                 "playBuildSound");
+    startMachineConversation(machineId);
+}
+
+void KioskScene::machineProductUpgraded(int machineId) {
+    for (const auto& machine : _machines) {
+        if (machine->getMachineId() != machineId) continue;
+        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 130), 0.2f);
+        machine->refreshAfterUpgrade();
+        refreshBuildButton(machineId);
+    }
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    GameData::getInstance()->getKioskData()->lastProductId =
+        ProductsInfo::productIdForProductType(MachineInfo::infoForMachine(machineId)->productType, record->level);
+    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+}
+
+void KioskScene::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p, float delay) {
+    if (!_effectsLayer) return;
+    for (int i = 0; i < 30; ++i) {
+        auto particle = QMUtils::createSpriteFromFrame("upgrade_effect_particle.png");
+        if (!particle) return;
+        _effectsLayer->addChild(particle.get());
+        particle->setPosition(p + gx::Vec2(6 * (2 * randomUnit() - 1), 6 * (2 * randomUnit() - 1)));
+        particle->setRotation(20 * (2 * randomUnit() - 1));
+        particle->setScale(0);
+        particle->setColor(gx::Color3B(100, 255, 100));
+        const float g = 0.5f + 0.3f * randomUnit();
+        const float distance = 30 + 70 * randomUnit();
+        const float angle = 6.2831853f * randomUnit();
+        const gx::Vec2 target = p + gx::Vec2(distance * std::cos(angle), distance * std::sin(angle));
+        const float scale = 0.7f + 0.3f * randomUnit();
+        const float start = std::max(0.0f, delay + 0.05f * (2 * randomUnit() - 1));
+        particle->runAction(gx::Sequence::create(
+            gx::DelayTime::create(start),
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                              gx::EaseOut::create(gx::MoveTo::create(g, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(g - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr),
+            nullptr));
+    }
+}
+
+void KioskScene::startMachineConversation(int machineId) {
+    if (machineId >= 2 && machineId <= 38 && _tutorialLayer) {
+        _tutorialLayer->setVisible(true);
+        _tutorialLayer->startConversation(29 + machineId);
+        return;
+    }
+    // No conversation: the kiosk takes touches again at once.
+    if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
+}
+
+void KioskScene::tutorialLayerAnimatedOut() {
+    if (!_tutorialLayer) return;
+    const int id = _tutorialLayer->getConversationId();
+    if (id >= 30 && id <= 67) _tutorialLayer->hideBlackBars();
+    if (id >= 23 && id <= 27) return;
+    _buttonsEnabled = true;
+    _scrollEnabled = true;
 }
 
 // ---- Pages ----
@@ -349,6 +947,11 @@ void KioskScene::updateScrollBarPages() {
     for (const auto& machine : _machines)
         if (machine->getMachineId() <= 38 && machine->getBuildPlayerLevel() <= level) deepest = machine->getMachineId();
     _pageCount = floorForMachine(deepest) + 1;
+    if (!_scrollBar) return;
+    const gx::Size screen = getScreenSize();
+    _scrollBar->setPageCount(_pageCount, screen.height - (10 + 40 + 2 * 80));
+    _scrollBarPosition.y = std::round(screen.height * 0.5f + _scrollBar->scrollRange() * 0.5f);
+    _scrollBar->setPosition(_scrollBarPosition);
 }
 
 void KioskScene::tweenBgToOffset(int page, bool) {
@@ -458,110 +1061,243 @@ void KioskScene::productReady(ZombieMachine* machine) {
         machine->saveMachineData();
         return;
     }
-    auto capsule = std::make_shared<Capsule>();
-    capsule->productId = productId;
+    auto capsule = ProductInTube::create(productId);
+    if (!capsule) {
+        // Without the kiosk sheet there is no capsule: the product still
+        // reaches the counter, so that it is sold and paid.
+        gx::logAt(gx::LogLevel::Warning, "kiosk: no capsule for product %d", productId);
+        addProductToCounter(productId, true);
+        return;
+    }
     capsule->path = productPathForMachine(machine->getMachineId());
-    capsule->sprite = QMUtils::createSpriteFromFrame(ProductsInfo::createWithProductId(productId)->tubeIcon);
-    if (capsule->sprite) _tubeLayer->addChild(capsule->sprite.get());
+    _tubeLayer->addChild(capsule.get());
     _tubeProducts.push_back(capsule);
-    startProductAnimationStep(capsule);
+    startProductAnimationStep(capsule, false);
     const float r = randomUnit();
-    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "item_ready_01.aifc"
-                                           : r < 0.66f ? "item_ready_02.aifc"
-                                                       : "item_ready_03.aifc",
-                                           0.8f);
+    if (!_introPlaying)
+        SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "item_ready_01.aifc"
+                                               : r < 0.66f ? "item_ready_02.aifc"
+                                                           : "item_ready_03.aifc",
+                                               0.8f);
 }
 
-void KioskScene::startProductAnimationStep(const std::shared_ptr<Capsule>& capsule) {
+void KioskScene::startProductAnimationStep(const std::shared_ptr<ProductInTube>& capsule, bool) {
     if (capsule->path.size() < 2) {
         const auto it = std::find(_tubeProducts.begin(), _tubeProducts.end(), capsule);
         if (it != _tubeProducts.end()) _tubeProducts.erase(it);
-        addProductToCounter(capsule->productId, true);
-        if (capsule->sprite) capsule->sprite->removeFromParent();
+        addProductToCounter(capsule->getProductId(), true);
+        capsule->removeFromParent();
         return;
     }
     const gx::Vec2 a = capsule->path[0], b = capsule->path[1];
+    capsule->setPosition(a);
+    capsule->setRotation(std::atan2(a.y - b.y, a.x - b.x) * -kRadiansToDegrees - 90);
+    capsule->runAction(gx::Sequence::create(
+        gx::MoveTo::create(a.distance(b) / kProductSpeed, b),
+        gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule, false); }), nullptr));
     capsule->path.erase(capsule->path.begin());
-    if (!capsule->sprite) {
-        // Without a picture the capsule still takes its time through the pipes.
-        runAction(gx::Sequence::create(gx::DelayTime::create(a.distance(b) / kProductSpeed),
-                                       gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule); }),
-                                       nullptr));
-        return;
-    }
-    capsule->sprite->setPosition(a);
-    capsule->sprite->setRotation(std::atan2(a.y - b.y, a.x - b.x) * -kRadiansToDegrees - 90);
-    capsule->sprite->runAction(
-        gx::Sequence::create(gx::MoveTo::create(a.distance(b) / kProductSpeed, b),
-                             gx::CallFunc::create([this, capsule] { startProductAnimationStep(capsule); }), nullptr));
 }
 
 void KioskScene::addProductToCounter(int productId, bool playSound) {
-    CounterProduct product;
-    product.productId = productId;
-    product.sprite = QMUtils::createSpriteFromFrame(ProductsInfo::createWithProductId(productId)->icon);
-    if (product.sprite && _counter) {
-        product.sprite->setPosition(-40.0f + 12 * (_counterProducts.size() % 8), 0);
-        product.sprite->setScale(0.5f);
-        _counter->addChild(product.sprite.get());
+    auto product = ProductOnCounter::create(productId);
+    if (!product) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: product %d cannot stand on the counter", productId);
+        return;
     }
     _counterProducts.push_back(product);
-    if (!_carAtKiosk) callCustomer();
-    if (playSound) SoundPlayer::getInstance()->playEffect("item_arrive_01.aifc", 1);
+    if (_kioskGraphics) _kioskGraphics->addProductToCounter(product);
+    if (!_carAtKiosk) driveFirstCarToKiosk();
+    if (playSound && !_introPlaying) SoundPlayer::getInstance()->playEffect("item_arrive_01.aifc", 1);
 }
 
-void KioskScene::callCustomer() {
+void KioskScene::fillVehicleQueue() {
+    if (!_vehicleLayer) return;
+    while (static_cast<int>(_vehicles.size()) < kQueueLength) {
+        const int previous = _vehicles.empty() ? -1 : _vehicles.back()->getCustomerKind();
+        auto vehicle = KioskVehicle::create(previous);
+        if (!vehicle) {
+            gx::logAt(gx::LogLevel::Warning, "kiosk: a customer vehicle could not be made");
+            return;
+        }
+        _vehicleLayer->addChild(vehicle.get());
+        vehicle->setPosition(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(_vehicles.size()),
+                             _vehicleQueueOrigin.y);
+        _vehicles.push_back(vehicle);
+    }
+}
+
+void KioskScene::moveVehicleQueue() {
+    for (size_t i = 0; i < _vehicles.size(); ++i) {
+        const auto& vehicle = _vehicles[i];
+        vehicle->stopAllActions();
+        vehicle->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.2f * static_cast<float>(i)),
+                                 gx::EaseSineInOut::create(gx::MoveTo::create(
+                                     1.4f, gx::Vec2(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(i),
+                                                    _vehicleQueueOrigin.y))),
+                                 nullptr));
+    }
+}
+
+void KioskScene::driveFirstCarToKiosk() {
+    if (_vehicles.empty() || _leftScene || _settled) return;
+    const float p = pageIndexForOffset(_contentNode->getPositionY());
+    if (p < 1) SoundPlayer::getInstance()->playEffect("kiosk_customer_move_01.aifc", (1 - p) * 0.75f);
     _carAtKiosk = true;
-    runAction(gx::Sequence::create(gx::DelayTime::create(kCustomerBuyDelay),
-                                   gx::CallFunc::create([this] { sellProductsFromCounter(false); }), nullptr));
+    auto vehicle = _vehicles.front();
+    const float standX = _kioskGraphics ? _kioskGraphics->getPositionX() : 52;
+    vehicle->stopAllActions();
+    vehicle->runAction(gx::Sequence::create(
+        gx::EaseSineInOut::create(gx::MoveTo::create(1.2f, gx::Vec2(standX + 80, vehicle->getPositionY()))),
+        gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { sellProductsFromCounter(false); }),
+        gx::EaseSineInOut::create(gx::MoveTo::create(4, gx::Vec2(-2000, vehicle->getPositionY()))),
+        gx::RemoveSelf::create(), nullptr));
+    _vehicles.erase(_vehicles.begin());
+    fillVehicleQueue();
+    moveVehicleQueue();
 }
 
 void KioskScene::sellProductsFromCounter(bool sellAll) {
     if (_leftScene) return;
     if (!sellAll) {
+        if (_kioskGraphics) _kioskGraphics->pullCashRegisterHandle();
         _carAtKiosk = false;
         const float x = pageIndexForOffset(_contentNode->getPositionY());
+        if (x < 1) SoundPlayer::getInstance()->playEffect("kiosk_customer_leave_01.aifc", (1 - x) * 0.75f);
         SoundPlayer::getInstance()->playEffect("cashreg_counter_lever.aifc", x > 0.5f ? 0.15f : 0.5f);
     }
     const int n = static_cast<int>(_counterProducts.size());
     const int k = sellAll ? n : n == 0 ? 0 : n <= 10 ? 1 : n - 10;
     int total = 0;
+    std::vector<std::pair<int, int>> tally;
     for (int i = 0; i < k && !_counterProducts.empty(); ++i) {
-        CounterProduct product = _counterProducts.front();
+        const std::shared_ptr<ProductOnCounter> product = _counterProducts.front();
         _counterProducts.erase(_counterProducts.begin());
-        total += ProductsInfo::createWithProductId(product.productId)->salePrice;
-        if (product.sprite) product.sprite->removeFromParent();
+        total += ProductsInfo::createWithProductId(product->getProductId())->salePrice;
+        if (_kioskGraphics && !sellAll)
+            _kioskGraphics->removeProductFromCounter(product);
+        else
+            product->removeFromParent();
+        auto entry = std::find_if(tally.begin(), tally.end(),
+                                  [&](const std::pair<int, int>& e) { return e.first == product->getProductId(); });
+        if (entry == tally.end())
+            tally.emplace_back(product->getProductId(), 1);
+        else
+            ++entry->second;
     }
-    if (total > 0) GameData::getInstance()->addCash(total, true);
-    if (!_counterProducts.empty() && !_carAtKiosk && !sellAll) callCustomer();
+    if (!_introPlaying) {
+        auto missions = LevelProgressionInfo::getInstance();
+        for (const auto& [productId, count] : tally) missions->productsSold(productId, count);
+        GameData::getInstance()->addCash(total, true);
+        if (!sellAll) tweenCoinsToPlayer(total);
+    }
+    if (!_counterProducts.empty() && !sellAll) driveFirstCarToKiosk();
+}
+
+void KioskScene::tweenCoinsToPlayer(int amount) {
+    if (!_cashLayer) return;
+    auto coins = KioskCashAnimation::create(amount, -1);
+    if (!coins) return;
+    _cashLayer->addChild(coins.get());
+    const gx::Vec2 s = _cashLayer->convertToNodeSpace(_kioskLayer->convertToWorldSpace(gx::Vec2(20, 120)));
+    coins->setPosition(s);
+    const gx::Size screen = getScreenSize();
+    gx::Vec2 t(screen.width - 80, screen.height - 30);
+    if (_currencyIndicator) {
+        t = _cashLayer->convertToNodeSpace(_currencyIndicator->cashIconWorldPosition());
+        _currencyIndicator->addCash(amount, 1.0f, 0.5f);
+    }
+    gx::BezierConfig curve;
+    curve.endPosition = t;
+    curve.controlPoint_1 = gx::Vec2(t.x - 50, s.y);
+    curve.controlPoint_2 = gx::Vec2(t.x, s.y + 20);
+    coins->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
+                                          gx::EaseSineIn::create(gx::BezierTo::create(1.0f, curve)),
+                                          gx::RemoveSelf::create(), nullptr));
 }
 
 void KioskScene::settleSalesBeforeLeaving() {
     if (_settled) return;
     _settled = true;
     for (const auto& capsule : _tubeProducts) {
-        if (capsule->sprite) {
-            capsule->sprite->stopAllActions();
-            capsule->sprite->removeFromParent();
-        }
-        addProductToCounter(capsule->productId, false);
+        capsule->stopAllActions();
+        addProductToCounter(capsule->getProductId(), false);
+        capsule->removeFromParent();
     }
     _tubeProducts.clear();
-    stopAllActions();
     sellProductsFromCounter(true);
     for (const auto& machine : _machines) machine->saveMachineData();
+    auto data = GameData::getInstance();
+    data->saveKioskData();
+    data->saveZombieCollection();
+    data->saveGeneralInfo();
 }
 
 // ---- Frame ----
 
 void KioskScene::update(float) {
+    if (_reloadPending && _transitionFinished) {
+        _reloadPending = false;
+        QMUtils::setEventListenersEnabled(this, false);
+        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
+    }
+    updateScrollBarAndWorld();
+    // The sky and the trees lag behind the world as it scrolls.
+    const float r = _contentNode->getPositionY() / _surfaceOffset - 1;
+    if (_skyLayer) _skyLayer->setPosition(0, r * -160);
+    if (_treesLayer) _treesLayer->setPosition(0, r * -80);
     const float page = pageIndexForOffset(_contentNode->getPositionY());
+    float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
+    if (music < 0.1f) music = 0.1f;
+    if (music != _musicVolumeRatio) {
+        _musicVolumeRatio = music;
+        SoundPlayer::getInstance()->setMusicVolumeRatio(music);
+    }
+    const float ambience = std::clamp(std::round(page * 10) / 10, 0.0f, 1.0f);
+    if (ambience != _ambientVolume) {
+        _ambientVolume = ambience;
+        if (_ambientSound) _ambientSound->setVolume(ambience);
+    }
+    // Build buttons drift with the page, resting on their floor.
+    for (const auto& button : _buildButtons)
+        button->setPosition(button->homePosition.x,
+                            button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
+}
+
+void KioskScene::updateScrollBarAndWorld() {
+    if (!_scrollBar) return;
+    const int v = std::min(_pageCount, static_cast<int>(_pageOffsets.size()));
+    const float top = v >= 2 ? _pageOffsets[0] : 1;
+    const float bottom = v >= 2 ? _pageOffsets[v - 1] : 1;
+    const float y = _contentNode->getPositionY();
+    if (_scrollBar->isDragging()) {
+        const float target = top + (bottom - top) * _scrollBar->scrollRatio();
+        _contentNode->setPositionY(y + 0.4f * (target - y));
+        return;
+    }
+    float ratio;
+    if (v < 2) {
+        ratio = (_pageOffsets.empty() || y <= _pageOffsets.front()) ? 0.0f : 1.0f;
+    } else {
+        float p = 0;
+        if (y > _pageOffsets[0]) {
+            for (int i = 0; i < v; ++i) {
+                if (_pageOffsets[i] >= y) continue;
+                p = i == v - 1 ? static_cast<float>(i)
+                               : i + (y - _pageOffsets[i]) / (_pageOffsets[i + 1] - _pageOffsets[i]);
+            }
+        }
+        ratio = std::min(p, static_cast<float>(v - 1)) / static_cast<float>(v - 1);
+    }
+    _scrollBar->setScrollRatio(ratio);
 }
 
 void KioskScene::updateTweenAction(float, const std::string&) {}
 
 void KioskScene::onExit() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
     if (_openPopup) _openPopup->openerListeners().clear();
     _openPopup.reset();
     settleSalesBeforeLeaving();

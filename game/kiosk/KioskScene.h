@@ -18,9 +18,19 @@ namespace gx {
 class EventListenerCustom;
 class Sprite;
 } // namespace gx
+namespace qm {
+class SoundSource;
+}
 class ButtonData;
 class ButtonGraphics;
+class CurrencyIndicator;
+class KioskGraphics;
+class KioskScrollBar;
+class KioskVehicle;
+class MachineBuildButton;
 class PopupController;
+class ProductInTube;
+class ProductOnCounter;
 class ZombieMachine;
 class TextContainer;
 
@@ -36,6 +46,21 @@ public:
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;
+    void onEnterTransitionDidFinish() override;
+
+    // The application going away and coming back: once per transition (the
+    // shell may announce one twice), the kiosk settles and saves when it
+    // goes, and is built again when it comes back, so that what the machines
+    // made meanwhile shows; after a rewarded video it stays as it is.
+    void enteredBackground();
+    void enteredForeground();
+    void scheduleReload();
+    bool isReloadPending() const { return _reloadPending; }
+    bool isUiFree() const { return !_introPlaying; }
+    // The music fades to a tenth below the surface while the machines'
+    // ambience comes up; quantised to tenths.
+    float getMusicVolumeRatio() const { return _musicVolumeRatio; }
+    float getAmbientVolume() const { return _ambientVolume; }
     void updateTweenAction(float value, const std::string& key) override;
 
     // Slots and machines.
@@ -48,6 +73,24 @@ public:
     ZombieMachine* machineWithId(int machineId) const;
     const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
     void machineBoosted(int machineId);
+    // A machine bought in the shop: the world scrolls to its floor (1000
+    // points a second, at most 2.5 s) and it is built there with a burst,
+    // its pipes, its button and its conversation.
+    void machineBought(int machineId);
+    void buildMachine(int machineId);
+    void machineProductUpgraded(int machineId);
+    void addUpgradeParticleExplosionAtPosition(const gx::Vec2& point, float delay);
+    void startMachineConversation(int machineId);
+    void tutorialLayerAnimatedOut();
+    // Waiting customers honk now and then (every 20 to 30 s) while nothing is
+    // being made or sold, softer as the world scrolls down.
+    void customersHonkCheck();
+    bool allMachinesIdle() const;
+    bool areButtonsEnabled() const { return _buttonsEnabled; }
+    class TutorialLayer* getTutorialLayer() const {
+        return _tutorialLayer.get();
+    }
+    gx::Node* getEffectsLayer() const { return _effectsLayer.get(); }
 
     // Pages and pipes.
     const std::vector<float>& getPageOffsets() const { return _pageOffsets; }
@@ -65,9 +108,39 @@ public:
 
     // Sales.
     void productReady(ZombieMachine* machine);
+    void startProductAnimationStep(const std::shared_ptr<ProductInTube>& capsule, bool unused);
     void addProductToCounter(int productId, bool playSound);
     void sellProductsFromCounter(bool sellAll);
+    void tweenCoinsToPlayer(int amount);
     void settleSalesBeforeLeaving();
+
+    // Customers: five vehicles wait on the road; the first drives to the
+    // stand when products wait there and buys 1.7 s after it starts.
+    static constexpr int kQueueLength = 5;
+    void fillVehicleQueue();
+    void moveVehicleQueue();
+    void driveFirstCarToKiosk();
+    const std::vector<std::shared_ptr<KioskVehicle>>& getVehicles() const { return _vehicles; }
+    KioskGraphics* getKioskGraphics() const { return _kioskGraphics.get(); }
+    CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
+    gx::Sprite* getCashLayer() const { return _cashLayer.get(); }
+
+    // The build button under each machine (ids 19 to 57) and its refresh.
+    MachineBuildButton* buildButtonForMachine(int machineId) const;
+    ButtonData* buildButtonDataForMachine(int machineId) const;
+    void refreshBuildButton(int machineId);
+    KioskScrollBar* getScrollBar() const { return _scrollBar.get(); }
+
+    // Heads-up buttons (ids as the scene's button list numbers them).
+    static constexpr int kCatchButtonId = 1;
+    static constexpr int kAddCurrencyButtonId = 2;
+    static constexpr int kActivitiesButtonId = 5;
+    static constexpr int kRankButtonId = 8;
+    ButtonData* buttonWithId(int id) const;
+    void openCompetitionPopup();
+    void openActivities();
+    // Leaving for another scene: everything on its way is sold and saved first.
+    void leftFromScene();
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
     // popup of a producing machine (a tap on it). One popup at a time.
     static constexpr int kShopButtonId = 7;
@@ -76,27 +149,39 @@ public:
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
     PopupController* getOpenPopup() const { return _openPopup.get(); }
     ButtonData* getShopButton() const { return _shopButton.get(); }
-    // A tap at a screen point (GL coordinates): the shop button or a machine.
+    // A tap at a screen point (GL coordinates): a button's action, else the
+    // tap on a machine.
     void tapAt(const gx::Vec2& point);
+
+    // Touches: a button or machine pressed by a touch acts when the touch
+    // ends on it; elsewhere the touch drags the world, which snaps to a page
+    // (a flick of more than 15 points goes on to the next one).
+    static constexpr float kPageSnapDistance = 256;
+    bool touchBegan(const gx::Vec2& point, const void* touchId);
+    void touchMoved(const gx::Vec2& point, const void* touchId);
+    void touchEnded(const gx::Vec2& point, const void* touchId);
+    void touchCancelled(const gx::Vec2& point, const void* touchId);
+    std::shared_ptr<ButtonData> buttonAt(const gx::Vec2& point) const;
+    std::shared_ptr<ZombieMachine> machineAt(const gx::Vec2& point) const;
+    void runButtonAction(const std::shared_ptr<ButtonData>& button);
+    void machineTapped(const std::shared_ptr<ZombieMachine>& machine);
+    void openShopForMachine(int machineId);
+    // Feeds the zombies chosen in the zombie list into the machine it was
+    // opened for; a zombie enters only when the collection gives it up.
+    void feedMachine(const std::vector<std::shared_ptr<struct StoredZombiesDataObject>>& selection);
+    bool isScrolling() const { return _scrollTouch != nullptr; }
+    const std::vector<std::shared_ptr<ButtonData>>& getButtons() const { return _buttons; }
 
     int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
     int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
     bool isCustomerComing() const { return _carAtKiosk; }
 
 private:
-    struct Capsule {
-        int productId = 0;
-        std::shared_ptr<gx::Sprite> sprite;
-        std::vector<gx::Vec2> path;
-    };
-    struct CounterProduct {
-        int productId = 0;
-        std::shared_ptr<gx::Sprite> sprite;
-    };
-
     void buildWorld();
-    void startProductAnimationStep(const std::shared_ptr<Capsule>& capsule);
-    void callCustomer();
+    void buildHud();
+    std::shared_ptr<ButtonData> createHudButton(int id, int graphicsType, const gx::Vec2& home);
+    void updateScrollBarAndWorld();
+    void createBuildButton(int machineId);
     std::shared_ptr<gx::Sprite> addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
                                           const gx::Vec2& anchor, int z = 0);
     void addPipeSegment(const gx::Vec2& from, const gx::Vec2& to);
@@ -111,14 +196,55 @@ private:
     std::shared_ptr<ButtonGraphics> _shopButtonGraphics;
     std::shared_ptr<ButtonData> _shopButton;
     std::shared_ptr<PopupController> _openPopup;
+    struct KioskTouch {
+        const void* id = nullptr;
+        std::shared_ptr<ButtonData> button;
+        std::shared_ptr<ZombieMachine> machine;
+        gx::Vec2 start, current;
+        std::vector<float> samples;
+        float recentMovement(size_t count) const;
+    };
+    std::shared_ptr<KioskTouch> touchWithId(const void* id) const;
+    void scrollWithTouch(const gx::Vec2& point);
+    void finishTouch(const gx::Vec2& point, const void* touchId);
+    void startScrollTouch(const std::shared_ptr<KioskTouch>& touch);
+
     std::shared_ptr<void> _touchListener;
-    gx::Vec2 _touchStart;
-    std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer, _counter;
+    std::vector<std::shared_ptr<KioskTouch>> _touches;
+    std::shared_ptr<KioskTouch> _scrollTouch;
+    bool _scrollDragged = false;
+    bool _buttonsEnabled = true;
+    bool _scrollEnabled = true;
+    std::shared_ptr<ZombieMachine> _feedingMachine;
+    std::shared_ptr<class TutorialLayer> _tutorialLayer;
+    std::shared_ptr<gx::Node> _effectsLayer;
+    bool _machinePurchaseInProgress = false;
+    std::shared_ptr<gx::Node> _rankButton;
+    float _hudMargin = 10;
+    bool _inBackground = false;
+    bool _reloadPending = false;
+    bool _transitionFinished = false;
+    float _musicVolumeRatio = -1;
+    float _ambientVolume = -1;
+    std::shared_ptr<qm::SoundSource> _ambientSound;
+    std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _eventListeners;
-    std::vector<std::shared_ptr<Capsule>> _tubeProducts;
-    std::vector<CounterProduct> _counterProducts;
+    std::vector<std::shared_ptr<ProductInTube>> _tubeProducts;
+    std::vector<std::shared_ptr<ProductOnCounter>> _counterProducts;
+    std::shared_ptr<KioskGraphics> _kioskGraphics;
+    std::shared_ptr<gx::Sprite> _vehicleLayer, _cashLayer;
+    std::vector<std::shared_ptr<KioskVehicle>> _vehicles;
+    gx::Vec2 _vehicleQueueOrigin{280, 0};
+    float _vehicleSpacing = 150;
+    std::shared_ptr<gx::Node> _currencyLayer;
+    std::shared_ptr<CurrencyIndicator> _currencyIndicator;
+    std::shared_ptr<KioskScrollBar> _scrollBar;
+    gx::Vec2 _scrollBarPosition;
+    std::vector<std::shared_ptr<ButtonData>> _buttons;
+    std::vector<std::shared_ptr<MachineBuildButton>> _buildButtons;
+    bool _introPlaying = false;
     std::vector<float> _pageOffsets;
     int _pageCount = 2;
     int _currentPage = 0;

@@ -10,6 +10,7 @@
 #include "game/app/GameState.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/hud/CameraHelper.h"
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
@@ -97,6 +98,10 @@ bool CatchLevel::init() {
     if (!Level::init()) return false;
     _levelInfo = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
     if (!_levelInfo) return false;
+    // Where the water is: holes, thrown items and pick-ups below it are
+    // under water.
+    _hasWater = _levelInfo->hasWater;
+    _waterLevelY = _levelInfo->waterLevel;
     if (_levelInfo->levelKind == 0) completeZombieList();
 
     const auto debug = DebugVariables::getInstance();

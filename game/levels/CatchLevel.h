@@ -24,6 +24,7 @@
 class AreaForShipToAvoid;
 class BottomFish;
 class BreakableSpawnObject;
+class CameraHelper;
 class LevelActionArea;
 class LevelHazard;
 class RandomAreaInfo;
@@ -114,6 +115,9 @@ public:
     std::shared_ptr<LevelHazard> addShark(const gx::Vec2& position);
     std::shared_ptr<LevelHazard> addWolf(const gx::Vec2& position, bool secondVariant);
     std::shared_ptr<LevelHazard> addSceneWolf(const gx::Vec2& position);
+    // A wolf (variant 1 the mount wolf) that knows the cliff areas the level
+    // has so far.
+    std::shared_ptr<LevelHazard> addWolfHazard(const gx::Vec2& position, int variant);
     std::shared_ptr<LevelHazard> addSceneFlyer(const gx::Vec2& position);
     void addLevelHazards();
     void passingByHazardScheduler();
@@ -168,6 +172,9 @@ public:
     virtual gx::Vec2 groundPointAtX(const gx::Vec2& point);
     // 0: flat ground.
     virtual float groundKindAtX(const gx::Vec2& point);
+    // The scene's camera, given once after the level is built; the base
+    // keeps it (a theme that draws only what the camera shows reads it).
+    virtual void setCameraHelper(const std::shared_ptr<CameraHelper>& helper);
 
     // The definition's theme (0 swamp, 1 beach, 2 snow, 3 city, 4 lagoon).
     int getTheme() const;
@@ -196,6 +203,7 @@ public:
     std::vector<std::shared_ptr<RandomAreaInfo>> _decorationAreas;
     std::vector<std::shared_ptr<RandomAreaInfo>> _hazardAreas;
     std::vector<std::shared_ptr<RandomAreaInfo>> _bottomFishAreas;
+    std::shared_ptr<CameraHelper> _cameraHelper;
 
     // The kinds of the hazard areas.
     static constexpr int kGroundHazardArea = 5;
@@ -224,6 +232,15 @@ private:
     static bool isCarriedByBalloon(const std::shared_ptr<Zombie>& zombie);
     bool isHeldByTrap(const std::shared_ptr<Zombie>& zombie) const;
     std::shared_ptr<LevelHazard> registerHazard(const std::shared_ptr<LevelHazard>& hazard);
+    // Hands a catch to the ship, or, when the ship already queues a catch
+    // of the same first zombie (a harpoon's catch reported again as its
+    // balloon starts lifting), gives that one the new method and zombies.
+    void queueCatchForShip(const std::vector<std::weak_ptr<Actor>>& zombies, int catchMode);
+
+    // The zombies whose catch was recorded: a harpoon reports its catch when
+    // it anchors and again when its balloon starts lifting, and each zombie
+    // counts once.
+    std::vector<std::weak_ptr<Actor>> _recordedCatches;
 };
 
 #include "game/app/GameUtils.h"

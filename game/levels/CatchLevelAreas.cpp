@@ -73,18 +73,15 @@ void CatchLevel::addDecorationArea(const gx::Vec2& position, float width) {
 }
 
 void CatchLevel::addDecorationAreaWithFlag(const gx::Vec2& position, bool allowBreakable, float width) {
-    auto area = RandomAreaInfo::create(position.x, position.y, width);
-    if (!area) return;
     if (allowBreakable) {
         if (DebugVariables::getInstance()->alwaysRandomAreaItem) _breakableDecorationChance = 1.0f;
         if (_breakableDecorationChance > randomUnit()) {
-            area->kind = kBreakableDecorationArea;
-            _breakableDecorationAreas.push_back(area);
+            if (auto area = RandomAreaInfo::create(kBreakableDecorationArea, position, width))
+                _breakableDecorationAreas.push_back(area);
             return;
         }
     }
-    area->kind = kDecorationArea;
-    _decorationAreas.push_back(area);
+    if (auto area = RandomAreaInfo::create(kDecorationArea, position, width)) _decorationAreas.push_back(area);
 }
 
 void CatchLevel::addJumpArea(const gx::Vec2& position, bool rightwards, bool toRoof, float width) {

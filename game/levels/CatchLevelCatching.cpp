@@ -16,6 +16,8 @@
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTeslaGun = 7;
@@ -31,6 +33,29 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
                   catchMode, equipment);
         return;
     }
+    // A zombie is recorded once. A report of zombies that were all recorded
+    // before (a harpoon's catch as its balloon starts lifting it) only
+    // changes how the ship lifts them.
+    std::vector<std::shared_ptr<Actor>> fresh;
+    for (const auto& actor : zombies) {
+        if (!actor) continue;
+        const bool recorded = std::any_of(_recordedCatches.begin(), _recordedCatches.end(),
+                                          [&](const std::weak_ptr<Actor>& weak) { return weak.lock() == actor; });
+        if (!recorded) fresh.push_back(actor);
+    }
+    std::vector<std::weak_ptr<Actor>> caught(zombies.begin(), zombies.end());
+    if (fresh.empty()) {
+        if (_cageShip) {
+            _cageShip->_hasCatches = true;
+            queueCatchForShip(caught, catchMode);
+        }
+        return;
+    }
+    _recordedCatches.erase(std::remove_if(_recordedCatches.begin(), _recordedCatches.end(),
+                                          [](const std::weak_ptr<Actor>& weak) { return weak.expired(); }),
+                           _recordedCatches.end());
+    _recordedCatches.insert(_recordedCatches.end(), fresh.begin(), fresh.end());
+
     const int count = static_cast<int>(zombies.size());
     trackCatchWith(equipment, count, getTheme());
 
@@ -38,7 +63,7 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
     auto data = GameData::getInstance();
     auto missions = LevelProgressionInfo::getInstance();
     if (!state->bossRun) {
-        for (const auto& actor : zombies) {
+        for (const auto& actor : fresh) {
             auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
             if (!zombie) continue;
             missions->zombiesCaught();
@@ -47,7 +72,7 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
     } else {
         // A boss challenge counts only its special zombie: the first counted
         // one of the catch.
-        for (const auto& actor : zombies) {
+        for (const auto& actor : fresh) {
             auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
             if (!zombie || !zombie->getGameplayInfo() || !zombie->getGameplayInfo()->countsAsCatch) continue;
             missions->zombiesCaught();
@@ -57,14 +82,12 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
         }
     }
 
-    std::vector<std::weak_ptr<Actor>> caught(zombies.begin(), zombies.end());
     if (_cageShip) {
         _cageShip->_hasCatches = true;
         if (equipment == kTeslaGun || equipment == kFlyingTeslaTrap) {
-            for (const auto& zombie : caught)
-                if (auto node = CatchDataNode::create({zombie}, catchMode)) _cageShip->addCatch(node);
-        } else if (auto node = CatchDataNode::create(caught, catchMode)) {
-            _cageShip->addCatch(node);
+            for (const auto& zombie : caught) queueCatchForShip({zombie}, catchMode);
+        } else {
+            queueCatchForShip(caught, catchMode);
         }
     }
 
@@ -82,4 +105,17 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
         if (actor) actor->removeChallengeIndicator();
 
     achievements->markToolUsed(equipment);
+}
+
+void CatchLevel::queueCatchForShip(const std::vector<std::weak_ptr<Actor>>& zombies, int catchMode) {
+    if (!_cageShip || zombies.empty()) return;
+    const auto first = zombies.front().lock();
+    if (first)
+        for (const auto& queued : _cageShip->_pendingCatches) {
+            if (!queued || queued->_actors.empty() || queued->_actors.front().lock() != first) continue;
+            queued->_catchMode = catchMode;
+            queued->_actors = zombies;
+            return;
+        }
+    if (auto node = CatchDataNode::create(zombies, catchMode)) _cageShip->addCatch(node);
 }

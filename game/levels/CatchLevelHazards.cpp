@@ -11,6 +11,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelHazard.h"
 
 #include <algorithm>
@@ -24,16 +25,17 @@ constexpr int kAnimalsChallenge = 2;
 // Passing birds stay away while the level already holds more hazards.
 constexpr size_t kMaxHazardsForPassingBird = 4;
 
-std::shared_ptr<RandomAreaInfo> makeArea(const gx::Vec2& position, float width) {
-    return RandomAreaInfo::create(position.x, position.y, width);
-}
-
 // An area of the given kind, appended to the list it belongs to.
 void addArea(const gx::Vec2& position, float width, int kind, std::vector<std::shared_ptr<RandomAreaInfo>>& list) {
-    if (auto area = makeArea(position, width)) {
-        area->kind = kind;
-        list.push_back(area);
-    }
+    if (auto area = RandomAreaInfo::create(kind, position, width)) list.push_back(area);
+}
+
+// The level's cliff edges, which crawlers turn at and wolves jump.
+std::vector<std::shared_ptr<LevelActionArea>> cliffsOf(const std::vector<std::shared_ptr<LevelActionArea>>& areas) {
+    std::vector<std::shared_ptr<LevelActionArea>> cliffs;
+    for (const auto& area : areas)
+        if (area && area->type == LevelActionArea::kCliff) cliffs.push_back(area);
+    return cliffs;
 }
 
 } // namespace
@@ -66,7 +68,7 @@ std::shared_ptr<LevelHazard> CatchLevel::registerHazard(const std::shared_ptr<Le
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addGroundHazard(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), {}));
+    return registerHazard(LevelHazard::createGroundHazard(_world, position, getTheme(), cliffsOf(_actionAreas)));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addLurkingFlyer(const gx::Rect& rect) {
@@ -86,16 +88,25 @@ std::shared_ptr<LevelHazard> CatchLevel::addShark(const gx::Vec2& position) {
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addWolf(const gx::Vec2& position, bool secondVariant) {
-    if (secondVariant) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), {}));
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, false));
+    if (secondVariant)
+        return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffsOf(_actionAreas)));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), false));
+}
+
+std::shared_ptr<LevelHazard> CatchLevel::addWolfHazard(const gx::Vec2& position, int variant) {
+    std::vector<std::shared_ptr<LevelActionArea>> cliffs;
+    for (const auto& area : _actionAreas)
+        if (std::dynamic_pointer_cast<ActionAreaCliff>(area)) cliffs.push_back(area);
+    if (variant == 1) return registerHazard(LevelHazard::createMountWolf(_world, position, getTheme(), cliffs));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffs, false));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneWolf(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), {}, true));
+    return registerHazard(LevelHazard::createWolf(_world, position, getTheme(), cliffsOf(_actionAreas), true));
 }
 
 std::shared_ptr<LevelHazard> CatchLevel::addSceneFlyer(const gx::Vec2& position) {
-    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), {}, true));
+    return registerHazard(LevelHazard::createEnteringFlyer(_world, position, getTheme(), cliffsOf(_actionAreas), true));
 }
 
 void CatchLevel::addLevelHazards() {
@@ -116,7 +127,7 @@ void CatchLevel::addLevelHazards() {
         for (int i = 0; i < n; ++i) {
             const auto area = _hazardAreas[static_cast<size_t>(i)];
             if (!area) continue;
-            const gx::Vec2 origin(area->startX, area->y);
+            const gx::Vec2 origin = area->_position;
             if (theme == kSnow) {
                 // A snow level has at most one wolf, for certain the first
                 // time ever.
@@ -128,29 +139,29 @@ void CatchLevel::addLevelHazards() {
                 }
                 continue;
             }
-            switch (area->kind) {
+            switch (area->_kind) {
             case kGroundHazardArea:
-                addGroundHazard(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                addGroundHazard(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                 ++_hazardCount;
                 break;
             case kFlyHazardArea: {
-                const float h1 = randomUnit() * area->width * 0.2f;
-                const float h2 = randomUnit() * area->width * 0.2f;
-                addLurkingFlyer(gx::Rect(area->startX + h1, area->y, area->width - h1 - h2, 0));
+                const float h1 = randomUnit() * area->_width * 0.2f;
+                const float h2 = randomUnit() * area->_width * 0.2f;
+                addLurkingFlyer(gx::Rect(origin.x + h1, origin.y, area->_width - h1 - h2, 0));
                 ++_hazardCount;
                 break;
             }
             case kJellyFishArea:
                 if (jellyFish < jellyFishAllowed) {
                     ++jellyFish;
-                    addJellyFish(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    addJellyFish(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                     ++_hazardCount;
                 }
                 break;
             case kSharkArea:
                 if (sharks < sharksAllowed) {
                     ++sharks;
-                    addShark(gx::Vec2(area->startX + randomUnit() * area->width, area->y));
+                    addShark(gx::Vec2(origin.x + randomUnit() * area->_width, origin.y));
                     ++_hazardCount;
                 }
                 break;

@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/actors/Player.h"
+#include "game/hud/CameraHelper.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/Controls.h"
 #include "game/levels/LevelInfo.h"
@@ -63,6 +64,9 @@ void CatchLevel::addDecorations() {}
 void CatchLevel::addRandomGameElements() {}
 void CatchLevel::addBottomFishHoles() {}
 void CatchLevel::addLayoutForLevel(int) {}
+void CatchLevel::setCameraHelper(const std::shared_ptr<CameraHelper>& helper) {
+    _cameraHelper = helper;
+}
 void CatchLevel::createLevelBackground() {}
 void CatchLevel::addLevelBorders(const gx::Vec2&, bool) {}
 void CatchLevel::addGroundBlockWithId(int, const gx::Vec2&, bool) {}

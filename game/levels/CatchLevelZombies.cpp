@@ -166,8 +166,8 @@ void CatchLevel::placeLevelZombies() {
     while (s > 0 && !waiting.empty() && !_levelInfo->randomZombieAreas.empty()) {
         const auto area = pickRandomEntry(_levelInfo->randomZombieAreas);
         const auto zombie = waiting.front();
-        const float x = area ? area->startX + randomUnit() * area->width : 0.0f;
-        const float y = area ? area->y : 0.0f;
+        const float x = area ? area->_position.x + randomUnit() * area->_width : 0.0f;
+        const float y = area ? area->_position.y : 0.0f;
         _levelInfo->initialZombies.push_back(InitialZombieInfo::create(zombie, gx::Vec2(x, y)));
         waiting.erase(waiting.begin());
         --s;

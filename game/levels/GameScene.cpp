@@ -179,6 +179,7 @@ bool GameScene::init() {
     _playerScreenRatioLow = _playerScreenRatio;
 
     _cameraHelper = createCameraHelper();
+    if (_level) _level->setCameraHelper(_cameraHelper);
 
     _listeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom(Level::kZombieSpawnedEvent, [this](gx::EventCustom* event) {

@@ -33,6 +33,7 @@ void GameSceneBot::step() {
         if (size_t(_frame) < _replay.size()) input = _replay[size_t(_frame)];
     } else {
         input = decide();
+        jumpWhenBlocked(input);
     }
     apply(input);
     _log.push_back(input);
@@ -107,6 +108,27 @@ GameSceneBot::Input GameSceneBot::decide() {
     return input;
 }
 
+void GameSceneBot::jumpWhenBlocked(Input& input) {
+    const auto& player = _scene ? _scene->getPlayer() : nullptr;
+    if (!player || input.move == 0 || input.move != _trailMove) _walkTrail.clear();
+    _trailMove = input.move;
+    if (!player || input.move == 0) return;
+    // A press is held for a few frames (the button reports one jump per
+    // press); the next one waits until the player has walked on again.
+    if (_frame - _jumpStart < kJumpHold) {
+        input.jump = true;
+        return;
+    }
+    _walkTrail.push_back(player->getPosition().x);
+    if (int(_walkTrail.size()) > kStuckFrames) _walkTrail.erase(_walkTrail.begin());
+    if (int(_walkTrail.size()) < kStuckFrames || _frame - _jumpStart < 2 * kJumpHold) return;
+    const float gained = (_walkTrail.back() - _walkTrail.front()) * float(input.move);
+    if (gained >= kStuckDistance) return;
+    input.jump = true;
+    _jumpStart = _frame;
+    _walkTrail.clear();
+}
+
 void GameSceneBot::apply(const Input& input) {
     const auto& player = _scene ? _scene->getPlayer() : nullptr;
     const std::shared_ptr<Controls> controls = player ? player->getControls() : nullptr;
@@ -115,6 +137,7 @@ void GameSceneBot::apply(const Input& input) {
     controls->leftButtonDown = input.move < 0;
     controls->rightButtonDown = input.move > 0;
     controls->updateHorizontalMovement(0);
+    controls->jumpButtonDown = input.jump;
     controls->fireButtonDown = input.fire;
     controls->aimAngle = input.aim;
     if (input.throwItem != -3) {

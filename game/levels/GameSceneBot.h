@@ -23,8 +23,11 @@ public:
         float aim = -1;
         // The item thrown from the bait slot this frame, -3 none.
         int throwItem = -3;
+        // The jump button held down this frame.
+        bool jump = false;
         bool operator==(const Input& other) const {
-            return move == other.move && fire == other.fire && aim == other.aim && throwItem == other.throwItem;
+            return move == other.move && fire == other.fire && aim == other.aim && throwItem == other.throwItem &&
+                   jump == other.jump;
         }
     };
 
@@ -52,9 +55,17 @@ public:
     static constexpr float kHoleApproach = 200;
     // How far it backs off from the holes once the bait lies there.
     static constexpr float kHoleRetreat = 650;
+    // A walk that gains less than kStuckDistance points over kStuckFrames
+    // frames is blocked (a step up, a stump): the bot holds the jump button
+    // for kJumpHold frames, then lets it go for at least as long.
+    static constexpr int kStuckFrames = 12;
+    static constexpr float kStuckDistance = 4;
+    static constexpr int kJumpHold = 8;
 
 private:
     Input decide();
+    // Holds the jump button while a walk of `input` is blocked.
+    void jumpWhenBlocked(Input& input);
     void apply(const Input& input);
 
     GameScene* _scene;
@@ -64,4 +75,9 @@ private:
     int _frame = 0;
     int _lastShot = -1000;
     int _lastBait = -1000;
+    // The player's x at the frames it was asked to walk (newest last), and
+    // the frame the jump button was last pressed.
+    std::vector<float> _walkTrail;
+    int _trailMove = 0;
+    int _jumpStart = -1000;
 };

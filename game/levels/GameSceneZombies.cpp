@@ -137,7 +137,7 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
             mount->release();
             zombie->linkHazard(mount);
             // The first wolf keeps following its rider.
-            if (info->mountKind == 55) mount->setTargetActor(zombie);
+            if (info->mountKind == 55) mount->setOwner(zombie);
         }
     }
 
@@ -228,7 +228,11 @@ void GameScene::onZombieSpawned(const ZombieSpawnedInfo& data) {
     if (data.kind == 3) {
         zombie->spawnFromBackground();
     } else if (data.kind == 0 || data.kind == 1) {
+        // The zombie climbs out inside its hole's masked container (the
+        // ground hides what is still below it) and leaves it once it is up.
+        if (data.spawnPoint) zombie->_pendingContainer = data.spawnPoint->container;
         switchZombieContainer(zombie);
+        zombie->_pendingContainer.reset();
         if (data.spawnPoint) {
             zombie->setFacingDirection(data.spawnPoint->facingRight);
             zombie->riseFromSpawnPoint(data.spawnPoint);
@@ -253,9 +257,15 @@ void GameScene::switchZombieContainer(const std::shared_ptr<Zombie>& zombie) {
             zombie->_pendingContainer->addChild(zombie.get());
         else if (_level)
             _level->returnActorToLinkedContainer(zombie);
+        // Without a container to take it the zombie stays in the level: a
+        // node outside the scene would never be updated or drawn.
+        if (!zombie->getParent()) {
+            zombie->_inMaskedContainer = false;
+            if (_middleGraphicsHolder) _middleGraphicsHolder->addGraphics(zombie.get(), 11);
+        }
         zombie->release();
     }
-    zombie->switchContainer();
+    zombie->containerChanged();
 }
 
 void GameScene::spawnBossMinion(Zombie* boss) {

@@ -171,53 +171,9 @@ void LevelFrameDriver::bodyPass(float k, float dt) {
     _destroyedInPass.clear();
 }
 
-void LevelFrameDriver::pickUpItem(const std::shared_ptr<gx::Node>& item) {
-    if (!item) return;
-    auto lv = level.lock();
-    auto player = players.empty() ? nullptr : players.front();
-    auto* graphic = dynamic_cast<GraphicItem*>(item.get());
-    if (!graphic) return;
-    graphic->pickUp();
-    const auto info = graphic->_itemInfo;
-    if (player && info) {
-        switch (info->kind) {
-        case 1:
-            player->addAmmo(info->equipmentId, info->amount);
-            break;
-        case 7:
-            player->addAmmo(4, 1);
-            break;
-        case 9:
-            player->coinPickedUp(info);
-            break;
-        case 11:
-            player->addAmmo(5, 1);
-            break;
-        case 12:
-            player->addAmmo(7, 1);
-            break;
-        case 13:
-            item->stopAllActions();
-            player->machinePartPickedUp(info, item);
-            break;
-        case 14:
-            player->addAmmo(8, 1);
-            break;
-        default:
-            break;
-        }
-    }
-    if (lv) {
-        auto& list = lv->_pickableItems;
-        list.erase(std::remove(list.begin(), list.end(), item), list.end());
-    }
-    // The item flies into the player.
-    const float time = lv && lv->_collectAllItems ? 0.25f : 0.08f;
-    const gx::Vec2 target = player ? player->getPosition() : item->getPosition();
-    item->stopAllActions();
-    gx::Node* node = item.get();
-    item->runAction(
-        gx::Sequence::create(gx::Spawn::create(gx::EaseIn::create(gx::ScaleTo::create(time, 0.4f), 2),
-                                               gx::EaseIn::create(gx::MoveTo::create(time, target), 2), nullptr),
-                             gx::CallFunc::create([node] { node->removeFromParent(); }), nullptr));
+std::vector<std::shared_ptr<Actor>> LevelFrameDriver::liveActors(const std::vector<std::weak_ptr<Actor>>& list) {
+    std::vector<std::shared_ptr<Actor>> actors;
+    for (const auto& weak : list)
+        if (auto actor = weak.lock()) actors.push_back(actor);
+    return actors;
 }

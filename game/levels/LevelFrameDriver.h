@@ -104,10 +104,6 @@ public:
     std::shared_ptr<Player> referencePlayer() const { return _referencePlayer.lock(); }
     int frameCount() const { return _frames; }
 
-    // Applies a collected item to the first player (by its kind), takes it
-    // out of the level's list and flies it into the player.
-    void pickUpItem(const std::shared_ptr<gx::Node>& item);
-
     // Runs `frame` on every tick of the scheduler, before the nodes' own
     // updates (scripted runs without a scene). `stop` (and the destructor)
     // take it off again.
@@ -118,6 +114,8 @@ public:
     void bodyDestroyed(b2Body* body) override;
 
 private:
+    // The actors of a list of weak links that are still alive, in order.
+    static std::vector<std::shared_ptr<Actor>> liveActors(const std::vector<std::weak_ptr<Actor>>& list);
     // Steps 5 and 8 walk the first n entries, each read again by index (the
     // list may shrink during the frame).
     void preStepPass(std::size_t n);

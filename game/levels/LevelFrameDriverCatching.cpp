@@ -89,13 +89,6 @@ std::shared_ptr<Trap> holdingTrap(b2World* world, const std::shared_ptr<Actor>& 
     return nullptr;
 }
 
-std::vector<std::shared_ptr<Actor>> live(const std::vector<std::weak_ptr<Actor>>& list) {
-    std::vector<std::shared_ptr<Actor>> actors;
-    for (const auto& weak : list)
-        if (auto actor = weak.lock()) actors.push_back(actor);
-    return actors;
-}
-
 } // namespace
 
 void LevelFrameDriver::reportCatch(const std::vector<std::shared_ptr<Actor>>& caught, int mode, int equipment) {
@@ -119,7 +112,7 @@ void LevelFrameDriver::catchStep(const std::shared_ptr<Actor>& actor, float k) {
         if (net->hasCaught)
             if (auto effects = FrontGraphicsHolder::getInstance()) effects->showCaughtMarks(net->caughtActors);
         actor->_groupCaught = true;
-        const auto caught = live(net->caughtActors);
+        const auto caught = liveActors(net->caughtActors);
         reportCatch(caught, 2, actor->_disablingEquipment);
         if (&net->caughtActors != &actor->_group) actor->_group = net->caughtActors;
         if (player) player->makeFace(FACE_WAR_LIKE);
@@ -127,7 +120,7 @@ void LevelFrameDriver::catchStep(const std::shared_ptr<Actor>& actor, float k) {
     }
     // A group caught together (one bomb) is tied together and reported
     // once.
-    const auto group = live(actor->_group);
+    const auto group = liveActors(actor->_group);
     if (!net && group.size() >= 2 && !actor->_groupCaught) {
         const bool allRagdolls =
             std::all_of(group.begin() + 1, group.end(), [](const auto& m) { return isRagdoll(*m); });
@@ -283,7 +276,8 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
         if (under) actor._underHookTime += k;
     }
     if (actor._underHookTime >= kFramesUnderHook) {
-        std::vector<std::shared_ptr<Actor>> group = harpoon ? live(harpoon->_hitActors) : live(actor._group);
+        std::vector<std::shared_ptr<Actor>> group =
+            harpoon ? liveActors(harpoon->_hitActors) : liveActors(actor._group);
         if (std::find(group.begin(), group.end(), self) == group.end()) group.insert(group.begin(), self);
         // The whole group goes together, or waits.
         for (const auto& member : group) {
@@ -346,6 +340,9 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
         trap->disableFixtures();
     if (harpoon) {
         harpoon->_hookedOnShip = true;
+        // The hook takes over the player's harpoon (without a balloon): its
+        // gun is free for the next one.
+        if (playersHarpoon) player->harpoonReturned(harpoon->_kind);
         // The rope of the player's harpoon now hangs from the hook.
         const int index = harpoon->_ropeLinkTotal - harpoon->_reeledLinks - 1;
         if (playersHarpoon && index >= 0 && std::size_t(index) < harpoon->_ropeLinks.size()) {

@@ -87,13 +87,6 @@ int heldCount(const Bullet& bullet) {
     return held;
 }
 
-std::vector<std::shared_ptr<Actor>> liveActors(const std::vector<std::weak_ptr<Actor>>& list) {
-    std::vector<std::shared_ptr<Actor>> live;
-    for (const auto& weak : list)
-        if (auto actor = weak.lock()) live.push_back(actor);
-    return live;
-}
-
 } // namespace
 
 void LevelFrameDriver::removeBullet(Bullet& bullet, bool immediately) {
@@ -324,6 +317,10 @@ void LevelFrameDriver::retractHarpoon(Bullet& bullet, float k, const std::shared
                                       bool ownerIsPlayer) {
     bullet._retraction += 0.11666667f * k;
     if (bullet._retraction >= 1) {
+        // Back at the gun: the player's next harpoon may go.
+        if (ownerIsPlayer)
+            if (const auto shooter = std::dynamic_pointer_cast<HumanoidWithGuns>(owner))
+                shooter->harpoonReturned(bullet._kind);
         removeBullet(bullet, true);
         return;
     }
@@ -402,6 +399,12 @@ void LevelFrameDriver::launchBalloon(Bullet& bullet, const std::shared_ptr<Playe
     bullet._reelDelay = 1.0f;
     bullet._reelEnabled = false;
     _bossOnHook = false;
+    // The balloon takes the catch off the rope: the player's gun is ready
+    // for the next harpoon at once.
+    if (player) {
+        player->completeHarpoonReload();
+        player->harpoonReturned(bullet._kind);
+    }
     if (!player) {
         reportCatch(liveActors(bullet._hitActors), 1, bullet._kind);
         return;
@@ -549,6 +552,9 @@ void LevelFrameDriver::finishHarpoon(Bullet& bullet) {
         removeBullet(bullet, true);
         return;
     }
+    if (bullet._kind >= 0 && bullet._kind <= 3)
+        if (const auto shooter = std::dynamic_pointer_cast<HumanoidWithGuns>(bullet._owner.lock()))
+            shooter->reloadHarpoon(bullet._kind);
     bullet._retracting = true;
     bullet.showFlyingSpriteSoon();
     b2Body* body = bullet._body;
@@ -638,9 +644,10 @@ bool LevelFrameDriver::teslaStep(Bullet& bullet, float k, const std::shared_ptr<
                 zombie->electrocuted();
                 if (bullet._fromTeslaTrap) zombie->_disablingEquipment = 19;
                 grew = true;
-            } else if (auto hazard = std::dynamic_pointer_cast<LevelHazard>(target); hazard && hazard->kind != 4) {
+            } else if (auto hazard = std::dynamic_pointer_cast<LevelHazard>(target);
+                       hazard && hazard->_kind != WolfHazard) {
                 if (!bullet._chainShocked) SoundPlayer::getInstance()->playEffect("wpn_tesla_transfer_1.aifc", 1.0f);
-                hazard->electrocutedHazard = true;
+                hazard->_shocked = true;
                 bullet.attachActor(hazard);
                 grew = true;
             }

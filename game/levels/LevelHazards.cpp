@@ -18,7 +18,7 @@ namespace {
 
 // The kinds a zombie can ride.
 bool carriesZombies(const LevelHazard& hazard) {
-    return hazard.kind == 4 || hazard.kind == 8;
+    return hazard._kind == WolfHazard || hazard._kind == SharkHazard;
 }
 
 constexpr float kDegrees = float(M_PI) / 180.0f;
@@ -28,24 +28,26 @@ constexpr float kDegrees = float(M_PI) / 180.0f;
 void Level::updateLevelHazards() {
     for (size_t i = 0; i < _levelHazards.size();) {
         const std::shared_ptr<LevelHazard> hazard = _levelHazards[i];
-        if (!hazard || hazard->removed) {
+        if (!hazard || !hazard->isActive()) {
             ++i;
             continue;
         }
-        if (hazard->watchesBounds) {
+        // A hazard that has done its run, or one that must stay inside the
+        // level and left it, goes without a reward.
+        if (hazard->_leavesWithBounds) {
             const gx::Vec2 at = hazard->getPosition();
-            if (at.x < _levelMin.x || at.x > _levelMax.x || at.y < _levelMin.y) hazard->outOfPlay = true;
+            if (at.x < _levelMin.x || at.x > _levelMax.x || at.y < _levelMin.y) hazard->_finished = true;
         }
-        if (hazard->outOfPlay) {
+        if (hazard->_finished) {
             if (carriesZombies(*hazard)) notifyZombiesOfHazard(hazard);
             hazard->removeFromWorld();
             _levelHazards.erase(_levelHazards.begin() + long(i));
             continue;
         }
-        if (hazard->killed) {
+        if (hazard->_hitByPlayer) {
             ++_progressCount;
             GameCenterHelper::getInstance()->addWildAnimal();
-            if (!hazard->fierce) dropHazardReward(hazard);
+            if (!hazard->_summoned) dropHazardReward(hazard);
             if (auto effects = FrontGraphicsHolder::getInstance())
                 effects->addLevelHazardHitAnimation(0, hazard->getPosition());
             if (carriesZombies(*hazard)) notifyZombiesOfHazard(hazard);

@@ -59,15 +59,6 @@ std::shared_ptr<InitialZombieInfo> InitialZombieInfo::create(std::shared_ptr<Zom
     return info;
 }
 
-std::shared_ptr<RandomAreaInfo> RandomAreaInfo::create(float startX, float y, float width) {
-    auto area = qm_node_allocator<RandomAreaInfo>::create();
-    if (!area) return nullptr;
-    area->startX = startX;
-    area->y = y;
-    area->width = width;
-    return area;
-}
-
 // ---- the record
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/base/Types.h"
 #include "engine/math/Vec2.h"
 #include "game/app/Allocators.h"
+#include "game/objects/RandomPlacementArea.h"
 
 #include <map>
 #include <memory>
@@ -66,20 +67,6 @@ struct InitialZombieInfo {
 
     static std::shared_ptr<InitialZombieInfo> create(std::shared_ptr<ZombieInfoForGameplay> zombie,
                                                      const gx::Vec2& point);
-};
-
-// A strip (start x, y, width) where roster zombies may be dropped at a
-// random x.
-class RandomAreaInfo : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<RandomAreaInfo> create(float startX, float y, float width);
-    // What the catch level uses the strip for: 2 a decoration, 3 a breakable
-    // decoration, 5 ground hazard, 6 lurking bird, 8 jellyfish, 9 shark,
-    // 10 bottom-fish holes; 0 a zombie area.
-    int kind = 0;
-    float startX = 0;
-    float y = 0;
-    float width = 0;
 };
 
 class LevelInfo : public QMBase<gx::Node> {

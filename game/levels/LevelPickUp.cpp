@@ -166,7 +166,10 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
         }
         eraseItem(_pickableItems, item.get());
     } else {
+        // Not an item: nothing to apply and nothing to fly in (an action on
+        // a node outside the level would never run nor be released).
         eraseItem(_pickableItems, item.get());
+        return;
     }
     // The item flies into the player and is gone.
     const float seconds = _collectAllItems ? 0.25f : 0.08f;

@@ -178,7 +178,8 @@ std::shared_ptr<gx::Node> Level::findNearestShockTarget(const gx::Vec2& point,
     }
     // Zombies come first: a hazard wins only when strictly nearer.
     for (const auto& hazard : _levelHazards) {
-        if (!hazard || hazard->removed || hazard->outOfPlay || hazard->killed || hazard->kind == 4) continue;
+        if (!hazard || !hazard->isActive() || hazard->_finished || hazard->_hitByPlayer || hazard->_kind == WolfHazard)
+            continue;
         consider(hazard);
     }
     return result;

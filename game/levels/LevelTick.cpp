@@ -72,19 +72,22 @@ void Level::levelTick(float) {
     for (size_t i = 0; player && i < _levelHazards.size(); ++i) {
         const auto hazard = _levelHazards[i];
         if (!hazard) continue;
-        hazard->setTargetPosition(player->getPosition());
-        if ((hazard->kind == 4 || hazard->kind == 8) && player->_mainBody) {
+        hazard->setTargetPoint(player->getPosition());
+        if ((hazard->_kind == WolfHazard || hazard->_kind == SharkHazard) && player->_mainBody) {
             const b2Vec2 v = player->_mainBody->GetLinearVelocity();
             hazard->setTargetVelocity(gx::Vec2(v.x * 32, v.y * 32));
         }
-        if (hazard->age < kHazardGrace || hazard->removed || hazard->outOfPlay || hazard->killed) continue;
-        const gx::Vec2 corner = hazard->getPosition() + hazard->hitBoxOffset;
-        const gx::Rect hazardBox(corner.x, corner.y, hazard->hitBoxSize.x, hazard->hitBoxSize.y);
+        if (hazard->_age < kHazardGrace || !hazard->isActive() || hazard->_finished || hazard->_hitByPlayer ||
+            hazard->_shocked)
+            continue;
+        const gx::Rect& hit = hazard->_hitRect;
+        const gx::Rect hazardBox(hazard->getPositionX() + hit.origin.x, hazard->getPositionY() + hit.origin.y,
+                                 hit.size.width, hit.size.height);
         if (!hazardBox.intersectsRect(playerBox) || player->_stunned || player->_stunCooldown > 0) continue;
-        hazard->playAttackAnimation();
+        hazard->biteIfOpen();
         if (auto effects = FrontGraphicsHolder::getInstance())
             effects->addPlayerHitAnimationToPosition(player->getPosition(), player);
-        player->knockOut(hazard->fierce ? 10 : 0);
+        player->knockOut(hazard->_summoned ? 10 : 0);
         // The hit throws him: a jump is pending, none started, and the
         // reaction runs for ten frames.
         player->_jumpPending = true;

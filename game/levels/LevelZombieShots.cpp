@@ -108,7 +108,7 @@ void Level::throwZombieHazard(const gx::Vec2& from, const gx::Vec2& to) {
     auto hazard = addLevelHazard(from);
     if (!hazard) return;
     const float speed = from.y > _waterLevelY ? 18.0f : 12.0f;
-    hazard->launch(speed * std::cos(a), speed * std::sin(a));
+    hazard->knockAway(speed * std::cos(a), speed * std::sin(a));
 }
 
 void Level::throwZombieBubble(const gx::Vec2& from, const gx::Vec2& to) {

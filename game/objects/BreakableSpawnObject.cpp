@@ -128,6 +128,12 @@ BreakableSpawnObject::~BreakableSpawnObject() {
         _indicator->stopAllActions();
         _indicator->removeFromParent();
     }
+    // A body left behind would point at a place that is gone.
+    if (_body && _world && !_world->IsLocked()) {
+        b2Body* body = _body;
+        _body = nullptr;
+        ActorPhysics::destroyBody(_world, body);
+    }
 }
 
 std::shared_ptr<BreakableSpawnObject> BreakableSpawnObject::create(b2World* world, int type, const gx::Vec2& position,

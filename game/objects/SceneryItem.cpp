@@ -251,6 +251,14 @@ SceneryItem::SceneryItem() = default;
 
 SceneryItem::~SceneryItem() {
     ActorPhysics::removeHolder(this);
+    // A bar left behind would point at an item that is gone (a level that
+    // goes takes its scenery with it; the world stays for the next level).
+    if (_body && _world && !_world->IsLocked()) {
+        b2Body* body = _body;
+        _body = nullptr;
+        _joint = nullptr;
+        ActorPhysics::destroyBody(_world, body);
+    }
 }
 
 std::shared_ptr<SceneryItem> SceneryItem::create(const std::string& frameName) {

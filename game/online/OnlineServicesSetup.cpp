@@ -23,6 +23,7 @@
 #include "game/popups/PopupZombieConjure.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
+#include "game/worldmap/PopupBlackMarket.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void deliverConfirmedOrder(const std::string& orderId) {
     case 18:
         PopupNotEnoughResources::deliverExchangeOrder(order);
         break;
+    case 13:
+        PopupBlackMarket::deliverOrder(order);
+        break;
     case 11:
     case 12:
     case 15:
@@ -55,8 +59,7 @@ void deliverConfirmedOrder(const std::string& orderId) {
         // Sellers whose purchase grants nothing after the fact.
         break;
     default:
-        // The black market (13) delivers its own orders, and it is not in
-        // this build; type 14 has no seller.
+        // Type 14 has no seller.
         gx::logAt(gx::LogLevel::Warning, "store: confirmed order %s (type %d) has no delivery here", orderId.c_str(),
                   order->orderType);
         break;

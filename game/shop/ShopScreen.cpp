@@ -287,23 +287,13 @@ void ShopScreen::changeView(int view) {
                 machine = m->_machineId;
             }
         auto tab = findTabByMachineId(machine);
-        int opening = tab ? tab->getTabId() : TabButtons::FirstMachine;
-        if (_presetTab != 0) {
-            opening = _presetTab;
-            _presetTab = 0;
-        }
-        selectTab(opening, true);
+        selectTab(takePresetTab(tab ? tab->getTabId() : TabButtons::FirstMachine), true);
         QMUtils::dispatchCustomEvent("SQUEEZER_VIEW_OPENED", this);
         break;
     }
     case ShopViews::Consumables:
         for (int tab : shopTabsForView(view)) addTab(tab);
-        if (_presetTab != 0) {
-            selectTab(_presetTab, true);
-            _presetTab = 0;
-        } else {
-            selectTab(10, true);
-        }
+        selectTab(takePresetTab(10), true);
         break;
     case ShopViews::Droids:
         selectTab(TabButtons::Droids, false);
@@ -364,12 +354,7 @@ void ShopScreen::changeView(int view) {
         if (_preselectedEquipment != -3) equipment = _preselectedEquipment;
         _preselectedEquipment = -3;
         auto tab = findTabByEquipmentId(equipment);
-        int opening = tab ? tab->getTabId() : 1;
-        if (_presetTab != 0) {
-            opening = _presetTab;
-            _presetTab = 0;
-        }
-        selectTab(opening, true);
+        selectTab(takePresetTab(tab ? tab->getTabId() : 1), true);
         break;
     }
     }
@@ -388,6 +373,17 @@ void ShopScreen::changeView(int view) {
         else
             record->disable();
     }
+}
+
+int ShopScreen::takePresetTab(int fallback) {
+    const int preset = _presetTab;
+    _presetTab = 0;
+    if (preset == 0) return fallback;
+    // An opener may name a tab the view does not show (a locked machine past
+    // the first, an id of another view): the view's own choice stands.
+    if (findTabByTabId(preset)) return preset;
+    gx::logAt(gx::LogLevel::Warning, "shop: view %d has no tab %d; opening tab %d", _currentView, preset, fallback);
+    return fallback;
 }
 
 void ShopScreen::openEquipmentView(int equipmentId) {

@@ -152,6 +152,8 @@ public:
     const std::vector<std::shared_ptr<FeedZombieButton>>& getFeedSlots() const { return _feedSlots; }
     int getExpGain() const { return _expGain; }
     int getLevelUps() const { return _levelUps; }
+    const TextContainer* getExpLabel() const { return _expLabel.get(); }
+    const TextContainer* getLevelUpLabel() const { return _levelUpLabel.get(); }
     // The texts the item list put on the content node, in order.
     std::vector<std::string> contentTexts() const;
 
@@ -206,6 +208,8 @@ private:
     int feedSlotAtPosition(const gx::Vec2& stripPoint) const;
 
     void skewTAM();
+    // The preset tab, used once, when the view has it; else `fallback`.
+    int takePresetTab(int fallback);
 
     std::shared_ptr<gx::Node> _tabDecorationNode;
     std::shared_ptr<MachinePartsInfo> _machinePartsInfo;

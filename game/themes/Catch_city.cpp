@@ -76,7 +76,7 @@ void Catch_city::addRandomGameElements() {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 11 : 12;
         const bool mirrored = randomUnit() < 0.5f;
-        const gx::Vec2 at(area->startX + randomUnit() * area->width, area->y);
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
         theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
     }
 }

@@ -307,7 +307,7 @@ void Catch_swamp::addRandomGameElements() {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 2 : 3;
         const bool mirrored = randomUnit() < 0.5f;
-        const gx::Vec2 at(area->startX + randomUnit() * area->width, area->y);
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
         addBranch(at, type, mirrored, 0);
     }
 }

@@ -124,7 +124,7 @@ void Catch_swamp::addDecorations() {
     CatchLevel::addDecorations();
     for (const auto& area : _decorationAreas) {
         if (!area) continue;
-        theme::addTo(_backLayer, createGroundDecoration(gx::Vec2(area->startX, area->y), area->width));
+        theme::addTo(_backLayer, createGroundDecoration(gx::Vec2(area->_position.x, area->_position.y), area->_width));
     }
 }
 

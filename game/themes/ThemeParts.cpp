@@ -7,6 +7,7 @@
 #include "game/app/GameUtils.h"
 #include "game/levels/Level.h"
 #include "game/objects/PhysicsUtils.h"
+#include "game/objects/SceneryItem.h"
 
 #include <box2d/box2d.h>
 
@@ -95,41 +96,23 @@ b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, 
     return addPointsShape(level, std::vector<gx::Vec2>(points), material, position, offset, mirrored, element, angle);
 }
 
-namespace {
-
-// The picture of each scenery type the swamp places.
-const char* sceneryFrame(int type) {
-    switch (type) {
-    case 2:
-        return "swamp_game_ground_branch_1.png";
-    case 3:
-        return "swamp_game_ground_branch_2.png";
-    case 5:
-        return "swamp_game_trunk_and_rocks_branch.png";
-    case 6:
-        return "swamp_game_hill_2_branch.png";
-    case 8:
-        return "swamp_game_tree_stump_4_branch.png";
-    case 13:
-        return "swamp_game_trailer_house_antenna.png";
-    default:
-        return nullptr;
+std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, float top) {
+    std::vector<gx::Vec2> points;
+    points.emplace_back(right, bottom);
+    const int roof = n - 2;
+    for (int i = 0; i < roof; ++i) {
+        const float t = roof == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(roof - 1);
+        const float lift = 1.0f - 0.25f * (2.0f * t - 1.0f) * (2.0f * t - 1.0f);
+        points.emplace_back(right - (right - left) * t, bottom + (top - bottom) * lift);
     }
+    points.emplace_back(left, bottom);
+    return points;
 }
 
-} // namespace
-
-std::shared_ptr<gx::Node> createSceneryItem(Level&, const gx::Vec2& position, int type, bool mirrored, float) {
-    // The branch stands as a still picture until breakable scenery exists
-    // (it then takes the level's world and ground body).
-    const char* frame = sceneryFrame(type);
-    if (!frame) {
-        gx::logAt(gx::LogLevel::Warning, "level scenery: no scenery item of type %d", type);
-        return nullptr;
-    }
-    auto sprite = frameSprite(frame, position, gx::Vec2(0.5f, 0.2f));
-    if (sprite && mirrored) sprite->setScaleX(-1);
-    return sprite;
+std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& position, int type, bool mirrored,
+                                            float distance) {
+    // The item pins its bar to the level's ground body; it logs why when it is not made.
+    return SceneryItem::createWithType(level.getWorld(), level._groundBody, position, type, mirrored, distance);
 }
 
 } // namespace theme

@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/EventCustom.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Analytics.h"
 #include "game/app/AnalyticsTracker.h"
@@ -20,7 +21,12 @@
 #include "game/ui/MaskedContainer.h"
 #include "game/ui/ScalableBgSprite.h"
 #include "game/ui/ScrollController.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/data/OrdersAndRanks.h"
+#include "game/kiosk/MachineBuildButton.h"
+#include "game/ui/BuyButton.h"
 #include "game/worldmap/DroidInfo.h"
+#include "game/worldmap/WeaponSelectionRoll.h"
 
 namespace {
 
@@ -36,6 +42,21 @@ void setStoreFlag(const char* key, bool value) {
 
 // The two ints of the popup's droid events; they outlive the dispatch.
 int s_eventValues[2] = {0, -1};
+// The item of the last upgrade shortcut; it outlives the dispatch.
+int s_upgradeEquipmentId = -3;
+
+int shortcutIdForKind(int kind) {
+    switch (kind) {
+    case WeaponSelectionRoll::kPrimary:
+        return PopupDroid::kPrimaryShortcutId;
+    case WeaponSelectionRoll::kSecondary:
+        return PopupDroid::kSecondaryShortcutId;
+    case WeaponSelectionRoll::kSpecial:
+        return PopupDroid::kSpecialShortcutId;
+    default:
+        return PopupDroid::kAccessoryShortcutId;
+    }
+}
 
 } // namespace
 
@@ -83,6 +104,11 @@ std::shared_ptr<PopupDroid> PopupDroid::create(const std::shared_ptr<GameDataFor
     return popup;
 }
 
+PopupDroid::~PopupDroid() {
+    for (const auto& roll : {_primaryRoll, _secondaryRoll, _specialRoll, _accessoryRoll})
+        if (roll) roll->removeItems();
+}
+
 bool PopupDroid::initWithDroidData(const std::shared_ptr<GameDataForDroids>& droid,
                                    const std::shared_ptr<TutorialLayer>& tutorialLayer) {
     _droidData = droid;
@@ -119,12 +145,36 @@ void PopupDroid::buildEquipmentView() {
     setTitleWithPopupType(8);
     const auto data = GameData::getInstance();
     _showStartHint = !data->hasDoneFlag("jjdibdsf6");
+    const auto secondaryGun = data->getEquipmentData(EquipmentIds::TranquilizerGun);
+    _showSecondaryHint = !data->hasDoneFlag("jjdibdsf18") && secondaryGun && secondaryGun->bought;
     _startButton = addButton(44, kStartButtonId);
     if (_startButton) {
         _startButton->setPosition(gx::Vec2(0, -230));
         if (storeFlag("LEVEL_10_TUTORIALS_START_1") && _tutorialLayer)
             _tutorialLayer->showUiArrow(_startButton->convertToWorldSpace(gx::Vec2(0, 0)), 5, 100);
+        const auto netGun = ItemsInfo::itemsInfoWithId(EquipmentIds::NetGun);
+        if (!_showSecondaryHint && netGun && data->getPlayerLevel() < netGun->unlockLevel)
+            startPulsingButton(_startButton);
     }
+
+    // The four rolls, right to left; each opens on the saved choice.
+    _accessoryRoll = addRollColumn(WeaponSelectionRoll::kAccessory, gx::Vec2(300, 38));
+    _specialRoll = addRollColumn(WeaponSelectionRoll::kSpecial, gx::Vec2(100, 38));
+    _secondaryRoll = addRollColumn(WeaponSelectionRoll::kSecondary, gx::Vec2(-100, 38));
+    _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("WEAPON_ROLL_ITEM_UPDATED", [this](gx::EventCustom* event) {
+            rollItemUpdated(static_cast<WeaponSelectionRoll*>(event->getUserData()));
+        }));
+    _primaryRoll = addRollColumn(WeaponSelectionRoll::kPrimary, gx::Vec2(-300, 38));
+    const auto misc = data->getMiscData();
+    if (_accessoryRoll) _accessoryRoll->showAccessory(misc->accessory);
+    if (_specialRoll) _specialRoll->showEquipment(misc->secondaryItem2);
+    if (_secondaryRoll) _secondaryRoll->showEquipment(misc->secondaryItem1);
+    if (_primaryRoll) _primaryRoll->showEquipment(misc->primaryWeapon);
+    const auto harpoon = ItemsInfo::itemsInfoWithId(EquipmentIds::Harpoon1);
+    if (_showStartHint || (harpoon && data->getPlayerLevel() < harpoon->selectionLevel))
+        for (const auto& roll : {_primaryRoll, _secondaryRoll, _specialRoll, _accessoryRoll})
+            if (roll) roll->setLocked(true);
     // The jetpack corner: the city jetpack, once bought, can be chosen here.
     const gx::Vec2 corner(_popupSize.width / 2 - 140, 88 - _popupSize.height / 2);
     const auto city = data->getEquipmentData(kCityJetpackId);
@@ -193,6 +243,161 @@ void PopupDroid::refreshJetpack() {
         }
     }
     GameState::getInstance()->cityJetpackSelected = !_useNormalJetpack;
+}
+
+std::shared_ptr<WeaponSelectionRoll> PopupDroid::addRollColumn(int kind, const gx::Vec2& at) {
+    const auto data = GameData::getInstance();
+    const gx::Vec2 base(at.x - 24, at.y + 120);
+    auto stockText = TextContainer::create(TextManager::getInstance()->getText("TEXT_SELECT_EQUIPMENT_STOCK_NOW"), 3,
+                                           true, 1, 1, 0.4f, 0);
+    if (stockText) {
+        stockText->setPosition(base + gx::Vec2(0, 40));
+        _frame->addChild(stockText.get());
+    }
+    auto buyButton = addBuyButton(57, kind, 10);
+    if (buyButton) buyButton->setPosition(base);
+
+    const bool accessories = kind == WeaponSelectionRoll::kAccessory;
+    const int offered = data->countOfferedAccessories();
+    auto shortcut = MachineBuildButton::create(accessories ? 14 : 13, accessories ? offered : 8);
+    if (shortcut) {
+        if (accessories) {
+            shortcut->showAsBought();
+            shortcut->setLevel(data->countOwnedAccessories());
+        } else {
+            shortcut->setLevel(4);
+        }
+        shortcut->setPosition(gx::Vec2(at.x, at.y - 144));
+        _frame->addChild(shortcut.get());
+        if (auto button = ButtonData::create()) {
+            button->setupWithRect(shortcut->touchRect, shortcut, shortcut->root, shortcutIdForKind(kind));
+            addButtonData(button);
+        }
+    }
+    auto refill = RefillIndicator::create();
+    if (refill) {
+        refill->setPosition(gx::Vec2(at.x + 74, at.y + 172));
+        _frame->addChild(refill.get(), 3);
+    }
+    auto masked = createMaskedContainer(gx::Rect(-88, -108, 176, 218));
+    auto roll = WeaponSelectionRoll::create(kind, masked, buyButton, stockText, refill, shortcut);
+    if (!roll) return nullptr;
+    roll->setPosition(at);
+    _frame->addChild(roll.get());
+
+    const int n = static_cast<int>(roll->getItems().size());
+    auto info = ScrollInfo::create();
+    info->horizontal = false;
+    info->vertical = true;
+    info->snapToPages = true;
+    // The column moves down from its first entry to its last: between
+    // -110 x (n - 1) and 0.
+    info->origin = gx::Vec2(0, -WeaponSelectionRoll::kItemSpacing * std::max(n - 1, 0));
+    info->pageSize = WeaponSelectionRoll::kItemSpacing;
+    info->container = _frame;
+    info->content = roll->itemContainer();
+    info->viewSize = gx::Size(176, 218);
+    info->contentSize = gx::Size(176, 218 + WeaponSelectionRoll::kItemSpacing * std::max(n - 1, 0));
+    info->touchRect = gx::Rect(at.x - 88, at.y - 109, 176, 218);
+    roll->setScrollController(createScrollController(info, info->contentSize));
+    return roll;
+}
+
+WeaponSelectionRoll* PopupDroid::getRoll(int kind) const {
+    switch (kind) {
+    case WeaponSelectionRoll::kPrimary:
+        return _primaryRoll.get();
+    case WeaponSelectionRoll::kSecondary:
+        return _secondaryRoll.get();
+    case WeaponSelectionRoll::kSpecial:
+        return _specialRoll.get();
+    case WeaponSelectionRoll::kAccessory:
+        return _accessoryRoll.get();
+    default:
+        return nullptr;
+    }
+}
+
+int PopupDroid::upgradeEquipmentId() {
+    return s_upgradeEquipmentId;
+}
+
+void PopupDroid::rollItemUpdated(WeaponSelectionRoll* roll) {
+    if (!_showSecondaryHint || !roll || roll != _secondaryRoll.get()) return;
+    const auto& item = roll->getCentredItem();
+    if (!item || item->getEquipmentId() != EquipmentIds::TranquilizerGun) return;
+    _showSecondaryHint = false;
+    GameData::getInstance()->addDoneFlag("jjdibdsf18");
+    if (_tutorialLayer) _tutorialLayer->hideDragFinger();
+}
+
+void PopupDroid::upgradeShortcut(const std::shared_ptr<WeaponSelectionRoll>& roll) {
+    if (!roll) return;
+    const auto& record = roll->getEquipmentData();
+    if (!record || record->equipmentId == -3) return;
+    s_upgradeEquipmentId = record->equipmentId;
+    QMUtils::dispatchCustomEvent(eventName("WANTS_TO_UPGRADE_EQUIPMENT"), &s_upgradeEquipmentId);
+}
+
+std::shared_ptr<ProductOrderData> PopupDroid::createOrderForButton(int buttonId) {
+    auto order = std::make_shared<ProductOrderData>();
+    order->orderType = kRefillOrderType;
+    order->orderValue = buttonId;
+    makeOrderId(order->orderId);
+    return order;
+}
+
+void PopupDroid::purchaseCompleted(int buttonId) {
+    const std::shared_ptr<WeaponSelectionRoll> rolls[] = {_primaryRoll, _secondaryRoll, _specialRoll, _accessoryRoll};
+    for (const auto& roll : rolls) {
+        if (!roll || roll->getKind() != buttonId) continue;
+        const auto record = roll->getEquipmentData();
+        if (record && record->equipmentId != -3 && roll->getKind() != WeaponSelectionRoll::kAccessory) {
+            GameData::getInstance()->buyEquipmentStock(record->equipmentId, 1);
+            const auto info = ItemsInfo::itemsInfoWithId(record->equipmentId);
+            const std::string key = info ? info->idString : std::to_string(record->equipmentId);
+            _purchaseTally[key] += roll->getKind() == WeaponSelectionRoll::kPrimary ? 1 : roll->getRefillPrice();
+        }
+        roll->stockBought();
+        return;
+    }
+}
+
+void PopupDroid::maximizePopup() {
+    PopupController::maximizePopup();
+    for (const auto& roll : {_primaryRoll, _secondaryRoll, _specialRoll, _accessoryRoll})
+        if (roll) roll->refreshShortcut();
+}
+
+void PopupDroid::saveChoices() {
+    if (_currentView != kEquipmentView) return;
+    const auto data = GameData::getInstance();
+    if (_primaryRoll)
+        if (const auto chosen = _primaryRoll->chosenEquipment()) data->setSelectedPrimaryEquipment(chosen->equipmentId);
+    if (_secondaryRoll) {
+        const auto chosen = _secondaryRoll->chosenEquipment();
+        data->setSelectedSecondaryEquipment1(chosen ? chosen->equipmentId : -3);
+    }
+    if (_specialRoll) {
+        const auto chosen = _specialRoll->chosenEquipment();
+        data->setSelectedSecondaryEquipment2(chosen ? chosen->equipmentId : -3);
+    }
+    if (_accessoryRoll) {
+        const auto chosen = _accessoryRoll->chosenAccessory();
+        data->setSelectedAccessory(chosen ? chosen->accessoryId : 0);
+    }
+    for (const auto& roll : {_primaryRoll, _secondaryRoll, _specialRoll, _accessoryRoll})
+        if (roll) roll->deactivate();
+}
+
+void PopupDroid::animatedOut() {
+    for (auto* roll : {&_primaryRoll, &_secondaryRoll, &_specialRoll, &_accessoryRoll}) {
+        if (!*roll) continue;
+        (*roll)->removeItems();
+        (*roll)->removeFromParent();
+        roll->reset();
+    }
+    PopupController::animatedOut();
 }
 
 void PopupDroid::buildAreaView() {
@@ -282,6 +487,9 @@ void PopupDroid::animatedIn() {
     if (!_tutorialLayer) return;
     if (_currentView == kEquipmentView && _showStartHint && _startButton)
         _tutorialLayer->showUiArrow(_startButton->convertToWorldSpace(gx::Vec2(0, 0)), 5, 90);
+    if (_currentView == kEquipmentView && _showSecondaryHint && _secondaryRoll)
+        _tutorialLayer->showDragFinger(_secondaryRoll->convertToWorldSpace(gx::Vec2(0, -50)),
+                                       _secondaryRoll->convertToWorldSpace(gx::Vec2(0, 50)));
     if (_currentView == kAreaView && !GameData::getInstance()->hasDoneFlag("jjdibdsf14")) {
         if (auto button = getButtonDataWithId(kFirstAreaButtonId + 1)) {
             button->startPulsing();
@@ -294,6 +502,13 @@ void PopupDroid::animatedIn() {
 void PopupDroid::buttonClicked(int buttonId) {
     if (buttonId == kStartButtonId) {
         startLevel();
+        return;
+    }
+    if (buttonId == kPrimaryShortcutId) return upgradeShortcut(_primaryRoll);
+    if (buttonId == kSecondaryShortcutId) return upgradeShortcut(_secondaryRoll);
+    if (buttonId == kSpecialShortcutId) return upgradeShortcut(_specialRoll);
+    if (buttonId == kAccessoryShortcutId) {
+        QMUtils::dispatchCustomEvent(eventName("WANTS_TO_BUY_ACCESSORY"), this);
         return;
     }
     if (buttonId == kJetpackButtonId) {
@@ -343,5 +558,6 @@ void PopupDroid::animateOut() {
         _tutorialLayer->hideUiArrow();
         _tutorialLayer.reset();
     }
+    saveChoices();
     PopupController::animateOut();
 }

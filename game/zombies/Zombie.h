@@ -146,7 +146,14 @@ public:
     void hidePartsInHazard();
     void showPartsAfterHazard();
     void setFacingDirection(bool right) override;
+    // Asks the scene to move the zombie out of its masked container (the
+    // base's request), then `containerChanged`.
     void switchContainer() override;
+    // After the scene moved the zombie between the level and a masked
+    // container: the standing collision filters and a new idle choice. The
+    // scene calls this one, not `switchContainer`, whose request would move
+    // a zombie that just went into its container straight out again.
+    void containerChanged();
     void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& pit) override;
     // The level scoops the zombie into a container: it hops to the point.
     void jumpIntoContainer(const gx::Vec2& point, const std::shared_ptr<gx::Node>& container);
@@ -382,6 +389,10 @@ public:
     bool _liftedArmsHigh = false;
     // Action areas the level marks as restricted act on the zombie.
     bool _usesRestrictedActionAreas = false;
+    // The zombie keeps to its way while set; entering a level's action area
+    // 7666 clears it (beach, snow, city and lagoon levels). No kind sets it
+    // yet.
+    bool _area7666Flag = false;
     // Off: the stop routine uses the alternative pose values.
     bool _usesStandardPose = true;
 

@@ -102,7 +102,7 @@ bool Zombie::arriveAtBait() {
     if (!_stealsBait) {
         if (_awarenessLevel == 0) {
             _isEatingAtBait = true;
-            if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) setFacingDirection(p.x <= b.x);
+            if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) setFacingDirection(p.x <= b.x);
         }
     } else if (!_eatenBait && bait->isAvailable()) {
         takeBait(bait);

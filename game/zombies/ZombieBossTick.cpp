@@ -74,7 +74,7 @@ void Zombie::wakeUpBoss() {
         becomeScared();
     }
     becomeWarLike();
-    if (_linkedHazard) _linkedHazard->stopFlag = false;
+    if (_linkedHazard) _linkedHazard->_halted = false;
 }
 
 bool Zombie::runBossReaction() {

@@ -200,6 +200,10 @@ void Zombie::setFacingDirection(bool right) {
 
 void Zombie::switchContainer() {
     Humanoid::switchContainer();
+    containerChanged();
+}
+
+void Zombie::containerChanged() {
     setFilter(_upperBody, 0x0004, 0x6E47);
     setFilter(_mainBody, 0x0008, 0x2A45);
     chooseIdleAction();

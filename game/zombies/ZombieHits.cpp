@@ -178,7 +178,7 @@ void Zombie::captured() {
         _hitPoints = 0;
         if (_linkedHazard) {
             _linkedHazard->ownerCaught();
-            if (!_isAsleep && !_electrocuted) _linkedHazard->markOrphaned();
+            if (!_isAsleep && !_electrocuted) _linkedHazard->freeFromOwner();
             unlinkHazard();
         }
         _isHopping = false;
@@ -213,7 +213,7 @@ void Zombie::captured() {
     makeFace(FaceTypes(_isAsleep ? 13 : 8));
     showHeadForFace(FaceTypes(_isAsleep ? 13 : 9));
     if (_stunFrames <= 0 && _info) _stunFrames = int(_info->bossRecoveryTime * 60);
-    if (_linkedHazard) _linkedHazard->holdFlag = true;
+    if (_linkedHazard) _linkedHazard->_halted = true;
 }
 
 void Zombie::dropGearWhenDown() {
@@ -434,7 +434,7 @@ void Zombie::removeFromLevel() {
         _harpoonRoped = false;
     }
     if (_linkedHazard) {
-        _linkedHazard->markOrphaned();
+        _linkedHazard->freeFromOwner();
         unlinkHazard();
     }
     removeChallengeIndicator();

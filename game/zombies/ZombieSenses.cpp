@@ -67,11 +67,14 @@ void Zombie::becomeScared() {
         if (data->isScareChallengeRunning()) handChallengeIndicatorToFront();
         data->addChallengeProgress(1, 13, 0);
     }
+    // The animal it rides or leads runs with it.
+    if (_linkedHazard) _linkedHazard->scare();
     changeAwareness(2, "GOT_SCARED", FaceTypes(5));
 }
 
 void Zombie::becomeWarLike() {
     if (_awareness == 3 || DebugVariables::getInstance()->zombiesIgnorePlayer) return;
+    if (_linkedHazard) _linkedHazard->setWarLike();
     changeAwareness(3, "WAR_LIKE", FaceTypes(6));
 }
 
@@ -261,10 +264,10 @@ void Zombie::electrocutionEnded() {
 
 void Zombie::setTargetBait(const std::shared_ptr<Bait>& bait) {
     Humanoid::setTargetBait(bait);
-    if (_linkedHazard) _linkedHazard->setBait(bait);
+    if (_linkedHazard) _linkedHazard->setBaitTarget(bait);
 }
 
 void Zombie::clearTargetBait() {
     Humanoid::clearTargetBait();
-    if (_linkedHazard) _linkedHazard->clearBait();
+    if (_linkedHazard) _linkedHazard->dropBait();
 }

@@ -219,7 +219,7 @@ void Zombie::runTick(float dt) {
         !_inSpawnHole)
         updateAwarenessMeter();
     // 19. A worn ring and the per-frame resets.
-    if (_linkedHazard && _linkedHazard->kind == LevelHazard::kRing) updateLinkedHazard();
+    if (_linkedHazard && _linkedHazard->_behaviour == SharkSwimmer) updateLinkedHazard();
     _armIKSpeed = 0.1f;
     _moveIntent = false;
     // 19a. The boss skill recharges.
@@ -267,10 +267,10 @@ void Zombie::runTick(float dt) {
     if (getPositionY() < -5 && !boss) _moveIntent = false;
 
     float direction = 0;
-    if (_linkedHazard && _linkedHazard->kind != LevelHazard::kRing) {
+    if (_linkedHazard && _linkedHazard->_behaviour != SharkSwimmer) {
         // 25. Riding a hazard.
         if (!_inSpawnHole) {
-            setPositionWithBodies(_linkedHazard->getRidePosition());
+            setPositionWithBodies(_linkedHazard->getRiderPosition());
             stopHorizontalMotion();
             _linkedHazard->clearCarried();
         } else {
@@ -295,7 +295,7 @@ void Zombie::runTick(float dt) {
             addVelocity(direction * 0.050000012f * 6 * f, 0);
             applyForce(direction * 0.95f * 32 * f, 0);
         }
-        if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) {
+        if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) {
             if (direction > 0)
                 setFacingDirection(true);
             else if (direction < 0)
@@ -327,7 +327,7 @@ void Zombie::runTick(float dt) {
         auto aim = [](const std::shared_ptr<IKSystem>& ik, gx::Vec2 target) {
             if (ik) ik->_target = target;
         };
-        if (_linkedHazard->kind == LevelHazard::kRing) {
+        if (_linkedHazard->_behaviour == SharkSwimmer) {
             if (!_inWater) {
                 aim(_armIK1, gx::Vec2(15, 35));
                 aim(_armIK2, gx::Vec2(5, 35));
@@ -349,14 +349,14 @@ void Zombie::runTick(float dt) {
     if (_hasThrowable && !_isThrowing && _awareness == 2 && !_holdsFire && canSeeTarget()) {
         _hasNoticed = true;
         _isFleeing = false;
-        if (_throwWeaponKind != 7 && (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing))
+        if (_throwWeaponKind != 7 && (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer))
             setFacingDirection(getPositionX() < _targetPosition.x);
     }
     // 36. Facing on a hazard.
-    if (_linkedHazard && _linkedHazard->kind != LevelHazard::kRing) {
-        if (!_linkedHazard->facingRight && getScaleX() > 0)
+    if (_linkedHazard && _linkedHazard->_behaviour != SharkSwimmer) {
+        if (!_linkedHazard->_facingForOwner && getScaleX() > 0)
             setFacingDirection(false);
-        else if (_linkedHazard->facingRight && getScaleX() < 0)
+        else if (_linkedHazard->_facingForOwner && getScaleX() < 0)
             setFacingDirection(true);
     }
     // 37. The balloon.
@@ -517,7 +517,7 @@ void Zombie::updateAwarenessMeter() {
             f = std::max(0.15f, 1.0f - (d - 150) / 450) * levelMeterFactor(_info ? _info->grade : 0);
         }
         if (_awarenessLevel == 0) {
-            if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) {
+            if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) {
                 if (_targetPosition.x > x && getScaleX() < 0)
                     setFacingDirection(true);
                 else if (_targetPosition.x < x && getScaleX() > 0)
@@ -553,7 +553,7 @@ void Zombie::updateAwarenessMeter() {
             becomeScared();
             _moveMode = 0;
             if (!debug->zombieRandomWalk) _hasNoticed = true;
-            if (!_linkedHazard || _linkedHazard->kind == LevelHazard::kRing) setFacingDirection(x <= _targetPosition.x);
+            if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) setFacingDirection(x <= _targetPosition.x);
         }
     }
     if (_awarenessLevel < 0 && zombieId() == 881) {
@@ -627,7 +627,7 @@ bool Zombie::behaviourDecision(bool& posed) {
         if (_inSpawnHole) {
             flailArms();
             if (_linkedHazard) {
-                if (_linkedHazard->kind == LevelHazard::kRing)
+                if (_linkedHazard->_behaviour == SharkSwimmer)
                     updateLinkedHazard();
                 else
                     _linkedHazard->setBodyPosition(getPosition());
@@ -872,7 +872,7 @@ void Zombie::walk(bool& posed, float& direction) {
         _isRunning = false;
     } else {
         running = _awareness == 2 || _mustRunAway || (isBoss() && _awareness == 3);
-        if (_linkedHazard && _linkedHazard->kind != LevelHazard::kRing) {
+        if (_linkedHazard && _linkedHazard->_behaviour != SharkSwimmer) {
             direction = 0;
         } else if (_moveTarget.x <= x) {
             setFacingDirection(false);
@@ -1111,14 +1111,14 @@ void Zombie::laughAtTarget(float volume) {
 void Zombie::linkHazard(const std::shared_ptr<LevelHazard>& hazard) {
     _linkedHazard = hazard;
     if (!hazard) return;
-    hazard->setTargetActor(nullptr);
+    hazard->setOwner(nullptr);
     hidePartsInHazard();
     _holdFactor = getPositionY() < _waterSurfaceY ? 0.0f : 1.0f;
     updateLinkedHazard();
 }
 
 void Zombie::updateLinkedHazard() {
-    if (!_linkedHazard || _linkedHazard->kind != LevelHazard::kRing) return;
+    if (!_linkedHazard || _linkedHazard->_behaviour != SharkSwimmer) return;
     if (_inSpawnHole)
         _linkedHazard->setBodyPosition(getPosition());
     else
@@ -1133,7 +1133,7 @@ void Zombie::updateLinkedHazard() {
     }
     _holdFactor += (goal - _holdFactor) * 0.25f;
     const float h = _holdFactor;
-    _linkedHazard->moveTo(gx::Vec2(getPositionX(), getPositionY() + 50 * (1 - h) - 10 * h));
+    _linkedHazard->placeAt(gx::Vec2(getPositionX(), getPositionY() + 50 * (1 - h) - 10 * h));
 }
 
 void Zombie::hidePartsInHazard() {

@@ -373,14 +373,14 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
         played.clear();
         auto rider = figure(Vec2(x, 300));
         auto hazard = object<LevelHazard>(Vec2(x, 600));
-        hazard->behaviour = row.behaviour;
-        if (row.rider) hazard->carriedActor = rider;
+        hazard->_behaviour = row.behaviour;
+        if (row.rider) hazard->_owner = rider;
         bodyFor(hazard.get(), Vec2(x, 600), Vec2(20, 20));
         auto trap = trapAt(Vec2(x, 600), row.trapKind, b2_dynamicBody);
         step();
         SCOPED_TRACE("trap " + std::to_string(row.trapKind) + " behaviour " + std::to_string(row.behaviour));
         EXPECT_EQ(trap->_fired, row.touched || row.caught);
-        EXPECT_EQ(hazard->hit, row.hazardHit);
+        EXPECT_EQ(hazard->_hitByPlayer, row.hazardHit);
         EXPECT_EQ(playedSound("wpn_tesla_shock_1.mp3"), row.shock);
         EXPECT_EQ(trap->isHolding(), row.caught);
         EXPECT_EQ(rider->_immobilized, row.caught);
@@ -636,9 +636,9 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
         y += 150;
         played.clear();
         auto hazard = object<LevelHazard>(Vec2(260, y));
-        hazard->species = row.species;
-        hazard->shielded = row.shielded;
-        hazard->behaviour = row.behaviour;
+        hazard->_kind = row.species;
+        hazard->_hasOwner = row.shielded;
+        hazard->_behaviour = row.behaviour;
         level->_levelHazards.push_back(hazard);
         bodyFor(hazard.get(), Vec2(260, y), Vec2(20, 20));
         const int stock = data->getEquipmentData(7)->stock;
@@ -648,11 +648,11 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
         steps(8);
         SCOPED_TRACE(row.what);
         const b2Vec2 v = shot->_body->GetLinearVelocity();
-        EXPECT_EQ(hazard->hit, row.hazardHit);
+        EXPECT_EQ(hazard->_hitByPlayer, row.hazardHit);
         EXPECT_EQ(recorder.disabledAtBegin > 0, row.disabled) << "the shot passes the hazard";
         EXPECT_EQ(v.x < -5, row.bounces) << v.x;
         EXPECT_EQ(shot->_deactivated, row.deactivated);
-        EXPECT_EQ(hazard->electrocutedHazard, row.electrocuted);
+        EXPECT_EQ(hazard->_shocked, row.electrocuted);
         if (row.electrocuted) {
             EXPECT_EQ(data->getEquipmentData(7)->stock, stock - 1) << "a tesla ball of the gun";
         }
@@ -660,7 +660,9 @@ TEST_F(ContactRulesTest, ShotsIntoHazards) {
             EXPECT_TRUE(playedSound("freezer_gun_miss.aifc"));
         }
         if (row.hazardHit && row.kind != 7) {
-            EXPECT_EQ(hazard->hitSounds, 1);
+            // One hit sound for the hazard, however many contacts the shot made.
+            const char* cry = row.species == 4 ? "wolf_hurt_002.aifc" : "wpn_harpoon_hit_zombie_02.aifc";
+            EXPECT_EQ(std::count(played.begin(), played.end(), cry), 1);
         }
         shot->_stopped = true;
         shot->_body->SetLinearVelocity(b2Vec2(0, 0));

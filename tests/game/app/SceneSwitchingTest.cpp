@@ -18,6 +18,7 @@
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
+#include "game/homeland/HomeLand.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/worldmap/WorldMap.h"
 #include "game/app/SceneChanger.h"
@@ -262,17 +263,18 @@ TEST_F(SceneSwitchingTest, TheLoaderRestartsTheMenuTrackAfterStoppingAllSound) {
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentTrack(), 0);
 }
 
-// The gameplay scene, the kiosk and the map build their own scenes (their
-// tests enter them with their sheets loaded); the rest still stand in as the
-// menu (the homeland until it has a way out).
+// The gameplay scene, the kiosk, the map and the homeland build their own
+// scenes (their tests enter them with their sheets loaded); any other number
+// gives the menu.
 TEST_F(SceneSwitchingTest, ScenesNotBuiltYetGiveTheMenu) {
-    for (int id : {1, 5, 0, 9}) {
+    for (int id : {1, 0, 9}) {
         SCOPED_TRACE(id);
         Scene* scene = createSceneById(id);
         EXPECT_NE(dynamic_cast<MainMenu*>(scene), nullptr);
     }
     EXPECT_NE(dynamic_cast<KioskScene*>(createSceneById(SceneIds::Kiosk)), nullptr);
     EXPECT_NE(dynamic_cast<WorldMap*>(createSceneById(SceneIds::WorldMap)), nullptr);
+    EXPECT_NE(dynamic_cast<HomeLand*>(createSceneById(SceneIds::HomeLand)), nullptr);
 }
 
 TEST_F(SceneSwitchingTest, LoadingTipsAreDrawnFromOneToTheCount) {

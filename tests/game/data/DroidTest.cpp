@@ -6,6 +6,8 @@
 #include "game/data/SaveLoadWrapper.h"
 #include "game/worldmap/DroidInfo.h"
 
+#include <algorithm>
+
 namespace gx::test {
 namespace {
 
@@ -121,10 +123,40 @@ TEST_F(DroidTest, ParsingLimitsCountsAndRadarLevels) {
     data->setPlayerLevel(32);
     writeRecord("gjejncjfheh", {{"gjejncjfheh", gx::Value(array)}});
     EXPECT_EQ(data->getDroids(100)[0]->radarLevel, 2);
-    // Dropped elements take no number: the bosses are 6 and 7.
+    // Dropped elements take no number; boss droids count from 1001.
     ASSERT_NE(data->findDroidById(6), nullptr);
-    EXPECT_EQ(data->findDroidById(6)->kind, 1000);
-    EXPECT_EQ(data->getMaxDroidId(), 7);
+    EXPECT_EQ(data->findDroidById(6)->kind, 100);
+    EXPECT_EQ(data->findDroidById(7), nullptr);
+    ASSERT_NE(data->findDroidById(1001), nullptr);
+    EXPECT_EQ(data->findDroidById(1001)->kind, 1000);
+    EXPECT_EQ(data->getMaxDroidId(), 1002);
+}
+
+TEST_F(DroidTest, DroidNumbersSurviveASaveAndLoad) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(40);
+    // Bought in a mixed order: normal, boss, normal, boss, normal.
+    data->addDroid(1000, false);
+    data->addDroid(100, false);
+    data->addDroid(1000, true);
+    data->addDroid(100, true);
+    auto numbers = [](const std::shared_ptr<GameData>& d) {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& droid : d->getDroids(0)) out.emplace_back(droid->droidId, droid->kind);
+        return out;
+    };
+    const auto before = numbers(data);
+    const std::vector<std::pair<int, int>> expected = {{1, 100}, {2, 100}, {3, 100}, {1001, 1000}, {1002, 1000}};
+    auto sorted = before;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
+    restartGame();
+    data = GameData::getInstance();
+    data->setPlayerLevel(40);
+    EXPECT_EQ(numbers(data), before);
+    // A droid bought after the load takes the next number of its kind.
+    data->addDroid(100, false);
+    EXPECT_EQ(data->getDroids(100).back()->droidId, 4);
 }
 
 TEST_F(DroidTest, NewDroidsTakeTheUnlockedThemes) {

@@ -7,18 +7,25 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/Clock.h"
+#include "game/app/GameState.h"
+#include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
+#include "game/kiosk/MachineBuildButton.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -223,6 +230,224 @@ TEST_F(KioskSceneTest, ProductFinishedAfterLeavingIsPaidAtOnce) {
     GameData::destroyInstance();
     EXPECT_EQ(GameData::getInstance()->getMachineData(1)->productsMade, 1) << "saved";
     EXPECT_EQ(record->productsMade, 1);
+}
+
+// A touch on a build button that moves less than 20 points opens the shop on
+// the machine's squeezer; moving more turns it into a scroll of the world.
+TEST_F(KioskSceneTest, BuildButtonTouchOpensTheShopUnlessItBecomesAScroll) {
+    GameData::getInstance()->setPlayerLevel(4); // machine 2 can be built
+    struct Case {
+        float moved;
+        bool opens;
+    };
+    for (const Case& c : {Case{19, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.moved);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ButtonData* data = scene->buildButtonDataForMachine(2);
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->isDisabled());
+        const Vec2 at = scene->buildButtonForMachine(2)->convertToWorldSpace(Vec2::ZERO);
+        const float y = scene->getContentNode()->getPositionY();
+        int id = 1;
+        ASSERT_TRUE(scene->touchBegan(at, &id));
+        scene->touchMoved(at + Vec2(0, c.moved / 2), &id);
+        scene->touchMoved(at + Vec2(0, c.moved), &id);
+        EXPECT_EQ(scene->isScrolling(), !c.opens);
+        scene->touchEnded(at + Vec2(0, c.moved), &id);
+        EXPECT_EQ(scene->getOpenPopup() != nullptr, c.opens);
+        if (!c.opens) EXPECT_NE(scene->getContentNode()->getPositionY(), y) << "the world followed the finger";
+        replaceWithEmptyScene();
+    }
+}
+
+TEST_F(KioskSceneTest, DragsSnapToPagesAndStopShortPastTheEnds) {
+    GameData::getInstance()->setPlayerLevel(40);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    Node* content = scene->getContentNode();
+    const Vec2 ground(300, 300); // no button or machine here on the surface
+    int id = 7;
+    auto drag = [&](const std::vector<float>& ys) {
+        ASSERT_TRUE(scene->touchBegan(ground, &id));
+        for (float y : ys) scene->touchMoved(Vec2(ground.x, y), &id);
+        scene->touchEnded(Vec2(ground.x, ys.back()), &id);
+        seconds(1);
+    };
+    struct Case {
+        std::vector<float> ys;
+        int page;
+    };
+    const Case cases[] = {
+        // A slow drag of 100 points that stops: back to the nearest page.
+        {{320, 340, 360, 380, 400, 400, 400, 400}, 0},
+        // The same drag still moving up by more than 15 points: the next page.
+        {{320, 340, 360, 380, 400}, 1},
+        // A flick down from page 1: back to the surface.
+        {{290, 270, 250, 230}, 0},
+    };
+    for (const Case& c : cases) {
+        drag(c.ys);
+        EXPECT_EQ(scene->getCurrentPage(), c.page);
+        EXPECT_FLOAT_EQ(content->getPositionY(), offsets[c.page]);
+    }
+    // Pulled 400 points past the last page, the world stops 256 past it.
+    scene->tweenBgToOffset(13, false);
+    seconds(1);
+    ASSERT_TRUE(scene->touchBegan(ground, &id));
+    for (int step = 1; step <= 100; ++step) scene->touchMoved(ground + Vec2(0, 20.0f * step), &id);
+    EXPECT_FLOAT_EQ(content->getPositionY(), offsets.back() + KioskScene::kPageSnapDistance);
+    scene->touchCancelled(ground + Vec2(0, 2000), &id);
+    seconds(1);
+    EXPECT_FLOAT_EQ(content->getPositionY(), offsets.back());
+}
+
+// Feeding takes each chosen zombie out of the collection as it enters; a
+// zombie the collection no longer holds (listed twice, or a second confirm)
+// does not enter.
+TEST_F(KioskSceneTest, FeedingTakesOnlyZombiesTheCollectionStillHolds) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    auto data = GameData::getInstance();
+    data->setZombieCollection({});
+    data->addZombiesToCollection(101, 3);
+    auto zombies = data->getZombieCollection();
+    ASSERT_EQ(zombies.size(), 3u);
+    ZombieMachine* machine = scene->machineWithId(1);
+    std::shared_ptr<ZombieMachine> held;
+    for (const auto& m : scene->getMachines())
+        if (m.get() == machine) held = m;
+    scene->machineTapped(held);
+    ASSERT_NE(scene->getOpenPopup(), nullptr) << "an idle machine opens the zombie list";
+    // The first zombie twice and the second: two enter, the machine waits for one more.
+    scene->feedMachine({zombies[0], zombies[0], zombies[1]});
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+    EXPECT_FALSE(machine->isProducing());
+    // The same confirm again changes nothing.
+    scene->feedMachine({zombies[0], zombies[1]});
+    EXPECT_EQ(data->getZombieCollection().size(), 1u);
+    EXPECT_FALSE(machine->isProducing());
+    scene->feedMachine({zombies[2]});
+    EXPECT_TRUE(machine->isProducing()) << "the third zombie starts the run";
+    EXPECT_TRUE(data->getZombieCollection().empty());
+}
+
+TEST_F(KioskSceneTest, MusicFadesAndTheMachinesHumAsTheWorldScrollsDown) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& offsets = scene->getPageOffsets();
+    struct Case {
+        float y, music, ambience;
+    };
+    const Case cases[] = {
+        {offsets[0], 1, 0},       {(offsets[0] + offsets[1]) / 2, 0.5f, 0.5f},
+        {offsets[1], 0.1f, 1},    {offsets[5], 0.1f, 1},
+        {offsets[0] - 100, 1, 0},
+    };
+    for (const Case& c : cases) {
+        scene->getContentNode()->setPositionY(c.y);
+        seconds(1.0 / 60);
+        EXPECT_FLOAT_EQ(scene->getMusicVolumeRatio(), c.music) << c.y;
+        EXPECT_FLOAT_EQ(scene->getAmbientVolume(), c.ambience) << c.y;
+    }
+}
+
+// The shell may announce one trip to the background twice: the kiosk settles
+// once, and coming back asks for one rebuild; after a rewarded video the
+// kiosk stays as it is.
+TEST_F(KioskSceneTest, BackgroundSettlesOnceAndForegroundRebuildsUnlessAVideoPlayed) {
+    struct Case {
+        bool video;
+        bool settled, reload;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(c.video);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        auto data = GameData::getInstance();
+        const int cash = data->getCash();
+        for (int i = 0; i < 3; ++i) scene->addProductToCounter(500, false);
+        GameState::getInstance()->rewardedVideoFinished = c.video;
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        EXPECT_EQ(data->getCash(), c.settled ? cash + 3 * 5 : cash);
+        EXPECT_EQ(scene->getCounterProductCount(), c.settled ? 0 : 3);
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        EXPECT_FALSE(GameState::getInstance()->rewardedVideoFinished) << "the video's return is used up";
+        // A second announcement of the same return changes nothing.
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.reload);
+        replaceWithEmptyScene();
+        EXPECT_EQ(data->getCash(), cash + 3 * 5) << "leaving pays what was left";
+    }
+}
+
+// A machine bought in the shop: the world scrolls to its floor, the machine
+// is built there with a burst of particles, its pipes and its button, the
+// build sound follows 0.1 s later and the machine's conversation starts.
+TEST_F(KioskSceneTest, BoughtMachineIsBuiltOnItsFloorAfterTheScroll) {
+    GameData::getInstance()->setPlayerLevel(40);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> sounds;
+    SoundPlayer::setEffectObserver([&sounds](const std::string& file, float) { sounds.push_back(file); });
+    auto record = GameData::getInstance()->getMachineData(12);
+    ASSERT_FALSE(record->bought);
+    record->bought = true; // as the shop's purchase leaves it
+    const int pipes = scene->countPipeSegments();
+    int id = 12;
+    QMUtils::dispatchCustomEvent("MACHINE_BOUGHT_0", &id);
+    EXPECT_FALSE(scene->areButtonsEnabled()) << "touches wait for the scroll";
+    const float target = scene->getPageOffsets()[KioskScene::floorForMachine(12)]; // floor 4
+    double arrived = -1;
+    for (int frame = 0; frame < 60 * 3 && arrived < 0; ++frame) {
+        seconds(1.0 / 60);
+        if (std::fabs(scene->getContentNode()->getPositionY() - target) < 0.01f) arrived = (frame + 1) / 60.0;
+    }
+    ASSERT_GT(arrived, 0) << "the world reaches the machine's floor";
+    EXPECT_LE(arrived, 2.5 + 2.0 / 60);
+    seconds(1.0 / 60);
+    EXPECT_GT(scene->countPipeSegments(), pipes);
+    int particles = 0;
+    for (Node* child : scene->getEffectsLayer()->getChildren())
+        particles += child->getColor() == Color3B(100, 255, 100);
+    EXPECT_EQ(particles, 30);
+    EXPECT_TRUE(scene->buildButtonForMachine(12)->iconHolder->isVisible()) << "the button shows the bought look";
+    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "juice_squeezer_build.aifc") == sounds.end());
+    seconds(0.15);
+    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "juice_squeezer_build.aifc") != sounds.end());
+    ASSERT_NE(scene->getTutorialLayer(), nullptr);
+    EXPECT_EQ(scene->getTutorialLayer()->getConversationId(), 41);
+    seconds(1);
+    EXPECT_EQ(scene->getEffectsLayer()->getChildrenCount(), 0u) << "the burst is over";
+    SoundPlayer::setEffectObserver(nullptr);
+}
+
+// Waiting customers honk at least 20 s apart, and never while a machine
+// produces or a product is on its way or on the counter.
+TEST_F(KioskSceneTest, CustomersHonkOnlyWhileTheKioskIsIdle) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    std::vector<double> honks;
+    SoundPlayer::setEffectObserver([&](const std::string& file, float volume) {
+        if (file.rfind("vehicle_honk_", 0) != 0) return;
+        honks.push_back(_now - kStart);
+        EXPECT_GT(volume, 0.0f);
+        EXPECT_LE(volume, 0.5f) << "on the surface at most half the volume";
+    });
+    seconds(80);
+    ASSERT_GE(honks.size(), 2u) << "idle customers honk";
+    for (size_t i = 1; i < honks.size(); ++i) EXPECT_GE(honks[i] - honks[i - 1], 20 - 0.05) << i;
+    EXPECT_GE(honks.front(), 10 - 0.05);
+    // A running machine silences them.
+    ZombieMachine* machine = scene->machineWithId(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    const size_t before = honks.size();
+    seconds(50);
+    EXPECT_EQ(honks.size(), before);
+    SoundPlayer::setEffectObserver(nullptr);
 }
 
 } // namespace

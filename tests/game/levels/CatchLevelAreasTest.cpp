@@ -80,11 +80,11 @@ TEST_F(CatchLevelAreasTest, ShipSpansEscapePlacesAndDecorationAreas) {
     // breakable; otherwise the 0.3 chance.
     catchLevel->addDecorationAreaWithFlag(Vec2(10, 0), false, 50);
     EXPECT_EQ(catchLevel->_decorationAreas.size(), 1u);
-    EXPECT_EQ(catchLevel->_decorationAreas[0]->kind, 2);
+    EXPECT_EQ(catchLevel->_decorationAreas[0]->_kind, 2);
     DebugVariables::getInstance()->alwaysRandomAreaItem = true;
     catchLevel->addDecorationArea(Vec2(20, 0), 50);
     ASSERT_EQ(catchLevel->_breakableDecorationAreas.size(), 1u);
-    EXPECT_EQ(catchLevel->_breakableDecorationAreas[0]->kind, 3);
+    EXPECT_EQ(catchLevel->_breakableDecorationAreas[0]->_kind, 3);
     EXPECT_FLOAT_EQ(catchLevel->_breakableDecorationChance, 1.0f);
 }
 

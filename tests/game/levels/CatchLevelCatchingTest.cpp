@@ -119,6 +119,29 @@ TEST_F(CatchLevelCatchingTest, ACatchIsCountedStoredLiftedAndRewarded) {
     }
 }
 
+// A harpoon reports its catch when it anchors (mode 0) and again when its
+// balloon starts lifting it (mode 1): the zombie is counted and stored once,
+// and the ship keeps one catch for it, now lifted the balloon's way.
+TEST_F(CatchLevelCatchingTest, AHarpoonsSecondReportOfTheSameZombieOnlyChangesHowTheShipLiftsIt) {
+    const auto caught = zombies(1);
+    auto ship = catchLevel->_cageShip;
+    catchLevel->zombiesCaught(caught, 0, 0);
+    catchLevel->zombiesCaught(caught, 1, 0);
+    EXPECT_EQ(GameState::getInstance()->caughtZombies.size(), 1u);
+    EXPECT_EQ(analytics.size(), 1u);
+    ASSERT_EQ(ship->_pendingCatches.size(), 1u);
+    EXPECT_EQ(ship->_pendingCatches[0]->_catchMode, 1);
+    EXPECT_EQ(ship->_currentCatch, ship->_pendingCatches[0]);
+    EXPECT_EQ(ship->_pendingCatches[0]->_actors[0].lock(), caught[0]);
+
+    // Another zombie is a catch of its own.
+    const auto next = zombies(1);
+    catchLevel->zombiesCaught(next, 0, 0);
+    EXPECT_EQ(GameState::getInstance()->caughtZombies.size(), 2u);
+    ASSERT_EQ(ship->_pendingCatches.size(), 2u);
+    EXPECT_EQ(ship->_pendingCatches[1]->_catchMode, 0);
+}
+
 TEST_F(CatchLevelCatchingTest, AnyCatchWithAToolMarksItForTheToolAchievement) {
     catchLevel->zombiesCaught(zombies(1), 2, 4);
     catchLevel->zombiesCaught(zombies(1), 2, 4);

@@ -19,7 +19,7 @@ class CatchLevelHazardsTest : public CatchLevelFixture {
 protected:
     std::map<int, int> hazardsByKind() const {
         std::map<int, int> kinds;
-        for (const auto& hazard : catchLevel->_levelHazards) ++kinds[hazard->kind];
+        for (const auto& hazard : catchLevel->_levelHazards) ++kinds[hazard->_kind];
         return kinds;
     }
     // Builds the theme's level, gives it the areas and places its hazards
@@ -69,7 +69,7 @@ TEST_F(CatchLevelHazardsTest, TheLimitTakesThatManyAreasAndEachKindMakesItsAnima
     EXPECT_EQ(hazardsByKind(), (std::map<int, int>{{1, 10}}));
     EXPECT_EQ(catchLevel->_hazardCount, 10);
     for (const auto& hazard : catchLevel->_levelHazards) {
-        EXPECT_EQ(hazard->behaviour, 2);
+        EXPECT_EQ(hazard->_behaviour, 2);
         EXPECT_EQ(hazard->getParent(), effects->getEffectsLayer());
         EXPECT_EQ(hazard->getLocalZOrder(), 100);
         EXPECT_GE(hazard->getPositionX(), 200);
@@ -79,12 +79,12 @@ TEST_F(CatchLevelHazardsTest, TheLimitTakesThatManyAreasAndEachKindMakesItsAnima
     placeWith(1, {{5, 2}, {6, 3}});
     EXPECT_EQ(hazardsByKind(), (std::map<int, int>{{3, 2}, {2, 3}}));
     for (const auto& hazard : catchLevel->_levelHazards)
-        if (hazard->behaviour == 0) {
+        if (hazard->_behaviour == 0) {
             // A lurking bird patrols inside its area, trimmed by up to a
             // fifth on each side.
-            EXPECT_GE(hazard->patrolStart.x - 20, 0);
-            EXPECT_LE(hazard->patrolEnd.x - hazard->patrolStart.x, 80);
-            EXPECT_GE(hazard->patrolEnd.x - hazard->patrolStart.x, 80 * 0.6f - 0.01f);
+            EXPECT_GE(hazard->_patrolStart.x - 20, 0);
+            EXPECT_LE(hazard->_patrolEnd.x - hazard->_patrolStart.x, 80);
+            EXPECT_GE(hazard->_patrolEnd.x - hazard->_patrolStart.x, 80 * 0.6f - 0.01f);
         }
     dropLevel();
 }
@@ -103,7 +103,7 @@ TEST_F(CatchLevelHazardsTest, TheLagoonUsesUpToTwentyAreasButFewSharksAndJellyfi
         EXPECT_EQ(kinds.count(6) ? kinds.at(6) : 0, 2) << "both fly areas: the limit of 10 does not apply";
         EXPECT_EQ(catchLevel->_hazardCount, sharks + jellyfish + 2);
         for (const auto& hazard : catchLevel->_levelHazards)
-            if (hazard->kind == 7 || hazard->kind == 8) EXPECT_EQ(hazard->waterLevel, catchLevel->_waterLevelY);
+            if (hazard->_kind == 7 || hazard->_kind == 8) EXPECT_EQ(hazard->_waterLevel, catchLevel->_waterLevelY);
         dropLevel();
     }
 }
@@ -113,7 +113,7 @@ TEST_F(CatchLevelHazardsTest, SnowPlacesItsFirstWolfForCertainAndThenRarely) {
     ASSERT_FALSE(data->hasDoneFlag(CatchLevel::kFirstWolfFlag));
     placeWith(2, {{5, 3}, {6, 3}});
     EXPECT_EQ(hazardsByKind(), (std::map<int, int>{{4, 1}})) << "one wolf and nothing else";
-    EXPECT_EQ(catchLevel->_levelHazards[0]->behaviour, 3);
+    EXPECT_EQ(catchLevel->_levelHazards[0]->_behaviour, 3);
     EXPECT_TRUE(data->hasDoneFlag(CatchLevel::kFirstWolfFlag));
     dropLevel();
 
@@ -146,13 +146,13 @@ TEST_F(CatchLevelHazardsTest, TwoBirdsPassAtMostTheSecondWithItsFlockFlag) {
     EXPECT_EQ(catchLevel->_passingHazardCount, 2);
     const auto& first = catchLevel->_levelHazards[0];
     const auto& second = catchLevel->_levelHazards[1];
-    EXPECT_FALSE(first->followsFlock);
-    EXPECT_TRUE(second->followsFlock);
+    EXPECT_FALSE(first->_followsFlock);
+    EXPECT_TRUE(second->_followsFlock);
     for (const auto& bird : {first, second}) {
-        EXPECT_EQ(bird->behaviour, 1);
-        EXPECT_EQ(bird->kind, 0) << "the swamp's bat";
+        EXPECT_EQ(bird->_behaviour, 1);
+        EXPECT_EQ(bird->_kind, 0) << "the swamp's bat";
         EXPECT_FLOAT_EQ(bird->getPositionY(), 240) << "150 over the higher end";
-        const float from = bird->getPositionX(), to = bird->flightTarget.x;
+        const float from = bird->getPositionX(), to = bird->_flightTarget.x;
         EXPECT_TRUE((from == -70 && to == 3070) || (from == 3070 && to == -70)) << from << " " << to;
     }
 }

@@ -97,6 +97,29 @@ TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPos
     EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
 }
 
+// The level takes its water from its definition: a hole below the water
+// line of a level with water is under water, the same hole in a dry level
+// is not.
+TEST_F(CatchLevelSetUpTest, TheLevelTakesItsWaterFromItsDefinition) {
+    const struct {
+        const char* name;
+        bool water;
+        float waterLevel;
+    } rows[] = {{"dry", false, 0}, {"water at -120", true, -120}, {"water at 60", true, 60}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        info->hasWater = row.water;
+        info->waterLevel = row.waterLevel;
+        ASSERT_NE(build(), nullptr);
+        EXPECT_EQ(catchLevel->_hasWater, row.water);
+        EXPECT_FLOAT_EQ(catchLevel->_waterLevelY, row.waterLevel);
+        const auto hole = catchLevel->addSpawnPoint(Vec2(500, -150), true, true, nullptr, 0);
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->underWater, row.water) << "a hole at -150";
+    }
+}
+
 TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandWillSendItBack) {
     const struct {
         const char* name;
@@ -312,11 +335,14 @@ TEST_F(CatchLevelSetUpTest, PushAreasStandAtBothEndsExceptOnTheFirstLevelAndInTh
         int theme;
         float leftHeight, rightHeight;
         bool pushAreas;
+        // How far into the level each end's area reaches (the beach's
+        // borders are narrower).
+        float reach;
     } rows[] = {
-        {"swamp", 150, 0, 0, 0, true},
-        {"raised ends", 150, 1, 120, -40, true},
-        {"first level", 197, 0, 0, 0, false},
-        {"city", 150, 3, 0, 0, false},
+        {"swamp", 150, 0, 0, 0, true, 200},
+        {"raised ends on the beach", 150, 1, 120, -40, true, 160},
+        {"first level", 197, 0, 0, 0, false, 0},
+        {"city", 150, 3, 0, 0, false, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -329,10 +355,10 @@ TEST_F(CatchLevelSetUpTest, PushAreasStandAtBothEndsExceptOnTheFirstLevelAndInTh
         EXPECT_EQ(catchLevel->_pushAreas, areas);
         if (row.pushAreas) {
             ASSERT_EQ(areas.size(), 2u);
-            // From 100 outside the bound to 200 into the level, 10 below the
-            // end's ground, 100 high; the left one pushes right.
-            EXPECT_EQ(areas[0]->rect, Rect(-100, row.leftHeight - 10, 300, 100));
-            EXPECT_EQ(areas[1]->rect, Rect(2800, row.rightHeight - 10, 300, 100));
+            // From 100 outside the bound to the reach into the level, 10
+            // below the end's ground, 100 high; the left one pushes right.
+            EXPECT_EQ(areas[0]->rect, Rect(-100, row.leftHeight - 10, row.reach + 100, 100));
+            EXPECT_EQ(areas[1]->rect, Rect(3000 - row.reach, row.rightHeight - 10, row.reach + 100, 100));
             EXPECT_TRUE(std::static_pointer_cast<ActionAreaWallBush>(areas[0])->side);
             EXPECT_FALSE(std::static_pointer_cast<ActionAreaWallBush>(areas[1])->side);
             for (const auto& area : areas) {

@@ -197,7 +197,7 @@ TEST_F(CatchLevelZombiesTest, StandingZombiesTakeTheShareTheHolesCannot) {
         stage(0);
         addRoster(row.zombies);
         info->maxRandomAreaZombies = row.maxStanding;
-        info->randomZombieAreas.push_back(RandomAreaInfo::create(2000, 30, 100));
+        info->randomZombieAreas.push_back(RandomAreaInfo::create(RandomAreaInfo::kZombieArea, Vec2(2000, 30), 100));
         addPosition(5703, Vec2(400, 0), row.holes);
         ASSERT_NE(build(), nullptr);
         EXPECT_EQ(static_cast<int>(info->initialZombies.size()), row.standing);

@@ -28,6 +28,7 @@
 #include "game/objects/ThrownZombieWeapon.h"
 #include "game/objects/ZombieBubble.h"
 #include "game/objects/ZombieLighting.h"
+#include "game/objects/SpawnPoint.h"
 #include "game/zombies/ZombieSoundWave.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PickableItemsInfo.h"
@@ -150,9 +151,10 @@ TEST_F(GameSceneSetUp, OnePlayerTheHudAndTheCameraAtMinusItsTarget) {
     EXPECT_FALSE(scene->getDimLayer()->isVisible());
     EXPECT_EQ(scene->getDimLayer()->getOpacity(), 0);
     // In a release build there is no debug screen and no listener for it:
-    // seven void listeners and the spawn listener.
+    // seven void listeners, the spawn listener and the two harpooned-boss
+    // listeners (wolf, owl).
     EXPECT_EQ(scene->getDebugScreen(), nullptr);
-    EXPECT_EQ(scene->listenerCount(), 8u);
+    EXPECT_EQ(scene->listenerCount(), 10u);
     EXPECT_EQ(scene->getPlayerScreenRatioLow(), scene->getPlayerScreenRatio());
 }
 
@@ -442,6 +444,49 @@ TEST_F(GameSceneZombies, ASpawnEventMakesAZombieAsItSays) {
     EXPECT_FLOAT_EQ(second->_mainBody->GetLinearVelocity().x, -3.0f);
 }
 
+// A zombie climbing out of a hole rises inside the hole's masked container
+// (it is updated and drawn there) and moves to the level's actors once it
+// is up; a climb-out without a hole to hold it stays in the level.
+TEST_F(GameSceneZombies, AZombieClimbsOutInsideItsHolesContainerAndJoinsTheLevelOnceUp) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    const auto& holes = scene->getLevel()->_spawnPoints;
+    const auto hole = std::find_if(holes.begin(), holes.end(), [](const auto& h) { return h && h->container; });
+    ASSERT_NE(hole, holes.end()) << "level 3 has holes in masked containers";
+    gx::Node* const level = scene->getMiddleGraphicsHolder()->innerLayer.get();
+
+    ZombieSpawnedInfo out;
+    out.position = (*hole)->spawnPosition;
+    out.spawnPoint = *hole;
+    out.zombieInfo = ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0);
+    out.kind = 0;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &out);
+    const auto zombie = scene->getLevel()->_zombies.back();
+    EXPECT_EQ(zombie->getParent(), (*hole)->container.get());
+    EXPECT_TRUE(zombie->_inMaskedContainer);
+    EXPECT_TRUE(zombie->isRunning()) << "a node outside the scene is never updated";
+    ASSERT_TRUE(zombie->_inSpawnHole);
+    const int ticks = zombie->ticks();
+    int frame = 0;
+    for (; frame < 300 && zombie->_inSpawnHole; ++frame) frames(1);
+    EXPECT_GT(zombie->ticks(), ticks);
+    ASSERT_FALSE(zombie->_inSpawnHole) << "it climbed out within " << frame << " frames";
+    EXPECT_EQ(zombie->getParent(), level);
+    EXPECT_FALSE(zombie->_inMaskedContainer);
+    EXPECT_TRUE(zombie->isRunning());
+
+    ZombieSpawnedInfo homeless;
+    homeless.position = Vec2(200, 40);
+    homeless.zombieInfo = ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0);
+    homeless.kind = 0;
+    QMUtils::dispatchCustomEvent(Level::kZombieSpawnedEvent, &homeless);
+    const auto stray = scene->getLevel()->_zombies.back();
+    ASSERT_NE(stray, zombie);
+    EXPECT_EQ(stray->getParent(), level);
+    EXPECT_FALSE(stray->_inMaskedContainer);
+    EXPECT_TRUE(stray->isRunning());
+}
+
 TEST_F(GameSceneZombies, TheThreateningBossListensForThreatsAndOthersForSeals) {
     ASSERT_NE(enter(3), nullptr);
     frames(1);
@@ -526,6 +571,28 @@ TEST_F(GameSceneZombies, ASurfboardHitKnocksThePlayerOutOnlyForItsTwoValues) {
     EXPECT_TRUE(player->_stunned);
 }
 
+TEST_F(GameSceneZombies, AHarpoonedSummonerCallsOneWolfOrOneFlyerPerCall) {
+    ASSERT_NE(enter(3), nullptr);
+    frames(1);
+    // Zombies added before the call do not multiply the animals.
+    ASSERT_NE(scene->addZombieWithCoords(Vec2(300, 40), ZombieInfoForGameplay::create(12)), nullptr);
+    ASSERT_NE(scene->addZombieWithCoords(Vec2(500, 40), ZombieInfoForGameplay::create(12)), nullptr);
+    const auto& hazards = scene->getLevel()->_levelHazards;
+    const size_t before = hazards.size();
+    Vec2 at(400, 60);
+    QMUtils::dispatchCustomEvent("EVENT_ZOMBIE_WOLF_HARPOOON", &at);
+    ASSERT_EQ(hazards.size(), before + 1);
+    EXPECT_EQ(hazards.back()->_behaviour, LoneWolf);
+    EXPECT_TRUE(hazards.back()->_summoned);
+    EXPECT_EQ(hazards.back()->getPosition(), at);
+    QMUtils::dispatchCustomEvent("EVENT_ZOMBIE_OWL_HARPOOON", &at);
+    ASSERT_EQ(hazards.size(), before + 2);
+    EXPECT_EQ(hazards.back()->_behaviour, PatrollingFlyer);
+    EXPECT_TRUE(hazards.back()->_summoned);
+    frames(3);
+    EXPECT_TRUE(hazards.back()->isActive());
+}
+
 TEST_F(GameSceneZombies, ACaughtZombieDropsItsCoinsWhereItsBodyIs) {
     ASSERT_NE(enter(3), nullptr);
     frames(1);
@@ -578,7 +645,8 @@ TEST_F(GameSceneZombies, AThrowEventLaunchesWhatTheZombieThrewByItsKind) {
         ASSERT_NE(data, nullptr);
         data->point = Vec2(600, 240);
         data->integer = kind;
-        ZombieThrowRecord record{nullptr, data, zombie};
+        // The picture of the weapon the zombie held.
+        ZombieThrowRecord record{QMUtils::createSpriteFromFrame("zombie_weapon_1.png"), data, zombie};
         QMUtils::dispatchCustomEvent(zombie->eventName("THROW_WEAPON"), &record);
     };
     scene->getPlayer()->_aimTargetHeight = 0;
@@ -654,9 +722,10 @@ TEST_F(GameSceneZombies, AZombieWhoseRecordNamesAMountEntersOnIt) {
     frames(1);
     struct Case {
         int mount;
+        int behaviour;
         bool follows;
     };
-    for (const Case c : {Case{55, true}, Case{40, false}, Case{30, false}}) {
+    for (const Case c : {Case{55, MountWolf, true}, Case{40, SharkSwimmer, false}, Case{30, LoneWolf, false}}) {
         SCOPED_TRACE(c.mount);
         auto info = ZombieInfoForGameplay::create(5);
         info->mountKind = c.mount;
@@ -668,7 +737,9 @@ TEST_F(GameSceneZombies, AZombieWhoseRecordNamesAMountEntersOnIt) {
         EXPECT_EQ(zombie->_linkedHazard, mount);
         EXPECT_EQ(mount->getParent(), zombie->getParent()) << "in the actors' layer";
         EXPECT_EQ(mount->getLocalZOrder(), 10);
-        EXPECT_EQ(mount->targetActor.lock() == zombie, c.follows);
+        EXPECT_EQ(mount->_behaviour, c.behaviour);
+        EXPECT_TRUE(mount->hasOwner());
+        EXPECT_EQ(mount->_owner.lock() == zombie, c.follows);
     }
     // Without a mount kind nothing rides.
     const size_t before = scene->getLevel()->_levelHazards.size();

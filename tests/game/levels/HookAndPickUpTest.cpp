@@ -129,9 +129,7 @@ TEST_F(HookAndPickUpTest, ACatchAtTheCageIsLiftedAfterEightFrames) {
 TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {
     auto p = makePlayer();
     ASSERT_NE(p, nullptr);
-    LevelFrameDriver driver(world.get());
-    driver.level = level;
-    driver.players = {p};
+    level->addActor(p, true);
     auto data = GameData::getInstance();
     const int power = data->getPowerAmount();
     auto part = PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(0, 3), Vec2(60, 100),
@@ -142,7 +140,7 @@ TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {
     auto other = PickableCoin::create(world.get(), PickableItemsInfo::createCoin(1), Vec2(80, 100), false, 0, 0);
     level->addChild(other.get());
     level->_pickableItems.push_back(other);
-    driver.pickUpItem(part);
+    level->pickUpItem(part);
     EXPECT_EQ(data->getPowerAmount(), power + 3);
     EXPECT_TRUE(part->_readyForRemoval);
     ASSERT_EQ(level->_pickableItems.size(), 1u);
@@ -150,9 +148,10 @@ TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {
     for (int i = 0; i < 8; ++i) tick(1 / 60.0f);
     EXPECT_EQ(part->getParent(), nullptr) << "flown into the player and gone";
     // Anything that is not an item is left alone.
-    driver.pickUpItem(nullptr);
-    driver.pickUpItem(qm_node_allocator<Node>::hold(Node::create()));
+    level->pickUpItem(nullptr);
+    level->pickUpItem(qm_node_allocator<Node>::hold(Node::create()));
     EXPECT_EQ(level->_pickableItems.size(), 1u);
+    level->removeActor(p);
 }
 
 } // namespace

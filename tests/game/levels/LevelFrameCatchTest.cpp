@@ -5,6 +5,7 @@
 #include "LevelWorldFixture.h"
 
 #include "game/actors/RopeDrawData.h"
+#include "game/actors/Weapon.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/Bullet.h"
@@ -332,12 +333,16 @@ protected:
 
 // A harpoon that stopped holding nothing anchors once, is reeled in, and
 // close to the player flies back to the gun, shrinking in the second half of
-// its return, and leaves play; nothing is reported.
+// its return, and leaves play; nothing is reported. The gun refuses the next
+// harpoon while this one is out and takes it once it is back.
 TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
     makePlayer(Vec2(0, 65));
     play(10);
     auto harpoon = stoppedHarpoon();
     ASSERT_NE(harpoon, nullptr);
+    ASSERT_TRUE(player->weapon->setWeapon(0));
+    player->weapon->currentKind = 0;
+    player->weapon->shotPending = true;
     const int links = harpoon->_ropeLinkTotal;
     ASSERT_GE(links, 5);
     play();
@@ -353,11 +358,13 @@ TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
     float smallest = 1;
     int back = 0;
     while (harpoon->getParent() && back < 30) {
+        EXPECT_TRUE(player->weapon->shotPending) << "on its way back at frame " << back;
         play();
         ++back;
         smallest = std::min(smallest, harpoon->getScale());
     }
     EXPECT_EQ(harpoon->getParent(), nullptr) << "removed";
+    EXPECT_FALSE(player->weapon->shotPending) << "back at the gun";
     EXPECT_TRUE(harpoon->_removed);
     EXPECT_NEAR(back, 9, 1) << "1 / 0.11666667 frames";
     EXPECT_LT(smallest, 0.2f);
@@ -373,6 +380,9 @@ TEST_F(LevelFrameHarpoonTest, AHarpoonedZombieIsReportedAtAnchoringAndWhenTheBal
     play(10);
     auto harpoon = stoppedHarpoon();
     ASSERT_NE(harpoon, nullptr);
+    ASSERT_TRUE(player->weapon->setWeapon(0));
+    player->weapon->currentKind = 0;
+    player->weapon->shotPending = true;
     harpoon->_hitActors.push_back(z);
     harpoon->_holdCapacity = 1;
     z->_harpoon = harpoon;
@@ -391,6 +401,7 @@ TEST_F(LevelFrameHarpoonTest, AHarpoonedZombieIsReportedAtAnchoringAndWhenTheBal
         ++frames;
     }
     ASSERT_TRUE(harpoon->_balloonDone);
+    EXPECT_FALSE(player->weapon->shotPending) << "the balloon took the catch: the gun is free";
     EXPECT_LT(harpoon->_ropeLinkTotal - harpoon->_reeledLinks, 4);
     ASSERT_EQ(recording->catches.size(), 2u);
     EXPECT_EQ(recording->catches[1].mode, 1);

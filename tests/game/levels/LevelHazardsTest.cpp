@@ -20,7 +20,7 @@ protected:
     std::shared_ptr<LevelHazard> addHazard(Vec2 at, int kind = 1) {
         auto hazard = qm_node_allocator<LevelHazard>::create();
         EXPECT_NE(hazard, nullptr);
-        hazard->kind = kind;
+        hazard->_kind = kind;
         hazard->setPosition(at);
         effects->addEffectChildWithZOrder(hazard, 100);
         level->_levelHazards.push_back(hazard);
@@ -56,7 +56,7 @@ TEST_F(LevelHazardsTest, OnlyHazardsThatWatchTheBoundsLeaveWhenTheyCrossThem) {
     std::vector<std::shared_ptr<LevelHazard>> hazards;
     for (const Case& c : cases) {
         hazards.push_back(addHazard(c.at));
-        hazards.back()->watchesBounds = c.watches;
+        hazards.back()->_leavesWithBounds = c.watches;
     }
     level->updateLevelHazards();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -64,7 +64,7 @@ TEST_F(LevelHazardsTest, OnlyHazardsThatWatchTheBoundsLeaveWhenTheyCrossThem) {
         const bool listed = std::find(level->_levelHazards.begin(), level->_levelHazards.end(), hazards[i]) !=
                             level->_levelHazards.end();
         EXPECT_EQ(listed, !cases[i].leaves);
-        EXPECT_EQ(hazards[i]->removed, cases[i].leaves);
+        EXPECT_EQ(!hazards[i]->isActive(), cases[i].leaves);
         EXPECT_EQ(hazards[i]->getParent() == nullptr, cases[i].leaves);
     }
     // Leaving is no kill: nothing counted, nothing paid.
@@ -88,10 +88,10 @@ TEST_F(LevelHazardsTest, AKilledHazardCountsAndPaysItsAreasCoinUnlessFierce) {
         const int hitsBefore = hazardHits();
         auto hazard = addHazard(Vec2(100, 200));
         auto removedAlready = addHazard(Vec2(300, 200));
-        removedAlready->removed = true;
-        removedAlready->killed = true;
-        hazard->killed = true;
-        hazard->fierce = c.fierce;
+        removedAlready->_active = false;
+        removedAlready->_hitByPlayer = true;
+        hazard->_hitByPlayer = true;
+        hazard->_summoned = c.fierce;
         level->updateLevelHazards();
         EXPECT_EQ(level->_progressCount, 1);
         EXPECT_EQ(wildAnimals(), animalsBefore + 1);
@@ -116,7 +116,7 @@ TEST_F(LevelHazardsTest, ARiddenHazardThatGoesLetsItsRiderOff) {
     auto zombie = makeZombie(Vec2(100, 260));
     level->addZombie(zombie);
     zombie->_linkedHazard = hazard;
-    hazard->killed = true;
+    hazard->_hitByPlayer = true;
     level->updateLevelHazards();
     EXPECT_EQ(zombie->_linkedHazard, nullptr);
 }

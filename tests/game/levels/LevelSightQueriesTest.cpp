@@ -136,10 +136,10 @@ TEST_F(LevelSightQueriesTest, ABoltJumpsToTheNearestFreeZombieOrHazardWithin250)
     EXPECT_EQ(level->findNearestShockTarget(from), zombie);
     hazard->setPosition(Vec2(-150, 500));
     EXPECT_EQ(level->findNearestShockTarget(from), hazard);
-    hazard->kind = 4;
+    hazard->_kind = WolfHazard;
     EXPECT_EQ(level->findNearestShockTarget(from), zombie);
-    hazard->kind = 1;
-    hazard->killed = true;
+    hazard->_kind = SnakeHazard;
+    hazard->_hitByPlayer = true;
     EXPECT_EQ(level->findNearestShockTarget(from), zombie);
 }
 

@@ -35,9 +35,8 @@ protected:
         auto hazard = qm_node_allocator<LevelHazard>::create();
         EXPECT_NE(hazard, nullptr);
         hazard->setPosition(at);
-        hazard->hitBoxOffset = Vec2(-20, 0);
-        hazard->hitBoxSize = Vec2(40, 40);
-        hazard->age = age;
+        hazard->_hitRect = Rect(-20, 0, 40, 40);
+        hazard->_age = age;
         effects->addEffectChildWithZOrder(hazard, 100);
         level->_levelHazards.push_back(hazard);
         return hazard;
@@ -87,15 +86,19 @@ TEST_F(LevelTickTest, AHazardTouchingThePlayerStrikesOnlyWhenOldEnoughAndThePlay
         ASSERT_NE(player->_mainBody, nullptr);
         const Vec2 body(player->_mainBody->GetPosition().x * 32, player->_mainBody->GetPosition().y * 32);
         auto hazard = hazardAt(Vec2(body.x + c.dx, body.y + player->_bodyBounds.origin.y), c.age);
-        hazard->kind = 4;
-        hazard->fierce = c.fierce;
+        hazard->_kind = SharkHazard;
+        // Open jaws: a strike is a bite that sounds.
+        hazard->_biteTimer = 1;
+        hazard->_summoned = c.fierce;
         player->_stunned = c.stunned;
         setPlayerVelocity(3, -1);
         const int hitsBefore = playerHits();
+        played.clear();
         tickOnNoStep();
-        EXPECT_EQ(hazard->targetPosition, player->getPosition()) << "every hazard chases the player";
-        EXPECT_EQ(hazard->targetVelocity, Vec2(3 * 32, -1 * 32)) << "kind 4 leads the player";
-        EXPECT_EQ(hazard->attacks, c.strikes ? 1 : 0);
+        const auto bites = std::count(played.begin(), played.end(), "shark_bite.aifc");
+        EXPECT_EQ(hazard->_targetPoint, player->getPosition()) << "every hazard chases the player";
+        EXPECT_EQ(hazard->_targetVelocity, Vec2(3 * 32, -1 * 32)) << "a shark leads the player";
+        EXPECT_EQ(bites, c.strikes ? 1 : 0);
         EXPECT_EQ(playerHits(), hitsBefore + (c.strikes ? 1 : 0));
         if (c.strikes) {
             EXPECT_TRUE(player->_stunned);

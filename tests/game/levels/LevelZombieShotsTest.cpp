@@ -5,6 +5,7 @@
 
 #include "LevelWorldFixture.h"
 
+#include "game/app/QMUtils.h"
 #include "game/objects/LevelHazard.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/ThrownZombieWeapon.h"
@@ -29,7 +30,7 @@ public:
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position.Set(position.x / 32, position.y / 32);
-        hazard->body = _world->CreateBody(&def);
+        hazard->_body = _world->CreateBody(&def);
         hazard->setPosition(position);
         addChild(hazard.get());
         _levelHazards.push_back(hazard);
@@ -42,7 +43,16 @@ protected:
     void SetUp() override {
         LevelWorldFixture::SetUp();
         makeLevel<HazardLevel>(-3000, 3000);
+        // The weapon the zombie held; the thrown one looks like it.
+        weapon = QMUtils::createSpriteFromFrame("zombie_weapon_1.png");
+        ASSERT_NE(weapon, nullptr);
     }
+    void TearDown() override {
+        weapon.reset();
+        LevelWorldFixture::TearDown();
+    }
+
+    std::shared_ptr<Sprite> weapon;
 
     // The effects layer's children of a kind, in the order added.
     template <class T>
@@ -86,16 +96,16 @@ TEST_F(LevelZombieShotsTest, WeaponsFlyStraightWhenNearAndLeadUpwardBeyondTheirT
         const size_t before = thrown<ThrownZombieWeapon>().size();
         switch (c.kind) {
         case 0:
-            level->throwZombieWeaponKind0(nullptr, s, c.target, c.fast);
+            level->throwZombieWeaponKind0(weapon, s, c.target, c.fast);
             break;
         case 2:
-            level->throwZombieWeaponKind2(nullptr, s, c.target, c.fast);
+            level->throwZombieWeaponKind2(weapon, s, c.target, c.fast);
             break;
         case 4:
-            level->throwZombieWeaponKind4(nullptr, s, c.target, c.fast);
+            level->throwZombieWeaponKind4(weapon, s, c.target, c.fast);
             break;
         default:
-            level->throwZombieWeaponKind5(nullptr, s, c.target, c.fast);
+            level->throwZombieWeaponKind5(weapon, s, c.target, c.fast);
             break;
         }
         ASSERT_EQ(thrown<ThrownZombieWeapon>().size(), before + 1);
@@ -134,7 +144,7 @@ TEST_F(LevelZombieShotsTest, TheBombsArcFollowsItsMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        level->throwZombieWeaponKind1(nullptr, s, t, c.mode);
+        level->throwZombieWeaponKind1(weapon, s, t, c.mode);
         auto* bomb = lastWeapon();
         ASSERT_NE(bomb, nullptr);
         ASSERT_NE(bomb->_body, nullptr);
@@ -155,7 +165,7 @@ TEST_F(LevelZombieShotsTest, TheBombsArcFollowsItsMode) {
         EXPECT_FLOAT_EQ(bomb->_body->GetGravityScale(), 1.0f);
     }
     // Thrown to the left the spin turns the other way.
-    level->throwZombieWeaponKind1(nullptr, s, Vec2(-300, 250), 1);
+    level->throwZombieWeaponKind1(weapon, s, Vec2(-300, 250), 1);
     EXPECT_FLOAT_EQ(lastWeapon()->_body->GetAngularVelocity(), 25);
 }
 
@@ -172,10 +182,10 @@ TEST_F(LevelZombieShotsTest, AHazardIsThrownFasterFromAboveTheWaterLine) {
         level->throwZombieHazard(s, t);
         ASSERT_FALSE(level->_levelHazards.empty());
         const auto hazard = level->_levelHazards.back();
-        ASSERT_NE(hazard->body, nullptr);
-        EXPECT_TRUE(hazard->thrown);
-        EXPECT_NEAR(hazard->body->GetLinearVelocity().Length(), c.speed, 1e-3f);
-        EXPECT_NEAR(angleOf(hazard->body), std::atan2(400 * 0.35f, 400.0f), 1e-4f) << "leads beyond 150";
+        ASSERT_NE(hazard->_body, nullptr);
+        EXPECT_TRUE(hazard->_knockedAway);
+        EXPECT_NEAR(hazard->_body->GetLinearVelocity().Length(), c.speed, 1e-3f);
+        EXPECT_NEAR(angleOf(hazard->_body), std::atan2(400 * 0.35f, 400.0f), 1e-4f) << "leads beyond 150";
         EXPECT_FLOAT_EQ(hazard->getScale(), 0.6f) << "it grows from 0.6";
     }
 }

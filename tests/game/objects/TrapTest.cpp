@@ -667,7 +667,7 @@ TEST_F(FlyingTrapTest, AnIceTrapEndsAfterSevenSecondsOrOnAHazard) {
     frame(struck);
     EXPECT_EQ(struck->_body, nullptr);
     EXPECT_FALSE(listed(struck));
-    EXPECT_TRUE(hazard->hit);
+    EXPECT_TRUE(hazard->_hitByPlayer);
     for (int i = 0; i < 30; ++i) tick(1 / 60.0f);
     EXPECT_EQ(struck->getParent(), nullptr);
     world->DestroyBody(hazardBody);

@@ -96,7 +96,7 @@ TEST_F(BlackMarketTest, ShippedCatalogueLoads) {
     data->loadBlackMarketCatalogue();
     size_t rows = 0;
     for (const auto& [pos, list] : data->blackMarketCatalogue) rows += list.size();
-    EXPECT_EQ(rows, 20u);
+    EXPECT_EQ(rows, 30u) << "the shipped table has a low- and a high-level row for every card";
     for (int pos : {0, 1, 2, 3}) EXPECT_FALSE(data->blackMarketCatalogue[pos].empty()) << pos;
 }
 

@@ -134,9 +134,12 @@ protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 };
 
-// Off for now: on a flat level 3 the three zombies come out of their holes
-// to the bait, but none is caught by the bot's harpoons yet; on level 3's own
-// swamp ground the bot stops at the first step up (it does not jump).
+// Off for now: on level 3's swamp ground (seed 7) the bot jumps the steps,
+// baits the pit, and two of the three zombies are harpooned, lifted by their
+// balloons, hooked by the ship and lifted into the cage; the third flees
+// behind the trailer house, a wall about 190 points high that the player
+// cannot jump, and the bot's straight harpoon shots hit the wall (it does
+// not lob over obstacles yet).
 TEST_F(BotRun, DISABLED_LevelThreeFromBaitToEndingPopupAndTheSameAgainFromItsLog) {
     ASSERT_TRUE(launch());
     const std::shared_ptr<GameData> data = GameData::getInstance();

@@ -8,10 +8,13 @@
 
 #include "game/app/Clock.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/shop/PopupMachine.h"
+#include "game/online/GameDataNew.h"
+#include "game/shop/ShopButtons.h"
 #include "game/shop/ShopScreen.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/BuyButton.h"
@@ -66,6 +69,60 @@ TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 }
 
+TEST_F(ShopFromKiosk, EveryTabOfEveryViewShowsWithoutAMissingResource) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    auto data = GameData::getInstance();
+    // A new player first; then one who owns everything, at the top level.
+    for (bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich player" : "new player");
+        if (rich) {
+            data->setPlayerLevel(80);
+            for (int id = 0; id <= 22; ++id)
+                if (data->getEquipmentData(id)) data->setEquipmentBought(id);
+            for (int id = 1; id <= 28; ++id)
+                if (data->getAccessoryData(id)) data->setAccessoryOwned(id, false);
+            // The guns' first-visit lesson has been seen.
+            QMNSUD::setBool(QMNSUD::getInstance(), "kShopSubViewSecondaryWeapon", true);
+        }
+        int tabsShown = 0;
+        for (int view = 0; view <= 11; ++view) {
+            shop->changeView(view);
+            runFrames(2);
+            std::vector<int> ids;
+            for (const auto& tab : shop->getTabs()) ids.push_back(tab->getTabId());
+            for (int id : ids) {
+                shop->selectTab(id, false);
+                runFrames(2);
+                EXPECT_EQ(shop->getCurrentTab(), id) << "view " << view;
+                ++tabsShown;
+            }
+        }
+        EXPECT_GT(tabsShown, rich ? 80 : 30);
+        EXPECT_FALSE(shop->isClosing());
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(ShopFromKiosk, TheCurrencyButtonOpensTheCoins) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ButtonData* currency = kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId);
+    ASSERT_NE(currency, nullptr);
+    tap(buttonPoint(currency));
+    runSeconds(0.5);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the currency button opens the shop";
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Coins);
+    tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    runSeconds(0.5);
+    ASSERT_EQ(kiosk->getOpenPopup(), nullptr);
+}
+
 TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {
     launchWithSession(false);
     KioskScene* kiosk = waitForKiosk();
@@ -103,6 +160,61 @@ TEST_F(ShopFromKiosk, AProducingMachineOpensItsBoostPopup) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getMachineId(), 1);
     EXPECT_TRUE(popup->getBoostButton()->isVisible());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    // A player who reached the level of the sleeping bait (ten jewels, what
+    // a new account holds).
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(14);
+    auto store = GameDataNew::getInstance();
+    ASSERT_EQ(store->getJewelCount(), 10);
+    const int stock = data->getEquipmentData(16)->stock;
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get()));
+    runSeconds(0.3);
+    ASSERT_EQ(shop->getCurrentView(), ShopViews::Consumables);
+    std::shared_ptr<ShopTabButton> baitTab;
+    for (const auto& tab : shop->getTabs())
+        if (tab->getEquipmentId() == 16) baitTab = tab;
+    ASSERT_TRUE(baitTab);
+    tap(baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+    runSeconds(0.3);
+    ASSERT_EQ(shop->getCurrentTab(), baitTab->getTabId());
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    ASSERT_EQ(shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price, 10);
+
+    // The order waits in the saved list until the server has taken the
+    // jewels; then the bait is granted, once.
+    tap(buttonPoint(buy.get()));
+    auto pending = data->findPendingOrderByProductId(buy->productId);
+    ASSERT_TRUE(pending) << "the order is added before it is sent";
+    EXPECT_EQ(pending->orderType, 21);
+    EXPECT_EQ(pending->orderView, ShopSubViews::Traps);
+    EXPECT_EQ(pending->orderItem, 16);
+    EXPECT_EQ(pending->orderValue, ShopScreen::kBuyButtonId);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock) << "nothing before the server answers";
+    ASSERT_TRUE(runUntil([&] { return data->getEquipmentData(16)->stock > stock; })) << serverText();
+    runSeconds(1);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
+    EXPECT_EQ(store->getJewelCount(), 0);
+    EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << serverText();
+    EXPECT_TRUE(data->pendingOrdersArray().empty()) << "the answered order leaves the list";
+
+    // Without jewels the next press sends nothing.
+    buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    tap(buttonPoint(buy.get()));
+    runSeconds(1);
+    EXPECT_EQ(serverCalls("/product/buy"), 1);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
+    EXPECT_TRUE(data->pendingOrdersArray().empty());
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

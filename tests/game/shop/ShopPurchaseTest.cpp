@@ -10,6 +10,7 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/IAPHelper.h"
+#include "game/shop/ShopItems.h"
 #include "game/ui/UpgradeRows.h"
 
 #include <array>
@@ -179,6 +180,68 @@ TEST_F(ShopPurchaseTest, BuildingAMachineClosesTheShopAndUpgradingRebuildsTheTab
     EXPECT_EQ(events.count("MACHINE_PRODUCT_UPGRADED_0"), 2);
     run(0.4f);
     EXPECT_EQ(events.count("MACHINE_BOUGHT_0"), 1);
+}
+
+TEST_F(ShopPurchaseTest, AMachineTabOffersItsBuildItsUpgradeOrItsTopLevel) {
+    // A machine that needs home resources and is built above level 1.
+    int machine = 0;
+    for (int id = 2; id <= 38 && !machine; ++id) {
+        auto info = MachineInfo::infoForMachine(id);
+        auto parts = MachineInfo::partsNeededForMachine(id, 0, false);
+        if (info->buildPlayerLevel > 1 && info->buildPlayerLevel <= 40 && info->upgradePlayerLevel <= 40 &&
+            parts->kind0 + parts->kind1 + parts->kind2 + parts->kind3 > 0 && !data()->getMachineData(id)->bought)
+            machine = id;
+    }
+    ASSERT_NE(machine, 0);
+    auto info = MachineInfo::infoForMachine(machine);
+    auto record = data()->getMachineData(machine);
+    enum State { Locked, Build, Upgrade, Top };
+    const struct {
+        State state;
+        int playerLevel;
+        bool bought;
+        int level;
+    } cases[] = {{Locked, info->buildPlayerLevel - 1, false, 0},
+                 {Build, 40, false, 0},
+                 {Upgrade, 40, true, 1},
+                 {Top, 40, true, info->maxLevel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        setPlayerLevel(c.playerLevel);
+        record->bought = c.bought;
+        record->level = c.level;
+        data()->saveMachineData(*record);
+        ASSERT_TRUE(open(ShopViews::Squeezers, shopTabIdForMachine(machine)));
+        ASSERT_EQ(shop->getCurrentTab(), shopTabIdForMachine(machine));
+        auto buy = buyButton(ShopScreen::kBuyButtonId);
+        ASSERT_TRUE(buy);
+        EXPECT_EQ(buy->lockText && buy->lockText->isVisible(), c.state == Locked);
+        EXPECT_EQ(buy->maxUpgradeText && buy->maxUpgradeText->isVisible(), c.state == Top);
+        if (c.state == Build) EXPECT_EQ(buy->price, MachineInfo::buyPriceForMachine(machine));
+        if (c.state == Upgrade) EXPECT_EQ(buy->price, MachineInfo::upgradePriceForMachine(machine, c.level));
+        // The parts counters stand beside the button until the top level.
+        auto parts = MachineInfo::partsNeededForMachine(machine, c.level, c.bought);
+        const int needs[4] = {parts->kind0, parts->kind2, parts->kind3, parts->kind1};
+        ASSERT_EQ(shop->getPartsProgress().size(), 4u);
+        bool anyShown = false;
+        for (int i = 0; i < 4; ++i) {
+            const bool shown = shop->getPartsProgress()[i]->isVisible();
+            EXPECT_EQ(shown, c.state != Top && needs[i] >= 1) << "counter " << i;
+            anyShown |= shown;
+        }
+        EXPECT_FLOAT_EQ(buy->getPositionX(), anyShown ? 299.0f : 219.0f);
+        if (c.state == Locked || c.state == Top) {
+            // The locked and the topped button take no touch.
+            data()->addToAllHomeResources(1000000);
+            tapButton(ShopScreen::kBuyButtonId);
+            EXPECT_EQ(data()->getMachineData(machine)->level, c.level);
+            EXPECT_EQ(data()->getMachineData(machine)->bought, c.bought);
+            EXPECT_FALSE(shop->isClosing());
+        }
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        shop.reset();
+    }
 }
 
 TEST_F(ShopPurchaseTest, TheSecondBossDroidRaisesTheAchievement) {

@@ -8,6 +8,10 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopItems.h"
+#include "engine/text/Label.h"
+#include "game/app/TextManager.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupServices.h"
 #include "game/ui/ScrollController.h"
 #include "game/ui/TouchPointInfo.h"
 
@@ -226,6 +230,121 @@ TEST_F(ShopTest, TheShopStaysOpenWhileALessonStepIsPending) {
     tapButton(PopupController::kCloseButtonId);
     run(0.4f);
     EXPECT_EQ(events.count("ANIMATED_OUT_0"), 1);
+}
+
+TEST_F(ShopTest, TheScreenTellsItsOwnerAndItsSmallButtonsWork) {
+    std::vector<std::pair<std::string, int>> bubbles;
+    PopupController::setHintBubbleFactory([&bubbles](const std::string& text, int kind) {
+        bubbles.push_back({text, kind});
+        auto bubble = std::make_shared<PopupHintBubble>();
+        bubble->node = qm_node_allocator<Node>::hold(Node::create());
+        return bubble;
+    });
+    setPlayerLevel(20);
+    data()->setAccessoryOwned(20, false);
+    EventRecorder events;
+    for (const char* name : {"CHANGED_VIEW_0", "CASH_AMOUNT_UPDATED_0"}) events.listen(name);
+    ASSERT_TRUE(open(ShopViews::Menu));
+
+    // The first press says the player changed the view, once per screen.
+    tapButton(ShopScreen::kEquipmentMenuId);
+    tapButton(ShopScreen::kBackButtonId);
+    EXPECT_EQ(events.count("CHANGED_VIEW_0"), 1);
+
+    // A counter changed elsewhere: the owner is told on the next frame.
+    setFlag("ACTIVITY_UPDATE_CURRENCY", true);
+    run(0.05f);
+    EXPECT_EQ(events.count("CASH_AMOUNT_UPDATED_0"), 1);
+    EXPECT_FALSE(flag("ACTIVITY_UPDATE_CURRENCY"));
+    run(0.05f);
+    EXPECT_EQ(events.count("CASH_AMOUNT_UPDATED_0"), 1);
+
+    // The extra 20 is worn and taken off by its button, its check mark
+    // following.
+    shop->changeView(ShopViews::Accessories);
+    auto extra = shop->findTabByAccessoryId(20);
+    ASSERT_TRUE(extra) << "an owned extra has its tab";
+    shop->selectTab(extra->getTabId(), false);
+    auto wear = std::dynamic_pointer_cast<ButtonGraphics>(button(ShopScreen::kExtra20Id)->getGraphics());
+    ASSERT_TRUE(wear && wear->secondaryIcon);
+    const struct {
+        int worn;
+        bool checked;
+    } toggles[] = {{20, true}, {0, false}, {20, true}};
+    for (const auto& t : toggles) {
+        tapButton(ShopScreen::kExtra20Id);
+        EXPECT_EQ(data()->getMiscData()->shipAccessory, t.worn);
+        EXPECT_EQ(wear->secondaryIcon->isVisible(), t.checked);
+    }
+
+    // The information buttons: the hat's, the equipment's own text, the
+    // strengthening's.
+    shop->selectTab(37, false);
+    tapButton(ShopScreen::kHatInfoId);
+    shop->changeView(ShopViews::Equipment);
+    tapButton(ShopScreen::kEquipmentInfoId);
+    shop->changeView(ShopViews::Strengthen);
+    tapButton(ShopScreen::kStrengthenInfoId);
+    const auto* texts = TextManager::getInstance().get();
+    const auto harpoon = data()->getEquipmentData(0);
+    ASSERT_TRUE(harpoon);
+    EXPECT_EQ(bubbles,
+              (std::vector<std::pair<std::string, int>>{{texts->getText("TEXT_SHOP_HAT_PROPERTY_DESCRIPTION"), 1},
+                                                        {texts->getText(harpoon->introText), 5},
+                                                        {texts->getText("TEXT_ZOMBIE_STRENGTHEN_INTRO"), 1}}));
+    PopupController::setHintBubbleFactory(nullptr);
+}
+
+TEST_F(ShopTest, UnknownViewsAndTabsFallBackToWhatTheShopKnows) {
+    setPlayerLevel(20);
+    // A view the shop does not know shows the equipment, with the way back.
+    ASSERT_TRUE(open(99));
+    EXPECT_EQ(shop->getCurrentView(), 99);
+    EXPECT_EQ(tabIds(), (std::vector<int>{1, 16, 4, 5, 2, 6, 17, 3, 7}));
+    EXPECT_EQ(shop->getCurrentTab(), 1);
+    EXPECT_TRUE(shop->getBackButton()->isVisible());
+
+    // A preset tab that the view does not have: the view's own default.
+    const struct {
+        int view, tab;
+    } presets[] = {{ShopViews::Equipment, 999},
+                   {ShopViews::Equipment, 67},
+                   {ShopViews::Squeezers, -5},
+                   {ShopViews::Squeezers, 1},
+                   {ShopViews::Consumables, 16}};
+    for (const auto& c : presets) {
+        SCOPED_TRACE(std::to_string(c.view) + " with tab " + std::to_string(c.tab));
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        ASSERT_TRUE(open(c.view));
+        const int usual = shop->getCurrentTab();
+        shop->openerListeners().clear();
+        shop->removeFromParent();
+        ASSERT_TRUE(open(c.view, c.tab));
+        EXPECT_EQ(shop->getCurrentTab(), usual);
+        EXPECT_TRUE(shop->findTabByTabId(shop->getCurrentTab()));
+    }
+
+    // A tab of no list: without the store's list it says what is missing,
+    // with it the tab's number, and nothing else either way.
+    auto labels = [this] {
+        std::vector<std::string> texts = shop->contentTexts();
+        for (gx::Node* child : shop->getContentNode()->getChildren())
+            if (auto* label = dynamic_cast<Label*>(child)) texts.push_back(label->getString());
+        return texts;
+    };
+    shop->selectTab(22, false);
+    EXPECT_EQ(shop->getCurrentSubView(), ShopSubViews::None);
+    EXPECT_EQ(labels(),
+              std::vector<std::string>{TextManager::getInstance()->getText("TEXT_CURRENCY_SHOP_CONTENT_NOT_LOADED")});
+    EXPECT_FALSE(button(ShopScreen::kBuyButtonId));
+    storeSellsEveryPack();
+    shop->openerListeners().clear();
+    shop->removeFromParent();
+    ASSERT_TRUE(open(ShopViews::Equipment));
+    shop->selectTab(22, false);
+    EXPECT_EQ(labels(), std::vector<std::string>{"subview: 22"});
+    EXPECT_FALSE(button(ShopScreen::kBuyButtonId));
 }
 
 } // namespace

@@ -125,5 +125,48 @@ TEST_F(ShopStrengthenTest, TheTopLevelIsRefusedAndLevelNineIsNot) {
     }
 }
 
+TEST_F(ShopStrengthenTest, TheLabelsShowTheGainAndAZombieFedToTheTopIsRefusedWithTheHint) {
+    auto target = addZombie(121, 9, 2);
+    for (int i = 0; i < 60; ++i) addZombie(121, 8, 1);
+    ASSERT_TRUE(open(ShopViews::Strengthen));
+    choose(ShopScreen::kChooseZombieId, ZombieListDialog::kStrengthenButtonId, {target});
+    ASSERT_EQ(shop->getSelectedZombie(), target);
+    const std::string maxLevelHint = TextManager::getInstance()->getText("TEXT_HINT_STRENGTHEN_MAX_LEVEL");
+    auto hintShown = [this, &maxLevelHint] {
+        for (gx::Node* child : shop->getFrame()->getChildren())
+            if (auto* text = dynamic_cast<TextContainer*>(child))
+                if (text->getText() == maxLevelHint) return true;
+        return false;
+    };
+    // Level 9 is fed until the zombie stands at the top level.
+    for (int round = 0; round < 6 && target->level < 10; ++round) {
+        tapButton(ShopScreen::kAutoSelectId);
+        ASSERT_FALSE(shop->getFeedZombies().empty());
+        const int gain = data()->feedExperience(target, shop->getFeedZombies());
+        EXPECT_EQ(shop->getExpGain(), gain);
+        ASSERT_TRUE(shop->getExpLabel() && shop->getLevelUpLabel());
+        EXPECT_EQ(shop->getExpLabel()->getText(), std::to_string(gain));
+        EXPECT_EQ(shop->getLevelUpLabel()->getText(), std::to_string(data()->levelsGainedWithExperience(target, gain)));
+        tapButton(ShopScreen::kStrengthenId);
+        EXPECT_FALSE(hintShown());
+        EXPECT_EQ(shop->getExpLabel()->getText(), "0") << "the labels start again";
+        EXPECT_EQ(shop->getLevelUpLabel()->getText(), "0");
+        run(1.0f);
+        for (gx::Node* child : shop->getFrame()->getChildren())
+            if (auto* popup = dynamic_cast<PopupController*>(child)) popup->animateOut();
+        run(0.6f);
+    }
+    ASSERT_EQ(target->level, 10);
+
+    // At the top level the food stays and the hint floats.
+    tapButton(ShopScreen::kAutoSelectId);
+    ASSERT_FALSE(shop->getFeedZombies().empty());
+    const std::size_t before = data()->getZombieCollection().size();
+    tapButton(ShopScreen::kStrengthenId);
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(data()->getZombieCollection().size(), before);
+    EXPECT_FALSE(shop->getFeedZombies().empty());
+}
+
 } // namespace
 } // namespace gx::test

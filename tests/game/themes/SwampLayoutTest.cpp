@@ -6,6 +6,7 @@
 #include "ThemeLevelFixture.h"
 
 #include "game/objects/LevelActionArea.h"
+#include "game/objects/SceneryItem.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/themes/Catch_swamp.h"
 #include "support/LogCapture.h"
@@ -49,7 +50,7 @@ protected:
                                                               int kind) {
         std::vector<std::tuple<float, float, float>> result;
         for (const auto& a : list)
-            if (a && a->kind == kind) result.emplace_back(a->startX, a->y, a->width);
+            if (a && a->_kind == kind) result.emplace_back(a->_position.x, a->_position.y, a->_width);
         std::sort(result.begin(), result.end());
         return result;
     }
@@ -210,9 +211,14 @@ TEST_F(SwampLayoutTest, ElementsHaveTheirPolygonsBranchesFrontsAndPlaceholders) 
     swamp->addGameElementWithId(23, Vec2(-2000, 0), false);
     const auto& children = swamp->_levelObjectsNode->getChildren();
     auto trunk = spritesOf(swamp->_levelObjectsNode.get(), "swamp_game_trunk_and_rocks.png");
-    auto branch = spritesOf(swamp->_levelObjectsNode.get(), "swamp_game_trunk_and_rocks_branch.png");
+    // The branch is a springy scenery item of type 5 showing the branch.
+    std::vector<SceneryItem*> branch;
+    for (Node* child : children)
+        if (auto* item = dynamic_cast<SceneryItem*>(child))
+            if (item->_type == 5) branch.push_back(item);
     ASSERT_EQ(trunk.size(), 1u);
     ASSERT_EQ(branch.size(), 1u);
+    EXPECT_EQ(spritesOf(branch[0], "swamp_game_trunk_and_rocks_branch.png").size(), 1u);
     EXPECT_LT(std::find(children.begin(), children.end(), branch[0]) - children.begin(),
               std::find(children.begin(), children.end(), trunk[0]) - children.begin());
 

@@ -59,7 +59,12 @@ protected:
                                   "boss_zombie_assets_lagoon",
                                   "zombie_assets_plutonium",
                                   "zombie_conjure_assets",
-                                  "bg_assets_snow"})
+                                  "bg_assets_snow",
+                                  "bg_assets_lagoon",
+                                  "level_assets_lagoon",
+                                  "bg_assets_beach",
+                                  "level_assets_beach",
+                                  "level_assets_snow"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
     }

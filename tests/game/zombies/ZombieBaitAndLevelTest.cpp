@@ -33,23 +33,31 @@ protected:
     }
 };
 
+// The level's tick points the zombies it holds at the baits they smell,
+// lets a zombie that sees a scared one know it on every tenth frame, and
+// takes a bait that goes away from the zombies again.
 TEST_F(ZombieBaitAndLevelTest, TheLevelPointsZombiesAtBaitsAndRaisesTheAlarm) {
     auto z = makeZombie(20, 0);
     auto scared = makeZombie(20, 300);
     auto far = makeZombie(20, -1500);
     ASSERT_TRUE(z && scared && far);
+    for (const auto& zombie : {z, scared, far}) level->addZombie(zombie);
+    // One frame as the level runs it: the frame, then the level's tick.
+    auto tickFrame = [this] {
+        frame();
+        level->levelTick(1.0f / 60.0f);
+    };
     auto b = bait(200);
-    for (int i = 0; i < 2; ++i) frame();
+    for (int i = 0; i < 10; ++i) tickFrame();
     EXPECT_EQ(z->_targetBait, b);
-    // On the next tenth frame the zombie within sight of a scared one knows.
     scared->becomeScared();
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i) tickFrame();
     EXPECT_TRUE(z->_seesScaredZombie);
     EXPECT_FALSE(far->_seesScaredZombie);
     // The bait gone, the level takes it away again.
-    level->_baits.clear();
-    frame();
+    level->removeBait(b);
     EXPECT_EQ(z->_targetBait, nullptr);
+    for (const auto& zombie : {z, scared, far}) level->removeActor(zombie);
 }
 
 TEST_F(ZombieBaitAndLevelTest, EatingBitesTheBaitAndTheFifthBaitEarnsTheAchievementOnce) {

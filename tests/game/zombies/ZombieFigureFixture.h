@@ -25,10 +25,11 @@ protected:
         ActorWorldFixture::SetUp();
         const char* resources = std::getenv("GX_RESOURCES");
         ASSERT_NE(resources, nullptr);
-        for (const char* group : {"hud_assets", "level_assets_swamp", "zombie_assets_swamp", "zombie_assets_beach",
-                                  "zombie_assets_snow", "zombie_assets_city", "zombie_assets_lagoon",
-                                  "zombie_assets_plutonium", "zombie_items", "boss_zombie_assets_swamp",
-                                  "boss_zombie_assets_beach", "boss_zombie_assets_snow", "boss_zombie_assets_city"})
+        for (const char* group :
+             {"hud_assets", "general_hud_assets", "level_assets_swamp", "zombie_assets_swamp", "zombie_assets_beach",
+              "zombie_assets_snow", "zombie_assets_city", "zombie_assets_lagoon", "zombie_assets_plutonium",
+              "zombie_items", "boss_zombie_assets_swamp", "boss_zombie_assets_beach", "boss_zombie_assets_snow",
+              "boss_zombie_assets_city"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(resources) +
                                                                      "/resources-hd/batchnodes/" + group + ".plist");
         misses = std::make_unique<ResourceReportCapture>();

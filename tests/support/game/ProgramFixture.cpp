@@ -311,7 +311,33 @@ std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
+bool ProgramTest::restartProgram() {
+    // The program ends as at exit and a new process starts on the same data
+    // folder and server: a new director on the process's scheduler, the
+    // run's singletons made afresh from the saved files.
+    gx::Scheduler* scheduler = gx::Scheduler::getMainThreadScheduler();
+    endRun();
+    _controller.reset();
+    _view = nullptr;
+    purgeDirector();
+    gx::Scheduler::setMainThreadScheduler(scheduler);
+    director = gx::Director::getInstance();
+    _app.reset();
+    return launch();
+}
+
 void ProgramTest::endProgram() {
+    endRun();
+    server.stop();
+    OnlineSettings::setGameServerOverride("");
+    gx::FileUtilsLinux::setDataDirectory("");
+    gx::FileUtils::getInstance()->setWritablePath("");
+    gx::GLViewImpl::setHeadlessRequested(false);
+    setDeviceClock(nullptr);
+    setClockOffset(0.0);
+}
+
+void ProgramTest::endRun() {
     _pendingTouches.clear();
     if (director->getOpenGLView() && gx::touches::activeCount() > 0) gx::touches::cancelAll(director->getOpenGLView());
     // The answers still on the wire arrive before the run ends (a reply may
@@ -333,13 +359,6 @@ void ProgramTest::endProgram() {
     // What AppController::run does after the loop.
     gx::experimental::AudioEngine::end();
     letGoOfTheRun();
-    server.stop();
-    OnlineSettings::setGameServerOverride("");
-    gx::FileUtilsLinux::setDataDirectory("");
-    gx::FileUtils::getInstance()->setWritablePath("");
-    gx::GLViewImpl::setHeadlessRequested(false);
-    setDeviceClock(nullptr);
-    setClockOffset(0.0);
 }
 
 void ProgramTest::TearDown() {

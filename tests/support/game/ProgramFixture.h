@@ -57,6 +57,11 @@ protected:
     // first-frame steps). False when any step failed.
     [[nodiscard]] bool launch();
 
+    // Ends the running program as it ends at exit and starts it again on the
+    // same data folder, server and clocks (a new process as far as the game
+    // can tell); false when the new launch failed.
+    [[nodiscard]] bool restartProgram();
+
     // Runs n frames of `seconds` each on the manual clock.
     void runFrames(int n, double seconds = 1.0 / 60);
     // Runs game time `seconds` in frames of 1/60 s.
@@ -126,6 +131,8 @@ protected:
 private:
     void toView(const gx::Vec2& point, float& x, float& y) const;
     void endProgram();
+    // The end of a run: its last answers, scene and singletons.
+    void endRun();
 
     std::string _dataFolder;
     std::string _serverFolder;

@@ -1,0 +1,355 @@
+// What the homeland opens over itself and what it hears back: the shop, the
+// level-up popup, the worker choice, the not-enough-resources offer and the
+// account popup, each with the seven listeners of its events; a plant tapped
+// (gathering its output or choosing its workers); the paid speed-up through
+// the game server; the upgrade button's pulse; the hint bubbles.
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "game/app/AnalyticsTracker.h"
+#include "game/app/Device.h"
+#include "game/app/QMUtils.h"
+#include "game/app/ShellServices.h"
+#include "game/app/SoundPlayer.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/OrdersAndRanks.h"
+#include "game/data/QMNSUD.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/homeland/HomeLand.h"
+#include "game/homeland/PlantLevelUp.h"
+#include "game/homeland/PlantView.h"
+#include "game/homeland/PowerPlantView.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/UIHintBubble.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/shop/ShopScreen.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/PopupServices.h"
+
+namespace {
+
+const char* const kIntroTexts[5] = {"TEXT_PLANT_1_POWER_PLANT_INTRO", "TEXT_PLANT_2_SMELTING_WORKS_INTRO",
+                                    "TEXT_PLANT_3_LABORATORY_INTRO", "TEXT_PLANT_4_WATER_PLANT_INTRO",
+                                    "TEXT_PLANT_5_ARSENAL_INTRO"};
+
+} // namespace
+
+// ---- popups
+
+void HomeLand::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup, const gx::Vec2& from,
+                                            bool centred) {
+    if (!popup) {
+        gx::logAt(gx::LogLevel::Warning, "homeland: a popup could not be built; nothing opens");
+        return;
+    }
+    hideUI();
+    _touchEnabled = false;
+    _dragEnabled = false;
+    const gx::Size screen = getScreenSize();
+    const gx::Vec2 centre(screen.width / 2, screen.height / 2);
+    addChild(popup.get(), 800);
+    popup->setPosition(centred ? centre : from);
+    if (_dimLayer && !_dimLayer->isVisible()) popup->setDimLayer(_dimLayer);
+    registerPopupListeners(popup);
+    if (centred) {
+        popup->animateIn();
+    } else {
+        gx::Vec2 target = centre;
+        popup->animateInFromPosition(from, target);
+    }
+}
+
+void HomeLand::registerPopupListeners(const std::shared_ptr<PopupController>& popup) {
+    const int type = popup->getPopupType();
+    auto suffixed = [type](const char* name) { return formatString("%s_%d", name, type); };
+    auto& list = popup->openerListeners();
+    std::weak_ptr<PopupController> weak = popup;
+    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        suffixed("ANIMATED_OUT"), [this, weak](gx::EventCustom* event) {
+            auto self = weak.lock();
+            if (!self || event->getUserData() != self.get()) return;
+            onPopupAnimatedOut(self.get());
+        }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("ANIMATED_OUT_and_go_to_fac"),
+                                                               [this] { onAnimatedOutGoToFactory(); }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("CASH_AMOUNT_UPDATED"), [this] {
+        if (_cashIndicator) _cashIndicator->updateAmounts();
+        if (_resourceIndicator) _resourceIndicator->updateAmounts();
+    }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        suffixed("CONFIRM_HOMELANDZOMBIE"), [this](gx::EventCustom* event) {
+            auto* dialog = static_cast<ZombieListDialog*>(event->getUserData());
+            if (dialog) onConfirmWorkers(dialog->_selection);
+        }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        suffixed("NOT_ENOUGH_RESOURCES"), [this](gx::EventCustom* event) {
+            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
+            if (shortfall) onNotEnoughResources(shortfall->kind, shortfall->amount);
+        }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+        suffixed("OPEN_SHOP_TO_BUY_RESOURCES"), [this](gx::EventCustom* event) {
+            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
+            openShopForResources(shortfall ? shortfall->kind : -1);
+        }));
+    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("EVENT_ProfilePopupBind"),
+                                                               [this] { openAccountPopup(); }));
+}
+
+void HomeLand::onPopupAnimatedOut(PopupController* popup) {
+    if (!popup) return;
+    popup->openerListeners().clear();
+    if (_levelUpPopup.get() == popup) {
+        _levelUpPopup.reset();
+    } else if (_shopPopup.get() == popup) {
+        _shopPopup.reset();
+        const auto data = GameData::getInstance();
+        const auto jetpack = data->getEquipmentData(20);
+        if (!data->hasDoneFlag("jjdibdsf4") && jetpack && jetpack->bought) {
+            trackTutorialEnd(4);
+            data->addDoneFlag("jjdibdsf4");
+        }
+    } else if (_workerDialog.get() == popup) {
+        _workerDialog.reset();
+    } else if (_notEnoughPopup.get() == popup) {
+        _notEnoughPopup.reset();
+        for (const auto& open : {std::static_pointer_cast<PopupController>(_shopPopup),
+                                 std::static_pointer_cast<PopupController>(_levelUpPopup),
+                                 std::static_pointer_cast<PopupController>(_workerDialog)})
+            if (open) open->maximizePopup();
+    } else if (_accountPopup.get() == popup) {
+        _accountPopup.reset();
+        if (_shopPopup) _shopPopup->maximizePopup();
+    }
+    auto& store = QMNSUD::getInstance();
+    if (!QMNSUD::getBool(store, "kConversationId_home_land_id_3")) {
+        QMNSUD::setBool(store, "noTouch", true);
+        if (_tutorialLayer) _tutorialLayer->startConversation(71);
+        QMNSUD::setBool(store, "kConversationId_home_land_id_3", true);
+    }
+    if (!_notEnoughPopup && !_workerDialog && !_levelUpPopup && !_shopPopup) {
+        _touchEnabled = true;
+        _dragEnabled = true;
+        showUI();
+    }
+}
+
+void HomeLand::onAnimatedOutGoToFactory() {
+    if (_notEnoughPopup) _notEnoughPopup->animateOut();
+    if (_levelUpPopup) _levelUpPopup->animateOut();
+    _notEnoughPopup.reset();
+    _levelUpPopup.reset();
+}
+
+void HomeLand::openShop() {
+    auto shop = ShopScreen::createWithShopViewId(0, _tutorialLayer);
+    if (!shop) return;
+    _shopPopup = shop;
+    openPopupWithPopupController(shop, _shopButton ? _shopButton->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO,
+                                 false);
+}
+
+void HomeLand::openShopForResources(int kind) {
+    const int view = kind == 0 ? 5 : kind == 1 ? 6 : 4;
+    if (_shopPopup) {
+        _shopPopup->changeView(view);
+        return;
+    }
+    auto shop = ShopScreen::createWithShopViewId(view, _tutorialLayer);
+    if (!shop) return;
+    _shopPopup = shop;
+    openPopupWithPopupController(
+        shop, _currencyButton ? _currencyButton->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO, false);
+}
+
+void HomeLand::openLevelUpPage(int plant) {
+    auto popup = PopupHomeLvUp::create();
+    if (!popup) return;
+    popup->upgradeCallback = [this](int raised) { onPlantLevelUp(raised); };
+    popup->selectFactory(plant);
+    _levelUpPopup = popup;
+    openPopupWithPopupController(popup, _shopButton ? _shopButton->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO,
+                                 false);
+}
+
+void HomeLand::openLevelUpPopup() {
+    openLevelUpPage(_currentPlant);
+}
+
+void HomeLand::openArsenalLevelUp() {
+    openLevelUpPage(4);
+}
+
+void HomeLand::openWorkerDialog(int plant) {
+    auto dialog = ZombieListDialog::create(3, _tutorialLayer, plant + 2, plant);
+    if (!dialog) return;
+    dialog->_productionChoice = [this](int row) { setSelectedProduct(row); };
+    _workerDialog = dialog;
+    openPopupWithPopupController(dialog, gx::Vec2::ZERO, true);
+}
+
+void HomeLand::onNotEnoughResources(int kind, int amount) {
+    auto offer = PopupNotEnoughResources::create(amount, kind, false);
+    if (!offer) return;
+    _notEnoughPopup = offer;
+    openPopupWithPopupController(offer, gx::Vec2::ZERO, true);
+}
+
+void HomeLand::openAccountPopup() {
+    if (_accountPopup) return;
+    auto popup = ProfilePopupBind::createForScene();
+    if (!popup) return;
+    _accountPopup = popup;
+    openPopupWithPopupController(popup, gx::Vec2::ZERO, true);
+}
+
+void HomeLand::onConfirmWorkers(const GameData::ZombieList& zombies) {
+    const auto data = GameData::getInstance();
+    data->assignFactoryWorkers(_currentPlant, zombies, _selectedProduct);
+    if (zombies.empty()) return;
+    if (_currentPlant == 4) {
+        data->setArsenalProduct(4, _selectedProduct);
+        if (_selectedProduct >= 0 && _selectedProduct < static_cast<int>(ArsenalProductionTable.size()))
+            data->addSmeltingAmount(-ArsenalProductionTable[_selectedProduct].cost);
+        if (_cashIndicator) _cashIndicator->updateAmounts();
+        if (_resourceIndicator) _resourceIndicator->updateAmounts();
+    }
+    data->startFactoryCycle(_currentPlant, false);
+}
+
+void HomeLand::onPlantLevelUp(int plant) {
+    const auto home = GameData::getInstance()->getHomeData();
+    if (!home || plant < 0 || plant >= static_cast<int>(home->factories.size())) return;
+    const int level = home->factories[plant]->level;
+    if (plant == 0) {
+        Homeland_PowerPlant::getInstance()->refreshPlantView(level);
+        // The rebuild took the info button away with the old picture.
+        if (_powerInfoButton && Homeland_PowerPlant::getInstance()->getRoot()) {
+            _powerInfoButton->removeFromParent();
+            Homeland_PowerPlant::getInstance()->getRoot()->addChild(_powerInfoButton.get(), 1000);
+            _powerInfoButton->setPosition(infoButtonPosition(0));
+        }
+    } else if (PlantView* view = PlantView::forType(plant)) {
+        view->updatePlantLayout(level);
+    }
+    setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
+    if (_cashIndicator) _cashIndicator->updateAmounts();
+    if (_resourceIndicator) _resourceIndicator->updateAmounts();
+    SoundPlayer::getInstance()->playEffect("level_up_main.aifc", 1.0f);
+}
+
+// ---- the upgrade button
+
+void HomeLand::setUpgradeAvailable(bool available) {
+    // The last state is the scene's own: a new homeland starts without it,
+    // so its button pulses again when an upgrade is possible.
+    if (_upgradeShown && *_upgradeShown == available) return;
+    auto button = getButtonWithId(6);
+    if (!button || !_upgradeButton) return;
+    _upgradeShown = available;
+    if (available) {
+        button->startPulsing();
+        _upgradeButton->setButtonColor(ButtonGraphics::getGreenTextColor());
+        _upgradeButton->setOpacityRatio(1);
+    } else {
+        button->stopPulsing();
+        _upgradeButton->setOpacityRatio(0);
+    }
+}
+
+void HomeLand::onHomeChanged(int) {
+    setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
+}
+
+// ---- a plant tapped
+
+void HomeLand::tapPlant() {
+    const int result = GameData::getInstance()->collectFactoryProducts(_currentPlant);
+    if (result == 0)
+        openWorkerDialog(_currentPlant);
+    else if (result == 2 && _currentPlant == 4)
+        showArsenalHint();
+}
+
+void HomeLand::showArsenalHint() {
+    if (_arsenalHintShown) return;
+    auto hint = TextContainer::create(TextManager::getInstance()->getText("TEXT_HINT_ARSENAL_PRODUCING"), 0, true, 1, 1,
+                                      0.5f, 600);
+    if (!hint) return;
+    _arsenalHintShown = true;
+    QMUtils::setCascadeOpacityRecursiveShared(hint, true);
+    const gx::Size screen = getScreenSize();
+    hint->setPosition(screen.width / 2, screen.height / 2);
+    _uiLayer->addChild(hint.get(), 1000);
+    hint->runAction(gx::EaseOut::create(gx::MoveBy::create(2.0f, gx::Vec2(0, 50)), 3));
+    std::weak_ptr<bool> alive = _alive;
+    hint->runAction(gx::Sequence::create(gx::DelayTime::create(1.0f), gx::FadeOut::create(1.0f),
+                                         gx::CallFunc::create([this, alive] {
+                                             if (!alive.expired()) _arsenalHintShown = false;
+                                         }),
+                                         gx::RemoveSelf::create(), nullptr));
+}
+
+void HomeLand::showHintBubble(const std::string& text, const gx::Vec2& worldPosition) {
+    auto bubble = UIHintBubble::createWithText(text, 5);
+    if (!bubble) return;
+    bubble->setPosition(_uiLayer->convertToNodeSpace(worldPosition));
+    _uiLayer->addChild(bubble.get(), 100000);
+    bubble->animateIn();
+    _hintBubble = bubble;
+}
+
+void HomeLand::showPlantIntro(const std::shared_ptr<ButtonData>& button) {
+    const int plant = button->buttonId - 9;
+    if (plant < 0 || plant > 4 || !button->graphics) return;
+    showHintBubble(TextManager::getInstance()->getText(kIntroTexts[plant]),
+                   button->graphics->convertToWorldSpace(gx::Vec2(-44, 0)));
+}
+
+// ---- the speed-up
+
+void HomeLand::speedUp() {
+    if (_currentPlant == 4) return;
+    const auto data = GameData::getInstance();
+    if (!data->requestFactorySpeedUp(_currentPlant)) return;
+    const int price = data->getFactorySpeedUpPrice(_currentPlant);
+    const auto purchases = PopupController::getPlutoniumPurchases();
+    const int jewels = purchases ? purchases->getJewelCount() : 0;
+    if (!purchases || jewels < price) {
+        data->applyFactorySpeedUp(-1, false);
+        onNotEnoughResources(1, price);
+        return;
+    }
+    _touchEnabled = false;
+    auto order = std::make_shared<ProductOrderData>();
+    makeOrderId(order->orderId);
+    const int plant = _currentPlant;
+    std::weak_ptr<bool> alive = _alive;
+    purchases->requestJewelConsume(price, order, [this, alive, plant](int errorCode, const std::string& message) {
+        const auto data = GameData::getInstance();
+        if (alive.expired()) {
+            // The scene went away: the pending speed-up must not stay.
+            data->applyFactorySpeedUp(plant, errorCode == 0);
+            return;
+        }
+        _touchEnabled = true;
+        if (errorCode != 0) {
+            data->applyFactorySpeedUp(-1, false);
+            displayTipsMsg(message);
+            return;
+        }
+        data->applyFactorySpeedUp(plant, true);
+        if (_cashIndicator) _cashIndicator->updateAmounts();
+        if (_resourceIndicator) _resourceIndicator->updateAmounts();
+    });
+}

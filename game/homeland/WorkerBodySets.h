@@ -1,0 +1,38 @@
+#pragma once
+
+// The body sets of the plant workers: for each zombie kind that can work in
+// a plant, the sprites of its head, body, limbs and decorations, each with
+// its parent, z order, position, anchor point and starting rotation fitted to
+// that kind's art. PlantZombie::buildBody builds them; the sprites that fill
+// a slot are the ones the worker animates, decorations ride on their parents.
+
+#include "engine/math/Vec2.h"
+
+#include <string>
+#include <vector>
+
+struct WorkerBodyRow {
+    std::string image;
+    // The index of an earlier row of the same set, or -1 for the worker.
+    int parent = -1;
+    int z = 0;
+    // Points in the parent's space; a child of a sprite counts from the
+    // parent sprite's bottom-left corner.
+    gx::Vec2 position;
+    gx::Vec2 anchor{0.5f, 0.5f};
+    float rotation = 0;
+    // The PlantZombiePart slot that keeps the sprite, or -1 for a decoration.
+    int slot = -1;
+};
+
+struct WorkerBodySet {
+    int zombieKind = 0;
+    std::string name;
+    std::vector<WorkerBodyRow> rows;
+};
+
+// Every set, in ZombieIds order.
+const std::vector<WorkerBodySet>& workerBodySets();
+// The set of a zombie kind, or null for a kind without one (bosses,
+// plutonium zombies, anything else).
+const WorkerBodySet* findWorkerBodySet(int zombieKind);

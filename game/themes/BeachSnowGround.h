@@ -1,0 +1,82 @@
+#pragma once
+
+// The sloping ground the beach and the snow raise their levels from: blocks
+// chosen by id (a top picture, a colour fill down to 320 below the ground
+// line, static polygons and a line the cage ship keeps clear of), flat
+// strips of any width with detail balls below their surface, and cliffs at
+// the edges of raised ground (face, slice, polygons, the cliff's action area
+// and, at the right edge, bushes in front of the actors). The two areas
+// differ only in their pictures, in how far the top pictures stand above
+// the block positions and in how densely the strips are dotted.
+
+#include "engine/math/Vec2.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CatchLevel;
+namespace gx {
+class Node;
+class Sprite;
+} // namespace gx
+
+namespace theme {
+
+// One ground block of an area: its top picture (anchored at (0, anchorY)),
+// width and height in points, and its polygons in points relative to the
+// block's centre, unmirrored.
+struct SlopeBlock {
+    const char* frame = nullptr;
+    float width = 0;
+    float height = 0;
+    float anchorY = 0;
+    std::vector<std::vector<gx::Vec2>> polygons;
+};
+
+// What tells the beach's ground from the snow's.
+struct SlopeGroundLook {
+    const char* emptyFrame = nullptr;
+    const char* colourFrame = nullptr;
+    const char* stripFrame = nullptr;
+    const char* cliffFrame = nullptr;
+    const char* sliceFrame = nullptr;
+    const char* cliffBushFrame = nullptr;
+    // The top pictures (and the strips' fills, the cliffs' faces) stand this
+    // many points above (below) the position.
+    float lift = 0;
+    // One detail ball per this many points of a strip, and with a deep floor.
+    float ballSpacing = 150;
+    float deepBallSpacing = 80;
+    std::map<int, SlopeBlock> blocks;
+};
+
+// Where the pieces go: the level (its ground body, ship lines, cliff areas),
+// the ground layer for the pictures, the back layer for the colour fills,
+// and the area's detail ball maker (the ball is already in the ground
+// layer; the caller places it).
+struct SlopeGroundTarget {
+    CatchLevel* level = nullptr;
+    gx::Node* groundLayer = nullptr;
+    gx::Node* backLayer = nullptr;
+    std::function<std::shared_ptr<gx::Sprite>()> makeBall;
+};
+
+void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,
+                   bool mirrored);
+void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width);
+// Facing true: the cliff at the right end of raised ground (the drop lies to
+// the right of x); false its mirror image at the left end.
+void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, bool facing);
+
+// The polygons of a block fitted to a surface that rises from the block's
+// lower left corner to its upper right: a top polygon of `topCount` corners
+// (6 to 8) over the right part, and `lowerCounts` lower left polygons (5 or
+// 6 corners each) that fill the rest; all reach 39 points below the block.
+std::vector<std::vector<gx::Vec2>> risingBlockPolygons(float width, float height, int topCount,
+                                                       std::initializer_list<int> lowerCounts);
+// Metres (the notation of drawn outlines) to points.
+std::vector<gx::Vec2> metres(std::initializer_list<gx::Vec2> corners);
+
+} // namespace theme

@@ -1,0 +1,158 @@
+// The kiosk as a player finds it: the stand on the road with customers
+// queueing in their vehicles; a machine's products travel to the counter,
+// the first customer drives up and buys, the register is pulled and the coins
+// are paid and fly to the counter at the top; the scroll bar shows the pages
+// and the build buttons say when their machine unlocks.
+
+#include "ProgramTestSupport.h"
+
+#include <cmath>
+#include <functional>
+
+#include "engine/text/Label.h"
+#include "game/app/TextContainer.h"
+#include "game/data/GameDataRecords.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/kiosk/KioskCashAnimation.h"
+#include "game/kiosk/KioskGraphics.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/kiosk/KioskScrollBar.h"
+#include "game/kiosk/KioskVehicle.h"
+#include "game/kiosk/MachineBuildButton.h"
+#include "game/kiosk/ZombieMachine.h"
+#include "game/popups/PopupOpenActivity.h"
+#include "game/ui/ButtonData.h"
+#include "game/worldmap/WorldMap.h"
+
+namespace gx::test {
+namespace {
+
+class KioskCustomers : public PlayerTest {
+protected:
+    KioskScene* waitForKiosk() {
+        KioskScene* kiosk = nullptr;
+        runUntil(
+            [this, &kiosk] {
+                kiosk = dynamic_cast<KioskScene*>(runningScene());
+                return kiosk != nullptr;
+            },
+            60);
+        if (kiosk) runSeconds(1.5);
+        return kiosk;
+    }
+    // Frames of game time (1/60 s each) until `done` holds, at most `seconds`.
+    bool gameSecondsUntil(const std::function<bool()>& done, double seconds) {
+        for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {
+            if (done()) return true;
+            runFrames(1);
+        }
+        return done();
+    }
+    static int flyingAmounts(KioskScene* kiosk) {
+        int n = 0;
+        for (Node* child : kiosk->getCashLayer()->getChildren())
+            n += dynamic_cast<KioskCashAnimation*>(child) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(KioskCustomers, CustomersComeBuyAndPayForWhatTheMachinesMake) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_NE(kiosk->getKioskGraphics(), nullptr) << "the stand stands on the road";
+    ASSERT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
+    KioskVehicle* first = kiosk->getVehicles().front().get();
+    const float queueX = first->getPositionX();
+
+    // Machine 1 gets its three zombies and makes ten products in 60 s.
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    ASSERT_TRUE(machine->isProducing());
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+
+    // The first product leaves the machine after 6 s and reaches the counter.
+    // (a pump cycle late at most).
+    ASSERT_TRUE(gameSecondsUntil([kiosk] { return kiosk->getCounterProductCount() == 1; }, 12));
+    EXPECT_TRUE(kiosk->isCustomerComing());
+    EXPECT_EQ(data->getCash(), cash) << "nothing is paid before the customer buys";
+    // The first customer drives to the stand; the queue closes up behind it.
+    runSeconds(0.6);
+    EXPECT_LT(first->getPositionX(), queueX) << "the customer drives to the stand";
+    EXPECT_NE(kiosk->getVehicles().front().get(), first);
+    EXPECT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
+    ASSERT_TRUE(gameSecondsUntil([&] { return data->getCash() > cash; }, 2));
+    EXPECT_EQ(data->getCash(), cash + 5) << "one product at 5 coins";
+    EXPECT_EQ(kiosk->getCounterProductCount(), 0);
+    EXPECT_TRUE(kiosk->getKioskGraphics()->isHandleBusy()) << "the register is pulled";
+    EXPECT_EQ(flyingAmounts(kiosk), 1) << "the coins fly to the counter";
+    runSeconds(1.5);
+    EXPECT_EQ(flyingAmounts(kiosk), 0) << "and land there";
+
+    // The next product comes to the next customer of the queue.
+    KioskVehicle* next = kiosk->getVehicles().front().get();
+    ASSERT_TRUE(gameSecondsUntil([&] { return data->getCash() == cash + 2 * 5; }, 12));
+    EXPECT_NE(kiosk->getVehicles().front().get(), next);
+    EXPECT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskCustomers, ScrollBarAndBuildButtonsShowWhatTheLevelAllows) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    KioskScrollBar* bar = kiosk->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPageCount(), 2) << "a new player has the surface and floor 1";
+    EXPECT_FLOAT_EQ(bar->scrollRatio(), 0);
+
+    // Dragging the handle down takes the world to floor 1.
+    const Vec2 handle = bar->getHandleHolder()->convertToWorldSpace(Vec2::ZERO);
+    drag(handle, handle + Vec2(0, -200), 20);
+    runSeconds(0.5);
+    EXPECT_NEAR(kiosk->pageIndexForOffset(kiosk->getContentNode()->getPositionY()), 1, 0.02);
+    EXPECT_FLOAT_EQ(bar->scrollRatio(), 1);
+
+    // Machine 2 unlocks at level 4: locked, disabled, below its slot.
+    MachineBuildButton* second = kiosk->buildButtonForMachine(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->lockText->isVisible());
+    EXPECT_NE(second->lockText->getText().find('4'), std::string::npos) << second->lockText->getText();
+    EXPECT_TRUE(kiosk->buildButtonDataForMachine(2)->isDisabled());
+    // Machine 1 is the player's: its button shows its level as stars.
+    MachineBuildButton* owned = kiosk->buildButtonForMachine(1);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_TRUE(owned->iconHolder->isVisible());
+    EXPECT_FALSE(owned->buyCaption->isVisible());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskCustomers, HeadsUpButtonsOpenWhatTheyName) {
+    launchWithSession(false);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    // The ladder's button waits for the leaderboard level.
+    ButtonData* rank = kiosk->buttonWithId(KioskScene::kRankButtonId);
+    ASSERT_NE(rank, nullptr);
+    EXPECT_TRUE(rank->isDisabled());
+    EXPECT_EQ(kiosk->buttonAt(buttonPoint(rank)), nullptr);
+
+    // The activities (the server's events) open over the kiosk and close.
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kActivitiesButtonId)));
+    runSeconds(0.5);
+    auto* activities = dynamic_cast<PopupOpenActivity_NET*>(kiosk->getOpenPopup());
+    ASSERT_NE(activities, nullptr) << "the activities button opens the activities";
+    activities->animateOut();
+    runSeconds(0.5);
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+
+    // Catching zombies: everything is settled and the world map comes.
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test

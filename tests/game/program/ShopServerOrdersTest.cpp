@@ -1,0 +1,210 @@
+// Orders paid with jewels whose reply never reached the game: the play button
+// asks the game server about each pending order, in the order they were
+// placed; a confirmed one is granted once by the handler of its seller and
+// leaves the saved list, one the server never charged leaves it without a
+// grant, and without a server every order stays for the next press.
+
+#include "ProgramTestSupport.h"
+
+#include "engine/files/FileUtils.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/OrdersAndRanks.h"
+#include "game/data/SaveLoadWrapper.h"
+#include "game/online/OnlineSession.h"
+#include "game/popups/PopupZombieConjure.h"
+#include "game/shop/ShopIds.h"
+#include "game/shop/ShopScreen.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class ShopServerOrders : public PlayerTest {
+protected:
+    // Cheap products, so that the new account's ten jewels pay several
+    // orders.
+    std::string serverRules() const override {
+        return R"({"products": {"product0031": {"price": 1}, "product0032": {"price": 1},
+                                "product0061": {"price": 1}}})";
+    }
+
+    // An order an earlier run placed: the server charged it (unless `charged`
+    // is false), but its reply was lost, so it is still pending on the device.
+    std::shared_ptr<ProductOrderData> lostOrder(const std::string& productId, int type, int view, int item, int button,
+                                                bool charged = true) {
+        auto order = std::make_shared<ProductOrderData>();
+        makeOrderId(order->orderId);
+        order->orderId += "-" + std::to_string(++_orders); // ids made in one second differ
+        order->productId = productId;
+        order->orderType = type;
+        order->orderView = view;
+        order->orderItem = item;
+        order->orderValue = button;
+        if (charged) {
+            GameData::getInstance()->addPendingOrder(order);
+            EXPECT_EQ(waitForAnswer([&order](NetCallback done) {
+                          NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
+                      }),
+                      0)
+                << serverText();
+        }
+        GameData::getInstance()->addPendingOrder(order);
+        return order;
+    }
+
+    // The order ids of the pending list as the save file holds it.
+    static std::vector<std::string> savedOrderIds() {
+        std::vector<std::string> ids;
+        const gx::ValueMap dict = qm::SaveLoadWrapper::loadDictionary("poraefodrfdp");
+        const auto it = dict.find("poraefodrfdp");
+        if (it == dict.end() || it->second.getType() != gx::Value::Type::VECTOR) return ids;
+        for (const gx::Value& line : it->second.asValueVector())
+            ids.push_back(line.asString().substr(0, line.asString().find(',')));
+        return ids;
+    }
+
+    // The order ids of the order queries the game sent, in the order sent.
+    std::vector<std::string> queriedOrderIds() const {
+        std::vector<std::string> ids;
+        for (const std::string& line : logLines()) {
+            if (line.find("send :msg") == std::string::npos || line.find("product/orderQuery") == std::string::npos)
+                continue;
+            const size_t key = line.find("\"order_id\":\"");
+            if (key == std::string::npos) continue;
+            const size_t start = key + 12;
+            ids.push_back(line.substr(start, line.find('"', start) - start));
+        }
+        return ids;
+    }
+
+    void pressPlay() {
+        waitForMenu();
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+    }
+
+private:
+    int _orders = 0;
+};
+
+TEST_F(ShopServerOrders, PlayAsksAboutEachPendingOrderInTurnAndGrantsTheConfirmedOnesOnce) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    const size_t zombiesBefore = data->getZombieCollection().size();
+    ASSERT_FALSE(data->getAccessoryData(5)->owned);
+    ASSERT_FALSE(data->getAccessoryData(6)->owned);
+
+    // The shop sold a hat (accessory 5) and one summon, the summoning popup
+    // one summon; the shop's order of a second hat never reached the server.
+    auto hat = lostOrder("product0031", 21, ShopSubViews::Accessories, 5, ShopScreen::kBuyButtonId);
+    auto shopSummon = lostOrder("product0061", 21, ShopSubViews::Summon, -1, ShopScreen::kSummonOnceId);
+    auto popupSummon = lostOrder("product0061", 19, -1, -1, PopupZombieConjure::kSummonOnceButtonId);
+    auto unpaid = lostOrder("product0032", 21, ShopSubViews::Accessories, 6, ShopScreen::kBuyButtonId, false);
+    const std::vector<std::string> placed = {hat->orderId, shopSummon->orderId, popupSummon->orderId, unpaid->orderId};
+    ASSERT_EQ(savedOrderIds(), placed);
+    ASSERT_FALSE(data->getAccessoryData(5)->owned) << "a lost reply grants nothing";
+    const int queriesBefore = serverCalls("/product/orderQuery");
+
+    pressPlay();
+    // The first order is asked first; it is granted and the file written
+    // before the next reply is taken.
+    ASSERT_TRUE(runUntil([&] { return data->getAccessoryData(5)->owned; })) << serverText();
+    EXPECT_EQ(savedOrderIds(), std::vector<std::string>(placed.begin() + 1, placed.end()));
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); })) << serverText();
+
+    // Queued in list order; the client sends the newest queued first once
+    // the first is on its way.
+    std::vector<std::string> queried = queriedOrderIds();
+    ASSERT_EQ(queried.size(), 4u);
+    EXPECT_EQ(queried.front(), hat->orderId);
+    std::sort(queried.begin(), queried.end());
+    std::vector<std::string> sortedPlaced = placed;
+    std::sort(sortedPlaced.begin(), sortedPlaced.end());
+    EXPECT_EQ(queried, sortedPlaced) << "one query per order";
+    EXPECT_EQ(serverCalls("/product/orderQuery") - queriesBefore, 4);
+    EXPECT_EQ(serverCalls("/product/orderQuery -> 200 error 53"), 1) << "the unpaid order";
+    EXPECT_EQ(data->getZombieCollection().size(), zombiesBefore + 2) << "each summon once";
+    EXPECT_FALSE(data->getAccessoryData(6)->owned) << "the unpaid order grants nothing";
+    EXPECT_TRUE(savedOrderIds().empty());
+
+    // Asked again (a later press of play), nothing is pending and nothing
+    // is granted twice.
+    runSeconds(1);
+    online::queryPendingServerOrders();
+    runSeconds(1);
+    EXPECT_EQ(serverCalls("/product/orderQuery") - queriesBefore, 4);
+    EXPECT_EQ(data->getZombieCollection().size(), zombiesBefore + 2);
+}
+
+TEST_F(ShopServerOrders, TwoQueriesOfOneOrderGrantItOnce) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    const size_t zombiesBefore = data->getZombieCollection().size();
+    auto summon = lostOrder("product0061", 21, ShopSubViews::Summon, -1, ShopScreen::kSummonOnceId);
+    // The play button's order step twice before the first answer (as two
+    // presses of play in one run make it): the order is asked twice.
+    online::queryPendingServerOrders();
+    online::queryPendingServerOrders();
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); })) << serverText();
+    runSeconds(1);
+    EXPECT_EQ(queriedOrderIds(), (std::vector<std::string>{summon->orderId, summon->orderId}));
+    EXPECT_EQ(data->getZombieCollection().size(), zombiesBefore + 1);
+}
+
+TEST_F(ShopServerOrders, WithoutAServerTheOrdersStayForTheNextPress) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    const size_t zombiesBefore = data->getZombieCollection().size();
+    auto summon = lostOrder("product0061", 21, ShopSubViews::Summon, -1, ShopScreen::kSummonOnceId);
+    server.stopServing();
+    pressPlay();
+    runUntil([this] { return logCount("product/orderQuery") > 1; }, 5);
+    runSeconds(2);
+    EXPECT_EQ(savedOrderIds(), std::vector<std::string>{summon->orderId});
+    EXPECT_NE(data->findPendingOrderById(summon->orderId), nullptr);
+    EXPECT_EQ(data->getZombieCollection().size(), zombiesBefore);
+}
+
+TEST_F(ShopServerOrders, DamagedStoredOrdersAreAskedAboutAndDroppedWithoutAGrant) {
+    // The file an earlier run left: lines cut short, one with an empty id and
+    // an order the server never charged.
+    gx::ValueVector lines;
+    for (const char* line :
+         {"cut-short-line", "a,b,21,7,5", ",product0031,21,7,5,5050", "never-charged-1,product0031,21,7,5,5050"})
+        lines.push_back(gx::Value(line));
+    gx::ValueMap dict;
+    dict["poraefodrfdp"] = gx::Value(lines);
+    gx::FileUtils::getInstance()->setWritablePath(dataFolder());
+    const bool written = qm::SaveLoadWrapper::saveDictionary(dict, "poraefodrfdp");
+    gx::FileUtils::getInstance()->setWritablePath("");
+    ASSERT_TRUE(written);
+
+    launchWithSession();
+    auto data = GameData::getInstance();
+    pressPlay();
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/product/orderQuery") >= 4 && data->pendingOrdersArray().empty(); }))
+        << serverText();
+    std::vector<std::string> queried = queriedOrderIds();
+    std::sort(queried.begin(), queried.end());
+    EXPECT_EQ(queried, (std::vector<std::string>{"", "", "", "never-charged-1"}));
+    EXPECT_FALSE(data->getAccessoryData(5)->owned);
+    EXPECT_TRUE(savedOrderIds().empty());
+}
+
+TEST_F(ShopServerOrders, ARewardRollOrderDrawsThroughItsOwnHandler) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    const size_t zombiesBefore = data->getZombieCollection().size();
+    auto roll = lostOrder("product0031", 20, -1, -1, -1);
+    pressPlay();
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); })) << serverText();
+    // The draw always brings one zombie, now and then more.
+    EXPECT_GT(data->getZombieCollection().size(), zombiesBefore);
+    EXPECT_EQ(queriedOrderIds(), std::vector<std::string>{roll->orderId});
+}
+
+} // namespace
+} // namespace gx::test
