@@ -5,6 +5,7 @@
 #include "ThemeLevelFixture.h"
 
 #include "game/objects/LevelActionArea.h"
+#include "game/objects/SceneryItem.h"
 #include "game/themes/Catch_city.h"
 #include "game/zombies/Zombie.h"
 
@@ -63,11 +64,18 @@ TEST_F(CityRulesTest, BreakableBranchesOnARoofShowTheirPicturesWithoutTheSnowShe
     int ski = 0;
     int stick = 0;
     for (ssize_t i = before; i < before + 4; ++i) {
-        auto* item = dynamic_cast<Sprite*>(city->_levelObjectsNode->getChildren().at(i));
+        // A springy scenery item (11 the skis, 12 the stick) on its base picture.
+        auto* item = dynamic_cast<SceneryItem*>(city->_levelObjectsNode->getChildren().at(i));
         ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->_baseSprite, nullptr);
+        ASSERT_NE(item->_branchSprite, nullptr);
         auto* cache = SpriteFrameCache::getInstance();
-        if (item->isFrameDisplayed(cache->getSpriteFrameByName("snow_branch_ski_base.png"))) ++ski;
-        if (item->isFrameDisplayed(cache->getSpriteFrameByName("snow_branch_stick_base.png"))) ++stick;
+        if (item->_type == 11 &&
+            item->_baseSprite->isFrameDisplayed(cache->getSpriteFrameByName("snow_branch_ski_base.png")))
+            ++ski;
+        if (item->_type == 12 &&
+            item->_baseSprite->isFrameDisplayed(cache->getSpriteFrameByName("snow_branch_stick_base.png")))
+            ++stick;
     }
     EXPECT_EQ(ski + stick, 4);
     EXPECT_TRUE(missLines().empty());
