@@ -48,8 +48,8 @@ SlopeElement drawnElement(const char* frame, const gx::Vec2& centre, std::vector
     return element;
 }
 
-std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor,
-                                            float scaleX, float scaleY) {
+std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
+                                            float scaleY) {
     auto sprite = frameSprite(frame, at, anchor);
     if (sprite) {
         sprite->setScaleX(scaleX);
@@ -108,7 +108,8 @@ void BeachSnowLevel::addGroundBaseStrip(const char* colourFrame, int balls) {
     if (_levelInfo && _levelInfo->lowFloor) return;
     const float L = _levelMin.x;
     const float W = _levelMax.x - L;
-    theme::addTo(_backLayer, theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5));
+    theme::addTo(_backLayer,
+                 theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5));
     for (int i = 0; i < balls; ++i) {
         auto ball = createGroundDetailBall();
         const float r1 = randomUnit();

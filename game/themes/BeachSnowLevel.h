@@ -100,8 +100,8 @@ struct BorderLook {
 };
 
 // A sliding stretch: the frame at `at`, scaled to (scaleX, scaleY).
-std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor,
-                                            float scaleX, float scaleY = 1);
+std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
+                                            float scaleY = 1);
 
 } // namespace theme
 
