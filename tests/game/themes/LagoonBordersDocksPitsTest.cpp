@@ -60,7 +60,8 @@ TEST_F(LagoonBordersDocksPitsTest, DocksLayPlanksByTheirSpanAndStairsByTheAreasN
         lagoon->_actionAreas.clear();
         lagoon->_levelObjectsNode->removeAllChildren();
         const Vec2 start(-200, 600);
-        if (c.areaOffset != 0) lagoon->addActionAreaWithRect(9, Rect(start.x + c.areaOffset, 0, 20, 20), true, false, false);
+        if (c.areaOffset != 0)
+            lagoon->addActionAreaWithRect(9, Rect(start.x + c.areaOffset, 0, 20, 20), true, false, false);
         lagoon->_docks.push_back(DockInfo::create(start, Vec2(start.x + c.width, start.y)));
         lagoon->buildDocks();
 
@@ -110,8 +111,8 @@ TEST_F(LagoonBordersDocksPitsTest, AQuarterOfTheDocksIsLeftOutAndElementsOverADo
         float x;
         float y;
     };
-    for (const Case& c : {Case{2, 100, 620}, Case{3, 400, 620}, Case{4, 250, 620}, Case{2, 99, 600},
-                          Case{4, 401, 600}, Case{5, 100, 600}}) {
+    for (const Case& c : {Case{2, 100, 620}, Case{3, 400, 620}, Case{4, 250, 620}, Case{2, 99, 600}, Case{4, 401, 600},
+                          Case{5, 100, 600}}) {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.x);
         Vec2 at(c.x, 600);
         lagoon->addGameElementWithId(c.id, at, false);
