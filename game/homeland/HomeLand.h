@@ -42,6 +42,8 @@ class TouchPointInfo;
 class TutorialLayer;
 class UIHintBubble;
 
+class KioskScrollBar;
+
 class HomeLand : public gx::Scene, public gx::ActionTweenDelegate {
 public:
     static constexpr int kPlantCount = 5;
@@ -50,6 +52,10 @@ public:
     // Action tags of the interface's slides.
     static constexpr int kUiMoveTag = 980;
     static constexpr int kUiHideTag = 983;
+    // The page bar's own button.
+    static constexpr int kPageBarButtonId = 8;
+    // The sound each plant makes while it is the one shown, by plant type.
+    static const char* const kAmbienceSounds[kPlantCount];
 
     static HomeLand* create();
     ~HomeLand() override;
@@ -85,6 +91,23 @@ public:
     CurrencyIndicator* getCashIndicator() const { return _cashIndicator.get(); }
     CurrencyIndicator* getResourceIndicator() const { return _resourceIndicator.get(); }
     void collectKioskIncome();
+
+    // ---- the droid button: the nearest droid search's progress, or its
+    // found look once a droid has found zombies (for the scene's life).
+    void updateDroidProgress();
+    void showZombiesFound(bool playSound);
+    bool isZombiesFoundShown() const { return _droidFound; }
+    gx::ProgressTimer* getDroidTimer() const { return _droidTimer.get(); }
+    TextContainer* getDroidTimeLabel() const { return _droidTimeLabel.get(); }
+    gx::Sprite* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
+
+    // ---- the page bar: follows the strip, or drags it while its handle is held
+    KioskScrollBar* getPageBar() const { return _pageBar.get(); }
+    void layoutScrollBar();
+
+    // Plays the current plant's sound; it starts 1 s after each scroll ends
+    // and repeats every 2 s.
+    void playPlantAmbience();
     // Called before the scene is replaced: touches stop for good.
     void prepareToLeave();
 
@@ -143,6 +166,8 @@ public:
 
 private:
     void registerPopupListeners(const std::shared_ptr<PopupController>& popup);
+    void createDroidProgress(gx::Node* holder);
+    void updatePageBar();
     void openLevelUpPage(int plant);
     void showPlantIntro(const std::shared_ptr<ButtonData>& button);
     void createProductionPanel();
@@ -168,6 +193,13 @@ private:
     std::shared_ptr<ButtonGraphics> _powerInfoButton;
     gx::Vec2 _droidHome, _currencyHome, _backHome, _shopHome, _upgradeHome, _speedUpHome;
     std::shared_ptr<CurrencyIndicator> _cashIndicator, _resourceIndicator;
+    std::shared_ptr<KioskScrollBar> _pageBar;
+    gx::Vec2 _pageBarPosition;
+    // the droid button's parts
+    std::shared_ptr<gx::Sprite> _droidProgressHolder;
+    std::shared_ptr<gx::ProgressTimer> _droidTimer;
+    std::shared_ptr<TextContainer> _droidTimeLabel;
+    bool _droidFound = false;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
     // listeners the scene registered; dropping one removes it
     std::vector<std::shared_ptr<void>> _listeners;

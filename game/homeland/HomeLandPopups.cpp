@@ -35,6 +35,7 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/PopupListeners.h"
 #include "game/ui/PopupServices.h"
 
 namespace {
@@ -71,39 +72,27 @@ void HomeLand::openPopupWithPopupController(const std::shared_ptr<PopupControlle
 }
 
 void HomeLand::registerPopupListeners(const std::shared_ptr<PopupController>& popup) {
-    const int type = popup->getPopupType();
-    auto suffixed = [type](const char* name) { return formatString("%s_%d", name, type); };
-    auto& list = popup->openerListeners();
-    std::weak_ptr<PopupController> weak = popup;
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("ANIMATED_OUT"), [this, weak](gx::EventCustom* event) {
-            auto self = weak.lock();
-            if (!self || event->getUserData() != self.get()) return;
-            onPopupAnimatedOut(self.get());
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("ANIMATED_OUT_and_go_to_fac"),
-                                                               [this] { onAnimatedOutGoToFactory(); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("CASH_AMOUNT_UPDATED"), [this] {
-        if (_cashIndicator) _cashIndicator->updateAmounts();
-        if (_resourceIndicator) _resourceIndicator->updateAmounts();
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("CONFIRM_HOMELANDZOMBIE"), [this](gx::EventCustom* event) {
-            auto* dialog = static_cast<ZombieListDialog*>(event->getUserData());
-            if (dialog) onConfirmWorkers(dialog->_selection);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("NOT_ENOUGH_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            if (shortfall) onNotEnoughResources(shortfall->kind, shortfall->amount);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("OPEN_SHOP_TO_BUY_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            openShopForResources(shortfall ? shortfall->kind : -1);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("EVENT_ProfilePopupBind"),
-                                                               [this] { openAccountPopup(); }));
+    PopupListeners(popup)
+        .onAnimatedOut([this](PopupController* closed) { onPopupAnimatedOut(closed); })
+        .on("ANIMATED_OUT_and_go_to_fac", [this] { onAnimatedOutGoToFactory(); })
+        .on("CASH_AMOUNT_UPDATED",
+            [this] {
+                if (_cashIndicator) _cashIndicator->updateAmounts();
+                if (_resourceIndicator) _resourceIndicator->updateAmounts();
+            })
+        .onEvent("CONFIRM_HOMELANDZOMBIE",
+                 [this](gx::EventCustom* event) {
+                     auto* dialog = static_cast<ZombieListDialog*>(event->getUserData());
+                     if (dialog) onConfirmWorkers(dialog->_selection);
+                 })
+        .onShortfall("NOT_ENOUGH_RESOURCES",
+                     [this](const ResourcesShortfall* shortfall) {
+                         if (shortfall) onNotEnoughResources(shortfall->kind, shortfall->amount);
+                     })
+        .onShortfall(
+            "OPEN_SHOP_TO_BUY_RESOURCES",
+            [this](const ResourcesShortfall* shortfall) { openShopForResources(shortfall ? shortfall->kind : -1); })
+        .on("EVENT_ProfilePopupBind", [this] { openAccountPopup(); });
 }
 
 void HomeLand::onPopupAnimatedOut(PopupController* popup) {

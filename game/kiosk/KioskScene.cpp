@@ -83,6 +83,13 @@ void KioskScene::onEnter() {
     scheduleUpdate();
     // The squeezing machines' hum, heard as the world scrolls down.
     if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+    // Started on entering, not when built: an action on the scene holds the
+    // scene, so one built but never shown would never go.
+    if (!_honkCheckStarted) {
+        _honkCheckStarted = true;
+        runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
+                                       gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+    }
 }
 
 bool KioskScene::allMachinesIdle() const {
@@ -210,8 +217,6 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
-    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
-                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
     return true;
 }
 

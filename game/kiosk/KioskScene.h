@@ -227,6 +227,7 @@ private:
     float _musicVolumeRatio = -1;
     float _ambientVolume = -1;
     std::shared_ptr<qm::SoundSource> _ambientSound;
+    bool _honkCheckStarted = false;
     std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;
