@@ -344,7 +344,9 @@ void WorldMap::startDroidLevel(int droidNumber) {
             gx::logAt(gx::LogLevel::Warning, "world map: no boss for area %d; the boss droid keeps its find", area);
             return;
         }
-        const int kind = list.front()->kind;
+        // The boss table and the names are keyed by the boss's zombie id,
+        // not by its gameplay kind.
+        const int kind = list.front()->zombieId;
         const int level = LevelInfo::levelForBossId(kind);
         if (level <= 0) {
             gx::logAt(gx::LogLevel::Warning, "world map: boss %d has no level; the boss droid keeps its find", kind);
