@@ -81,8 +81,8 @@ protected:
         int count = 0;
         for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
             const unsigned char* p = &picture.pixels[i];
-            const bool inside = p[0] == kSpritePlaceholderRed && p[1] == kSpritePlaceholderGreen &&
-                                p[2] == kSpritePlaceholderBlue;
+            const bool inside =
+                p[0] == kSpritePlaceholderRed && p[1] == kSpritePlaceholderGreen && p[2] == kSpritePlaceholderBlue;
             const bool edge = p[0] == kSpritePlaceholderRed / 2 && p[1] == kSpritePlaceholderGreen / 2 &&
                               p[2] == kSpritePlaceholderBlue / 2;
             if (inside || edge) ++count;
