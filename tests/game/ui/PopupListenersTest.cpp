@@ -40,12 +40,8 @@ TEST_F(PopupListenersTest, EventsReachTheOpenerUnderThePopupsTypeUntilThePopupGo
         std::string name;
         std::vector<std::string> heard;
     } cases[] = {
-        {"CASH_AMOUNT_UPDATED_7", {"cash"}},
-        {"CASH_AMOUNT_UPDATED", {}},
-        {"CASH_AMOUNT_UPDATED_8", {}},
-        {"CHANGED_VIEW_7", {"CHANGED_VIEW_7"}},
-        {"DROID_BOUGHT", {"droid"}},
-        {"DROID_BOUGHT_7", {}},
+        {"CASH_AMOUNT_UPDATED_7", {"cash"}},    {"CASH_AMOUNT_UPDATED", {}}, {"CASH_AMOUNT_UPDATED_8", {}},
+        {"CHANGED_VIEW_7", {"CHANGED_VIEW_7"}}, {"DROID_BOUGHT", {"droid"}}, {"DROID_BOUGHT_7", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
