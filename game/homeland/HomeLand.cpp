@@ -178,6 +178,8 @@ bool HomeLand::init() {
         _tutorialLayer->setVisible(false);
     }
     _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { onTutorialBubbleHidden(); }));
+    _listeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this] { openAccountPopup(); }));
     _dimLayer = qm_node_allocator<gx::LayerColor>::hold(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
     if (_dimLayer) {
@@ -185,6 +187,8 @@ bool HomeLand::init() {
         addChild(_dimLayer.get(), 700);
     }
     scheduleUpdate();
+    checkOpenLevelUp();
+    runTutorialStartChecks();
     return true;
 }
 
@@ -523,6 +527,17 @@ void HomeLand::update(float dt) {
     if (QMNSUD::getBool(store, "ACTIVITY_UPDATE_CURRENCY")) {
         if (_cashIndicator) _cashIndicator->updateAmounts();
         QMNSUD::setBool(store, "ACTIVITY_UPDATE_CURRENCY", false);
+    }
+    // Steps put off to the fifth frame, when the strip's scroll is under way.
+    if (_deferredLevelUp && _deferredLevelUpFrames++ >= 4) {
+        _deferredLevelUp = false;
+        _deferredLevelUpFrames = 0;
+        openArsenalLevelUp();
+    }
+    if (_deferredConversation && _deferredConversationFrames++ >= 4) {
+        _deferredConversation = false;
+        _deferredConversationFrames = 0;
+        if (_tutorialLayer) _tutorialLayer->startConversation(75);
     }
     if (!_kioskTimerStarted) {
         _kioskTimerStarted = true;

@@ -161,6 +161,21 @@ public:
     // A touch drags the strip.
     bool isDragging() const { return _dragTouch != nullptr; }
 
+    // ---- the homeland's share of the scripted tutorial
+    // At the end of building: the level-up popup a level-up elsewhere asked
+    // for ("openHomeLvUp"), on the arsenal page at player levels 9, 14 and 20.
+    void checkOpenLevelUp();
+    // At the end of building: the plant tutorial (conversation 70) at player
+    // level 4, the arsenal tutorial (75) at level 6 after the net gun's.
+    void runTutorialStartChecks();
+    // A conversation's last bubble has gone: what the scene does after it.
+    void onTutorialBubbleHidden();
+    TutorialLayer* getTutorialLayer() const { return _tutorialLayer.get(); }
+    // Steps put off to the fifth frame: the arsenal's level-up popup, and
+    // conversation 75.
+    bool isLevelUpDeferred() const { return _deferredLevelUp; }
+    bool isConversationDeferred() const { return _deferredConversation; }
+
     // Where a plant's info button stands in its view.
     static gx::Vec2 infoButtonPosition(int type);
 
@@ -231,5 +246,9 @@ private:
     // Replies of the game server may arrive after the scene has gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _kioskTimerStarted = false;
+    bool _deferredLevelUp = false;
+    int _deferredLevelUpFrames = 0;
+    bool _deferredConversation = false;
+    int _deferredConversationFrames = 0;
     float _uiHideRatio = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/Device.h"
@@ -303,6 +304,79 @@ void HomeLand::showPlantIntro(const std::shared_ptr<ButtonData>& button) {
     if (plant < 0 || plant > 4 || !button->graphics) return;
     showHintBubble(TextManager::getInstance()->getText(kIntroTexts[plant]),
                    button->graphics->convertToWorldSpace(gx::Vec2(-44, 0)));
+}
+
+// ---- the tutorial
+
+void HomeLand::checkOpenLevelUp() {
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBool(store, "openHomeLvUp")) {
+        const int level = GameData::getInstance()->getPlayerLevel();
+        if (level == 9 || level == 14 || level == 20) {
+            tweenBgToOffset(4, false);
+            _deferredLevelUp = true;
+            _deferredLevelUpFrames = 0;
+        } else {
+            openLevelUpPopup();
+        }
+    }
+    QMNSUD::setBool(store, "openHomeLvUp", false);
+}
+
+void HomeLand::runTutorialStartChecks() {
+    auto& store = QMNSUD::getInstance();
+    const int level = GameData::getInstance()->getPlayerLevel();
+    if (!QMNSUD::getBool(store, "_homeLandZombieTutorial") && level == 4) {
+        hideUI();
+        if (_tutorialLayer) _tutorialLayer->startConversation(70);
+        QMNSUD::setBool(store, "_homeLandZombieTutorial_2", true);
+        QMNSUD::setBool(store, "netgun", false);
+    }
+    if (QMNSUD::getBool(store, "kConversationId_netgun_2") && level == 6) {
+        hideUI();
+        tweenBgToOffset(4, false);
+        if (_tutorialLayer) _tutorialLayer->startConversation(75);
+        QMNSUD::setBool(store, "kConversationId_netgun_2_1", true);
+        QMNSUD::setBool(store, "OnceMaxvalue", true);
+        QMNSUD::setBool(store, "netgun", false);
+    }
+}
+
+void HomeLand::onTutorialBubbleHidden() {
+    if (!_tutorialLayer) return;
+    auto& store = QMNSUD::getInstance();
+    const gx::Size visible = gx::Director::getInstance()->getVisibleSize();
+    switch (_tutorialLayer->getConversationId()) {
+    case 70:
+    case 75: {
+        // The next tap on the strip opens the plant's worker choice; until
+        // then the strip stays where the tutorial put it.
+        const bool plants = _tutorialLayer->getConversationId() == 70;
+        _dragEnabled = false;
+        QMNSUD::setBool(store, "noTouch", true);
+        QMNSUD::setBool(store, "onceGo", true);
+        _tutorialLayer->showUiArrow(gx::Vec2(visible.width / 2 - (plants ? 300 : 0), visible.height / 2), 0,
+                                    plants ? 50 : 0);
+        break;
+    }
+    case 71:
+    case 76:
+        QMNSUD::setBool(store, "noTouch", false);
+        showUI();
+        break;
+    case 74:
+        hideUI();
+        tweenBgToOffset(4, false);
+        _deferredConversation = true;
+        _deferredConversationFrames = 0;
+        QMNSUD::setBool(store, "LEVEL_6_IS_TUTORIALS", true);
+        QMNSUD::setBool(store, "kConversationId_netgun_2_1", true);
+        QMNSUD::setBool(store, "OnceMaxvalue", true);
+        QMNSUD::setBool(store, "netgun", false);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- the speed-up

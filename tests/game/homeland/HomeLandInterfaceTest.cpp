@@ -12,7 +12,10 @@
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
 #include "game/homeland/HomeLand.h"
+#include "game/homeland/PlantLevelUp.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/kiosk/KioskScrollBar.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -205,6 +208,43 @@ TEST_F(HomeLandInterfaceTest, ThePlantOnShowSoundsASecondAfterEachScrollAndEvery
     EXPECT_EQ(ambience(), 0) << "the repeat was stopped by the scroll";
     runSeconds(0.2);
     EXPECT_EQ(ambience(), 1);
+}
+
+// Two steps wait for the fifth frame after the strip set off for the
+// arsenal: the level-up popup a level-up asked for at player level 9, and
+// conversation 75 after conversation 74.
+TEST_F(HomeLandInterfaceTest, TheArsenalsDeferredStepsComeOnTheFifthFrame) {
+    GameData::getInstance()->setPlayerLevel(9);
+    QMNSUD::setBool(QMNSUD::getInstance(), "openHomeLvUp", true);
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(QMNSUD::getBool(QMNSUD::getInstance(), "openHomeLvUp"));
+    EXPECT_EQ(scene->getCurrentPlant(), 4);
+    EXPECT_TRUE(scene->isLevelUpDeferred());
+    showScene(scene, 1.0f / 60);
+    // (The scene's first update comes with the first frame after it shows.)
+    for (int frame = 1; frame <= 4; ++frame) tick(1.0f / 60);
+    EXPECT_EQ(scene->getLevelUpPopup(), nullptr) << "not before the fifth frame";
+    tick(1.0f / 60);
+    auto* popup = dynamic_cast<PopupHomeLvUp*>(scene->getLevelUpPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getSelectedFactory(), 4);
+    EXPECT_FALSE(scene->isLevelUpDeferred());
+
+    TutorialLayer* layer = scene->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    scene->tweenBgToOffset(0, false);
+    layer->startConversation(74);
+    scene->onTutorialBubbleHidden();
+    EXPECT_EQ(scene->getCurrentPlant(), 4);
+    EXPECT_TRUE(scene->isConversationDeferred());
+    for (const char* key : {"LEVEL_6_IS_TUTORIALS", "kConversationId_netgun_2_1", "OnceMaxvalue"})
+        EXPECT_TRUE(QMNSUD::getBool(QMNSUD::getInstance(), key)) << key;
+    for (int frame = 1; frame <= 4; ++frame) tick(1.0f / 60);
+    EXPECT_EQ(layer->getConversationId(), 74);
+    tick(1.0f / 60);
+    EXPECT_EQ(layer->getConversationId(), 75);
+    EXPECT_FALSE(scene->isConversationDeferred());
 }
 
 } // namespace
