@@ -4,6 +4,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "game/app/Allocators.h"
@@ -13,6 +14,9 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
+#include "game/kiosk/KioskScrollBar.h"
+#include "game/app/SoundPlayer.h"
+#include "game/worldmap/DroidInfo.h"
 #include "game/homeland/PlantLevelUp.h"
 #include "game/homeland/PlantView.h"
 #include "game/homeland/SmeltingPlantView.h"
@@ -44,7 +48,14 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     return qm_node_allocator<gx::Node>::hold(node);
 }
 
+const char* const kAmbienceKey = "homeland_plant_ambience";
+const char* const kAmbienceRepeatKey = "homeland_plant_ambience_repeat";
+
 } // namespace
+
+const char* const HomeLand::kAmbienceSounds[HomeLand::kPlantCount] = {
+    "wpn_tesla_shock_1.mp3", "mud_gulb_01.aifc", "kiosk_customer_leave_01.aifc", "amb_juice_lab.mp3",
+    "_slotmachine_power_on.aifc"};
 
 HomeLand* HomeLand::create() {
     auto* scene = new (std::nothrow) HomeLand();
@@ -150,6 +161,15 @@ bool HomeLand::init() {
     layoutInterface();
     for (int i = 0; i < kPlantCount; ++i) addPlant(i, gx::Vec2(0, _firstPlantHeight - kPlantSpacing * i));
     addInfoButtons();
+
+    _pageBar = KioskScrollBar::create();
+    if (_pageBar) {
+        if (auto button = _pageBar->createTouchButton(kPageBarButtonId)) _buttons.push_back(button);
+        _uiLayer->addChild(_pageBar.get());
+        _pageBarPosition = gx::Vec2(screen.width - 33, screen.height / 2);
+        _pageBar->setPosition(_pageBarPosition);
+        layoutScrollBar();
+    }
     createProductionPanel();
 
     _tutorialLayer = TutorialLayer::create();
@@ -158,6 +178,8 @@ bool HomeLand::init() {
         _tutorialLayer->setVisible(false);
     }
     _listeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { onTutorialBubbleHidden(); }));
+    _listeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this] { openAccountPopup(); }));
     _dimLayer = qm_node_allocator<gx::LayerColor>::hold(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
     if (_dimLayer) {
@@ -165,6 +187,8 @@ bool HomeLand::init() {
         addChild(_dimLayer.get(), 700);
     }
     scheduleUpdate();
+    checkOpenLevelUp();
+    runTutorialStartChecks();
     return true;
 }
 
@@ -352,7 +376,18 @@ std::shared_ptr<ButtonGraphics> HomeLand::createButton(int id, int graphicsType)
         break;
     }
     graphics->setPosition(home);
-    if (id == 6) {
+    if (id == 1) {
+        createDroidProgress(graphics->root ? graphics->root.get() : graphics.get());
+        _droidTimeLabel = TextContainer::create("", 0, false, 1, 1, 0.3f, w - 20);
+        if (_droidTimeLabel && _droidProgressHolder) {
+            _droidTimeLabel->setPosition(0, -17);
+            _droidProgressHolder->addChild(_droidTimeLabel.get());
+        }
+        if (GameData::getInstance()->needsDroidAttention())
+            showZombiesFound(false);
+        else
+            updateDroidProgress();
+    } else if (id == 6) {
         GameData::getInstance()->setHomeChangedCallback([this](int value) { onHomeChanged(value); });
         setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
     } else if (id == 7) {
@@ -403,8 +438,21 @@ void HomeLand::tweenBgToOffset(int plant, bool) {
     const float target = _pageOffsets[_currentPlant];
     const float distance = std::fabs(target - _backgroundNode->getPositionY());
     const float duration = distance >= 200 ? 0.5f : distance / 200 * 0.5f;
-    _backgroundNode->runAction(
-        gx::EaseSineOut::create(gx::MoveTo::create(duration, gx::Vec2(_backgroundNode->getPositionX(), target))));
+    // Each scroll's end (even one to the plant already shown) starts the
+    // plant's sound anew a second later.
+    _backgroundNode->runAction(gx::Sequence::create(
+        gx::EaseSineOut::create(gx::MoveTo::create(duration, gx::Vec2(_backgroundNode->getPositionX(), target))),
+        gx::CallFunc::create([this] {
+            unschedule(kAmbienceKey);
+            unschedule(kAmbienceRepeatKey);
+            scheduleOnce(
+                [this](float) {
+                    playPlantAmbience();
+                    schedule([this](float) { playPlantAmbience(); }, 2.0f, kAmbienceRepeatKey);
+                },
+                1.0f, kAmbienceKey);
+        }),
+        nullptr));
     // The speed-up has no use on the arsenal: it leaves the screen there.
     if (_speedUpButton)
         moveUiNode(_speedUpButton.get(), _currentPlant == 4 ? _speedUpHome + gx::Vec2(200, 0) : _speedUpHome);
@@ -480,6 +528,17 @@ void HomeLand::update(float dt) {
         if (_cashIndicator) _cashIndicator->updateAmounts();
         QMNSUD::setBool(store, "ACTIVITY_UPDATE_CURRENCY", false);
     }
+    // Steps put off to the fifth frame, when the strip's scroll is under way.
+    if (_deferredLevelUp && _deferredLevelUpFrames++ >= 4) {
+        _deferredLevelUp = false;
+        _deferredLevelUpFrames = 0;
+        openArsenalLevelUp();
+    }
+    if (_deferredConversation && _deferredConversationFrames++ >= 4) {
+        _deferredConversation = false;
+        _deferredConversationFrames = 0;
+        if (_tutorialLayer) _tutorialLayer->startConversation(75);
+    }
     if (!_kioskTimerStarted) {
         _kioskTimerStarted = true;
         schedule([this](float) { collectKioskIncome(); }, 5.0f, "kiosk_state_update");
@@ -494,9 +553,116 @@ void HomeLand::update(float dt) {
             },
             0.5f, "homeland_smelter_steps");
     }
+    updateDroidProgress();
     updateProductionPanel();
     if (_speedUpPrice)
         _speedUpPrice->setText(formatString("%d", GameData::getInstance()->getFactorySpeedUpPrice(_currentPlant)));
+    updatePageBar();
+}
+
+void HomeLand::playPlantAmbience() {
+    if (_currentPlant >= 0 && _currentPlant < kPlantCount)
+        SoundPlayer::getInstance()->playEffect(kAmbienceSounds[_currentPlant], 2.0f);
+}
+
+// ---- the droid button
+
+void HomeLand::createDroidProgress(gx::Node* holder) {
+    _droidProgressHolder = QMUtils::createSpriteFromFrame("empty_general_hud.png");
+    if (!_droidProgressHolder || !holder) return;
+    _droidProgressHolder->setAnchorPoint(gx::Vec2(0, 0));
+    holder->addChild(_droidProgressHolder.get(), 10);
+    if (auto back = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
+        back->setScale(0.75f);
+        _droidProgressHolder->addChild(back.get());
+    }
+    auto full = QMUtils::createSpriteFromFrame("button_droid_progress_full.png");
+    if (!full) return;
+    full->setScale(0.75f);
+    _droidTimer = qm_node_allocator<gx::ProgressTimer>::hold(gx::ProgressTimer::create(full.get()));
+    if (!_droidTimer) return;
+    _droidTimer->setType(gx::ProgressTimer::Type::BAR);
+    _droidTimer->setMidpoint(gx::Vec2(0, 0.5f));
+    _droidTimer->setBarChangeRate(gx::Vec2(1, 0));
+    _droidTimer->setPercentage(50);
+    _droidTimer->setScale(0.75f);
+    _droidProgressHolder->addChild(_droidTimer.get());
+}
+
+void HomeLand::updateDroidProgress() {
+    if (_droidFound) return;
+    const auto search = GameData::getInstance()->getNextDroidSearch();
+    if (!search || search->zombiesFound) {
+        showZombiesFound(true);
+        return;
+    }
+    if (_droidTimeLabel) _droidTimeLabel->setText(formatTime(search->secondsLeft));
+    if (_droidTimer) {
+        const float done =
+            search->duration > 0 ? 1.0f - static_cast<float>(search->secondsLeft) / search->duration : 1.0f;
+        _droidTimer->setPercentage(std::clamp(std::floor(done * 100.0f), 0.0f, 100.0f));
+    }
+}
+
+void HomeLand::showZombiesFound(bool playSound) {
+    if (_droidFound) return;
+    _droidFound = true;
+    auto button = getButtonWithId(1);
+    if (_droidButton) {
+        _droidButton->showDisabledIcon();
+        _droidButton->setButtonColor(ButtonGraphics::getGreenTextColor());
+        _droidButton->setOpacityRatio(1);
+        _droidButton->setText(TextManager::getInstance()->getText("TEXT_UI_BUTTON_ZOMBIES_FOUND"));
+    }
+    if (button) button->startPulsing();
+    if (_droidProgressHolder) _droidProgressHolder->setVisible(false);
+    if (playSound) SoundPlayer::getInstance()->playEffect("zombies_found_01.aifc", 1.0f);
+}
+
+// ---- the page bar
+
+void HomeLand::layoutScrollBar() {
+    if (!_pageBar) return;
+    const gx::Size screen = getScreenSize();
+    auto droid = getButtonWithId(1);
+    auto currency = getButtonWithId(2);
+    const float h1 = droid ? droid->touchRect.size.height : 0;
+    float d = 0;
+    if (droid && currency) d = std::round((h1 - 2 * currency->touchRect.size.height) / 2);
+    _pageBar->setPageCount(kPlantCount, screen.height - (_margin + 40 + 1.6f * h1));
+    _pageBarPosition = gx::Vec2(screen.width - 33, std::round(screen.height / 2 + _pageBar->scrollRange() / 2) + d);
+    _pageBar->setPosition(_pageBarPosition);
+}
+
+void HomeLand::updatePageBar() {
+    if (!_pageBar || !_backgroundNode) return;
+    const int n = std::min(kPlantCount, static_cast<int>(_pageOffsets.size()));
+    const float first = n >= 2 ? _pageOffsets[0] : 1;
+    const float last = n >= 2 ? _pageOffsets[n - 1] : 1;
+    const float y = _backgroundNode->getPositionY();
+    if (_pageBar->isDragging()) {
+        // The strip closes 40 % of the way to the handle each frame.
+        const float target = first + (last - first) * _pageBar->scrollRatio();
+        _backgroundNode->setPosition(_backgroundNode->getPositionX(), y + (target - y) * 0.4f);
+        return;
+    }
+    const float t = n < 2 ? 1.0f : 1.0f / static_cast<float>(n - 1);
+    int i = 0;
+    float f = 0;
+    if (n >= 2 && y > _pageOffsets[0]) {
+        if (y > _pageOffsets[n - 1]) {
+            i = n - 2;
+            f = 1;
+        } else {
+            for (int k = 0; k < n - 1; ++k) {
+                if (y > _pageOffsets[k + 1]) continue;
+                i = k;
+                f = (y - _pageOffsets[k]) / (_pageOffsets[k + 1] - _pageOffsets[k]);
+                break;
+            }
+        }
+    }
+    _pageBar->setScrollRatio(t * static_cast<float>(i) + t * std::clamp(f, 0.0f, 1.0f));
 }
 
 void HomeLand::collectKioskIncome() {

@@ -42,6 +42,8 @@ class TouchPointInfo;
 class TutorialLayer;
 class UIHintBubble;
 
+class KioskScrollBar;
+
 class HomeLand : public gx::Scene, public gx::ActionTweenDelegate {
 public:
     static constexpr int kPlantCount = 5;
@@ -50,6 +52,10 @@ public:
     // Action tags of the interface's slides.
     static constexpr int kUiMoveTag = 980;
     static constexpr int kUiHideTag = 983;
+    // The page bar's own button.
+    static constexpr int kPageBarButtonId = 8;
+    // The sound each plant makes while it is the one shown, by plant type.
+    static const char* const kAmbienceSounds[kPlantCount];
 
     static HomeLand* create();
     ~HomeLand() override;
@@ -85,6 +91,23 @@ public:
     CurrencyIndicator* getCashIndicator() const { return _cashIndicator.get(); }
     CurrencyIndicator* getResourceIndicator() const { return _resourceIndicator.get(); }
     void collectKioskIncome();
+
+    // ---- the droid button: the nearest droid search's progress, or its
+    // found look once a droid has found zombies (for the scene's life).
+    void updateDroidProgress();
+    void showZombiesFound(bool playSound);
+    bool isZombiesFoundShown() const { return _droidFound; }
+    gx::ProgressTimer* getDroidTimer() const { return _droidTimer.get(); }
+    TextContainer* getDroidTimeLabel() const { return _droidTimeLabel.get(); }
+    gx::Sprite* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
+
+    // ---- the page bar: follows the strip, or drags it while its handle is held
+    KioskScrollBar* getPageBar() const { return _pageBar.get(); }
+    void layoutScrollBar();
+
+    // Plays the current plant's sound; it starts 1 s after each scroll ends
+    // and repeats every 2 s.
+    void playPlantAmbience();
     // Called before the scene is replaced: touches stop for good.
     void prepareToLeave();
 
@@ -138,11 +161,28 @@ public:
     // A touch drags the strip.
     bool isDragging() const { return _dragTouch != nullptr; }
 
+    // ---- the homeland's share of the scripted tutorial
+    // At the end of building: the level-up popup a level-up elsewhere asked
+    // for ("openHomeLvUp"), on the arsenal page at player levels 9, 14 and 20.
+    void checkOpenLevelUp();
+    // At the end of building: the plant tutorial (conversation 70) at player
+    // level 4, the arsenal tutorial (75) at level 6 after the net gun's.
+    void runTutorialStartChecks();
+    // A conversation's last bubble has gone: what the scene does after it.
+    void onTutorialBubbleHidden();
+    TutorialLayer* getTutorialLayer() const { return _tutorialLayer.get(); }
+    // Steps put off to the fifth frame: the arsenal's level-up popup, and
+    // conversation 75.
+    bool isLevelUpDeferred() const { return _deferredLevelUp; }
+    bool isConversationDeferred() const { return _deferredConversation; }
+
     // Where a plant's info button stands in its view.
     static gx::Vec2 infoButtonPosition(int type);
 
 private:
     void registerPopupListeners(const std::shared_ptr<PopupController>& popup);
+    void createDroidProgress(gx::Node* holder);
+    void updatePageBar();
     void openLevelUpPage(int plant);
     void showPlantIntro(const std::shared_ptr<ButtonData>& button);
     void createProductionPanel();
@@ -168,6 +208,13 @@ private:
     std::shared_ptr<ButtonGraphics> _powerInfoButton;
     gx::Vec2 _droidHome, _currencyHome, _backHome, _shopHome, _upgradeHome, _speedUpHome;
     std::shared_ptr<CurrencyIndicator> _cashIndicator, _resourceIndicator;
+    std::shared_ptr<KioskScrollBar> _pageBar;
+    gx::Vec2 _pageBarPosition;
+    // the droid button's parts
+    std::shared_ptr<gx::Sprite> _droidProgressHolder;
+    std::shared_ptr<gx::ProgressTimer> _droidTimer;
+    std::shared_ptr<TextContainer> _droidTimeLabel;
+    bool _droidFound = false;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
     // listeners the scene registered; dropping one removes it
     std::vector<std::shared_ptr<void>> _listeners;
@@ -199,5 +246,9 @@ private:
     // Replies of the game server may arrive after the scene has gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _kioskTimerStarted = false;
+    bool _deferredLevelUp = false;
+    int _deferredLevelUpFrames = 0;
+    bool _deferredConversation = false;
+    int _deferredConversationFrames = 0;
     float _uiHideRatio = 0;
 };

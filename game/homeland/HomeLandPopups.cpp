@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/Device.h"
@@ -35,6 +36,7 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/PopupListeners.h"
 #include "game/ui/PopupServices.h"
 
 namespace {
@@ -71,39 +73,27 @@ void HomeLand::openPopupWithPopupController(const std::shared_ptr<PopupControlle
 }
 
 void HomeLand::registerPopupListeners(const std::shared_ptr<PopupController>& popup) {
-    const int type = popup->getPopupType();
-    auto suffixed = [type](const char* name) { return formatString("%s_%d", name, type); };
-    auto& list = popup->openerListeners();
-    std::weak_ptr<PopupController> weak = popup;
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("ANIMATED_OUT"), [this, weak](gx::EventCustom* event) {
-            auto self = weak.lock();
-            if (!self || event->getUserData() != self.get()) return;
-            onPopupAnimatedOut(self.get());
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("ANIMATED_OUT_and_go_to_fac"),
-                                                               [this] { onAnimatedOutGoToFactory(); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("CASH_AMOUNT_UPDATED"), [this] {
-        if (_cashIndicator) _cashIndicator->updateAmounts();
-        if (_resourceIndicator) _resourceIndicator->updateAmounts();
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("CONFIRM_HOMELANDZOMBIE"), [this](gx::EventCustom* event) {
-            auto* dialog = static_cast<ZombieListDialog*>(event->getUserData());
-            if (dialog) onConfirmWorkers(dialog->_selection);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("NOT_ENOUGH_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            if (shortfall) onNotEnoughResources(shortfall->kind, shortfall->amount);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("OPEN_SHOP_TO_BUY_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            openShopForResources(shortfall ? shortfall->kind : -1);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("EVENT_ProfilePopupBind"),
-                                                               [this] { openAccountPopup(); }));
+    PopupListeners(popup)
+        .onAnimatedOut([this](PopupController* closed) { onPopupAnimatedOut(closed); })
+        .on("ANIMATED_OUT_and_go_to_fac", [this] { onAnimatedOutGoToFactory(); })
+        .on("CASH_AMOUNT_UPDATED",
+            [this] {
+                if (_cashIndicator) _cashIndicator->updateAmounts();
+                if (_resourceIndicator) _resourceIndicator->updateAmounts();
+            })
+        .onEvent("CONFIRM_HOMELANDZOMBIE",
+                 [this](gx::EventCustom* event) {
+                     auto* dialog = static_cast<ZombieListDialog*>(event->getUserData());
+                     if (dialog) onConfirmWorkers(dialog->_selection);
+                 })
+        .onShortfall("NOT_ENOUGH_RESOURCES",
+                     [this](const ResourcesShortfall* shortfall) {
+                         if (shortfall) onNotEnoughResources(shortfall->kind, shortfall->amount);
+                     })
+        .onShortfall(
+            "OPEN_SHOP_TO_BUY_RESOURCES",
+            [this](const ResourcesShortfall* shortfall) { openShopForResources(shortfall ? shortfall->kind : -1); })
+        .on("EVENT_ProfilePopupBind", [this] { openAccountPopup(); });
 }
 
 void HomeLand::onPopupAnimatedOut(PopupController* popup) {
@@ -314,6 +304,79 @@ void HomeLand::showPlantIntro(const std::shared_ptr<ButtonData>& button) {
     if (plant < 0 || plant > 4 || !button->graphics) return;
     showHintBubble(TextManager::getInstance()->getText(kIntroTexts[plant]),
                    button->graphics->convertToWorldSpace(gx::Vec2(-44, 0)));
+}
+
+// ---- the tutorial
+
+void HomeLand::checkOpenLevelUp() {
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBool(store, "openHomeLvUp")) {
+        const int level = GameData::getInstance()->getPlayerLevel();
+        if (level == 9 || level == 14 || level == 20) {
+            tweenBgToOffset(4, false);
+            _deferredLevelUp = true;
+            _deferredLevelUpFrames = 0;
+        } else {
+            openLevelUpPopup();
+        }
+    }
+    QMNSUD::setBool(store, "openHomeLvUp", false);
+}
+
+void HomeLand::runTutorialStartChecks() {
+    auto& store = QMNSUD::getInstance();
+    const int level = GameData::getInstance()->getPlayerLevel();
+    if (!QMNSUD::getBool(store, "_homeLandZombieTutorial") && level == 4) {
+        hideUI();
+        if (_tutorialLayer) _tutorialLayer->startConversation(70);
+        QMNSUD::setBool(store, "_homeLandZombieTutorial_2", true);
+        QMNSUD::setBool(store, "netgun", false);
+    }
+    if (QMNSUD::getBool(store, "kConversationId_netgun_2") && level == 6) {
+        hideUI();
+        tweenBgToOffset(4, false);
+        if (_tutorialLayer) _tutorialLayer->startConversation(75);
+        QMNSUD::setBool(store, "kConversationId_netgun_2_1", true);
+        QMNSUD::setBool(store, "OnceMaxvalue", true);
+        QMNSUD::setBool(store, "netgun", false);
+    }
+}
+
+void HomeLand::onTutorialBubbleHidden() {
+    if (!_tutorialLayer) return;
+    auto& store = QMNSUD::getInstance();
+    const gx::Size visible = gx::Director::getInstance()->getVisibleSize();
+    switch (_tutorialLayer->getConversationId()) {
+    case 70:
+    case 75: {
+        // The next tap on the strip opens the plant's worker choice; until
+        // then the strip stays where the tutorial put it.
+        const bool plants = _tutorialLayer->getConversationId() == 70;
+        _dragEnabled = false;
+        QMNSUD::setBool(store, "noTouch", true);
+        QMNSUD::setBool(store, "onceGo", true);
+        _tutorialLayer->showUiArrow(gx::Vec2(visible.width / 2 - (plants ? 300 : 0), visible.height / 2), 0,
+                                    plants ? 50 : 0);
+        break;
+    }
+    case 71:
+    case 76:
+        QMNSUD::setBool(store, "noTouch", false);
+        showUI();
+        break;
+    case 74:
+        hideUI();
+        tweenBgToOffset(4, false);
+        _deferredConversation = true;
+        _deferredConversationFrames = 0;
+        QMNSUD::setBool(store, "LEVEL_6_IS_TUTORIALS", true);
+        QMNSUD::setBool(store, "kConversationId_netgun_2_1", true);
+        QMNSUD::setBool(store, "OnceMaxvalue", true);
+        QMNSUD::setBool(store, "netgun", false);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- the speed-up

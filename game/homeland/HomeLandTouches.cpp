@@ -12,6 +12,7 @@
 #include "game/data/QMNSUD.h"
 #include "game/popups/UIHintBubble.h"
 #include "game/homeland/HomeLand.h"
+#include "game/kiosk/KioskScrollBar.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/TouchPointInfo.h"
@@ -67,7 +68,10 @@ bool HomeLand::onTouchBegan(gx::Touch* touch, gx::Event*) {
     for (const auto& other : _touchPoints)
         if (other->pressedButton) buttonHeld = true;
     if (auto button = getButtonAtPoint(location)) {
-        if (!buttonHeld && !_dragTouch) point->pressedButton = button;
+        if (!buttonHeld && !_dragTouch) {
+            point->pressedButton = button;
+            if (button->buttonId == kPageBarButtonId && _pageBar) _pageBar->beginDrag();
+        }
     } else if (!_dragTouch && !buttonHeld) {
         if (_dragEnabled) {
             _moved = false;
@@ -89,8 +93,10 @@ void HomeLand::onTouchMoved(gx::Touch* touch, gx::Event*) {
         dragBackground(location);
         return;
     }
-    if (point->pressedButton && point->startPosition.distance(location) > 20 &&
-        (point->pressedButton->subId == 1 || point->pressedButton->subId == 2) && _dragEnabled && !_dragTouch) {
+    if (point->pressedButton && point->pressedButton->buttonId == kPageBarButtonId) {
+        if (_pageBar) _pageBar->dragToPosition(location);
+    } else if (point->pressedButton && point->startPosition.distance(location) > 20 &&
+               (point->pressedButton->subId == 1 || point->pressedButton->subId == 2) && _dragEnabled && !_dragTouch) {
         point->pressedButton.reset();
         _moved = false;
         _dragTouch = point;
@@ -143,6 +149,10 @@ void HomeLand::onTouchCancelled(gx::Touch* touch, gx::Event*) {
 void HomeLand::finishTouch(gx::Touch* touch) {
     auto point = pointForTouch(touch);
     if (!point) return;
+    if (point->pressedButton && point->pressedButton->buttonId == kPageBarButtonId && _pageBar) {
+        _pageBar->endDrag();
+        tweenBgToOffset(static_cast<int>(std::round(pageIndexForOffset(_backgroundNode->getPositionY()))), false);
+    }
     if (point == _dragTouch) {
         dragBackground(glLocation(touch));
         const float f = pageIndexForOffset(_backgroundNode->getPositionY());

@@ -12,7 +12,12 @@
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/text/Label.h"
+#include "game/app/AnalyticsTracker.h"
 #include "game/app/Clock.h"
+#include "game/data/QMNSUD.h"
+#include "game/hud/LevelUpMissions.h"
+#include "game/hud/MachinePartsIndicator.h"
+#include "game/hud/GameplayProgressBar.h"
 #include "game/app/Device.h"
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
@@ -83,6 +88,13 @@ void KioskScene::onEnter() {
     scheduleUpdate();
     // The squeezing machines' hum, heard as the world scrolls down.
     if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+    // Started on entering, not when built: an action on the scene holds the
+    // scene, so one built but never shown would never go.
+    if (!_honkCheckStarted) {
+        _honkCheckStarted = true;
+        runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
+                                       gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+    }
 }
 
 bool KioskScene::allMachinesIdle() const {
@@ -210,77 +222,7 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
-    runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
-                                   gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
     return true;
-}
-
-// ---- Heads-up ----
-
-std::shared_ptr<ButtonData> KioskScene::createHudButton(int id, int graphicsType, const gx::Vec2& home) {
-    auto graphics = ButtonGraphics::create(graphicsType);
-    auto data = ButtonData::create();
-    if (!graphics || !data || !_hudLayer) return nullptr;
-    _hudLayer->addChild(graphics.get());
-    data->setup(graphics->touchRect, graphics, graphics->root, id, 0);
-    _buttons.push_back(data);
-    const gx::Size size = graphics->touchRect.size;
-    // `home` names the corner: the button stands inside it by the margin.
-    graphics->setPosition(home.x + (home.x > 0 ? -size.width / 2 : size.width / 2),
-                          home.y + (home.y > 0 ? -size.height / 2 : size.height / 2));
-    return data;
-}
-
-ButtonData* KioskScene::buttonWithId(int id) const {
-    for (const auto& button : _buttons)
-        if (button->buttonId == id) return button.get();
-    return nullptr;
-}
-
-void KioskScene::buildHud() {
-    const gx::Size screen = getScreenSize();
-    const float margin = _hudMargin;
-    const float w = screen.width, h = screen.height;
-    // Catch zombies (to the world map) bottom right, add currency top
-    // right, the activities top left; the shop stands bottom left.
-    createHudButton(kCatchButtonId, 0, gx::Vec2(w - margin, margin));
-    createHudButton(kAddCurrencyButtonId, 5, gx::Vec2(w - margin, h - margin));
-    auto activities = createHudButton(kActivitiesButtonId, 4, gx::Vec2(margin, h - margin));
-    // The rank button under the activities, from the leaderboard level on.
-    auto rank = RankProgressButton::create();
-    auto rankData = ButtonData::create();
-    if (rank && rankData && _hudLayer && activities && rank->getButtonGraphics()) {
-        const gx::Rect r5 = activities->touchRect;
-        _hudLayer->addChild(rank.get());
-        rank->setPosition(margin + r5.size.width / 2, h - 1.5f * margin - 1.5f * r5.size.height);
-        const auto& graphics = rank->getButtonGraphics();
-        rankData->setup(graphics->touchRect, graphics, graphics->root, kRankButtonId, 0);
-        _buttons.push_back(rankData);
-        _rankButton = rank;
-        const bool shown = GameData::getInstance()->getPlayerLevel() >= GameData::leaderboardMinLevel();
-        rank->setVisible(shown);
-        if (!shown) rankData->disable();
-    }
-    _currencyLayer = holdNode(gx::Node::create());
-    if (_currencyLayer) {
-        _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
-        addChild(_currencyLayer.get(), 2000);
-        _currencyIndicator = CurrencyIndicator::create(gx::Vec2(screen.width - margin, screen.height - margin - 17),
-                                                       gx::Vec2(screen.width - margin, screen.height - margin - 63),
-                                                       gx::Vec2(screen.width - 2 * margin, screen.height - margin - 17),
-                                                       false, 2 * margin);
-        if (_currencyIndicator) {
-            _currencyLayer->addChild(_currencyIndicator.get());
-            _currencyIndicator->updateAmounts();
-        }
-    }
-    _scrollBar = KioskScrollBar::create();
-    if (_scrollBar && _hudLayer) {
-        if (auto button = _scrollBar->createTouchButton(11)) _buttons.push_back(button);
-        _scrollBarPosition = gx::Vec2(screen.width - 33, screen.height / 2);
-        _scrollBar->setPosition(_scrollBarPosition);
-        _hudLayer->addChild(_scrollBar.get());
-    }
 }
 
 // ---- Shop and machine popups ----
@@ -299,7 +241,8 @@ void KioskScene::buildShopButton() {
     _shopButton = ButtonData::create();
     if (!_shopButtonGraphics || !_shopButton) return;
     const gx::Size size = _shopButtonGraphics->touchRect.size;
-    _shopButtonGraphics->setPosition(gx::Vec2(_hudMargin + size.width / 2, _hudMargin + size.height / 2));
+    _shopButtonPosition = gx::Vec2(_hudMargin + size.width / 2, _hudMargin + size.height / 2);
+    _shopButtonGraphics->setPosition(_shopButtonPosition);
     _hudLayer->addChild(_shopButtonGraphics.get());
     _shopButton->setupWithRect(_shopButtonGraphics->touchRect, _shopButtonGraphics, _shopButtonGraphics->root,
                                kShopButtonId);
@@ -340,16 +283,33 @@ void KioskScene::buildShopButton() {
     // many popups are open.
     _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("ACCESSORY_BOUGHT", [this] {
         for (const auto& machine : _machines) machine->refreshAfterUpgrade();
+        refreshMissionBoards();
     }));
     _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("RESTART_SCENE_EVENT", [this] {
-        if (_openPopup) scheduleReload();
+        if (!_openPopups.empty()) scheduleReload();
     }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithEventCustom("DROID_BOUGHT", [this](gx::EventCustom* event) {
+            checkSecondDroidBought(static_cast<PopupController*>(event->getUserData()));
+        }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("CHALLENGE_REWARD_CLAIMED", [this] { openSlotMachine(); }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("CHALLENGE_CHANGE", [this] { openNewChallengeConfirm(); }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("SQUEEZER_VIEW_OPENED", [this] {
+        if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("SQUEEZER_VIEW_CLOSED", [this] {
+        if (_machinePartsIndicator && !_openPopups.empty()) _machinePartsIndicator->animateIn();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid(LevelProgressionInfo::kMissionCompletedEvent,
+                                                                          [this] { updateMissionHints(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { tutorialLayerAnimatedOut(); }));
 }
 
 void KioskScene::tapAt(const gx::Vec2& point) {
-    if (_openPopup) return;
+    if (!_openPopups.empty()) return;
     if (auto machine = machineAt(point)) {
         machineTapped(machine);
         return;
@@ -395,7 +355,7 @@ void KioskScene::startScrollTouch(const std::shared_ptr<KioskTouch>& touch) {
 }
 
 bool KioskScene::touchBegan(const gx::Vec2& point, const void* touchId) {
-    if (!_buttonsEnabled || _openPopup) return false;
+    if (!_buttonsEnabled || !_openPopups.empty()) return false;
     auto touch = std::make_shared<KioskTouch>();
     touch->id = touchId;
     touch->start = touch->current = point;
@@ -500,16 +460,46 @@ void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
 }
 
 void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
-    if (!button || _openPopup) return;
+    if (!button || !_openPopups.empty()) return;
     const int id = button->buttonId;
     if (button->subId == 1 && id >= 19 && id <= 57) {
         openShopForMachine(id == 57 ? 40 : id - 18);
         return;
     }
+    if (button->subId == 3 && id >= kFirstMissionRowId && id <= kFirstMissionRowId + 5) {
+        pressMissionRow((id - kFirstMissionRowId) % 3 + 1);
+        return;
+    }
     switch (id) {
     case kShopButtonId:
         SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
-        openShop(ShopViews::Menu);
+        openShopMenu();
+        break;
+    case kSpecialsButtonId:
+        openSummonShop();
+        break;
+    case kGiftButtonId:
+        openGiftOffer();
+        break;
+    case kLevelUpButtonId:
+        if (QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), "LEVEL_6_NO_FINISH", false)) break;
+        if (_missionRowArrowActive) {
+            _missionRowArrowActive = false;
+            if (_tutorialLayer) _tutorialLayer->hideUiArrow();
+            if (auto* first = buttonWithId(kFirstMissionRowId)) first->stopPulsing();
+        }
+        openLevelUpPopup();
+        if (_kioskLevelUpButton) _kioskLevelUpButton->setVisible(false);
+        if (_kioskGraphics) _kioskGraphics->hideLevelUpHint();
+        break;
+    case kChallengeButtonId:
+        openChallengePopup();
+        break;
+    case kHomelandButtonId:
+        goToHomeland();
+        break;
+    case kBlackMarketButtonId:
+        openBlackMarket();
         break;
     case kCatchButtonId:
         SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
@@ -517,6 +507,7 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
         SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
         break;
     case kAddCurrencyButtonId:
+        trackCurrencyShopOpened(true);
         openShop(ShopViews::Coins);
         break;
     case kActivitiesButtonId:
@@ -531,7 +522,9 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
 }
 
 void KioskScene::openCompetitionPopup() {
-    openPopupWithPopupController(PopupCompetition::create(nullptr));
+    _competitionPopup = PopupCompetition::create(_tutorialLayer);
+    openPopupWithPopupController(_competitionPopup);
+    if (_tutorialLayer) _tutorialLayer->hideUiArrow();
 }
 
 void KioskScene::openActivities() {
@@ -546,11 +539,19 @@ void KioskScene::leftFromScene() {
 }
 
 void KioskScene::openShopForMachine(int machineId) {
-    openPopupWithPopupController(ShopScreen::createWithShopViewIdAndTab(7, nullptr, shopTabIdForMachine(machineId)));
+    const int tab = shopTabIdForMachine(machineId);
+    if (auto shop = std::dynamic_pointer_cast<ShopScreen>(_shopScreen)) {
+        shop->setPresetTab(tab);
+        shop->changeView(ShopViews::Squeezers);
+        return;
+    }
+    _shopScreen = ShopScreen::createWithShopViewIdAndTab(ShopViews::Squeezers, _tutorialLayer, tab);
+    openPopupWithPopupController(_shopScreen);
+    if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
 }
 
 void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
-    if (!machine || _openPopup) return;
+    if (!machine || !_openPopups.empty()) return;
     auto record = machine->getMachineData();
     if (!record || !record->bought) return;
     if (machine->isProducing()) {
@@ -597,11 +598,17 @@ void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesData
 }
 
 void KioskScene::openShop(int view) {
-    openPopupWithPopupController(ShopScreen::createWithShopViewId(view, nullptr));
+    if (auto shop = std::dynamic_pointer_cast<ShopScreen>(_shopScreen)) {
+        shop->changeView(view);
+        return;
+    }
+    _shopScreen = ShopScreen::createWithShopViewId(view, _tutorialLayer);
+    openPopupWithPopupController(_shopScreen);
 }
 
 void KioskScene::openMachinePopup(int machineId) {
-    openPopupWithPopupController(PopupMachine::create(machineId, nullptr));
+    _machinePopup = PopupMachine::create(machineId, _tutorialLayer);
+    openPopupWithPopupController(_machinePopup);
 }
 
 void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup) {
@@ -613,7 +620,11 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
     popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
     popup->setDimLayer(_dimLayer);
     addChild(popup.get(), 800);
-    _openPopup = popup;
+    _openPopups.push_back(popup);
+    _popupOpen = true;
+    hideUi();
+    _buttonsEnabled = false;
+    _scrollEnabled = false;
     std::weak_ptr<PopupController> weak = popup;
     // The popup shrinks when the player lacks money; the offer to get it
     // opens over it, and the popup comes back when the offer closes.
@@ -621,7 +632,7 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
         formatString("%s_%d", "NOT_ENOUGH_RESOURCES", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
             auto owner = weak.lock();
             auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            if (!owner || owner != _openPopup || !shortfall) return;
+            if (!owner || owner.get() != getOpenPopup() || !shortfall) return;
             auto offer = PopupNotEnoughResources::create(shortfall->amount, shortfall->kind, true);
             if (!offer) {
                 owner->maximizePopup();
@@ -656,7 +667,8 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             const std::shared_ptr<PopupController> closed = weak.lock();
             if (!closed || event->getUserData() != closed.get()) return;
             closed->openerListeners().clear();
-            if (closed == _openPopup) _openPopup.reset();
+            _openPopups.erase(std::remove(_openPopups.begin(), _openPopups.end(), closed), _openPopups.end());
+            popupAnimatedOut(closed.get());
             // A purchase in the popup may have raised the level: the stand
             // catches up half a second later.
             scheduleOnce(
@@ -1241,11 +1253,20 @@ void KioskScene::update(float) {
         QMUtils::setEventListenersEnabled(this, false);
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
     }
+    updateGiftCountdown();
+    if (++_droidFrameCounter >= 10) {
+        _droidFrameCounter = 0;
+        updateDroidProgress();
+    }
     updateScrollBarAndWorld();
-    // The sky and the trees lag behind the world as it scrolls.
+    // The sky and the trees lag behind the world as it scrolls; the board
+    // beside the stand a little less.
     const float r = _contentNode->getPositionY() / _surfaceOffset - 1;
     if (_skyLayer) _skyLayer->setPosition(0, r * -160);
     if (_treesLayer) _treesLayer->setPosition(0, r * -80);
+    if (_missionBoard) _missionBoard->setPosition(_missionBoardPosition + gx::Vec2(0, 180 * r));
+    if (_kioskLevelUpButton) _kioskLevelUpButton->setPosition(_kioskLevelUpButtonPosition + gx::Vec2(0, 180 * r));
+    if (_comingSoonText) _comingSoonText->setPosition(_comingSoonPosition + gx::Vec2(0, 180 * r));
     const float page = pageIndexForOffset(_contentNode->getPositionY());
     float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
     if (music < 0.1f) music = 0.1f;
@@ -1263,6 +1284,7 @@ void KioskScene::update(float) {
         button->setPosition(button->homePosition.x,
                             button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
+    placeHudForScroll(page);
 }
 
 void KioskScene::updateScrollBarAndWorld() {
@@ -1293,13 +1315,15 @@ void KioskScene::updateScrollBarAndWorld() {
     _scrollBar->setScrollRatio(ratio);
 }
 
-void KioskScene::updateTweenAction(float, const std::string&) {}
+void KioskScene::updateTweenAction(float value, const std::string& key) {
+    if (key == "_uiHideRatio") _uiHideRatio = value;
+}
 
 void KioskScene::onExit() {
     if (_ambientSound) _ambientSound->stop();
     _ambientSound.reset();
-    if (_openPopup) _openPopup->openerListeners().clear();
-    _openPopup.reset();
+    for (const auto& popup : _openPopups) popup->openerListeners().clear();
+    _openPopups.clear();
     settleSalesBeforeLeaving();
     _leftScene = true;
     gx::Scene::onExit();

@@ -24,6 +24,11 @@ class SoundSource;
 class ButtonData;
 class ButtonGraphics;
 class CurrencyIndicator;
+class GameplayProgressBar;
+class LevelUpMissions;
+class MachinePartsIndicator;
+class MissionData;
+class RankProgressButton;
 class KioskGraphics;
 class KioskScrollBar;
 class KioskVehicle;
@@ -134,11 +139,69 @@ public:
     // Heads-up buttons (ids as the scene's button list numbers them).
     static constexpr int kCatchButtonId = 1;
     static constexpr int kAddCurrencyButtonId = 2;
+    static constexpr int kSpecialsButtonId = 3;
+    static constexpr int kGiftButtonId = 4;
     static constexpr int kActivitiesButtonId = 5;
+    static constexpr int kLevelUpButtonId = 6;
     static constexpr int kRankButtonId = 8;
+    static constexpr int kChallengeButtonId = 9;
+    static constexpr int kHomelandButtonId = 22222;
+    static constexpr int kBlackMarketButtonId = 22223;
     ButtonData* buttonWithId(int id) const;
     void openCompetitionPopup();
     void openActivities();
+    void openSummonShop();
+    void openShopMenu();
+    void openChallengePopup();
+    void openBlackMarket();
+    void openSlotMachine();
+    void openNewChallengeConfirm();
+    void openGiftOffer();
+    void openLevelUpPopup();
+    void goToHomeland();
+    // Buying the second normal droid early sends the player to the map to
+    // use it.
+    void checkSecondDroidBought(PopupController* popup);
+    void reportPlantLevelMissions();
+    // What closing each kind of popup brings back; the last one to close
+    // gives the heads-up layer and the touches back.
+    void popupAnimatedOut(PopupController* popup);
+
+    // Missions: the board beside the stand and its twin in the heads-up
+    // layer; a row's touch area (13 to 15 on the board, 16 to 18 on the
+    // heads-up one) leads to what its mission asks for.
+    static constexpr int kFirstMissionRowId = 13;
+    void linkMissionRowButtons();
+    void pressMissionRow(int row);
+    void missionPressedWithMissionData(const std::shared_ptr<MissionData>& mission);
+    void updateProductMissionCounts();
+    void updateMissionHints();
+    void updateShopMissionPointer();
+    void refreshMissionBoards();
+    void showKioskLevelUpButton(bool withSound);
+    void markZombiesFound(bool withSound);
+    void updateDroidProgress();
+    bool areZombiesFoundShown() const { return _zombiesFoundShown; }
+    LevelUpMissions* getMissionBoard() const { return _missionBoard.get(); }
+    LevelUpMissions* getHudMissionBoard() const { return _hudMissionBoard.get(); }
+    ButtonGraphics* getKioskLevelUpButton() const { return _kioskLevelUpButton.get(); }
+    TextContainer* getComingSoonText() const { return _comingSoonText.get(); }
+    gx::Sprite* getMissionPointerIcon() const { return _missionPointerIcon.get(); }
+    GameplayProgressBar* getChallengeBar() const { return _challengeProgressBar.get(); }
+    MachinePartsIndicator* getMachinePartsIndicator() const { return _machinePartsIndicator.get(); }
+    gx::Node* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
+    float getDroidProgressPercentage() const;
+    TextContainer* getDroidTimeText() const { return _droidTimeText.get(); }
+    TextContainer* getGiftTimeText() const { return _giftTimeText.get(); }
+
+    // Heads-up states around tutorials and popups.
+    void hideHudForTutorial();
+    void restoreHud();
+    void applyHudLevelGates();
+    void showButtonGraphics(int id);
+    void hideUi();
+    void showUi();
+    bool isHudHiddenForTutorial() const { return _hudHiddenForTutorial; }
     // Leaving for another scene: everything on its way is sold and saved first.
     void leftFromScene();
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
@@ -147,7 +210,8 @@ public:
     void openShop(int view);
     void openMachinePopup(int machineId);
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
-    PopupController* getOpenPopup() const { return _openPopup.get(); }
+    // The popup on top, or null.
+    PopupController* getOpenPopup() const { return _openPopups.empty() ? nullptr : _openPopups.back().get(); }
     ButtonData* getShopButton() const { return _shopButton.get(); }
     // A tap at a screen point (GL coordinates): a button's action, else the
     // tap on a machine.
@@ -179,7 +243,7 @@ public:
 private:
     void buildWorld();
     void buildHud();
-    std::shared_ptr<ButtonData> createHudButton(int id, int graphicsType, const gx::Vec2& home);
+    std::shared_ptr<ButtonData> createHudButton(int id, int graphicsType, const gx::Vec2& position);
     void updateScrollBarAndWorld();
     void createBuildButton(int machineId);
     std::shared_ptr<gx::Sprite> addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,
@@ -195,7 +259,46 @@ private:
     std::shared_ptr<gx::Node> _hudLayer, _dimLayer;
     std::shared_ptr<ButtonGraphics> _shopButtonGraphics;
     std::shared_ptr<ButtonData> _shopButton;
-    std::shared_ptr<PopupController> _openPopup;
+    // Every popup open over the scene, the top one last.
+    std::vector<std::shared_ptr<PopupController>> _openPopups;
+    std::shared_ptr<PopupController> _shopScreen, _machinePopup, _levelUpPopup, _competitionPopup, _challengePopup,
+        _slotMachinePopup, _newChallengePopup, _blackMarketPopup, _firstBuyPopup;
+    bool _popupOpen = false;
+    void closeGiftButton();
+    void updateGiftCountdown();
+    std::shared_ptr<gx::Sprite> addPointerIcon(gx::Node* parent, const std::string& frame, const gx::Vec2& at);
+    void addSpecialsButtonPointer();
+    void slideTo(gx::Node* node, const gx::Vec2& target);
+    std::shared_ptr<gx::Node> graphicsOf(int id) const;
+    void buildMissionBoards();
+    void buildDroidProgress();
+
+    std::shared_ptr<LevelUpMissions> _missionBoard, _hudMissionBoard;
+    std::vector<std::shared_ptr<ButtonData>> _missionRowButtons;
+    std::shared_ptr<ButtonGraphics> _kioskLevelUpButton;
+    std::shared_ptr<TextContainer> _comingSoonText, _giftTimeText, _droidTimeText;
+    std::shared_ptr<gx::Sprite> _missionPointerIcon, _specialsButtonPointerIcon, _upgradeButtonPointerIcon,
+        _giftPointerIcon;
+    std::shared_ptr<GameplayProgressBar> _challengeProgressBar;
+    std::shared_ptr<RankProgressButton> _rankProgressButton;
+    std::shared_ptr<MachinePartsIndicator> _machinePartsIndicator;
+    std::shared_ptr<gx::Node> _topHudLayer, _droidProgressHolder;
+    std::shared_ptr<gx::Node> _droidProgressTimer;
+    std::shared_ptr<ButtonGraphics> _giftButtonGraphics, _catchButtonGraphics;
+    gx::Vec2 _missionBoardPosition, _hudMissionBoardPosition, _comingSoonPosition, _kioskLevelUpButtonPosition,
+        _catchButtonPosition, _addCurrencyButtonPosition, _upgradeButtonPosition, _specialsButtonPosition,
+        _homelandButtonPosition, _blackMarketButtonPosition, _rankButtonPosition, _challengeBarPosition,
+        _giftButtonPosition, _giftButtonLowPosition, _shopButtonPosition;
+    int64_t _giftOfferEndTime = 0;
+    float _uiHideRatio = 0;
+    float _undergroundHudShift = 0, _surfaceHudShift = 0;
+    void placeHudForScroll(float page);
+    bool _zombiesFoundShown = false;
+    bool _hudHiddenForTutorial = false;
+    bool _missionRowArrowActive = false;
+    bool _competitionHintActive = false;
+    bool _challengeHintActive = false;
+    int _droidFrameCounter = 0;
     struct KioskTouch {
         const void* id = nullptr;
         std::shared_ptr<ButtonData> button;
@@ -219,7 +322,6 @@ private:
     std::shared_ptr<class TutorialLayer> _tutorialLayer;
     std::shared_ptr<gx::Node> _effectsLayer;
     bool _machinePurchaseInProgress = false;
-    std::shared_ptr<gx::Node> _rankButton;
     float _hudMargin = 10;
     bool _inBackground = false;
     bool _reloadPending = false;
@@ -227,6 +329,7 @@ private:
     float _musicVolumeRatio = -1;
     float _ambientVolume = -1;
     std::shared_ptr<qm::SoundSource> _ambientSound;
+    bool _honkCheckStarted = false;
     std::shared_ptr<gx::Sprite> _undergroundLayer, _skyLayer, _treesLayer, _pipeLayer, _tubeLayer;
     std::vector<std::shared_ptr<gx::Node>> _machineNodes;
     std::vector<std::shared_ptr<ZombieMachine>> _machines;
@@ -245,6 +348,8 @@ private:
     std::vector<std::shared_ptr<ButtonData>> _buttons;
     std::vector<std::shared_ptr<MachineBuildButton>> _buildButtons;
     bool _introPlaying = false;
+    bool _tutorialAtStart = false;
+    bool _zombiesFoundAtStart = false;
     std::vector<float> _pageOffsets;
     int _pageCount = 2;
     int _currentPage = 0;

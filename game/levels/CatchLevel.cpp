@@ -303,6 +303,7 @@ void CatchLevel::levelTick(float dt) {
             if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();
         }
     }
+    startBossFightWhenPlayerIsFree();
     // Once per zombie, so the hiding places are looked at more often the
     // more zombies there are.
     const float factor = FPSManager::getInstance()->getFrameMultiplier();
@@ -395,6 +396,15 @@ void CatchLevel::placeShip(const gx::Vec2& position) {
     if (b2Body* body = _cageShip->_shipBody) body->SetTransform(body->GetPosition() + metres, body->GetAngle());
     if (_cageShip->_hook)
         if (b2Body* hook = _cageShip->_hook->_body) hook->SetTransform(hook->GetPosition() + metres, hook->GetAngle());
+}
+
+void CatchLevel::startBossFightWhenPlayerIsFree() {
+    if (_bossTimerStarted || _waitingToReleasePlayer || !GameState::getInstance()->bossRun) return;
+    auto player = getPlayer();
+    auto controls = player ? player->getControls() : nullptr;
+    if (!controls) return;
+    _bossTimerStarted = true;
+    controls->startBossTimer();
 }
 
 void CatchLevel::releasePlayerFromShip() {

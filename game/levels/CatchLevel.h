@@ -187,6 +187,8 @@ public:
     bool _firstTickDone = false;
     bool _shipMovedToBackground = false;
     bool _waitingToReleasePlayer = false;
+    // A boss level's 180-second countdown has been started on the HUD.
+    bool _bossTimerStarted = false;
     // Frame units since the ship let the player go.
     float _releaseCounter = 0.0f;
     // Frame units until the next look at the hiding places.
@@ -222,6 +224,10 @@ private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
     void releasePlayerFromShip();
+    // In a boss level, the fight (and the HUD's countdown) begins once the
+    // player is free in the level: at the first tick, or when the ship lets
+    // the player go after its intro.
+    void startBossFightWhenPlayerIsFree();
     // Moves the ship with its body and hook (outside a world step).
     void placeShip(const gx::Vec2& position);
     // The tick's work for one zombie: a balloon-carried one floats (or is

@@ -467,6 +467,8 @@ public:
     // A boss zombie's hit points on the HUD counter.
     int _hudCounterValue = 0;
     int _hudCounterMax = 0;
+    // The beaten boss's fight time went to the HUD's record.
+    bool _bossTimeRecorded = false;
     float _waterLevelY = 0.0f;
     bool _hasWater = false;
     std::shared_ptr<SpawnPoint> _nearestBaitSpawnPoint;

@@ -3,6 +3,7 @@
 // the progress counts, the boss's HUD counter, pause and resume.
 
 #include "game/actors/Player.h"
+#include "game/app/GameState.h"
 #include "game/hud/Controls.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
@@ -138,6 +139,14 @@ void Level::showBossHealth(const std::shared_ptr<Zombie>& zombie) {
     if (!info || !info->countsAsCatch || zombie->_hitPoints > 0) return;
     auto player = getPlayer();
     if (auto controls = player ? player->getControls() : nullptr) {
+        // The fight is over: the countdown stops where it stands and the
+        // time the fight took is kept, once, however often the beaten boss
+        // is hit again.
+        if (!_bossTimeRecorded && GameState::getInstance()->bossRun) {
+            _bossTimeRecorded = true;
+            controls->pauseBossTimer();
+            controls->recordBossTime(info->zombieId);
+        }
         controls->clearBossHealth();
         controls->markBossBeaten(info->zombieId);
     }

@@ -130,6 +130,8 @@ public:
     int getCurrentTab() const { return _currentTab; }
     int getCurrentSubView() const { return _currentSubView; }
     int getPresetTab() const { return _presetTab; }
+    // The tab the next view change opens on, when that view shows it.
+    void setPresetTab(int tab) { _presetTab = tab; }
     int getMachineBoughtId() const { return _machineBoughtId; }
     bool isStoreUnavailable() const { return _storeUnavailable; }
     bool isWaitingForStore() const { return _waitingForStore; }

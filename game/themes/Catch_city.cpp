@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/app/GameUtils.h"
 #include "game/hud/DataNode.h"
@@ -15,8 +16,13 @@
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/themes/ThemeParts.h"
+#include "game/zombies/Zombie.h"
 
 #include <cmath>
+
+namespace {
+const char* const kBranchSheet = "level_assets_snow.plist";
+} // namespace
 
 std::shared_ptr<BuildingInfo> BuildingInfo::create() {
     return qm_managed_allocator<BuildingInfo>::make();
@@ -65,13 +71,19 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
 
 void Catch_city::customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
                                      const std::shared_ptr<Actor>& actor) {
-    // The city adds nothing of its own until zombies carry the flag that
-    // area 7666 clears.
     CatchLevel::customActionAreaHit(area, actor);
+    if (!area || area->id != kClearZombieFlagArea) return;
+    if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_area7666Flag = false;
 }
 
 void Catch_city::addRandomGameElements() {
     CatchLevel::addRandomGameElements();
+    // The breakable items are the snow's branches; their frames live in the
+    // snow's level sheet, which a city level does not load by itself.
+    if (!_breakableDecorationAreas.empty()) {
+        auto cache = gx::SpriteFrameCache::getInstance();
+        if (!cache->isSpriteFramesWithFileLoaded(kBranchSheet)) cache->addSpriteFramesWithFile(kBranchSheet);
+    }
     for (const auto& area : _breakableDecorationAreas) {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 11 : 12;

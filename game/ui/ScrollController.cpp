@@ -96,8 +96,13 @@ bool ScrollController::beyondFarX(float x) const {
 bool ScrollController::beyondNearX(float x) const {
     return x > limit.x;
 }
+float ScrollController::farEndY() const {
+    // A reversed list shows more when its content moves down, so its far end
+    // lies below the near one.
+    return reverseVertical ? limit.y - scrollRange.y : limit.y + scrollRange.y;
+}
 bool ScrollController::beyondFarY(float y) const {
-    return reverseVertical ? y < limit.y - scrollRange.y : y > limit.y + scrollRange.y;
+    return reverseVertical ? y < farEndY() : y > farEndY();
 }
 bool ScrollController::beyondNearY(float y) const {
     return reverseVertical ? y > limit.y : y < limit.y;
@@ -261,7 +266,7 @@ void ScrollController::coast() {
         const float y = content->getPositionY();
         if (beyondFarY(y)) {
             speed.y *= overscrollDamping;
-            if (speed.y > -settleSpeed) tweenToPosition(gx::Vec2(content->getPositionX(), limit.y + scrollRange.y));
+            if (speed.y > -settleSpeed) tweenToPosition(gx::Vec2(content->getPositionX(), farEndY()));
         } else if (beyondNearY(y)) {
             speed.y *= overscrollDamping;
             if (speed.y < settleSpeed) tweenToPosition(gx::Vec2(content->getPositionX(), limit.y));
@@ -284,12 +289,15 @@ void ScrollController::applyHardLimits() {
         }
     }
     if (vertical) {
-        if (content->getPositionY() > limit.y + scrollRange.y + overscrollLimit) {
-            content->setPositionY(limit.y + scrollRange.y + overscrollLimit);
+        // The top and bottom of the allowed range, each widened by the overscroll.
+        const float top = std::max(limit.y, farEndY()) + overscrollLimit;
+        const float bottom = std::min(limit.y, farEndY()) - overscrollLimit;
+        if (content->getPositionY() > top) {
+            content->setPositionY(top);
             speed.y = 0;
         }
-        if (content->getPositionY() < limit.y - overscrollLimit) {
-            content->setPositionY(limit.y - overscrollLimit);
+        if (content->getPositionY() < bottom) {
+            content->setPositionY(bottom);
             speed.y = 0;
         }
     }

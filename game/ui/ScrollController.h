@@ -91,6 +91,8 @@ protected:
 private:
     bool beyondFarX(float x) const;
     bool beyondNearX(float x) const;
+    // The content's y at the far end of its vertical range.
+    float farEndY() const;
     bool beyondFarY(float y) const;
     bool beyondNearY(float y) const;
     void drag();

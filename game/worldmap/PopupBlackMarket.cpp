@@ -76,6 +76,11 @@ std::shared_ptr<PopupBlackMarket> PopupBlackMarket::create(const std::shared_ptr
     return qm_node_allocator<PopupBlackMarket>::create(tutorialLayer);
 }
 
+std::string PopupBlackMarket::partOfferProductId(int part, int tier) {
+    if (part < 1 || part > 4 || tier < 0 || tier > 2) return "";
+    return kPartProducts[(part - 1) * 3 + tier];
+}
+
 int PopupBlackMarket::refreshPriceForCount(int count) {
     static const int kPrices[] = {2, 5, 10, 15};
     if (count < 0) count = 0;
@@ -341,7 +346,7 @@ std::shared_ptr<BlackMarkeData> PopupBlackMarket::drawWeightedOffer(bool fromCoi
         const int t = randomBelow(9);
         const int tier = t <= 4 ? 0 : t <= 7 ? 1 : 2;
         offer->num = GameDataNew::getInstance()->setPieceOfferPrice(offer, tier);
-        offer->ProductId = kPartProducts[(offer->subType - 1) * 3 + tier];
+        offer->ProductId = partOfferProductId(offer->subType, tier);
         offer->iconName = offer->resolveIcon(offer->type, offer->subType);
     }
     return offer;

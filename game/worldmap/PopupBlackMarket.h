@@ -53,6 +53,9 @@ public:
     // Price of the next paid refresh after `count` paid refreshes: 2, 5, 10,
     // 15, then 20 (a count below 0 prices as 0).
     static int refreshPriceForCount(int count);
+    // The product a zombie-part offer is sold under for jewels: part 1..4 at
+    // tier 0..2; "" outside those.
+    static std::string partOfferProductId(int part, int tier);
 
     // The draw: six new offers into the account data's list, saved.
     void generateOffers();

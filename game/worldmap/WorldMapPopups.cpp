@@ -35,6 +35,7 @@
 #include "game/worldmap/WorldMap.h"
 #include "game/worldmap/WorldMapSearchProgress.h"
 #include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupListeners.h"
 #include "game/zombies/ZombieIds.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
@@ -76,99 +77,87 @@ void WorldMap::openPopupWithPopupController(const std::shared_ptr<PopupControlle
 }
 
 void WorldMap::registerPopupListeners(const std::shared_ptr<PopupController>& popup) {
-    const int type = popup->getPopupType();
-    auto suffixed = [type](const char* name) { return formatString("%s_%d", name, type); };
-    auto& list = popup->openerListeners();
-    std::weak_ptr<PopupController> weak = popup;
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("ANIMATED_OUT"), [this, weak](gx::EventCustom* event) {
-            auto self = weak.lock();
-            if (!self || event->getUserData() != self.get()) return;
-            closingProcedure(self.get());
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("CASH_AMOUNT_UPDATED"), [this] {
-        if (_currencyIndicator) _currencyIndicator->updateAmounts();
-        if (_machinePartsIndicator) _machinePartsIndicator->updateAmounts();
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("NOT_ENOUGH_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            if (!shortfall) return;
-            auto offer = PopupNotEnoughResources::create(shortfall->amount, shortfall->kind, false);
-            if (!offer) return;
-            _notEnoughResourcesPopup = offer;
-            openPopup(offer);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("OPEN_SHOP_TO_BUY_RESOURCES"), [this](gx::EventCustom* event) {
-            auto* shortfall = static_cast<ResourcesShortfall*>(event->getUserData());
-            openShopForResource(shortfall ? shortfall->kind : -1);
-            _droidToReopen.reset();
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("START_ANIMATING_OUT"), [this] {
-        if (_shopPopup && _droidToReopen) _shopPopup->clearDimLayer();
-    }));
-    list.push_back(
-        QMUtils::addCustomEventListenerCallWithVoid(suffixed("CHANGED_VIEW"), [this] { _droidToReopen.reset(); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid("DROID_BOUGHT", [this] { addNewDroids(); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("WANTS_TO_UPGRADE_EQUIPMENT"), [this](gx::EventCustom* event) {
-            auto* equipment = static_cast<int*>(event->getUserData());
-            droidPopupHandOver(ShopViews::Equipment, equipment ? shopTabIdForEquipment(*equipment) : 0, true);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        suffixed("WANTS_TO_BUY_ACCESSORY"), [this] { droidPopupHandOver(ShopViews::Accessories, 0, false); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("PLAYER_WENT_TO_DROID_LEVEL"), [this](gx::EventCustom* event) {
-            if (auto* values = static_cast<int*>(event->getUserData())) startDroidLevel(values[0]);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("DROID_SWAPPED_TO_OTHER_THEME"), [this](gx::EventCustom* event) {
-            if (auto* values = static_cast<int*>(event->getUserData())) swapDroidToArea(values[0], values[1]);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid("CHALLENGE_REWARD_CLAIMED", [this] {
-        std::weak_ptr<TutorialLayer> tutorial = _tutorialLayer;
-        auto slot = PopupSlotMachine::createWithTutorialLayer([tutorial](int conversation) {
-            if (auto layer = tutorial.lock()) layer->startConversation(conversation);
-        });
-        if (!slot) return;
-        _slotMachinePopup = slot;
-        if (_currencyIndicator) slot->setCurrencyIndicator(_currencyIndicator);
-        if (_machinePartsIndicator) slot->setMachinePartsIndicator(_machinePartsIndicator);
-        openPopup(slot);
-        if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
-        if (_challengePopup) _challengePopup->minimizePopup();
-        SoundPlayer::getInstance()->setMusicVolumeRatio(0.1f);
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid("CHALLENGE_CHANGE", [this] {
-        auto confirm = PopupConfirmNewChallenge::create();
-        if (!confirm) return;
-        _confirmNewChallengePopup = confirm;
-        openPopup(confirm);
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-        suffixed("DROID_WATCHED_VIDEO"), [this](gx::EventCustom* event) {
-            auto* area = static_cast<int*>(event->getUserData());
-            if (!area) return;
-            if (takeVideoReturn())
-                keepVideoRewardForNextMap(*area);
-            else
-                finishSearchWithVideo(*area);
-        }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("OPEN_SHOP_TO_BUY_EQUIPMENT"), [this] {
+    PopupListeners(popup)
+        .onAnimatedOut([this](PopupController* closed) { closingProcedure(closed); })
+        .on("CASH_AMOUNT_UPDATED",
+            [this] {
+                if (_currencyIndicator) _currencyIndicator->updateAmounts();
+                if (_machinePartsIndicator) _machinePartsIndicator->updateAmounts();
+            })
+        .onShortfall("NOT_ENOUGH_RESOURCES",
+                     [this](const ResourcesShortfall* shortfall) {
+                         if (!shortfall) return;
+                         auto offer = PopupNotEnoughResources::create(shortfall->amount, shortfall->kind, false);
+                         if (!offer) return;
+                         _notEnoughResourcesPopup = offer;
+                         openPopup(offer);
+                     })
+        .onShortfall("OPEN_SHOP_TO_BUY_RESOURCES",
+                     [this](const ResourcesShortfall* shortfall) {
+                         openShopForResource(shortfall ? shortfall->kind : -1);
+                         _droidToReopen.reset();
+                     })
+        .on("START_ANIMATING_OUT",
+            [this] {
+                if (_shopPopup && _droidToReopen) _shopPopup->clearDimLayer();
+            })
+        .on("CHANGED_VIEW", [this] { _droidToReopen.reset(); })
+        .onGameEvent("DROID_BOUGHT", [this] { addNewDroids(); })
+        .onEvent("WANTS_TO_UPGRADE_EQUIPMENT",
+                 [this](gx::EventCustom* event) {
+                     auto* equipment = static_cast<int*>(event->getUserData());
+                     droidPopupHandOver(ShopViews::Equipment, equipment ? shopTabIdForEquipment(*equipment) : 0, true);
+                 })
+        .on("WANTS_TO_BUY_ACCESSORY", [this] { droidPopupHandOver(ShopViews::Accessories, 0, false); })
+        .onEvent("PLAYER_WENT_TO_DROID_LEVEL",
+                 [this](gx::EventCustom* event) {
+                     if (auto* values = static_cast<int*>(event->getUserData())) startDroidLevel(values[0]);
+                 })
+        .onEvent("DROID_SWAPPED_TO_OTHER_THEME",
+                 [this](gx::EventCustom* event) {
+                     if (auto* values = static_cast<int*>(event->getUserData())) swapDroidToArea(values[0], values[1]);
+                 })
+        .onGameEvent("CHALLENGE_REWARD_CLAIMED",
+                     [this] {
+                         std::weak_ptr<TutorialLayer> tutorial = _tutorialLayer;
+                         auto slot = PopupSlotMachine::createWithTutorialLayer([tutorial](int conversation) {
+                             if (auto layer = tutorial.lock()) layer->startConversation(conversation);
+                         });
+                         if (!slot) return;
+                         _slotMachinePopup = slot;
+                         if (_currencyIndicator) slot->setCurrencyIndicator(_currencyIndicator);
+                         if (_machinePartsIndicator) slot->setMachinePartsIndicator(_machinePartsIndicator);
+                         openPopup(slot);
+                         if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
+                         if (_challengePopup) _challengePopup->minimizePopup();
+                         SoundPlayer::getInstance()->setMusicVolumeRatio(0.1f);
+                     })
+        .onGameEvent("CHALLENGE_CHANGE",
+                     [this] {
+                         auto confirm = PopupConfirmNewChallenge::create();
+                         if (!confirm) return;
+                         _confirmNewChallengePopup = confirm;
+                         openPopup(confirm);
+                     })
+        .onEvent("DROID_WATCHED_VIDEO",
+                 [this](gx::EventCustom* event) {
+                     auto* area = static_cast<int*>(event->getUserData());
+                     if (!area) return;
+                     if (takeVideoReturn())
+                         keepVideoRewardForNextMap(*area);
+                     else
+                         finishSearchWithVideo(*area);
+                 })
         // The game data names no equipment to upgrade yet: the view opens on
         // its first tab.
-        powerUpHandOver(ShopViews::Equipment, 0, false);
-    }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        suffixed("OPEN_SHOP_TO_BUY_ITEM"), [this] { powerUpHandOver(ShopViews::Consumables, 0, false); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(
-        suffixed("OPEN_SHOP_TO_BUY_ACCESSORY"), [this] { powerUpHandOver(ShopViews::Accessories, 0, false); }));
-    list.push_back(QMUtils::addCustomEventListenerCallWithVoid(suffixed("EVENT_ProfilePopupBind"), [this] {
-        if (_profileBindPopup) return;
-        _profileBindPopup = ProfilePopupBind::create();
-        if (_profileBindPopup) openPopup(_profileBindPopup);
-    }));
+        .on("OPEN_SHOP_TO_BUY_EQUIPMENT", [this] { powerUpHandOver(ShopViews::Equipment, 0, false); })
+        .on("OPEN_SHOP_TO_BUY_ITEM", [this] { powerUpHandOver(ShopViews::Consumables, 0, false); })
+        .on("OPEN_SHOP_TO_BUY_ACCESSORY", [this] { powerUpHandOver(ShopViews::Accessories, 0, false); })
+        .on("EVENT_ProfilePopupBind", [this] {
+            if (_profileBindPopup) return;
+            _profileBindPopup = ProfilePopupBind::create();
+            if (_profileBindPopup) openPopup(_profileBindPopup);
+        });
 }
 
 std::shared_ptr<PopupController> WorldMap::anyCountedPopup() const {
@@ -355,7 +344,9 @@ void WorldMap::startDroidLevel(int droidNumber) {
             gx::logAt(gx::LogLevel::Warning, "world map: no boss for area %d; the boss droid keeps its find", area);
             return;
         }
-        const int kind = list.front()->kind;
+        // The boss table and the names are keyed by the boss's zombie id,
+        // not by its gameplay kind.
+        const int kind = list.front()->zombieId;
         const int level = LevelInfo::levelForBossId(kind);
         if (level <= 0) {
             gx::logAt(gx::LogLevel::Warning, "world map: boss %d has no level; the boss droid keeps its find", kind);

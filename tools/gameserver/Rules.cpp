@@ -18,7 +18,9 @@ namespace {
 
 // The built-in rules, in the form of a rules file. Jewel prices of the
 // premium items follow the game's catalogue; the upgrade steps that several
-// items share carry the price of the common case.
+// items share carry the price of the common case. The summons and the black
+// market's offers cost what the game shows on their buttons and cards (one
+// product per accessory card, one per zombie part and tier).
 const char* const kDefaultRules = R"({
   "tenAwardJewels": 1,
   "expireUnboundDays": 90,
@@ -47,6 +49,17 @@ const char* const kDefaultRules = R"({
     "product0031": {"price": 5}, "product0032": {"price": 5}, "product0033": {"price": 15},
     "product0034": {"price": 10}, "product0035": {"price": 15}, "product0036": {"price": 25},
     "product0037": {"price": 20}, "product0038": {"price": 30}, "product0039": {"price": 15},
+    "product0061": {"price": 60}, "product0062": {"price": 580}, "product0063": {"price": 290},
+    "product0080": {"price": 10}, "product0081": {"price": 25}, "product0082": {"price": 50},
+    "product0083": {"price": 15}, "product0084": {"price": 20}, "product0085": {"price": 12},
+    "product0086": {"price": 60}, "product0087": {"price": 20}, "product0088": {"price": 30},
+    "product0089": {"price": 50}, "product0090": {"price": 20}, "product0091": {"price": 30},
+    "product0092": {"price": 50}, "product0093": {"price": 20}, "product0094": {"price": 30},
+    "product0095": {"price": 50}, "product0096": {"price": 20}, "product0097": {"price": 30},
+    "product0098": {"price": 50}, "product0099": {"price": 25}, "product0100": {"price": 18},
+    "product0101": {"price": 30}, "product0102": {"price": 25}, "product0103": {"price": 120},
+    "product0104": {"price": 90}, "product0105": {"price": 60}, "product0106": {"price": 80},
+    "product0107": {"price": 120}, "product0108": {"price": 160},
     "product0051": {"price": 800}, "product0052": {"price": 800}, "product0053": {"price": 800},
     "product0054": {"price": 500}, "product0055": {"price": 800},
     "product0201": {"price": 20}, "product0202": {"price": 30}, "product0203": {"price": 120},

@@ -12,8 +12,7 @@
 #include "game/homeland/HomeLand.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/ButtonData.h"
-#include "support/DirectorTest.h"
-#include "support/game/SheetResources.h"
+#include "HomeLandFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +21,6 @@
 
 namespace gx::test {
 namespace {
-
-class HomeLandSceneTest : public DirectorTest {
-protected:
-    void SetUp() override {
-        DirectorTest::SetUp();
-        _resources = std::make_unique<SheetResources>(
-            "homeland-scene", std::initializer_list<const char*>{"general_hud_assets", "home_land_misc_assets"});
-    }
-    void TearDown() override {
-        replaceWithEmptyScene();
-        drainPool();
-        _resources.reset();
-        DirectorTest::TearDown();
-    }
-    // Touches in GL points through the view; one frame after each.
-    void touch(void (GLView::*entry)(int, intptr_t[], float[], float[]), Vec2 p) {
-        sendTouches(director, entry, {{1, p}});
-        tick(1.0f / 60);
-    }
-    void down(Vec2 p) { touch(&GLView::handleTouchesBegin, p); }
-    void move(Vec2 p) { touch(&GLView::handleTouchesMove, p); }
-    void up(Vec2 p) { touch(&GLView::handleTouchesEnd, p); }
-    std::unique_ptr<SheetResources> _resources;
-};
 
 TEST_F(HomeLandSceneTest, EveryPlantStandsCentredAtTheSameHeightAtItsOffset) {
     HomeLand* scene = HomeLand::create();

@@ -267,7 +267,9 @@ TEST_F(KioskSceneTest, DragsSnapToPagesAndStopShortPastTheEnds) {
     ASSERT_NE(scene, nullptr);
     const auto& offsets = scene->getPageOffsets();
     Node* content = scene->getContentNode();
-    const Vec2 ground(300, 300); // no button or machine here on the surface
+    const Vec2 ground(400, 200); // no button or machine here on the surface
+    ASSERT_EQ(scene->buttonAt(ground), nullptr);
+    ASSERT_EQ(scene->machineAt(ground), nullptr);
     int id = 7;
     auto drag = [&](const std::vector<float>& ys) {
         ASSERT_TRUE(scene->touchBegan(ground, &id));
@@ -281,11 +283,11 @@ TEST_F(KioskSceneTest, DragsSnapToPagesAndStopShortPastTheEnds) {
     };
     const Case cases[] = {
         // A slow drag of 100 points that stops: back to the nearest page.
-        {{320, 340, 360, 380, 400, 400, 400, 400}, 0},
+        {{220, 240, 260, 280, 300, 300, 300, 300}, 0},
         // The same drag still moving up by more than 15 points: the next page.
-        {{320, 340, 360, 380, 400}, 1},
+        {{220, 240, 260, 280, 300}, 1},
         // A flick down from page 1: back to the surface.
-        {{290, 270, 250, 230}, 0},
+        {{190, 170, 150, 130}, 0},
     };
     for (const Case& c : cases) {
         drag(c.ys);

@@ -114,7 +114,10 @@ TEST_F(WorldMapAreas, TheUnlockShowScrollsThenLiftsTheMistThenTalks) {
     EXPECT_FLOAT_EQ(backgroundX(), columnX(0));
     EXPECT_FALSE(m->isTouchEnabled());
     EXPECT_FALSE(m->getTutorialLayer()->isConversationRunning());
-    runUntil([m] { return m->getTutorialLayer()->isConversationRunning(); }, 8);
+    // The talk begins 4 s into the show: waited for in game time, which a
+    // busy machine does not shorten.
+    ASSERT_TRUE(runGameUntil([m] { return m->getTutorialLayer()->isConversationRunning(); }, 6))
+        << "no conversation after the show";
     EXPECT_EQ(m->getTutorialLayer()->getConversationId(), 13);
     EXPECT_FLOAT_EQ(backgroundX(), columnX(1)) << "the map scrolled to the beach before the talk";
     EXPECT_NEAR(m->getMistOffsetX(), 2 * w - 256, 0.5) << "the mist uncovered the beach";

@@ -217,6 +217,66 @@ TEST_F(ScrollControllerTest, VerticalPagesSnapToTheNearestMultiple) {
     }
 }
 
+TEST_F(ScrollControllerTest, VerticalListsKeepToTheirOwnRangeInBothDirections) {
+    // View 200 tall, content 500 tall: a range of 300 points that lies above
+    // the near end, or below it when the list is reversed.
+    struct Case {
+        bool reverse;
+        float start;
+        float afterOneFrame; // where the hard limit leaves it
+        float rest;          // where coasting and the return leave it
+    };
+    const Case cases[] = {
+        {false, 200, 200, 200},  {false, 350, 350, 300},   {false, 1000, 400, 300},  {false, -50, -50, 0},
+        {false, -1000, -100, 0}, {true, -200, -200, -200}, {true, -350, -350, -300}, {true, -1000, -400, -300},
+        {true, 50, 50, 0},       {true, 1000, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.reverse ? "reversed " : "normal ") << c.start);
+        auto info = ScrollInfo::create();
+        info->horizontal = false;
+        info->vertical = true;
+        info->reverseVertical = c.reverse;
+        info->content = content;
+        info->viewSize = Size(300, 200);
+        info->contentSize = Size(300, 500);
+        controller = ScrollController::create(info);
+        ASSERT_TRUE(controller);
+        scene->addChild(controller.get());
+        content->setPosition(0, c.start);
+        frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(y(), c.afterOneFrame);
+        run(0.5f);
+        EXPECT_FLOAT_EQ(y(), c.rest);
+        EXPECT_FALSE(controller->isTweening());
+        scene->removeChild(controller.get());
+    }
+
+    // A finger dragging a reversed list downwards reaches its far end and at
+    // most 100 points past it.
+    auto info = ScrollInfo::create();
+    info->horizontal = false;
+    info->vertical = true;
+    info->reverseVertical = true;
+    info->content = content;
+    info->viewSize = Size(300, 200);
+    info->contentSize = Size(300, 500);
+    controller = ScrollController::create(info);
+    scene->addChild(controller.get());
+    content->setPosition(0, 0);
+    auto touch = press(Vec2(0, 100));
+    float lowest = 0;
+    for (int i = 0; i < 40; ++i) {
+        move(*touch, Vec2(0, -30));
+        lowest = std::min(lowest, y());
+    }
+    EXPECT_LT(lowest, -300) << "the list never reached its far end";
+    EXPECT_GE(lowest, -400);
+    controller->endDrag();
+    run(1.0f);
+    EXPECT_FLOAT_EQ(y(), -300);
+}
+
 TEST_F(ScrollControllerTest, PageSizeZeroNeverDivides) {
     auto info = ScrollInfo::create();
     info->horizontal = false;

@@ -22,6 +22,8 @@
 #include "game/ui/ButtonGraphics.h"
 #include "support/LogCapture.h"
 #include "support/game/LocalGameServer.h"
+#include "game/popups/PopupZombieConjure.h"
+#include "tools/gameserver/Rules.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace gx::test {
 namespace {
@@ -589,6 +592,53 @@ TEST_F(BlackMarketTest, ALateReplyAfterTheCloseStillGrantsThePaidOffer) {
     ASSERT_TRUE(pumpUntil([] { return GameDataNew::getInstance()->blackMarketOffers[3]->isGet; }));
     EXPECT_EQ(GameData::getInstance()->getCash(), cash + 700);
     EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), 460);
+}
+
+TEST_F(BlackMarketTest, TheServersBuiltInPricesAreWhatTheCardsAndSummonsShow) {
+    // The server charges its own price for a product: any product the game
+    // sells for jewels must cost there what its card or button shows.
+    const gameserver::Rules rules = gameserver::Rules::defaults();
+    auto serverPrice = [&rules](const std::string& product) -> long long {
+        const auto it = rules.products.find(product);
+        return it == rules.products.end() ? -1 : it->second.price;
+    };
+    auto online = GameDataNew::getInstance();
+    online->blackMarketCatalogue.clear();
+    online->loadBlackMarketCatalogue();
+    ASSERT_EQ(online->blackMarketCatalogue.size(), 4u) << "the shipped table was not read";
+    std::set<std::string> priced;
+    for (const auto& group : online->blackMarketCatalogue)
+        for (const auto& candidate : group.second) {
+            if (!candidate->isDiamond) continue;
+            if (candidate->type == 6) {
+                // A part offer takes its product and price from the part and tier drawn.
+                for (int part = 1; part <= 4; ++part)
+                    for (int tier = 0; tier <= 2; ++tier) {
+                        SCOPED_TRACE(testing::Message() << "part " << part << " tier " << tier);
+                        auto offer = BlackMarkeData::create();
+                        offer->copyFrom(candidate);
+                        (void)online->setPieceOfferPrice(offer, tier);
+                        const std::string product = PopupBlackMarket::partOfferProductId(part, tier);
+                        ASSERT_FALSE(product.empty());
+                        EXPECT_EQ(serverPrice(product), offer->cost) << product;
+                        priced.insert(product);
+                    }
+                continue;
+            }
+            SCOPED_TRACE(candidate->ProductId + " " + candidate->stringId);
+            ASSERT_FALSE(candidate->ProductId.empty()) << "a jewel offer needs a product";
+            EXPECT_EQ(serverPrice(candidate->ProductId), candidate->cost);
+            priced.insert(candidate->ProductId);
+        }
+    EXPECT_EQ(priced.size(), 29u) << "every product of the shipped table's jewel offers";
+    EXPECT_EQ(PopupBlackMarket::partOfferProductId(0, 0), "");
+    EXPECT_EQ(PopupBlackMarket::partOfferProductId(3, 2), "product0095");
+    EXPECT_EQ(PopupBlackMarket::partOfferProductId(4, 3), "");
+
+    // The summons: one, ten, and ten at half price the first time of a day.
+    EXPECT_EQ(serverPrice("product0061"), PopupZombieConjure::kSummonOncePrice);
+    EXPECT_EQ(serverPrice("product0062"), PopupZombieConjure::kSummonTenPrice);
+    EXPECT_EQ(serverPrice("product0063"), PopupZombieConjure::kSummonTenPrice / 2);
 }
 
 TEST_F(BlackMarketTest, DeliveredOrdersGrantTheirOfferOnce) {

@@ -40,6 +40,7 @@
 #include "support/TempFolder.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <fstream>
@@ -184,6 +185,15 @@ void ProgramTest::runSeconds(double seconds) {
 
 bool ProgramTest::runUntil(const std::function<bool()>& done, double seconds) {
     return pumpFramesUntil([this] { runFrames(1); }, done, seconds);
+}
+
+bool ProgramTest::runGameUntil(const std::function<bool()>& done, double gameSeconds) {
+    const int frames = static_cast<int>(std::ceil(gameSeconds * 60));
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        runFrames(1);
+    }
+    return done();
 }
 
 void ProgramTest::toView(const gx::Vec2& point, float& x, float& y) const {

@@ -70,6 +70,11 @@ protected:
     // them, so that server replies arrive) until `done` holds or `seconds`
     // of real time have passed; whether it holds.
     bool runUntil(const std::function<bool()>& done, double seconds = 15);
+    // Runs frames of 1/60 s until `done` holds or `gameSeconds` of game time
+    // have passed, however long the frames take on a busy machine; whether
+    // it holds. For waits on the game's own timers, shows and conversations
+    // (a server reply needs real time: runUntil).
+    bool runGameUntil(const std::function<bool()>& done, double gameSeconds);
 
     // A finger down and up at a point of the screen in design points (the
     // scene's coordinates, y up), through the GL view's touch entry, with a

@@ -1,0 +1,157 @@
+// A boss level as a player reaches it: a boss droid that found its boss on
+// the world map leads into the boss's own level; the HUD's boss countdown
+// starts once the player is free in the level and runs on game time, stops
+// while the pause popup is up, and at zero the time-out popup ends the fight.
+
+#include "ProgramTestSupport.h"
+
+#include "game/actors/Player.h"
+#include "game/app/Clock.h"
+#include "game/app/GameState.h"
+#include "game/app/TextContainer.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/Controls.h"
+#include "game/hud/GameplayPopup.h"
+#include "game/hud/GameplayProgressBar.h"
+#include "game/levels/CatchLevel.h"
+#include "game/levels/GameScene.h"
+#include "game/levels/LevelInfo.h"
+#include "game/objects/SpawnPoint.h"
+#include "game/worldmap/Droid.h"
+#include "game/worldmap/PopupDroid.h"
+#include "game/worldmap/WorldMap.h"
+#include "game/zombies/Zombie.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
+
+#include "engine/actions/TransitionScene.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace gx::test {
+namespace {
+
+class BossLevel : public PlayerTest {
+protected:
+    WorldMap* worldMap() const { return dynamic_cast<WorldMap*>(runningScene()); }
+    GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // A returning player with a boss droid that has found its boss in the
+    // swamp; through the menu to the map, a tap on the droid and its go
+    // button into the level. The boss level's scene, or null.
+    GameScene* enterBossLevelFromTheMap() {
+        launchWithSession();
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(10);
+        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        EXPECT_TRUE(data->saveDoneFlags());
+        data->addDroid(1000, true);
+        WorldMap::resetLastArea();
+        waitForMenu();
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+        EXPECT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the map never opened";
+        WorldMap* map = worldMap();
+        if (!map) return nullptr;
+        runSeconds(1);
+        std::shared_ptr<Droid> boss;
+        for (const auto& droid : map->getDroids())
+            if (droid->getDroidData() && droid->getDroidData()->kind == 1000) boss = droid;
+        std::string kinds;
+        for (const auto& droid : map->getDroids())
+            kinds += " " + std::to_string(droid->getDroidData() ? droid->getDroidData()->kind : -1);
+        EXPECT_NE(boss, nullptr) << "no boss droid on the map; droids:" << kinds;
+        if (!boss) return nullptr;
+        EXPECT_TRUE(boss->isLanded());
+        tap(screenPointOf(boss->getBody()));
+        runSeconds(0.6);
+        PopupDroid* popup = map->getDroidPopup();
+        EXPECT_NE(popup, nullptr) << "the boss droid's tap opened nothing";
+        if (!popup) return nullptr;
+        std::srand(11);
+        tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
+        EXPECT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "no level after the boss droid's go";
+        return scene();
+    }
+
+    static GameplayProgressBar* bossBar(GameScene* scene) {
+        const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
+        return controls ? controls->getObjectivesBar() : nullptr;
+    }
+
+    static std::string countdown(GameplayProgressBar* bar) {
+        return bar && bar->getCountdownText() ? bar->getCountdownText()->getText() : "";
+    }
+};
+
+TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const auto state = GameState::getInstance();
+    ASSERT_TRUE(state->bossRun);
+    ASSERT_EQ(state->presetZombies.size(), 1u);
+    const int bossId = state->presetZombies.front()->zombieId;
+    EXPECT_EQ(state->currentLevel, LevelInfo::levelForBossId(bossId)) << "boss " << bossId;
+    EXPECT_EQ(state->levelZombieCap, 1);
+
+    // The boss stands in the level; the HUD carries the boss countdown.
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && bossBar(level); }, 20));
+    GameplayProgressBar* bar = bossBar(level);
+    ASSERT_TRUE(bar->isBossTimerBar());
+    ASSERT_TRUE(runUntil([bar] { return bar->isBossTimerRunning(); }, 10)) << "the countdown never started";
+    const float startLeft = bar->getBossTimeLeft();
+    EXPECT_GT(startLeft, 179.0f);
+    EXPECT_LE(startLeft, 180.0f);
+    ASSERT_NE(bar->getCountdownText(), nullptr);
+    EXPECT_TRUE(bar->getCountdownText()->isVisible());
+    EXPECT_EQ(countdown(bar), formatTimeWithStyle(180, 0));
+    // The boss waits hidden in one of the level's holes until a bait shows.
+    bool bossHidden = false;
+    for (const auto& hole : level->getLevel()->_spawnPoints)
+        if (hole && hole->hiddenZombieInfo && hole->hiddenZombieInfo->zombieId == bossId) bossHidden = true;
+    EXPECT_TRUE(bossHidden) << "boss " << bossId << " is not in its level";
+
+    // Ten seconds of play take ten seconds off, shown in whole seconds.
+    runSeconds(10);
+    EXPECT_NEAR(bar->getBossTimeLeft(), startLeft - 10.0f, 0.05f);
+    EXPECT_EQ(countdown(bar), formatTimeWithStyle(int(std::ceil(bar->getBossTimeLeft())), 0));
+    EXPECT_EQ(countdown(bar), formatTimeWithStyle(170, 0));
+
+    // Paused through the HUD's pause button, the countdown stands; resumed,
+    // it runs on from there.
+    const Rect pause = level->getControls()->getTouchArea(Controls::kAreaPause);
+    tap(Vec2(pause.getMidX(), pause.getMidY()));
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() != nullptr; }, 5))
+        << "the pause button did nothing";
+    const float paused = bar->getBossTimeLeft();
+    runSeconds(5);
+    EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), paused);
+    EXPECT_FALSE(bar->isBossTimerRunning());
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup()->areButtonsShown(); }, 5));
+    tap(buttonPoint(level->getGameplayPopup()->findButton(GameplayPopup::kResumeButton).get()));
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() == nullptr; }, 5)) << "resume closed nothing";
+    runSeconds(1);
+    EXPECT_TRUE(bar->isBossTimerRunning());
+    EXPECT_LT(bar->getBossTimeLeft(), paused);
+
+    // The rest of the three minutes, in frames of a second (a stalled
+    // device's frames): the countdown follows the game clock, not the count
+    // of frames, and the level's own frame scales its steps to at most two.
+    ASSERT_EQ(level->getGameplayPopup(), nullptr);
+    const float before = bar->getBossTimeLeft();
+    int frames = 0;
+    while (bar->getBossTimeLeft() > 0 && !level->getGameplayPopup() && frames < 200) {
+        runFrames(1, 1.0);
+        ++frames;
+    }
+    EXPECT_LE(bar->getBossTimeLeft(), 0.0f);
+    EXPECT_NEAR(frames, std::ceil(before), 1.0);
+    runFrames(2);
+    ASSERT_NE(level->getGameplayPopup(), nullptr) << "no popup at zero";
+    EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
+    EXPECT_TRUE(state->levelFailed);
+    EXPECT_FALSE(bar->isBossTimerRunning());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test

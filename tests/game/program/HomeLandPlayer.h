@@ -1,0 +1,86 @@
+#pragma once
+
+// The steps a homeland player takes in the program-level tests: a returning
+// player at player level 8 whose kiosk visits are done, the way in from the
+// menu through the world map's homeland button, and a flick of the plant
+// strip up to a plant.
+
+#include "ProgramTestSupport.h"
+
+#include "game/app/Device.h"
+#include "game/data/GameData.h"
+#include "game/homeland/HomeLand.h"
+#include "game/ui/ButtonData.h"
+#include "game/worldmap/WorldMap.h"
+
+#include <cmath>
+
+namespace gx::test {
+
+class HomeLandPlayer : public PlayerTest {
+protected:
+    // Launched, with the session and the menu ready; nothing entered yet.
+    void launchAsHomeLandPlayer(int playerLevel = 8) {
+        launchWithSession();
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(playerLevel);
+        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        ASSERT_TRUE(data->saveDoneFlags());
+        WorldMap::resetLastArea();
+        waitForMenu();
+    }
+
+    // From the menu (play) or the map to the homeland: the map's button 300.
+    // The running homeland, or null (with a failure) when it never opened.
+    HomeLand* enterFromMenu() {
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+        return enterFromMap();
+    }
+    HomeLand* enterFromMap() {
+        if (!runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60)) {
+            ADD_FAILURE() << "the world map never opened";
+            return nullptr;
+        }
+        runSeconds(1.5);
+        auto button = dynamic_cast<WorldMap*>(runningScene())->findButton(300);
+        if (!button || !button->graphics) {
+            ADD_FAILURE() << "the map has no homeland button";
+            return nullptr;
+        }
+        tap(buttonPoint(button.get()));
+        HomeLand* home = nullptr;
+        if (!runUntil(
+                [this, &home] {
+                    home = dynamic_cast<HomeLand*>(runningScene());
+                    return home != nullptr;
+                },
+                60)) {
+            ADD_FAILURE() << "the homeland never opened";
+            return nullptr;
+        }
+        runSeconds(1.0);
+        return home;
+    }
+
+    // A point of the strip clear of the interface's buttons: the middle of
+    // the screen, where the current plant stands.
+    static Vec2 stripPoint() {
+        const Size screen = getScreenSize();
+        return Vec2(screen.width / 2, screen.height / 2);
+    }
+
+    // Quick upward flicks of a finger until the plant is the current one and
+    // the strip has settled on it; whether it got there.
+    bool flickTo(HomeLand* home, int plant) {
+        for (int tries = 0; tries < 8 && home->getCurrentPlant() != plant; ++tries) {
+            const Vec2 middle = stripPoint();
+            const float way = home->getCurrentPlant() < plant ? 1.0f : -1.0f;
+            drag(middle - Vec2(0, 120 * way), middle + Vec2(0, 120 * way), 6);
+            runSeconds(0.6);
+        }
+        return home->getCurrentPlant() == plant &&
+               std::fabs(home->getBackgroundNode()->getPositionY() - HomeLand::offsetForPlant(plant)) < 0.5f;
+    }
+};
+
+} // namespace gx::test

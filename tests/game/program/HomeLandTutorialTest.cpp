@@ -1,0 +1,166 @@
+// The homeland's share of the scripted tutorial as a player meets it: the
+// plant tutorial at player level 4, the arsenal tutorial at level 6 after
+// the net gun's, and the level-up popup a level-up elsewhere asked for.
+
+#include "HomeLandPlayer.h"
+
+#include "game/data/QMNSUD.h"
+#include "game/homeland/PlantLevelUp.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupController.h"
+
+namespace gx::test {
+namespace {
+
+bool stored(const char* key) {
+    return QMNSUD::getBool(QMNSUD::getInstance(), key);
+}
+void store(const char* key, bool value) {
+    QMNSUD::setBool(QMNSUD::getInstance(), key, value);
+}
+
+class HomeLandTutorial : public HomeLandPlayer {
+protected:
+    // Taps through the running conversation, one tap a step, then lets its
+    // last bubble go; whether it ended.
+    bool tapThroughConversation(TutorialLayer* layer) {
+        for (int steps = 0; steps < 12 && layer->isConversationRunning(); ++steps) {
+            tap(stripPoint());
+            runSeconds(0.8);
+        }
+        runSeconds(0.6);
+        return !layer->isConversationRunning();
+    }
+    // The tutorial's pointer stands on the screen.
+    static bool arrowShown(TutorialLayer* layer) { return layer->isUiArrowShown(); }
+};
+
+// Level 4: conversation 70 at once, the interface out of the way; after it
+// the strip stays put and the next tap on it opens the plant's workers.
+TEST_F(HomeLandTutorial, ThePlantTutorialLeadsATapToTheWorkerChoice) {
+    launchAsHomeLandPlayer(4);
+    store("_homeLandZombieTutorial", false);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    TutorialLayer* layer = home->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isConversationRunning());
+    EXPECT_EQ(layer->getConversationId(), 70);
+    EXPECT_TRUE(stored("_homeLandZombieTutorial_2"));
+    EXPECT_FALSE(stored("netgun"));
+    auto back = home->getButtonWithId(3);
+    ASSERT_TRUE(back && back->graphics);
+    EXPECT_GT(back->graphics->getPositionY(), home->buttonHome(3).y + 200) << "the interface is out of the way";
+
+    ASSERT_TRUE(tapThroughConversation(layer));
+    EXPECT_EQ(home->getCurrentPlant(), 0);
+    EXPECT_FALSE(home->isDragEnabled());
+    EXPECT_TRUE(stored("noTouch"));
+    EXPECT_TRUE(stored("onceGo"));
+    EXPECT_TRUE(arrowShown(layer));
+    EXPECT_EQ(home->getWorkerDialog(), nullptr) << "the tutorial's taps opened nothing";
+
+    // A flick moves nothing now.
+    const Vec2 middle = stripPoint();
+    drag(middle - Vec2(0, 120), middle + Vec2(0, 120), 6);
+    runSeconds(0.6);
+    EXPECT_EQ(home->getCurrentPlant(), 0);
+    EXPECT_FLOAT_EQ(home->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(0));
+    EXPECT_EQ(home->getWorkerDialog(), nullptr);
+
+    tap(middle);
+    ASSERT_TRUE(runUntil([home] { return home->getWorkerDialog() != nullptr; }, 10));
+    auto* dialog = dynamic_cast<ZombieListDialog*>(home->getWorkerDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getMode(), 3);
+    EXPECT_EQ(dialog->getPlantIndex(), 0);
+    EXPECT_FALSE(stored("_touchPointForMovingBg"));
+}
+
+// Level 6 after the net gun's conversation on the map: the strip goes to the
+// arsenal and conversation 75 runs; after it the tap opens the arsenal's
+// product strip.
+TEST_F(HomeLandTutorial, TheArsenalTutorialTakesTheStripToTheArsenal) {
+    launchAsHomeLandPlayer(6);
+    store("_homeLandZombieTutorial", true);
+    store("kConversationId_netgun_2", true);
+    store("netgun", true);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    TutorialLayer* layer = home->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getConversationId(), 75);
+    EXPECT_EQ(home->getCurrentPlant(), 4);
+    EXPECT_FLOAT_EQ(home->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(4));
+    EXPECT_TRUE(stored("kConversationId_netgun_2_1"));
+    EXPECT_TRUE(stored("OnceMaxvalue"));
+    EXPECT_FALSE(stored("netgun"));
+
+    ASSERT_TRUE(tapThroughConversation(layer));
+    EXPECT_FALSE(home->isDragEnabled());
+    EXPECT_TRUE(stored("onceGo"));
+    EXPECT_TRUE(arrowShown(layer));
+    tap(stripPoint());
+    ASSERT_TRUE(runUntil([home] { return home->getWorkerDialog() != nullptr; }, 10));
+    auto* dialog = dynamic_cast<ZombieListDialog*>(home->getWorkerDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getPlantIndex(), 4);
+    EXPECT_FALSE(dialog->getWeaponTabs().empty()) << "the arsenal's product strip comes first";
+}
+
+// A level-up elsewhere asks for the plant level-up popup: at levels 9, 14
+// and 20 on the arsenal's page, a few frames after the strip set off;
+// otherwise at once on the power plant's. The request is used up.
+TEST_F(HomeLandTutorial, ALevelUpRequestOpensThePlantLevelUpPopupOnce) {
+    launchAsHomeLandPlayer(8);
+    const auto data = GameData::getInstance();
+    struct Case {
+        int playerLevel;
+        int plant;
+    } cases[] = {{8, 0}, {9, 4}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerLevel);
+        data->setPlayerLevel(c.playerLevel);
+        store("openHomeLvUp", true);
+        HomeLand* home = nullptr;
+        if (first) {
+            home = enterFromMenu();
+            first = false;
+        } else {
+            auto* previous = dynamic_cast<HomeLand*>(runningScene());
+            ASSERT_NE(previous, nullptr);
+            // Out through the droid button, the popup closed first.
+            ASSERT_NE(previous->getLevelUpPopup(), nullptr);
+            auto close = previous->getLevelUpPopup()->getButtonDataWithId(PopupController::kCloseButtonId);
+            ASSERT_NE(close, nullptr);
+            tap(buttonPoint(close.get()));
+            ASSERT_TRUE(runUntil([previous] { return previous->getLevelUpPopup() == nullptr; }, 10));
+            // The first popup closed in the homeland starts conversation 71;
+            // the interface comes back after it.
+            TutorialLayer* layer = previous->getTutorialLayer();
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->getConversationId(), 71);
+            ASSERT_TRUE(tapThroughConversation(layer));
+            EXPECT_FALSE(stored("noTouch"));
+            EXPECT_TRUE(previous->isTouchEnabled());
+            runSeconds(0.5);
+            auto droid = previous->getButtonWithId(1);
+            ASSERT_TRUE(droid && droid->graphics);
+            tap(buttonPoint(droid.get()));
+            home = enterFromMap();
+        }
+        ASSERT_NE(home, nullptr);
+        EXPECT_FALSE(stored("openHomeLvUp"));
+        auto* popup = dynamic_cast<PopupHomeLvUp*>(home->getLevelUpPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getSelectedFactory(), c.plant);
+        EXPECT_EQ(home->getCurrentPlant(), c.plant);
+        EXPECT_FALSE(home->isLevelUpDeferred());
+    }
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,142 @@
+// A black-market card paid with jewels whose reply was lost: the next run's
+// play button asks the game server about the order, and the card is granted
+// by the black market's own order handler, once, at the price the server's
+// built-in rules ask for it. An order the server never charged grants nothing.
+
+#include "ProgramTestSupport.h"
+
+#include "game/data/GameDataRecords.h"
+#include "game/data/OrdersAndRanks.h"
+#include "game/online/BlackMarkeData.h"
+#include "game/online/GameDataNew.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
+#include "game/worldmap/PopupBlackMarket.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class ShopBlackMarketOrders : public PlayerTest {
+protected:
+    // Six offers on sale, drawn from the shipped table as the market draws
+    // them: card 0 the cheapest resource tier (smelting), the others from
+    // the groups of their cards.
+    static void putShippedOffersOnSale() {
+        auto online = GameDataNew::getInstance();
+        online->loadBlackMarketCatalogue();
+        auto& table = online->blackMarketCatalogue;
+        ASSERT_TRUE(table.count(0) && table.count(1) && table.count(2) && table.count(3));
+        std::vector<std::shared_ptr<BlackMarkeData>> offers;
+        for (const auto& source : {table[0].at(0), table[1].at(0), table[2].at(0), table[3].at(0), table[3].at(1),
+                                   table[3].at(2)}) {
+            auto offer = BlackMarkeData::create();
+            offer->copyFrom(source);
+            offers.push_back(offer);
+        }
+        offers[0]->subType = 1;
+        offers[0]->num = online->getResourceOfferAmount(0, 1);
+        online->blackMarketOffers = offers;
+        online->saveBlackMarketOffers();
+    }
+
+    // The order the market placed for a card before its reply was lost;
+    // charged by the server unless `charged` is false.
+    std::shared_ptr<ProductOrderData> lostOrder(int card, bool charged) {
+        const auto offer = GameDataNew::getInstance()->blackMarketOffers.at(card);
+        auto order = std::make_shared<ProductOrderData>();
+        makeOrderId(order->orderId);
+        order->orderId += "-card" + std::to_string(card);
+        order->productId = offer->ProductId;
+        order->orderType = PopupBlackMarket::kOrderType;
+        order->orderView = card;
+        if (charged) {
+            EXPECT_EQ(waitForAnswer([&order](NetCallback done) {
+                          NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
+                      }),
+                      0)
+                << serverText();
+        }
+        GameData::getInstance()->addPendingOrder(order);
+        return order;
+    }
+
+    // The program ends and starts again on the same data and server, and
+    // takes up its saved session.
+    void restartWithSession() {
+        const int accounts = serverCalls("/account/info");
+        const int pieces = serverCalls("/piece/info");
+        ASSERT_TRUE(restartProgram());
+        ASSERT_TRUE(
+            runUntil([&] { return serverCalls("/account/info") > accounts && serverCalls("/piece/info") > pieces; }))
+            << serverText();
+        // A menu built with a session shows the server's notice: the player
+        // closes it.
+        ASSERT_TRUE(runUntil([this] { return mainMenu() && mainMenu()->getAnnouncementPopup(); })) << serverText();
+        runSeconds(0.5);
+        PopupController* notice = mainMenu()->getAnnouncementPopup();
+        Vec2 close(-1, -1);
+        for (const auto& button : notice->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) close = screenPointOf(button->animatedNode.get());
+        ASSERT_NE(close, Vec2(-1, -1)) << "the notice has no close button";
+        tap(close);
+        ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+    }
+
+    void pressPlay() {
+        waitForMenu();
+
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+    }
+};
+
+TEST_F(ShopBlackMarketOrders, ALostCardPaymentIsGrantedOnceByTheNextRunsPlayButton) {
+    launchWithSession();
+    putShippedOffersOnSale();
+    auto online = GameDataNew::getInstance();
+    const auto card0 = online->blackMarketOffers.at(0);
+    ASSERT_EQ(card0->ProductId, "product0080");
+    ASSERT_TRUE(card0->isDiamond);
+    const int jewelsBefore = online->getJewelCount();
+    ASSERT_GE(jewelsBefore, card0->cost);
+    const int amount = card0->num;
+    ASSERT_GT(amount, 0);
+
+    // Card 0 paid (the server's own price is the card's), card 2's order
+    // never reached the server.
+    lostOrder(0, true);
+    EXPECT_EQ(online->getJewelCount(), jewelsBefore - card0->cost) << "charged what the card shows";
+    lostOrder(2, false);
+    const int smeltingBefore = GameData::getInstance()->getSmeltingAmount();
+
+    // The next run: the orders and offers come from the files.
+    restartWithSession();
+    auto data = GameData::getInstance();
+    ASSERT_EQ(data->pendingOrdersArray().size(), 2u);
+    EXPECT_EQ(data->getSmeltingAmount(), smeltingBefore) << "a lost reply grants nothing";
+    pressPlay();
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); })) << serverText();
+    EXPECT_EQ(data->getSmeltingAmount(), smeltingBefore + amount);
+    EXPECT_EQ(serverCalls("/product/orderQuery -> 200 error 53"), 1) << "the uncharged card";
+    auto offers = GameDataNew::getInstance()->blackMarketOffers;
+    ASSERT_EQ(offers.size(), 6u);
+    EXPECT_TRUE(offers[0]->isGet);
+    EXPECT_FALSE(offers[2]->isGet) << "an uncharged card stays on sale";
+
+    // A run after the delivery: the card stays sold, nothing is granted again.
+    restartWithSession();
+    pressPlay();
+    runSeconds(2);
+    data = GameData::getInstance();
+    EXPECT_EQ(data->getSmeltingAmount(), smeltingBefore + amount);
+    EXPECT_TRUE(data->pendingOrdersArray().empty());
+    GameDataNew::getInstance()->loadBlackMarketOffers();
+    ASSERT_EQ(GameDataNew::getInstance()->blackMarketOffers.size(), 6u);
+    EXPECT_TRUE(GameDataNew::getInstance()->blackMarketOffers[0]->isGet);
+}
+
+} // namespace
+} // namespace gx::test
