@@ -175,6 +175,26 @@ TEST_F(GameSceneSetUp, ABeachLevelBuildsTheBeachTheme) {
     EXPECT_FALSE(scene->limitsHarpoonPull());
 }
 
+// Work thinned out to every n-th frame must fall on the same frames of a
+// level whatever ran before it (the map, an earlier level), or a replay of
+// the same input does not repeat the run.
+TEST_F(GameSceneSetUp, TheThinningCounterStartsAtOneInEveryEntry) {
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    std::vector<int> after;
+    for (int before : {1, 4, 499}) {
+        state->frameCounter = before;
+        ASSERT_NE(enter(3), nullptr);
+        after.push_back(state->frameCounter);
+        scene = nullptr;
+        replaceWithEmptyScene();
+        drainPool();
+    }
+    // Set to 1 at set-up, then one step per frame the scene ran.
+    EXPECT_GE(after.front(), 1);
+    EXPECT_LE(after.front(), 3);
+    EXPECT_EQ(after, std::vector<int>(3, after.front()));
+}
+
 // ---- end checks and screens ----
 
 using GameSceneEnds = GameSceneFixture;
