@@ -125,8 +125,8 @@ void KioskScene::buildHud() {
         auto probe = ButtonGraphics::create(type);
         return probe ? probe->touchRect.size : gx::Size(100, 100);
     };
-    const gx::Size s0 = sizeOf(0), s5 = sizeOf(5), s4 = sizeOf(4), s6 = sizeOf(6), s3 = sizeOf(3),
-                   s173 = sizeOf(173), s7 = sizeOf(7);
+    const gx::Size s0 = sizeOf(0), s5 = sizeOf(5), s4 = sizeOf(4), s6 = sizeOf(6), s3 = sizeOf(3), s173 = sizeOf(173),
+                   s7 = sizeOf(7);
 
     _blackMarketButtonPosition = gx::Vec2(W - 2 * m - 1.5f * s173.width, m + s173.height / 2);
     if (auto market = createHudButton(kBlackMarketButtonId, 173, _blackMarketButtonPosition))
@@ -182,8 +182,8 @@ void KioskScene::buildHud() {
             if (offer) {
                 _giftOfferEndTime = offer->saleEndTime;
                 const int left = static_cast<int>(_giftOfferEndTime - static_cast<int64_t>(getCurrentTime()));
-                _giftTimeText = TextContainer::createWithScale(formatTimeWithStyle(std::max(left, 0), 6), 3, false,
-                                                               0.35f);
+                _giftTimeText =
+                    TextContainer::createWithScale(formatTimeWithStyle(std::max(left, 0), 6), 3, false, 0.35f);
                 if (_giftTimeText && _giftButtonGraphics) {
                     _giftTimeText->setAnchorPoint(gx::Vec2::ZERO);
                     _giftTimeText->setPosition(0, -40);
@@ -198,8 +198,8 @@ void KioskScene::buildHud() {
     _challengeProgressBar = GameplayProgressBar::create(data->getCurrentChallenge(), 1, false);
     if (_challengeProgressBar && _hudLayer) {
         _hudLayer->addChild(_challengeProgressBar.get());
-        _challengeBarPosition = gx::Vec2(_challengeProgressBar->getLeftEdgeOffset() + 3 * m + 2 * w5.width,
-                                         _upgradeButtonPosition.y);
+        _challengeBarPosition =
+            gx::Vec2(_challengeProgressBar->getLeftEdgeOffset() + 3 * m + 2 * w5.width, _upgradeButtonPosition.y);
         _challengeProgressBar->setPosition(_challengeBarPosition);
         auto button = ButtonData::create();
         const auto& inner = _challengeProgressBar->getButton();
@@ -222,8 +222,10 @@ void KioskScene::buildHud() {
             if (auto specials = graphicsOf(kSpecialsButtonId)) specials->setVisible(false);
         } else if (currency) {
             const gx::Size s = currency->touchRect.size;
-            a = gx::Vec2(_addCurrencyButtonPosition.x - s.width / 2 - 6, _addCurrencyButtonPosition.y + s.height / 2 - 23);
-            b = gx::Vec2(_addCurrencyButtonPosition.x - s.width / 2 - 6, _addCurrencyButtonPosition.y - s.height / 2 + 23);
+            a = gx::Vec2(_addCurrencyButtonPosition.x - s.width / 2 - 6,
+                         _addCurrencyButtonPosition.y + s.height / 2 - 23);
+            b = gx::Vec2(_addCurrencyButtonPosition.x - s.width / 2 - 6,
+                         _addCurrencyButtonPosition.y - s.height / 2 + 23);
             c = gx::Vec2(W - 2 * m, a.y);
         }
         _currencyIndicator = CurrencyIndicator::create(a, b, c, false, 2 * m);
@@ -294,8 +296,8 @@ void KioskScene::buildMissionBoards() {
         _missionBoard->setVisible(!interfaceHidden());
         _contentNode->addChild(_missionBoard.get(), 12);
     }
-    _comingSoonText = TextContainer::createMultiline(
-        TextManager::getInstance()->getText("TEXT_MISSIONS_COMING_SOON"), 0, false, 1, 0, 0.45f, 270);
+    _comingSoonText = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_MISSIONS_COMING_SOON"),
+                                                     0, false, 1, 0, 0.45f, 270);
     if (_comingSoonText) {
         _comingSoonPosition = _missionBoardPosition - gx::Vec2(0, 66);
         _comingSoonText->setPosition(_comingSoonPosition);
@@ -384,8 +386,7 @@ void KioskScene::markZombiesFound(bool withSound) {
 
 // ---- Pointers ----
 
-std::shared_ptr<gx::Sprite> KioskScene::addPointerIcon(gx::Node* parent, const std::string& frame,
-                                                       const gx::Vec2& at) {
+std::shared_ptr<gx::Sprite> KioskScene::addPointerIcon(gx::Node* parent, const std::string& frame, const gx::Vec2& at) {
     if (!parent) return nullptr;
     auto pointer = QMUtils::createSpriteFromFrame(frame);
     if (!pointer) return nullptr;
@@ -412,14 +413,15 @@ void KioskScene::updateShopMissionPointer() {
     if (!_missionPointerIcon && _shopButtonGraphics) {
         const gx::Size size = _shopButtonGraphics->touchRect.size;
         gx::Node* parent = _shopButtonGraphics->root ? _shopButtonGraphics->root.get() : _shopButtonGraphics.get();
-        _missionPointerIcon = addPointerIcon(parent, "mission_pointer_icon_hud.png",
-                                             gx::Vec2(size.width / 2 - 10, size.height / 2 - 10));
+        _missionPointerIcon =
+            addPointerIcon(parent, "mission_pointer_icon_hud.png", gx::Vec2(size.width / 2 - 10, size.height / 2 - 10));
     }
     if (!_missionPointerIcon) return;
     bool open = false;
     for (const auto& mission : LevelProgressionInfo::getInstance()->getMissions())
-        if (mission && (mission->_kind == MissionKind::BuyEquipment || mission->_kind == MissionKind::UpgradeEquipment ||
-                        mission->_kind == MissionKind::BuyHat) &&
+        if (mission &&
+            (mission->_kind == MissionKind::BuyEquipment || mission->_kind == MissionKind::UpgradeEquipment ||
+             mission->_kind == MissionKind::BuyHat) &&
             missionOpen(mission))
             open = true;
     _missionPointerIcon->setVisible(open && !interfaceHidden());
@@ -615,8 +617,7 @@ void KioskScene::restoreHud() {
     }
     showButtonGraphics(kGiftButtonId);
     applyHudLevelGates();
-    for (int id : {kCatchButtonId, kAddCurrencyButtonId, kActivitiesButtonId, kShopButtonId})
-        showButtonGraphics(id);
+    for (int id : {kCatchButtonId, kAddCurrencyButtonId, kActivitiesButtonId, kShopButtonId}) showButtonGraphics(id);
     if (level > 3) showButtonGraphics(kHomelandButtonId);
     if (level > 10) showButtonGraphics(kBlackMarketButtonId);
     _hudHiddenForTutorial = false;

@@ -47,40 +47,26 @@ void bob(gx::Node* node, const gx::Vec2& large, const gx::Vec2& small) {
                               gx::EaseSineInOut::create(gx::ScaleTo::create(2, small.x, small.y))})));
 }
 
-std::shared_ptr<gx::Sprite> stretched(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
-                                      float scaleY = 1) {
-    auto sprite = theme::frameSprite(frame, at, anchor);
-    if (sprite) {
-        sprite->setScaleX(scaleX);
-        sprite->setScaleY(scaleY);
-    }
-    return sprite;
-}
-
 } // namespace
 
 void Catch_beach::createLevelBackground() {
     CatchLevel::createLevelBackground();
     using theme::addTo;
     using theme::frameSprite;
+    using theme::stretchedSprite;
     const float L = _levelMin.x;
     const float B = _levelMin.y;
     const float R = _levelMax.x;
     const float W = R - L;
 
-    _backLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    addTo(this, _backLayer);
-    _groundLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    addTo(this, _groundLayer);
-    _leftEdgeAreaWidth = 160;
-    _rightEdgeAreaWidth = 160;
+    createLayers(160);
 
     // Sky.
     _horizonRoot = theme::holderSprite(kBgEmpty);
     addTo(_backLayer, _horizonRoot);
-    addTo(_horizonRoot, stretched("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10));
-    auto skyColour =
-        stretched("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0), (W + 2) / 10, 50);
+    addTo(_horizonRoot, stretchedSprite("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10));
+    auto skyColour = stretchedSprite("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0),
+                                     (W + 2) / 10, 50);
     theme::drawOpaque(skyColour);
     addTo(_horizonRoot, skyColour);
 
@@ -95,9 +81,9 @@ void Catch_beach::createLevelBackground() {
     _cloudOffset = 0;
 
     // Sea.
-    addTo(_horizonRoot, stretched("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
-    auto seaColour =
-        stretched("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1), (W + 2) / 10, 50);
+    addTo(_horizonRoot, stretchedSprite("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
+    auto seaColour = stretchedSprite("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1),
+                                     (W + 2) / 10, 50);
     theme::drawOpaque(seaColour);
     addTo(_horizonRoot, seaColour);
 
@@ -170,15 +156,7 @@ void Catch_beach::createLevelBackground() {
     }
 
     // The ground's base strip and its balls, unless the floor lies deep.
-    if (!(_levelInfo && _levelInfo->lowFloor)) {
-        addTo(_backLayer, stretched("beach_ground_color.png", gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5));
-        for (int i = 0; i < 40; ++i) {
-            auto ball = createGroundDetailBall();
-            const float r1 = randomUnit();
-            const float r2 = randomUnit();
-            if (ball) ball->setPosition(gx::Vec2(theme::nearest(L + W * r1), theme::nearest(-50 - 200 * r2)));
-        }
-    }
+    addGroundBaseStrip("beach_ground_color.png", 40);
 
     // Now and then a castaway ship sails by, once.
     if (randomUnit() < kShipChance) {
@@ -229,9 +207,7 @@ void Catch_beach::createCastawayShip() {
 void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
-    if (_palmRoot) _palmRoot->setPosition(gx::Vec2(60 * f.x, 20 * f.y));
-    const float bottom = _levelInfo ? _levelInfo->bottomBound : _levelMin.y;
-    if (_frontRoot) _frontRoot->setPosition(gx::Vec2(-120 * f.x, bottom - 30 * f.y));
+    placePalmsAndFront(f, _levelInfo ? _levelInfo->bottomBound : _levelMin.y);
     if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset, _cloudsRoot->getPositionY()));
     if (!DebugVariables::getInstance()->staticScenery) _cloudOffset -= kCloudDrift;
     if (_cloudOffset < -kCloudWidth) _cloudOffset += kCloudWidth;

@@ -6,23 +6,12 @@
 
 #include "game/themes/Catch_beach.h"
 
-#include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
-#include "game/themes/BeachLayoutSteps.h"
 
-#include <map>
-#include <vector>
-
-namespace {
-
-using beach::Step;
-
-} // namespace
-
-namespace beach {
-
-const std::map<int, std::vector<Step>>& layouts() {
-    static const std::map<int, std::vector<Step>> kLayouts = {
+// Beyond the shared steps: 'Y' flying-hazard area (x, y) width w; 'A'
+// action area id (x, y, w, 1000) that other actors trigger too.
+const theme::LayoutTable& Catch_beach::layoutTable() const {
+    static const theme::LayoutTable kLayouts = {
         // Two mounds on one fill that covers the whole level.
         {29,
          {{'F', 0, -3000, 0, 6000},
@@ -79,61 +68,27 @@ const std::map<int, std::vector<Step>>& layouts() {
     return kLayouts;
 }
 
-} // namespace beach
-
-void Catch_beach::addLayoutForLevel(int levelNumber) {
-    CatchLevel::addLayoutForLevel(levelNumber);
+void Catch_beach::addFallbackLayout() {
+    // Every other number: one fill, a boat at the origin and two guide lines
+    // crossing there.
     using V = gx::Vec2;
-    const auto debug = DebugVariables::getInstance();
-    if (debug->flatDebugLevel || debug->flatGroundOnly) {
-        addGroundFill(V(_levelMin.x, 0), _levelMax.x - _levelMin.x);
-        return;
+    addGroundFill(V(-3000, 0), 6000);
+    addGameElementWithId(29, V(0, 0), true);
+    if (auto holder = FrontGraphicsHolder::getInstance()) {
+        holder->createLaserLine(V(0, -1000), V(0, 1000));
+        holder->createLaserLine(V(-2000, 0), V(2000, 0));
     }
-    const auto& all = beach::layouts();
-    const auto found = all.find(levelNumber);
-    if (found == all.end()) {
-        // Every other number: one fill, a boat at the origin and two guide
-        // lines crossing there.
-        addGroundFill(V(-3000, 0), 6000);
-        addGameElementWithId(29, V(0, 0), true);
-        if (auto holder = FrontGraphicsHolder::getInstance()) {
-            holder->createLaserLine(V(0, -1000), V(0, 1000));
-            holder->createLaserLine(V(-2000, 0), V(2000, 0));
-        }
-        return;
-    }
-    for (const Step& step : found->second) {
-        const V at(step.x, step.y);
-        switch (step.op) {
-        case 'F':
-            addGroundFill(at, step.w);
-            break;
-        case 'B':
-            addGroundBlockWithId(step.id, at, step.w != 0);
-            break;
-        case 'C':
-            addCliff(at, step.id != 0);
-            break;
-        case 'O':
-            addObstacleWithSize(step.id, at, step.w);
-            break;
-        case 'E':
-            addGameElementWithId(step.id, at, step.w != 0);
-            break;
-        case 'H':
-            addHazardArea(at, step.w);
-            break;
-        case 'Y':
-            addFlyHazardArea(at, step.w);
-            break;
-        case 'A':
-            addActionAreaWithRect(step.id, gx::Rect(step.x, step.y, step.w, 1000), true, false, false);
-            break;
-        case 'L':
-            debug->perfectHuntEnabled = false;
-            break;
-        default:
-            break;
-        }
+}
+
+void Catch_beach::addThemeLayoutStep(const theme::LayoutStep& step) {
+    switch (step.op) {
+    case 'Y':
+        addFlyHazardArea(gx::Vec2(step.x, step.y), step.w);
+        break;
+    case 'A':
+        addActionAreaWithRect(step.id, gx::Rect(step.x, step.y, step.w, 1000), true, false, false);
+        break;
+    default:
+        break;
     }
 }

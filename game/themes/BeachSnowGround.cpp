@@ -8,6 +8,7 @@
 #include "game/themes/ThemeParts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace theme {
 
@@ -37,7 +38,7 @@ std::vector<gx::Vec2> metres(std::initializer_list<gx::Vec2> corners) {
 }
 
 std::vector<std::vector<gx::Vec2>> risingBlockPolygons(float w, float h, int topCount,
-                                                       std::initializer_list<int> lowerCounts) {
+                                                       const std::vector<int>& lowerCounts) {
     const float bottom = -h / 2 - kBelow;
     const float flat = std::min(50.0f, 0.2f * w);
     // The surface rises in a straight ramp from the lower left corner to
@@ -89,6 +90,46 @@ std::vector<std::vector<gx::Vec2>> risingBlockPolygons(float w, float h, int top
         ++i;
     }
     return polygons;
+}
+
+namespace {
+
+float blockAnchor(float height) {
+    return height > 100 ? 0.25f : 1.0f / 3.0f;
+}
+
+} // namespace
+
+SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing) {
+    SlopeGroundLook look;
+    look.emptyFrame = area + "_bg_empty.png";
+    look.colourFrame = area + "_ground_color.png";
+    look.stripFrame = area + "_ground_1x0_1.png";
+    look.cliffFrame = area + "_ground_cliff_1.png";
+    look.sliceFrame = area + "_ground_cliff_slice.png";
+    look.cliffBushFrame = area + "_cliff_bushes.png";
+    look.ballSpacing = ballSpacing;
+    look.deepBallSpacing = deepBallSpacing;
+    return look;
+}
+
+void addRisingBlocks(SlopeGroundLook& look, std::initializer_list<RisingBlockRow> rows) {
+    for (const RisingBlockRow& row : rows)
+        look.blocks[row.id] = {row.frame, row.width, row.height, blockAnchor(row.height),
+                               risingBlockPolygons(row.width, row.height, row.topCount, row.lowerCounts)};
+}
+
+void addDrawnBlock(SlopeGroundLook& look, int id, const char* frame, float width, float height,
+                   std::vector<std::vector<gx::Vec2>> polygons) {
+    look.blocks[id] = {frame, width, height, blockAnchor(height), std::move(polygons)};
+}
+
+std::vector<std::vector<gx::Vec2>> smallBlockPolygons() {
+    using V = gx::Vec2;
+    return {metres({V(1.5625f, 1.5625f), V(0.9375f, 1.40625f), V(-1.125f, -1.59375f), V(-1.125f, -2.78125f),
+                    V(1.71875f, -2.78125f), V(1.71875f, 1.5f)}),
+            metres({V(-0.46875f, -2.78125f), V(-0.46875f, -1.0625f), V(-1.5625f, -1.5625f), V(-1.71875f, -1.6875f),
+                    V(-1.71875f, -2.78125f)})};
 }
 
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,

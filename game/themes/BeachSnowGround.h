@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CatchLevel;
@@ -37,12 +38,12 @@ struct SlopeBlock {
 
 // What tells the beach's ground from the snow's.
 struct SlopeGroundLook {
-    const char* emptyFrame = nullptr;
-    const char* colourFrame = nullptr;
-    const char* stripFrame = nullptr;
-    const char* cliffFrame = nullptr;
-    const char* sliceFrame = nullptr;
-    const char* cliffBushFrame = nullptr;
+    std::string emptyFrame;
+    std::string colourFrame;
+    std::string stripFrame;
+    std::string cliffFrame;
+    std::string sliceFrame;
+    std::string cliffBushFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;
@@ -51,6 +52,12 @@ struct SlopeGroundLook {
     float deepBallSpacing = 80;
     std::map<int, SlopeBlock> blocks;
 };
+
+// An area's look with its frames named after the area ("beach" gives
+// "beach_bg_empty.png", "beach_ground_color.png", "beach_ground_1x0_1.png",
+// "beach_ground_cliff_1.png", "beach_ground_cliff_slice.png" and
+// "beach_cliff_bushes.png"), no lift and no blocks yet.
+SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
 // Where the pieces go: the level (its ground body, ship lines, cliff areas),
 // the ground layer for the pictures, the back layer for the colour fills,
@@ -75,8 +82,26 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
 // (6 to 8) over the right part, and `lowerCounts` lower left polygons (5 or
 // 6 corners each) that fill the rest; all reach 39 points below the block.
 std::vector<std::vector<gx::Vec2>> risingBlockPolygons(float width, float height, int topCount,
-                                                       std::initializer_list<int> lowerCounts);
+                                                       const std::vector<int>& lowerCounts);
 // Metres (the notation of drawn outlines) to points.
 std::vector<gx::Vec2> metres(std::initializer_list<gx::Vec2> corners);
+
+// A block of an area's table whose polygons are fitted to its rising
+// surface (see risingBlockPolygons); one unit high blocks hang from a third
+// of their picture, two units high ones from a quarter.
+struct RisingBlockRow {
+    int id;
+    const char* frame;
+    float width;
+    float height;
+    int topCount;
+    std::vector<int> lowerCounts;
+};
+void addRisingBlocks(SlopeGroundLook& look, std::initializer_list<RisingBlockRow> rows);
+// A block with drawn outlines (in metres), anchored as a rising one.
+void addDrawnBlock(SlopeGroundLook& look, int id, const char* frame, float width, float height,
+                   std::vector<std::vector<gx::Vec2>> polygons);
+// The drawn outlines of the one-unit block both areas share.
+std::vector<std::vector<gx::Vec2>> smallBlockPolygons();
 
 } // namespace theme

@@ -25,34 +25,20 @@ constexpr const char* kGameEmpty = "snow_game_empty.png";
 constexpr float kMountainSpacing = 1359.3334f;
 constexpr float kCloudDrift = 0.2f;
 
-std::shared_ptr<gx::Sprite> stretched(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
-                                      float scaleY = 1) {
-    auto sprite = theme::frameSprite(frame, at, anchor);
-    if (sprite) {
-        sprite->setScaleX(scaleX);
-        sprite->setScaleY(scaleY);
-    }
-    return sprite;
-}
-
 } // namespace
 
 void Catch_snow::createLevelBackground() {
     CatchLevel::createLevelBackground();
     using theme::addTo;
     using theme::frameSprite;
+    using theme::stretchedSprite;
     const float L = _levelMin.x;
     const float B = _levelMin.y;
     const float R = _levelMax.x;
     const float T = _levelMax.y;
     const float W = R - L;
 
-    _backLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    addTo(this, _backLayer);
-    _groundLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    addTo(this, _groundLayer);
-    _leftEdgeAreaWidth = 220;
-    _rightEdgeAreaWidth = 220;
+    createLayers(220);
     _snowflakes.clear();
     _backgroundItems.clear();
 
@@ -78,11 +64,11 @@ void Catch_snow::createLevelBackground() {
     // The sky, one screen wide: the sky root is held on screen.
     _screenSize = getScreenSizeInUIUnits();
     const float SW = _screenSize.width;
-    addTo(_skyRoot, stretched("snow_sky_gradient.png", gx::Vec2(0, 200), gx::Vec2(0, 0), (SW + 2) / 10));
-    auto bottom = stretched("snow_sky_color_bottom.png", gx::Vec2(0, 200), gx::Vec2(0, 1), (SW + 2) / 10, 100);
+    addTo(_skyRoot, stretchedSprite("snow_sky_gradient.png", gx::Vec2(0, 200), gx::Vec2(0, 0), (SW + 2) / 10));
+    auto bottom = stretchedSprite("snow_sky_color_bottom.png", gx::Vec2(0, 200), gx::Vec2(0, 1), (SW + 2) / 10, 100);
     theme::drawOpaque(bottom);
     addTo(_skyRoot, bottom);
-    auto top = stretched("snow_sky_color_top.png", gx::Vec2(0, 550), gx::Vec2(0, 0), (SW + 2) / 10, 50);
+    auto top = stretchedSprite("snow_sky_color_top.png", gx::Vec2(0, 550), gx::Vec2(0, 0), (SW + 2) / 10, 50);
     theme::drawOpaque(top);
     addTo(_skyRoot, top);
     _moon = frameSprite("snow_moon.png", gx::Vec2(theme::nearest(randomUnit() * (SW - 200)) + 100, 380),
@@ -90,9 +76,10 @@ void Catch_snow::createLevelBackground() {
     addTo(_skyRoot, _moon);
 
     // Mountains.
-    addTo(_mountainsRoot, stretched("snow_mountain_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
     addTo(_mountainsRoot,
-          stretched("snow_mountain_color.png", gx::Vec2(L - 1, -232), gx::Vec2(0, 1), (W + 2) / 10, 50));
+          stretchedSprite("snow_mountain_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
+    addTo(_mountainsRoot,
+          stretchedSprite("snow_mountain_color.png", gx::Vec2(L - 1, -232), gx::Vec2(0, 1), (W + 2) / 10, 50));
     const int mountains = static_cast<int>(std::ceil(W / kMountainSpacing)) + 1;
     for (int i = 0; i < mountains; ++i)
         addTo(_mountainsRoot, frameSprite("snow_mountains_pattern.png", gx::Vec2(L + kMountainSpacing * i, 0),
@@ -135,15 +122,7 @@ void Catch_snow::createLevelBackground() {
     }
 
     // The ground's base strip and its balls, unless the floor lies deep.
-    if (!(_levelInfo && _levelInfo->lowFloor)) {
-        addTo(_backLayer, stretched("snow_ground_color.png", gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5));
-        for (int i = 0; i < 50; ++i) {
-            auto ball = createGroundDetailBall();
-            const float r1 = randomUnit();
-            const float r2 = randomUnit();
-            if (ball) ball->setPosition(gx::Vec2(theme::nearest(L + W * r1), theme::nearest(-50 - 200 * r2)));
-        }
-    }
+    addGroundBaseStrip("snow_ground_color.png", 50);
 
     // The first snowfall.
     if (auto holder = FrontGraphicsHolder::getInstance())
@@ -172,9 +151,7 @@ void Catch_snow::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) 
     }
     if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset + 400 * f.x, 60 * f.y + 250));
     if (_mountainsRoot) _mountainsRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 150));
-    if (_palmRoot) _palmRoot->setPosition(gx::Vec2(60 * f.x, 20 * f.y));
-    const float bottom = _levelMin.y;
-    if (_frontRoot) _frontRoot->setPosition(gx::Vec2(-120 * f.x, bottom - 30 * f.y));
+    placePalmsAndFront(f, _levelMin.y);
     if (!DebugVariables::getInstance()->staticScenery) _cloudOffset += _cloudDriftRight ? kCloudDrift : -kCloudDrift;
     if (_cloudDriftRight && _cloudOffset > 0) _cloudOffset -= _cloudWrap;
     if (!_cloudDriftRight && _cloudOffset < -_cloudWrap) _cloudOffset += _cloudWrap;

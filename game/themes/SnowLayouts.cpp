@@ -8,12 +8,13 @@
 
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
-#include "game/themes/SnowLayoutSteps.h"
 
-namespace snow {
-
-const std::map<int, std::vector<Step>>& layouts() {
-    static const std::map<int, std::vector<Step>> kLayouts = {
+// Beyond the shared steps: 'D' decoration area (x, y) width w; 'Y' the owl
+// flying from (x, y) over w; 'W' a wolf of variant id at (x, y); 'S'
+// breakable object id at (x, y), mirrored when w is not 0; 'M' many
+// hazards.
+const theme::LayoutTable& Catch_snow::layoutTable() const {
+    static const theme::LayoutTable kLayouts = {
         {93,
          {{'F', 0, -2800, 200, 800},
           {'B', 3, -2000, 100, 1},
@@ -87,74 +88,41 @@ const std::map<int, std::vector<Step>>& layouts() {
     return kLayouts;
 }
 
-} // namespace snow
-
-void Catch_snow::addLayoutForLevel(int levelNumber) {
-    CatchLevel::addLayoutForLevel(levelNumber);
+void Catch_snow::addFallbackLayout() {
+    // Every other number: one fill, the snow mobile at the origin and guide
+    // lines: the axes, two corners and four heights.
     using V = gx::Vec2;
-    const auto debug = DebugVariables::getInstance();
-    if (debug->flatDebugLevel || debug->flatGroundOnly) {
-        addGroundFill(V(_levelMin.x, 0), _levelMax.x - _levelMin.x);
-        return;
+    addGroundFill(V(-3000, 0), 6000);
+    addGameElementWithId(17, V(0, 0), false);
+    if (auto holder = FrontGraphicsHolder::getInstance()) {
+        const std::pair<V, V> lines[] = {{V(0, -1000), V(0, 1000)},   {V(-2000, 0), V(2000, 0)},
+                                         {V(-10, -10), V(0, -10)},    {V(-10, -10), V(-10, 0)},
+                                         {V(-100, -100), V(0, -100)}, {V(-100, -100), V(-100, 0)},
+                                         {V(140, 0), V(140, 100)},    {V(230, 0), V(230, 150)},
+                                         {V(330, 0), V(330, 200)},    {V(500, 0), V(500, 250)}};
+        for (const auto& [from, to] : lines) holder->createLaserLine(from, to);
     }
-    const auto& all = snow::layouts();
-    const auto found = all.find(levelNumber);
-    if (found == all.end()) {
-        // Every other number: one fill, the snow mobile at the origin and
-        // guide lines: the axes, two corners and four heights.
-        addGroundFill(V(-3000, 0), 6000);
-        addGameElementWithId(17, V(0, 0), false);
-        if (auto holder = FrontGraphicsHolder::getInstance()) {
-            const std::pair<V, V> lines[] = {{V(0, -1000), V(0, 1000)},   {V(-2000, 0), V(2000, 0)},
-                                             {V(-10, -10), V(0, -10)},    {V(-10, -10), V(-10, 0)},
-                                             {V(-100, -100), V(0, -100)}, {V(-100, -100), V(-100, 0)},
-                                             {V(140, 0), V(140, 100)},    {V(230, 0), V(230, 150)},
-                                             {V(330, 0), V(330, 200)},    {V(500, 0), V(500, 250)}};
-            for (const auto& [from, to] : lines) holder->createLaserLine(from, to);
-        }
-        return;
-    }
-    for (const snow::Step& step : found->second) {
-        const V at(step.x, step.y);
-        switch (step.op) {
-        case 'F':
-            addGroundFill(at, step.w);
-            break;
-        case 'B':
-            addGroundBlockWithId(step.id, at, step.w != 0);
-            break;
-        case 'C':
-            addCliff(at, step.id != 0);
-            break;
-        case 'O':
-            addObstacleWithSize(step.id, at, step.w);
-            break;
-        case 'E':
-            addGameElementWithId(step.id, at, step.w != 0);
-            break;
-        case 'H':
-            addHazardArea(at, step.w);
-            break;
-        case 'D':
-            addDecorationArea(at, step.w);
-            break;
-        case 'Y':
-            addLurkingFlyer(gx::Rect(step.x, step.y, step.w, 0));
-            break;
-        case 'W':
-            addWolfHazard(at, step.id);
-            break;
-        case 'S':
-            createBreakableSpawnObject(step.id, at, step.w != 0, 0);
-            break;
-        case 'L':
-            debug->perfectHuntEnabled = false;
-            break;
-        case 'M':
-            debug->manyWildAnimals = true;
-            break;
-        default:
-            break;
-        }
+}
+
+void Catch_snow::addThemeLayoutStep(const theme::LayoutStep& step) {
+    const gx::Vec2 at(step.x, step.y);
+    switch (step.op) {
+    case 'D':
+        addDecorationArea(at, step.w);
+        break;
+    case 'Y':
+        addLurkingFlyer(gx::Rect(step.x, step.y, step.w, 0));
+        break;
+    case 'W':
+        addWolfHazard(at, step.id);
+        break;
+    case 'S':
+        createBreakableSpawnObject(step.id, at, step.w != 0, 0);
+        break;
+    case 'M':
+        DebugVariables::getInstance()->manyWildAnimals = true;
+        break;
+    default:
+        break;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/math/Vec2.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,17 @@ class Sprite;
 } // namespace gx
 
 namespace theme {
+
+// One call of a layout kept as data: an op letter (each theme names its
+// own), an id and (x, y, w), whose meanings the op gives.
+struct LayoutStep {
+    char op;
+    int id;
+    float x;
+    float y;
+    float w;
+};
+using LayoutTable = std::map<int, std::vector<LayoutStep>>;
 
 // The sprite of a sheet frame at (0, 0), anchor (0.5, 0.5), scale 1; null
 // (and one log line) when the frame is not in the sprite-frame cache, so a

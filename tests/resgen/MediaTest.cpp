@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "ResgenTestSupport.h"
 #include "engine/base/Value.h"
@@ -241,6 +243,29 @@ TEST_F(MediaTest, ImagesAreWrittenAtEachScale) {
     RunResult r = runResgen({"images", zero, ws.path("out"), "--sets", "hd"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("zero size"), std::string::npos) << r.output;
+}
+
+// A glow is a light laid over a picture: clear at its rim, brighter inwards,
+// and nowhere covering more than half of what is under it.
+TEST_F(MediaTest, AGlowIsClearAtItsRimAndFaintInItsMiddle) {
+    std::string manifest = ws.write("images.json", R"({"images": [
+        {"name": "glow.png", "kind": "glow", "size": [64, 48]}]})");
+    ASSERT_EQ(runResgen({"images", manifest, ws.path("out"), "--sets", "hd"}).exitCode, 0);
+    PngInfo glow = readPng(ws.path("out/resources-hd/glow.png"));
+    ASSERT_TRUE(glow.ok);
+    ASSERT_EQ(glow.width, 64);
+    ASSERT_EQ(glow.height, 48);
+    auto alpha = [&glow](int x, int y) { return glow.rgba[(static_cast<size_t>(y) * glow.width + x) * 4 + 3]; };
+    int most = 0;
+    for (int y = 0; y < glow.height; ++y)
+        for (int x = 0; x < glow.width; ++x) most = std::max<int>(most, alpha(x, y));
+    EXPECT_GT(most, 60) << "the glow shows";
+    EXPECT_LE(most, 128) << "what is under it shows through";
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 0}, {0, 24}, {63, 24}, {32, 47}})
+        EXPECT_LT(alpha(x, y), 8) << x << "," << y;
+    EXPECT_EQ(alpha(32, 24), most) << "brightest in the middle";
+    EXPECT_LT(alpha(4, 24), alpha(10, 24));
+    EXPECT_LT(alpha(10, 24), alpha(20, 24));
 }
 
 std::string particleManifest(const std::string& listExtra, bool endless, double duration) {

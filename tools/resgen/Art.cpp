@@ -9,9 +9,9 @@
 namespace resgen {
 
 const std::vector<std::string>& knownKinds() {
-    static const std::vector<std::string> kinds = {"empty",  "plain", "button", "icon",     "title",
-                                                   "limb",   "torso", "head",   "effect",   "background",
-                                                   "ground", "piece", "bar",    "gradient", "picture"};
+    static const std::vector<std::string> kinds = {"empty", "plain",    "button",  "icon",       "title",  "limb",
+                                                   "torso", "head",     "effect",  "background", "ground", "piece",
+                                                   "bar",   "gradient", "picture", "glow"};
     return kinds;
 }
 
@@ -28,6 +28,9 @@ namespace {
 
 const Rgba kWhite = rgb(255, 255, 255);
 const Rgba kInk = rgb(20, 20, 24);
+// The brightest a glow gets: its middle lets more than half of what is under
+// it show through.
+constexpr float kGlowPeak = 0.45f;
 
 std::string captionOf(const ArtRecipe& s) {
     if (!s.caption.empty()) return s.caption;
@@ -110,6 +113,27 @@ Canvas drawArt(const ArtRecipe& s, int scale) {
         float band = std::max(2.f, h * 0.12f);
         c.roundRect(0, 0, w, band, 0, lighter(base, 0.45f));
         label(c, s, scale, h * 0.55f, caption);
+        return c;
+    }
+    if (s.kind == "glow") {
+        // A soft light meant to be stretched as nine parts over what it lights:
+        // clear at its rounded rim, rising smoothly over the outer third to a
+        // faint, even middle, so that it never hides what lies under it.
+        const Rgba light = s.tint ? kWhite : rgb(255, 240, 190);
+        const float rim = std::max(1.f, std::min(w, h) / 3);
+        auto& p = c.pixels();
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
+                const float ex = std::min(x + 0.5f, w - x - 0.5f), ey = std::min(y + 0.5f, h - y - 0.5f);
+                const float d = rim - std::hypot(std::max(rim - ex, 0.f), std::max(rim - ey, 0.f));
+                const float t = std::clamp(d / rim, 0.f, 1.f);
+                const float alpha = kGlowPeak * t * t * (3 - 2 * t);
+                uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
+                px[0] = static_cast<uint8_t>(std::lround(light.r * 255));
+                px[1] = static_cast<uint8_t>(std::lround(light.g * 255));
+                px[2] = static_cast<uint8_t>(std::lround(light.b * 255));
+                px[3] = static_cast<uint8_t>(std::lround(alpha * 255));
+            }
         return c;
     }
     if (s.kind == "effect") {

@@ -120,7 +120,8 @@ TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
     // it runs on from there.
     const Rect pause = level->getControls()->getTouchArea(Controls::kAreaPause);
     tap(Vec2(pause.getMidX(), pause.getMidY()));
-    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() != nullptr; }, 5)) << "the pause button did nothing";
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() != nullptr; }, 5))
+        << "the pause button did nothing";
     const float paused = bar->getBossTimeLeft();
     runSeconds(5);
     EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), paused);

@@ -73,26 +73,27 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
     struct Case {
         const char* name;
         std::function<bool(const MissionData&)> wanted;
-        int view;                                     // the shop's view, or -1 for a scroll
+        int view;                                                        // the shop's view, or -1 for a scroll
         std::function<bool(const MissionData&, const ShopTabInfo&)> tab; // the shown tab is the mission's item
     };
     const Case cases[] = {
-        {"equipment to buy", [](const MissionData& m) { return m._kind == MissionKind::BuyEquipment && m._equipmentKind != 4; },
-         ShopViews::Equipment, [](const MissionData& m, const ShopTabInfo& t) { return t.equipmentId == m._equipmentId; }},
+        {"equipment to buy",
+         [](const MissionData& m) { return m._kind == MissionKind::BuyEquipment && m._equipmentKind != 4; },
+         ShopViews::Equipment,
+         [](const MissionData& m, const ShopTabInfo& t) { return t.equipmentId == m._equipmentId; }},
         {"equipment to upgrade",
          [](const MissionData& m) { return m._kind == MissionKind::UpgradeEquipment && m._equipmentKind != 4; },
-         ShopViews::Equipment, [](const MissionData& m, const ShopTabInfo& t) { return t.equipmentId == m._equipmentId; }},
+         ShopViews::Equipment,
+         [](const MissionData& m, const ShopTabInfo& t) { return t.equipmentId == m._equipmentId; }},
         {"squeezer to build", [](const MissionData& m) { return m._kind == MissionKind::BuySqueezer; },
          ShopViews::Squeezers, [](const MissionData& m, const ShopTabInfo& t) { return t.machineId == m._machineId; }},
         {"squeezer to upgrade", [](const MissionData& m) { return m._kind == MissionKind::UpgradeSqueezer; },
          ShopViews::Squeezers, [](const MissionData& m, const ShopTabInfo& t) { return t.machineId == m._machineId; }},
         {"hat", [](const MissionData& m) { return m._kind == MissionKind::BuyHat; }, ShopViews::Accessories,
          [](const MissionData& m, const ShopTabInfo& t) { return t.accessoryId == m._accessoryId; }},
-        {"droids", [](const MissionData& m) { return m._kind == MissionKind::OwnDroids; }, ShopViews::Droids,
-         nullptr},
+        {"droids", [](const MissionData& m) { return m._kind == MissionKind::OwnDroids; }, ShopViews::Droids, nullptr},
         {"a product of a deep machine",
-         [](const MissionData& m) { return m._kind == MissionKind::CertainProduct && m._machineId >= 4; }, -1,
-         nullptr},
+         [](const MissionData& m) { return m._kind == MissionKind::CertainProduct && m._machineId >= 4; }, -1, nullptr},
     };
     std::vector<std::pair<Found, const Case*>> found;
     for (const Case& c : cases) {
@@ -101,8 +102,7 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
         if (f.level > 0) found.emplace_back(f, &c);
     }
     // The boards rebuild their rows when the level rises: visit in order.
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first.level < b.first.level; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.level < b.first.level; });
     auto data = GameData::getInstance();
     auto progression = LevelProgressionInfo::getInstance();
     for (const auto& [f, c] : found) {

@@ -31,8 +31,8 @@ protected:
         auto& table = online->blackMarketCatalogue;
         ASSERT_TRUE(table.count(0) && table.count(1) && table.count(2) && table.count(3));
         std::vector<std::shared_ptr<BlackMarkeData>> offers;
-        for (const auto& source : {table[0].at(0), table[1].at(0), table[2].at(0), table[3].at(0), table[3].at(1),
-                                   table[3].at(2)}) {
+        for (const auto& source :
+             {table[0].at(0), table[1].at(0), table[2].at(0), table[3].at(0), table[3].at(1), table[3].at(2)}) {
             auto offer = BlackMarkeData::create();
             offer->copyFrom(source);
             offers.push_back(offer);
@@ -70,9 +70,9 @@ protected:
         const int accounts = serverCalls("/account/info");
         const int pieces = serverCalls("/piece/info");
         ASSERT_TRUE(restartProgram());
-        ASSERT_TRUE(
-            runUntil([&] { return serverCalls("/account/info") > accounts && serverCalls("/piece/info") > pieces; }))
-            << serverText();
+        ASSERT_TRUE(runUntil([&] {
+            return serverCalls("/account/info") > accounts && serverCalls("/piece/info") > pieces;
+        })) << serverText();
         // A menu built with a session shows the server's notice: the player
         // closes it.
         ASSERT_TRUE(runUntil([this] { return mainMenu() && mainMenu()->getAnnouncementPopup(); })) << serverText();

@@ -38,28 +38,9 @@ protected:
         if (level) level->dropObstacleElements();
         return level;
     }
-    std::vector<LayoutCall> only(const RecordingBeach& level, char op) const { return level.only(op); }
 };
 
-struct Line {
-    int level;
-    int fills;
-    std::vector<float> heights;
-    std::vector<int> blocks;
-    float left;
-    float right;
-    // Cliff gaps: x of the left edge and height.
-    std::vector<std::pair<float, float>> gaps;
-    std::vector<int> obstacles;
-    std::vector<std::array<float, 3>> hazards;
-    struct Element {
-        int id;
-        float x;
-        float y;
-        bool mirrored;
-    };
-    std::vector<Element> elements;
-};
+using Line = LayoutLine;
 
 const std::vector<Line> kLines = {
     {30, 3, {0}, {3, 6, 10, 11}, -2500, 2700, {{800, 100}}, {}, {}, {{26, -50, 0, true}}},
@@ -192,75 +173,7 @@ TEST_F(BeachLayoutTest, EveryLineOfTheLevelListHoldsOnTheBuiltLevel) {
         *DebugVariables::getInstance() = DebugVariables();
         auto beach = buildBeach(line.level);
         ASSERT_NE(beach, nullptr);
-        const auto fills = only(*beach, 'F');
-        const auto blocks = only(*beach, 'B');
-        const auto cliffs = only(*beach, 'C');
-        EXPECT_EQ(fills.size(), static_cast<size_t>(line.fills));
-        std::set<float> heights;
-        for (const auto& fill : fills) heights.insert(fill.position.y);
-        EXPECT_EQ(std::vector<float>(heights.begin(), heights.end()), line.heights);
-        std::vector<int> ids;
-        for (const auto& block : blocks) ids.push_back(block.id);
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, line.blocks);
-        std::vector<int> classes;
-        for (const auto& obstacle : only(*beach, 'O')) classes.push_back(obstacle.id);
-        std::sort(classes.begin(), classes.end());
-        EXPECT_EQ(classes, line.obstacles);
-
-        // The ground: one chain from left to right, each piece where and as
-        // high as the one before ends, broken only by the cliff gaps.
-        struct Piece {
-            float x0, y0, x1, y1;
-        };
-        std::vector<Piece> pieces;
-        for (const auto& fill : fills)
-            pieces.push_back({fill.position.x, fill.position.y, fill.position.x + fill.extra, fill.position.y});
-        for (const auto& block : blocks) {
-            const auto size = kBlockSizes.at(block.id);
-            const float low = block.position.y;
-            const float high = low + size.second;
-            pieces.push_back({block.position.x, block.extra != 0 ? high : low, block.position.x + size.first,
-                              block.extra != 0 ? low : high});
-        }
-        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.x0 < b.x0; });
-        ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(pieces.front().x0, line.left);
-        EXPECT_EQ(pieces.back().x1, line.right);
-        std::vector<std::pair<float, float>> gaps;
-        for (size_t i = 1; i < pieces.size(); ++i) {
-            const Piece& a = pieces[i - 1];
-            const Piece& b = pieces[i];
-            EXPECT_EQ(a.y1, b.y0) << "a step at x " << b.x0;
-            if (b.x0 != a.x1) gaps.emplace_back(a.x1, a.y1);
-            EXPECT_TRUE(b.x0 == a.x1 || b.x0 == a.x1 + 300) << "a hole at x " << a.x1;
-        }
-        EXPECT_EQ(gaps, line.gaps);
-        // Each gap framed by its cliff pair, facing 1 then 0, 300 apart.
-        ASSERT_EQ(cliffs.size(), 2 * line.gaps.size());
-        for (size_t i = 0; i < line.gaps.size(); ++i) {
-            EXPECT_EQ(cliffs[2 * i].id, 1);
-            EXPECT_EQ(cliffs[2 * i].position, Vec2(line.gaps[i].first, line.gaps[i].second));
-            EXPECT_EQ(cliffs[2 * i + 1].id, 0);
-            EXPECT_EQ(cliffs[2 * i + 1].position, Vec2(line.gaps[i].first + 300, line.gaps[i].second));
-        }
-        // The hazard areas as listed (the hazard step shuffles them), and
-        // the elements placed by id.
-        std::vector<std::array<float, 3>> hazards;
-        for (const auto& area : beach->_hazardAreas)
-            if (area && area->_kind == CatchLevel::kGroundHazardArea)
-                hazards.push_back({area->_position.x, area->_position.y, area->_width});
-        auto listed = line.hazards;
-        std::sort(hazards.begin(), hazards.end());
-        std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(hazards, listed);
-        const auto elements = only(*beach, 'E');
-        ASSERT_EQ(elements.size(), line.elements.size());
-        for (size_t i = 0; i < elements.size(); ++i) {
-            EXPECT_EQ(elements[i].id, line.elements[i].id);
-            EXPECT_EQ(elements[i].position, Vec2(line.elements[i].x, line.elements[i].y));
-            EXPECT_EQ(elements[i].extra != 0, line.elements[i].mirrored);
-        }
+        expectLayoutLine(*beach, line, kBlockSizes);
         // Nothing of these levels stops the level's own end.
         EXPECT_TRUE(DebugVariables::getInstance()->perfectHuntEnabled);
         frames(3);

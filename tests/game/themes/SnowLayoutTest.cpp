@@ -42,29 +42,9 @@ protected:
         if (level) level->dropObstacleElements();
         return level;
     }
-    std::vector<LayoutCall> only(const RecordingSnow& level, char op) const { return level.only(op); }
 };
 
-struct Line {
-    int level;
-    int fills;
-    std::vector<float> heights;
-    std::vector<int> blocks;
-    float left;
-    float right;
-    // Cliff gaps: x of the left edge and height.
-    std::vector<std::pair<float, float>> gaps;
-    std::vector<int> obstacles;
-    std::vector<std::array<float, 3>> hazards;
-    struct Element {
-        int id;
-        float x;
-        float y;
-        bool mirrored;
-    };
-    std::vector<Element> elements;
-    std::vector<float> decorations;
-};
+using Line = LayoutLine;
 
 const std::vector<Line> kLines = {
     {94, 6, {0, 100, 200}, {3, 4, 7, 10, 15}, -2950, 2800, {{200, 0}}, {1, 2, 5}, {{1168, 0, 61}}, {}, {100, 100}},
@@ -200,96 +180,11 @@ TEST_F(SnowLayoutTest, EveryLineOfTheLevelListHoldsOnTheBuiltLevel) {
         *DebugVariables::getInstance() = DebugVariables();
         auto snow = buildSnow(line.level);
         ASSERT_NE(snow, nullptr);
-        const auto fills = only(*snow, 'F');
-        const auto blocks = only(*snow, 'B');
-        const auto cliffs = only(*snow, 'C');
-        EXPECT_EQ(fills.size(), static_cast<size_t>(line.fills));
-        std::set<float> heights;
-        for (const auto& fill : fills) heights.insert(fill.position.y);
-        EXPECT_EQ(std::vector<float>(heights.begin(), heights.end()), line.heights);
-        std::vector<int> ids;
-        for (const auto& block : blocks) ids.push_back(block.id);
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, line.blocks);
-        std::vector<int> classes;
-        for (const auto& obstacle : only(*snow, 'O')) classes.push_back(obstacle.id);
-        std::sort(classes.begin(), classes.end());
-        EXPECT_EQ(classes, line.obstacles);
-
-        // The ground: one chain from left to right, each piece where and as
-        // high as the one before ends, broken only by the cliff gaps.
-        struct Piece {
-            float x0, y0, x1, y1;
-        };
-        std::vector<Piece> pieces;
-        for (const auto& fill : fills)
-            pieces.push_back({fill.position.x, fill.position.y, fill.position.x + fill.extra, fill.position.y});
-        for (const auto& block : blocks) {
-            const auto size = kBlockSizes.at(block.id);
-            const float low = block.position.y;
-            const float high = low + size.second;
-            pieces.push_back({block.position.x, block.extra != 0 ? high : low, block.position.x + size.first,
-                              block.extra != 0 ? low : high});
-        }
-        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.x0 < b.x0; });
-        ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(pieces.front().x0, line.left);
-        EXPECT_EQ(pieces.back().x1, line.right);
-        // Two levels leave a stretch without ground and without cliffs:
-        // right end of the ground before it, left end after it.
+        // Two levels leave a stretch without ground and without cliffs;
+        // the list names the elements in its own order.
         const std::map<int, std::pair<float, float>> holes = {{192, {-1350, -2100}}, {196, {-1150, -2100}}};
-        std::vector<std::pair<float, float>> gaps;
-        for (size_t i = 1; i < pieces.size(); ++i) {
-            const Piece& a = pieces[i - 1];
-            const Piece& b = pieces[i];
-            if (holes.count(line.level) && b.x0 == holes.at(line.level).first) {
-                EXPECT_EQ(a.x1, holes.at(line.level).second) << "the gap without cliffs";
-                continue;
-            }
-            EXPECT_EQ(a.y1, b.y0) << "a step at x " << b.x0;
-            if (b.x0 != a.x1) gaps.emplace_back(a.x1, a.y1);
-            EXPECT_TRUE(b.x0 == a.x1 || b.x0 == a.x1 + 300) << "a hole at x " << a.x1;
-        }
-        EXPECT_EQ(gaps, line.gaps);
-        // Each gap framed by its cliff pair, facing 1 then 0, 300 apart.
-        ASSERT_EQ(cliffs.size(), 2 * line.gaps.size());
-        for (size_t i = 0; i < line.gaps.size(); ++i) {
-            EXPECT_EQ(cliffs[2 * i].id, 1);
-            EXPECT_EQ(cliffs[2 * i].position, Vec2(line.gaps[i].first, line.gaps[i].second));
-            EXPECT_EQ(cliffs[2 * i + 1].id, 0);
-            EXPECT_EQ(cliffs[2 * i + 1].position, Vec2(line.gaps[i].first + 300, line.gaps[i].second));
-        }
-        // The hazard areas as listed (the hazard step shuffles them), and
-        // the elements placed by id.
-        std::vector<std::array<float, 3>> hazards;
-        for (const auto& area : snow->_hazardAreas)
-            if (area && area->_kind == CatchLevel::kGroundHazardArea)
-                hazards.push_back({area->_position.x, area->_position.y, area->_width});
-        auto listed = line.hazards;
-        std::sort(hazards.begin(), hazards.end());
-        std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(hazards, listed);
-        // Elements follow the chain; the list names them in its own order.
-        auto elements = only(*snow, 'E');
-        auto listedElements = line.elements;
-        std::sort(elements.begin(), elements.end(), [](const RecordingSnow::Call& a, const RecordingSnow::Call& b) {
-            return a.position.x < b.position.x;
-        });
-        std::sort(listedElements.begin(), listedElements.end(),
-                  [](const Line::Element& a, const Line::Element& b) { return a.x < b.x; });
-        ASSERT_EQ(elements.size(), listedElements.size());
-        for (size_t i = 0; i < elements.size(); ++i) {
-            EXPECT_EQ(elements[i].id, listedElements[i].id);
-            EXPECT_EQ(elements[i].position, Vec2(listedElements[i].x, listedElements[i].y));
-            EXPECT_EQ(elements[i].extra != 0, listedElements[i].mirrored);
-        }
-        std::vector<float> decorations;
-        for (const auto& area : snow->_decorationAreas) decorations.push_back(area->_width);
-        for (const auto& area : snow->_breakableDecorationAreas) decorations.push_back(area->_width);
-        auto listedDecorations = line.decorations;
-        std::sort(decorations.begin(), decorations.end());
-        std::sort(listedDecorations.begin(), listedDecorations.end());
-        EXPECT_EQ(decorations, listedDecorations);
+        const auto hole = holes.find(line.level);
+        expectLayoutLine(*snow, line, kBlockSizes, hole != holes.end() ? &hole->second : nullptr, false);
         // Levels 191 to 196 stop the level's own end, the others leave it.
         EXPECT_EQ(DebugVariables::getInstance()->perfectHuntEnabled, line.level < 191);
         frames(3);

@@ -1,0 +1,118 @@
+// A plant's cycle finished at once for plutonium, through the game server:
+// the speed-up button sends one jewel request, its reply finishes the cycle
+// and the output waits for a tap; with too few jewels the offer of more
+// opens instead and nothing is sent.
+
+#include "HomeLandPlayer.h"
+
+#include "game/app/Clock.h"
+#include "game/app/TextContainer.h"
+#include "game/data/GameDataRecords.h"
+#include "game/online/GameDataNew.h"
+#include "game/popups/PopupNotEnoughResources.h"
+
+#include <memory>
+
+namespace gx::test {
+namespace {
+
+class HomeLandSpeedUp : public HomeLandPlayer {
+protected:
+    // Two level-1 workers on the power plant, its cycle with `left` seconds
+    // to go.
+    static void runPowerPlant(int64_t left) {
+        const auto data = GameData::getInstance();
+        auto worker = [](int card) {
+            auto z = std::make_shared<StoredZombiesDataObject>();
+            z->type = 101;
+            z->number = card;
+            z->quality = 1;
+            z->level = 1;
+            z->strength = 10;
+            z->power = z->intelligence = z->agile = z->master = 4;
+            return z;
+        };
+        auto a = worker(901), b = worker(902);
+        data->setZombieCollection({a, b});
+        data->assignFactoryWorkers(0, {a, b}, -1);
+        data->startFactoryCycle(0, false);
+        data->getHomeData()->factories[0]->tekeTimes = static_cast<int64_t>(getDeviceTime()) + left;
+        ASSERT_TRUE(data->saveHomeData());
+    }
+    static const char* const kConsume;
+};
+const char* const HomeLandSpeedUp::kConsume = "account/jewelConsume";
+
+TEST_F(HomeLandSpeedUp, PaidSpeedUpFinishesTheCycleThroughTheServerAndTheOutputIsGathered) {
+    launchAsHomeLandPlayer();
+    const int jewels = GameDataNew::getInstance()->getJewelCount();
+    ASSERT_GE(jewels, 6) << "a new account's jewels pay an hour's speed-up";
+    runPowerPlant(3600);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->getCurrentPlant(), 0);
+    ASSERT_NE(home->getSpeedUpPriceLabel(), nullptr);
+    EXPECT_EQ(home->getSpeedUpPriceLabel()->getText(), "6");
+    ASSERT_TRUE(home->getProductionPanel()->isVisible());
+    const auto data = GameData::getInstance();
+    const FactoryDataObject& plant = *data->getHomeData()->factories[0];
+    const int resource = plant.ptype;
+    ASSERT_GE(resource, 0);
+    const int before = data->getHomeData()->homeres[resource];
+
+    auto button = home->getButtonWithId(7);
+    ASSERT_TRUE(button && button->graphics);
+    const Vec2 speedUp = buttonPoint(button.get());
+    tap(speedUp);
+    // Until the reply, touches are off: a second tap sends nothing.
+    if (plant.tekeTimes != 0) EXPECT_FALSE(home->isTouchEnabled());
+    tap(speedUp);
+    ASSERT_TRUE(runUntil([&plant] { return plant.tekeTimes == 0; }, 20)) << serverText();
+    runSeconds(0.5);
+    EXPECT_EQ(serverCalls(kConsume), 1);
+    EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), jewels - 6);
+    EXPECT_TRUE(home->isTouchEnabled());
+    EXPECT_EQ(plant.product, 1);
+    EXPECT_EQ(plant.result[0], 70) << "a whole cycle's output";
+    EXPECT_EQ(plant.speedUpTimes, 1);
+    EXPECT_FALSE(home->getProductionPanel()->isVisible());
+    // No speed-up is left pending: another plant's may start.
+    FactoryDataObject& smelting = *data->getHomeData()->factories[1];
+    smelting.tekeTimes = static_cast<int64_t>(getDeviceTime()) + 600;
+    smelting.product = 0;
+    EXPECT_TRUE(data->requestFactorySpeedUp(1));
+    data->applyFactorySpeedUp(-1, false);
+    smelting.tekeTimes = 0;
+
+    // The output waits for a tap on the plant.
+    tap(stripPoint());
+    runSeconds(0.5);
+    EXPECT_EQ(data->getHomeData()->homeres[resource], before + 70);
+    EXPECT_EQ(plant.result[0], 0);
+    EXPECT_EQ(serverCalls(kConsume), 1);
+}
+
+TEST_F(HomeLandSpeedUp, TooFewJewelsOfferMoreAndSendNothing) {
+    launchAsHomeLandPlayer();
+    GameDataNew::getInstance()->setJewelCount(5);
+    runPowerPlant(3600);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    auto button = home->getButtonWithId(7);
+    ASSERT_TRUE(button && button->graphics);
+    tap(buttonPoint(button.get()));
+    ASSERT_TRUE(runUntil([home] { return home->getNotEnoughPopup() != nullptr; }, 10));
+    auto* offer = dynamic_cast<PopupNotEnoughResources*>(home->getNotEnoughPopup());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getKind(), 1) << "plutonium";
+    EXPECT_EQ(offer->getAmount(), 6);
+    runSeconds(1.0);
+    EXPECT_EQ(serverCalls(kConsume), 0);
+    const FactoryDataObject& plant = *GameData::getInstance()->getHomeData()->factories[0];
+    EXPECT_NE(plant.tekeTimes, 0) << "the cycle runs on";
+    EXPECT_TRUE(GameData::getInstance()->requestFactorySpeedUp(0)) << "the pending speed-up was cleared";
+    GameData::getInstance()->applyFactorySpeedUp(-1, false);
+}
+
+} // namespace
+} // namespace gx::test
