@@ -349,5 +349,20 @@ TEST_F(BreakableSpawnObjectTest, AShotBreaksThePlaceAndItsZombiesStepOutSideBySi
     world->SetContactListener(nullptr);
 }
 
+// A place dropped with its level (not broken) takes its body with it.
+TEST_F(BreakableSpawnObjectTest, APlaceThatGoesUnbrokenTakesItsBodyOutOfTheWorld) {
+    const int bodies = world->GetBodyCount();
+    {
+        auto place = BreakableSpawnObject::create(world.get(), 5710, Vec2(400, 0), false, 0);
+        ASSERT_NE(place, nullptr);
+        ASSERT_NE(place->_body, nullptr);
+        EXPECT_EQ(world->GetBodyCount(), bodies + 1);
+    }
+    drainPool();
+    EXPECT_EQ(world->GetBodyCount(), bodies);
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        EXPECT_EQ(dynamic_cast<BreakableSpawnObject*>(reinterpret_cast<Node*>(body->GetUserData().pointer)), nullptr);
+}
+
 } // namespace
 } // namespace gx::test

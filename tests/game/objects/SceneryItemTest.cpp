@@ -353,5 +353,34 @@ TEST_F(SceneryItemTest, AJointGoneWithTheGroundIsForgottenAndTheBarLeftToTheWorl
     item->update(1 / 60.0f);
 }
 
+// A level that goes takes its scenery with it while the world stays for the
+// next level: a bar left in the world would point at a freed item (a later
+// ray cast through it crashed).
+TEST_F(SceneryItemTest, AnItemThatGoesTakesItsBarAndPinOutOfTheWorld) {
+    const int bodies = world->GetBodyCount();
+    const int joints = world->GetJointCount();
+    {
+        auto item = SceneryItem::createWithType(world.get(), ground, Vec2(300, 0), 5, false, 0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(world->GetBodyCount(), bodies + 1);
+        EXPECT_EQ(world->GetJointCount(), joints + 1);
+        level->addChild(item.get());
+        item->removeFromParent();
+    }
+    drainPool();
+    EXPECT_EQ(world->GetBodyCount(), bodies);
+    EXPECT_EQ(world->GetJointCount(), joints);
+
+    // An item whose bar the world destroyed first leaves nothing to destroy.
+    {
+        auto item = SceneryItem::createWithType(world.get(), ground, Vec2(300, 0), 5, false, 0);
+        ASSERT_NE(item, nullptr);
+        ActorPhysics::destroyBody(world.get(), item->_body);
+        EXPECT_EQ(item->_body, nullptr);
+    }
+    drainPool();
+    EXPECT_EQ(world->GetBodyCount(), bodies);
+}
+
 } // namespace
 } // namespace gx::test
