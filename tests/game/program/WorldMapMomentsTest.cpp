@@ -8,6 +8,7 @@
 #include "WorldMapPlayer.h"
 
 #include "game/app/Clock.h"
+#include "game/app/SceneChanger.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
@@ -82,8 +83,8 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
         {"second droid", 6, nullptr, 22, true, "jjdibdsf17"},
         {"first Iwo introduction", 14, nullptr, 18, true, "jjdibdsf15"},
         {"second Iwo introduction", 19, nullptr, 19, true, "jjdibdsf16"},
-        {"level-10 step", 10,
-         [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84, false, nullptr},
+        {"level-10 step", 10, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84,
+         false, nullptr},
     };
     for (const auto& c : cases) {
         const auto data = GameData::getInstance();
@@ -147,6 +148,42 @@ TEST_F(WorldMapMoments, TheSwampSearchHintPointsAtTheFinishButtonUntilTheSearchE
     ASSERT_NE(rebuildAt(5), nullptr);
     EXPECT_TRUE(GameData::getInstance()->needsDroidAttention());
     EXPECT_FALSE(map()->isSwampSearchTutorial());
+}
+
+TEST_F(WorldMapMoments, AReturnToTheForegroundRebuildsTheMapOnceButNeverDuringTheFirstVisit) {
+    // The first visit (level 3, not played yet): its talk is not cut short.
+    launchWithSession();
+    GameData::getInstance()->setPlayerLevel(3);
+    for (int i = 0; i <= 5; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
+    WorldMap::resetLastArea();
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr; }, 60));
+    runSeconds(0.5);
+    ASSERT_TRUE(map()->isFirstVisitTutorial());
+    map()->setName("first visit");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    runSeconds(2);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->getName(), "first visit") << "the first visit was rebuilt";
+
+    // A later visit: two returns in a row give one new map.
+    GameData::getInstance()->addDoneFlag("jjdibdsf6");
+    calmDroids();
+    GameData::getInstance()->setPlayerLevel(12);
+    // The way the game enters the map from anywhere.
+    SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr && map()->getName() != "first visit"; }, 60));
+    runSeconds(0.5);
+    ASSERT_FALSE(map()->isFirstVisitTutorial());
+    map()->setName("later visit");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr && map()->getName() != "later visit"; }, 60));
+    map()->setName("rebuilt");
+    runSeconds(3);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->getName(), "rebuilt") << "the map was rebuilt twice";
 }
 
 } // namespace
