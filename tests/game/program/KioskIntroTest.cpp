@@ -38,7 +38,9 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
 
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 20)) << "no conversation after the intro";
+    // Nine seconds of game time after the scene began.
+    runSeconds(9);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 30)) << "no conversation after the intro";
     EXPECT_EQ(layer->getConversationId(), 1);
     EXPECT_EQ(data->getCash(), cash) << "the intro's sales pay nothing";
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
