@@ -534,6 +534,11 @@ void KioskScene::openActivities() {
 }
 
 void KioskScene::leftFromScene() {
+    if (_ambientSound) _ambientSound->stop();
+    _ambientSound.reset();
+    // Nothing more is taken from the player once the kiosk is on its way out.
+    QMUtils::setEventListenersEnabled(this, false);
+    _buttonsEnabled = false;
     settleSalesBeforeLeaving();
     _leftScene = true;
 }
@@ -1119,6 +1124,7 @@ void KioskScene::addProductToCounter(int productId, bool playSound) {
     _counterProducts.push_back(product);
     if (_kioskGraphics) _kioskGraphics->addProductToCounter(product);
     if (!_carAtKiosk) driveFirstCarToKiosk();
+    updateProductMissionCounts();
     if (playSound && !_introPlaying) SoundPlayer::getInstance()->playEffect("item_arrive_01.aifc", 1);
 }
 
@@ -1200,9 +1206,13 @@ void KioskScene::sellProductsFromCounter(bool sellAll) {
     if (!_introPlaying) {
         auto missions = LevelProgressionInfo::getInstance();
         for (const auto& [productId, count] : tally) missions->productsSold(productId, count);
+    }
+    if (!sellAll && LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(true);
+    if (!_introPlaying) {
         GameData::getInstance()->addCash(total, true);
         if (!sellAll) tweenCoinsToPlayer(total);
     }
+    if (!sellAll) updateProductMissionCounts();
     if (!_counterProducts.empty() && !sellAll) driveFirstCarToKiosk();
 }
 

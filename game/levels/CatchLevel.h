@@ -139,6 +139,8 @@ public:
     // already in the level too.
     void addJumpOrLandingArea(const gx::Vec2& position, bool jump, float width);
     void addLandingArea(const gx::Vec2& position, float width) { addJumpOrLandingArea(position, false, width); }
+    // The same, measured without the usual margin when `noMargin`.
+    void addLandingArea(const gx::Vec2& position, bool noMargin, float width);
     void addDecorationArea(const gx::Vec2& position, float width);
     void addDecorationAreaWithFlag(const gx::Vec2& position, bool allowBreakable, float width);
     // The floor strip under the level, the blocks beyond raised ends, and

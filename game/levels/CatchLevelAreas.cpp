@@ -104,6 +104,13 @@ void CatchLevel::addJumpOrLandingArea(const gx::Vec2& position, bool jump, float
     for (const auto& zombie : _zombies) giveLandingAreas(zombie);
 }
 
+void CatchLevel::addLandingArea(const gx::Vec2& position, bool noMargin, float width) {
+    const size_t before = _landingAreas.size();
+    addJumpOrLandingArea(position, false, width);
+    if (_landingAreas.size() == before) return;
+    if (auto area = std::dynamic_pointer_cast<ActionAreaRoofArea>(_landingAreas.back())) area->noMargin = noMargin;
+}
+
 void CatchLevel::addLevelBoundaries() {
     if (!_levelInfo) return;
     const bool bottomless = _levelInfo->lowFloor;

@@ -71,6 +71,9 @@ bool GameScene::init() {
     const std::shared_ptr<GameData> data = GameData::getInstance();
     const std::shared_ptr<DebugVariables> debug = DebugVariables::getInstance();
     state->resetAttemptStamp();
+    // Work thinned out to every n-th frame keeps the same phase in every
+    // run of a level, whatever scenes ran before.
+    state->resetFrameCounter();
     state->clearShopTarget();
     state->clearLevelFailed();
     data->refreshChallengeFlags();

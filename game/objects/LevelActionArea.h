@@ -77,5 +77,8 @@ public:
     bool landing = false;
     bool jump = false;
     bool toRoof = false;
+    // A landing place that a zombie measures without its usual margin (the
+    // short ones at the ends of raised roof parts).
+    bool noMargin = false;
     float jumpWidth = 0;
 };

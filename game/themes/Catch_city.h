@@ -130,6 +130,4 @@ protected:
 
 private:
     void addLayoutOfLevel(int levelNumber);
-    // The roofs of a city level whose own layout is not laid yet.
-    void layPlainRoofs();
 };

@@ -136,8 +136,9 @@ public:
     void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) override;
 
     // The hooks' work with the caller's position written back: a mirrored
-    // block moves it by its width, an obstacle of class 9 by 280, a pit by
-    // its x adjustment and then 5 up, a splash to where it lands.
+    // block moves it by its width, an obstacle of class 9 by 280, a pit onto
+    // the ground when it lies below it, by its x adjustment and then 5 up, a
+    // splash to where it lands.
     void placeGroundBlock(int id, gx::Vec2& position, bool mirrored);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
@@ -213,6 +214,9 @@ public:
         gx::Vec2 end;
     };
     std::vector<GroundPiece> _groundPieces;
+    // The height of the highest laid piece over x (along a block's slope);
+    // lowest float when none reaches x.
+    float groundHeightAt(float x) const;
 
 protected:
     Catch_lagoon() = default;

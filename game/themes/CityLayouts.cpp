@@ -7,7 +7,41 @@
 
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
-#include "game/levels/LevelInfo.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// One call of a layout, data rather than code. op: 'U' building at x over
+// w; 'M' surface kind id at x over w; 'B' roof edge or ramp id at (x, y),
+// mirrored when flag is set; 'F' fill at (x, y) over w; 'J' jump area at
+// (x, y) over w, direction id (1 to the right), optional when flag is set;
+// 'L' landing area at (x, y) over w, without margin when flag is set; 'X'
+// escape point at (x, y), exact when flag is set; 'O' obstacle of class id
+// at (x, y) with spread w; 'E' the level does not end by itself.
+struct CityStep {
+    char op;
+    int id;
+    float x;
+    float y;
+    float w;
+    int flag;
+};
+
+// The levels laid as data: for each number its calls in order. Buildings and
+// surface kinds come first (each roof piece reads them as it is laid; level
+// 164 registers three of its buildings only after the roofs on them), then
+// the roofs left to right, then the areas and obstacles; the boss levels lay
+// the areas of each roof right after it.
+const std::map<int, std::vector<CityStep>>& cityLayouts() {
+    static const std::map<int, std::vector<CityStep>> kLayouts = {
+#include "game/themes/CityLayoutTable.inc"
+    };
+    return kLayouts;
+}
+
+} // namespace
 
 void Catch_city::addLayoutForLevel(int levelNumber) {
     CatchLevel::addLayoutForLevel(levelNumber);
@@ -34,8 +68,8 @@ void Catch_city::addLayoutOfLevel(int levelNumber) {
     };
     auto landing = [this](float x, float y, float w) { addLandingArea(V(x, y), w); };
     // A landing at the end of a raised part, measured without the usual
-    // margin; the level's landing areas carry no margin flag yet.
-    auto edgeLanding = [this](float x, float y, float w) { addLandingArea(V(x, y), w); };
+    // margin.
+    auto edgeLanding = [this](float x, float y, float w) { addLandingArea(V(x, y), true, w); };
     auto escape = [this](float x, float y) { addEscapePoint(V(x, y)); };
     auto obstacle = [this](int c, float x, float y, float spread) { addObstacleWithSize(c, V(x, y), spread); };
     auto laser = [](V from, V to) {
@@ -229,10 +263,43 @@ void Catch_city::addLayoutOfLevel(int levelNumber) {
         laser(V(-2000, 60), V(2000, 60));
         laser(V(-2000, 0), V(2000, 0));
         break;
-    default:
-        if (levelNumber >= 125 && levelNumber <= 176 && levelNumber != 150 &&
-            !(levelNumber > 150 && levelNumber < 164) && levelNumber != 169) {
-            layPlainRoofs();
+    default: {
+        const auto& layouts = cityLayouts();
+        const auto found = layouts.find(levelNumber);
+        if (found != layouts.end()) {
+            for (const CityStep& step : found->second) {
+                switch (step.op) {
+                case 'U':
+                    building(step.x, step.w);
+                    break;
+                case 'M':
+                    surface(step.id, step.x, step.w);
+                    break;
+                case 'B':
+                    block(step.id, step.x, step.y, step.flag != 0);
+                    break;
+                case 'F':
+                    fill(step.x, step.y, step.w);
+                    break;
+                case 'J':
+                    addJumpArea(V(step.x, step.y), step.id == 1, step.flag != 0, step.w);
+                    break;
+                case 'L':
+                    addLandingArea(V(step.x, step.y), step.flag != 0, step.w);
+                    break;
+                case 'X':
+                    addEscapePoint(V(step.x, step.y), step.flag != 0);
+                    break;
+                case 'O':
+                    obstacle(step.id, step.x, step.y, step.w);
+                    break;
+                case 'E':
+                    debug->perfectHuntEnabled = false;
+                    break;
+                default:
+                    break;
+                }
+            }
             return;
         }
         jump(-920, 0, 0, 180);
@@ -258,19 +325,7 @@ void Catch_city::addLayoutOfLevel(int levelNumber) {
         jump(1820, 80, 1, 180);
         break;
     }
+    }
     // The developer layouts and the fallback do not end by themselves.
     debug->perfectHuntEnabled = false;
-}
-
-void Catch_city::layPlainRoofs() {
-    // One roof across the level, and a raised roof under each spawn position
-    // above it, so that every pit and hiding place of the level stands on
-    // roof.
-    // The raised roofs go first: the ground queries take the first roof
-    // line that covers an x.
-    if (_levelInfo)
-        for (const auto& position : _levelInfo->spawnPositions)
-            if (position && position->position.y > 0)
-                addGroundFill(gx::Vec2(position->position.x - 50, position->position.y), 450);
-    addGroundFill(gx::Vec2(_levelMin.x, 0), _levelMax.x - _levelMin.x);
 }

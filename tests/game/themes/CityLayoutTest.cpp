@@ -5,11 +5,13 @@
 
 #include "ThemeLevelFixture.h"
 
+#include "game/objects/ZombieEscapePlaceInfo.h"
 #include "game/themes/Catch_city.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace gx::test {
@@ -34,7 +36,50 @@ public:
         calls.push_back({'O', sizeClass, position, extraWidth});
         Catch_city::addObstacleWithSize(sizeClass, position, extraWidth);
     }
+    // The escape points the layout itself adds (the background's come
+    // before it).
+    size_t layoutEscapesFrom = 0;
+    size_t layoutEscapesTo = 0;
+    void addLayoutForLevel(int levelNumber) override {
+        layoutEscapesFrom = _escapeJumpPlaces.size();
+        Catch_city::addLayoutForLevel(levelNumber);
+        layoutEscapesTo = _escapeJumpPlaces.size();
+    }
 };
+
+// What one level's layout lays, as its description gives it.
+struct LaidLevel {
+    int number;
+    size_t buildings;
+    size_t surfaces;
+    // Surfaces of a fixed kind: garden, metal, brick (the others resolve to
+    // metal or brick at random).
+    int garden;
+    int metal;
+    int brick;
+    std::map<int, int> pieces;
+    int fills;
+    std::set<int> heights;
+    float left;
+    float right;
+    int jumps;
+    int optionalJumps;
+    int landings;
+    int noMarginLandings;
+    int escapes;
+    int exactEscapes;
+    std::map<int, int> obstacles;
+    bool stopsLevelEnd;
+};
+
+// The roof pieces' widths by id (edges have none).
+float pieceWidth(int id) {
+    static const float kWidths[] = {0, 0, 0, 80, 160, 160, 240, 240, 320, 400};
+    return id >= 0 && id <= 9 ? kWidths[id] : 0;
+}
+float pieceRise(int id) {
+    return id == 5 || id == 7 ? 160.0f : id >= 3 && id <= 9 ? 80.0f : 0.0f;
+}
 
 class CityLayoutTest : public ThemeLevelFixture {};
 
@@ -100,6 +145,784 @@ TEST_F(CityLayoutTest, LevelOneTwentyFiveLaysItsPiecesInOrder) {
     EXPECT_EQ(landings, 7);
     EXPECT_EQ(city->_escapeJumpPlaces.size(), 2u + 3u);
     EXPECT_TRUE(DebugVariables::getInstance()->perfectHuntEnabled);
+}
+
+TEST_F(CityLayoutTest, EveryLaidOutLevelPlacesWhatItsDescriptionSays) {
+    const LaidLevel levels[] = {
+        {126,
+         3,
+         3,
+         1,
+         0,
+         0,
+         {{1, 2}, {2, 6}, {6, 2}, {8, 2}},
+         4,
+         {80, 160, 240, 320},
+         -3120,
+         3040,
+         8,
+         0,
+         6,
+         2,
+         2,
+         0,
+         {{1, 2}, {6, 1}, {7, 1}, {8, 1}},
+         false},
+        {127,
+         3,
+         5,
+         2,
+         0,
+         0,
+         {{1, 4}, {2, 6}, {6, 1}, {8, 1}, {9, 2}},
+         5,
+         {80, 160, 240, 320},
+         -2960,
+         2320,
+         8,
+         1,
+         5,
+         1,
+         2,
+         0,
+         {{1, 1}, {7, 1}},
+         false},
+        {128,
+         3,
+         5,
+         2,
+         0,
+         0,
+         {{1, 1}, {2, 6}, {4, 1}, {6, 2}, {7, 1}, {8, 1}, {9, 1}},
+         5,
+         {0, 80, 160, 240},
+         -2640,
+         3040,
+         7,
+         0,
+         5,
+         1,
+         2,
+         0,
+         {{1, 2}, {6, 1}, {7, 1}, {8, 1}},
+         false},
+        {129,
+         3,
+         4,
+         1,
+         0,
+         0,
+         {{2, 6}, {4, 1}, {8, 1}, {9, 1}},
+         4,
+         {80, 160, 240, 320},
+         -2640,
+         3040,
+         6,
+         0,
+         4,
+         0,
+         1,
+         0,
+         {{1, 3}, {6, 1}, {7, 1}, {8, 1}},
+         false},
+        {130,
+         3,
+         6,
+         2,
+         0,
+         0,
+         {{1, 3}, {2, 6}, {6, 1}, {8, 2}, {9, 3}},
+         4,
+         {0, 80, 160, 240, 320},
+         -3120,
+         2800,
+         7,
+         0,
+         5,
+         1,
+         2,
+         0,
+         {{1, 2}, {7, 1}},
+         false},
+        {131,
+         4,
+         5,
+         1,
+         0,
+         0,
+         {{2, 8}, {3, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 2}},
+         4,
+         {0, 80, 160, 320, 400},
+         -3120,
+         3200,
+         8,
+         0,
+         6,
+         0,
+         2,
+         0,
+         {{1, 2}, {7, 1}, {8, 1}},
+         false},
+        {132,
+         2,
+         8,
+         3,
+         0,
+         0,
+         {{1, 5}, {2, 4}, {3, 2}, {4, 1}, {6, 2}, {8, 3}, {9, 1}},
+         7,
+         {80, 160, 240, 320, 400},
+         -2960,
+         2960,
+         7,
+         3,
+         2,
+         0,
+         2,
+         2,
+         {{1, 2}, {8, 1}},
+         false},
+        {133,
+         3,
+         5,
+         1,
+         0,
+         0,
+         {{2, 6}, {5, 1}, {6, 1}, {8, 1}, {9, 4}},
+         2,
+         {0, 80, 160, 240},
+         -3040,
+         2640,
+         7,
+         1,
+         4,
+         0,
+         2,
+         0,
+         {{7, 1}, {8, 3}},
+         false},
+        {134,
+         3,
+         5,
+         1,
+         0,
+         0,
+         {{1, 2}, {2, 6}, {5, 1}, {6, 3}, {7, 1}, {8, 1}, {9, 1}},
+         6,
+         {0, 80, 160, 240, 320, 400},
+         -3200,
+         3040,
+         6,
+         0,
+         4,
+         0,
+         2,
+         0,
+         {{1, 2}, {6, 1}, {7, 2}},
+         false},
+        {135,
+         4,
+         5,
+         2,
+         0,
+         0,
+         {{1, 2}, {2, 8}, {6, 1}, {7, 1}, {8, 2}, {9, 4}},
+         4,
+         {80, 160, 240, 320},
+         -2480,
+         2640,
+         10,
+         0,
+         6,
+         1,
+         3,
+         3,
+         {{1, 2}, {6, 1}, {7, 1}},
+         false},
+        {136,
+         3,
+         4,
+         1,
+         0,
+         0,
+         {{1, 1}, {2, 6}, {3, 1}, {4, 1}, {6, 2}, {8, 1}, {9, 3}},
+         4,
+         {0, 80, 160, 240, 320},
+         -2400,
+         3200,
+         6,
+         0,
+         4,
+         0,
+         2,
+         0,
+         {{1, 3}, {6, 1}, {7, 1}},
+         false},
+        {137,
+         2,
+         5,
+         1,
+         0,
+         0,
+         {{1, 3}, {2, 4}, {4, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 3}},
+         6,
+         {0, 80, 160, 240, 320, 400},
+         -3120,
+         2800,
+         7,
+         1,
+         4,
+         2,
+         2,
+         2,
+         {{1, 2}, {7, 1}, {8, 2}},
+         false},
+        {138,
+         3,
+         5,
+         2,
+         0,
+         0,
+         {{1, 3}, {2, 6}, {3, 2}, {6, 2}, {8, 2}, {9, 1}},
+         4,
+         {0, 160, 240, 320},
+         -2480,
+         2800,
+         11,
+         2,
+         6,
+         2,
+         2,
+         0,
+         {{1, 3}},
+         false},
+        {139,
+         3,
+         4,
+         1,
+         0,
+         0,
+         {{1, 2}, {2, 6}, {3, 1}, {5, 2}, {6, 2}, {9, 1}},
+         5,
+         {80, 160, 240, 320},
+         -3120,
+         3040,
+         9,
+         1,
+         6,
+         2,
+         2,
+         1,
+         {{1, 1}, {6, 1}, {7, 1}, {8, 1}},
+         false},
+        {140,
+         4,
+         5,
+         0,
+         0,
+         0,
+         {{1, 2}, {2, 7}, {3, 2}, {4, 2}, {5, 1}, {6, 2}, {8, 1}},
+         7,
+         {0, 80, 160, 320},
+         -3040,
+         3040,
+         9,
+         1,
+         6,
+         0,
+         2,
+         0,
+         {{1, 2}, {6, 1}},
+         false},
+        {141,
+         3,
+         9,
+         3,
+         0,
+         0,
+         {{1, 5}, {2, 6}, {4, 1}, {6, 4}, {7, 1}, {8, 1}, {9, 2}},
+         5,
+         {0, 80, 160, 240, 320},
+         -3200,
+         3200,
+         8,
+         0,
+         6,
+         2,
+         2,
+         2,
+         {{1, 2}, {6, 2}, {7, 1}, {8, 2}},
+         false},
+        {142,
+         4,
+         8,
+         4,
+         0,
+         0,
+         {{1, 3}, {2, 8}, {4, 1}, {6, 2}, {8, 1}, {9, 2}},
+         7,
+         {0, 80, 160, 240},
+         -3120,
+         3120,
+         13,
+         2,
+         8,
+         3,
+         3,
+         0,
+         {{1, 1}, {7, 1}},
+         false},
+        {143,
+         2,
+         5,
+         2,
+         0,
+         0,
+         {{1, 2}, {2, 4}, {3, 2}, {5, 1}, {6, 1}, {7, 1}, {9, 1}},
+         5,
+         {0, 80, 160, 240, 320},
+         -3120,
+         2960,
+         7,
+         1,
+         4,
+         2,
+         1,
+         0,
+         {{1, 1}, {6, 1}, {7, 2}, {8, 1}},
+         false},
+        {144,
+         3,
+         7,
+         3,
+         0,
+         0,
+         {{1, 3}, {2, 6}, {3, 1}, {4, 3}, {6, 3}, {7, 2}, {8, 1}},
+         6,
+         {0, 80, 160, 240, 320},
+         -3120,
+         3120,
+         8,
+         2,
+         4,
+         0,
+         3,
+         2,
+         {{1, 1}, {7, 1}, {8, 1}},
+         false},
+        {145,
+         3,
+         5,
+         1,
+         0,
+         0,
+         {{1, 5}, {2, 6}, {3, 2}, {4, 1}, {6, 2}, {8, 1}},
+         10,
+         {0, 80, 160, 240, 320},
+         -3120,
+         3120,
+         7,
+         0,
+         5,
+         1,
+         2,
+         0,
+         {{1, 1}, {6, 2}, {8, 1}},
+         false},
+        {146,
+         3,
+         6,
+         2,
+         0,
+         0,
+         {{1, 1}, {2, 6}, {4, 2}, {5, 1}, {6, 1}, {8, 4}},
+         5,
+         {0, 80, 160, 240, 320},
+         -2960,
+         3120,
+         7,
+         0,
+         5,
+         1,
+         2,
+         0,
+         {{1, 1}, {6, 2}, {7, 1}},
+         false},
+        {147,
+         4,
+         4,
+         4,
+         0,
+         0,
+         {{2, 8}},
+         4,
+         {0, 80, 240, 320},
+         -3120,
+         3120,
+         8,
+         0,
+         6,
+         0,
+         3,
+         1,
+         {{1, 2}, {6, 1}, {7, 1}, {8, 2}},
+         false},
+        {148,
+         3,
+         7,
+         4,
+         0,
+         0,
+         {{1, 2}, {2, 6}, {4, 3}, {6, 2}},
+         7,
+         {0, 80, 160, 240, 320},
+         -3120,
+         3120,
+         8,
+         0,
+         6,
+         2,
+         2,
+         0,
+         {{1, 3}, {6, 1}, {7, 2}, {8, 1}},
+         false},
+        {149,
+         4,
+         5,
+         2,
+         0,
+         0,
+         {{1, 2}, {2, 8}, {4, 6}, {6, 2}},
+         6,
+         {0, 80, 160, 240, 320},
+         -3120,
+         3120,
+         9,
+         0,
+         7,
+         2,
+         2,
+         0,
+         {{1, 2}, {6, 1}, {7, 1}},
+         false},
+        {164,
+         9,
+         10,
+         2,
+         0,
+         0,
+         {{1, 4}, {2, 12}, {6, 4}, {7, 1}, {8, 1}, {9, 2}},
+         13,
+         {0, 40, 80, 160, 200, 240, 320},
+         -3890,
+         3645,
+         10,
+         0,
+         8,
+         1,
+         0,
+         0,
+         {{1, 2}},
+         false},
+        {166,
+         5,
+         5,
+         1,
+         0,
+         0,
+         {{2, 8}, {3, 3}, {4, 1}, {5, 1}, {7, 1}, {8, 3}},
+         9,
+         {0, 80, 160, 240},
+         -3670,
+         2205,
+         10,
+         0,
+         10,
+         1,
+         0,
+         0,
+         {{1, 3}, {6, 1}},
+         false},
+        {167,
+         3,
+         3,
+         0,
+         0,
+         0,
+         {{1, 1}, {2, 4}, {3, 10}, {5, 3}, {6, 2}, {9, 1}},
+         8,
+         {0, 80, 160, 240, 320},
+         -3100,
+         2480,
+         15,
+         2,
+         11,
+         0,
+         0,
+         0,
+         {{1, 4}},
+         false},
+        {168,
+         6,
+         6,
+         1,
+         0,
+         0,
+         {{2, 10}, {3, 8}, {9, 2}},
+         12,
+         {0, 80, 160, 240},
+         -3600,
+         1825,
+         6,
+         0,
+         6,
+         0,
+         0,
+         0,
+         {{1, 2}},
+         false},
+        {170,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{2, 1}, {3, 2}, {7, 1}, {8, 1}},
+         8,
+         {0, 80, 160, 240, 320},
+         -2640,
+         2160,
+         10,
+         0,
+         7,
+         1,
+         0,
+         0,
+         {{1, 2}},
+         true},
+        {171,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{3, 2}, {4, 1}, {6, 2}, {8, 1}},
+         8,
+         {0, 80, 160, 240},
+         -3120,
+         2480,
+         11,
+         3,
+         6,
+         0,
+         3,
+         0,
+         {},
+         true},
+        {172,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{3, 2}, {4, 4}, {5, 1}, {6, 3}},
+         9,
+         {0, 80, 160, 240},
+         -3120,
+         2960,
+         11,
+         2,
+         7,
+         3,
+         2,
+         0,
+         {{1, 1}},
+         true},
+        {173,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{1, 2}, {2, 7}, {3, 2}, {6, 2}, {8, 2}, {9, 1}},
+         4,
+         {0, 80, 160, 240, 320},
+         -2240,
+         2160,
+         8,
+         0,
+         5,
+         1,
+         2,
+         0,
+         {{1, 2}},
+         true},
+        {174,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{1, 1}, {2, 6}, {3, 1}, {5, 3}, {6, 2}, {9, 1}},
+         5,
+         {0, 80, 160, 240, 320},
+         -2560,
+         2480,
+         10,
+         2,
+         5,
+         1,
+         2,
+         0,
+         {{1, 3}},
+         true},
+        {175,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {{1, 2}, {2, 10}, {3, 2}, {4, 2}, {5, 1}, {6, 2}, {8, 1}},
+         8,
+         {0, 80, 160, 320},
+         -2480,
+         3040,
+         12,
+         0,
+         8,
+         1,
+         0,
+         0,
+         {{1, 3}},
+         true},
+        {176,
+         5,
+         5,
+         1,
+         2,
+         1,
+         {{1, 1}, {2, 8}, {4, 2}, {6, 1}, {8, 1}, {9, 1}},
+         5,
+         {0, 80, 160, 240},
+         -2480,
+         3120,
+         9,
+         0,
+         6,
+         0,
+         3,
+         0,
+         {{1, 1}},
+         true},
+    };
+    for (const LaidLevel& want : levels) {
+        SCOPED_TRACE(want.number);
+        std::srand(static_cast<unsigned>(want.number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto city = buildCatalogueLevelAs<RecordingCity>(want.number);
+        ASSERT_NE(city, nullptr);
+        ASSERT_EQ(info->theme, 3);
+        EXPECT_EQ(city->_buildings.size(), want.buildings);
+        EXPECT_EQ(city->_surfaceSegments.size(), want.surfaces);
+        int garden = 0;
+        int metal = 0;
+        int brick = 0;
+        for (const auto& segment : city->_surfaceSegments) {
+            garden += segment->type == Catch_city::kGarden;
+            metal += segment->type == Catch_city::kMetal;
+            brick += segment->type == Catch_city::kBrick;
+        }
+        EXPECT_EQ(garden, want.garden);
+        EXPECT_GE(metal, want.metal);
+        EXPECT_GE(brick, want.brick);
+
+        // Pieces, their heights and the level's extent.
+        std::map<int, int> pieces;
+        std::set<int> heights;
+        float left = 1e9f;
+        float right = -1e9f;
+        for (const auto& call : city->calls) {
+            if (call.what != 'B') continue;
+            ++pieces[call.id];
+            heights.insert(static_cast<int>(call.position.y));
+            heights.insert(static_cast<int>(call.position.y + pieceRise(call.id)));
+            left = std::min(left, call.position.x);
+            right = std::max(right, call.position.x + pieceWidth(call.id));
+        }
+        int fills = 0;
+        for (const auto& segment : city->_groundSegments) {
+            if (segment->start.y != segment->end.y) continue;
+            ++fills;
+            heights.insert(static_cast<int>(segment->start.y));
+            left = std::min(left, segment->start.x);
+            right = std::max(right, segment->end.x);
+        }
+        EXPECT_EQ(pieces, want.pieces);
+        EXPECT_EQ(fills, want.fills);
+        EXPECT_EQ(heights, want.heights);
+        EXPECT_FLOAT_EQ(left, want.left);
+        EXPECT_FLOAT_EQ(right, want.right);
+        // Every roof stands on the level's buildings (one, or neighbours).
+        if (want.buildings > 0) {
+            auto onBuilding = [&](float x) {
+                for (const auto& building : city->_buildings)
+                    if (building->x <= x && x < building->x + building->width) return true;
+                return false;
+            };
+            for (const auto& segment : city->_groundSegments) {
+                for (float x = segment->start.x; x < segment->end.x; x += 40)
+                    EXPECT_TRUE(onBuilding(x)) << "roof at " << x;
+                EXPECT_TRUE(onBuilding(segment->end.x - 1)) << "roof at " << segment->end.x - 1;
+            }
+        }
+
+        // Areas: counts and flags; landings lie on the roof at their height
+        // (level 164 keeps level 125's, some of which reach over a ramp).
+        int jumps = 0;
+        int optionalJumps = 0;
+        int landings = 0;
+        int noMargin = 0;
+        for (const auto& area : city->_actionAreas) {
+            auto roof = std::dynamic_pointer_cast<ActionAreaRoofArea>(area);
+            if (!roof) continue;
+            if (roof->landing) {
+                ++landings;
+                noMargin += roof->noMargin;
+                if (want.number != 164)
+                    EXPECT_FLOAT_EQ(city->groundPointAtX(Vec2(roof->rect.origin.x + 1, 0)).y, roof->rect.origin.y)
+                        << "landing at " << roof->rect.origin.x;
+            } else {
+                ++jumps;
+                optionalJumps += roof->toRoof;
+            }
+        }
+        EXPECT_EQ(jumps, want.jumps);
+        EXPECT_EQ(optionalJumps, want.optionalJumps);
+        EXPECT_EQ(landings, want.landings);
+        EXPECT_EQ(noMargin, want.noMarginLandings);
+        // Escape points lie in the gaps between the roofs.
+        ASSERT_EQ(city->layoutEscapesTo - city->layoutEscapesFrom, static_cast<size_t>(want.escapes));
+        int exact = 0;
+        for (size_t i = city->layoutEscapesFrom; i < city->layoutEscapesTo; ++i) {
+            const auto& place = city->_escapeJumpPlaces[i];
+            exact += place->marked;
+            for (const auto& segment : city->_groundSegments)
+                EXPECT_FALSE(segment->start.x <= place->position.x && place->position.x < segment->end.x)
+                    << "escape at " << place->position.x;
+        }
+        EXPECT_EQ(exact, want.exactEscapes);
+        // Obstacles stand on the roof.
+        std::map<int, int> obstacles;
+        for (const auto& call : city->calls) {
+            if (call.what != 'O') continue;
+            ++obstacles[call.id];
+            EXPECT_FLOAT_EQ(city->groundPointAtX(call.position).y, call.position.y)
+                << "obstacle at " << call.position.x;
+        }
+        EXPECT_EQ(obstacles, want.obstacles);
+        EXPECT_EQ(DebugVariables::getInstance()->perfectHuntEnabled, !want.stopsLevelEnd);
+        dropLevel();
+    }
 }
 
 TEST_F(CityLayoutTest, TheLevelEndSwitchAndTheDebugGrounds) {

@@ -1,0 +1,183 @@
+// The kiosk's heads-up buttons as a player meets them: what each one opens
+// or where it leads, which of them the player level has reached, the level-up
+// button once every mission is done, and the droid search under the catch
+// button.
+
+#include "KioskPlayer.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/app/TextContainer.h"
+#include "game/data/GameDataRecords.h"
+#include "game/homeland/HomeLand.h"
+#include "game/hud/GameplayProgressBar.h"
+#include "game/hud/LevelUpMissions.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/levels/MissionData.h"
+#include "game/popups/PopupChallenge.h"
+#include "game/shop/ShopIds.h"
+#include "game/shop/ShopScreen.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupLevelup.h"
+#include "game/worldmap/DroidInfo.h"
+#include "game/worldmap/PopupBlackMarket.h"
+#include "game/worldmap/WorldMap.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace gx::test {
+namespace {
+
+class KioskHud : public KioskPlayer {
+protected:
+    // Whether a heads-up button can be seen and pressed.
+    static bool reachable(KioskScene* kiosk, int id) {
+        ButtonData* button = kiosk->buttonWithId(id);
+        return button && !button->isDisabled() && button->getGraphics() && button->getGraphics()->isVisible();
+    }
+};
+
+TEST_F(KioskHud, AnExperiencedPlayersButtonsOpenWhatTheyName) {
+    // The challenge's first-visit lesson is behind this player.
+    KioskScene* kiosk = enterKioskAtLevel(20, [] { GameData::getInstance()->addDoneFlag("jjdibdsf30"); });
+    ASSERT_NE(kiosk, nullptr);
+    struct Case {
+        const char* name;
+        int buttonId;
+        std::function<bool(PopupController*)> opened;
+        int closeButtonId;
+    };
+    const Case cases[] = {
+        {"black market", KioskScene::kBlackMarketButtonId,
+         [](PopupController* p) { return dynamic_cast<PopupBlackMarket*>(p) != nullptr; },
+         PopupController::kCloseButtonId},
+        {"specials: the summoning", KioskScene::kSpecialsButtonId,
+         [](PopupController* p) {
+             auto* shop = dynamic_cast<ShopScreen*>(p);
+             return shop && shop->getCurrentView() == ShopViews::Summon;
+         },
+         PopupController::kCloseButtonId},
+        {"challenge", KioskScene::kChallengeButtonId,
+         [](PopupController* p) { return dynamic_cast<PopupChallenge*>(p) != nullptr; },
+         PopupController::kCloseButtonId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reachable(kiosk, c.buttonId));
+        tap(buttonPoint(kiosk->buttonWithId(c.buttonId)));
+        runSeconds(1.2);
+        PopupController* popup = kiosk->getOpenPopup();
+        ASSERT_NE(popup, nullptr) << "nothing opened";
+        EXPECT_TRUE(c.opened(popup)) << typeid(*popup).name();
+        EXPECT_FALSE(kiosk->areButtonsEnabled()) << "the kiosk takes no touches under a popup";
+        auto close = popup->getButtonDataWithId(c.closeButtonId);
+        ASSERT_TRUE(close);
+        ASSERT_TRUE(closeTopPopup(kiosk, c.closeButtonId))
+            << "close at " << buttonPoint(close.get()).x << "," << buttonPoint(close.get()).y << " disabled "
+            << close->isDisabled() << " animated in " << popup->hasAnimatedIn();
+        EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+        EXPECT_TRUE(kiosk->areButtonsEnabled());
+        // The heads-up pieces are back where they stand.
+        runSeconds(0.3);
+        EXPECT_TRUE(reachable(kiosk, c.buttonId));
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+
+    // The homeland button leaves the kiosk for the homeland.
+    ASSERT_TRUE(reachable(kiosk, KioskScene::kHomelandButtonId));
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kHomelandButtonId)));
+    EXPECT_FALSE(kiosk->areButtonsEnabled());
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
+}
+
+TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
+    // A level whose missions are all counted ones (sales, catches), done.
+    int level = 0;
+    KioskScene* kiosk = enterKioskAtLevel(5, [&level] {
+        auto data = GameData::getInstance();
+        auto progression = LevelProgressionInfo::getInstance();
+        for (int candidate : {5, 10, 14, 4, 9, 13, 3, 8, 12, 16, 17, 18, 19}) {
+            data->setPlayerLevel(candidate);
+            progression->buildMissions();
+            bool counted = true;
+            for (const auto& m : progression->getMissions())
+                counted = counted && (m->_kind == MissionKind::CertainProduct || m->_kind == MissionKind::AnyProduct ||
+                                      m->_kind == MissionKind::ZombiesCaught);
+            if (!counted) continue;
+            const auto& missions = progression->getMissions();
+            for (size_t slot = 0; slot < missions.size(); ++slot)
+                progression->setMissionProgress(static_cast<int>(slot), missions[slot]->_goal);
+            progression->buildMissions();
+            level = candidate;
+            return;
+        }
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_GT(level, 0) << "no level with counted missions only";
+    auto data = GameData::getInstance();
+    ASSERT_EQ(data->getPlayerLevel(), level);
+    ASSERT_TRUE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted());
+    ASSERT_TRUE(reachable(kiosk, KioskScene::kLevelUpButtonId)) << "every mission done: the level-up button shows";
+
+    // The buttons each player level opens.
+    struct Gate {
+        const char* name;
+        int buttonId;
+        int fromLevel;
+    };
+    const Gate gates[] = {
+        {"homeland", KioskScene::kHomelandButtonId, 4},    {"specials", KioskScene::kSpecialsButtonId, 7},
+        {"rank ladder", KioskScene::kRankButtonId, 6},     {"black market", KioskScene::kBlackMarketButtonId, 11},
+        {"challenge", KioskScene::kChallengeButtonId, 15},
+    };
+    for (const Gate& g : gates) EXPECT_EQ(reachable(kiosk, g.buttonId), level >= g.fromLevel) << g.name;
+
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kLevelUpButtonId)));
+    runSeconds(0.6);
+    ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
+    EXPECT_EQ(data->getPlayerLevel(), level + 1);
+    EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
+    ASSERT_TRUE(closeTopPopup(kiosk, 12001));
+    runSeconds(0.5);
+    EXPECT_TRUE(kiosk->areButtonsEnabled());
+    EXPECT_FALSE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) << "the new level's missions";
+    EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
+    EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), level + 1);
+    for (const Gate& g : gates) {
+        if (g.buttonId == KioskScene::kSpecialsButtonId) continue; // comes with the next visit
+        EXPECT_EQ(reachable(kiosk, g.buttonId), level + 1 >= g.fromLevel) << g.name << " after the level-up";
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        // One normal droid searching the swamp, 90 s of its search left.
+        auto data = GameData::getInstance();
+        if (data->getDroidCount(100) == 0) data->addDroid(100, false);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    auto data = GameData::getInstance();
+    auto search = data->getNextDroidSearch();
+    ASSERT_TRUE(search);
+    ASSERT_FALSE(search->zombiesFound);
+    ASSERT_GT(search->duration, 0);
+    ASSERT_NE(kiosk->getDroidProgressHolder(), nullptr);
+    EXPECT_TRUE(kiosk->getDroidProgressHolder()->isVisible());
+    EXPECT_FALSE(kiosk->areZombiesFoundShown());
+    const float expected = std::floor((1 - search->secondsLeft / search->duration) * 100);
+    runFrames(10);
+    EXPECT_NEAR(kiosk->getDroidProgressPercentage(), expected, 1.0f);
+
+    // Once the search has run out, the button turns to its zombies-found
+    // look within ten frames, once.
+    runFrames(static_cast<int>(data->getNextDroidSearch()->secondsLeft) + 2, 1.0);
+    runFrames(10);
+    EXPECT_TRUE(kiosk->areZombiesFoundShown());
+    EXPECT_FALSE(kiosk->getDroidProgressHolder()->isVisible());
+    EXPECT_TRUE(kiosk->buttonWithId(KioskScene::kCatchButtonId)->pulsing);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,65 @@
+#pragma once
+
+// The steps a kiosk player takes in the program-level tests: a returning
+// player at a given player level whose early lessons are behind them presses
+// play in the menu and lands in the kiosk.
+
+#include "ProgramTestSupport.h"
+
+#include "game/data/GameData.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
+
+#include <functional>
+#include <string>
+
+namespace gx::test {
+
+class KioskPlayer : public PlayerTest {
+protected:
+    // Launched with the session and the menu ready; `beforePlay` may change
+    // the saved game before the kiosk is built.
+    KioskScene* enterKioskAtLevel(int playerLevel, const std::function<void()>& beforePlay = nullptr) {
+        launchWithSession();
+        if (HasFatalFailure()) return nullptr;
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(playerLevel);
+        for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        EXPECT_TRUE(data->saveDoneFlags());
+        waitForMenu();
+        if (HasFatalFailure()) return nullptr;
+        if (beforePlay) beforePlay();
+        tap(menuButtonPoint(MainMenu::kPlayButton));
+        return waitForKiosk();
+    }
+
+    KioskScene* waitForKiosk() {
+        KioskScene* kiosk = nullptr;
+        runUntil(
+            [this, &kiosk] {
+                kiosk = dynamic_cast<KioskScene*>(runningScene());
+                return kiosk != nullptr;
+            },
+            60);
+        if (kiosk) runSeconds(1.5);
+        return kiosk;
+    }
+
+    // Closes the popup on top by a finger on its close button, or (a popup
+    // without one) as its own code closes it; whether it went.
+    bool closeTopPopup(KioskScene* kiosk, int closeButtonId);
+};
+
+inline bool KioskPlayer::closeTopPopup(KioskScene* kiosk, int closeButtonId) {
+    PopupController* popup = kiosk->getOpenPopup();
+    if (!popup) return false;
+    if (auto close = popup->getButtonDataWithId(closeButtonId))
+        tap(buttonPoint(close.get()));
+    else
+        popup->animateOut();
+    runSeconds(0.6);
+    return kiosk->getOpenPopup() != popup;
+}
+
+} // namespace gx::test
