@@ -82,8 +82,8 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
         {"second droid", 6, nullptr, 22, true, "jjdibdsf17"},
         {"first Iwo introduction", 14, nullptr, 18, true, "jjdibdsf15"},
         {"second Iwo introduction", 19, nullptr, 19, true, "jjdibdsf16"},
-        {"level-10 step", 10,
-         [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84, false, nullptr},
+        {"level-10 step", 10, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84,
+         false, nullptr},
     };
     for (const auto& c : cases) {
         const auto data = GameData::getInstance();
