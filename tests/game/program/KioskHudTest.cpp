@@ -126,8 +126,8 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
         int fromLevel;
     };
     const Gate gates[] = {
-        {"homeland", KioskScene::kHomelandButtonId, 4},     {"specials", KioskScene::kSpecialsButtonId, 7},
-        {"rank ladder", KioskScene::kRankButtonId, 6},      {"black market", KioskScene::kBlackMarketButtonId, 11},
+        {"homeland", KioskScene::kHomelandButtonId, 4},    {"specials", KioskScene::kSpecialsButtonId, 7},
+        {"rank ladder", KioskScene::kRankButtonId, 6},     {"black market", KioskScene::kBlackMarketButtonId, 11},
         {"challenge", KioskScene::kChallengeButtonId, 15},
     };
     for (const Gate& g : gates) EXPECT_EQ(reachable(kiosk, g.buttonId), level >= g.fromLevel) << g.name;
