@@ -543,6 +543,9 @@ void measureKiosk(Director* director, const Options& opt) {
     for (const char* group : {"general_hud_assets", "kiosk_assets"})
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
     auto data = GameData::getInstance();
+    // A player past the kiosk's lessons, who owns every machine.
+    data->setPlayerLevel(40);
+    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
     for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
     KioskScene* scene = KioskScene::create();
     if (!scene) {
