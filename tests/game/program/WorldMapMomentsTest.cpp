@@ -3,7 +3,9 @@
 // foreground): the second droid's introduction, the swamp's search hint, the
 // two introductions of Iwo and the level-10 step. Each moment hides the HUD,
 // talks, and gives the map back at the end of its conversation; a moment
-// with a one-time flag saves it then and never plays again.
+// with a one-time flag saves it then and never plays again. Also the end of
+// the net-gun talk the shop starts over the map, and the map's rebuild on a
+// return to the foreground.
 
 #include "WorldMapPlayer.h"
 
@@ -16,6 +18,8 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/worldmap/Droid.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMapItems.h"
 
 #include <functional>
@@ -184,6 +188,44 @@ TEST_F(WorldMapMoments, AReturnToTheForegroundRebuildsTheMapOnceButNeverDuringTh
     runSeconds(3);
     ASSERT_NE(map(), nullptr);
     EXPECT_EQ(map()->getName(), "rebuilt") << "the map was rebuilt twice";
+}
+
+TEST_F(WorldMapMoments, TheNetGunTalkEndsOnTheMapPointingAtTheHomeland) {
+    // A droid that has found zombies waits on the map.
+    WorldMap* m = launchToMap(12, [] {
+        calmDroids();
+        QMNSUD::setBool(QMNSUD::getInstance(), "kShopSubViewSecondaryWeapon", false);
+        const auto data = GameData::getInstance();
+        data->getDroids(100).front()->landed = true;
+        ASSERT_TRUE(data->saveDroids());
+        // The net gun bought and carried as the secondary weapon.
+        data->getEquipmentData(EquipmentIds::NetGun)->bought = true;
+        data->setSelectedSecondaryEquipment1(EquipmentIds::NetGun);
+        ASSERT_TRUE(data->saveEquipment());
+    });
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(m->getDroids().empty());
+    tap(screenPointOf(m->getDroids().front()->getBody()));
+    runSeconds(0.6);
+    PopupDroid* popup = m->getDroidPopup();
+    ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
+    ASSERT_TRUE(popup->isEquipmentView());
+    // The upgrade shortcut of the gun leads to the shop's gun, whose first
+    // visit closes the shop for the net-gun talk on the map.
+    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kSecondaryShortcutId).get()));
+    runSeconds(1);
+    ASSERT_TRUE(talks(2)) << "no net-gun talk";
+    EXPECT_EQ(m->getShopPopup(), nullptr) << "the shop closed for the talk";
+    EXPECT_EQ(tutorial()->getConversationId(), 74);
+    talkToTheEnd();
+    auto& store = QMNSUD::getInstance();
+    for (const char* key : {"kShopSubViewSecondaryWeapon", "kConversationId_netgun_2", "netgun"})
+        EXPECT_TRUE(QMNSUD::getBool(store, key)) << key;
+    EXPECT_TRUE(tutorial()->isUiArrowShown()) << "the arrow points at the homeland";
+    const auto homeland = m->findButton(300);
+    ASSERT_NE(homeland, nullptr);
+    EXPECT_TRUE(homeland->graphics && homeland->graphics->isVisible());
+    EXPECT_FALSE(m->isDroidTouchEnabled());
 }
 
 } // namespace
