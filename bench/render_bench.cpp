@@ -11,6 +11,7 @@
 //                  [--labels 0|1] [--glyphs 0|1]
 //     render_bench --level N [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
+//     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
@@ -24,6 +25,11 @@
 // searching the five areas (every area open, the map scrolled to the lagoon)
 // and times its frames the same way: "worldmap: mean M ms, p95 P ms over F
 // frames".
+//
+// The homeland mode builds scene 5 with all five plants at level 9, ten
+// workers at each and every plant's cycle running, and scrolls the strip from
+// plant to plant and back (a new plant each second) while it times the
+// frames: "homeland: mean M ms, p95 P ms over F frames".
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -74,6 +80,7 @@
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/SceneChanger.h"
+#include "game/homeland/HomeLand.h"
 #include "game/hud/FPSManager.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
@@ -108,6 +115,8 @@ struct Options {
     int level = 0;
     // The world map instead.
     bool worldMap = false;
+    // The homeland instead.
+    bool homeLand = false;
     std::string resources;
 };
 
@@ -534,6 +543,9 @@ void measureKiosk(Director* director, const Options& opt) {
     for (const char* group : {"general_hud_assets", "kiosk_assets"})
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
     auto data = GameData::getInstance();
+    // A player past the kiosk's lessons, who owns every machine.
+    data->setPlayerLevel(40);
+    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
     for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
     KioskScene* scene = KioskScene::create();
     if (!scene) {
@@ -696,6 +708,64 @@ int measureWorldMap(Director* director, const Options& opt) {
     return 0;
 }
 
+int measureHomeLand(Director* director, const Options& opt) {
+    const std::string root = resourceFolder(opt);
+    if (root.empty()) {
+        std::fprintf(stderr, "homeland: no resources (give --resources PATH or set GX_RESOURCES)\n");
+        return 1;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    char folder[] = "/tmp/homeland-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    files->setWritablePath(std::string(folder) + "/");
+    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    std::srand(1);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    data->setPlayerLevel(70);
+    for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    // Ten workers at each plant, every plant at its top level and at work.
+    data->addZombiesOfKind(101, 1, 10 * HomeLand::kPlantCount);
+    const GameData::ZombieList zombies = data->getZombieCollection();
+    for (int plant = 0; plant < HomeLand::kPlantCount; ++plant) {
+        data->getHomeData()->factories[plant]->level = 9;
+        GameData::ZombieList workers;
+        for (size_t i = plant * 10; i < zombies.size() && workers.size() < 10; ++i) workers.push_back(zombies[i]);
+        data->assignFactoryWorkers(plant, workers, 0);
+        data->startFactoryCycle(plant, false);
+    }
+    for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::HomeLand))
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(group + ".plist");
+    HomeLand* scene = HomeLand::create();
+    if (!scene) {
+        std::fprintf(stderr, "homeland: the scene could not be built\n");
+        return 1;
+    }
+    showAlone(director, scene);
+    std::vector<double> times;
+    int plant = 0, step = 1;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        if (f % 60 == 0) {
+            if (plant + step < 0 || plant + step >= HomeLand::kPlantCount) step = -step;
+            plant += step;
+            scene->tweenBgToOffset(plant, false);
+        }
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+    }
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    std::printf("homeland: mean %.3f ms, p95 %.3f ms over %d frames\n", sum / times.size(), p95,
+                static_cast<int>(times.size()));
+    std::fflush(stdout);
+    showAlone(director, Scene::create());
+    return 0;
+}
+
 LabelResult measureLabels(Director* director, const Options& opt) {
     LabelResult result;
     const std::string font = Device::resolveSystemFontFile("DejaVu Sans");
@@ -829,6 +899,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--worldmap") {
             opt->worldMap = true;
+        } else if (arg == "--homeland") {
+            opt->homeLand = true;
         } else if (arg == "--resources" && value) {
             opt->resources = value;
             ++i;
@@ -843,7 +915,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap;
+    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap || opt->homeLand;
 }
 
 } // namespace
@@ -855,7 +927,8 @@ int main(int argc, char** argv) {
                      "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
                      "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
                      "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n"
-                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n");
+                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
+                     "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;
     }
 
@@ -877,6 +950,7 @@ int main(int argc, char** argv) {
     }
     if (opt.level > 0) return measureLevel(director, opt);
     if (opt.worldMap) return measureWorldMap(director, opt);
+    if (opt.homeLand) return measureHomeLand(director, opt);
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

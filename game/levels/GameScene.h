@@ -254,6 +254,8 @@ private:
     bool _rankUpOnLevelClear = false;
     ContactListener* _contactListener = nullptr;
     bool _paused = false;
+    // The boss countdown was running when the pause button stopped it.
+    bool _bossTimerPausedRunning = false;
     std::shared_ptr<Player> _player;
     std::vector<std::shared_ptr<Player>> _players;
     float _cameraFocusBlend = 0;

@@ -16,6 +16,7 @@
 #include "game/data/GameData.h"
 #include "game/hud/CameraHelper.h"
 #include "game/hud/Controls.h"
+#include "game/hud/GameplayProgressBar.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/GLESDebugDraw.h"
 #include "game/hud/GameplayPopup.h"
@@ -64,12 +65,18 @@ void GameScene::resumeEverything() {
 
 void GameScene::stopBossChallengeTimer() {
     if (!GameState::getInstance()->bossRun) return;
-    if (_player)
-        if (const auto controls = _player->getControls()) controls->pauseBossTimer();
+    const auto controls = _player ? _player->getControls() : nullptr;
+    if (!controls) return;
+    // Only a countdown that ran goes on after the pause: one that has not
+    // begun yet, or that stopped because the boss fell, stays as it is.
+    const GameplayProgressBar* bar = controls->getObjectivesBar();
+    _bossTimerPausedRunning = bar && bar->isBossTimerRunning();
+    controls->pauseBossTimer();
 }
 
 void GameScene::startBossChallengeTimer() {
-    if (!GameState::getInstance()->bossRun) return;
+    if (!GameState::getInstance()->bossRun || !_bossTimerPausedRunning) return;
+    _bossTimerPausedRunning = false;
     if (_player)
         if (const auto controls = _player->getControls()) controls->resumeBossTimer();
 }

@@ -171,6 +171,7 @@ void LevelFrameDriver::hookedActor(const std::shared_ptr<Actor>& actor, const st
         actor->_carrier.reset();
         actor->_carrierBody = nullptr;
         actor->_activeRope = nullptr;
+        if (zombie) zombie->playHookedReaction();
     }
 
     // The tie: a short rope to the link the catch hangs on, and spare ropes

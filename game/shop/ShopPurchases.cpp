@@ -528,7 +528,9 @@ void ShopScreen::zombieChosen(ZombieListDialog* dialog) {
     _selectedZombie.reset();
     if (!dialog->_selection.empty()) {
         _selectedZombie = dialog->_selection.front();
-        if (_selectedZombie->job > 4) _selectedZombie->job = dialog->getListJob();
+        // A free zombie takes the target's mark too: the food list offers
+        // only free zombies, and the target must never be its own food.
+        if (_selectedZombie->job > 4 || _selectedZombie->job == -1) _selectedZombie->job = dialog->getListJob();
         _selectedZombie->upgradeTarget = true;
         if (_upgradeCard) _upgradeCard->setZombie(_selectedZombie);
     }

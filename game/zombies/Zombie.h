@@ -102,6 +102,9 @@ public:
     bool isInLineOfSight(const gx::Vec2& point);
     void updateVoice();
     void playScaredVoice();
+    // Taken by a harpoon: a scared face and a yelp, unless it sleeps through
+    // it (a tranquilized zombie keeps its sleeping face and stays quiet).
+    virtual void playHookedReaction();
     void playAgitatedVoice();
     void playIdleVoice();
     void playLaugh();

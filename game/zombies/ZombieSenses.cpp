@@ -184,6 +184,12 @@ void Zombie::playScaredVoice() {
     playVoice(kFiles, kLimits, 4);
 }
 
+void Zombie::playHookedReaction() {
+    if (_isAsleep) return;
+    makeFace(FACE_SCARED);
+    playScaredVoice();
+}
+
 void Zombie::playAgitatedVoice() {
     static const char* const kFiles[] = {"vo_zombie_idle_01.aifc", "vo_zombie_idle_02.aifc", "vo_zombie_idle_03.aifc",
                                          "vo_zombie_idle_04.aifc", "vo_zombie_idle_05.aifc"};

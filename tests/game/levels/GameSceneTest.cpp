@@ -16,6 +16,7 @@
 #include "game/hud/Controls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/GameplayPopup.h"
+#include "game/hud/GameplayProgressBar.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/LevelInfo.h"
 #include "game/actors/MiddleGraphicsHolder.h"
@@ -370,6 +371,37 @@ TEST_F(GameScenePausing, PauseStopsTheFrameAndResumeGoesOn) {
     EXPECT_EQ(scene->getGameplayPopup(), nullptr);
     EXPECT_EQ(scene->popupListenerCount(), 0u);
     EXPECT_FALSE(scene->getControls()->isInputBlocked());
+}
+
+// In a boss fight the level starts the countdown once the player is free;
+// the pause button stops it and a resume lets it run on, but a countdown
+// that stood still before the pause (the boss fell) stays still.
+TEST_F(GameScenePausing, ResumeRunsOnlyABossCountdownThatRanBeforeThePause) {
+    for (const bool bossFell : {false, true}) {
+        SCOPED_TRACE(bossFell);
+        GameState::getInstance()->bossRun = true;
+        ASSERT_NE(enter(3), nullptr);
+        frames(2);
+        GameplayProgressBar* bar = scene->getControls()->getObjectivesBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isBossTimerBar());
+        ASSERT_TRUE(bar->isBossTimerRunning()) << "the level starts the fight with the player free";
+        EXPECT_NEAR(bar->getBossTimeLeft(), 180.0f - 1 / 60.f, 1 / 60.f);
+        if (bossFell) scene->getControls()->pauseBossTimer();
+        const float left = bar->getBossTimeLeft();
+        QMUtils::dispatchCustomEvent("PAUSE_BUTTON_PRESSED");
+        EXPECT_FALSE(bar->isBossTimerRunning());
+        frames(30);
+        EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), left);
+        QMUtils::dispatchCustomEvent("RESUME_BUTTON_PRESSED");
+        frames(30);
+        EXPECT_EQ(bar->isBossTimerRunning(), !bossFell);
+        if (bossFell)
+            EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), left);
+        else
+            EXPECT_NEAR(bar->getBossTimeLeft(), left - 0.5f, 0.02f);
+        GameState::getInstance()->bossRun = false;
+    }
 }
 
 TEST_F(GameScenePausing, TheSceneChangeOfEachRequestHappensOnceAtTheEndOfTheFrame) {

@@ -11,6 +11,7 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelObjects.h"
+#include "game/zombies/ZombieHead.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -410,6 +411,50 @@ TEST_F(LevelFrameHarpoonTest, AHarpoonedZombieIsReportedAtAnchoringAndWhenTheBal
     play(20);
     EXPECT_EQ(recording->catches.size(), 2u) << "each report once";
 }
+
+// Taken by a harpoon, an awake zombie looks scared and yelps once; a
+// tranquilized one sleeps through it, silent, with its sleeping face.
+struct HookReactionRow {
+    bool asleep;
+    int face;
+    int yelps;
+};
+
+class LevelFrameHookReactionTest : public LevelFrameHarpoonTest,
+                                   public ::testing::WithParamInterface<HookReactionRow> {};
+
+TEST_P(LevelFrameHookReactionTest, AHookedZombieLooksScaredAndYelpsOnceUnlessItSleeps) {
+    const HookReactionRow row = GetParam();
+    makePlayer(Vec2(0, 65));
+    auto z = zombieInLevel(Vec2(80, 60));
+    play(10);
+    if (row.asleep) {
+        z->_isAsleep = true;
+        z->makeFace(FaceTypes(13));
+    }
+    auto harpoon = stoppedHarpoon();
+    ASSERT_NE(harpoon, nullptr);
+    harpoon->_hitActors.push_back(z);
+    harpoon->_holdCapacity = 1;
+    z->_harpoon = harpoon;
+    z->harpooned();
+    played.clear();
+    play();
+    ASSERT_TRUE(z->_readyForHook) << "not hooked";
+    ASSERT_NE(z->_head, nullptr);
+    EXPECT_EQ(z->_head->face, row.face);
+    play(30);
+    int yelps = 0;
+    for (const std::string& sound : played)
+        if (sound.rfind("vo_zombie_scared_", 0) == 0) ++yelps;
+    EXPECT_EQ(yelps, row.yelps);
+}
+
+INSTANTIATE_TEST_SUITE_P(AwakeOrAsleep, LevelFrameHookReactionTest,
+                         ::testing::Values(HookReactionRow{false, 5, 1}, HookReactionRow{true, 13, 0}),
+                         [](const ::testing::TestParamInfo<HookReactionRow>& info) {
+                             return std::string(info.param.asleep ? "Asleep" : "Awake");
+                         });
 
 } // namespace
 } // namespace gx::test

@@ -5,6 +5,9 @@
 #include "LevelWorldFixture.h"
 
 #include "engine/base/Scheduler.h"
+#include "game/app/GameState.h"
+#include "game/data/QMNSUD.h"
+#include "game/hud/GameplayProgressBar.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/PickableItemsInfo.h"
 #include "game/objects/Pickables.h"
@@ -119,6 +122,45 @@ TEST_F(LevelListsTest, TheBossCounterFollowsTheBossAndABeatenCountedBossIsMarked
         player.reset();
         drainPool();
     }
+}
+
+// In a boss level the beaten boss stops the HUD's countdown where it stands
+// and its fight time is kept once: hits on the beaten boss later change
+// neither the countdown nor the record.
+TEST_F(LevelListsTest, ABeatenBossStopsTheCountdownAndKeepsItsFightTimeOnce) {
+    GameState::getInstance()->bossRun = true;
+    auto bossControls = Controls::create();
+    ASSERT_NE(bossControls, nullptr);
+    scene->addChild(bossControls.get());
+    makeLevel();
+    makePlayer()->setControls(bossControls);
+    GameplayProgressBar* bar = bossControls->getObjectivesBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isBossTimerBar());
+    bossControls->startBossTimer();
+    bar->update(20.0f);
+    auto boss = makeZombie(Vec2(300, 60));
+    boss->getGameplayInfo()->countsAsCatch = true;
+    boss->getGameplayInfo()->zombieId = 501;
+    boss->_maxHitPoints = 80;
+    boss->_hitPoints = 12;
+    level->showBossHealth(boss);
+    EXPECT_TRUE(bar->isBossTimerRunning()) << "still fighting";
+    boss->_hitPoints = 0;
+    level->showBossHealth(boss);
+    EXPECT_FALSE(bar->isBossTimerRunning());
+    EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), 160.0f);
+    EXPECT_EQ(QMNSUD::getIntegerWithDefault(QMNSUD::getInstance(), "BOSS_1", -1), 20);
+    EXPECT_EQ(bossControls->getBeatenBossId(), 501);
+    // Hit again later: the record stays as kept.
+    bar->update(5.0f);
+    boss->_hitPoints = -3;
+    level->showBossHealth(boss);
+    EXPECT_FALSE(bar->isBossTimerRunning());
+    EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), 160.0f);
+    EXPECT_EQ(QMNSUD::getIntegerWithDefault(QMNSUD::getInstance(), "BOSS_1", -1), 20);
+    GameState::getInstance()->bossRun = false;
+    bossControls->removeFromParent();
 }
 
 TEST_F(LevelListsTest, PauseStopsTheActorsTheLevelAndItsHolesAndResumeStartsThemAgain) {

@@ -16,6 +16,7 @@
 #include "game/popups/PopupChallenge.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupLevelup.h"
 #include "game/worldmap/DroidInfo.h"
@@ -126,8 +127,8 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
         int fromLevel;
     };
     const Gate gates[] = {
-        {"homeland", KioskScene::kHomelandButtonId, 4},     {"specials", KioskScene::kSpecialsButtonId, 7},
-        {"rank ladder", KioskScene::kRankButtonId, 6},      {"black market", KioskScene::kBlackMarketButtonId, 11},
+        {"homeland", KioskScene::kHomelandButtonId, 4},    {"specials", KioskScene::kSpecialsButtonId, 7},
+        {"rank ladder", KioskScene::kRankButtonId, 6},     {"black market", KioskScene::kBlackMarketButtonId, 11},
         {"challenge", KioskScene::kChallengeButtonId, 15},
     };
     for (const Gate& g : gates) EXPECT_EQ(reachable(kiosk, g.buttonId), level >= g.fromLevel) << g.name;
@@ -143,6 +144,16 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     EXPECT_FALSE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) << "the new level's missions";
     EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
     EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), level + 1);
+    // The new level's lesson, when it has one, is tapped through first.
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    runSeconds(0.5);
     for (const Gate& g : gates) {
         if (g.buttonId == KioskScene::kSpecialsButtonId) continue; // comes with the next visit
         EXPECT_EQ(reachable(kiosk, g.buttonId), level + 1 >= g.fromLevel) << g.name << " after the level-up";

@@ -4,7 +4,7 @@
 // map is rebuilt for each level the way the game rebuilds it on a return to
 // the foreground.
 
-#include "ProgramTestSupport.h"
+#include "WorldMapPlayer.h"
 
 #include "engine/actions/TransitionScene.h"
 #include "game/app/Device.h"
@@ -27,38 +27,8 @@
 namespace gx::test {
 namespace {
 
-class WorldMapAreas : public PlayerTest {
+class WorldMapAreas : public WorldMapPlayer {
 protected:
-    // A returning player of the given level whose first map visit is still
-    // to come: the menu's play leads to the map.
-    WorldMap* launchToMap(int level, const std::function<void()>& prepare = nullptr) {
-        launchWithSession();
-        const auto data = GameData::getInstance();
-        data->setPlayerLevel(level);
-        if (prepare) prepare();
-        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-        EXPECT_TRUE(data->saveDoneFlags());
-        WorldMap::resetLastArea();
-        waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
-        EXPECT_TRUE(runUntil([this] { return map() != nullptr; }, 60)) << "the map never opened";
-        runSeconds(0.5);
-        return map();
-    }
-
-    WorldMap* map() const { return dynamic_cast<WorldMap*>(runningScene()); }
-
-    // The game comes back from the background: the map builds itself anew.
-    WorldMap* rebuildAt(int level) {
-        // A new map may take the old one's address: the old one is marked.
-        if (map()) map()->setName("map before");
-        GameData::getInstance()->setPlayerLevel(level);
-        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
-        EXPECT_TRUE(runUntil([this] { return map() != nullptr && map()->getName() != "map before"; }, 60))
-            << "no new map at level " << level;
-        return map();
-    }
-
     float backgroundX() const { return map()->getBackgroundNode()->getPositionX(); }
     float columnX(int column) const { return map()->getColumnOffsetX() - column * map()->getColumnWidth(); }
 };

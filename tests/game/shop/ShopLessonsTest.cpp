@@ -11,6 +11,7 @@
 #include "game/shop/ShopItems.h"
 #include "game/tutorial/TutorialLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,15 +171,25 @@ TEST_F(ShopLessonsTest, TheLevelSevenLessonLeadsFromASummonToAStrengthening) {
     auto* feeder = childPopup<ZombieListDialog>();
     ASSERT_NE(feeder, nullptr) << "the slots take taps in this step";
     run(0.4f);
-    // The lesson has the player take four of the offered zombies (the
-    // dialog's own steps choose which).
+    // The lesson has the player take the first four offered zombies, in
+    // their order; the zombie being strengthened is not among them.
     const std::vector<std::shared_ptr<StoredZombiesDataObject>> offered = feeder->getShownList();
     ASSERT_GE(offered.size(), 4u);
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), target), offered.end());
+    EXPECT_TRUE(feeder->_selection.empty());
     tapPopupButton(feeder, ZombieListDialog::kFeedButtonId);
     EXPECT_EQ(childPopup<ZombieListDialog>(), feeder) << "the lesson waits for the food";
-    feeder->_selection.assign(offered.begin(), offered.begin() + 4);
+    tapCard(feeder, offered[2]);
+    EXPECT_TRUE(feeder->_selection.empty()) << "a card out of the lesson's order";
+    for (std::size_t i = 0; i < 4; ++i) {
+        tapCard(feeder, offered[i]);
+        EXPECT_EQ(feeder->_selection.size(), i + 1) << "offered card " << i << " was not taken";
+        EXPECT_TRUE(tutorial->isUiArrowShown());
+    }
+    tapCard(feeder, offered[0]);
+    EXPECT_EQ(feeder->_selection.size(), 4u) << "a chosen card stays chosen during the lesson";
     const auto chosen = feeder->_selection;
-    ASSERT_EQ(chosen.size(), 4u);
+    ASSERT_EQ(chosen, std::vector<std::shared_ptr<StoredZombiesDataObject>>(offered.begin(), offered.begin() + 4));
     tapPopupButton(feeder, ZombieListDialog::kFeedButtonId);
     run(0.5f);
     EXPECT_EQ(shop->getFeedZombies(), chosen);

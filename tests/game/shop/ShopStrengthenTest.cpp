@@ -58,6 +58,10 @@ TEST_F(ShopStrengthenTest, ChosenZombieAndFoodShowTheirGainAndFeedingRaisesTheZo
     auto d = ZombieListDialog::create(2, nullptr, 0, target);
     shop->openPopupWithPopupController(d);
     run(0.4f);
+    // The zombie being strengthened is not offered as its own food.
+    const auto offered = d->getShownList();
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), target), offered.end());
+    EXPECT_TRUE(d->_selection.empty()) << "nothing is chosen as food before the player chooses";
     d->_selection = food;
     d->buttonClicked(ZombieListDialog::kFeedButtonId);
     run(0.4f);
