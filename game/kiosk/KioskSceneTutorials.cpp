@@ -272,10 +272,9 @@ void KioskScene::showMachineUpgradeIntro() {
     if (_tutorialLayer) _tutorialLayer->showBlackBars(true);
     const float target = _pageOffsets.size() > 1 ? _pageOffsets[1] : _pageOffsets.front();
     _currentPage = _pageOffsets.size() > 1 ? 1 : 0;
-    _contentNode->runAction(
-        gx::Sequence::create(gx::DelayTime::create(0.3f),
-                             gx::EaseSineInOut::create(gx::MoveTo::create(2, gx::Vec2(0, target))),
-                             gx::CallFunc::create([this] { startConversation(12); }), nullptr));
+    _contentNode->runAction(gx::Sequence::create(gx::DelayTime::create(0.3f),
+                                                 gx::EaseSineInOut::create(gx::MoveTo::create(2, gx::Vec2(0, target))),
+                                                 gx::CallFunc::create([this] { startConversation(12); }), nullptr));
 }
 
 void KioskScene::startIntroMachineProduction() {

@@ -29,7 +29,6 @@
 namespace gx::test {
 namespace {
 
-
 class SwampCityPicturesTest : public ThemeLevelFixture {
 protected:
     void SetUp() override {
@@ -48,7 +47,8 @@ protected:
     RGBAImage picture(float left) {
         const Vec2 camera(-left, 80);
         scene->setPosition(camera);
-        const float travel = catchLevel->getLevelMax().y - catchLevel->getLevelMin().y - static_cast<float>(screenHeight);
+        const float travel =
+            catchLevel->getLevelMax().y - catchLevel->getLevelMin().y - static_cast<float>(screenHeight);
         const Vec2 factor(2.0f * (0.5f - camera.x / static_cast<float>(screenWidth)),
                           travel != 0 ? -(camera.y - static_cast<float>(screenHeight)) / travel : 0.0f);
         catchLevel->updateBackgroundParallax(factor, camera);
@@ -109,9 +109,10 @@ TEST_F(SwampCityPicturesTest, FirstSwampAndCityLevelsAtBothEndsAndTheMiddle) {
             const std::string name = "level_" + std::to_string(number) + "_" + shot.where;
             const CompareResult result =
                 compareWithGolden(image, std::string(data) + "/game/themes/golden/" + name + ".png", 3, outDir, name);
-            EXPECT_TRUE(result.ok()) << result.message
-                                     << "\nA deliberate change of the level's look: look at the new picture, then "
-                                        "approve it with GX_UPDATE_GOLDEN=1 (it rewrites tests/data/game/themes/golden).";
+            EXPECT_TRUE(result.ok())
+                << result.message
+                << "\nA deliberate change of the level's look: look at the new picture, then "
+                   "approve it with GX_UPDATE_GOLDEN=1 (it rewrites tests/data/game/themes/golden).";
         }
         dropLevel();
     }
