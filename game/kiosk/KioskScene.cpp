@@ -80,7 +80,8 @@ KioskScene::~KioskScene() {
     _eventListeners.clear();
     // A scene built but never shown still has its machines' endless tweens
     // holding them; let go of them with the scene.
-    if (_rootNode) _rootNode->cleanup();
+    for (gx::Node* child : getChildren()) child->cleanup();
+    if (_rootNode && !_rootNode->getParent()) _rootNode->cleanup();
 }
 
 void KioskScene::onEnter() {
