@@ -11,6 +11,7 @@
 //                  [--labels 0|1] [--glyphs 0|1]
 //     render_bench --level N [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
+//     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
@@ -24,6 +25,11 @@
 // searching the five areas (every area open, the map scrolled to the lagoon)
 // and times its frames the same way: "worldmap: mean M ms, p95 P ms over F
 // frames".
+//
+// The homeland mode builds scene 5 with all five plants at level 9, ten
+// workers at each and every plant's cycle running, and scrolls the strip from
+// plant to plant and back (a new plant each second) while it times the
+// frames: "homeland: mean M ms, p95 P ms over F frames".
 //
 // Every frame (both sides) ends with glFinish, so the times include the GPU
 // (llvmpipe) work and the two sides are measured alike.
@@ -46,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,9 +78,11 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/SceneChanger.h"
+#include "game/homeland/HomeLand.h"
 #include "game/hud/FPSManager.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
@@ -108,6 +117,8 @@ struct Options {
     int level = 0;
     // The world map instead.
     bool worldMap = false;
+    // The homeland instead.
+    bool homeLand = false;
     std::string resources;
 };
 
@@ -517,58 +528,6 @@ void showAlone(Director* director, Scene* scene) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-// Every machine built, fed and producing; frame times of the whole kiosk
-// (update, visit, draw, glFinish) while it sells, at the surface page.
-void measureKiosk(Director* director, const Options& opt) {
-    FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/kiosk-bench-XXXXXX";
-    if (!mkdtemp(folder)) return;
-    files->setWritablePath(std::string(folder) + "/");
-    char absolute[4096];
-    if (!realpath(opt.kioskResources.c_str(), absolute)) {
-        std::printf("kiosk: no resources at %s\n", opt.kioskResources.c_str());
-        return;
-    }
-    const std::string root = std::string(absolute) + "/";
-    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
-    for (const char* group : {"general_hud_assets", "kiosk_assets"})
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
-    auto data = GameData::getInstance();
-    for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
-    KioskScene* scene = KioskScene::create();
-    if (!scene) {
-        std::printf("kiosk: the scene could not be built\n");
-        return;
-    }
-    showAlone(director, scene);
-    for (const auto& machine : scene->getMachines()) {
-        const auto info = machine->getMachineInfo();
-        for (int k = 0; k < 3; ++k)
-            for (int n = 0; n < info->zombiesNeeded[k]; ++n) (void)machine->addZombie(info->ingredientZombieIds[k]);
-        if (!machine->isProducing() && machine->getMachineId() <= 38)
-            std::printf("kiosk: machine %d not running (bought %d)\n", machine->getMachineId(),
-                        machine->getMachineData()->bought ? 1 : 0);
-    }
-    int started = 0;
-    for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-    }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    int producing = 0;
-    for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
-    std::printf(
-        "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
-        started, producing, static_cast<int>(times.size()), sum / times.size(), p95);
-}
-
 // The folder of the generated resources: the option, $GX_RESOURCES, or the
 // build's "resources" beside the program's folder.
 std::string resourceFolder(const Options& opt) {
@@ -590,17 +549,110 @@ std::string resourceFolder(const Options& opt) {
     return std::string(absolute) + "/";
 }
 
-int measureLevel(Director* director, const Options& opt) {
+// Frame times of the running scene: `opt.warmup` frames unmeasured, then
+// `opt.frames` measured ones, each the whole main loop (update, visit, draw)
+// with glFinish. `beforeFrame` (the frame's number) may move the scene;
+// `sceneLeft` ends the run early (a level's ending may leave).
+struct FrameTimes {
+    double mean = 0;
+    double p95 = 0;
+    int count = 0;
+};
+
+FrameTimes timeFrames(Director* director, const Options& opt, const std::function<void(int)>& beforeFrame = {},
+                      const std::function<bool()>& sceneLeft = {}) {
+    std::vector<double> times;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        if (beforeFrame) beforeFrame(f);
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+        if (sceneLeft && sceneLeft()) break;
+    }
+    FrameTimes result;
+    if (times.empty()) return result;
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    result.mean = sum / times.size();
+    result.p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    result.count = static_cast<int>(times.size());
+    return result;
+}
+
+// The generated resources as the scene modes read them, with a fresh
+// writable folder for what the game saves; the resource root, or empty
+// (with a line saying so) when there are none.
+std::string useGeneratedResources(const Options& opt, const std::string& what) {
     const std::string root = resourceFolder(opt);
     if (root.empty()) {
-        std::fprintf(stderr, "level %d: no resources (give --resources PATH or set GX_RESOURCES)\n", opt.level);
-        return 1;
+        std::fprintf(stderr, "%s: no resources (give --resources PATH or set GX_RESOURCES)\n", what.c_str());
+        return "";
     }
+    std::string folder = "/tmp/" + what + "-bench-XXXXXX";
+    std::replace(folder.begin(), folder.end(), ' ', '-');
+    std::vector<char> name(folder.begin(), folder.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) return "";
     FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/level-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
+    files->setWritablePath(std::string(name.data()) + "/");
+    // The program's own search paths, under the resource root.
+    std::vector<std::string> paths;
+    for (const std::string& path : AppDelegate::searchPathsFor("resources-hd")) paths.push_back(root + path + "/");
+    paths.push_back(root);
+    files->setSearchPaths(paths);
+    return root;
+}
+
+// Every machine built, fed and producing; frame times of the whole kiosk
+// (update, visit, draw, glFinish) while it sells, at the surface page.
+void measureKiosk(Director* director, const Options& opt) {
+    FileUtils* files = FileUtils::getInstance();
+    char folder[] = "/tmp/kiosk-bench-XXXXXX";
+    if (!mkdtemp(folder)) return;
     files->setWritablePath(std::string(folder) + "/");
+    char absolute[4096];
+    if (!realpath(opt.kioskResources.c_str(), absolute)) {
+        std::printf("kiosk: no resources at %s\n", opt.kioskResources.c_str());
+        return;
+    }
+    const std::string root = std::string(absolute) + "/";
     files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    for (const char* group : {"general_hud_assets", "kiosk_assets"})
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
+    auto data = GameData::getInstance();
+    // A player past the kiosk's lessons, who owns every machine.
+    data->setPlayerLevel(40);
+    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
+    KioskScene* scene = KioskScene::create();
+    if (!scene) {
+        std::printf("kiosk: the scene could not be built\n");
+        return;
+    }
+    showAlone(director, scene);
+    for (const auto& machine : scene->getMachines()) {
+        const auto info = machine->getMachineInfo();
+        for (int k = 0; k < 3; ++k)
+            for (int n = 0; n < info->zombiesNeeded[k]; ++n) (void)machine->addZombie(info->ingredientZombieIds[k]);
+        if (!machine->isProducing() && machine->getMachineId() <= 38)
+            std::printf("kiosk: machine %d not running (bought %d)\n", machine->getMachineId(),
+                        machine->getMachineData()->bought ? 1 : 0);
+    }
+    int started = 0;
+    for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
+    const FrameTimes times = timeFrames(director, opt);
+    int producing = 0;
+    for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
+    std::printf(
+        "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
+        started, producing, times.count, times.mean, times.p95);
+}
+
+int measureLevel(Director* director, const Options& opt) {
+    const std::string root = useGeneratedResources(opt, "level " + std::to_string(opt.level));
+    if (root.empty()) return 1;
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameState> state = GameState::getInstance();
@@ -616,43 +668,24 @@ int measureLevel(Director* director, const Options& opt) {
     showAlone(director, scene);
     GameSceneBot bot(scene);
     bot.attach();
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-        // The level may end (its ending popup) or leave: the frames go on.
-        if (director->getRunningScene() != scene) break;
-    }
+    // The level may end (its ending popup) or leave: the frames stop there.
+    const FrameTimes times =
+        timeFrames(director, opt, {}, [director, scene] { return director->getRunningScene() != scene; });
     bot.detach();
-    if (times.empty()) {
+    if (times.count == 0) {
         std::fprintf(stderr, "level %d: no frame was measured\n", opt.level);
         return 1;
     }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, sum / times.size(), p95,
-                static_cast<int>(times.size()));
+    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, times.mean, times.p95,
+                times.count);
     std::fflush(stdout);
     showAlone(director, Scene::create());
     return 0;
 }
 
 int measureWorldMap(Director* director, const Options& opt) {
-    const std::string root = resourceFolder(opt);
-    if (root.empty()) {
-        std::fprintf(stderr, "worldmap: no resources (give --resources PATH or set GX_RESOURCES)\n");
-        return 1;
-    }
-    FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/worldmap-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    files->setWritablePath(std::string(folder) + "/");
-    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "resources-hd/worldmap/",
-                           root + "values/", root});
+    const std::string root = useGeneratedResources(opt, "worldmap");
+    if (root.empty()) return 1;
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameData> data = GameData::getInstance();
@@ -678,19 +711,47 @@ int measureWorldMap(Director* director, const Options& opt) {
         return 1;
     }
     showAlone(director, scene);
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+    const FrameTimes times = timeFrames(director, opt);
+    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
+    std::fflush(stdout);
+    showAlone(director, Scene::create());
+    return 0;
+}
+
+int measureHomeLand(Director* director, const Options& opt) {
+    const std::string root = useGeneratedResources(opt, "homeland");
+    if (root.empty()) return 1;
+    std::srand(1);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    data->setPlayerLevel(70);
+    for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    // Ten workers at each plant, every plant at its top level and at work.
+    data->addZombiesOfKind(101, 1, 10 * HomeLand::kPlantCount);
+    const GameData::ZombieList zombies = data->getZombieCollection();
+    for (int plant = 0; plant < HomeLand::kPlantCount; ++plant) {
+        data->getHomeData()->factories[plant]->level = 9;
+        GameData::ZombieList workers;
+        for (size_t i = plant * 10; i < zombies.size() && workers.size() < 10; ++i) workers.push_back(zombies[i]);
+        data->assignFactoryWorkers(plant, workers, 0);
+        data->startFactoryCycle(plant, false);
     }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", sum / times.size(), p95,
-                static_cast<int>(times.size()));
+    for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::HomeLand))
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(group + ".plist");
+    HomeLand* scene = HomeLand::create();
+    if (!scene) {
+        std::fprintf(stderr, "homeland: the scene could not be built\n");
+        return 1;
+    }
+    showAlone(director, scene);
+    int plant = 0, step = 1;
+    const FrameTimes times = timeFrames(director, opt, [scene, &plant, &step](int f) {
+        if (f % 60 != 0) return;
+        if (plant + step < 0 || plant + step >= HomeLand::kPlantCount) step = -step;
+        plant += step;
+        scene->tweenBgToOffset(plant, false);
+    });
+    std::printf("homeland: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
     std::fflush(stdout);
     showAlone(director, Scene::create());
     return 0;
@@ -829,6 +890,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--worldmap") {
             opt->worldMap = true;
+        } else if (arg == "--homeland") {
+            opt->homeLand = true;
         } else if (arg == "--resources" && value) {
             opt->resources = value;
             ++i;
@@ -843,7 +906,7 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap;
+    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap || opt->homeLand;
 }
 
 } // namespace
@@ -855,7 +918,8 @@ int main(int argc, char** argv) {
                      "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
                      "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
                      "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n"
-                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n");
+                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
+                     "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;
     }
 
@@ -877,6 +941,7 @@ int main(int argc, char** argv) {
     }
     if (opt.level > 0) return measureLevel(director, opt);
     if (opt.worldMap) return measureWorldMap(director, opt);
+    if (opt.homeLand) return measureHomeLand(director, opt);
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

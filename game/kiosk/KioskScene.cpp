@@ -80,7 +80,8 @@ KioskScene::~KioskScene() {
     _eventListeners.clear();
     // A scene built but never shown still has its machines' endless tweens
     // holding them; let go of them with the scene.
-    if (_rootNode) _rootNode->cleanup();
+    for (gx::Node* child : getChildren()) child->cleanup();
+    if (_rootNode && !_rootNode->getParent()) _rootNode->cleanup();
 }
 
 void KioskScene::onEnter() {
@@ -90,10 +91,10 @@ void KioskScene::onEnter() {
     if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
     // Started on entering, not when built: an action on the scene holds the
     // scene, so one built but never shown would never go.
+    // The visit (a lesson, or the customers' horns) starts then too.
     if (!_honkCheckStarted) {
         _honkCheckStarted = true;
-        runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
-                                       gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+        startVisit();
     }
 }
 
@@ -180,6 +181,8 @@ bool KioskScene::init() {
     const float base = phone ? 1544.0f : 1610.0f;
     for (int j = 1; j <= kFloorCount; ++j) _pageOffsets.push_back(base + 596.0f * (j - 1));
     _surfaceOffset = _pageOffsets.front();
+    _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
+    chooseTutorialState();
 
     _rootNode = holdNode(gx::Node::create());
     _contentNode = holdNode(gx::Node::create());
@@ -464,6 +467,13 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
     const int id = button->buttonId;
     if (button->subId == 1 && id >= 19 && id <= 57) {
         openShopForMachine(id == 57 ? 40 : id - 18);
+        if (_machineUpgradeIntro) {
+            trackTutorialEnd(6);
+            _machineUpgradeIntro = false;
+            if (_tutorialLayer) _tutorialLayer->hideUiArrow();
+            GameData::getInstance()->addDoneFlag("jjdibdsf8");
+            restoreHud();
+        }
         return;
     }
     if (button->subId == 3 && id >= kFirstMissionRowId && id <= kFirstMissionRowId + 5) {
@@ -503,6 +513,10 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
         break;
     case kCatchButtonId:
         SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
+        if (_freeCatchingTutorial) {
+            _freeCatchingTutorial = false;
+            GameData::getInstance()->addDoneFlag("jjdibdsf5");
+        }
         leftFromScene();
         SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
         break;
@@ -595,6 +609,19 @@ void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesData
         fed = true;
     }
     if (!fed) return;
+    updateProductMissionCounts();
+    if (_zombieUsageFeedPending && machine->isProducing()) {
+        // The lesson's task is done: the first run has started.
+        if (_tutorialLayer) {
+            _tutorialLayer->showBlackBars(false);
+            _tutorialLayer->completeTask(12);
+            _tutorialLayer->hideUiArrow();
+        }
+        _buttonsEnabled = false;
+        _scrollEnabled = false;
+        trackTutorialTask(3, 1);
+        QMNSUD::setBool(QMNSUD::getInstance(), "_zombieUsageTutorialPart2True", true);
+    }
     const float r = randomUnit();
     SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
                                            : r < 0.66f ? "results_zombie_counter_02.aifc"
@@ -947,15 +974,6 @@ void KioskScene::startMachineConversation(int machineId) {
     _scrollEnabled = true;
 }
 
-void KioskScene::tutorialLayerAnimatedOut() {
-    if (!_tutorialLayer) return;
-    const int id = _tutorialLayer->getConversationId();
-    if (id >= 30 && id <= 67) _tutorialLayer->hideBlackBars();
-    if (id >= 23 && id <= 27) return;
-    _buttonsEnabled = true;
-    _scrollEnabled = true;
-}
-
 // ---- Pages ----
 
 void KioskScene::updateScrollBarPages() {
@@ -1068,6 +1086,7 @@ std::vector<gx::Vec2> KioskScene::productPathForMachine(int machineId) const {
 
 void KioskScene::productReady(ZombieMachine* machine) {
     if (!machine) return;
+    if (_zombieUsageTutorial) finishZombieUsageTutorial();
     machine->addProducedProducts(1);
     const auto record = GameData::getInstance()->getMachineData(machine->getMachineId());
     const int productId = MachineInfo::productIdForMachine(machine->getMachineId(), record->level);

@@ -87,6 +87,33 @@ public:
     void addUpgradeParticleExplosionAtPosition(const gx::Vec2& point, float delay);
     void startMachineConversation(int machineId);
     void tutorialLayerAnimatedOut();
+
+    // The scripted lessons the kiosk plays, chosen at entry from the one-time
+    // flags and the player level: the intro (the camera glides down to the
+    // stand, horns, the first products, then the first level), feeding a
+    // machine, the jetpack, free catching, the missions, machine upgrades.
+    enum class Lesson { None, Intro, ZombieUsage, Jetpack, FreeCatching, AfterFirstFreeCatching, MachineUpgrade };
+    Lesson getLesson() const;
+    bool isIntroPlaying() const { return _introPlaying; }
+    void chooseTutorialState();
+    void startVisit();
+    void showJetpackTutorial();
+    void showFreeCatchingTutorial();
+    void showMachineUpgradeIntro();
+    void startIntroMachineProduction();
+    void kioskIntroAnimationPlayHorns();
+    void topUpCashForJetpack();
+    void finishZombieUsageTutorial();
+    void startLevelTutorial(int playerLevel);
+    void startCompetitionTutorial();
+    void startChallengeTutorial();
+    void endCompetitionTutorial();
+    void endChallengeTutorial();
+    TextContainer* getIntroTitle() const { return _introTitle.get(); }
+    // Whether the entry offers were already handled in this run of the
+    // program (tests start runs of their own).
+    static bool offersShownThisRun();
+    static void resetOffersShownThisRun();
     // Waiting customers honk now and then (every 20 to 30 s) while nothing is
     // being made or sold, softer as the world scrolls down.
     void customersHonkCheck();
@@ -349,6 +376,12 @@ private:
     std::vector<std::shared_ptr<MachineBuildButton>> _buildButtons;
     bool _introPlaying = false;
     bool _tutorialAtStart = false;
+    bool _zombieUsageTutorial = false, _zombieUsageScrollPending = false, _zombieUsageFeedPending = false,
+         _jetpackTutorial = false, _freeCatchingTutorial = false, _afterFirstFreeCatching = false,
+         _machineUpgradeIntro = false, _zombieUsagePart2Done = false;
+    float _introTargetOffset = 0;
+    std::shared_ptr<TextContainer> _introTitle;
+    void startConversation(int id);
     bool _zombiesFoundAtStart = false;
     std::vector<float> _pageOffsets;
     int _pageCount = 2;

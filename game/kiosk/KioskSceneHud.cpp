@@ -875,6 +875,12 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
         refreshMissionBoards();
         if (progression->areAllMissionsCompleted()) showKioskLevelUpButton(true);
         updateShopMissionPointer();
+        const auto jetpack = data->getEquipmentData(20);
+        if (!data->hasDoneFlag("jjdibdsf4") && jetpack && jetpack->bought) {
+            trackTutorialEnd(4);
+            _jetpackTutorial = false;
+            data->addDoneFlag("jjdibdsf4");
+        }
         if (_machinePopup)
             _machinePopup->maximizePopup();
         else if (_blackMarketPopup)
@@ -883,9 +889,11 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
         _competitionPopup.reset();
         for (int id = 13; id <= 15; ++id)
             if (auto* row = buttonWithId(id)) row->enable();
+        if (_competitionHintActive) endCompetitionTutorial();
     } else if (matches(_challengePopup)) {
         _challengePopup.reset();
         if (_challengeProgressBar) _challengeProgressBar->setChallenge(data->getCurrentChallenge());
+        if (_challengeHintActive) endChallengeTutorial();
     } else if (matches(_slotMachinePopup)) {
         _slotMachinePopup.reset();
         if (_machinePartsIndicator) _machinePartsIndicator->animateIn();
@@ -917,7 +925,8 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
                          _challengePopup || _slotMachinePopup || _newChallengePopup || _blackMarketPopup;
     if (!anyHeld && _openPopups.empty()) {
         if (!_machinePurchaseInProgress) {
-            if (_competitionHintActive) return;
+            // A lesson keeps the heads-up layer hidden.
+            if (_zombieUsageFeedPending || _competitionHintActive) return;
             _buttonsEnabled = true;
             _scrollEnabled = true;
         }
@@ -929,5 +938,8 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
         }
         _popupOpen = false;
     }
-    if (levelUpClosed) reportPlantLevelMissions();
+    if (levelUpClosed) {
+        startLevelTutorial(data->getPlayerLevel());
+        reportPlantLevelMissions();
+    }
 }

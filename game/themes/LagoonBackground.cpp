@@ -126,7 +126,11 @@ void Catch_lagoon::createLevelBackground() {
     addTo(_backgroundNode, _underwaterRow);
     tileRow(width, 1180, [&](float i) {
         const float x = left + i * 1180;
-        addTo(_underwaterRow, frameSprite("lagoon_underwater_bg_pattern.png", gx::Vec2(x, 0), gx::Vec2(0, 0)));
+        // The pattern is a full picture: drawn without blending, it costs
+        // the renderer no read of what lies behind.
+        auto pattern = frameSprite("lagoon_underwater_bg_pattern.png", gx::Vec2(x, 0), gx::Vec2(0, 0));
+        theme::drawOpaque(pattern);
+        addTo(_underwaterRow, pattern);
         if (randomUnit() < 0.25f) {
             auto skeleton = frameSprite("lagoon_skeleton.png", gx::Vec2(x + 875, 230), gx::Vec2(0.5f, 0.2f));
             if (skeleton) skeleton->setColor(gx::Color3B(200, 200, 200));

@@ -6,7 +6,9 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/actors/ItemsInfo.h"
 #include "game/app/Clock.h"
+#include "game/app/Device.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
@@ -47,6 +49,16 @@ protected:
         setDeviceClock([this] { return _now; });
         setClockOffset(0);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
+        // A player past the kiosk's lessons, unless the test is about them.
+        if (pastLessons())
+            for (int i = 0; i <= 8; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
+    }
+    virtual bool pastLessons() const { return true; }
+    // A new data folder and game data: a player who has never played.
+    void freshGameData() {
+        _resources.reset();
+        _resources = std::make_unique<SheetResources>(
+            "kiosk-scene", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
     }
     void TearDown() override {
         replaceWithEmptyScene();
@@ -450,6 +462,91 @@ TEST_F(KioskSceneTest, CustomersHonkOnlyWhileTheKioskIsIdle) {
     seconds(50);
     EXPECT_EQ(honks.size(), before);
     SoundPlayer::setEffectObserver(nullptr);
+}
+
+// A fresh player: the lessons the kiosk plays on entry, by player level and
+// the one-time flags already set.
+class KioskLessonsTest : public KioskSceneTest {
+protected:
+    bool pastLessons() const override { return false; }
+};
+
+TEST_F(KioskLessonsTest, TheLessonAtEntryFollowsTheFlagsAndTheLevel) {
+    struct Case {
+        const char* name;
+        int level;
+        std::vector<const char*> done;
+        int zombies101; // kind-101 zombies in the collection before entry
+        KioskScene::Lesson lesson;
+        int levelAfter;
+    };
+    const Case cases[] = {
+        {"first visit", 1, {}, 0, KioskScene::Lesson::Intro, 1},
+        {"after the first levels", 1, {"jjdibdsf2"}, 0, KioskScene::Lesson::ZombieUsage, 1},
+        {"fed once", 1, {"jjdibdsf2", "jjdibdsf3"}, 0, KioskScene::Lesson::Jetpack, 2},
+        {"jetpack lesson due", 2, {}, 0, KioskScene::Lesson::Jetpack, 2},
+        {"free catching due", 3, {}, 0, KioskScene::Lesson::FreeCatching, 3},
+        {"first free catch brought zombies", 4, {}, 2, KioskScene::Lesson::AfterFirstFreeCatching, 4},
+        {"first free catch brought none", 4, {}, 0, KioskScene::Lesson::None, 4},
+        {"machine upgrades due", 5, {}, 0, KioskScene::Lesson::MachineUpgrade, 5},
+        {"past every lesson", 6, {}, 0, KioskScene::Lesson::None, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(c.level);
+        for (const char* flag : c.done) data->addDoneFlag(flag);
+        if (c.zombies101 > 0) data->addZombiesToCollection(101, c.zombies101);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getLesson(), c.lesson);
+        EXPECT_EQ(data->getPlayerLevel(), c.levelAfter);
+        if (c.lesson == KioskScene::Lesson::ZombieUsage) {
+            // Three zombies to feed machine 1, which starts empty.
+            EXPECT_GE(data->countZombiesOfKind(101), 3);
+            EXPECT_FALSE(data->getMachineData(1)->producing);
+        }
+        if (c.lesson == KioskScene::Lesson::Jetpack)
+            EXPECT_GE(data->getCash(), ItemsInfo::itemsInfoWithId(20)->coinPrice) << "coins enough for the jetpack";
+        // Every lesson that starts with the scene hides the currency button.
+        const bool atStart = c.lesson == KioskScene::Lesson::Intro || c.lesson == KioskScene::Lesson::ZombieUsage ||
+                             c.lesson == KioskScene::Lesson::Jetpack || c.lesson == KioskScene::Lesson::FreeCatching;
+        ButtonData* currency = scene->buttonWithId(KioskScene::kAddCurrencyButtonId);
+        ASSERT_NE(currency, nullptr);
+        EXPECT_EQ(currency->getGraphics()->getPositionX() == 10000, atStart);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->isIntroPlaying());
+    EXPECT_FALSE(scene->areButtonsEnabled());
+    // It starts high in the sky and glides down to the stand (on the phone
+    // class a little lower both times).
+    const bool phone = getDeviceType() == 2;
+    EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), phone ? 400 : 500);
+    seconds(2);
+    ZombieMachine* machine = scene->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_TRUE(machine->getMachineData()->producing) << "the first machine starts after a second";
+    seconds(7.5);
+    EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), scene->getPageOffsets().front() - (phone ? 20 : 0));
+    TutorialLayer* layer = scene->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isConversationRunning());
+    EXPECT_EQ(layer->getConversationId(), 1);
+    // Two products came at once and were sold; the intro pays nothing.
+    seconds(6);
+    EXPECT_FALSE(machine->getMachineData()->producing) << "both products made, the run is over";
+    EXPECT_EQ(scene->getTubeProductCount() + scene->getCounterProductCount(), 0) << "both sold";
+    EXPECT_EQ(data->getCash(), cash);
+    EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "game/hud/GameplayProgressBar.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/levels/GameSceneBot.h"
+#include "game/levels/LevelFrameDriver.h"
 #include "game/levels/LevelInfo.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/worldmap/Droid.h"
@@ -67,11 +69,22 @@ protected:
         PopupDroid* popup = map->getDroidPopup();
         EXPECT_NE(popup, nullptr) << "the boss droid's tap opened nothing";
         if (!popup) return nullptr;
-        std::srand(11);
+        std::srand(_seed);
         tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
-        EXPECT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "no level after the boss droid's go";
+        // The loading frames draw from the generator too: seeded again after
+        // each, the level starts from the same seed in every run.
+        EXPECT_TRUE(runUntil(
+            [this] {
+                if (scene()) return true;
+                std::srand(_seed);
+                return false;
+            },
+            60))
+            << "no level after the boss droid's go";
         return scene();
     }
+
+    unsigned _seed = 11;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -150,6 +163,41 @@ TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
     EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
     EXPECT_TRUE(state->levelFailed);
     EXPECT_FALSE(bar->isBossTimerRunning());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The boss fight as the scripted player plays it: a bait brings the boss out
+// of its hole, and the boss that notices the player turns on him, chases
+// him, and uses its skill on a timer.
+TEST_F(BossLevel, TheBossComesOutChasesThePlayerAndUsesItsSkill) {
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    std::shared_ptr<Zombie> boss;
+    bool chased = false, skill = false;
+    int frames = 0;
+    for (; frames < 60 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
+        runFrames(1);
+        if (!boss)
+            for (const auto& zombie : level->getLevel()->_zombies)
+                if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
+                    zombie->getGameplayInfo()->zombieId == bossId)
+                    boss = zombie;
+        if (!boss) continue;
+        if (boss->_awareness == 3 && boss->_moveMode == 6) chased = true;
+        if (boss->_skillActive || boss->_reaction == 4) skill = true;
+        if (chased && skill) break;
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_NE(boss, nullptr) << "the boss never came out";
+    EXPECT_TRUE(chased) << "the boss never turned on the player";
+    EXPECT_TRUE(skill) << "the boss never used its skill";
+    // A fight the player lost ends in the lose screen, never in the ending.
+    if (level->getGameplayPopup()) EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
+    EXPECT_EQ(level->getEndingPopup(), nullptr);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -114,5 +114,37 @@ TEST_F(HomeLandSpeedUp, TooFewJewelsOfferMoreAndSendNothing) {
     GameData::getInstance()->applyFactorySpeedUp(-1, false);
 }
 
+// The device believes it has the plutonium, the server knows better: the
+// refusal's words are shown over the scene, the cycle runs on, touches come
+// back and the speed-up can be asked again.
+TEST_F(HomeLandSpeedUp, ARefusedSpeedUpShowsTheServersWordsAndLeavesTheCycleRunning) {
+    launchAsHomeLandPlayer();
+    const int jewels = GameDataNew::getInstance()->getJewelCount();
+    ASSERT_LT(jewels, 12) << "the account cannot pay two hours";
+    GameDataNew::getInstance()->setJewelCount(20);
+    runPowerPlant(7200);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->getSpeedUpPriceLabel()->getText(), "12");
+    auto button = home->getButtonWithId(7);
+    ASSERT_TRUE(button && button->graphics);
+    tap(buttonPoint(button.get()));
+    ASSERT_TRUE(runUntil([this] { return serverCalls(kConsume) == 1; }, 20));
+    ASSERT_TRUE(runUntil([home] { return home->isTouchEnabled(); }, 20)) << "touches came back";
+    runSeconds(0.2);
+    const auto* tip = findNode([home](Node* node) {
+        auto* text = dynamic_cast<TextContainer*>(node);
+        return text && node->getParent() == home && !text->getText().empty();
+    });
+    EXPECT_NE(tip, nullptr) << "the refusal is shown";
+    EXPECT_EQ(home->getNotEnoughPopup(), nullptr);
+    const FactoryDataObject& plant = *GameData::getInstance()->getHomeData()->factories[0];
+    EXPECT_NE(plant.tekeTimes, 0) << "the cycle runs on";
+    EXPECT_EQ(plant.speedUpTimes, 0);
+    // Asked again, a second request goes out.
+    tap(buttonPoint(button.get()));
+    EXPECT_TRUE(runUntil([this] { return serverCalls(kConsume) == 2; }, 20));
+}
+
 } // namespace
 } // namespace gx::test

@@ -4,7 +4,7 @@
 // are paid and fly to the counter at the top; the scroll bar shows the pages
 // and the build buttons say when their machine unlocks.
 
-#include "ProgramTestSupport.h"
+#include "KioskPlayer.h"
 
 #include <cmath>
 #include <functional>
@@ -27,19 +27,8 @@
 namespace gx::test {
 namespace {
 
-class KioskCustomers : public PlayerTest {
+class KioskCustomers : public KioskPlayer {
 protected:
-    KioskScene* waitForKiosk() {
-        KioskScene* kiosk = nullptr;
-        runUntil(
-            [this, &kiosk] {
-                kiosk = dynamic_cast<KioskScene*>(runningScene());
-                return kiosk != nullptr;
-            },
-            60);
-        if (kiosk) runSeconds(1.5);
-        return kiosk;
-    }
     // Frames of game time (1/60 s each) until `done` holds, at most `seconds`.
     bool gameSecondsUntil(const std::function<bool()>& done, double seconds) {
         for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {
@@ -57,8 +46,7 @@ protected:
 };
 
 TEST_F(KioskCustomers, CustomersComeBuyAndPayForWhatTheMachinesMake) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ASSERT_NE(kiosk->getKioskGraphics(), nullptr) << "the stand stands on the road";
     ASSERT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
@@ -100,8 +88,7 @@ TEST_F(KioskCustomers, CustomersComeBuyAndPayForWhatTheMachinesMake) {
 }
 
 TEST_F(KioskCustomers, ScrollBarAndBuildButtonsShowWhatTheLevelAllows) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     KioskScrollBar* bar = kiosk->getScrollBar();
     ASSERT_NE(bar, nullptr);
@@ -130,8 +117,7 @@ TEST_F(KioskCustomers, ScrollBarAndBuildButtonsShowWhatTheLevelAllows) {
 }
 
 TEST_F(KioskCustomers, HeadsUpButtonsOpenWhatTheyName) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     // The ladder's button waits for the leaderboard level.
     ButtonData* rank = kiosk->buttonWithId(KioskScene::kRankButtonId);

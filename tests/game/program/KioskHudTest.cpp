@@ -16,6 +16,7 @@
 #include "game/popups/PopupChallenge.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupLevelup.h"
 #include "game/worldmap/DroidInfo.h"
@@ -143,6 +144,16 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     EXPECT_FALSE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) << "the new level's missions";
     EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
     EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), level + 1);
+    // The new level's lesson, when it has one, is tapped through first.
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    runSeconds(0.5);
     for (const Gate& g : gates) {
         if (g.buttonId == KioskScene::kSpecialsButtonId) continue; // comes with the next visit
         EXPECT_EQ(reachable(kiosk, g.buttonId), level + 1 >= g.fromLevel) << g.name << " after the level-up";
@@ -178,6 +189,42 @@ TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     EXPECT_TRUE(kiosk->buttonWithId(KioskScene::kCatchButtonId)->pulsing);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
+
+// Buying the second normal droid early takes the player to the map to use
+// it, unless the map's droid lesson was already seen.
+class KioskSecondDroid : public KioskHud, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KioskSecondDroid, BuyingTheSecondDroidEarlyLeadsToTheMap) {
+    const bool lessonSeen = GetParam();
+    KioskScene* kiosk = enterKioskAtLevel(5, [lessonSeen] {
+        auto data = GameData::getInstance();
+        while (data->getDroidCount(100) < 1) data->addDroid(100, false);
+        if (lessonSeen) data->addDoneFlag("jjdibdsf17");
+        data->addCash(1000000, false);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    auto data = GameData::getInstance();
+    ASSERT_EQ(data->getDroidCount(100), 1);
+    tap(buttonPoint(kiosk->getShopButton()));
+    runSeconds(0.6);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    shop->changeView(ShopViews::Droids);
+    runSeconds(0.3);
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    tap(buttonPoint(buy.get()));
+    runSeconds(0.5);
+    ASSERT_EQ(data->getDroidCount(100), 2) << "the droid was bought";
+    if (lessonSeen) {
+        runSeconds(3);
+        EXPECT_EQ(dynamic_cast<KioskScene*>(runningScene()), kiosk) << "the player stays in the kiosk";
+    } else {
+        EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonSeenOrNot, KioskSecondDroid, ::testing::Bool());
 
 } // namespace
 } // namespace gx::test

@@ -3,7 +3,7 @@
 // what that mission asks for: the shop on the tab of the item it names, the
 // floor of the machine whose product it wants, or the homeland's plants.
 
-#include "ProgramTestSupport.h"
+#include "KioskPlayer.h"
 
 #include "game/data/QMNSUD.h"
 #include "game/homeland/HomeLand.h"
@@ -22,20 +22,8 @@
 namespace gx::test {
 namespace {
 
-class KioskMissions : public PlayerTest {
+class KioskMissions : public KioskPlayer {
 protected:
-    KioskScene* waitForKiosk() {
-        KioskScene* kiosk = nullptr;
-        runUntil(
-            [this, &kiosk] {
-                kiosk = dynamic_cast<KioskScene*>(runningScene());
-                return kiosk != nullptr;
-            },
-            60);
-        if (kiosk) runSeconds(1.5);
-        return kiosk;
-    }
-
     // The first player level (from `from` on) whose open missions include
     // one that passes `wanted`, and that mission's row (1 to 3); level 0
     // when none does.
@@ -62,8 +50,7 @@ protected:
 };
 
 TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ASSERT_NE(kiosk->getMissionBoard(), nullptr);
     ASSERT_NE(kiosk->getHudMissionBoard(), nullptr);
@@ -143,8 +130,7 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
 }
 
 TEST_F(KioskMissions, APlantMissionLeavesForTheHomelandsPlants) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     Found f = findMission(1, [](const MissionData& m) { return m._kind == MissionKind::UpgradePlant; });
     ASSERT_GT(f.level, 0);

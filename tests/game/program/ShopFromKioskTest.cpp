@@ -4,7 +4,7 @@
 // platform's store the currency views offer no pack; and a producing machine
 // opens its boost popup.
 
-#include "ProgramTestSupport.h"
+#include "KioskPlayer.h"
 
 #include "game/app/Clock.h"
 #include "game/data/GameDataRecords.h"
@@ -22,19 +22,8 @@
 namespace gx::test {
 namespace {
 
-class ShopFromKiosk : public PlayerTest {
+class ShopFromKiosk : public KioskPlayer {
 protected:
-    KioskScene* waitForKiosk() {
-        KioskScene* kiosk = nullptr;
-        runUntil(
-            [this, &kiosk] {
-                kiosk = dynamic_cast<KioskScene*>(runningScene());
-                return kiosk != nullptr;
-            },
-            60);
-        if (kiosk) runSeconds(1.5);
-        return kiosk;
-    }
     ShopScreen* openShopFrom(KioskScene* kiosk) {
         tap(buttonPoint(kiosk->getShopButton()));
         runSeconds(0.5);
@@ -43,8 +32,7 @@ protected:
 };
 
 TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ShopScreen* shop = openShopFrom(kiosk);
     ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
@@ -70,8 +58,7 @@ TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
 }
 
 TEST_F(ShopFromKiosk, EveryTabOfEveryViewShowsWithoutAMissingResource) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ShopScreen* shop = openShopFrom(kiosk);
     ASSERT_NE(shop, nullptr);
@@ -108,8 +95,7 @@ TEST_F(ShopFromKiosk, EveryTabOfEveryViewShowsWithoutAMissingResource) {
 }
 
 TEST_F(ShopFromKiosk, TheCurrencyButtonOpensTheCoins) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ButtonData* currency = kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId);
     ASSERT_NE(currency, nullptr);
@@ -124,8 +110,7 @@ TEST_F(ShopFromKiosk, TheCurrencyButtonOpensTheCoins) {
 }
 
 TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ShopScreen* shop = openShopFrom(kiosk);
     ASSERT_NE(shop, nullptr);
@@ -138,8 +123,7 @@ TEST_F(ShopFromKiosk, WithoutTheStoreTheCurrencyViewsOfferNoPack) {
 }
 
 TEST_F(ShopFromKiosk, AProducingMachineOpensItsBoostPopup) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
@@ -164,8 +148,7 @@ TEST_F(ShopFromKiosk, AProducingMachineOpensItsBoostPopup) {
 }
 
 TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
-    launchWithSession(false);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = enterKioskAtLevel(1);
     ASSERT_NE(kiosk, nullptr);
     // A player who reached the level of the sleeping bait (ten jewels, what
     // a new account holds).

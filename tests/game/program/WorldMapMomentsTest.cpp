@@ -3,11 +3,14 @@
 // foreground): the second droid's introduction, the swamp's search hint, the
 // two introductions of Iwo and the level-10 step. Each moment hides the HUD,
 // talks, and gives the map back at the end of its conversation; a moment
-// with a one-time flag saves it then and never plays again.
+// with a one-time flag saves it then and never plays again. Also the end of
+// the net-gun talk the shop starts over the map, and the map's rebuild on a
+// return to the foreground.
 
 #include "WorldMapPlayer.h"
 
 #include "game/app/Clock.h"
+#include "game/app/SceneChanger.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
@@ -15,6 +18,8 @@
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/worldmap/Droid.h"
+#include "game/actors/ItemsInfo.h"
+#include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMapItems.h"
 
 #include <functional>
@@ -82,8 +87,8 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
         {"second droid", 6, nullptr, 22, true, "jjdibdsf17"},
         {"first Iwo introduction", 14, nullptr, 18, true, "jjdibdsf15"},
         {"second Iwo introduction", 19, nullptr, 19, true, "jjdibdsf16"},
-        {"level-10 step", 10,
-         [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84, false, nullptr},
+        {"level-10 step", 10, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START", true); }, 84,
+         false, nullptr},
     };
     for (const auto& c : cases) {
         const auto data = GameData::getInstance();
@@ -147,6 +152,80 @@ TEST_F(WorldMapMoments, TheSwampSearchHintPointsAtTheFinishButtonUntilTheSearchE
     ASSERT_NE(rebuildAt(5), nullptr);
     EXPECT_TRUE(GameData::getInstance()->needsDroidAttention());
     EXPECT_FALSE(map()->isSwampSearchTutorial());
+}
+
+TEST_F(WorldMapMoments, AReturnToTheForegroundRebuildsTheMapOnceButNeverDuringTheFirstVisit) {
+    // The first visit (level 3, not played yet): its talk is not cut short.
+    launchWithSession();
+    GameData::getInstance()->setPlayerLevel(3);
+    for (int i = 0; i <= 5; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
+    WorldMap::resetLastArea();
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr; }, 60));
+    runSeconds(0.5);
+    ASSERT_TRUE(map()->isFirstVisitTutorial());
+    map()->setName("first visit");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    runSeconds(2);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->getName(), "first visit") << "the first visit was rebuilt";
+
+    // A later visit: two returns in a row give one new map.
+    GameData::getInstance()->addDoneFlag("jjdibdsf6");
+    calmDroids();
+    GameData::getInstance()->setPlayerLevel(12);
+    // The way the game enters the map from anywhere.
+    SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr && map()->getName() != "first visit"; }, 60));
+    runSeconds(0.5);
+    ASSERT_FALSE(map()->isFirstVisitTutorial());
+    map()->setName("later visit");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    ASSERT_TRUE(runUntil([this] { return map() != nullptr && map()->getName() != "later visit"; }, 60));
+    map()->setName("rebuilt");
+    runSeconds(3);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->getName(), "rebuilt") << "the map was rebuilt twice";
+}
+
+TEST_F(WorldMapMoments, TheNetGunTalkEndsOnTheMapPointingAtTheHomeland) {
+    // A droid that has found zombies waits on the map.
+    WorldMap* m = launchToMap(12, [] {
+        calmDroids();
+        QMNSUD::setBool(QMNSUD::getInstance(), "kShopSubViewSecondaryWeapon", false);
+        const auto data = GameData::getInstance();
+        data->getDroids(100).front()->landed = true;
+        ASSERT_TRUE(data->saveDroids());
+        // The net gun bought and carried as the secondary weapon.
+        data->getEquipmentData(EquipmentIds::NetGun)->bought = true;
+        data->setSelectedSecondaryEquipment1(EquipmentIds::NetGun);
+        ASSERT_TRUE(data->saveEquipment());
+    });
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(m->getDroids().empty());
+    tap(screenPointOf(m->getDroids().front()->getBody()));
+    runSeconds(0.6);
+    PopupDroid* popup = m->getDroidPopup();
+    ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
+    ASSERT_TRUE(popup->isEquipmentView());
+    // The upgrade shortcut of the gun leads to the shop's gun, whose first
+    // visit closes the shop for the net-gun talk on the map.
+    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kSecondaryShortcutId).get()));
+    runSeconds(1);
+    ASSERT_TRUE(talks(2)) << "no net-gun talk";
+    EXPECT_EQ(m->getShopPopup(), nullptr) << "the shop closed for the talk";
+    EXPECT_EQ(tutorial()->getConversationId(), 74);
+    talkToTheEnd();
+    auto& store = QMNSUD::getInstance();
+    for (const char* key : {"kShopSubViewSecondaryWeapon", "kConversationId_netgun_2", "netgun"})
+        EXPECT_TRUE(QMNSUD::getBool(store, key)) << key;
+    EXPECT_TRUE(tutorial()->isUiArrowShown()) << "the arrow points at the homeland";
+    const auto homeland = m->findButton(300);
+    ASSERT_NE(homeland, nullptr);
+    EXPECT_TRUE(homeland->graphics && homeland->graphics->isVisible());
+    EXPECT_FALSE(m->isDroidTouchEnabled());
 }
 
 } // namespace

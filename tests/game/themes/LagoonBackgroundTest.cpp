@@ -120,6 +120,10 @@ TEST_F(LagoonBackgroundTest, GradientsAreOpaqueAndStretchedOverTheLevel) {
         EXPECT_EQ(opaque->getBlendFunc(), BlendFunc::DISABLE);
     for (Sprite* fill : spritesOf(lagoon->_backgroundNode.get(), "lagoon_ground_color.png"))
         EXPECT_EQ(fill->getBlendFunc(), BlendFunc::DISABLE);
+    // The underwater pattern too, every tile of its row.
+    const auto patterns = spritesOf(lagoon->_underwaterRow.get(), "lagoon_underwater_bg_pattern.png");
+    ASSERT_FALSE(patterns.empty());
+    for (Sprite* pattern : patterns) EXPECT_EQ(pattern->getBlendFunc(), BlendFunc::DISABLE);
 }
 
 TEST_F(LagoonBackgroundTest, WallBushesReachFurtherOverDryEnds) {

@@ -1,0 +1,63 @@
+// A new player's first visit of the kiosk: the intro plays (the camera glides
+// down to the stand, the first products are made and sold, nothing can be
+// pressed), the first conversation follows, and once it is tapped through the
+// player is sent to the first level, with the intro marked as seen.
+
+#include "ProgramTestSupport.h"
+
+#include "game/app/GameState.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/levels/GameScene.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
+
+namespace gx::test {
+namespace {
+
+class KioskIntro : public PlayerTest {};
+
+TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
+    launchWithSession(false);
+    KioskScene* kiosk = nullptr;
+    ASSERT_TRUE(runUntil(
+        [this, &kiosk] {
+            kiosk = dynamic_cast<KioskScene*>(runningScene());
+            return kiosk != nullptr;
+        },
+        60));
+    ASSERT_TRUE(kiosk->isIntroPlaying());
+    EXPECT_FALSE(kiosk->areButtonsEnabled());
+    EXPECT_FLOAT_EQ(kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId)->getGraphics()->getPositionX(), 10000);
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+
+    // A tap on the shop button during the intro opens nothing.
+    tap(buttonPoint(kiosk->getShopButton()));
+    runSeconds(0.5);
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    // Nine seconds of game time after the scene began.
+    runSeconds(9);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 30)) << "no conversation after the intro";
+    EXPECT_EQ(layer->getConversationId(), 1);
+    EXPECT_EQ(data->getCash(), cash) << "the intro's sales pay nothing";
+    EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
+
+    // Tapped through, bubble by bubble; a second later the first level.
+    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60))
+        << "the intro did not lead to the first level";
+    EXPECT_EQ(GameState::getInstance()->currentLevel, 197);
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf2"));
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test
