@@ -52,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/SceneChanger.h"
@@ -526,6 +528,83 @@ void showAlone(Director* director, Scene* scene) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// The folder of the generated resources: the option, $GX_RESOURCES, or the
+// build's "resources" beside the program's folder.
+std::string resourceFolder(const Options& opt) {
+    std::string folder = opt.resources;
+    if (folder.empty())
+        if (const char* env = std::getenv("GX_RESOURCES")) folder = env;
+    if (folder.empty()) {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+        if (n > 0) {
+            exe[n] = 0;
+            std::string path(exe);
+            path = path.substr(0, path.rfind('/'));
+            folder = path.substr(0, path.rfind('/')) + "/resources";
+        }
+    }
+    char absolute[4096];
+    if (folder.empty() || !realpath(folder.c_str(), absolute)) return "";
+    return std::string(absolute) + "/";
+}
+
+// Frame times of the running scene: `opt.warmup` frames unmeasured, then
+// `opt.frames` measured ones, each the whole main loop (update, visit, draw)
+// with glFinish. `beforeFrame` (the frame's number) may move the scene;
+// `sceneLeft` ends the run early (a level's ending may leave).
+struct FrameTimes {
+    double mean = 0;
+    double p95 = 0;
+    int count = 0;
+};
+
+FrameTimes timeFrames(Director* director, const Options& opt, const std::function<void(int)>& beforeFrame = {},
+                      const std::function<bool()>& sceneLeft = {}) {
+    std::vector<double> times;
+    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
+        if (beforeFrame) beforeFrame(f);
+        const double t0 = nowMs();
+        director->mainLoop();
+        glFinish();
+        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+        if (sceneLeft && sceneLeft()) break;
+    }
+    FrameTimes result;
+    if (times.empty()) return result;
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::sort(times.begin(), times.end());
+    result.mean = sum / times.size();
+    result.p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    result.count = static_cast<int>(times.size());
+    return result;
+}
+
+// The generated resources as the scene modes read them, with a fresh
+// writable folder for what the game saves; the resource root, or empty
+// (with a line saying so) when there are none.
+std::string useGeneratedResources(const Options& opt, const std::string& what) {
+    const std::string root = resourceFolder(opt);
+    if (root.empty()) {
+        std::fprintf(stderr, "%s: no resources (give --resources PATH or set GX_RESOURCES)\n", what.c_str());
+        return "";
+    }
+    std::string folder = "/tmp/" + what + "-bench-XXXXXX";
+    std::replace(folder.begin(), folder.end(), ' ', '-');
+    std::vector<char> name(folder.begin(), folder.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) return "";
+    FileUtils* files = FileUtils::getInstance();
+    files->setWritablePath(std::string(name.data()) + "/");
+    // The program's own search paths, under the resource root.
+    std::vector<std::string> paths;
+    for (const std::string& path : AppDelegate::searchPathsFor("resources-hd")) paths.push_back(root + path + "/");
+    paths.push_back(root);
+    files->setSearchPaths(paths);
+    return root;
+}
+
 // Every machine built, fed and producing; frame times of the whole kiosk
 // (update, visit, draw, glFinish) while it sells, at the surface page.
 void measureKiosk(Director* director, const Options& opt) {
@@ -563,56 +642,17 @@ void measureKiosk(Director* director, const Options& opt) {
     }
     int started = 0;
     for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-    }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
+    const FrameTimes times = timeFrames(director, opt);
     int producing = 0;
     for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
     std::printf(
         "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
-        started, producing, static_cast<int>(times.size()), sum / times.size(), p95);
-}
-
-// The folder of the generated resources: the option, $GX_RESOURCES, or the
-// build's "resources" beside the program's folder.
-std::string resourceFolder(const Options& opt) {
-    std::string folder = opt.resources;
-    if (folder.empty())
-        if (const char* env = std::getenv("GX_RESOURCES")) folder = env;
-    if (folder.empty()) {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-        if (n > 0) {
-            exe[n] = 0;
-            std::string path(exe);
-            path = path.substr(0, path.rfind('/'));
-            folder = path.substr(0, path.rfind('/')) + "/resources";
-        }
-    }
-    char absolute[4096];
-    if (folder.empty() || !realpath(folder.c_str(), absolute)) return "";
-    return std::string(absolute) + "/";
+        started, producing, times.count, times.mean, times.p95);
 }
 
 int measureLevel(Director* director, const Options& opt) {
-    const std::string root = resourceFolder(opt);
-    if (root.empty()) {
-        std::fprintf(stderr, "level %d: no resources (give --resources PATH or set GX_RESOURCES)\n", opt.level);
-        return 1;
-    }
-    FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/level-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    files->setWritablePath(std::string(folder) + "/");
-    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    const std::string root = useGeneratedResources(opt, "level " + std::to_string(opt.level));
+    if (root.empty()) return 1;
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameState> state = GameState::getInstance();
@@ -628,43 +668,24 @@ int measureLevel(Director* director, const Options& opt) {
     showAlone(director, scene);
     GameSceneBot bot(scene);
     bot.attach();
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-        // The level may end (its ending popup) or leave: the frames go on.
-        if (director->getRunningScene() != scene) break;
-    }
+    // The level may end (its ending popup) or leave: the frames stop there.
+    const FrameTimes times =
+        timeFrames(director, opt, {}, [director, scene] { return director->getRunningScene() != scene; });
     bot.detach();
-    if (times.empty()) {
+    if (times.count == 0) {
         std::fprintf(stderr, "level %d: no frame was measured\n", opt.level);
         return 1;
     }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, sum / times.size(), p95,
-                static_cast<int>(times.size()));
+    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, times.mean, times.p95,
+                times.count);
     std::fflush(stdout);
     showAlone(director, Scene::create());
     return 0;
 }
 
 int measureWorldMap(Director* director, const Options& opt) {
-    const std::string root = resourceFolder(opt);
-    if (root.empty()) {
-        std::fprintf(stderr, "worldmap: no resources (give --resources PATH or set GX_RESOURCES)\n");
-        return 1;
-    }
-    FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/worldmap-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    files->setWritablePath(std::string(folder) + "/");
-    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "resources-hd/worldmap/",
-                           root + "values/", root});
+    const std::string root = useGeneratedResources(opt, "worldmap");
+    if (root.empty()) return 1;
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameData> data = GameData::getInstance();
@@ -690,35 +711,16 @@ int measureWorldMap(Director* director, const Options& opt) {
         return 1;
     }
     showAlone(director, scene);
-    std::vector<double> times;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-    }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", sum / times.size(), p95,
-                static_cast<int>(times.size()));
+    const FrameTimes times = timeFrames(director, opt);
+    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
     std::fflush(stdout);
     showAlone(director, Scene::create());
     return 0;
 }
 
 int measureHomeLand(Director* director, const Options& opt) {
-    const std::string root = resourceFolder(opt);
-    if (root.empty()) {
-        std::fprintf(stderr, "homeland: no resources (give --resources PATH or set GX_RESOURCES)\n");
-        return 1;
-    }
-    FileUtils* files = FileUtils::getInstance();
-    char folder[] = "/tmp/homeland-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    files->setWritablePath(std::string(folder) + "/");
-    files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
+    const std::string root = useGeneratedResources(opt, "homeland");
+    if (root.empty()) return 1;
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameData> data = GameData::getInstance();
@@ -742,25 +744,14 @@ int measureHomeLand(Director* director, const Options& opt) {
         return 1;
     }
     showAlone(director, scene);
-    std::vector<double> times;
     int plant = 0, step = 1;
-    for (int f = 0; f < opt.warmup + opt.frames; ++f) {
-        if (f % 60 == 0) {
-            if (plant + step < 0 || plant + step >= HomeLand::kPlantCount) step = -step;
-            plant += step;
-            scene->tweenBgToOffset(plant, false);
-        }
-        const double t0 = nowMs();
-        director->mainLoop();
-        glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
-    }
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    const double p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
-    std::printf("homeland: mean %.3f ms, p95 %.3f ms over %d frames\n", sum / times.size(), p95,
-                static_cast<int>(times.size()));
+    const FrameTimes times = timeFrames(director, opt, [scene, &plant, &step](int f) {
+        if (f % 60 != 0) return;
+        if (plant + step < 0 || plant + step >= HomeLand::kPlantCount) step = -step;
+        plant += step;
+        scene->tweenBgToOffset(plant, false);
+    });
+    std::printf("homeland: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
     std::fflush(stdout);
     showAlone(director, Scene::create());
     return 0;

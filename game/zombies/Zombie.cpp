@@ -152,6 +152,12 @@ bool Zombie::init() {
         _isBossZombie = true;
     else
         _isOrdinaryZombie = true;
+    // A catch level's standing zombies keep to their way; so does a quarter
+    // of the ordinary kinds.
+    if (_info && _info->kind == kStandingZombieKind)
+        _area7666Flag = true;
+    else if (_info && isOrdinaryKind(_info->kind))
+        _area7666Flag = randomUnit() < 0.25f;
     chooseIdleAction();
     return true;
 }

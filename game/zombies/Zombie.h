@@ -392,10 +392,17 @@ public:
     bool _liftedArmsHigh = false;
     // Action areas the level marks as restricted act on the zombie.
     bool _usesRestrictedActionAreas = false;
-    // The zombie keeps to its way while set; entering a level's action area
-    // 7666 clears it (beach, snow, city and lagoon levels). No kind sets it
-    // yet.
+    // The zombie keeps to its way while set: set at creation for the catch
+    // level's standing zombies (kind 11) and for a quarter of the ordinary
+    // kinds; cleared once the zombie is 350 points or more from its target
+    // point, or when it enters a level's action area 7666 (beach, snow, city
+    // and lagoon levels).
     bool _area7666Flag = false;
+    static constexpr int kStandingZombieKind = 11;
+    // The ordinary zombies' gameplay kinds (12, 15, 18, 20, 21, 22 to 41).
+    static bool isOrdinaryKind(int kind) {
+        return kind == 12 || kind == 15 || kind == 18 || (kind >= 20 && kind <= 41);
+    }
     // Off: the stop routine uses the alternative pose values.
     bool _usesStandardPose = true;
 

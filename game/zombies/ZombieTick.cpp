@@ -184,6 +184,9 @@ void Zombie::runTick(float dt) {
     _armPoseTimer -= m;
     _frameCounter = _frameCounter >= 10000 ? 0 : _frameCounter + 1;
     updateOverheadWidgets();
+    // The way-keeping flag holds only while the zombie stays near its
+    // target point.
+    if (_area7666Flag && !boss && getPosition().distance(_targetPosition) >= 350) _area7666Flag = false;
     // 15a. Boss 19 keeps its jetpack boosting.
     if (boss && _bodyType == 60) startJetpackBoost();
     // 16. Tranquilizer drowsiness.

@@ -190,5 +190,41 @@ TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+// Buying the second normal droid early takes the player to the map to use
+// it, unless the map's droid lesson was already seen.
+class KioskSecondDroid : public KioskHud, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KioskSecondDroid, BuyingTheSecondDroidEarlyLeadsToTheMap) {
+    const bool lessonSeen = GetParam();
+    KioskScene* kiosk = enterKioskAtLevel(5, [lessonSeen] {
+        auto data = GameData::getInstance();
+        while (data->getDroidCount(100) < 1) data->addDroid(100, false);
+        if (lessonSeen) data->addDoneFlag("jjdibdsf17");
+        data->addCash(1000000, false);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    auto data = GameData::getInstance();
+    ASSERT_EQ(data->getDroidCount(100), 1);
+    tap(buttonPoint(kiosk->getShopButton()));
+    runSeconds(0.6);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    shop->changeView(ShopViews::Droids);
+    runSeconds(0.3);
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    tap(buttonPoint(buy.get()));
+    runSeconds(0.5);
+    ASSERT_EQ(data->getDroidCount(100), 2) << "the droid was bought";
+    if (lessonSeen) {
+        runSeconds(3);
+        EXPECT_EQ(dynamic_cast<KioskScene*>(runningScene()), kiosk) << "the player stays in the kiosk";
+    } else {
+        EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonSeenOrNot, KioskSecondDroid, ::testing::Bool());
+
 } // namespace
 } // namespace gx::test
