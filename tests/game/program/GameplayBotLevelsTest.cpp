@@ -105,7 +105,9 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
 // - snow 93 {93, 2, "snow"}: the bait lies 160 points before the one active
 //   hole and the bot waits 650 points away, but the hole's head never comes
 //   up within two minutes;
-// - beach 29 {29, 1, "beach"}: see the report of the run.
+// - beach 29 {29, 1, "beach"}: the level adds a zombie of its own (two in
+//   play); both come out, one stays at y -10 by its hole, and in two
+//   minutes the bot, 430 to 530 points away, harpoons neither.
 INSTANTIATE_TEST_SUITE_P(Grounds, GameplayBotLevels, ::testing::Values(BotLevel{2, 0, "swamp"}),
                          [](const ::testing::TestParamInfo<BotLevel>& info) {
                              return std::string(info.param.name) + "Level" + std::to_string(info.param.level);

@@ -1050,3 +1050,36 @@ TEST_F(CityLayoutTest, ObstacleClassesChimneysAndElementsOverGaps) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+TEST_F(CityLayoutTest, LevelOneSixtyFoursLateBuildingsLeaveTheirRoofsBrickAndWithoutWalls) {
+    std::srand(4);
+    auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(164));
+    ASSERT_NE(city, nullptr);
+    auto wallsAt = [&](float x) {
+        int n = 0;
+        for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
+            n += wall->getPositionX() == x;
+        return n;
+    };
+    // Registered before its roof: the far left building has its walls.
+    EXPECT_EQ(wallsAt(-3890), 10);
+    EXPECT_EQ(wallsAt(-3250), 10);
+    // Registered after the roofs on them: no walls under their edges, and
+    // their roofs are tiled in brick although their surface kinds now answer
+    // metal or brick.
+    EXPECT_EQ(wallsAt(-195), 0);
+    EXPECT_EQ(wallsAt(445), 0);
+    for (const char* kind : {"metal", "garden"})
+        for (int k = 1; k <= 4; ++k)
+            for (Sprite* tile :
+                 spritesOf(city->_groundNode.get(), "city_ground_" + std::to_string(k) + "x0_" + kind + ".png")) {
+                const float x = tile->getPositionX();
+                EXPECT_FALSE((x >= -195 && x < 445) || (x >= 1475 && x < 1955) || x >= 3165) << kind << " at " << x;
+            }
+}
+
+} // namespace
+} // namespace gx::test
