@@ -271,7 +271,7 @@ std::vector<std::shared_ptr<SpawnPoint>> BeachSnowLevel::addZombieSpawnPit(gx::V
     position.y += pitRaise();
     // Pits 5700 to 5703 are pools of their own picture; others have none.
     if (pitId >= 5700 && pitId <= 5703) {
-        const std::string picture = std::string(areaName()) + theme::frameName("_game_swamp_%d.png", pitId - 5699);
+        const std::string picture = theme::frameName(pitPictureFormat(), pitId - 5699);
         theme::addTo(_levelObjectsNode, theme::frameSprite(picture, position, gx::Vec2(0, 0.75f)));
     }
     return points;

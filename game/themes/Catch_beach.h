@@ -57,6 +57,7 @@ protected:
     const theme::LayoutTable& layoutTable() const override;
     const theme::BorderLook& borderLook() const override;
     const char* areaName() const override { return "beach"; }
+    const char* pitPictureFormat() const override { return "beach_game_swamp_%d.png"; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     void addThemeLayoutStep(const theme::LayoutStep& step) override;

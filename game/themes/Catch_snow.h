@@ -75,6 +75,7 @@ protected:
     const theme::LayoutTable& layoutTable() const override;
     const theme::BorderLook& borderLook() const override;
     const char* areaName() const override { return "snow"; }
+    const char* pitPictureFormat() const override { return "snow_game_swamp_%d.png"; }
     // Pits stand 5 points above the given point, as their pictures do.
     float pitRaise() const override { return 5; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
