@@ -3,22 +3,12 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/SaveLoadWrapper.h"
+#include "support/game/PlantWorkers.h"
 
 namespace gx::test {
 namespace {
 
 using HomeTest = DataTest;
-
-std::shared_ptr<StoredZombiesDataObject> worker(int match, int other, float reduction = 0.0f) {
-    auto z = std::make_shared<StoredZombiesDataObject>();
-    z->type = 101;
-    z->quality = 1;
-    z->level = 1;
-    z->strength = match;
-    z->power = z->intelligence = z->agile = z->master = other;
-    z->timeReductionBonus = reduction;
-    return z;
-}
 
 TEST_F(HomeTest, AFreshHomeHasFiveIdlePlants) {
     auto data = GameData::getInstance();
@@ -39,8 +29,8 @@ TEST_F(HomeTest, AFreshHomeHasFiveIdlePlants) {
 
 TEST_F(HomeTest, OutputCycleAndCollection) {
     auto data = GameData::getInstance();
-    auto a = worker(10, 4);
-    auto b = worker(10, 4);
+    auto a = plantWorker(10, 4);
+    auto b = plantWorker(10, 4);
     data->setZombieCollection({a, b});
     data->assignFactoryWorkers(0, {a, b}, -1);
     auto plant = data->getHomeData()->factories[0];
@@ -49,7 +39,7 @@ TEST_F(HomeTest, OutputCycleAndCollection) {
     data->startFactoryCycle(0, false);
     EXPECT_EQ(plant->tekeTimes, static_cast<int64_t>(now()) + 7200);
     // A faster worker while the cycle runs moves its end 1080 s earlier.
-    auto c = worker(0, 0, 0.15f);
+    auto c = plantWorker(0, 0, 0, 0.15f);
     data->addStoredZombiesToCollection({c});
     data->assignFactoryWorkers(0, {a, b, c}, -1);
     EXPECT_EQ(plant->tekeTimes, static_cast<int64_t>(now()) + 6120);
@@ -81,7 +71,7 @@ TEST_F(HomeTest, OutputCycleAndCollection) {
 
 TEST_F(HomeTest, SpeedUpsUpgradesAndResources) {
     auto data = GameData::getInstance();
-    auto z = worker(10, 4);
+    auto z = plantWorker(10, 4);
     data->setZombieCollection({z});
     data->assignFactoryWorkers(1, {z}, -1);
     data->startFactoryCycle(1, false);
@@ -134,9 +124,9 @@ TEST_F(HomeTest, SpeedUpsUpgradesAndResources) {
 
 TEST_F(HomeTest, PreviewShowsTheFiguresAndChangesNothing) {
     auto data = GameData::getInstance();
-    auto a = worker(10, 4);
-    auto b = worker(10, 4);
-    auto fast = worker(0, 0, 0.15f);
+    auto a = plantWorker(10, 4);
+    auto b = plantWorker(10, 4);
+    auto fast = plantWorker(0, 0, 0, 0.15f);
     data->setZombieCollection({a, b, fast});
     auto plant = data->getHomeData()->factories[0];
 
@@ -156,7 +146,7 @@ TEST_F(HomeTest, PreviewShowsTheFiguresAndChangesNothing) {
     EXPECT_EQ(none.cycleMinutes, 120);
 
     // Arsenal, traps row (120 minutes): saved = 120 x (1.25 x Q + 0.5 x S_master) / 100.
-    auto smith = worker(3, 20);
+    auto smith = plantWorker(3, 20);
     const GameData::FactoryPreview arsenal = data->previewFactoryOutput(4, {smith}, 3);
     EXPECT_EQ(arsenal.cycleMinutes, 120);
     EXPECT_FLOAT_EQ(arsenal.matchStat, 20);
@@ -166,7 +156,7 @@ TEST_F(HomeTest, PreviewShowsTheFiguresAndChangesNothing) {
 
 TEST_F(HomeTest, TheArsenalMakesStock) {
     auto data = GameData::getInstance();
-    auto z = worker(3, 3);
+    auto z = plantWorker(3, 3);
     data->setZombieCollection({z});
     data->assignFactoryWorkers(4, {z}, 3);
     data->setArsenalProduct(4, 3); // traps, 120 minutes

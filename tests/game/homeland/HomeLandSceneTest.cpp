@@ -2,6 +2,7 @@
 // apart, each shown centred at the same height when the background stands at
 // its offset; the fractional page index between offsets; the scroll to a plant.
 
+#include "support/game/PlantWorkers.h"
 #include "engine/scene/Scene.h"
 #include "game/app/Device.h"
 #include "game/app/Clock.h"
@@ -164,17 +165,7 @@ TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
     double now = 1.7e9;
     setDeviceClock([&now] { return now; });
     const auto data = GameData::getInstance();
-    auto worker = [](int card) {
-        auto z = std::make_shared<StoredZombiesDataObject>();
-        z->type = 101;
-        z->number = card;
-        z->quality = 1;
-        z->level = 1;
-        z->strength = 10;
-        z->power = z->intelligence = z->agile = z->master = 4;
-        return z;
-    };
-    auto a = worker(1), b = worker(2);
+    auto a = plantWorker(10, 4, 1), b = plantWorker(10, 4, 2);
     data->setZombieCollection({a, b});
     data->assignFactoryWorkers(0, {a, b}, -1);
     data->startFactoryCycle(0, false);

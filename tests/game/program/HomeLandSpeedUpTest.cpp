@@ -3,6 +3,7 @@
 // and the output waits for a tap; with too few jewels the offer of more
 // opens instead and nothing is sent.
 
+#include "support/game/PlantWorkers.h"
 #include "HomeLandPlayer.h"
 
 #include "game/app/Clock.h"
@@ -22,17 +23,7 @@ protected:
     // to go.
     static void runPowerPlant(int64_t left) {
         const auto data = GameData::getInstance();
-        auto worker = [](int card) {
-            auto z = std::make_shared<StoredZombiesDataObject>();
-            z->type = 101;
-            z->number = card;
-            z->quality = 1;
-            z->level = 1;
-            z->strength = 10;
-            z->power = z->intelligence = z->agile = z->master = 4;
-            return z;
-        };
-        auto a = worker(901), b = worker(902);
+        auto a = plantWorker(10, 4, 901), b = plantWorker(10, 4, 902);
         data->setZombieCollection({a, b});
         data->assignFactoryWorkers(0, {a, b}, -1);
         data->startFactoryCycle(0, false);
