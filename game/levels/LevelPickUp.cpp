@@ -174,8 +174,11 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
     // The item flies into the player and is gone.
     const float seconds = _collectAllItems ? 0.25f : 0.08f;
     item->stopAllActions();
-    if (!player) {
+    // An item outside the running scene (dropped after the level's effects
+    // layer went) would never fly: its action would hold it for good.
+    if (!player || !item->isRunning()) {
         item->removeFromParent();
+        item->cleanup();
         return;
     }
     gx::Node* raw = item.get();

@@ -3,6 +3,7 @@
 // frames at the cage; and a collected item is applied to the player and
 // flown into it.
 
+#include "engine/scene/ActionManager.h"
 #include "game/actors/HumanoidFixture.h"
 #include "game/actors/PlayerFixture.h"
 #include "game/levels/LevelFrameDriver.h"
@@ -151,6 +152,28 @@ TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {
     level->pickUpItem(nullptr);
     level->pickUpItem(qm_node_allocator<Node>::hold(Node::create()));
     EXPECT_EQ(level->_pickableItems.size(), 1u);
+    level->removeActor(p);
+}
+
+// An item picked up where nothing draws it (dropped after the level's effects
+// layer went) is applied and let go at once: a flight it could never run
+// would hold it, and what it holds, for good.
+TEST_F(HookAndPickUpTest, AnItemOutsideTheRunningSceneIsAppliedWithoutAFlight) {
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    level->addActor(p, true);
+    auto data = GameData::getInstance();
+    const int power = data->getPowerAmount();
+    auto part = PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(0, 3), Vec2(60, 100),
+                                            false, 0, 0);
+    ASSERT_NE(part, nullptr);
+    ASSERT_FALSE(part->isRunning());
+    level->_pickableItems.push_back(part);
+    level->pickUpItem(part);
+    EXPECT_EQ(data->getPowerAmount(), power + 3);
+    EXPECT_TRUE(level->_pickableItems.empty());
+    EXPECT_EQ(part->getActionManager()->getNumberOfRunningActionsInTarget(part.get()), 0u)
+        << "no flight waits on a node that never runs";
     level->removeActor(p);
 }
 
