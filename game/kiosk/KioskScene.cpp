@@ -343,8 +343,8 @@ void KioskScene::buildShopButton() {
         _scrollEnabled = false;
     }));
     // The server holds a newer save of this account than the one played.
-    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different",
-                                                                          [this] { openProfilePopup(0); }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this] { openProfilePopup(0); }));
 }
 
 void KioskScene::openProfilePopup(int mode) {

@@ -591,8 +591,8 @@ void ZombieMachine::updateBoughtLook() {
     if (_top) _top->setSpriteFrame("machine_top_" + decimal(tier) + ".png");
     // In the shipped layout the build button under the machine carries the
     // stars and the upgrade entry.
-    const bool upgrades = DebugVariables::getInstance()->debugLayoutMode != 1 &&
-                          playerLevel >= _machineInfo->upgradePlayerLevel;
+    const bool upgrades =
+        DebugVariables::getInstance()->debugLayoutMode != 1 && playerLevel >= _machineInfo->upgradePlayerLevel;
     if (_starContainer) _starContainer->setVisible(upgrades);
     if (_upgradeButtonContainer) _upgradeButtonContainer->setVisible(upgrades);
     if (_upgradeButton) _upgradeButton->setOpacity(_machineData->level < _machineInfo->maxLevel ? 255 : 102);
@@ -621,8 +621,8 @@ void ZombieMachine::showMissionPointer(int type) {
             // Beside the build button, which is where the upgrade is bought.
             at = gx::Vec2(_pointerSide == 2 ? -82 : 82, -112);
         } else {
-            at = _upgradeButtonContainer ? _upgradeButtonContainer->getPosition() + gx::Vec2(30, 20)
-                                         : gx::Vec2(80, 270);
+            at =
+                _upgradeButtonContainer ? _upgradeButtonContainer->getPosition() + gx::Vec2(30, 20) : gx::Vec2(80, 270);
             shift = 0;
         }
     } else if (type == 2 && bought && !_machineData->producing) {

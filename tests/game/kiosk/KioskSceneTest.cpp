@@ -12,6 +12,8 @@
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/data/QMNSUD.h"
+#include "game/data/SaveLoadWrapper.h"
+#include "game/online/FyberHelper.h"
 #include "game/hud/DebugVariables.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
@@ -700,6 +702,28 @@ TEST_F(KioskSceneTest, TheMachinePartLessonBlocksTheSceneOnlyTheFirstTime) {
     EXPECT_TRUE(scene->areButtonsEnabled());
 }
 
+TEST_F(KioskSceneTest, TheOneYuanPackBoughtTakesItsOfferButtonAway) {
+    // The advertising limits last fetched offered the one-yuan pack.
+    gx::ValueMap limits;
+    limits["cfdngyop1"] = gx::Value(true);
+    ASSERT_TRUE(qm::SaveLoadWrapper::saveDictionary(limits, "gjdjbdjjds"));
+    FyberHelper::destroyInstance();
+    ASSERT_TRUE(FyberHelper::getInstance()->needShowOneYuanPackage());
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->hasGiftButton());
+    ASSERT_NE(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr);
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_", nullptr);
+    EXPECT_TRUE(scene->hasGiftButton()) << "not bought yet";
+    QMNSUD::setBool(QMNSUD::getInstance(), "oneRmbbagRes", true);
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_0", nullptr);
+    EXPECT_TRUE(scene->hasGiftButton()) << "the name is matched as it stands";
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_", nullptr);
+    EXPECT_FALSE(scene->hasGiftButton());
+    EXPECT_EQ(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr) << "and its button";
+    FyberHelper::destroyInstance();
+}
+
 TEST_F(KioskSceneTest, ACompetitionAskedForOpensWithTheVisit) {
     GameData::getInstance()->setPlayerLevel(8);
     GameState::getInstance()->competitionPending = true;
@@ -750,12 +774,12 @@ TEST_F(KioskTouchAreaLayoutTest, OwnedMachinesAreTouchAreasThatPulseForTheirUpgr
     EXPECT_EQ(area->subId, 2);
     EXPECT_TRUE(area->pulsing) << "the upgrade mission points at it";
     EXPECT_EQ(scene->machineWithId(machineId)->getHintMode(), 1);
-    EXPECT_EQ(scene->buttonWithId(KioskScene::touchAreaIdForMachine(2)) != nullptr,
-              data->getMachineData(2)->bought)
+    EXPECT_EQ(scene->buttonWithId(KioskScene::touchAreaIdForMachine(2)) != nullptr, data->getMachineData(2)->bought)
         << "only owned machines";
-    scene->runButtonAction(scene->getButtons()[std::find_if(scene->getButtons().begin(), scene->getButtons().end(),
-                                                            [area](const auto& b) { return b.get() == area; }) -
-                                               scene->getButtons().begin()]);
+    const auto& buttons = scene->getButtons();
+    const auto held = std::find_if(buttons.begin(), buttons.end(), [area](const auto& b) { return b.get() == area; });
+    ASSERT_NE(held, buttons.end());
+    scene->runButtonAction(*held);
     seconds(0.5);
     auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup());
     ASSERT_NE(shop, nullptr) << "the shop on the machine";

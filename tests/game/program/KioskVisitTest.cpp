@@ -103,8 +103,7 @@ TEST_F(KioskVisit, EarlyPlayersAndTheirFirstRunGetNoOffer) {
 
 // Lessons left half-way resume at the next visit.
 TEST_F(KioskVisit, TheSecondaryWeaponLessonResumesAtTheHomelandButton) {
-    KioskScene* kiosk =
-        enterKioskAtLevel(6, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_6_NO_FINISH", true); });
+    KioskScene* kiosk = enterKioskAtLevel(6, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_6_NO_FINISH", true); });
     ASSERT_NE(kiosk, nullptr);
     for (int row = KioskScene::kFirstMissionRowId; row < KioskScene::kFirstMissionRowId + 3; ++row)
         EXPECT_TRUE(kiosk->buttonWithId(row)->isDisabled()) << row;
