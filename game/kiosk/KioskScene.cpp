@@ -204,6 +204,11 @@ bool KioskScene::init() {
     _surfaceOffset = _pageOffsets.front();
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
     chooseTutorialState();
+    {
+        auto data = GameData::getInstance();
+        const int level = data->getPlayerLevel();
+        _machineFingerHint = data->getKioskData()->freeBoostPending && level >= 3 && level <= 5;
+    }
 
     _rootNode = holdNode(gx::Node::create());
     _contentNode = holdNode(gx::Node::create());
@@ -634,7 +639,7 @@ void KioskScene::openShopForMachine(int machineId) {
 }
 
 void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
-    if (!machine || !_openPopups.empty()) return;
+    if (!machine || !_openPopups.empty() || _machineUpgradeIntro) return;
     auto record = machine->getMachineData();
     if (!record || !record->bought) return;
     if (machine->isProducing()) {
@@ -643,7 +648,10 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
-        if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
+        if (left > info->boostMinSeconds) {
+            openMachinePopup(record->machineId);
+            _machineFingerHint = false;
+        }
         return;
     }
     _feedingMachine = machine;
@@ -1386,6 +1394,7 @@ void KioskScene::update(float) {
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
     }
     updateGiftCountdown();
+    updateLessonHints();
     if (++_droidFrameCounter >= 10) {
         _droidFrameCounter = 0;
         updateDroidProgress();
@@ -1417,6 +1426,56 @@ void KioskScene::update(float) {
                             button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
     placeHudForScroll(page);
+    updateMachineFingerHint();
+}
+
+void KioskScene::updateLessonHints() {
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "ACTIVITY_UPDATE_CURRENCY", false)) {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+        QMNSUD::setBool(store, "ACTIVITY_UPDATE_CURRENCY", false);
+    }
+    if (!QMNSUD::getBoolWithDefault(store, "LEVEL_6_IS_ONE", false)) return;
+    // Once the world is back on the surface, the arrow shows the homeland.
+    if (_level6HintFrames++ < 29) return;
+    _scrollEnabled = false;
+    showUi();
+    showButtonGraphics(kHomelandButtonId);
+    _level6HintFrames = 0;
+    QMNSUD::setBool(store, "LEVEL_6_IS_ONE", false);
+    if (_tutorialLayer) _tutorialLayer->showUiArrow(_homelandButtonPosition, 0, 80);
+}
+
+void KioskScene::updateMachineFingerHint() {
+    auto hide = [this] {
+        if (!_machineFingerShown) return;
+        _machineFingerShown = false;
+        if (_tutorialLayer) _tutorialLayer->hideUiFinger();
+    };
+    ZombieMachine* machine = machineWithId(1);
+    if (!_machineFingerHint || _popupOpen || !machine || !_tutorialLayer) {
+        hide();
+        return;
+    }
+    if (++_fingerFrameCounter >= 10) {
+        _fingerFrameCounter = 0;
+        const auto record = machine->getMachineData();
+        bool due = false;
+        if (record->producing) {
+            const auto info = MachineInfo::infoForMachineWithLevel(1, record->level, record->productUpgradeLevel);
+            const double run = info->runSeconds;
+            const double elapsed = std::clamp(getCurrentTime() - record->productionStart, 0.0, run);
+            const int left = static_cast<int>(run - elapsed);
+            due = elapsed >= 1 && left >= 16;
+        }
+        if (due && !_machineFingerShown) {
+            _machineFingerShown = true;
+            _tutorialLayer->showUiFinger(gx::Vec2::ZERO);
+        } else if (!due) {
+            hide();
+        }
+    }
+    if (_machineFingerShown) _tutorialLayer->setUiFingerPosition(machine->convertToWorldSpace(gx::Vec2(0, 50)));
 }
 
 void KioskScene::updateScrollBarAndWorld() {
