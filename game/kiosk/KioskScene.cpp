@@ -15,6 +15,7 @@
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/Clock.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/LevelUpMissions.h"
 #include "game/hud/MachinePartsIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -168,7 +169,9 @@ gx::Vec2 KioskScene::slotPosition(int machineId) const {
         floor = 1;
         column = 0;
     }
-    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep - 100);
+    // Layout 2 stands the machines 20 points higher.
+    const float drop = DebugVariables::getInstance()->kioskLayoutMode == 2 ? -80.0f : -100.0f;
+    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep + drop);
 }
 
 bool KioskScene::init() {
@@ -225,6 +228,7 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
+    DebugVariables::getInstance()->startRecording();
     return true;
 }
 
@@ -769,7 +773,9 @@ void KioskScene::createMachineWithId(int machineId) {
     if (countdown) countdown->setPosition(at + gx::Vec2(0, -60));
     if (products) products->setPosition(at + gx::Vec2(0, 200));
     if (coins) {
-        coins->setPosition(at + gx::Vec2(0, 288));
+        // Layout 1 (the shipped one) puts the coins over the machine.
+        const bool over = DebugVariables::getInstance()->kioskLayoutMode == 1;
+        coins->setPosition(at + gx::Vec2(0, over ? 288.0f : -110.0f));
         coins->setAnchorPoint(gx::Vec2(1, 0.4f));
     }
     if (icon) {
@@ -857,7 +863,11 @@ void KioskScene::refreshBuildButton(int machineId) {
             data->enable();
         else
             data->disable();
-        button->setPosition(roundedPoint(base + gx::Vec2(0, -112)));
+        // Layout 1 puts the upgrade button under the machine, layout 2 lower,
+        // any other takes it off the world.
+        const int layout = DebugVariables::getInstance()->kioskLayoutMode;
+        const gx::Vec2 offset = layout == 1 ? gx::Vec2(0, -112) : layout == 2 ? gx::Vec2(0, -166) : gx::Vec2(-3000, 0);
+        button->setPosition(roundedPoint(base + offset));
     } else if (level < info->buildPlayerLevel) {
         button->setVisible(true);
         button->showAsLocked(info->buildPlayerLevel);
@@ -1355,5 +1365,7 @@ void KioskScene::onExit() {
     _openPopups.clear();
     settleSalesBeforeLeaving();
     _leftScene = true;
+    // Leaving the kiosk ends a running recording period.
+    DebugVariables::getInstance()->stopRecording();
     gx::Scene::onExit();
 }

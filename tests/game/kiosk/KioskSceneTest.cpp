@@ -14,6 +14,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
@@ -547,6 +548,37 @@ TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
     EXPECT_EQ(scene->getTubeProductCount() + scene->getCounterProductCount(), 0) << "both sold";
     EXPECT_EQ(data->getCash(), cash);
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
+}
+
+TEST_F(KioskSceneTest, TheLayoutSwitchMovesTheSlotsAndTheUpgradeButton) {
+    // Layout 1 is the shipped one; 2 stands the machines 20 higher and the
+    // upgrade button 54 lower; any other takes the button off the world.
+    struct Case {
+        int layout;
+        float slotDrop;
+        Vec2 buttonOffset;
+    };
+    const Case cases[] = {{1, -100, Vec2(0, -112)}, {2, -80, Vec2(0, -166)}, {0, -100, Vec2(-3000, 0)}};
+    struct Restore {
+        ~Restore() { DebugVariables::getInstance()->kioskLayoutMode = 1; }
+    } restore;
+    auto debug = DebugVariables::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        debug->kioskLayoutMode = c.layout;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->slotPosition(2), Vec2(0, -440 + c.slotDrop));
+        ZombieMachine* first = scene->machineWithId(1);
+        MachineBuildButton* button = scene->buildButtonForMachine(1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(button, nullptr);
+        const Vec2 expected = scene->getKioskLayer()->getPosition() + first->getPosition() + c.buttonOffset;
+        EXPECT_NEAR(button->getPositionX(), expected.x, 0.5f);
+        EXPECT_NEAR(button->getPositionY(), expected.y, 0.5f);
+        replaceWithEmptyScene();
+        drainPool();
+    }
 }
 
 } // namespace
