@@ -180,6 +180,12 @@ public:
     bool debugScreenBlocked = true;
     // Every screen hides its own controls, counters and labels.
     bool hideUserInterface = false;
+    // How the kiosk lays out its machines. 1 (shipped): a machine's upgrade
+    // stars and upgrade entry live on the build button under it and machines
+    // are tapped by their outline; 0: an owned machine has no build button
+    // but a touch area of its own; 2: build buttons of owned machines sit
+    // lower; any other value puts them out of the world.
+    int kioskLayoutMode = 1;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites
@@ -228,8 +234,6 @@ public:
     // the threshold (s), at the scale (points per second).
     float aimLeadThreshold = 0.2f;
     float aimLeadScale = 260.0f;
-    // The kiosk's layout of machine widgets and messages (0, 1 or 2).
-    int kioskLayoutMode = 1;
     // The gameplay scene resets each projectile's value to 1 before its step.
     bool projectileValueReset = true;
     // Breakables change their look by damage stage floor(4 x ratio + 1).
