@@ -564,13 +564,18 @@ TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
 
 TEST_F(KioskSceneTest, TheLayoutSwitchMovesTheSlotsAndTheUpgradeButton) {
     // Layout 1 is the shipped one; 2 stands the machines 20 higher and the
-    // upgrade button 54 lower; any other takes the button off the world.
+    // upgrade button 54 lower; 0 gives an owned machine no button; any other
+    // takes the button off the world.
     struct Case {
         int layout;
         float slotDrop;
+        bool button;
         Vec2 buttonOffset;
     };
-    const Case cases[] = {{1, -100, Vec2(0, -112)}, {2, -80, Vec2(0, -166)}, {0, -100, Vec2(-3000, 0)}};
+    const Case cases[] = {{1, -100, true, Vec2(0, -112)},
+                          {2, -80, true, Vec2(0, -166)},
+                          {0, -100, false, Vec2()},
+                          {3, -100, true, Vec2(-3000, 0)}};
     struct Restore {
         ~Restore() { DebugVariables::getInstance()->kioskLayoutMode = 1; }
     } restore;
@@ -584,10 +589,12 @@ TEST_F(KioskSceneTest, TheLayoutSwitchMovesTheSlotsAndTheUpgradeButton) {
         ZombieMachine* first = scene->machineWithId(1);
         MachineBuildButton* button = scene->buildButtonForMachine(1);
         ASSERT_NE(first, nullptr);
-        ASSERT_NE(button, nullptr);
-        const Vec2 expected = scene->getKioskLayer()->getPosition() + first->getPosition() + c.buttonOffset;
-        EXPECT_NEAR(button->getPositionX(), expected.x, 0.5f);
-        EXPECT_NEAR(button->getPositionY(), expected.y, 0.5f);
+        ASSERT_EQ(button != nullptr, c.button);
+        if (button) {
+            const Vec2 expected = scene->getKioskLayer()->getPosition() + first->getPosition() + c.buttonOffset;
+            EXPECT_NEAR(button->getPositionX(), expected.x, 0.5f);
+            EXPECT_NEAR(button->getPositionY(), expected.y, 0.5f);
+        }
         replaceWithEmptyScene();
         drainPool();
     }
