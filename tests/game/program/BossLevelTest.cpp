@@ -45,6 +45,22 @@ protected:
         launchWithSession();
         const auto data = GameData::getInstance();
         data->setPlayerLevel(10);
+        if (_withTranquilizer) {
+            // The tranquilizer gun bought in the shop with a box of darts,
+            // picked as the item the player brings.
+            const auto gun = data->getEquipmentData(5);
+            EXPECT_NE(gun, nullptr);
+            if (gun) {
+                gun->bought = true;
+                gun->stock = 60;
+            }
+            EXPECT_NE(data->getMiscData(), nullptr);
+            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = 5;
+            // Worn armour of the best kind (eight more health points): the
+            // player outlasts a few of the boss's blows while it sleeps.
+            data->setAccessoryOwned(26, true);
+            data->setSelectedAccessory(26);
+        }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
         data->addDroid(1000, true);
@@ -85,6 +101,7 @@ protected:
     }
 
     unsigned _seed = 11;
+    bool _withTranquilizer = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -198,6 +215,71 @@ TEST_F(BossLevel, TheBossComesOutChasesThePlayerAndUsesItsSkill) {
     // A fight the player lost ends in the lose screen, never in the ending.
     if (level->getGameplayPopup()) EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
     EXPECT_EQ(level->getEndingPopup(), nullptr);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The boss fight with the tranquilizer: the player switches to it on the
+// HUD and the scripted player shoots darts at the boss; the drowsy boss
+// lies down asleep for its sleep time (three seconds, boss 9 two), wakes
+// war-like with no darts left in it, and turns on the player again.
+TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
+    _withTranquilizer = true;
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    const auto controls = level->getControls();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
+    // A thumb on the weapon button takes the tranquilizer up.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (controls->getCurrentWeaponId() == 5) return true;
+            const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
+            if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
+            return controls->getCurrentWeaponId() == 5;
+        },
+        10))
+        << "the weapon button never took the tranquilizer up";
+
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    std::shared_ptr<Zombie> boss;
+    int asleepAt = -1, wokeAt = -1, frames = 0;
+    bool darted = false;
+    for (; frames < 90 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
+        runFrames(1);
+        if (!boss)
+            for (const auto& zombie : level->getLevel()->_zombies)
+                if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
+                    zombie->getGameplayInfo()->zombieId == bossId)
+                    boss = zombie;
+        if (!boss) continue;
+        if (boss->_dartCount > 0) darted = true;
+        if (asleepAt < 0 && boss->_isAsleep) {
+            asleepAt = frames;
+            EXPECT_TRUE(boss->_immobilized) << "asleep, the boss lies down";
+            EXPECT_LE(boss->_wakefulness, 0.0f);
+        }
+        if (asleepAt >= 0 && !boss->_isAsleep) {
+            wokeAt = frames;
+            break;
+        }
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_NE(boss, nullptr) << "the boss never came out";
+    ASSERT_TRUE(darted) << "no dart ever reached the boss";
+    ASSERT_GE(asleepAt, 0) << "the darts never put the boss to sleep";
+    ASSERT_GE(wokeAt, 0) << "the boss never woke; hit points " << boss->_hitPoints << ", stun frames left "
+                         << boss->_stunFrames << ", level ended " << (level->getGameplayPopup() != nullptr);
+    const int sleepFrames = bossId == 660 ? 120 : 180;
+    EXPECT_NEAR(wokeAt - asleepAt, sleepFrames, 2) << "boss " << bossId;
+    EXPECT_FALSE(boss->_immobilized);
+    EXPECT_FLOAT_EQ(boss->_wakefulness, 1.0f);
+    EXPECT_EQ(boss->_dartCount, 0) << "the darts wore off";
+    EXPECT_EQ(boss->_awareness, 3) << "it wakes war-like";
+    if (boss->isSkillCapable()) EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
+    EXPECT_GT(boss->_hitPoints, 0);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
