@@ -65,6 +65,11 @@ constexpr float kRadiansToDegrees = 57.29578f;
 const int kCreationOrder[39] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 16, 18, 19, 20,
                                 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40};
 
+// A boost that came right after a video advertisement waits for the next
+// build of the scene; the video's return arms the wait.
+int s_pendingBoostMachine = 0;
+bool s_deferNextBoost = false;
+
 std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
@@ -72,6 +77,19 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
 }
 
 } // namespace
+
+int KioskScene::pendingBoostMachine() {
+    return s_pendingBoostMachine;
+}
+
+void KioskScene::receiveBoost(int machineId) {
+    if (!s_deferNextBoost) {
+        machineBoosted(machineId);
+        return;
+    }
+    s_pendingBoostMachine = machineId;
+    s_deferNextBoost = false;
+}
 
 KioskScene* KioskScene::create() {
     auto* scene = new (std::nothrow) KioskScene();
@@ -99,6 +117,10 @@ void KioskScene::onEnter() {
         startVisit();
         clearLessonKeysAtEntry();
         showEntryOffers();
+        if (s_pendingBoostMachine != 0) {
+            machineBoosted(s_pendingBoostMachine);
+            s_pendingBoostMachine = 0;
+        }
     }
 }
 
@@ -135,7 +157,9 @@ void KioskScene::enteredForeground() {
     if (!isUiFree()) return;
     const auto state = GameState::getInstance();
     if (state->rewardedVideoFinished) {
+        // Back from a video: the boost it earned waits for the next build.
         state->rewardedVideoFinished = false;
+        s_deferNextBoost = true;
         return;
     }
     scheduleReload();
@@ -204,6 +228,11 @@ bool KioskScene::init() {
     _surfaceOffset = _pageOffsets.front();
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
     chooseTutorialState();
+    {
+        auto data = GameData::getInstance();
+        const int level = data->getPlayerLevel();
+        _machineFingerHint = data->getKioskData()->freeBoostPending && level >= 3 && level <= 5;
+    }
 
     _rootNode = holdNode(gx::Node::create());
     _contentNode = holdNode(gx::Node::create());
@@ -290,7 +319,7 @@ void KioskScene::buildShopButton() {
         QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) receiveBoost(*id);
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
@@ -634,7 +663,7 @@ void KioskScene::openShopForMachine(int machineId) {
 }
 
 void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
-    if (!machine || !_openPopups.empty()) return;
+    if (!machine || !_openPopups.empty() || _machineUpgradeIntro) return;
     auto record = machine->getMachineData();
     if (!record || !record->bought) return;
     if (machine->isProducing()) {
@@ -643,7 +672,10 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
-        if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
+        if (left > info->boostMinSeconds) {
+            openMachinePopup(record->machineId);
+            _machineFingerHint = false;
+        }
         return;
     }
     _feedingMachine = machine;
@@ -1386,6 +1418,7 @@ void KioskScene::update(float) {
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
     }
     updateGiftCountdown();
+    updateLessonHints();
     if (++_droidFrameCounter >= 10) {
         _droidFrameCounter = 0;
         updateDroidProgress();
@@ -1417,6 +1450,56 @@ void KioskScene::update(float) {
                             button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
     placeHudForScroll(page);
+    updateMachineFingerHint();
+}
+
+void KioskScene::updateLessonHints() {
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "ACTIVITY_UPDATE_CURRENCY", false)) {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+        QMNSUD::setBool(store, "ACTIVITY_UPDATE_CURRENCY", false);
+    }
+    if (!QMNSUD::getBoolWithDefault(store, "LEVEL_6_IS_ONE", false)) return;
+    // Once the world is back on the surface, the arrow shows the homeland.
+    if (_level6HintFrames++ < 29) return;
+    _scrollEnabled = false;
+    showUi();
+    showButtonGraphics(kHomelandButtonId);
+    _level6HintFrames = 0;
+    QMNSUD::setBool(store, "LEVEL_6_IS_ONE", false);
+    if (_tutorialLayer) _tutorialLayer->showUiArrow(_homelandButtonPosition, 0, 80);
+}
+
+void KioskScene::updateMachineFingerHint() {
+    auto hide = [this] {
+        if (!_machineFingerShown) return;
+        _machineFingerShown = false;
+        if (_tutorialLayer) _tutorialLayer->hideUiFinger();
+    };
+    ZombieMachine* machine = machineWithId(1);
+    if (!_machineFingerHint || _popupOpen || !machine || !_tutorialLayer) {
+        hide();
+        return;
+    }
+    if (++_fingerFrameCounter >= 10) {
+        _fingerFrameCounter = 0;
+        const auto record = machine->getMachineData();
+        bool due = false;
+        if (record->producing) {
+            const auto info = MachineInfo::infoForMachineWithLevel(1, record->level, record->productUpgradeLevel);
+            const double run = info->runSeconds;
+            const double elapsed = std::clamp(getCurrentTime() - record->productionStart, 0.0, run);
+            const int left = static_cast<int>(run - elapsed);
+            due = elapsed >= 1 && left >= 16;
+        }
+        if (due && !_machineFingerShown) {
+            _machineFingerShown = true;
+            _tutorialLayer->showUiFinger(gx::Vec2::ZERO);
+        } else if (!due) {
+            hide();
+        }
+    }
+    if (_machineFingerShown) _tutorialLayer->setUiFingerPosition(machine->convertToWorldSpace(gx::Vec2(0, 50)));
 }
 
 void KioskScene::updateScrollBarAndWorld() {

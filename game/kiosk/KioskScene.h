@@ -87,6 +87,10 @@ public:
     ZombieMachine* machineWithId(int machineId) const;
     const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
     void machineBoosted(int machineId);
+    // A boost reported by the machine popup: at once, or, right after a
+    // video advertisement, when the scene is next built.
+    void receiveBoost(int machineId);
+    static int pendingBoostMachine();
     // A machine bought in the shop: the world scrolls to its floor (1000
     // points a second, at most 2.5 s) and it is built there with a burst,
     // its pipes, its button and its conversation.
@@ -290,6 +294,7 @@ public:
     int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
     int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
     bool isCustomerComing() const { return _carAtKiosk; }
+    bool isMachineFingerShown() const { return _machineFingerShown; }
 
 private:
     void buildWorld();
@@ -353,6 +358,15 @@ private:
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;
     int _droidFrameCounter = 0;
+    // The homeland hint waits 30 frames after a lesson asked for it.
+    int _level6HintFrames = 0;
+    // Early players who have not boosted yet are shown a finger on machine 1
+    // while its run has long enough to go.
+    bool _machineFingerHint = false;
+    bool _machineFingerShown = false;
+    int _fingerFrameCounter = 0;
+    void updateLessonHints();
+    void updateMachineFingerHint();
     struct KioskTouch {
         const void* id = nullptr;
         std::shared_ptr<ButtonData> button;

@@ -602,8 +602,12 @@ TEST_F(KioskSceneTest, TheEndOfALessonConversationSetsTheSceneUp) {
              EXPECT_TRUE(rowsDisabled(scene));
              EXPECT_EQ(scene->getCurrentPage(), 0);
              EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), scene->getPageOffsets().front());
-             EXPECT_TRUE(kv("LEVEL_6_IS_ONE")) << "the homeland hint follows on the surface";
              EXPECT_TRUE(kv("netgun"));
+             // The homeland hint follows on the surface, 30 frames later.
+             EXPECT_FALSE(kv("LEVEL_6_IS_ONE")) << "the hint was shown";
+             ASSERT_NE(scene->getTutorialLayer()->getUiArrowHolder(), nullptr);
+             EXPECT_EQ(scene->getTutorialLayer()->getUiArrowHolder()->getPosition(),
+                       scene->buttonWithId(KioskScene::kHomelandButtonId)->getGraphics()->getPosition());
          }},
         {"summoning: the arrow again", 80, 0,
          [&](KioskScene* scene) {
@@ -647,6 +651,82 @@ TEST_F(KioskSceneTest, TheEndOfALessonConversationSetsTheSceneUp) {
         replaceWithEmptyScene();
         drainPool();
     }
+}
+
+TEST_F(KioskSceneTest, EarlyPlayersSeeAFingerOnTheFirstMachineWhileItsRunHasTimeLeft) {
+    struct Case {
+        const char* name;
+        int level;
+        bool boostHintPending;
+        bool finger;
+    };
+    const Case cases[] = {
+        {"level 4, never boosted", 4, true, true},
+        {"level 6", 6, true, false},
+        {"level 4, boosted once", 4, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        data->setPlayerLevel(c.level);
+        data->getKioskData()->freeBoostPending = c.boostHintPending;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ZombieMachine* machine = scene->machineWithId(1);
+        ASSERT_NE(machine, nullptr);
+        seconds(1);
+        EXPECT_FALSE(scene->isMachineFingerShown()) << "an idle machine has no finger";
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+        seconds(1.5);
+        EXPECT_EQ(scene->isMachineFingerShown(), c.finger);
+        TutorialLayer* layer = scene->getTutorialLayer();
+        if (c.finger) {
+            ASSERT_NE(layer->getUiFingerHolder(), nullptr);
+            EXPECT_TRUE(layer->isUiFingerShown());
+            EXPECT_EQ(layer->getUiFingerHolder()->getPosition(), machine->convertToWorldSpace(Vec2(0, 50)));
+            // 15 s or less of the run left: the finger goes.
+            seconds(44);
+            EXPECT_FALSE(scene->isMachineFingerShown());
+            EXPECT_FALSE(layer->isUiFingerShown());
+        }
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// A boost earned by a video arrives while the kiosk is back from the video;
+// the machine shows it when the kiosk is next built, once.
+TEST_F(KioskSceneTest, ABoostRightAfterAVideoWaitsForTheNextBuild) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ZombieMachine* machine = scene->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    GameState::getInstance()->rewardedVideoFinished = true;
+    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    int id = 1;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_FALSE(machine->isBoosted()) << "not at once";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    // Only the first boost after the video waits.
+    id = 2;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    replaceWithEmptyScene();
+    drainPool();
+
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->machineWithId(1)->isBoosted()) << "boosted by the next build";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 0);
+    replaceWithEmptyScene();
+    drainPool();
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->machineWithId(1)->isBoosted()) << "once";
 }
 
 TEST_F(KioskSceneTest, AVisitEndsTheBossDroidLessonOncePastIt) {
