@@ -679,7 +679,18 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         return;
     }
     _feedingMachine = machine;
-    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+    openPopupWithPopupController(ZombieListDialog::create(4, _tutorialLayer, machine));
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "OnceGame", false)) return;
+    // The first feeding ever is guided: three zombies to pick, card by card.
+    auto data = GameData::getInstance();
+    const int held = static_cast<int>(data->getZombieCollection().size());
+    if (held < 3) data->addZombiesToCollection(101, 3 - held);
+    QMNSUD::setBool(store, "OnceBegin", true);
+    if (_tutorialLayer) {
+        const gx::Size screen = getScreenSize();
+        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 50);
+    }
 }
 
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
@@ -821,6 +832,12 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             auto owner = weak.lock();
             if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
             if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
+            // The first confirm ever belongs to the feeding lesson.
+            auto& store = QMNSUD::getInstance();
+            if (QMNSUD::getBoolWithDefault(store, "falseP_2", false)) {
+                hideHudForTutorial();
+                QMNSUD::setBool(store, "falseP_2", false);
+            }
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
