@@ -735,6 +735,39 @@ TEST_F(KioskSceneTest, EarlyPlayersSeeAFingerOnTheFirstMachineWhileItsRunHasTime
     }
 }
 
+// A boost earned by a video arrives while the kiosk is back from the video;
+// the machine shows it when the kiosk is next built, once.
+TEST_F(KioskSceneTest, ABoostRightAfterAVideoWaitsForTheNextBuild) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ZombieMachine* machine = scene->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    GameState::getInstance()->rewardedVideoFinished = true;
+    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    int id = 1;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_FALSE(machine->isBoosted()) << "not at once";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    // Only the first boost after the video waits.
+    id = 2;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    replaceWithEmptyScene();
+    drainPool();
+
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->machineWithId(1)->isBoosted()) << "boosted by the next build";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 0);
+    replaceWithEmptyScene();
+    drainPool();
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->machineWithId(1)->isBoosted()) << "once";
+}
+
 TEST_F(KioskSceneTest, AVisitEndsTheBossDroidLessonOncePastIt) {
     const char* const lessonKeys[] = {"LEVEL_10_TUTORIALS_START", "LEVEL_10_TUTORIALS_START_1",
                                       "LEVEL_10_TUTORIALS_START_2", "LEVEL_10_TUTORIALS_START_FALSE"};
