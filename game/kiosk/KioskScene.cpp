@@ -65,6 +65,11 @@ constexpr float kRadiansToDegrees = 57.29578f;
 const int kCreationOrder[39] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 16, 18, 19, 20,
                                 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40};
 
+// A boost that came right after a video advertisement waits for the next
+// build of the scene; the video's return arms the wait.
+int s_pendingBoostMachine = 0;
+bool s_deferNextBoost = false;
+
 std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
@@ -72,6 +77,19 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
 }
 
 } // namespace
+
+int KioskScene::pendingBoostMachine() {
+    return s_pendingBoostMachine;
+}
+
+void KioskScene::receiveBoost(int machineId) {
+    if (!s_deferNextBoost) {
+        machineBoosted(machineId);
+        return;
+    }
+    s_pendingBoostMachine = machineId;
+    s_deferNextBoost = false;
+}
 
 KioskScene* KioskScene::create() {
     auto* scene = new (std::nothrow) KioskScene();
@@ -99,6 +117,10 @@ void KioskScene::onEnter() {
         startVisit();
         clearLessonKeysAtEntry();
         showEntryOffers();
+        if (s_pendingBoostMachine != 0) {
+            machineBoosted(s_pendingBoostMachine);
+            s_pendingBoostMachine = 0;
+        }
     }
 }
 
@@ -135,7 +157,9 @@ void KioskScene::enteredForeground() {
     if (!isUiFree()) return;
     const auto state = GameState::getInstance();
     if (state->rewardedVideoFinished) {
+        // Back from a video: the boost it earned waits for the next build.
         state->rewardedVideoFinished = false;
+        s_deferNextBoost = true;
         return;
     }
     scheduleReload();
@@ -173,7 +197,7 @@ int KioskScene::touchAreaIdForMachine(int machineId) {
 }
 
 void KioskScene::addMachineTouchButton(ZombieMachine* machine) {
-    if (!machine || DebugVariables::getInstance()->debugLayoutMode != 0) return;
+    if (!machine || DebugVariables::getInstance()->kioskLayoutMode != 0) return;
     const int id = touchAreaIdForMachine(machine->getMachineId());
     for (const auto& button : _buttons)
         if (button->buttonId == id && button->subId == 2) return;
@@ -189,7 +213,9 @@ gx::Vec2 KioskScene::slotPosition(int machineId) const {
         floor = 1;
         column = 0;
     }
-    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep - 100);
+    // Layout 2 stands the machines 20 points higher.
+    const float drop = DebugVariables::getInstance()->kioskLayoutMode == 2 ? -80.0f : -100.0f;
+    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep + drop);
 }
 
 bool KioskScene::init() {
@@ -251,6 +277,7 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
+    DebugVariables::getInstance()->startRecording();
     return true;
 }
 
@@ -295,7 +322,7 @@ void KioskScene::buildShopButton() {
         QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) receiveBoost(*id);
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
@@ -655,7 +682,18 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         return;
     }
     _feedingMachine = machine;
-    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+    openPopupWithPopupController(ZombieListDialog::create(4, _tutorialLayer, machine));
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "OnceGame", false)) return;
+    // The first feeding ever is guided: three zombies to pick, card by card.
+    auto data = GameData::getInstance();
+    const int held = static_cast<int>(data->getZombieCollection().size());
+    if (held < 3) data->addZombiesToCollection(101, 3 - held);
+    QMNSUD::setBool(store, "OnceBegin", true);
+    if (_tutorialLayer) {
+        const gx::Size screen = getScreenSize();
+        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 50);
+    }
 }
 
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
@@ -797,6 +835,12 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             auto owner = weak.lock();
             if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
             if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
+            // The first confirm ever belongs to the feeding lesson.
+            auto& store = QMNSUD::getInstance();
+            if (QMNSUD::getBoolWithDefault(store, "falseP_2", false)) {
+                hideHudForTutorial();
+                QMNSUD::setBool(store, "falseP_2", false);
+            }
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
@@ -873,7 +917,9 @@ void KioskScene::createMachineWithId(int machineId) {
     if (countdown) countdown->setPosition(at + gx::Vec2(0, -60));
     if (products) products->setPosition(at + gx::Vec2(0, 200));
     if (coins) {
-        coins->setPosition(at + gx::Vec2(0, 288));
+        // Layout 1 (the shipped one) puts the coins over the machine.
+        const bool over = DebugVariables::getInstance()->kioskLayoutMode == 1;
+        coins->setPosition(at + gx::Vec2(0, over ? 288.0f : -110.0f));
         coins->setAnchorPoint(gx::Vec2(1, 0.4f));
     }
     if (icon) {
@@ -901,7 +947,7 @@ void KioskScene::createMachineWithId(int machineId) {
         [this](gx::EventCustom* event) { productReady(static_cast<ZombieMachine*>(event->getUserData())); }));
     const bool owned = machine->getMachineData()->bought;
     if (owned) buildPipesForMachine(machineId);
-    if (DebugVariables::getInstance()->debugLayoutMode != 0 || !owned) createBuildButton(machineId);
+    if (DebugVariables::getInstance()->kioskLayoutMode != 0 || !owned) createBuildButton(machineId);
     if (owned) addMachineTouchButton(machine.get());
 }
 
@@ -964,7 +1010,7 @@ void KioskScene::refreshBuildButton(int machineId) {
             data->enable();
         else
             data->disable();
-        const int layout = DebugVariables::getInstance()->debugLayoutMode;
+        const int layout = DebugVariables::getInstance()->kioskLayoutMode;
         button->setPosition(roundedPoint(base + (layout == 1   ? gx::Vec2(0, -112)
                                                  : layout == 2 ? gx::Vec2(0, -166)
                                                                : gx::Vec2(-3000, 0))));
@@ -1517,5 +1563,7 @@ void KioskScene::onExit() {
     _openPopups.clear();
     settleSalesBeforeLeaving();
     _leftScene = true;
+    // Leaving the kiosk ends a running recording period.
+    DebugVariables::getInstance()->stopRecording();
     gx::Scene::onExit();
 }

@@ -87,6 +87,10 @@ public:
     ZombieMachine* machineWithId(int machineId) const;
     const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
     void machineBoosted(int machineId);
+    // A boost reported by the machine popup: at once, or, right after a
+    // video advertisement, when the scene is next built.
+    void receiveBoost(int machineId);
+    static int pendingBoostMachine();
     // A machine bought in the shop: the world scrolls to its floor (1000
     // points a second, at most 2.5 s) and it is built there with a burst,
     // its pipes, its button and its conversation.

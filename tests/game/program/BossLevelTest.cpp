@@ -29,6 +29,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -41,7 +43,11 @@ protected:
     // A returning player with a boss droid that has found its boss in the
     // swamp; through the menu to the map, a tap on the droid and its go
     // button into the level. The boss level's scene, or null.
-    GameScene* enterBossLevelFromTheMap() {
+    GameScene* enterBossLevelFromTheMap() { return enterLevelFromTheMap(1000); }
+
+    // The same with a droid of the kind (100 a zombie droid, 1000 a boss
+    // droid) that has found its zombies.
+    GameScene* enterLevelFromTheMap(int droidKind) {
         launchWithSession();
         const auto data = GameData::getInstance();
         data->setPlayerLevel(10);
@@ -63,7 +69,7 @@ protected:
         }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
-        data->addDroid(1000, true);
+        data->addDroid(droidKind, true);
         WorldMap::resetLastArea();
         waitForMenu();
         tap(menuButtonPoint(MainMenu::kPlayButton));
@@ -73,17 +79,17 @@ protected:
         runSeconds(1);
         std::shared_ptr<Droid> boss;
         for (const auto& droid : map->getDroids())
-            if (droid->getDroidData() && droid->getDroidData()->kind == 1000) boss = droid;
+            if (droid->getDroidData() && droid->getDroidData()->kind == droidKind) boss = droid;
         std::string kinds;
         for (const auto& droid : map->getDroids())
             kinds += " " + std::to_string(droid->getDroidData() ? droid->getDroidData()->kind : -1);
-        EXPECT_NE(boss, nullptr) << "no boss droid on the map; droids:" << kinds;
+        EXPECT_NE(boss, nullptr) << "no droid of kind " << droidKind << " on the map; droids:" << kinds;
         if (!boss) return nullptr;
         EXPECT_TRUE(boss->isLanded());
         tap(screenPointOf(boss->getBody()));
         runSeconds(0.6);
         PopupDroid* popup = map->getDroidPopup();
-        EXPECT_NE(popup, nullptr) << "the boss droid's tap opened nothing";
+        EXPECT_NE(popup, nullptr) << "the droid's tap opened nothing";
         if (!popup) return nullptr;
         std::srand(_seed);
         tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
@@ -96,8 +102,26 @@ protected:
                 return false;
             },
             60))
-            << "no level after the boss droid's go";
+            << "no level after the droid's go";
         return scene();
+    }
+
+    // A thumb on the HUD's weapon button takes the tranquilizer up.
+    bool takeUpTranquilizer(GameScene* level) {
+        const auto controls = level->getControls();
+        EXPECT_NE(controls, nullptr);
+        if (!controls) return false;
+        EXPECT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
+        const bool taken = runUntil(
+            [&] {
+                if (controls->getCurrentWeaponId() == 5) return true;
+                const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
+                if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
+                return controls->getCurrentWeaponId() == 5;
+            },
+            10);
+        EXPECT_TRUE(taken) << "the weapon button never took the tranquilizer up";
+        return taken;
     }
 
     unsigned _seed = 11;
@@ -228,19 +252,7 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
     ASSERT_NE(level, nullptr);
     const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
     ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
-    const auto controls = level->getControls();
-    ASSERT_NE(controls, nullptr);
-    ASSERT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
-    // A thumb on the weapon button takes the tranquilizer up.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (controls->getCurrentWeaponId() == 5) return true;
-            const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
-            if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
-            return controls->getCurrentWeaponId() == 5;
-        },
-        10))
-        << "the weapon button never took the tranquilizer up";
+    ASSERT_TRUE(takeUpTranquilizer(level));
 
     GameSceneBot bot(level);
     level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
@@ -280,6 +292,65 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
     EXPECT_EQ(boss->_awareness, 3) << "it wakes war-like";
     if (boss->isSkillCapable()) EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
     EXPECT_GT(boss->_hitPoints, 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// Armour in a played level: the zombies a droid found wear the armour the
+// game data gave them, and the player's darts wear a breastplate down in its
+// stages, intact, broken, gone, never the other way round.
+TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
+    _withTranquilizer = true;
+    GameScene* level = enterLevelFromTheMap(100);
+    ASSERT_NE(level, nullptr);
+    const auto& found = GameState::getInstance()->presetZombies;
+    int armoured = 0;
+    for (const auto& record : found)
+        if (record && record->armorType >= 1 && record->armorType <= 10) ++armoured;
+    ASSERT_GT(armoured, 0) << "the droid found no armoured zombie from this seed";
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    ASSERT_TRUE(takeUpTranquilizer(level));
+
+    // The stage each armoured zombie shows: 0 intact, 1 broken, 2 gone.
+    auto stage = [](const Zombie& z) {
+        if (!z._armoured || z._armour <= 0) return 2;
+        if (z._armourPiece3 && z._armourPiece3->isVisible()) return 0;
+        return 1;
+    };
+    std::map<Zombie*, std::vector<int>> stages;
+    std::vector<std::shared_ptr<Zombie>> watched;
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    bool wornDown = false;
+    for (int frames = 0; frames < 60 * 60 && scene() == level && !level->getGameplayPopup() && !wornDown; ++frames) {
+        runFrames(1);
+        for (const auto& zombie : level->getLevel()->_zombies) {
+            if (!zombie || !zombie->getGameplayInfo()) continue;
+            auto seen = stages.find(zombie.get());
+            if (seen == stages.end()) {
+                if (zombie->_armourType < 1 || zombie->_armourType > 10) continue;
+                watched.push_back(zombie);
+                seen = stages.emplace(zombie.get(), std::vector<int>{}).first;
+            }
+            const int now = stage(*zombie);
+            if (seen->second.empty() || seen->second.back() != now) seen->second.push_back(now);
+            if (seen->second == std::vector<int>{0, 1, 2}) wornDown = true;
+        }
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_FALSE(watched.empty()) << "no armoured zombie came out";
+    for (const auto& [zombie, seen] : stages) {
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), 0) << "a zombie came out with its armour worn";
+        for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "the armour grew back";
+    }
+    std::string seenText;
+    for (const auto& z : watched) {
+        seenText += " [type " + std::to_string(z->_armourType) + " points " + std::to_string(z->_armour) + " hp " +
+                    std::to_string(z->_hitPoints) + " harpooned " + std::to_string(z->_harpooned) + " stages";
+        for (int st : stages[z.get()]) seenText += " " + std::to_string(st);
+        seenText += "]";
+    }
+    EXPECT_TRUE(wornDown) << "no breastplate went through all its stages:" << seenText;
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -158,8 +158,15 @@ TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
     runSeconds(0.8);
     auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
-    for (const auto& zombie : GameData::getInstance()->getZombieCollection()) {
-        ZombieListScrollButton* card = dialog->cardFor(zombie.get());
+    // The first feeding ever is guided: the arrow shows the first card, and
+    // the cards are taken in their order.
+    EXPECT_TRUE(kv("OnceBegin"));
+    ASSERT_NE(kiosk->getTutorialLayer()->getUiArrowHolder(), nullptr);
+    EXPECT_TRUE(kiosk->getTutorialLayer()->getUiArrowHolder()->isVisible());
+    const auto listed = dialog->getShownList();
+    ASSERT_GE(listed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
         ASSERT_NE(card, nullptr);
         tap(screenPointOf(card));
         runFrames(2);
@@ -170,6 +177,9 @@ TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
     tap(buttonPoint(confirm.get()));
     runFrames(2);
     ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
+    EXPECT_TRUE(kv("OnceGame")) << "the guided feeding happens once";
+    EXPECT_TRUE(kiosk->isHudHiddenForTutorial()) << "the first confirm ever belongs to the feeding lesson";
+    EXPECT_FALSE(kv("falseP_2"));
 
     auto message = [kiosk]() -> Sprite* {
         for (Node* child : kiosk->getEffectsLayer()->getChildren())
