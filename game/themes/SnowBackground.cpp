@@ -97,7 +97,9 @@ void Catch_snow::createLevelBackground() {
     addTo(_mountainsRoot, mountainGradient);
     auto mountainColour =
         stretchedSprite("snow_mountain_color.png", gx::Vec2(L - 1, -232), gx::Vec2(0, 1), (W + 2) / 10, 50);
-    theme::drawOpaque(mountainColour);
+    // Blended although flat: stretched 50 times from a small picture, its
+    // top rows mix with what lies beside it in the sheet, which only
+    // blending hides.
     theme::nameLayer(mountainColour, "mountain colour");
     addTo(_mountainsRoot, mountainColour);
     const int mountains = static_cast<int>(std::ceil(W / kMountainSpacing)) + 1;

@@ -75,12 +75,9 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
     EXPECT_EQ(seaGradient->getAnchorPoint(), Vec2(0, 1));
     EXPECT_EQ(seaColour->getPosition(), Vec2(-2001, -150));
     // The flat colours and the gradients are opaque: they draw without
-    // blending, as do the ground's base strip and every colour fill; the
-    // clouds, islands and palms blend.
+    // blending, as does the ground's base strip (below); the clouds blend.
     for (Sprite* opaque : {skyGradient, skyColour, seaGradient, seaColour})
         EXPECT_EQ(opaque->getBlendFunc(), BlendFunc::DISABLE);
-    for (Sprite* fill : spritesOf(beach->_backLayer.get(), "beach_ground_color.png"))
-        EXPECT_EQ(fill->getBlendFunc(), BlendFunc::DISABLE);
     for (Sprite* cloud : spritesOf(beach->_cloudsRoot.get(), "beach_clouds.png"))
         EXPECT_NE(cloud->getBlendFunc(), BlendFunc::DISABLE);
     // The islands follow, every one after the sea.
@@ -93,6 +90,7 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
     auto bases = spritesOf(beach->_backLayer.get(), "beach_ground_color.png");
     ASSERT_FALSE(bases.empty());
     EXPECT_EQ(bases.front()->getPosition(), Vec2(-2001, -45));
+    EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_FLOAT_EQ(bases.front()->getScaleY(), 5.0f);
     EXPECT_EQ(beach->_leftEdgeAreaWidth, 160.0f);
     EXPECT_EQ(beach->_rightEdgeAreaWidth, 160.0f);

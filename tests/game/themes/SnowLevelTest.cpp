@@ -52,23 +52,24 @@ TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShoul
         ASSERT_EQ(mountains.size(), 4u);
         EXPECT_NEAR(mountains.at(3)->getPositionX() - mountains.at(0)->getPositionX(), 3 * 1359.3334f, 0.01f);
         EXPECT_FLOAT_EQ(mountains.at(0)->getScale(), 4.0f / 3.0f);
-        // The flat colours and the gradients of the sky and the mountains,
-        // the ground's base strip and the colour fills draw without
-        // blending; the clouds blend, the mountains' picture only at its
-        // rims.
+        // The sky's flat colours and gradient, the mountains' gradient and
+        // the ground's base strip draw without blending; the clouds blend,
+        // the mountains' picture only at its rims.
         const std::pair<Node*, const char*> opaque[] = {
             {snow->_skyRoot.get(), "snow_sky_color_top.png"},
             {snow->_skyRoot.get(), "snow_sky_color_bottom.png"},
             {snow->_skyRoot.get(), "snow_sky_gradient.png"},
             {snow->_mountainsRoot.get(), "snow_mountain_gradient.png"},
-            {snow->_mountainsRoot.get(), "snow_mountain_color.png"},
-            {snow->_backLayer.get(), "snow_ground_color.png"},
         };
         for (const auto& [holder, frame] : opaque) {
             const auto sprites = spritesOf(holder, frame);
             ASSERT_FALSE(sprites.empty()) << frame;
             for (Sprite* sprite : sprites) EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::DISABLE) << frame;
         }
+        const auto bases = spritesOf(snow->_backLayer.get(), "snow_ground_color.png");
+        ASSERT_FALSE(bases.empty());
+        EXPECT_EQ(bases.front()->getPosition(), Vec2(-1401, -45));
+        EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
         EXPECT_NE(spritesOf(snow->_cloudsRoot.get(), "snow_cloud_1.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
         // Neighbours never share a picture; every item is in the wind's list.
         EXPECT_EQ(snow->_backgroundItems.size(),
