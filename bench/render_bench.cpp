@@ -654,6 +654,8 @@ void measureKiosk(Director* director, const Options& opt) {
     data->setPlayerLevel(40);
     for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
     for (int id = 1; id <= 38; ++id) data->setMachineBought(*data->getMachineData(id));
+    // The run's entry offer was seen: the frames measured are the kiosk's own.
+    KioskScene::setOffersShownThisRun(true);
     KioskScene* scene = KioskScene::create();
     if (!scene) {
         std::printf("kiosk: the scene could not be built\n");

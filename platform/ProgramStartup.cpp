@@ -6,7 +6,9 @@
 #include "game/online/OnlineServicesSetup.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineSettings.h"
+#include "game/kiosk/KioskScene.h"
 #include "game/popups/PopupOpenActivity.h"
+#include "platform/bridges/RatingPrompt.h"
 #include "platform/bridges/SharingBridge.h"
 #include "platform/bridges/StoreBridge.h"
 
@@ -20,5 +22,6 @@ void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const st
     OnlineSettings::setGameServerOverride(gameServerOverride);
     online::connectShellHooks();
     installOnlineServices();
+    KioskScene::setRatingPrompt(showRatingPrompt);
     PopupOpenActivity_NET::setSharing({qm::WeChatWrapper::shareImage, qm::WeChatWrapper::setShareCallback});
 }

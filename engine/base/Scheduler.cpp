@@ -427,6 +427,18 @@ void Scheduler::schedulePerFrame(const gxSchedulerFunc& callback, void* target, 
     if (!target) return;
 
     auto it = _hashForUpdates.find(target);
+    if (it != _hashForUpdates.end() && it->second->entry->markedForDeletion && _updateHashLocked) {
+        // The target was let go earlier in this tick and asks again: most
+        // often a new object that the allocator placed in the memory of one
+        // freed a moment ago. Reviving the old entry would run the old
+        // callback at the old object's place in the list, so the order of the
+        // updates would follow the allocator's choice of address. The old
+        // entry stays marked and leaves at the end of the tick; the target
+        // gets a new entry like any target that joins during a tick.
+        delete it->second;
+        _hashForUpdates.erase(it);
+        it = _hashForUpdates.end();
+    }
     if (it != _hashForUpdates.end()) {
         ListEntry* entry = it->second->entry;
         // Same priority as asked, or inside a tick (where lists must not be
@@ -623,11 +635,21 @@ void Scheduler::update(float dt) {
         record = next;
     }
 
-    // Remove the per-frame entries marked during the tick.
+    // Remove the per-frame entries marked during the tick. An entry whose
+    // target was scheduled again during the tick no longer owns the target's
+    // map element (the new entry does): it is only unlinked.
     for (ListEntry** head : lists) {
         for (ListEntry* entry = *head; entry;) {
             ListEntry* next = entry->next;
-            if (entry->markedForDeletion) removeUpdateFromHash(entry);
+            if (entry->markedForDeletion) {
+                auto owner = _hashForUpdates.find(entry->target);
+                if (owner != _hashForUpdates.end() && owner->second->entry == entry) {
+                    removeUpdateFromHash(entry);
+                } else {
+                    listDelete(*head, entry);
+                    delete entry;
+                }
+            }
             entry = next;
         }
     }

@@ -173,6 +173,12 @@ public:
     bool debugScreenBlocked = true;
     // Every screen hides its own controls, counters and labels.
     bool hideUserInterface = false;
+    // How the kiosk lays out its machines. 1 (shipped): a machine's upgrade
+    // stars and upgrade entry live on the build button under it and machines
+    // are tapped by their outline; 0: an owned machine has no build button
+    // but a touch area of its own; 2: build buttons of owned machines sit
+    // lower; any other value puts them out of the world.
+    int debugLayoutMode = 1;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites

@@ -232,6 +232,15 @@ public:
     // layer; without a world only the request is recorded.
     void addBrainsEatingParticles(const gx::Vec2& position);
 
+    // A zombie's own effects. A plutonium zombie's glow: one particle
+    // (type 31) thrown within 0.4 rad of `directionDegrees` (counter-clockwise
+    // from the right), up to 1.2 fast plus `velocity`, sinking lightly. A
+    // held item the zombie lost (an umbrella): the sprite itself drops from
+    // where it was, drifting and turning slowly, as a loose item on the
+    // effects layer; without a world only the request is recorded.
+    void addPlutoniumParticle(float directionDegrees, const gx::Vec2& position, const gx::Vec2& velocity);
+    void addFallingItem(const gx::Vec2& position, const std::shared_ptr<gx::Sprite>& sprite);
+
 private:
     void record(const std::string& kind, const gx::Vec2& point, float angle, int value = 0);
     void drawSmellOverlay();

@@ -15,6 +15,7 @@
 #include "game/app/AnalyticsTracker.h"
 #include "game/app/Clock.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/LevelUpMissions.h"
 #include "game/hud/MachinePartsIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -38,6 +39,7 @@
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/hud/RankProgressBar.h"
+#include "game/online/ProfilePopupBind.h"
 #include "game/popups/PopupCompetition.h"
 #include "game/popups/PopupNotEnoughResources.h"
 #include "game/popups/PopupOpenActivity.h"
@@ -63,6 +65,11 @@ constexpr float kRadiansToDegrees = 57.29578f;
 const int kCreationOrder[39] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 16, 18, 19, 20,
                                 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40};
 
+// A boost that came right after a video advertisement waits for the next
+// build of the scene; the video's return arms the wait.
+int s_pendingBoostMachine = 0;
+bool s_deferNextBoost = false;
+
 std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
@@ -70,6 +77,19 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
 }
 
 } // namespace
+
+int KioskScene::pendingBoostMachine() {
+    return s_pendingBoostMachine;
+}
+
+void KioskScene::receiveBoost(int machineId) {
+    if (!s_deferNextBoost) {
+        machineBoosted(machineId);
+        return;
+    }
+    s_pendingBoostMachine = machineId;
+    s_deferNextBoost = false;
+}
 
 KioskScene* KioskScene::create() {
     auto* scene = new (std::nothrow) KioskScene();
@@ -95,6 +115,12 @@ void KioskScene::onEnter() {
     if (!_honkCheckStarted) {
         _honkCheckStarted = true;
         startVisit();
+        clearLessonKeysAtEntry();
+        showEntryOffers();
+        if (s_pendingBoostMachine != 0) {
+            machineBoosted(s_pendingBoostMachine);
+            s_pendingBoostMachine = 0;
+        }
     }
 }
 
@@ -131,7 +157,9 @@ void KioskScene::enteredForeground() {
     if (!isUiFree()) return;
     const auto state = GameState::getInstance();
     if (state->rewardedVideoFinished) {
+        // Back from a video: the boost it earned waits for the next build.
         state->rewardedVideoFinished = false;
+        s_deferNextBoost = true;
         return;
     }
     scheduleReload();
@@ -162,6 +190,23 @@ int KioskScene::buildButtonIdForMachine(int machineId) {
     return 19;
 }
 
+int KioskScene::touchAreaIdForMachine(int machineId) {
+    if (machineId >= 2 && machineId <= 38) return 60 + machineId;
+    if (machineId == 40) return 99;
+    return 61;
+}
+
+void KioskScene::addMachineTouchButton(ZombieMachine* machine) {
+    if (!machine || DebugVariables::getInstance()->debugLayoutMode != 0) return;
+    const int id = touchAreaIdForMachine(machine->getMachineId());
+    for (const auto& button : _buttons)
+        if (button->buttonId == id && button->subId == 2) return;
+    auto data = ButtonData::create();
+    if (!data || !machine->getBody()) return;
+    data->setup(gx::Rect(-80, -80, 120, 120), holdNode(machine->getBody()), holdNode(machine->getBody()), id, 2);
+    _buttons.push_back(data);
+}
+
 gx::Vec2 KioskScene::slotPosition(int machineId) const {
     int floor = floorForMachine(machineId), column = columnForMachine(machineId);
     if (machineId < 1 || machineId == 39 || machineId > 40) {
@@ -183,6 +228,11 @@ bool KioskScene::init() {
     _surfaceOffset = _pageOffsets.front();
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
     chooseTutorialState();
+    {
+        auto data = GameData::getInstance();
+        const int level = data->getPlayerLevel();
+        _machineFingerHint = data->getKioskData()->freeBoostPending && level >= 3 && level <= 5;
+    }
 
     _rootNode = holdNode(gx::Node::create());
     _contentNode = holdNode(gx::Node::create());
@@ -269,7 +319,7 @@ void KioskScene::buildShopButton() {
         QMUtils::addCustomEventListenerCallWithVoid("DID_ENTER_FOREGROUND", [this] { enteredForeground(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOOSTED_0", [this](gx::EventCustom* event) {
-            if (auto* id = static_cast<int*>(event->getUserData())) machineBoosted(*id);
+            if (auto* id = static_cast<int*>(event->getUserData())) receiveBoost(*id);
         }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithEventCustom("MACHINE_BOUGHT_0", [this](gx::EventCustom* event) {
@@ -309,6 +359,44 @@ void KioskScene::buildShopButton() {
                                                                           [this] { updateMissionHints(); }));
     _eventListeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("TUTORIAL_BUBBLE_HIDDEN", [this] { tutorialLayerAnimatedOut(); }));
+    // The one-yuan pack was bought: its offer button goes.
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("UPDETE_ONE_RMB_BAG_", [this] {
+        if (_giftButtonGraphics && QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), "oneRmbbagRes", false))
+            closeGiftButton();
+    }));
+    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("SHOW_MACHINE_PART_TUTORIAL", [this] {
+        auto data = GameData::getInstance();
+        if (data->hasDoneFlag("jjdibdsf27")) return;
+        data->addDoneFlag("jjdibdsf27");
+        _buttonsEnabled = false;
+        _scrollEnabled = false;
+    }));
+    // The server holds a newer save of this account than the one played.
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("EVENT_profileLastTS_different", [this] { openProfilePopup(0); }));
+}
+
+void KioskScene::openProfilePopup(int mode) {
+    if (_profilePopup) return;
+    auto popup = mode == 1 ? ProfilePopupBind::createWithBindPrompt() : ProfilePopupBind::createForScene();
+    if (!popup) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: the account popup could not be built");
+        return;
+    }
+    _profilePopup = popup;
+    openPopupWithPopupController(popup);
+}
+
+void KioskScene::listenToPopupEvents(const std::shared_ptr<PopupController>& popup) {
+    // A shortfall of home resources sends the player to the homeland's plants.
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
+        formatString("%s_%d", "ANIMATED_OUT_and_go_to_fac", popup->getPopupType()), [this] {
+            if (_leftScene) return;
+            leftFromScene();
+            SceneChanger::getInstance()->changeScene(SceneIds::HomeLand);
+        }));
+    popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
+        formatString("%s_%d", "EVENT_ProfilePopupBind", popup->getPopupType()), [this] { openProfilePopup(0); }));
 }
 
 void KioskScene::tapAt(const gx::Vec2& point) {
@@ -465,8 +553,11 @@ void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
 void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
     if (!button || !_openPopups.empty()) return;
     const int id = button->buttonId;
-    if (button->subId == 1 && id >= 19 && id <= 57) {
-        openShopForMachine(id == 57 ? 40 : id - 18);
+    const bool buildButton = button->subId == 1 && id >= 19 && id <= 57;
+    const bool touchArea = button->subId == 2 && id >= 61 && id <= 99;
+    if (buildButton || touchArea) {
+        const int machineId = buildButton ? (id == 57 ? 40 : id - 18) : (id == 99 ? 40 : id - 60);
+        openShopForMachine(machineId);
         if (_machineUpgradeIntro) {
             trackTutorialEnd(6);
             _machineUpgradeIntro = false;
@@ -542,6 +633,8 @@ void KioskScene::openCompetitionPopup() {
 }
 
 void KioskScene::openActivities() {
+    if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
+    removeUpgradeButtonPointer();
     // Without activities yet the popup asks the server again and says so.
     if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
     SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
@@ -570,7 +663,7 @@ void KioskScene::openShopForMachine(int machineId) {
 }
 
 void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
-    if (!machine || !_openPopups.empty()) return;
+    if (!machine || !_openPopups.empty() || _machineUpgradeIntro) return;
     auto record = machine->getMachineData();
     if (!record || !record->bought) return;
     if (machine->isProducing()) {
@@ -579,11 +672,25 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         if (machine->getStartLockTime() > 0 || record->boosted) return;
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
-        if (left > info->boostMinSeconds) openMachinePopup(record->machineId);
+        if (left > info->boostMinSeconds) {
+            openMachinePopup(record->machineId);
+            _machineFingerHint = false;
+        }
         return;
     }
     _feedingMachine = machine;
-    openPopupWithPopupController(ZombieListDialog::create(4, nullptr, machine));
+    openPopupWithPopupController(ZombieListDialog::create(4, _tutorialLayer, machine));
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "OnceGame", false)) return;
+    // The first feeding ever is guided: three zombies to pick, card by card.
+    auto data = GameData::getInstance();
+    const int held = static_cast<int>(data->getZombieCollection().size());
+    if (held < 3) data->addZombiesToCollection(101, 3 - held);
+    QMNSUD::setBool(store, "OnceBegin", true);
+    if (_tutorialLayer) {
+        const gx::Size screen = getScreenSize();
+        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 50);
+    }
 }
 
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
@@ -610,8 +717,20 @@ void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesData
     }
     if (!fed) return;
     updateProductMissionCounts();
-    if (_zombieUsageFeedPending && machine->isProducing()) {
+    const float r = randomUnit();
+    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
+                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
+                                                       : "results_zombie_counter_03.aifc",
+                                           1);
+    if (machine->isProducing()) showProductionStartedMessageWithMachine(machine.get());
+    if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kTapHintTag);
+}
+
+void KioskScene::showProductionStartedMessageWithMachine(ZombieMachine* machine) {
+    if (!machine) return;
+    if (_zombieUsageFeedPending) {
         // The lesson's task is done: the first run has started.
+        _tutorialProductionStarted = true;
         if (_tutorialLayer) {
             _tutorialLayer->showBlackBars(false);
             _tutorialLayer->completeTask(12);
@@ -622,11 +741,24 @@ void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesData
         trackTutorialTask(3, 1);
         QMNSUD::setBool(QMNSUD::getInstance(), "_zombieUsageTutorialPart2True", true);
     }
-    const float r = randomUnit();
-    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
-                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
-                                                       : "results_zombie_counter_03.aifc",
-                                           1);
+    if (DebugVariables::getInstance()->hideUserInterface || !_effectsLayer) return;
+    const gx::Vec2 p = _effectsLayer->convertToNodeSpace(machine->convertToWorldSpace(gx::Vec2(0, 50)));
+    auto message = QMUtils::createSpriteFromFrame("production_started_2.png");
+    if (!message) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: the production-started picture is missing");
+        return;
+    }
+    message->setPosition(p);
+    message->setScale(0.5f);
+    message->setOpacity(0);
+    _effectsLayer->addChild(message.get(), 10);
+    message->runAction(gx::Sequence::create(
+        gx::Spawn::create(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1)),
+                                               gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 1)), nullptr),
+                          gx::FadeTo::create(0.1f, 255),
+                          gx::EaseSineOut::create(gx::MoveTo::create(0.4f, p + gx::Vec2(0, 70))), nullptr),
+        gx::DelayTime::create(2), gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), gx::RemoveSelf::create(),
+        nullptr));
 }
 
 void KioskScene::openShop(int view) {
@@ -658,6 +790,7 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
     _buttonsEnabled = false;
     _scrollEnabled = false;
     std::weak_ptr<PopupController> weak = popup;
+    listenToPopupEvents(popup);
     // The popup shrinks when the player lacks money; the offer to get it
     // opens over it, and the popup comes back when the offer closes.
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
@@ -673,12 +806,18 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             const gx::Size screen = getScreenSize();
             offer->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
             addChild(offer.get(), 900);
+            // Held while open: the popup's own steps (its opening, which
+            // unlocks its buttons) reach it only through its holder.
+            _firstBuyPopup = offer;
+            listenToPopupEvents(offer);
             std::weak_ptr<PopupController> offerWeak = offer;
             offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
-                formatString("%s_%d", "ANIMATED_OUT", offer->getPopupType()), [weak, offerWeak](gx::EventCustom* e) {
+                formatString("%s_%d", "ANIMATED_OUT", offer->getPopupType()),
+                [this, weak, offerWeak](gx::EventCustom* e) {
                     auto closed = offerWeak.lock();
                     if (!closed || e->getUserData() != closed.get()) return;
                     closed->openerListeners().clear();
+                    if (_firstBuyPopup == closed) _firstBuyPopup.reset();
                     if (auto shopOrMachine = weak.lock()) shopOrMachine->maximizePopup();
                 }));
             offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
@@ -693,6 +832,12 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
             auto owner = weak.lock();
             if (!owner || event->getUserData() != static_cast<void*>(owner.get())) return;
             if (auto dialog = std::dynamic_pointer_cast<ZombieListDialog>(owner)) feedMachine(dialog->_selection);
+            // The first confirm ever belongs to the feeding lesson.
+            auto& store = QMNSUD::getInstance();
+            if (QMNSUD::getBoolWithDefault(store, "falseP_2", false)) {
+                hideHudForTutorial();
+                QMNSUD::setBool(store, "falseP_2", false);
+            }
         }));
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
@@ -788,14 +933,17 @@ void KioskScene::createMachineWithId(int machineId) {
             _machineNodes.push_back(holdNode(node));
         }
     machine->setSlotIndex(floorForMachine(machineId));
+    machine->setPointerSide(columnForMachine(machineId));
     machine->setPosition(slot);
     _kioskLayer->addChild(machine.get(), 2);
     _machines.push_back(machine);
     _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         "PRODUCT_READY" + std::to_string(machineId),
         [this](gx::EventCustom* event) { productReady(static_cast<ZombieMachine*>(event->getUserData())); }));
-    if (machine->getMachineData()->bought) buildPipesForMachine(machineId);
-    createBuildButton(machineId);
+    const bool owned = machine->getMachineData()->bought;
+    if (owned) buildPipesForMachine(machineId);
+    if (DebugVariables::getInstance()->debugLayoutMode != 0 || !owned) createBuildButton(machineId);
+    if (owned) addMachineTouchButton(machine.get());
 }
 
 // ---- Build buttons ----
@@ -857,7 +1005,10 @@ void KioskScene::refreshBuildButton(int machineId) {
             data->enable();
         else
             data->disable();
-        button->setPosition(roundedPoint(base + gx::Vec2(0, -112)));
+        const int layout = DebugVariables::getInstance()->debugLayoutMode;
+        button->setPosition(roundedPoint(base + (layout == 1   ? gx::Vec2(0, -112)
+                                                 : layout == 2 ? gx::Vec2(0, -166)
+                                                               : gx::Vec2(-3000, 0))));
     } else if (level < info->buildPlayerLevel) {
         button->setVisible(true);
         button->showAsLocked(info->buildPlayerLevel);
@@ -912,6 +1063,7 @@ void KioskScene::buildMachine(int machineId) {
         addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 50), 0);
         machine->refreshAfterPurchase();
         refreshBuildButton(machineId);
+        addMachineTouchButton(machine.get());
     }
     buildPipesForMachine(machineId);
     const auto info = MachineInfo::infoForMachine(machineId);
@@ -1283,6 +1435,7 @@ void KioskScene::update(float) {
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
     }
     updateGiftCountdown();
+    updateLessonHints();
     if (++_droidFrameCounter >= 10) {
         _droidFrameCounter = 0;
         updateDroidProgress();
@@ -1314,6 +1467,56 @@ void KioskScene::update(float) {
                             button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
     placeHudForScroll(page);
+    updateMachineFingerHint();
+}
+
+void KioskScene::updateLessonHints() {
+    auto& store = QMNSUD::getInstance();
+    if (QMNSUD::getBoolWithDefault(store, "ACTIVITY_UPDATE_CURRENCY", false)) {
+        if (_currencyIndicator) _currencyIndicator->updateAmounts();
+        QMNSUD::setBool(store, "ACTIVITY_UPDATE_CURRENCY", false);
+    }
+    if (!QMNSUD::getBoolWithDefault(store, "LEVEL_6_IS_ONE", false)) return;
+    // Once the world is back on the surface, the arrow shows the homeland.
+    if (_level6HintFrames++ < 29) return;
+    _scrollEnabled = false;
+    showUi();
+    showButtonGraphics(kHomelandButtonId);
+    _level6HintFrames = 0;
+    QMNSUD::setBool(store, "LEVEL_6_IS_ONE", false);
+    if (_tutorialLayer) _tutorialLayer->showUiArrow(_homelandButtonPosition, 0, 80);
+}
+
+void KioskScene::updateMachineFingerHint() {
+    auto hide = [this] {
+        if (!_machineFingerShown) return;
+        _machineFingerShown = false;
+        if (_tutorialLayer) _tutorialLayer->hideUiFinger();
+    };
+    ZombieMachine* machine = machineWithId(1);
+    if (!_machineFingerHint || _popupOpen || !machine || !_tutorialLayer) {
+        hide();
+        return;
+    }
+    if (++_fingerFrameCounter >= 10) {
+        _fingerFrameCounter = 0;
+        const auto record = machine->getMachineData();
+        bool due = false;
+        if (record->producing) {
+            const auto info = MachineInfo::infoForMachineWithLevel(1, record->level, record->productUpgradeLevel);
+            const double run = info->runSeconds;
+            const double elapsed = std::clamp(getCurrentTime() - record->productionStart, 0.0, run);
+            const int left = static_cast<int>(run - elapsed);
+            due = elapsed >= 1 && left >= 16;
+        }
+        if (due && !_machineFingerShown) {
+            _machineFingerShown = true;
+            _tutorialLayer->showUiFinger(gx::Vec2::ZERO);
+        } else if (!due) {
+            hide();
+        }
+    }
+    if (_machineFingerShown) _tutorialLayer->setUiFingerPosition(machine->convertToWorldSpace(gx::Vec2(0, 50)));
 }
 
 void KioskScene::updateScrollBarAndWorld() {

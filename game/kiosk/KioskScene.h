@@ -10,6 +10,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     static constexpr float kCustomerBuyDelay = 1.7f;
 
     static KioskScene* create();
+    // The store's rating prompt, which the platform's bridge shows; set at
+    // start-up. The kiosk asks for it when the level-up popup closes at
+    // every eleventh player level from 22 on.
+    static void setRatingPrompt(std::function<void()> prompt);
     ~KioskScene() override;
     bool init() override;
     void update(float dt) override;
@@ -73,11 +78,19 @@ public:
     // 0 left, 1 centre, 2 right.
     static int columnForMachine(int machineId);
     static int buildButtonIdForMachine(int machineId);
+    // The id of an owned machine's own touch area (layouts without build
+    // buttons under owned machines): 61 to 99.
+    static int touchAreaIdForMachine(int machineId);
+    void addMachineTouchButton(ZombieMachine* machine);
     gx::Vec2 slotPosition(int machineId) const;
     void createMachineWithId(int machineId);
     ZombieMachine* machineWithId(int machineId) const;
     const std::vector<std::shared_ptr<ZombieMachine>>& getMachines() const { return _machines; }
     void machineBoosted(int machineId);
+    // A boost reported by the machine popup: at once, or, right after a
+    // video advertisement, when the scene is next built.
+    void receiveBoost(int machineId);
+    static int pendingBoostMachine();
     // A machine bought in the shop: the world scrolls to its floor (1000
     // points a second, at most 2.5 s) and it is built there with a burst,
     // its pipes, its button and its conversation.
@@ -86,6 +99,8 @@ public:
     void machineProductUpgraded(int machineId);
     void addUpgradeParticleExplosionAtPosition(const gx::Vec2& point, float delay);
     void startMachineConversation(int machineId);
+    // The words "production started" rise from a machine whose run began.
+    void showProductionStartedMessageWithMachine(ZombieMachine* machine);
     void tutorialLayerAnimatedOut();
 
     // The scripted lessons the kiosk plays, chosen at entry from the one-time
@@ -105,6 +120,10 @@ public:
     void topUpCashForJetpack();
     void finishZombieUsageTutorial();
     void startLevelTutorial(int playerLevel);
+    // Lesson keys that a visit ends: the boss-droid lesson's once the player
+    // has a boss droid or is past level 10.
+    void clearLessonKeysAtEntry();
+    void disableMissionRows();
     void startCompetitionTutorial();
     void startChallengeTutorial();
     void endCompetitionTutorial();
@@ -113,7 +132,14 @@ public:
     // Whether the entry offers were already handled in this run of the
     // program (tests start runs of their own).
     static bool offersShownThisRun();
-    static void resetOffersShownThisRun();
+    static void setOffersShownThisRun(bool shown);
+    // Once a run, above player level 3: the account bind offer while the
+    // account is not bound (every visit until it is), else a store offer.
+    void showEntryOffers();
+    // The account popup over the kiosk, unless one is open: mode 0 the
+    // account itself, mode 1 the bind offer first.
+    void openProfilePopup(int mode);
+    PopupController* getProfilePopup() const { return _profilePopup.get(); }
     // Waiting customers honk now and then (every 20 to 30 s) while nothing is
     // being made or sold, softer as the world scrolls down.
     void customersHonkCheck();
@@ -214,6 +240,8 @@ public:
     ButtonGraphics* getKioskLevelUpButton() const { return _kioskLevelUpButton.get(); }
     TextContainer* getComingSoonText() const { return _comingSoonText.get(); }
     gx::Sprite* getMissionPointerIcon() const { return _missionPointerIcon.get(); }
+    gx::Sprite* getUpgradeButtonPointerIcon() const { return _upgradeButtonPointerIcon.get(); }
+    bool hasGiftButton() const { return _giftButtonGraphics != nullptr; }
     GameplayProgressBar* getChallengeBar() const { return _challengeProgressBar.get(); }
     MachinePartsIndicator* getMachinePartsIndicator() const { return _machinePartsIndicator.get(); }
     gx::Node* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
@@ -266,6 +294,7 @@ public:
     int getTubeProductCount() const { return static_cast<int>(_tubeProducts.size()); }
     int getCounterProductCount() const { return static_cast<int>(_counterProducts.size()); }
     bool isCustomerComing() const { return _carAtKiosk; }
+    bool isMachineFingerShown() const { return _machineFingerShown; }
 
 private:
     void buildWorld();
@@ -289,12 +318,15 @@ private:
     // Every popup open over the scene, the top one last.
     std::vector<std::shared_ptr<PopupController>> _openPopups;
     std::shared_ptr<PopupController> _shopScreen, _machinePopup, _levelUpPopup, _competitionPopup, _challengePopup,
-        _slotMachinePopup, _newChallengePopup, _blackMarketPopup, _firstBuyPopup;
+        _slotMachinePopup, _newChallengePopup, _blackMarketPopup, _firstBuyPopup, _profilePopup;
     bool _popupOpen = false;
     void closeGiftButton();
     void updateGiftCountdown();
     std::shared_ptr<gx::Sprite> addPointerIcon(gx::Node* parent, const std::string& frame, const gx::Vec2& at);
     void addSpecialsButtonPointer();
+    void addUpgradeButtonPointer();
+    void removeUpgradeButtonPointer();
+    void listenToPopupEvents(const std::shared_ptr<PopupController>& popup);
     void slideTo(gx::Node* node, const gx::Vec2& target);
     std::shared_ptr<gx::Node> graphicsOf(int id) const;
     void buildMissionBoards();
@@ -326,6 +358,15 @@ private:
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;
     int _droidFrameCounter = 0;
+    // The homeland hint waits 30 frames after a lesson asked for it.
+    int _level6HintFrames = 0;
+    // Early players who have not boosted yet are shown a finger on machine 1
+    // while its run has long enough to go.
+    bool _machineFingerHint = false;
+    bool _machineFingerShown = false;
+    int _fingerFrameCounter = 0;
+    void updateLessonHints();
+    void updateMachineFingerHint();
     struct KioskTouch {
         const void* id = nullptr;
         std::shared_ptr<ButtonData> button;
@@ -376,6 +417,7 @@ private:
     std::vector<std::shared_ptr<MachineBuildButton>> _buildButtons;
     bool _introPlaying = false;
     bool _tutorialAtStart = false;
+    bool _tutorialProductionStarted = false;
     bool _zombieUsageTutorial = false, _zombieUsageScrollPending = false, _zombieUsageFeedPending = false,
          _jetpackTutorial = false, _freeCatchingTutorial = false, _afterFirstFreeCatching = false,
          _machineUpgradeIntro = false, _zombieUsagePart2Done = false;

@@ -59,6 +59,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -75,11 +77,27 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     return std::shared_ptr<gx::Node>(node, [](gx::Node* n) { n->release(); });
 }
 
+std::function<void()>& ratingPrompt() {
+    static std::function<void()> prompt;
+    return prompt;
+}
+
+void askForRating() {
+    if (ratingPrompt())
+        ratingPrompt()();
+    else
+        gx::logAt(gx::LogLevel::Warning, "kiosk: no rating prompt is connected");
+}
+
 bool missionOpen(const std::shared_ptr<MissionData>& mission) {
     return mission && !mission->_completed && mission->_progress < mission->_goal;
 }
 
 } // namespace
+
+void KioskScene::setRatingPrompt(std::function<void()> prompt) {
+    ratingPrompt() = std::move(prompt);
+}
 
 // ---- Buttons ----
 
@@ -138,6 +156,9 @@ void KioskScene::buildHud() {
     }
     _upgradeButtonPosition = gx::Vec2(m + s4.width / 2, H - m - s4.height / 2);
     auto activities = createHudButton(kActivitiesButtonId, 4, _upgradeButtonPosition);
+    // The pointer invites to the activities until the button or the black
+    // market was opened in this visit.
+    if (activities) addUpgradeButtonPointer();
     _addCurrencyButtonPosition = gx::Vec2(W - m - s5.width / 2, H - m - s5.height / 2);
     auto currency = createHudButton(kAddCurrencyButtonId, 5, _addCurrencyButtonPosition);
     _specialsButtonPosition = gx::Vec2(2 * m + 1.5f * s6.width, H - m - s6.width / 2);
@@ -409,6 +430,21 @@ void KioskScene::addSpecialsButtonPointer() {
                                                 gx::Vec2(size.width / 2 - 10, size.height / 2 - 20));
 }
 
+void KioskScene::addUpgradeButtonPointer() {
+    if (_upgradeButtonPointerIcon) return;
+    ButtonData* upgrade = buttonWithId(kActivitiesButtonId);
+    if (!upgrade) return;
+    const gx::Size size = upgrade->touchRect.size;
+    _upgradeButtonPointerIcon = addPointerIcon(upgrade->getGraphics().get(), "challenge_pointer_icon.png",
+                                               gx::Vec2(size.width / 2 - 10, size.height / 2 - 20));
+}
+
+void KioskScene::removeUpgradeButtonPointer() {
+    if (!_upgradeButtonPointerIcon) return;
+    _upgradeButtonPointerIcon->removeFromParent();
+    _upgradeButtonPointerIcon.reset();
+}
+
 void KioskScene::updateShopMissionPointer() {
     if (!_missionPointerIcon && _shopButtonGraphics) {
         const gx::Size size = _shopButtonGraphics->touchRect.size;
@@ -557,14 +593,46 @@ void KioskScene::updateProductMissionCounts() {
 }
 
 void KioskScene::updateMissionHints() {
+    for (const auto& machine : _machines) machine->setHintMode(0);
     for (const auto& mission : LevelProgressionInfo::getInstance()->getMissions()) {
-        if (!mission || mission->_kind != MissionKind::BuySqueezer) continue;
-        ButtonData* build = buildButtonDataForMachine(mission->_machineId);
-        if (!build) continue;
-        if (missionOpen(mission))
-            build->startPulsing();
-        else
-            build->stopPulsing();
+        if (!mission) continue;
+        const bool open = missionOpen(mission);
+        ZombieMachine* machine = machineWithId(mission->_machineId);
+        switch (mission->_kind) {
+        case MissionKind::CertainProduct:
+            if (open && machine) machine->setHintMode(2);
+            break;
+        case MissionKind::AnyProduct:
+            if (open)
+                for (const auto& each : _machines) each->setHintMode(2);
+            break;
+        case MissionKind::UpgradeSqueezer: {
+            if (open && machine) machine->setHintMode(1);
+            ButtonData* area = nullptr;
+            const int id = touchAreaIdForMachine(mission->_machineId);
+            for (const auto& button : _buttons)
+                if (button->buttonId == id && button->subId == 2) area = button.get();
+            if (area) {
+                if (open)
+                    area->startPulsing();
+                else
+                    area->stopPulsing();
+            }
+            break;
+        }
+        case MissionKind::BuySqueezer: {
+            if (ButtonData* build = buildButtonDataForMachine(mission->_machineId)) {
+                if (open)
+                    build->startPulsing();
+                else
+                    build->stopPulsing();
+            }
+            if (open && machine) machine->setHintMode(3);
+            break;
+        }
+        default:
+            break;
+        }
     }
 }
 
@@ -781,10 +849,7 @@ void KioskScene::openChallengePopup() {
 
 void KioskScene::openBlackMarket() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
-    if (_upgradeButtonPointerIcon) {
-        _upgradeButtonPointerIcon->removeFromParent();
-        _upgradeButtonPointerIcon.reset();
-    }
+    removeUpgradeButtonPointer();
     _blackMarketPopup = PopupBlackMarket::create(_tutorialLayer);
     openPopupWithPopupController(_blackMarketPopup);
 }
@@ -870,6 +935,8 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
         for (const auto& machine : _machines) refreshBuildButton(machine->getMachineId());
         updateScrollBarPages();
         applyHudLevelGates();
+        // Every eleventh level from 22 on, the store's rating prompt.
+        if (level > 10 && level % 11 == 0) askForRating();
     } else if (matches(_shopScreen)) {
         _shopScreen.reset();
         refreshMissionBoards();
@@ -911,6 +978,9 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
             _machinePopup->maximizePopup();
         else if (_blackMarketPopup)
             _blackMarketPopup->maximizePopup();
+    } else if (matches(_profilePopup)) {
+        _profilePopup.reset();
+        if (_shopScreen) _shopScreen->maximizePopup();
     } else if (matches(_newChallengePopup)) {
         if (auto challenge = std::dynamic_pointer_cast<PopupChallenge>(_challengePopup)) {
             auto* confirm = dynamic_cast<PopupConfirmNewChallenge*>(popup);

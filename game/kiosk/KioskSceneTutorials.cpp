@@ -13,6 +13,7 @@
 #include "game/app/Device.h"
 #include "game/app/GameState.h"
 #include "game/app/GameUtils.h"
+#include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/SoundPlayer.h"
 #include "game/app/TextContainer.h"
@@ -26,6 +27,10 @@
 #include "game/hud/RankProgressBar.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/online/ChartboostHelper.h"
+#include "game/online/QMStorageCloud.h"
+#include "game/popups/PopupNotEnoughResources.h"
+#include "game/shop/ShopIds.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
@@ -34,6 +39,10 @@ namespace {
 
 // The entry offers are handled once per run of the program.
 bool s_offersShownThisRun = false;
+
+void markOffersShown() {
+    s_offersShownThisRun = true;
+}
 
 constexpr int kJetpackId = 20;
 
@@ -56,8 +65,36 @@ bool KioskScene::offersShownThisRun() {
     return s_offersShownThisRun;
 }
 
-void KioskScene::resetOffersShownThisRun() {
-    s_offersShownThisRun = false;
+void KioskScene::setOffersShownThisRun(bool shown) {
+    s_offersShownThisRun = shown;
+}
+
+void KioskScene::showEntryOffers() {
+    if (GameData::getInstance()->getPlayerLevel() <= 3) {
+        markOffersShown();
+        return;
+    }
+    if (offersShownThisRun()) return;
+    const int kind = PopupNotEnoughResources::pickOfferKind();
+    const auto cloud = QMStorageCloud::getInstance();
+    if (!cloud->hasNoSession() && !_profilePopup && ChartboostHelper::getInstance()->hasNetwork() &&
+        cloud->isNotBound()) {
+        // Asked again on every visit until the account is bound.
+        openProfilePopup(1);
+        return;
+    }
+    if (kind < 0) return;
+    auto offer = PopupNotEnoughResources::create(0, kind, false);
+    if (!offer) {
+        gx::logAt(gx::LogLevel::Warning, "kiosk: entry offer %d could not be built", kind);
+        return;
+    }
+    _firstBuyPopup = offer;
+    // The first-purchase offer leads on to the currency packs.
+    offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
+        formatString("%s_%d", "ANIMATED_OUT_AND_FirstBuy", 3), [this] { openShop(ShopViews::Currency); }));
+    openPopupWithPopupController(offer);
+    markOffersShown();
 }
 
 KioskScene::Lesson KioskScene::getLesson() const {
@@ -112,7 +149,7 @@ void KioskScene::chooseTutorialState() {
         data->saveMachineData(*record);
         const int held = data->countZombiesOfKind(101);
         if (held <= 2) data->addZombiesToCollection(101, 3 - held);
-        s_offersShownThisRun = true;
+        markOffersShown();
         return;
     }
     if (!done("jjdibdsf4")) {
@@ -137,12 +174,12 @@ void KioskScene::chooseTutorialState() {
     }
     if (!done("jjdibdsf7")) {
         if (data->countZombiesOfKind(101) > 0) _afterFirstFreeCatching = true;
-        s_offersShownThisRun = true;
+        markOffersShown();
         return;
     }
     if (!done("jjdibdsf8")) {
         if (data->getPlayerLevel() == 5) _machineUpgradeIntro = true;
-        s_offersShownThisRun = true;
+        markOffersShown();
     }
 }
 
@@ -221,9 +258,35 @@ void KioskScene::startVisit() {
         startConversation(69);
         return;
     }
+    if (kvFlag("LEVEL_6_NO_FINISH") && level == 6) {
+        // The secondary-weapon lesson continues in the homeland.
+        disableMissionRows();
+        _scrollEnabled = false;
+        showUi();
+        hideHudForTutorial();
+        showButtonGraphics(kHomelandButtonId);
+        if (_tutorialLayer) _tutorialLayer->showUiArrow(_homelandButtonPosition, 0, 80);
+        for (const char* key : {"kShopSubViewSecondaryWeapon", "kConversationId_netgun_2", "netgun"})
+            setKvFlag(key, true);
+        return;
+    }
     if (kvFlag("LEVEL_7_TUTORIALS_START") && level == 7) {
         hideHudForTutorial();
         startConversation(78);
+        return;
+    }
+    if (kvFlag("LEVEL_7_TUTORIALS_START_2") || kvFlag("LEVEL_7_TUTORIALS_START_3") ||
+        kvFlag("LEVEL_7_TUTORIALS_START_4") || (kvFlag("LEVEL_7_TUTORIALS_START_5") && level == 7)) {
+        // The strengthening lesson was left half-way: it starts again at
+        // the strengthening step, in the shop.
+        hideHudForTutorial();
+        showButtonGraphics(kShopButtonId);
+        _scrollEnabled = false;
+        setKvFlag("LEVEL_7_TUTORIALS_START_1", true);
+        setKvFlag("LEVEL_7_TUTORIALS_START_2", true);
+        for (const char* key : {"LEVEL_7_TUTORIALS_START_3", "LEVEL_7_TUTORIALS_START_4", "LEVEL_7_TUTORIALS_START_5"})
+            setKvFlag(key, false);
+        if (_tutorialLayer) _tutorialLayer->showUiArrow(_shopButtonPosition, 0, 80);
         return;
     }
     if (kvFlag("LEVEL_10_TUTORIALS_START") && level == 10) {
@@ -231,8 +294,31 @@ void KioskScene::startVisit() {
         startConversation(83);
         return;
     }
+    // The competition popup asked for by the scene that sent the player here.
+    auto state = GameState::getInstance();
+    if (state->competitionPending) {
+        state->competitionPending = false;
+        openCompetitionPopup();
+    }
     runAction(gx::Sequence::create(gx::DelayTime::create(randomUnit() * 10 + 10),
                                    gx::CallFunc::create([this] { customersHonkCheck(); }), nullptr));
+}
+
+void KioskScene::clearLessonKeysAtEntry() {
+    for (const char* key : {"LEVEL_10_TUTORIALS_START_3", "LEVEL_7_TUTORIALS_START_6"})
+        if (kvFlag(key)) setKvFlag(key, false);
+    // The boss-droid lesson is over once the player has a boss droid or is
+    // past its level.
+    auto data = GameData::getInstance();
+    if (data->getPlayerLevel() >= 11 || data->getDroidCount(1000) >= 1)
+        for (const char* key : {"LEVEL_10_TUTORIALS_START", "LEVEL_10_TUTORIALS_START_1", "LEVEL_10_TUTORIALS_START_2",
+                                "LEVEL_10_TUTORIALS_START_3", "LEVEL_10_TUTORIALS_START_FALSE"})
+            setKvFlag(key, false);
+}
+
+void KioskScene::disableMissionRows() {
+    for (int row = kFirstMissionRowId; row < kFirstMissionRowId + 3; ++row)
+        if (auto* button = buttonWithId(row)) button->disable();
 }
 
 void KioskScene::showJetpackTutorial() {
@@ -390,11 +476,42 @@ void KioskScene::tutorialLayerAnimatedOut() {
         _scrollEnabled = true;
         return;
     }
-    auto disableRows = [this] {
-        for (int row = 13; row <= 15; ++row)
-            if (auto* button = buttonWithId(row)) button->disable();
-    };
+    auto disableRows = [this] { disableMissionRows(); };
     switch (id) {
+    case 73:
+        setKvFlag("allHide", false);
+        showUi();
+        setKvFlag("kConversationId_intensify_2", false);
+        return;
+    case 74:
+        // The secondary-weapon lesson points at the homeland button, on the
+        // surface.
+        disableRows();
+        if (_currentPage != 0) {
+            tweenBgToOffset(0, false);
+            hideHudForTutorial();
+            setKvFlag("LEVEL_6_IS_ONE", true);
+        } else {
+            _scrollEnabled = false;
+            showUi();
+            hideHudForTutorial();
+            showButtonGraphics(kHomelandButtonId);
+            _tutorialLayer->showUiArrow(_homelandButtonPosition, 0, 80);
+        }
+        for (const char* key : {"kShopSubViewSecondaryWeapon", "kConversationId_netgun_2", "netgun"})
+            setKvFlag(key, true);
+        return;
+    case 79:
+    case 80:
+    case 81:
+        _tutorialLayer->setChildVisibleWithTag(TutorialLayer::kArrowTag, true);
+        return;
+    case 82:
+        for (int row = kFirstMissionRowId; row < kFirstMissionRowId + 3; ++row)
+            if (auto* button = buttonWithId(row)) button->enable();
+        _buttonsEnabled = false;
+        _scrollEnabled = false;
+        return;
     case 69:
         setKvFlag("_homeLandZombieTutorialPlaying", false);
         showButtonGraphics(kHomelandButtonId);

@@ -12,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
@@ -588,7 +589,10 @@ void ZombieMachine::updateBoughtLook() {
     const int tier = std::clamp(_machineInfo->tier, 1, 5);
     if (_bottom) _bottom->setSpriteFrame("machine_bottom_" + decimal(tier) + ".png");
     if (_top) _top->setSpriteFrame("machine_top_" + decimal(tier) + ".png");
-    const bool upgrades = playerLevel >= _machineInfo->upgradePlayerLevel;
+    // In the shipped layout the build button under the machine carries the
+    // stars and the upgrade entry.
+    const bool upgrades =
+        DebugVariables::getInstance()->debugLayoutMode != 1 && playerLevel >= _machineInfo->upgradePlayerLevel;
     if (_starContainer) _starContainer->setVisible(upgrades);
     if (_upgradeButtonContainer) _upgradeButtonContainer->setVisible(upgrades);
     if (_upgradeButton) _upgradeButton->setOpacity(_machineData->level < _machineInfo->maxLevel ? 255 : 102);
@@ -613,8 +617,14 @@ void ZombieMachine::showMissionPointer(int type) {
     float shift = 1;
     if (type == 1 && bought) {
         shown = true;
-        at = _upgradeButtonContainer ? _upgradeButtonContainer->getPosition() + gx::Vec2(30, 20) : gx::Vec2(80, 270);
-        shift = 0;
+        if (DebugVariables::getInstance()->debugLayoutMode == 1) {
+            // Beside the build button, which is where the upgrade is bought.
+            at = gx::Vec2(_pointerSide == 2 ? -82 : 82, -112);
+        } else {
+            at =
+                _upgradeButtonContainer ? _upgradeButtonContainer->getPosition() + gx::Vec2(30, 20) : gx::Vec2(80, 270);
+            shift = 0;
+        }
     } else if (type == 2 && bought && !_machineData->producing) {
         shown = true;
         at = gx::Vec2(0, kIngredientBarY + (_ingredientBar ? _ingredientBar->getTopHeight() : 0) + 25);

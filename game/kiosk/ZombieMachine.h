@@ -63,6 +63,10 @@ public:
     void refreshAfterUpgrade();
     void refreshBoughtLook();
     void showMissionPointer(int type);
+    // The mission hint the kiosk puts on the machine, shown by its pointer:
+    // 0 none, 1 upgrade it, 2 feed it, 3 build it.
+    void setHintMode(int mode) { showMissionPointer(mode); }
+    int getHintMode() const { return _missionPointerType; }
     void pressMachine();
     void releaseMachine();
     void rememberTouchPosition(const gx::Vec2& location);
@@ -127,7 +131,10 @@ public:
 
     void setSlotIndex(int index) { _slotIndex = index; }
     int getSlotIndex() const { return _slotIndex; }
+    // The slot's column (0 left, 1 centre, 2 right): on the right the upgrade
+    // hint points from the left, so that it stays on the screen.
     void setPointerSide(int side) { _pointerSide = side; }
+    int getPointerSide() const { return _pointerSide; }
     void setQuietSounds(bool quiet) { _quietSounds = quiet; }
 
     // The juice colour of a catalogue order index.

@@ -260,7 +260,7 @@ void CatchLevel::update(float dt) {
     auto player = getPlayer();
     for (const auto& fish : _bottomFishes) {
         if (!fish) continue;
-        if (player) fish->setPlayerPosition(player->getPosition());
+        if (player) fish->setWatchPoint(player->getPosition());
         std::shared_ptr<Zombie> nearest;
         float best = 1000.0f;
         for (const auto& zombie : _zombies) {
@@ -271,7 +271,7 @@ void CatchLevel::update(float dt) {
                 nearest = zombie;
             }
         }
-        fish->setNearestZombie(nearest);
+        fish->checkTarget(nearest);
     }
 }
 

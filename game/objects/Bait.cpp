@@ -191,6 +191,15 @@ bool Bait::isAvailable() const {
     return !_taken && !_finished && !_readyForRemoval;
 }
 
+bool Bait::canBeCarried() const {
+    return isAvailable() && _body != nullptr;
+}
+
+void Bait::markUsedUp() {
+    _finished = true;
+    _beingEaten = false;
+}
+
 void Bait::markTaken() {
     if (_body && _body->GetFixtureList()) _savedMask = _body->GetFixtureList()->GetFilterData().maskBits;
     setBodyFixturesMaskBits(_body, 0);

@@ -42,8 +42,16 @@ public:
 
     // For the zombies and animals that go for baits.
     bool isAvailable() const;
+    // What a bait thief asks before it lifts the bait over its head: nobody
+    // has taken it, it is not used up, nothing holds it for removal and its
+    // body still exists to be carried.
+    bool canBeCarried() const;
     void markTaken();
     void releaseTaken();
+    // A zombie used the bait up (a tranquilizer bait's dose, a stolen bait
+    // taken down into a hole): no zombie or animal goes for it again and it
+    // decays no further.
+    void markUsedUp();
     // One bite: true when it showed a new stage.
     bool eat(int eaterClass, int eaterBodyType);
     void setFinished() { _finished = true; }

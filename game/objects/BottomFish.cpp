@@ -120,7 +120,7 @@ bool BottomFish::init() {
     return true;
 }
 
-void BottomFish::setNearestZombie(const std::shared_ptr<Zombie>& zombie) {
+void BottomFish::checkTarget(const std::shared_ptr<Zombie>& zombie) {
     if (!zombie) {
         _hasTarget = false;
         return;

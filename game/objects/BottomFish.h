@@ -36,11 +36,11 @@ public:
     void update(float dt) override;
 
     // Where the player is, every frame.
-    void setPlayerPosition(const gx::Vec2& position) { _watchPoint = position; }
+    void setWatchPoint(const gx::Vec2& position) { _watchPoint = position; }
     // The nearest zombie the fish may take, or empty. A zombie right above
     // the hole (higher, under 150 points, less than 40 to the side) is
     // attacked unless an attack runs.
-    void setNearestZombie(const std::shared_ptr<Zombie>& zombie);
+    void checkTarget(const std::shared_ptr<Zombie>& zombie);
     // Snaps up to `height` above the rest height (at most 120), sinks into
     // the hole, burps and comes out again. Nothing while attacking.
     void animateFish(float height);

@@ -26,25 +26,25 @@ bool HitAnimation::init() {
 }
 
 void HitAnimation::followActor(const std::shared_ptr<Actor>& actor, const gx::Vec2& worldPosition) {
-    _followedActor = actor;
+    _followed = actor;
     setFollowOffset(worldPosition);
 }
 
 void HitAnimation::setFollowOffset(const gx::Vec2& worldPosition) {
-    if (auto actor = _followedActor.lock()) _offset = worldPosition - actor->getPosition();
+    if (auto actor = _followed.lock()) _followOffset = worldPosition - actor->getPosition();
 }
 
 void HitAnimation::stopFollowing(const std::shared_ptr<Actor>& actor) {
-    if (actor && _followedActor.lock() == actor) _followedActor.reset();
+    if (actor && _followed.lock() == actor) _followed.reset();
 }
 
 bool HitAnimation::isFollowing(const std::shared_ptr<Actor>& actor) const {
-    return actor && _followedActor.lock() == actor;
+    return actor && _followed.lock() == actor;
 }
 
 void HitAnimation::update(float) {
-    if (auto actor = _followedActor.lock())
-        setPosition(actor->getPosition() + _offset);
+    if (auto actor = _followed.lock())
+        setPosition(actor->getPosition() + _followOffset);
     else
         setPosition(getPosition() + _drift);
 }

@@ -36,6 +36,6 @@ public:
 
 private:
     int _kind = 0;
-    std::weak_ptr<Actor> _followedActor;
-    gx::Vec2 _offset;
+    std::weak_ptr<Actor> _followed;
+    gx::Vec2 _followOffset;
 };

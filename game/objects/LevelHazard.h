@@ -116,6 +116,21 @@ public:
     void setFacing(bool right);
     void setRiderFacing(bool right) { _riderFacing = right; }
     gx::Vec2 getRiderPosition() const;
+
+    // ---- what a zombie linked to the hazard (its rider or its wearer) calls
+    // The hazard follows the actor after a random delay of 300 to 1000
+    // frames; a rider passes none: the hazard has an owner and chases
+    // nobody.
+    void setTargetActor(const std::shared_ptr<Actor>& actor) { setOwner(actor); }
+    // The rider's target bait becomes the hazard's; a bait that is taken or
+    // used up does not send it off.
+    void setBait(const std::shared_ptr<Bait>& bait) { setBaitTarget(bait); }
+    // The rider forgot its bait: so does the hazard, letting go of one it
+    // carries.
+    void clearBait() { dropBait(); }
+    // Where the rider sits: the node's point raised by the feet and the head
+    // bob.
+    gx::Vec2 getRidePosition() const { return getRiderPosition(); }
     void markHitByPlayer() { _hitByPlayer = true; }
     // A tesla chain takes the hazard: it counts as hit by the player.
     void killByTesla() { _hitByPlayer = true; }

@@ -32,7 +32,7 @@ void Zombie::dropCarriedBait() {
 
 void Zombie::finishEatenBait() {
     if (!_eatenBait) return;
-    _eatenBait->setFinished();
+    _eatenBait->markUsedUp();
     dropCarriedBait();
 }
 
@@ -77,7 +77,7 @@ void Zombie::eatAtBait() {
         const bool newStage = bait->eat(2, _bodyType);
         if (newStage && bait->getKind() == kTranquilizerBait) {
             _dartCount += 1;
-            bait->setFinished();
+            bait->markUsedUp();
         }
         const int id = bait->getSerial();
         if (_eatenBaitIds.size() < kBaitsForAchievement &&
@@ -104,7 +104,7 @@ bool Zombie::arriveAtBait() {
             _isEatingAtBait = true;
             if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) setFacingDirection(p.x <= b.x);
         }
-    } else if (!_eatenBait && bait->isAvailable()) {
+    } else if (!_eatenBait && bait->canBeCarried()) {
         takeBait(bait);
         // Boss 9 keeps its place with the bait.
         if (!(isBoss() && zombieId() == 660)) chooseEscapeTarget(false);

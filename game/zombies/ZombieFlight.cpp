@@ -235,7 +235,7 @@ void Zombie::updateUmbrella() {
     umbrella->setRotation(rotation);
     umbrella->setVisible(true);
     // The front graphics own the falling piece from here.
-    if (auto front = FrontGraphicsHolder::getInstance()) front->addFallingDebris(at, umbrella);
+    if (auto front = FrontGraphicsHolder::getInstance()) front->addFallingItem(at, umbrella);
     _umbrella.reset();
 }
 

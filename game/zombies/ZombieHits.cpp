@@ -235,7 +235,9 @@ void Zombie::dropGearWhenDown() {
         _umbrella->stopAllActions();
         _umbrellaLost = true;
         _umbrella->setVisible(false);
-        setSpriteFrameByName(_forearmSprite2, "zombie_16_arm_normal.png");
+        // Boss 16 opens its own hand: the zombie's picture is not among a
+        // boss level's sheets.
+        setSpriteFrameByName(_forearmSprite2, _bodyType == 57 ? "boss_16_arm_normal.png" : "zombie_16_arm_normal.png");
     }
 }
 

@@ -150,7 +150,7 @@ void Zombie::runTick(float dt) {
             if (auto front = FrontGraphicsHolder::getInstance()) {
                 const gx::Vec2 at =
                     getPosition() + gx::Vec2(randomFloatBetween(-15, 15), randomFloatBetween(0, 0.8f * _bodyHeight));
-                front->addPlutoniumTrailParticle(at, gx::Vec2(0, 0), 90);
+                front->addPlutoniumParticle(90, at, gx::Vec2(0, 0));
             }
         }
     }
@@ -273,7 +273,7 @@ void Zombie::runTick(float dt) {
     if (_linkedHazard && _linkedHazard->_behaviour != SharkSwimmer) {
         // 25. Riding a hazard.
         if (!_inSpawnHole) {
-            setPositionWithBodies(_linkedHazard->getRiderPosition());
+            setPositionWithBodies(_linkedHazard->getRidePosition());
             stopHorizontalMotion();
             _linkedHazard->clearCarried();
         } else {
@@ -1114,7 +1114,7 @@ void Zombie::laughAtTarget(float volume) {
 void Zombie::linkHazard(const std::shared_ptr<LevelHazard>& hazard) {
     _linkedHazard = hazard;
     if (!hazard) return;
-    hazard->setOwner(nullptr);
+    hazard->setTargetActor(nullptr);
     hidePartsInHazard();
     _holdFactor = getPositionY() < _waterSurfaceY ? 0.0f : 1.0f;
     updateLinkedHazard();

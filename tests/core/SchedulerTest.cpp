@@ -294,18 +294,54 @@ TEST_F(SchedulerTest, PerFrameRemovalDuringTickTakesEffectAtOnce) {
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(SchedulerTest, PerFrameRescheduledDuringTickAfterRemovalIsRevived) {
-    int calls = 0;
-    scheduler->schedulePerFrame([&](float) { ++calls; }, target(1), 0, false);
-    scheduler->schedulePerFrame(
-        [&](float) {
-            scheduler->unscheduleUpdate(target(1));
-            scheduler->schedulePerFrame([&](float) { calls += 100; }, target(1), 0, false);
-        },
-        target(0), -1, false);
-    scheduler->update(0.1f);
-    scheduler->update(0.1f);
-    EXPECT_EQ(calls, 2) << "the original entry is kept and runs each tick";
+// A target let go and scheduled again in the same tick is most often a new
+// object in the memory of one freed a moment before: it gets a new entry (its
+// own callback, at the end of its list, as any target joining during a tick),
+// not the old object's callback at the old object's place, which would make
+// the order of the updates follow the allocator's choice of address.
+TEST_F(SchedulerTest, PerFrameRescheduledDuringTickAfterRemovalTakesTheNewCallbackAtTheEnd) {
+    struct Case {
+        const char* name;
+        int oldPriority;
+        int newPriority;
+        std::vector<std::string> firstTick;
+        std::vector<std::string> secondTick;
+    };
+    const Case cases[] = {
+        {"same priority", 0, 0, {"swap", "other", "new"}, {"swap", "other", "new"}},
+        {"from the zero list to the positive one", 0, 2, {"swap", "other", "new"}, {"swap", "other", "new"}},
+        {"from the positive list to the zero one", 2, 0, {"swap", "other", "new"}, {"swap", "other", "new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler* local = new Scheduler();
+        std::vector<std::string> order;
+        auto log = [&order](const char* name) { return [&order, name](float) { order.push_back(name); }; };
+        bool swapped = false;
+        local->schedulePerFrame(
+            [&, local](float) {
+                order.push_back("swap");
+                if (swapped) return;
+                swapped = true;
+                local->unscheduleUpdate(target(1));
+                local->schedulePerFrame(log("new"), target(1), c.newPriority, false);
+            },
+            target(0), -1, false);
+        local->schedulePerFrame(log("old"), target(1), c.oldPriority, false);
+        local->schedulePerFrame(log("other"), target(2), 0, false);
+        local->update(0.1f);
+        EXPECT_EQ(order, c.firstTick);
+        EXPECT_TRUE(local->isScheduledPerFrame(target(1)));
+        order.clear();
+        local->update(0.1f);
+        EXPECT_EQ(order, c.secondTick);
+        // Let go once more, outside a tick: nothing of either entry is left.
+        local->unscheduleUpdate(target(1));
+        order.clear();
+        local->update(0.1f);
+        EXPECT_EQ(order, (std::vector<std::string>{"swap", "other"}));
+        local->release();
+    }
 }
 
 TEST_F(SchedulerTest, ChangingPriorityOutsideATickMovesTheEntry) {

@@ -11,6 +11,15 @@
 #include "game/app/Device.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
+#include "game/data/QMNSUD.h"
+#include "game/data/SaveLoadWrapper.h"
+#include "game/online/FyberHelper.h"
+#include "game/hud/DebugVariables.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/levels/MissionData.h"
+#include "game/popups/PopupCompetition.h"
+#include "game/shop/ShopIds.h"
+#include "game/shop/ShopScreen.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -28,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -49,6 +59,8 @@ protected:
         setDeviceClock([this] { return _now; });
         setClockOffset(0);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
+        // This run's entry offers were handled (the visit tests show them).
+        KioskScene::setOffersShownThisRun(true);
         // A player past the kiosk's lessons, unless the test is about them.
         if (pastLessons())
             for (int i = 0; i <= 8; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
@@ -547,6 +559,311 @@ TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
     EXPECT_EQ(scene->getTubeProductCount() + scene->getCounterProductCount(), 0) << "both sold";
     EXPECT_EQ(data->getCash(), cash);
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
+}
+
+// How a lesson's conversation leaves the scene when its last bubble goes.
+TEST_F(KioskSceneTest, TheEndOfALessonConversationSetsTheSceneUp) {
+    GameData::getInstance()->setPlayerLevel(7);
+    struct Case {
+        const char* name;
+        int conversation;
+        int page;
+        std::function<void(KioskScene*)> check;
+    };
+    auto kv = [](const char* key) { return QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), key, false); };
+    Vec2 shopHome;
+    auto rowsDisabled = [](KioskScene* scene) {
+        for (int row = KioskScene::kFirstMissionRowId; row < KioskScene::kFirstMissionRowId + 3; ++row)
+            if (!scene->buttonWithId(row)->isDisabled()) return false;
+        return true;
+    };
+    const Case cases[] = {
+        {"enhancing lesson: the heads-up layer returns", 73, 0,
+         [&](KioskScene* scene) {
+             EXPECT_FALSE(kv("allHide"));
+             EXPECT_FALSE(kv("kConversationId_intensify_2"));
+             EXPECT_EQ(scene->getShopButton()->getGraphics()->getPosition(), shopHome) << "slid back";
+             EXPECT_TRUE(scene->areButtonsEnabled());
+         }},
+        {"secondary weapon on the surface: the homeland button", 74, 0,
+         [&](KioskScene* scene) {
+             EXPECT_TRUE(rowsDisabled(scene));
+             EXPECT_TRUE(scene->isHudHiddenForTutorial());
+             EXPECT_TRUE(scene->buttonWithId(KioskScene::kHomelandButtonId)->getGraphics()->isVisible());
+             ASSERT_NE(scene->getTutorialLayer()->getUiArrowHolder(), nullptr);
+             EXPECT_EQ(scene->getTutorialLayer()->getUiArrowHolder()->getPosition(),
+                       scene->buttonWithId(KioskScene::kHomelandButtonId)->getGraphics()->getPosition());
+             EXPECT_FALSE(kv("LEVEL_6_IS_ONE"));
+             for (const char* key : {"kShopSubViewSecondaryWeapon", "kConversationId_netgun_2", "netgun"})
+                 EXPECT_TRUE(kv(key)) << key;
+         }},
+        {"secondary weapon underground: back to the surface first", 74, 3,
+         [&](KioskScene* scene) {
+             EXPECT_TRUE(rowsDisabled(scene));
+             EXPECT_EQ(scene->getCurrentPage(), 0);
+             EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), scene->getPageOffsets().front());
+             EXPECT_TRUE(kv("netgun"));
+             // The homeland hint follows on the surface, 30 frames later.
+             EXPECT_FALSE(kv("LEVEL_6_IS_ONE")) << "the hint was shown";
+             ASSERT_NE(scene->getTutorialLayer()->getUiArrowHolder(), nullptr);
+             EXPECT_EQ(scene->getTutorialLayer()->getUiArrowHolder()->getPosition(),
+                       scene->buttonWithId(KioskScene::kHomelandButtonId)->getGraphics()->getPosition());
+         }},
+        {"summoning: the arrow again", 80, 0,
+         [&](KioskScene* scene) {
+             Node* arrow = scene->getTutorialLayer()->getUiArrowHolder().get();
+             ASSERT_NE(arrow, nullptr);
+             EXPECT_TRUE(arrow->isVisible());
+         }},
+        {"summoning done: rows back, the rest waits", 82, 0,
+         [&](KioskScene* scene) {
+             for (int row = KioskScene::kFirstMissionRowId; row < KioskScene::kFirstMissionRowId + 3; ++row)
+                 EXPECT_FALSE(scene->buttonWithId(row)->isDisabled()) << row;
+             EXPECT_FALSE(scene->areButtonsEnabled());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMNSUD::setBool(QMNSUD::getInstance(), "allHide", c.conversation == 73);
+        QMNSUD::setBool(QMNSUD::getInstance(), "kConversationId_intensify_2", true);
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_6_IS_ONE", false);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        TutorialLayer* layer = scene->getTutorialLayer();
+        ASSERT_NE(layer, nullptr);
+        shopHome = scene->getShopButton()->getGraphics()->getPosition();
+        scene->hideUi();
+        if (c.page != 0) {
+            scene->tweenBgToOffset(c.page, false);
+            seconds(1);
+        }
+        for (int row = KioskScene::kFirstMissionRowId; row < KioskScene::kFirstMissionRowId + 3; ++row)
+            scene->buttonWithId(row)->disable();
+        if (c.conversation >= 79 && c.conversation <= 81) {
+            // An arrow the conversation's start hid.
+            layer->showUiArrow(Vec2(100, 100), 0, 80);
+            layer->setChildVisibleWithTag(TutorialLayer::kArrowTag, false);
+        }
+        layer->startConversation(c.conversation);
+        QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", layer);
+        seconds(1);
+        c.check(scene);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+TEST_F(KioskSceneTest, EarlyPlayersSeeAFingerOnTheFirstMachineWhileItsRunHasTimeLeft) {
+    struct Case {
+        const char* name;
+        int level;
+        bool boostHintPending;
+        bool finger;
+    };
+    const Case cases[] = {
+        {"level 4, never boosted", 4, true, true},
+        {"level 6", 6, true, false},
+        {"level 4, boosted once", 4, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        data->setPlayerLevel(c.level);
+        data->getKioskData()->freeBoostPending = c.boostHintPending;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ZombieMachine* machine = scene->machineWithId(1);
+        ASSERT_NE(machine, nullptr);
+        seconds(1);
+        EXPECT_FALSE(scene->isMachineFingerShown()) << "an idle machine has no finger";
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+        seconds(1.5);
+        EXPECT_EQ(scene->isMachineFingerShown(), c.finger);
+        TutorialLayer* layer = scene->getTutorialLayer();
+        if (c.finger) {
+            ASSERT_NE(layer->getUiFingerHolder(), nullptr);
+            EXPECT_TRUE(layer->isUiFingerShown());
+            EXPECT_EQ(layer->getUiFingerHolder()->getPosition(), machine->convertToWorldSpace(Vec2(0, 50)));
+            // 15 s or less of the run left: the finger goes.
+            seconds(44);
+            EXPECT_FALSE(scene->isMachineFingerShown());
+            EXPECT_FALSE(layer->isUiFingerShown());
+        }
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// A boost earned by a video arrives while the kiosk is back from the video;
+// the machine shows it when the kiosk is next built, once.
+TEST_F(KioskSceneTest, ABoostRightAfterAVideoWaitsForTheNextBuild) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ZombieMachine* machine = scene->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    GameState::getInstance()->rewardedVideoFinished = true;
+    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    int id = 1;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_FALSE(machine->isBoosted()) << "not at once";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    // Only the first boost after the video waits.
+    id = 2;
+    QMUtils::dispatchCustomEvent("MACHINE_BOOSTED_0", &id);
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 1);
+    replaceWithEmptyScene();
+    drainPool();
+
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->machineWithId(1)->isBoosted()) << "boosted by the next build";
+    EXPECT_EQ(KioskScene::pendingBoostMachine(), 0);
+    replaceWithEmptyScene();
+    drainPool();
+    scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->machineWithId(1)->isBoosted()) << "once";
+}
+
+TEST_F(KioskSceneTest, AVisitEndsTheBossDroidLessonOncePastIt) {
+    const char* const lessonKeys[] = {"LEVEL_10_TUTORIALS_START", "LEVEL_10_TUTORIALS_START_1",
+                                      "LEVEL_10_TUTORIALS_START_2", "LEVEL_10_TUTORIALS_START_FALSE"};
+    struct Case {
+        const char* name;
+        int level;
+        int bossDroids;
+        bool lessonKept;
+    };
+    const Case cases[] = {
+        {"level 10 without a boss droid", 10, 0, true},
+        {"level 10 with one", 10, 1, false},
+        {"past level 10", 11, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        data->setPlayerLevel(c.level);
+        for (int i = 0; i < c.bossDroids; ++i) data->addDroid(1000, false);
+        for (const char* key : lessonKeys) QMNSUD::setBool(QMNSUD::getInstance(), key, true);
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", true);
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_7_TUTORIALS_START_6", true);
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        auto kv = [](const char* key) { return QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), key, false); };
+        EXPECT_FALSE(kv("LEVEL_10_TUTORIALS_START_3")) << "always ended by a visit";
+        EXPECT_FALSE(kv("LEVEL_7_TUTORIALS_START_6"));
+        for (const char* key : lessonKeys) EXPECT_EQ(kv(key), c.lessonKept) << key;
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+TEST_F(KioskSceneTest, TheMachinePartLessonBlocksTheSceneOnlyTheFirstTime) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    auto data = GameData::getInstance();
+    ASSERT_FALSE(data->hasDoneFlag("jjdibdsf27"));
+    ASSERT_TRUE(scene->areButtonsEnabled());
+    QMUtils::dispatchCustomEvent("SHOW_MACHINE_PART_TUTORIAL", nullptr);
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf27"));
+    EXPECT_FALSE(scene->areButtonsEnabled());
+    EXPECT_FALSE(scene->touchBegan(Vec2(100, 100), this)) << "no touch is taken";
+    // Once taught, the event changes nothing.
+    scene->restoreHud();
+    scene->tutorialLayerAnimatedOut();
+    ASSERT_TRUE(scene->areButtonsEnabled());
+    QMUtils::dispatchCustomEvent("SHOW_MACHINE_PART_TUTORIAL", nullptr);
+    EXPECT_TRUE(scene->areButtonsEnabled());
+}
+
+TEST_F(KioskSceneTest, TheOneYuanPackBoughtTakesItsOfferButtonAway) {
+    // The advertising limits last fetched offered the one-yuan pack.
+    gx::ValueMap limits;
+    limits["cfdngyop1"] = gx::Value(true);
+    ASSERT_TRUE(qm::SaveLoadWrapper::saveDictionary(limits, "gjdjbdjjds"));
+    FyberHelper::destroyInstance();
+    ASSERT_TRUE(FyberHelper::getInstance()->needShowOneYuanPackage());
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->hasGiftButton());
+    ASSERT_NE(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr);
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_", nullptr);
+    EXPECT_TRUE(scene->hasGiftButton()) << "not bought yet";
+    QMNSUD::setBool(QMNSUD::getInstance(), "oneRmbbagRes", true);
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_0", nullptr);
+    EXPECT_TRUE(scene->hasGiftButton()) << "the name is matched as it stands";
+    QMUtils::dispatchCustomEvent("UPDETE_ONE_RMB_BAG_", nullptr);
+    EXPECT_FALSE(scene->hasGiftButton());
+    EXPECT_EQ(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr) << "and its button";
+    FyberHelper::destroyInstance();
+}
+
+TEST_F(KioskSceneTest, ACompetitionAskedForOpensWithTheVisit) {
+    GameData::getInstance()->setPlayerLevel(8);
+    GameState::getInstance()->competitionPending = true;
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.5);
+    EXPECT_NE(dynamic_cast<PopupCompetition*>(scene->getOpenPopup()), nullptr);
+    EXPECT_FALSE(GameState::getInstance()->competitionPending) << "once";
+}
+
+// Without build buttons under owned machines each owned machine has a touch
+// area of its own; an upgrade mission makes it pulse, and a tap on it opens
+// the shop on the machine.
+class KioskTouchAreaLayoutTest : public KioskSceneTest {
+protected:
+    void SetUp() override {
+        KioskSceneTest::SetUp();
+        DebugVariables::getInstance()->debugLayoutMode = 0;
+    }
+    void TearDown() override {
+        DebugVariables::getInstance()->debugLayoutMode = 1;
+        KioskSceneTest::TearDown();
+    }
+};
+
+TEST_F(KioskTouchAreaLayoutTest, OwnedMachinesAreTouchAreasThatPulseForTheirUpgradeMission) {
+    auto data = GameData::getInstance();
+    // A level with an open upgrade mission on an owned machine.
+    auto progression = LevelProgressionInfo::getInstance();
+    int machineId = 0;
+    for (int level = 4; level <= LevelProgressionInfo::kLastLevelWithMissions && machineId == 0; ++level) {
+        data->setPlayerLevel(level);
+        progression->buildMissions();
+        for (const auto& m : progression->getMissions())
+            if (m && m->_kind == MissionKind::UpgradeSqueezer && !m->_completed && m->_progress < m->_goal &&
+                m->_machineId > 0)
+                machineId = m->_machineId;
+    }
+    ASSERT_GT(machineId, 0);
+    auto record = data->getMachineData(machineId);
+    record->bought = true;
+    data->saveMachineData(*record);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->buildButtonDataForMachine(machineId), nullptr) << "an owned machine has no build button";
+    ButtonData* area = scene->buttonWithId(KioskScene::touchAreaIdForMachine(machineId));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->subId, 2);
+    EXPECT_TRUE(area->pulsing) << "the upgrade mission points at it";
+    EXPECT_EQ(scene->machineWithId(machineId)->getHintMode(), 1);
+    EXPECT_EQ(scene->buttonWithId(KioskScene::touchAreaIdForMachine(2)) != nullptr, data->getMachineData(2)->bought)
+        << "only owned machines";
+    const auto& buttons = scene->getButtons();
+    const auto held = std::find_if(buttons.begin(), buttons.end(), [area](const auto& b) { return b.get() == area; });
+    ASSERT_NE(held, buttons.end());
+    scene->runButtonAction(*held);
+    seconds(0.5);
+    auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the shop on the machine";
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Squeezers);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace gx::test {
@@ -327,6 +328,63 @@ TEST_F(BaitTest, ATakenBaitPassesThroughAndGetsItsMaskBackExactly) {
         EXPECT_EQ(f->GetFilterData().maskBits, 0x0E3C);
     bait->_readyForRemoval = true;
     EXPECT_FALSE(bait->isAvailable());
+}
+
+// A thief may carry only a bait that nobody has taken, that is not used
+// up, that nothing holds for removal and whose body is still there.
+TEST_F(BaitTest, OnlyAFreeBaitWithABodyCanBeCarried) {
+    const struct {
+        const char* name;
+        std::function<void(Bait&)> change;
+        bool carried;
+    } rows[] = {
+        {"fresh", [](Bait&) {}, true},
+        {"taken", [](Bait& b) { b.markTaken(); }, false},
+        {"taken and released",
+         [](Bait& b) {
+             b.markTaken();
+             b.releaseTaken();
+         },
+         true},
+        {"used up", [](Bait& b) { b.markUsedUp(); }, false},
+        {"picked up", [](Bait& b) { b.pickUp(); }, false},
+        {"body gone",
+         [this](Bait& b) {
+             world->DestroyBody(b._body);
+             b._body = nullptr;
+         },
+         false},
+    };
+    for (const auto& r : rows) {
+        auto bait = make(15, Vec2(0, 100));
+        ASSERT_NE(bait, nullptr) << r.name;
+        r.change(*bait);
+        EXPECT_EQ(bait->canBeCarried(), r.carried) << r.name;
+    }
+}
+
+// A used-up bait is offered to nobody again: it takes no bites and decays
+// no further, whether or not a zombie was eating it.
+TEST_F(BaitTest, AUsedUpBaitTakesNoBitesAndDecaysNoFurther) {
+    for (bool bitten : {false, true}) {
+        SCOPED_TRACE(bitten ? "being eaten" : "untouched");
+        auto bait = still();
+        ASSERT_NE(bait, nullptr);
+        bait->_active = true;
+        if (bitten) {
+            (void)bait->eat(5, 1);
+            ASSERT_TRUE(bait->_beingEaten);
+        }
+        bait->markUsedUp();
+        EXPECT_TRUE(bait->isFinished());
+        EXPECT_FALSE(bait->isAvailable());
+        EXPECT_FALSE(bait->_beingEaten);
+        const float eaten = bait->_eaten, decay = bait->_decay;
+        EXPECT_FALSE(bait->eat(5, 1));
+        for (int i = 0; i < 30; ++i) bait->update(1 / 60.0f);
+        EXPECT_FLOAT_EQ(bait->_eaten, eaten);
+        EXPECT_FLOAT_EQ(bait->_decay, decay);
+    }
 }
 
 TEST_F(BaitTest, AHardLandingBouncesWithOneSoundPerSquash) {

@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(fish, nullptr);
         level->addChild(fish.get());
         // The player far away: the fish only leans.
-        fish->setPlayerPosition(Vec2(5000, 0));
+        fish->setWatchPoint(Vec2(5000, 0));
     }
     void TearDown() override {
         fish.reset();
@@ -97,12 +97,12 @@ TEST_F(BottomFishTest, OnlyAZombieRightAboveTheHoleIsAttacked) {
         const int switches = count("EVENT_SWITCH_CONTAINER");
         const int roars = played("monster_attack.aifc");
         z->setPosition(kHole + c.offset);
-        f->setNearestZombie(z);
+        f->checkTarget(z);
         EXPECT_TRUE(f->hasTarget());
         EXPECT_EQ(f->isAttacking(), c.attacks);
         EXPECT_EQ(played("monster_attack.aifc") - roars, c.attacks ? 1 : 0);
         EXPECT_EQ(count("EVENT_SWITCH_CONTAINER") - switches, c.attacks ? 1 : 0);
-        f->setNearestZombie(nullptr);
+        f->checkTarget(nullptr);
         EXPECT_FALSE(f->hasTarget());
         f->removeFromParent();
         box->removeFromParent();
@@ -113,7 +113,7 @@ TEST_F(BottomFishTest, TheAttackRisesAtMost120SinksBurpsAndComesOutAgain) {
     auto z = makeZombie(1, 800);
     ASSERT_NE(z, nullptr);
     z->setPosition(kHole + Vec2(0, 149));
-    fish->setNearestZombie(z);
+    fish->checkTarget(z);
     ASSERT_TRUE(fish->isAttacking());
     float top = -1000;
     for (int i = 0; i < 30; ++i) {
@@ -125,10 +125,10 @@ TEST_F(BottomFishTest, TheAttackRisesAtMost120SinksBurpsAndComesOutAgain) {
     // Another zombie straight above while attacking: remembered, not taken.
     auto other = makeZombie(1, 900);
     other->setPosition(kHole + Vec2(5, 60));
-    fish->setNearestZombie(other);
+    fish->checkTarget(other);
     EXPECT_EQ(fish->getTargetPosition(), kHole + Vec2(5, 60));
     EXPECT_EQ(played("monster_attack.aifc"), 1);
-    fish->setNearestZombie(nullptr);
+    fish->checkTarget(nullptr);
     // Down in the hole 1.15 s after the start.
     frames(45);
     EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -250, 0.01f);
@@ -174,7 +174,7 @@ TEST_F(BottomFishTest, TheMouthOpensTowardANearZombieOneFrameAtATime) {
     int last = fish->getMouthFrame();
     float lastY = fish->getBodyNode()->getPositionY();
     for (int i = 0; i < 60; ++i) {
-        fish->setNearestZombie(z);
+        fish->checkTarget(z);
         frames(1);
         if (fish->getMouthFrame() != last) {
             changes.push_back(i);
@@ -193,22 +193,22 @@ TEST_F(BottomFishTest, TheMouthOpensTowardANearZombieOneFrameAtATime) {
     // Beyond 400 the mouth closes again.
     z->setPosition(kHole + Vec2(450, 0));
     for (int i = 0; i < 30; ++i) {
-        fish->setNearestZombie(z);
+        fish->checkTarget(z);
         frames(1);
     }
     EXPECT_EQ(fish->getMouthFrame(), 5);
 }
 
 TEST_F(BottomFishTest, WithThePlayerNearAndNoZombieTheFishDucks) {
-    fish->setPlayerPosition(kHole + Vec2(250, 0));
-    fish->setNearestZombie(nullptr);
+    fish->setWatchPoint(kHole + Vec2(250, 0));
+    fish->checkTarget(nullptr);
     frames(120);
     EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122 - 12, 0.01f);
     EXPECT_EQ(fish->getMouthFrame(), 5);
     EXPECT_EQ(fish->getLeanTarget(), 0);
     EXPECT_EQ(fish->getBodyNode()->getSkewX(), 0);
     // Far from the player it comes back up and, now and then, leans.
-    fish->setPlayerPosition(kHole + Vec2(2000, 0));
+    fish->setWatchPoint(kHole + Vec2(2000, 0));
     bool leaned = false;
     for (int i = 0; i < 200; ++i) {
         ++GameState::getInstance()->frameCounter;

@@ -29,6 +29,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -41,13 +43,33 @@ protected:
     // A returning player with a boss droid that has found its boss in the
     // swamp; through the menu to the map, a tap on the droid and its go
     // button into the level. The boss level's scene, or null.
-    GameScene* enterBossLevelFromTheMap() {
+    GameScene* enterBossLevelFromTheMap() { return enterLevelFromTheMap(1000); }
+
+    // The same with a droid of the kind (100 a zombie droid, 1000 a boss
+    // droid) that has found its zombies.
+    GameScene* enterLevelFromTheMap(int droidKind) {
         launchWithSession();
         const auto data = GameData::getInstance();
         data->setPlayerLevel(10);
+        if (_withTranquilizer) {
+            // The tranquilizer gun bought in the shop with a box of darts,
+            // picked as the item the player brings.
+            const auto gun = data->getEquipmentData(5);
+            EXPECT_NE(gun, nullptr);
+            if (gun) {
+                gun->bought = true;
+                gun->stock = 60;
+            }
+            EXPECT_NE(data->getMiscData(), nullptr);
+            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = 5;
+            // Worn armour of the best kind (eight more health points): the
+            // player outlasts a few of the boss's blows while it sleeps.
+            data->setAccessoryOwned(26, true);
+            data->setSelectedAccessory(26);
+        }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
-        data->addDroid(1000, true);
+        data->addDroid(droidKind, true);
         WorldMap::resetLastArea();
         waitForMenu();
         tap(menuButtonPoint(MainMenu::kPlayButton));
@@ -57,17 +79,17 @@ protected:
         runSeconds(1);
         std::shared_ptr<Droid> boss;
         for (const auto& droid : map->getDroids())
-            if (droid->getDroidData() && droid->getDroidData()->kind == 1000) boss = droid;
+            if (droid->getDroidData() && droid->getDroidData()->kind == droidKind) boss = droid;
         std::string kinds;
         for (const auto& droid : map->getDroids())
             kinds += " " + std::to_string(droid->getDroidData() ? droid->getDroidData()->kind : -1);
-        EXPECT_NE(boss, nullptr) << "no boss droid on the map; droids:" << kinds;
+        EXPECT_NE(boss, nullptr) << "no droid of kind " << droidKind << " on the map; droids:" << kinds;
         if (!boss) return nullptr;
         EXPECT_TRUE(boss->isLanded());
         tap(screenPointOf(boss->getBody()));
         runSeconds(0.6);
         PopupDroid* popup = map->getDroidPopup();
-        EXPECT_NE(popup, nullptr) << "the boss droid's tap opened nothing";
+        EXPECT_NE(popup, nullptr) << "the droid's tap opened nothing";
         if (!popup) return nullptr;
         std::srand(_seed);
         tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
@@ -80,11 +102,30 @@ protected:
                 return false;
             },
             60))
-            << "no level after the boss droid's go";
+            << "no level after the droid's go";
         return scene();
     }
 
+    // A thumb on the HUD's weapon button takes the tranquilizer up.
+    bool takeUpTranquilizer(GameScene* level) {
+        const auto controls = level->getControls();
+        EXPECT_NE(controls, nullptr);
+        if (!controls) return false;
+        EXPECT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
+        const bool taken = runUntil(
+            [&] {
+                if (controls->getCurrentWeaponId() == 5) return true;
+                const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
+                if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
+                return controls->getCurrentWeaponId() == 5;
+            },
+            10);
+        EXPECT_TRUE(taken) << "the weapon button never took the tranquilizer up";
+        return taken;
+    }
+
     unsigned _seed = 11;
+    bool _withTranquilizer = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -198,6 +239,118 @@ TEST_F(BossLevel, TheBossComesOutChasesThePlayerAndUsesItsSkill) {
     // A fight the player lost ends in the lose screen, never in the ending.
     if (level->getGameplayPopup()) EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
     EXPECT_EQ(level->getEndingPopup(), nullptr);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The boss fight with the tranquilizer: the player switches to it on the
+// HUD and the scripted player shoots darts at the boss; the drowsy boss
+// lies down asleep for its sleep time (three seconds, boss 9 two), wakes
+// war-like with no darts left in it, and turns on the player again.
+TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
+    _withTranquilizer = true;
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    ASSERT_TRUE(takeUpTranquilizer(level));
+
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    std::shared_ptr<Zombie> boss;
+    int asleepAt = -1, wokeAt = -1, frames = 0;
+    bool darted = false;
+    for (; frames < 90 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
+        runFrames(1);
+        if (!boss)
+            for (const auto& zombie : level->getLevel()->_zombies)
+                if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
+                    zombie->getGameplayInfo()->zombieId == bossId)
+                    boss = zombie;
+        if (!boss) continue;
+        if (boss->_dartCount > 0) darted = true;
+        if (asleepAt < 0 && boss->_isAsleep) {
+            asleepAt = frames;
+            EXPECT_TRUE(boss->_immobilized) << "asleep, the boss lies down";
+            EXPECT_LE(boss->_wakefulness, 0.0f);
+        }
+        if (asleepAt >= 0 && !boss->_isAsleep) {
+            wokeAt = frames;
+            break;
+        }
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_NE(boss, nullptr) << "the boss never came out";
+    ASSERT_TRUE(darted) << "no dart ever reached the boss";
+    ASSERT_GE(asleepAt, 0) << "the darts never put the boss to sleep";
+    ASSERT_GE(wokeAt, 0) << "the boss never woke; hit points " << boss->_hitPoints << ", stun frames left "
+                         << boss->_stunFrames << ", level ended " << (level->getGameplayPopup() != nullptr);
+    const int sleepFrames = bossId == 660 ? 120 : 180;
+    EXPECT_NEAR(wokeAt - asleepAt, sleepFrames, 2) << "boss " << bossId;
+    EXPECT_FALSE(boss->_immobilized);
+    EXPECT_FLOAT_EQ(boss->_wakefulness, 1.0f);
+    EXPECT_EQ(boss->_dartCount, 0) << "the darts wore off";
+    EXPECT_EQ(boss->_awareness, 3) << "it wakes war-like";
+    if (boss->isSkillCapable()) EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
+    EXPECT_GT(boss->_hitPoints, 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// Armour in a played level: the zombies a droid found wear the armour the
+// game data gave them, and the player's darts wear a breastplate down in its
+// stages, intact, broken, gone, never the other way round.
+TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
+    _withTranquilizer = true;
+    GameScene* level = enterLevelFromTheMap(100);
+    ASSERT_NE(level, nullptr);
+    const auto& found = GameState::getInstance()->presetZombies;
+    int armoured = 0;
+    for (const auto& record : found)
+        if (record && record->armorType >= 1 && record->armorType <= 10) ++armoured;
+    ASSERT_GT(armoured, 0) << "the droid found no armoured zombie from this seed";
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    ASSERT_TRUE(takeUpTranquilizer(level));
+
+    // The stage each armoured zombie shows: 0 intact, 1 broken, 2 gone.
+    auto stage = [](const Zombie& z) {
+        if (!z._armoured || z._armour <= 0) return 2;
+        if (z._armourPiece3 && z._armourPiece3->isVisible()) return 0;
+        return 1;
+    };
+    std::map<Zombie*, std::vector<int>> stages;
+    std::vector<std::shared_ptr<Zombie>> watched;
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    bool wornDown = false;
+    for (int frames = 0; frames < 60 * 60 && scene() == level && !level->getGameplayPopup() && !wornDown; ++frames) {
+        runFrames(1);
+        for (const auto& zombie : level->getLevel()->_zombies) {
+            if (!zombie || !zombie->getGameplayInfo()) continue;
+            auto seen = stages.find(zombie.get());
+            if (seen == stages.end()) {
+                if (zombie->_armourType < 1 || zombie->_armourType > 10) continue;
+                watched.push_back(zombie);
+                seen = stages.emplace(zombie.get(), std::vector<int>{}).first;
+            }
+            const int now = stage(*zombie);
+            if (seen->second.empty() || seen->second.back() != now) seen->second.push_back(now);
+            if (seen->second == std::vector<int>{0, 1, 2}) wornDown = true;
+        }
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_FALSE(watched.empty()) << "no armoured zombie came out";
+    for (const auto& [zombie, seen] : stages) {
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), 0) << "a zombie came out with its armour worn";
+        for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "the armour grew back";
+    }
+    std::string seenText;
+    for (const auto& z : watched) {
+        seenText += " [type " + std::to_string(z->_armourType) + " points " + std::to_string(z->_armour) + " hp " +
+                    std::to_string(z->_hitPoints) + " harpooned " + std::to_string(z->_harpooned) + " stages";
+        for (int st : stages[z.get()]) seenText += " " + std::to_string(st);
+        seenText += "]";
+    }
+    EXPECT_TRUE(wornDown) << "no breastplate went through all its stages:" << seenText;
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

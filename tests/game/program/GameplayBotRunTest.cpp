@@ -196,10 +196,10 @@ TEST_F(BotRun, LevelThreeFromBaitToEndingPopup) {
               first.rankedUp ? GameplayPopupTypes::kLevelEndWithRankUp : GameplayPopupTypes::kLevelEnd);
 }
 
-// Off: the replay of the log repeated the run body for body in four runs out
-// of five; in the fifth the bodies parted at frame 1104 (after the catches,
-// while the last zombie was lifted), and what differs there is not found yet.
-TEST_F(BotRun, DISABLED_LevelThreeAgainFromItsLogIsTheSameRun) {
+// The second run differs from the first in nothing the level reads but the
+// addresses its objects get; it still has to repeat the first body for body
+// (the order of the per-frame updates once followed those addresses).
+TEST_F(BotRun, LevelThreeAgainFromItsLogIsTheSameRun) {
     prepare();
     if (HasFatalFailure()) return;
     const LevelRun first = play(nullptr);

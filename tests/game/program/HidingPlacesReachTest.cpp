@@ -13,6 +13,7 @@
 #include "game/objects/BreakableSpawnObject.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/zombies/ZombieInfoForProducts.h"
 #include "support/game/ProgramFixture.h"
 
 #include <cmath>
@@ -36,10 +37,14 @@ TEST_F(HidingPlacesReach, ACityLevelsHidingPlacesHoldZombiesAndWobble) {
 
     // Level 126 is a city level: the city always has hiding places, and
     // zombies wait in them when the level has zombies to spare (four here,
-    // as the map hands a level its zombies).
+    // as the map hands a level its zombies: the city's own kind, whose
+    // pictures the city level loads; the map never sends another area's
+    // zombies into a city).
     const std::shared_ptr<GameState> state = GameState::getInstance();
     state->presetZombies.clear();
-    for (int i = 0; i < 4; ++i) state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+    const int cityKind = ZombieInfoForProducts::create(400)->gameplayKind;
+    for (int i = 0; i < 4; ++i)
+        state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(cityKind, 0, 0, 0));
     state->levelZombieCap = 4;
     std::srand(3);
     state->setCurrentLevel(126);
@@ -84,8 +89,10 @@ TEST_F(HidingPlacesReach, ACityLevelsHidingPlacesHoldZombiesAndWobble) {
     EXPECT_FALSE(place->_isBroken);
     EXPECT_NE(place->_body, nullptr);
     EXPECT_EQ(place->_hiddenZombies.size(), hidden);
-    // Every place and piece of scenery the level asked for was made.
+    // Every place and piece of scenery the level asked for was made, and
+    // every picture its zombies wear was there.
     EXPECT_EQ(logCount("not made"), 0);
+    EXPECT_EQ(logCount("missing resource: frame \"zombie_"), 0);
     state->presetZombies.clear();
 }
 

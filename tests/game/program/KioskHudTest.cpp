@@ -161,6 +161,48 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+// The challenge popup's first opening ever tells what challenges are; the
+// conversation holds the touches until it is tapped through, then the close
+// button works, and later openings go straight to the popup.
+TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
+    KioskScene* kiosk = enterKioskAtLevel(20);
+    ASSERT_NE(kiosk, nullptr);
+    auto data = GameData::getInstance();
+    ASSERT_FALSE(data->hasDoneFlag("jjdibdsf30"));
+    ASSERT_TRUE(reachable(kiosk, KioskScene::kChallengeButtonId));
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kChallengeButtonId)));
+    runSeconds(1.2);
+    auto* challenge = dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup());
+    ASSERT_NE(challenge, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_TRUE(layer->isConversationRunning());
+    EXPECT_EQ(layer->getConversationId(), 24);
+    EXPECT_TRUE(layer->isVisible()) << "a conversation that takes touches is seen";
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf30"));
+    auto close = challenge->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_TRUE(close);
+    tap(buttonPoint(close.get()));
+    runSeconds(0.6);
+    EXPECT_EQ(kiosk->getOpenPopup(), challenge) << "the tap went to the conversation";
+    for (int taps = 0; taps < 10 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        EXPECT_EQ(kiosk->getOpenPopup(), challenge);
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    ASSERT_FALSE(layer->isConversationRunning());
+    runSeconds(0.6);
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId)) << "the close button works afterwards";
+    EXPECT_TRUE(kiosk->areButtonsEnabled());
+
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kChallengeButtonId)));
+    runSeconds(1.2);
+    ASSERT_NE(dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup()), nullptr);
+    EXPECT_FALSE(layer->isConversationRunning()) << "told once";
+    EXPECT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+}
+
 TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     KioskScene* kiosk = enterKioskAtLevel(5, [] {
         // One normal droid searching the swamp, 90 s of its search left.

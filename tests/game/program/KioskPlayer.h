@@ -8,6 +8,8 @@
 
 #include "game/data/GameData.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/online/ProfilePopupBind.h"
+#include "game/popups/PopupNotEnoughResources.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/PopupController.h"
 
@@ -19,8 +21,11 @@ namespace gx::test {
 class KioskPlayer : public PlayerTest {
 protected:
     // Launched with the session and the menu ready; `beforePlay` may change
-    // the saved game before the kiosk is built.
-    KioskScene* enterKioskAtLevel(int playerLevel, const std::function<void()>& beforePlay = nullptr) {
+    // the saved game before the kiosk is built. Above level 3 the kiosk greets
+    // a returning player with an offer (the account bind or a store pack);
+    // the player closes it unless the test keeps it.
+    KioskScene* enterKioskAtLevel(int playerLevel, const std::function<void()>& beforePlay = nullptr,
+                                  bool keepEntryOffer = false) {
         launchWithSession();
         if (HasFatalFailure()) return nullptr;
         const auto data = GameData::getInstance();
@@ -31,10 +36,10 @@ protected:
         if (HasFatalFailure()) return nullptr;
         if (beforePlay) beforePlay();
         tap(menuButtonPoint(MainMenu::kPlayButton));
-        return waitForKiosk();
+        return waitForKiosk(keepEntryOffer);
     }
 
-    KioskScene* waitForKiosk() {
+    KioskScene* waitForKiosk(bool keepEntryOffer = false) {
         KioskScene* kiosk = nullptr;
         runUntil(
             [this, &kiosk] {
@@ -43,7 +48,14 @@ protected:
             },
             60);
         if (kiosk) runSeconds(1.5);
+        if (kiosk && !keepEntryOffer && isEntryOffer(kiosk->getOpenPopup()))
+            EXPECT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId)) << "the entry offer stays";
         return kiosk;
+    }
+
+    static bool isEntryOffer(PopupController* popup) {
+        return dynamic_cast<ProfilePopupBind*>(popup) != nullptr ||
+               dynamic_cast<PopupNotEnoughResources*>(popup) != nullptr;
     }
 
     // Closes the popup on top by a finger on its close button, or (a popup

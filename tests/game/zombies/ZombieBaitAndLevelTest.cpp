@@ -1,6 +1,7 @@
 #include "ZombieFixture.h"
 
 #include "game/objects/Bait.h"
+#include "game/objects/LevelHazard.h"
 #include "game/zombies/IKSystem.h"
 
 #include <box2d/box2d.h>
@@ -119,6 +120,34 @@ TEST_F(ZombieBaitAndLevelTest, AThiefCarriesTheBaitAndDropsItWhenDown) {
     EXPECT_FALSE(b->isTaken());
 }
 
+// A thief that arrives at a bait it cannot carry (another zombie holds it,
+// or it is used up) leaves it lying and does not laugh.
+TEST_F(ZombieBaitAndLevelTest, AThiefLeavesABaitItCannotCarry) {
+    for (bool usedUp : {false, true}) {
+        SCOPED_TRACE(usedUp ? "used up" : "held by another");
+        auto b = bait(100);
+        auto record = ZombieInfoForGameplay::createWithTraits(22, 1, 0, 0);
+        record->grade = 3;
+        auto z = makeZombie(record, 90);
+        ASSERT_TRUE(z && b);
+        driver->zombieSenses = false;
+        if (usedUp)
+            b->markUsedUp();
+        else
+            b->markTaken();
+        z->setTargetBait(b);
+        z->_moveMode = 1;
+        z->_moveTarget = z->getPosition();
+        z->_isWaiting = false;
+        z->_hasNoticed = false;
+        frame();
+        EXPECT_EQ(z->_eatenBait, nullptr);
+        EXPECT_FALSE(z->_isEatingBait);
+        EXPECT_FALSE(z->_isSilent);
+        level->_baits.clear();
+    }
+}
+
 TEST_F(ZombieBaitAndLevelTest, SinkingIntoAnEscapePlaceUsesTheCarriedBaitUpAtSeventyPercent) {
     auto b = bait(100);
     auto z = makeZombie(20, -300);
@@ -130,6 +159,54 @@ TEST_F(ZombieBaitAndLevelTest, SinkingIntoAnEscapePlaceUsesTheCarriedBaitUpAtSev
     z->updateSinking(0.1f);
     EXPECT_EQ(z->_eatenBait, nullptr);
     EXPECT_TRUE(b->isFinished());
+}
+
+// A zombie on a mount owns it without sending it after anyone, hands it
+// the bait it goes for and takes it back, and sits where the mount carries
+// its rider.
+TEST_F(ZombieBaitAndLevelTest, ARiderOwnsItsMountSharesItsBaitAndSitsOnIt) {
+    auto wolf = LevelHazard::createMountWolf(world.get(), Vec2(0, 40), 0, {});
+    ASSERT_NE(wolf, nullptr);
+    level->addChild(wolf.get());
+    keep.push_back(wolf);
+    auto z = makeZombie(20, 0);
+    ASSERT_NE(z, nullptr);
+    driver->zombieSenses = false;
+    z->linkHazard(wolf);
+    EXPECT_TRUE(wolf->hasOwner());
+    EXPECT_TRUE(wolf->_owner.expired()) << "the mount chases nobody";
+    EXPECT_GE(wolf->_reactionDelay, 300);
+    EXPECT_LE(wolf->_reactionDelay, 1000);
+
+    auto b = bait(200);
+    z->setTargetBait(b);
+    EXPECT_EQ(wolf->_baitTarget, b);
+    EXPECT_TRUE(wolf->_goingForBait);
+    // The mount holds the bait in its mouth; the rider forgets it: the mount
+    // lets go of it too.
+    wolf->_carriedBait = b;
+    b->markTaken();
+    z->clearTargetBait();
+    EXPECT_EQ(wolf->_baitTarget, nullptr);
+    EXPECT_EQ(wolf->_carriedBait, nullptr);
+    EXPECT_FALSE(b->isTaken());
+    EXPECT_FALSE(wolf->_goingForBait);
+    // A used-up bait does not send the mount off.
+    b->markUsedUp();
+    z->setTargetBait(b);
+    EXPECT_FALSE(wolf->_goingForBait);
+    z->clearTargetBait();
+
+    // Carried: the rider sits at the mount's ride position, frame after
+    // frame, wherever the mount goes.
+    for (float x : {0.0f, 120.0f, -80.0f}) {
+        wolf->placeAt(Vec2(x, 60));
+        frame();
+        const Vec2 ride = wolf->getRidePosition();
+        EXPECT_NEAR(z->getPositionX(), ride.x, 0.01f) << x;
+        EXPECT_NEAR(z->getPositionY(), ride.y, 0.01f) << x;
+        EXPECT_FALSE(wolf->_carried) << "the carry is acknowledged";
+    }
 }
 
 // Two runs of the same scenario from one seed: every zombie's state and

@@ -282,6 +282,46 @@ TEST_F(ZombieFlightTest, TheBalloonFollowsAndABurstBalloonIsLetGo) {
     EXPECT_FALSE(balloon->_attached);
 }
 
+// A zombie that goes down lets go of its umbrella: its hand opens (boss 16
+// shows its own open hand, which a boss level has), and the next update
+// hands the umbrella itself to the front graphics to fall from where the
+// hand held it; the zombie holds nothing any more.
+TEST_F(ZombieFlightTest, ADownedZombieLetsItsUmbrellaFallFromItsHand) {
+    const struct {
+        int kind;
+        const char* openHand;
+    } rows[] = {{32, "zombie_16_arm_normal.png"}, {57, "boss_16_arm_normal.png"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("kind " + std::to_string(r.kind));
+        auto z = make(r.kind, 0, 0, 0, Vec2(0, 40));
+        ASSERT_NE(z->_umbrella, nullptr);
+        auto umbrella = z->_umbrella;
+        for (int i = 0; i < 30; ++i) z->updateUmbrella();
+        effects->effects.clear();
+        z->_hitPoints = 5;
+        z->dropGearWhenDown();
+        EXPECT_EQ(z->_umbrella, umbrella) << "a zombie with hit points keeps it";
+        EXPECT_TRUE(umbrella->isVisible());
+        z->_hitPoints = 0;
+        z->dropGearWhenDown();
+        EXPECT_TRUE(shows(z->_forearmSprite2, r.openHand));
+        const Size size = umbrella->getContentSize();
+        const Vec2 held =
+            z->getParent()->convertToNodeSpace(umbrella->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        z->updateUmbrella();
+        EXPECT_EQ(z->_umbrella, nullptr);
+        EXPECT_EQ(umbrella->getParent(), nullptr) << "out of the hand";
+        ASSERT_EQ(effects->countOf("fallingItem"), 1u);
+        for (const auto& e : effects->effects)
+            if (e.kind == "fallingItem") {
+                EXPECT_NEAR(e.point.x, held.x, 0.5f);
+                EXPECT_NEAR(e.point.y, held.y, 0.5f);
+            }
+        z->updateUmbrella();
+        EXPECT_EQ(effects->countOf("fallingItem"), 1u) << "it falls once";
+    }
+}
+
 // ------------------------------------------------------------- swimming
 
 class ZombieSwimTest : public ZombieFigureFixture {

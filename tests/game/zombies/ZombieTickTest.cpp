@@ -6,6 +6,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace gx::test {
 namespace {
 
@@ -296,13 +299,26 @@ TEST_F(ZombieTickTest, PlutoniumZombiesGlowEveryFourToEightFrames) {
     z->_spawning = false;
     std::vector<int> glowFrames;
     for (int i = 1; i <= 120; ++i) {
-        const size_t before = effects->countOf("plutoniumTrail");
+        const size_t before = effects->countOf("plutoniumParticle");
         frame();
-        const size_t after = effects->countOf("plutoniumTrail");
+        const size_t after = effects->countOf("plutoniumParticle");
         ASSERT_LE(after - before, 1u) << i;
-        if (after > before) glowFrames.push_back(i);
+        if (after > before) {
+            glowFrames.push_back(i);
+            // Thrown upwards from a point over the body, within 15 points
+            // to each side.
+            auto glow = std::find_if(effects->effects.rbegin(), effects->effects.rend(),
+                                     [](const auto& e) { return e.kind == "plutoniumParticle"; });
+            ASSERT_NE(glow, effects->effects.rend());
+            const auto& e = *glow;
+            EXPECT_FLOAT_EQ(e.angle, 90);
+            EXPECT_LE(std::fabs(e.point.x - z->getPositionX()), 15.5f);
+            EXPECT_GE(e.point.y, z->getPositionY() - 0.5f);
+            EXPECT_LE(e.point.y, z->getPositionY() + 0.8f * z->_bodyHeight + 0.5f);
+        }
     }
     ASSERT_GE(glowFrames.size(), 15u);
+
     EXPECT_EQ(glowFrames.front(), 1) << "the countdown starts run out";
     for (size_t i = 1; i < glowFrames.size(); ++i) {
         EXPECT_GE(glowFrames[i] - glowFrames[i - 1], 4);
@@ -311,9 +327,9 @@ TEST_F(ZombieTickTest, PlutoniumZombiesGlowEveryFourToEightFrames) {
     // An ordinary zombie does not glow, nor a rising plutonium zombie.
     auto plain = watcher(20, 900);
     z->_spawning = true;
-    const size_t before = effects->countOf("plutoniumTrail");
+    const size_t before = effects->countOf("plutoniumParticle");
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_EQ(effects->countOf("plutoniumTrail"), before);
+    EXPECT_EQ(effects->countOf("plutoniumParticle"), before);
 }
 
 } // namespace
