@@ -168,6 +168,10 @@ public:
     void updateTweenAction(float value, const std::string& key) override;
     virtual void headshotReceived();
     virtual std::shared_ptr<gx::Node> takeChallengeIndicator();
+    // The headshot hook the front effects layer calls with a headshot's
+    // flash: the actor's own headshot handling (a zombie counts it for its
+    // challenges; other actors do nothing).
+    void onHeadshot() { headshotReceived(); }
 
     // ---- plain operations ----
     void setHitPoints(int points);

@@ -120,7 +120,7 @@ void Humanoid::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet,
         else if (p == h)
             mode = 1;
         else if (p < h)
-            mode = DebugVariables::getInstance()->harpoonAlwaysSticks != 0 ? 1 : 3;
+            mode = DebugVariables::getInstance()->humanoidAttackMode != 0 ? 1 : 3;
         // Only a shot with power takes hit points.
         if (p >= 1) {
             damageDone(std::min(p, h));

@@ -49,7 +49,7 @@ void HumanoidWithGuns::onWeaponFired(int kind) {
     const float r = _frontLayer ? _frontLayer->getRotation() : 0;
     const gx::Vec2 b =
         _mainBody ? gx::Vec2(_mainBody->GetPosition().x * 32, _mainBody->GetPosition().y * 32) : getPosition();
-    const bool aimed = DebugVariables::getInstance()->alternativeAimSwitch && weapon->alternativeAim;
+    const bool aimed = DebugVariables::getInstance()->keepAimAngle && weapon->alternativeAim;
     gx::Vec2 muzzle;
     float alpha;
     if (_facingRight) {

@@ -91,7 +91,7 @@ b2Joint* MiddleGraphicsHolder::createRopeForBullet(const std::shared_ptr<Bullet>
         fd.friction = 0;
         fd.restitution = 0;
         fd.density = i < 5 ? 80.0f : 40.0f;
-        if (tuning->ropeCollision) {
+        if (tuning->ropeAlternateFilter) {
             fd.filter.categoryBits = 0x0080;
             fd.filter.maskBits = 0x2600;
         } else {

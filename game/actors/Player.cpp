@@ -252,7 +252,7 @@ void Player::controlStep() {
     float touchInput = 0;
     if (controls) {
         if (controls->touchControlsMode) {
-            controls->touchJump = hasTouch && (dy > 50 || (jetpack._isFlying && dy > -5));
+            controls->_altJumpHeld = hasTouch && (dy > 50 || (jetpack._isFlying && dy > -5));
             if (hasTouch && std::fabs(dx) > 50) {
                 if (dx < 0) {
                     _touchHoldTime = _lastTouchDirection < 0.5f ? _touchHoldTime + f : 0;
@@ -322,15 +322,15 @@ void Player::controlStep() {
     updateFootFriction(_meleeAttacking ? 0.0f : std::fabs(m));
     // 16. Throw requests, first slot first.
     if (controls) {
-        if (controls->throwRequested1) {
+        if (controls->_baitThrowRequested) {
             int32_t item = controls->inventoryItem1;
             QMUtils::dispatchCustomEvent("EVENT_PLAYER_THROW_BAIT", &item);
-            controls->throwRequested1 = false;
+            controls->_baitThrowRequested = false;
         }
-        if (controls->throwRequested2) {
+        if (controls->_secondThrowRequested) {
             int32_t item = controls->inventoryItem2;
             QMUtils::dispatchCustomEvent("EVENT_PLAYER_THROW_BAIT", &item);
-            controls->throwRequested2 = false;
+            controls->_secondThrowRequested = false;
         }
     }
     // 17. Stuck against an obstacle (touch controls).

@@ -70,8 +70,7 @@ void Player::damageDone(int damage) {
 
 void Player::meleeHitReceived(bool pushRight, int strength) {
     HumanoidWithGuns::meleeHitReceived(pushRight, strength);
-    if (DebugVariables::getInstance()->meleeHitsKnockOutPlayer)
-        knockOut(GameState::getInstance()->specialLevel ? 7 : 3);
+    if (DebugVariables::getInstance()->playerFollowUpStep) knockOut(GameState::getInstance()->specialLevel ? 7 : 3);
 }
 
 void Player::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet) {

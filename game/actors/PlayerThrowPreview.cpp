@@ -41,8 +41,8 @@ gx::Vec2 findThrowObstacle(b2World* world, const gx::Vec2& from, const gx::Vec2&
 
 void showThrowTrajectory(FrontGraphicsHolder& holder, b2World* world, const ThrowTrajectoryParameters& p, float phase,
                          const gx::Vec2& velocity, const gx::Vec2& start) {
-    const auto& dots = holder.getTrajectoryDots();
-    gx::Node* container = holder.getTrajectoryContainer();
+    const auto& dots = holder._itemThrowIndicatorDots;
+    gx::Node* container = holder._itemThrowIndicator.get();
     if (dots.empty() || !container) return;
     const float scale = p.smallRedDots ? 0.5f : 1.0f;
     const gx::Color3B colour = p.smallRedDots ? gx::Color3B(255, 0, 0) : gx::Color3B(255, 255, 255);
@@ -89,7 +89,7 @@ void showThrowTrajectory(FrontGraphicsHolder& holder, b2World* world, const Thro
 }
 
 void hideThrowTrajectory(FrontGraphicsHolder& holder) {
-    if (gx::Node* container = holder.getTrajectoryContainer()) container->setVisible(false);
+    if (gx::Node* container = holder._itemThrowIndicator.get()) container->setVisible(false);
 }
 
 } // namespace PlayerThrowPreview

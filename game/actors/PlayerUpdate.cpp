@@ -106,7 +106,7 @@ void Player::tick(float dt) {
     follow(_weaponChangeIndicator.get(), _weaponChangeIndicatorTarget, 110);
 
     // 8. The aim angle from the HUD.
-    const bool assistCanSteer = weapon && weapon->alternativeAim && debug->alternativeAimSwitch;
+    const bool assistCanSteer = weapon && weapon->alternativeAim && debug->keepAimAngle;
     const bool assistSteers = assistCanSteer && assistedAimAngle != -1;
     float a = controls ? controls->getShootAngle() : -1.0f;
     if (debug->mirrorAimAngle && a != -1 && !_facingRight) a = 180 - a;
@@ -142,8 +142,7 @@ void Player::tick(float dt) {
     // 12, 13. Charging while the fire control is held.
     if (_teslaReloadSoundCooldown > 0) _teslaReloadSoundCooldown -= f;
     const bool ready = weapon && weapon->canShoot();
-    const bool held =
-        ready && ((controls && controls->isFireHeld()) || (assistSteers && debug->autoFireWithAimAssistant));
+    const bool held = ready && ((controls && controls->isFireHeld()) || (assistSteers && debug->keptAngleFires));
     if (held) {
         if (chargeTime > 8 && chargeTime < 12 && k == 7 && _teslaReloadSoundCooldown <= 0) {
             stopTeslaReloadSound();

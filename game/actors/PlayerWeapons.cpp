@@ -87,8 +87,7 @@ void Player::lastBulletFired() {
 }
 
 void Player::refreshAim(float) {
-    if (weapon && weapon->alternativeAim && DebugVariables::getInstance()->alternativeAimSwitch &&
-        assistedAimAngle != -1)
+    if (weapon && weapon->alternativeAim && DebugVariables::getInstance()->keepAimAngle && assistedAimAngle != -1)
         return;
     auto controls = getControls();
     const float a = controls ? controls->getShootAngle() : -1.0f;

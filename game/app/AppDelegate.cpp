@@ -182,7 +182,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Gameplay, true);
     }
 
-    if (shellOnlineHooks().startAnalyticsSession)
+    if (shellOnlineHooks().startAnalyticsSession && !DebugVariables::getInstance()->analyticsServiceDisabled)
         shellOnlineHooks().startAnalyticsSession("IOS", GameData::getInstance()->getPlayerLevel());
     setAnalyticsAccountLevel(GameData::getInstance()->getPlayerLevel());
     return true;

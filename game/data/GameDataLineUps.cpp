@@ -1,4 +1,3 @@
-#include "engine/base/RandomHelper.h"
 #include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -258,7 +257,7 @@ GameData::GameplayList GameData::zombiesForDroidSearch(int area, int n) {
     }
     const int shortBy = n - static_cast<int>(list.size());
     for (int i = 0; i < shortBy; ++i) {
-        double x = weightSum * (static_cast<double>(gx::RandomHelper::getEngine()()) / 4294967296.0);
+        double x = weightSum * randomFraction();
         for (const auto& info : kinds) {
             x -= ZombieInfoForGameplay::searchWeightForKind(info->zombieId);
             if (x < 0) {

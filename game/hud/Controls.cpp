@@ -178,7 +178,8 @@ void Controls::createDebugButton(const gx::Vec2& c) {
     _touchAreas[kAreaDebug] = gx::Rect(c.x - 40 * s, c.y - 106 * s, 146 * s, 146 * s);
     _debugButton = createHolder(_hudLayer.get(), gx::Vec2(c.x - 33 * s, c.y - 33 * s));
     _debugButton->setScale(s);
-    if (auto image = frameSprite("pause_button.png")) _debugButton->addChild(image.get());
+    _debugImage = frameSprite("pause_button.png");
+    if (_debugImage) _debugButton->addChild(_debugImage.get());
     const auto debug = DebugVariables::getInstance();
     if (debug->releaseBuild || debug->debugScreenBlocked) {
         _debugButton->setVisible(false);
@@ -333,7 +334,7 @@ void Controls::onTouchesEnded(const std::vector<gx::Touch*>& touches, gx::Event*
             }
         }
         if (_secondSlotCooldown <= 0 && _touchFlags[kFlagPickUp] && !_pickUpDisabled && inArea(kAreaPickUp, L)) {
-            pickUpRequested = true;
+            _pickUpRequested = true;
             _secondSlotCooldown = 30;
         }
         // The first shot needs a touch that ends on the shoot button; the
@@ -607,20 +608,20 @@ void Controls::updateHorizontalMovement(float touchValue) {
     else if (left != right)
         direction = left ? -1.0f : 1.0f;
     if (direction != 0.0f)
-        _movementRamp = std::min(1.0f, _movementRamp + 0.2f);
+        _moveRamp = std::min(1.0f, _moveRamp + 0.2f);
     else
-        _movementRamp = std::max(0.0f, _movementRamp - 0.2f);
-    _horizontalMovement = std::max(-1.0f, std::min(1.0f, _movementRamp * direction));
+        _moveRamp = std::max(0.0f, _moveRamp - 0.2f);
+    _horizontalMovement = std::max(-1.0f, std::min(1.0f, _moveRamp * direction));
 }
 
 bool Controls::isJumpHeld() const {
-    return touchControlsMode ? touchJump : (jumpButtonDown || _touchFlags[kFlagJump]);
+    return touchControlsMode ? _altJumpHeld : (jumpButtonDown || _touchFlags[kFlagJump]);
 }
 
 bool Controls::isJumping() {
-    if (!isJumpHeld() || !_jumpReportArmed) return false;
-    _jumpReportArmed = false;
-    scheduleOnce([this](float) { _jumpReportArmed = true; }, 0.1f, "delayed_jumping_finished");
+    if (!isJumpHeld() || !_jumpAllowed) return false;
+    _jumpAllowed = false;
+    scheduleOnce([this](float) { _jumpAllowed = true; }, 0.1f, "delayed_jumping_finished");
     return true;
 }
 

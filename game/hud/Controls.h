@@ -136,12 +136,16 @@ public:
 
     // State that the HUD and the player share.
     bool touchControlsMode = false;
-    bool touchJump = false;
+    // The jump flag the player writes in the alternative layout; the HUD
+    // reports it as held there.
+    bool _altJumpHeld = false;
     bool controlsShown = false;
     bool fireControlAvailable = false;
     bool playerKnockedOut = false;
-    bool throwRequested1 = false;
-    bool throwRequested2 = false;
+    // Throws the HUD asks for: the player throws the selected bait or the
+    // selected second-slot item and clears the request.
+    bool _baitThrowRequested = false;
+    bool _secondThrowRequested = false;
     int32_t inventoryItem1 = -1;
     int32_t inventoryItem2 = -1;
 
@@ -167,7 +171,7 @@ public:
 
     void updateHorizontalMovement(float touchValue);
     float getHorizontalMovement() const { return _horizontalMovement; }
-    float getMovementRamp() const { return _movementRamp; }
+    float getMovementRamp() const { return _moveRamp; }
 
     bool isJumpHeld() const;
     // True when the jump is held and the report is armed; a true answer
@@ -239,10 +243,10 @@ public:
     float getBaitCooldown() const { return _baitCooldown; }
     float getSecondSlotCooldown() const { return _secondSlotCooldown; }
     // The throw requests: the player throws the selected item and clears them.
-    bool isBaitThrowRequested() const { return throwRequested1; }
-    bool isSecondThrowRequested() const { return throwRequested2; }
+    bool isBaitThrowRequested() const { return _baitThrowRequested; }
+    bool isSecondThrowRequested() const { return _secondThrowRequested; }
     // The level tick picks up the item under the sign and clears it.
-    bool pickUpRequested = false;
+    bool _pickUpRequested = false;
     gx::Node* getBaitSlotButton() const { return _baitSlotButton.get(); }
     gx::Node* getSecondSlotButton() const { return _secondSlotButton.get(); }
     gx::Node* getShootButton() const { return _shootButton.get(); }
@@ -421,6 +425,7 @@ private:
     };
     void createPauseButton(const gx::Vec2& corner);
     void createDebugButton(const gx::Vec2& corner);
+    void createSpawnPointIcon();
     // The move buttons' holders and images at the three areas' places.
     void placeMoveButtons(const gx::Vec2& leftAt, const gx::Vec2& rightAt, const gx::Vec2& jumpAt);
     // Sends the waiting challenge pointers to the challenge panel.
@@ -458,7 +463,7 @@ private:
     std::shared_ptr<gx::Node> _hudLayer;
     std::shared_ptr<gx::Node> _controlsBar;
     std::shared_ptr<gx::Node> _pauseButton, _pauseImage, _pausePressedImage;
-    std::shared_ptr<gx::Node> _debugButton;
+    std::shared_ptr<gx::Node> _debugButton, _debugImage;
     std::shared_ptr<gx::Node> _moveLeftButton, _moveRightButton, _jumpButton;
     std::shared_ptr<gx::Node> _moveLeftImage, _moveLeftPressedImage, _moveRightImage, _moveRightPressedImage;
     std::shared_ptr<gx::Node> _jumpImage, _jumpPressedImage;
@@ -538,9 +543,9 @@ private:
 
     std::shared_ptr<ControlsTouch> _pendingTap;
     std::shared_ptr<ControlsTouch> _latestTouch;
-    float _movementRamp = 0.0f;
+    float _moveRamp = 0.0f;
     float _horizontalMovement = 0.0f;
-    bool _jumpReportArmed = true;
+    bool _jumpAllowed = true;
     std::vector<int> _weaponCycle;
     int _weaponIndex = 0;
     int _previousWeapon = -2;

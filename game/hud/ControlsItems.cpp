@@ -679,7 +679,7 @@ void Controls::hidePickUpSign() {
         _pickUpSign->runAction(gx::Spawn::create(gx::EaseSineOut::create(gx::MoveTo::create(0.2f, gx::Vec2(0, -250))),
                                                  gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 0.7f)), nullptr));
     }
-    pickUpRequested = false;
+    _pickUpRequested = false;
     _pickUpSignItemId = -3;
     _pickUpDisabled = true;
     _pickUpSignShown = false;
@@ -710,7 +710,7 @@ void Controls::throwFromSlots(const gx::Vec2& end) {
             if (remaining > 0 || remaining == -1) {
                 item->_used += 1;
                 if (remainingUses(_selectedSecondItem) == 0) _secondSlotExhausted = true;
-                throwRequested2 = true;
+                _secondThrowRequested = true;
                 inventoryItem2 = _selectedSecondItem;
                 item->setCount(item->getCount() - 1);
                 _secondSlotCooldown = 60;
@@ -730,7 +730,7 @@ void Controls::throwFromSlots(const gx::Vec2& end) {
                     _baitGrace = false;
                 }
                 // The player lowers the count when it throws.
-                throwRequested1 = true;
+                _baitThrowRequested = true;
                 inventoryItem1 = _selectedBait;
             }
         }

@@ -147,13 +147,7 @@ void Controls::createPanels() {
     // Edge marker columns and the spawn-point marker.
     _rightIconColumn = emptyHolder(_hudLayer.get(), gx::Vec2(W - 70 * s, H - 160 * s));
     _leftIconColumn = emptyHolder(_hudLayer.get(), gx::Vec2(70 * s, H - 160 * s));
-    _spawnPointIcon = HudZombieIcon::create(0, 0);
-    if (_spawnPointIcon) {
-        _edgeIcons.push_back(_spawnPointIcon);
-        _rightEdgeIcons.push_back(_spawnPointIcon);
-        _rightIconColumn->addChild(_spawnPointIcon.get());
-        _spawnIconHidden = true;
-    }
+    createSpawnPointIcon();
 
     // The currency counters, over everything.
     _currencyIndicator =
@@ -588,6 +582,17 @@ void Controls::markZombieWarLike(const std::shared_ptr<Zombie>& zombie) {
 
 void Controls::markZombieNormal(const std::shared_ptr<Zombie>& zombie) {
     if (auto marker = zombie ? getZombieMarker(zombie.get()) : nullptr) marker->zombieCalmed();
+}
+
+void Controls::createSpawnPointIcon() {
+    // The marker of an open spawn point, at the right edge; hidden until the
+    // level shows it.
+    _spawnPointIcon = HudZombieIcon::create(0, 0);
+    if (!_spawnPointIcon || !_rightIconColumn) return;
+    _edgeIcons.push_back(_spawnPointIcon);
+    _rightEdgeIcons.push_back(_spawnPointIcon);
+    _rightIconColumn->addChild(_spawnPointIcon.get());
+    _spawnIconHidden = true;
 }
 
 void Controls::updateSpawnPointMarker(const gx::Vec2& worldPosition) {

@@ -22,9 +22,11 @@ public:
     bool compactPopups = false;
     // The competition popup's rank columns grow 160 points to the top rank
     // instead of 100, and stand 60 points lower.
-    bool tallRankColumns = false;
-    // Developer set-up steps (only without releaseBuild).
+    bool competitionWideBars = false;
+    // Developer set-up steps (only without releaseBuild); the second is a
+    // further switch of the main menu's developer step.
     bool setupSwitchA = false;
+    bool setupSwitchB = false;
     // The challenge value query answers 10. Building level 204's definition
     // switches it on for the rest of the run.
     bool fixedChallengeTarget = false;
@@ -62,36 +64,38 @@ public:
     // Zombie behaviour switches of the in-level debug screen.
     bool zombiesIgnorePlayer = false;
     // Zombie tuning of the in-level debug screen: every zombie is made at
-    // level 4; the lowest level a zombie is made at; zombies may be the kind
-    // that never jumps over gaps; the factor of their walk and run speeds.
-    bool zombieForceLevel4 = false;
+    // level 4; the lowest level a zombie is made at; a new zombie keeps its
+    // chance of avoiding gaps (clear: forced to 0); the factor of its walk
+    // and run speeds.
+    bool forceZombieLevel4 = false;
     int zombieMinimumLevel = 1;
-    bool zombiesMayAvoidGaps = true;
-    float zombieSpeedFactor = 1.0f;
+    bool zombieChanceKept = true;
+    float zombieMotionScale = 1.0f;
     // The notice mark is never shown or hidden; every sight ray is drawn.
-    bool hideZombieNoticeMarks = false;
-    bool drawZombieVisionLines = false;
-    // The ordinary tick's switches: walk-ramp factor, no walking force, the
+    bool zombieMarkerHidden = false;
+    bool showRayDebug = false;
+    // The ordinary tick's switches: the gain of the walk ramp (weighted 0.01
+    // or 0.04 by state), no walking force, the
     // awareness meter frozen, random walking, reactions that end in flight,
     // the meter's holder kept hidden, every meter filling at the fast rate.
-    float zombieWalkAcceleration = 1.0f;
+    float zombieAwarenessGain = 1.0f;
     bool zombieWalkForceDisabled = false;
     bool zombieAwarenessFrozen = false;
-    bool zombieRandomWalk = false;
+    bool zombiesWanderRandomly = false;
     bool zombieReactionsEndInFlight = true;
     bool zombieAwarenessHolderHidden = false;
     bool zombieInstantNotice = false;
-    // The idle choice may run away on its own; hiding spots are searched
-    // five times farther.
-    bool zombieFleeChoice = true;
-    bool zombieFarHidingSpots = false;
+    // Frightened zombies may look for an escape place; escape places are
+    // searched up to 50000 points away.
+    bool zombiesSeekEscape = true;
+    bool zombieUnlimitedSearch = false;
     bool zombiesStayInPlace = false;
     bool spawnMoreZombies = false;
     // The level's spawn check: the countdown between attempts is this factor
     // times 1 to 3 checks of 0.3 s; no hole opens while this many zombies
     // are in play or climbing out.
-    float spawnIntervalFactor = 0.75f;
-    int maxZombiesInLevel = 20;
+    float spawnIntervalBase = 0.75f;
+    int maxZombies = 20;
     // Baits give off a smell particle every 3rd frame instead of every 6th.
     bool denseSmellParticles = false;
     // The kind of zombie a debug spawn makes (-1: as the level says).
@@ -104,13 +108,14 @@ public:
     float debugRatio1 = 0, debugRatio2 = 0, debugRatio3 = 0, debugRatio4 = 0, debugRatio5 = 0;
     float debugRatio6 = 0, debugRatio7 = 0, debugRatio8 = 0, debugRatio9 = 0, debugRatio10 = 0;
 
-    // Harpoon ropes: segment length (m), segment count, segments collide with the level.
+    // Harpoon ropes: segment length (m), segment count; set: the links take
+    // category 0x0080 and mask 0x2600, clear: 0x0100 and 0x0200.
     float ropeSegmentLength = 0.5f;
     int harpoonRopeSegments = 10;
-    bool ropeCollision = true;
-    // Non-zero: a harpoon with less power than its target's hit points sticks
-    // instead of lodging.
-    int harpoonAlwaysSticks = 0;
+    bool ropeAlternateFilter = true;
+    // How a humanoid takes a harpoon with less power than its hit points:
+    // non-zero sticks it (hit mode 1), zero lodges it (mode 3).
+    int humanoidAttackMode = 1;
     // Game Center views, reports and leaderboard submissions are skipped.
     bool gameCenterDisabled = true;
     // When clear, a score loaded from Game Center is ignored.
@@ -139,8 +144,9 @@ public:
     bool playerItemsPass = false;
     float playerStartFactor = 1.0f;
     int leftLevelCount = 0;
-    // The aim assistant: shots of an aim-assisted kind follow the gun.
-    bool alternativeAimSwitch = true;
+    // A stored aim angle (the aim assistant's, not -1) is used instead of a
+    // recomputed one: shots of an aim-assisted kind follow the gun.
+    bool keepAimAngle = true;
     // Harpoon launch speed = 20 x base + 20 x shot power x charge (m/s).
     float harpoonBaseSpeed = 1.3f;
     float harpoonChargeSpeed = 0.8f;
@@ -157,12 +163,13 @@ public:
     // The player's aiming and shooting switches.
     // A HUD aim angle is mirrored (180 - a) while the player faces left.
     bool mirrorAimAngle = true;
-    // The gun charges itself while the aim assistant steers it.
-    bool autoFireWithAimAssistant = false;
+    // A kept aim angle counts as a pressed fire input.
+    bool keptAngleFires = false;
     // Shots charge while the fire control is held (else half power).
     bool chargedShots = true;
-    // A melee hit knocks the player out.
-    bool meleeHitsKnockOutPlayer = true;
+    // After the humanoid's own handling of a melee hit, the player's
+    // follow-up step: the hit knocks the player out.
+    bool playerFollowUpStep = true;
     // Seconds between shots of the current harpoon (also its full charge).
     float harpoonReloadTime = 0.8f;
     // Handed to the crosshair when it is made; the crosshair is hidden.
@@ -178,16 +185,17 @@ public:
     // are tapped by their outline; 0: an owned machine has no build button
     // but a touch area of its own; 2: build buttons of owned machines sit
     // lower; any other value puts them out of the world.
-    int debugLayoutMode = 1;
+    int kioskLayoutMode = 1;
     // Alternative aiming (developer layout): the HUD's free touches steer.
     bool crosshairAimMode = false;
     // A bite shows the bait's next picture and kicks it; when clear, bites
     // only count toward its end.
     bool baitBiteFeedback = true;
-    // Spawn holes show how aware their zombie is of the player, and react
-    // to baits in sight (their bait-needed indicator).
-    bool spawnPointAwareness = true;
-    bool spawnPointBaitReaction = true;
+    // Spawn holes apply their awareness range to the player (450 points in
+    // the snow and city, 300 elsewhere), and open or close their hatch (the
+    // bait-needed indicator) as a bait comes into sight.
+    bool spawnPointRangeCheck = true;
+    bool spawnPointHatch = true;
 
     // The catch level's developer switches.
     // The level shows its number in red.
@@ -221,4 +229,19 @@ public:
     // Where a theme's debug background node is put.
     float debugBackgroundOffsetX = 0;
     float debugBackgroundOffsetY = 0;
+
+    // The level tick's aim preview extrapolates only the flight time above
+    // the threshold (s), at the scale (points per second).
+    float aimLeadThreshold = 0.2f;
+    float aimLeadScale = 260.0f;
+    // The gameplay scene resets each projectile's value to 1 before its step.
+    bool projectileValueReset = true;
+    // Breakables change their look by damage stage floor(4 x ratio + 1).
+    bool breakableDamageStages = true;
+    // The player's head update also polls the HUD's shoot input.
+    bool playerPollsShoot = false;
+    // The droid popup's button also runs the game data's droid step.
+    bool droidPopupExtraStep = false;
+    // The analytics service is never started.
+    bool analyticsServiceDisabled = false;
 };

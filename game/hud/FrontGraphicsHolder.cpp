@@ -18,11 +18,9 @@
 #include <algorithm>
 #include <cmath>
 
+std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::_currentHolder;
+
 namespace {
-std::shared_ptr<FrontGraphicsHolder>& current() {
-    static std::shared_ptr<FrontGraphicsHolder> holder;
-    return holder;
-}
 
 constexpr int kThrowDotCount = 13;
 
@@ -44,14 +42,14 @@ gx::Rect cascadeBoundingBox(gx::Node* node, gx::Node* space) {
 } // namespace
 
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::getInstance() {
-    if (!current()) create();
-    return current();
+    if (!_currentHolder) create();
+    return _currentHolder;
 }
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::currentIfAny() {
-    return current();
+    return _currentHolder;
 }
 void FrontGraphicsHolder::setInstance(std::shared_ptr<FrontGraphicsHolder> holder) {
-    current() = std::move(holder);
+    _currentHolder = std::move(holder);
 }
 std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::create(b2World* world) {
     auto* object = new (std::nothrow) qm_node_allocator<FrontGraphicsHolder>();
@@ -69,9 +67,9 @@ std::shared_ptr<FrontGraphicsHolder> FrontGraphicsHolder::create() {
 }
 
 FrontGraphicsHolder::~FrontGraphicsHolder() {
-    if (_trajectoryContainer) {
-        _trajectoryContainer->removeAllChildrenWithCleanup(true);
-        _trajectoryContainer->removeFromParent();
+    if (_itemThrowIndicator) {
+        _itemThrowIndicator->removeAllChildrenWithCleanup(true);
+        _itemThrowIndicator->removeFromParent();
     }
     // Effects of a holder that never ran keep their actions waiting, and
     // the action manager holds their nodes: stop them with the holder.
@@ -82,7 +80,7 @@ FrontGraphicsHolder::~FrontGraphicsHolder() {
 
 bool FrontGraphicsHolder::init() {
     if (!gx::Node::init()) return false;
-    current() = shared_from_this();
+    _currentHolder = shared_from_this();
     _effectsLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     addChild(_effectsLayer.get(), 0);
     _indicatorLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
@@ -96,11 +94,11 @@ bool FrontGraphicsHolder::init() {
         _smellOverlay->setBlendFunc(gx::BlendFunc{GL_ONE_MINUS_DST_ALPHA, GL_ONE});
     }
     _challengeIndicators.clear();
-    _trajectoryContainer = QMUtils::createSpriteWithAnchor("empty.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
-    if (_trajectoryContainer) {
-        _effectsLayer->addChild(_trajectoryContainer.get(), 1000);
+    _itemThrowIndicator = QMUtils::createSpriteWithAnchor("empty.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
+    if (_itemThrowIndicator) {
+        _effectsLayer->addChild(_itemThrowIndicator.get(), 1000);
         buildTrajectoryDots(kThrowDotCount);
-        _trajectoryContainer->setVisible(false);
+        _itemThrowIndicator->setVisible(false);
     }
     if (auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel)) {
         if (info->hasWater) {
@@ -114,7 +112,7 @@ bool FrontGraphicsHolder::init() {
 
 void FrontGraphicsHolder::clearAll() {
     if (auto* renderer = gx::Director::getInstance()->getRenderer()) renderer->clean();
-    std::shared_ptr<FrontGraphicsHolder> holder = current();
+    std::shared_ptr<FrontGraphicsHolder> holder = _currentHolder;
     if (!holder) return;
     if (holder->_effectsLayer) {
         holder->_effectsLayer->removeAllChildrenWithCleanup(true);
@@ -123,7 +121,7 @@ void FrontGraphicsHolder::clearAll() {
     }
     holder->removeAllChildrenWithCleanup(true);
     holder->removeFromParent();
-    current().reset();
+    _currentHolder.reset();
 }
 
 void FrontGraphicsHolder::update(float) {

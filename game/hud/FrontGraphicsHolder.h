@@ -189,8 +189,8 @@ public:
     // The throw-trajectory container and its dots (made before the level
     // starts; at least one).
     void buildTrajectoryDots(int count);
-    gx::Node* getTrajectoryContainer() const { return _trajectoryContainer.get(); }
-    const std::vector<std::shared_ptr<gx::Sprite>>& getTrajectoryDots() const { return _trajectoryDots; }
+    gx::Node* getTrajectoryContainer() const { return _itemThrowIndicator.get(); }
+    const std::vector<std::shared_ptr<gx::Sprite>>& getTrajectoryDots() const { return _itemThrowIndicatorDots; }
 
     gx::Node* getIndicatorLayer() const { return _indicatorLayer.get(); }
     void addIndicatorChild(const std::shared_ptr<gx::Node>& node);
@@ -277,6 +277,15 @@ private:
     std::set<int> _unknownMaterials;
     int _debugLineCount = 0;
     std::vector<std::shared_ptr<ChallengeIndicator>> _challengeIndicators;
-    std::vector<std::shared_ptr<gx::Sprite>> _trajectoryDots;
-    std::shared_ptr<gx::Sprite> _trajectoryContainer;
+
+public:
+    // The item-throw indicator: the container of the trajectory dots (z 1000
+    // on the effects layer, hidden until the player aims a throw) and its
+    // dots. The player shows and places them while it aims.
+    std::vector<std::shared_ptr<gx::Sprite>> _itemThrowIndicatorDots;
+    std::shared_ptr<gx::Sprite> _itemThrowIndicator;
+
+private:
+    // The current holder: the one initialised last, until clearAll.
+    static std::shared_ptr<FrontGraphicsHolder> _currentHolder;
 };

@@ -60,7 +60,7 @@ void FrontGraphicsHolder::addZombieHitAnimation(int weapon, const gx::Vec2& posi
                                                 const std::shared_ptr<Actor>& actor, bool headshot, float angle) {
     record(headshot ? "zombieHitHead" : "zombieHit", position, angle, weapon);
     if (headshot) {
-        if (actor) actor->headshotReceived();
+        if (actor) actor->onHeadshot();
         if (weapon == 0 || weapon == 1 || weapon == 2) GameCenterHelper::getInstance()->addHarpoonHeadshot();
         addHeadshotParticles(position);
     }
@@ -125,7 +125,7 @@ void FrontGraphicsHolder::removeZombieHitAnimation(const std::shared_ptr<HitAnim
 
 void FrontGraphicsHolder::detachHitAnimationsFromActor(const std::shared_ptr<Actor>& actor) {
     for (const auto& flash : _zombieHitAnimations)
-        if (flash->isFollowing(actor)) flash->stopFollowing(actor);
+        if (flash->isFollowing(actor)) flash->stopFollowingActor(actor);
 }
 
 void FrontGraphicsHolder::showCaughtMarks(const std::vector<std::weak_ptr<Actor>>& actors) {

@@ -39,14 +39,14 @@ void FrontGraphicsHolder::setSmellTargetForOwner(const gx::Vec2& target, int own
 }
 
 void FrontGraphicsHolder::buildTrajectoryDots(int count) {
-    if (!_trajectoryContainer) return;
-    for (const auto& dot : _trajectoryDots) dot->removeFromParent();
-    _trajectoryDots.clear();
+    if (!_itemThrowIndicator) return;
+    for (const auto& dot : _itemThrowIndicatorDots) dot->removeFromParent();
+    _itemThrowIndicatorDots.clear();
     for (int i = 0; i < std::max(1, count); ++i) {
         auto dot = QMUtils::createSpriteFromFrame("item_throw_indicator.png");
         if (!dot) dot = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
-        _trajectoryContainer->addChild(dot.get());
-        _trajectoryDots.push_back(dot);
+        _itemThrowIndicator->addChild(dot.get());
+        _itemThrowIndicatorDots.push_back(dot);
     }
 }
 

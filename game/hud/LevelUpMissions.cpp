@@ -111,7 +111,7 @@ void LevelUpMissions::refreshMissions() {
         for (std::size_t i = 0; i < missions.size(); ++i) {
             const MissionData& mission = *missions[i];
             auto row = LevelUpMissionItem::create(
-                MissionData::missionIcon(missions[i]), mission._progress - mission._startValue,
+                createMissionIcon(missions[i]), mission._progress - mission._startValue,
                 mission._goal - mission._startValue, _graphicsType == 1 ? 2 : 1, mission._title);
             if (!row) continue;
             const float index = static_cast<float>(i);
@@ -128,7 +128,7 @@ void LevelUpMissions::refreshMissions() {
     for (std::size_t i = 0; i < missions.size() && i < _rows.size(); ++i) {
         const MissionData& mission = *missions[i];
         _rows[i]->setProgress(mission._progress - mission._startValue, mission._goal - mission._startValue);
-        _rows[i]->setIcon(MissionData::missionIcon(missions[i]));
+        _rows[i]->setIcon(createMissionIcon(missions[i]));
         if (playerLevel > LevelProgressionInfo::kLastLevelWithMissions) _rows[i]->setVisible(false);
     }
 }

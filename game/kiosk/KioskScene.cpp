@@ -197,7 +197,7 @@ int KioskScene::touchAreaIdForMachine(int machineId) {
 }
 
 void KioskScene::addMachineTouchButton(ZombieMachine* machine) {
-    if (!machine || DebugVariables::getInstance()->debugLayoutMode != 0) return;
+    if (!machine || DebugVariables::getInstance()->kioskLayoutMode != 0) return;
     const int id = touchAreaIdForMachine(machine->getMachineId());
     for (const auto& button : _buttons)
         if (button->buttonId == id && button->subId == 2) return;
@@ -213,7 +213,9 @@ gx::Vec2 KioskScene::slotPosition(int machineId) const {
         floor = 1;
         column = 0;
     }
-    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep - 100);
+    // Layout 2 stands the machines 20 points higher.
+    const float drop = DebugVariables::getInstance()->kioskLayoutMode == 2 ? -80.0f : -100.0f;
+    return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep + drop);
 }
 
 bool KioskScene::init() {
@@ -275,6 +277,7 @@ bool KioskScene::init() {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
     }
+    DebugVariables::getInstance()->startRecording();
     return true;
 }
 
@@ -914,7 +917,9 @@ void KioskScene::createMachineWithId(int machineId) {
     if (countdown) countdown->setPosition(at + gx::Vec2(0, -60));
     if (products) products->setPosition(at + gx::Vec2(0, 200));
     if (coins) {
-        coins->setPosition(at + gx::Vec2(0, 288));
+        // Layout 1 (the shipped one) puts the coins over the machine.
+        const bool over = DebugVariables::getInstance()->kioskLayoutMode == 1;
+        coins->setPosition(at + gx::Vec2(0, over ? 288.0f : -110.0f));
         coins->setAnchorPoint(gx::Vec2(1, 0.4f));
     }
     if (icon) {
@@ -942,7 +947,7 @@ void KioskScene::createMachineWithId(int machineId) {
         [this](gx::EventCustom* event) { productReady(static_cast<ZombieMachine*>(event->getUserData())); }));
     const bool owned = machine->getMachineData()->bought;
     if (owned) buildPipesForMachine(machineId);
-    if (DebugVariables::getInstance()->debugLayoutMode != 0 || !owned) createBuildButton(machineId);
+    if (DebugVariables::getInstance()->kioskLayoutMode != 0 || !owned) createBuildButton(machineId);
     if (owned) addMachineTouchButton(machine.get());
 }
 
@@ -1005,7 +1010,7 @@ void KioskScene::refreshBuildButton(int machineId) {
             data->enable();
         else
             data->disable();
-        const int layout = DebugVariables::getInstance()->debugLayoutMode;
+        const int layout = DebugVariables::getInstance()->kioskLayoutMode;
         button->setPosition(roundedPoint(base + (layout == 1   ? gx::Vec2(0, -112)
                                                  : layout == 2 ? gx::Vec2(0, -166)
                                                                : gx::Vec2(-3000, 0))));
@@ -1558,5 +1563,7 @@ void KioskScene::onExit() {
     _openPopups.clear();
     settleSalesBeforeLeaving();
     _leftScene = true;
+    // Leaving the kiosk ends a running recording period.
+    DebugVariables::getInstance()->stopRecording();
     gx::Scene::onExit();
 }

@@ -592,7 +592,7 @@ void ZombieMachine::updateBoughtLook() {
     // In the shipped layout the build button under the machine carries the
     // stars and the upgrade entry.
     const bool upgrades =
-        DebugVariables::getInstance()->debugLayoutMode != 1 && playerLevel >= _machineInfo->upgradePlayerLevel;
+        DebugVariables::getInstance()->kioskLayoutMode != 1 && playerLevel >= _machineInfo->upgradePlayerLevel;
     if (_starContainer) _starContainer->setVisible(upgrades);
     if (_upgradeButtonContainer) _upgradeButtonContainer->setVisible(upgrades);
     if (_upgradeButton) _upgradeButton->setOpacity(_machineData->level < _machineInfo->maxLevel ? 255 : 102);
@@ -617,7 +617,7 @@ void ZombieMachine::showMissionPointer(int type) {
     float shift = 1;
     if (type == 1 && bought) {
         shown = true;
-        if (DebugVariables::getInstance()->debugLayoutMode == 1) {
+        if (DebugVariables::getInstance()->kioskLayoutMode == 1) {
             // Beside the build button, which is where the upgrade is bought.
             at = gx::Vec2(_pointerSide == 2 ? -82 : 82, -112);
         } else {

@@ -142,6 +142,6 @@ void GameSceneBot::apply(const Input& input) {
     controls->aimAngle = input.aim;
     if (input.throwItem != -3) {
         controls->inventoryItem1 = input.throwItem;
-        controls->throwRequested1 = true;
+        controls->_baitThrowRequested = true;
     }
 }

@@ -19,10 +19,6 @@
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
-// Seconds of flight before a harpoon's aim is raised, and points of raise
-// per second of flight beyond that.
-constexpr float kHarpoonLiftDelay = 0.2f;
-constexpr float kHarpoonLiftRate = 260.0f;
 // How far the other guns look ahead of a moving target (seconds), and the
 // distance in front of the shooter over which the lead grows to full.
 constexpr float kLeadTime = 0.3f;
@@ -106,7 +102,10 @@ void Level::runAutoAim(const std::shared_ptr<HumanoidWithGuns>& shooter) {
             _harpoonAimPoint = _harpoonAimPrediction;
         else
             _harpoonAimPoint += (_harpoonAimPrediction - _harpoonAimPoint) * 0.3f;
-        const float lift = flight > kHarpoonLiftDelay ? (flight - kHarpoonLiftDelay) * kHarpoonLiftRate : 0.0f;
+        // Only the flight time above the threshold raises the aim.
+        const float threshold = debug ? debug->aimLeadThreshold : 0.2f;
+        const float scale = debug ? debug->aimLeadScale : 260.0f;
+        const float lift = flight > threshold ? (flight - threshold) * scale : 0.0f;
         degrees =
             std::atan2(_harpoonAimPoint.y + height * 0.3f + lift - s.y, _harpoonAimPoint.x - s.x) * kRadiansToDegrees;
     } else {

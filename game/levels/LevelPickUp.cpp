@@ -92,7 +92,7 @@ void Level::pickUpScan(const std::shared_ptr<HumanoidWithGuns>& shooter) {
     auto controls = player ? player->getControls() : nullptr;
     if (!controls) return;
     if (candidate) {
-        if (controls->pickUpRequested)
+        if (controls->_pickUpRequested)
             pickUpItem(candidate);
         else
             controls->showPickUpSign(candidateKind);

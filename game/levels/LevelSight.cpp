@@ -35,7 +35,7 @@ constexpr float kPlayerEyeHeight = 42.0f;
 // end when it is free, else to where it was blocked.
 void drawVisionLine(const gx::Vec2& from, const gx::Vec2& to, const RayCastCallbackForZombieVision& ray) {
     auto debug = DebugVariables::getInstance();
-    if (!debug || !debug->drawZombieVisionLines) return;
+    if (!debug || !debug->showRayDebug) return;
     auto effects = FrontGraphicsHolder::getInstance();
     if (!effects) return;
     gx::Vec2 end = to;

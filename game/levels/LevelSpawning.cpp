@@ -30,10 +30,10 @@ void Level::enemySpawnScheduler() {
     const auto debug = DebugVariables::getInstance();
     // The countdown is taken before the conditions, so a check that finds
     // nothing to do still uses up its interval.
-    _spawnCountdown = int(std::lround(debug->spawnIntervalFactor * (1.0f + 2.0f * randomUnit())));
+    _spawnCountdown = int(std::lround(debug->spawnIntervalBase * (1.0f + 2.0f * randomUnit())));
     if (!_spawningEnabled) return;
     if (_baits.empty() && !_allZombiesRunAway) return;
-    if (int(_zombies.size()) + _pendingSpawns >= debug->maxZombiesInLevel) return;
+    if (int(_zombies.size()) + _pendingSpawns >= debug->maxZombies) return;
     // The distance rule needs the player; while it is gone (a restart is on
     // its way) only the run-away rule can pick a hole.
     const auto player = getPlayer();

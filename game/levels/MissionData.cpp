@@ -206,7 +206,11 @@ std::shared_ptr<gx::Sprite> MissionData::missionIcon(const std::shared_ptr<Missi
         addChildTo(holder.get(), iconChild("mission_icon_any_product.png"));
         break;
     case MissionKind::ZombiesCaught:
-        addChildTo(holder.get(), iconChild("zombies_found_icon.png"));
+        // The picture is drawn at twice the rows' size.
+        if (auto found = iconChild("zombies_found_icon.png")) {
+            found->setScale(0.5f);
+            holder->addChild(found.get());
+        }
         break;
     case MissionKind::BuyEquipment:
     case MissionKind::UpgradeEquipment: {
@@ -251,4 +255,8 @@ std::shared_ptr<gx::Sprite> MissionData::missionIcon(const std::shared_ptr<Missi
         break;
     }
     return holder;
+}
+
+std::shared_ptr<gx::Sprite> createMissionIcon(const std::shared_ptr<MissionData>& mission) {
+    return MissionData::missionIcon(mission);
 }

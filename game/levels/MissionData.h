@@ -80,3 +80,8 @@ private:
     // A record of the kind with the common values, titled by the key.
     static std::shared_ptr<MissionData> make(int kind, const std::string& titleKey);
 };
+
+// The icon of a mission for the HUD's mission rows: a new node holding the
+// mission's icon (MissionData::missionIcon); null only when even the holder's
+// frame is missing.
+std::shared_ptr<gx::Sprite> createMissionIcon(const std::shared_ptr<MissionData>& mission);

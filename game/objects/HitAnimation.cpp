@@ -34,7 +34,7 @@ void HitAnimation::setFollowOffset(const gx::Vec2& worldPosition) {
     if (auto actor = _followed.lock()) _followOffset = worldPosition - actor->getPosition();
 }
 
-void HitAnimation::stopFollowing(const std::shared_ptr<Actor>& actor) {
+void HitAnimation::stopFollowingActor(const std::shared_ptr<Actor>& actor) {
     if (actor && _followed.lock() == actor) _followed.reset();
 }
 

@@ -26,7 +26,7 @@ public:
     void followActor(const std::shared_ptr<Actor>& actor, const gx::Vec2& worldPosition);
     void setFollowOffset(const gx::Vec2& worldPosition);
     // Stays where it is when it followed that actor.
-    void stopFollowing(const std::shared_ptr<Actor>& actor);
+    void stopFollowingActor(const std::shared_ptr<Actor>& actor);
     bool isFollowing(const std::shared_ptr<Actor>& actor) const;
 
     int getKind() const { return _kind; }

@@ -1,6 +1,7 @@
 #include "game/objects/LevelObject.h"
 
 #include "game/app/QMUtils.h"
+#include "game/hud/DebugVariables.h"
 
 #include <algorithm>
 
@@ -25,8 +26,8 @@ void LevelObject::applyDamage(int damage, bool strongHit, const gx::Vec2&, float
         }
         _hitPoints = 0;
     }
-    // 2.
-    if (_kind != kSinglePicture) {
+    // 2. The damage stages show unless the debug switch keeps one look.
+    if (_kind != kSinglePicture && DebugVariables::getInstance()->breakableDamageStages) {
         const int stage = stageForHitPoints();
         if (stage != _stage && stage < static_cast<int>(_stageFrames.size())) {
             if (_stageSprite && _stageSprite->getParent() == this) removeChild(_stageSprite.get(), true);

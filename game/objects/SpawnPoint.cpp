@@ -337,7 +337,7 @@ void SpawnPoint::updateHead(float k) {
     auto debug = DebugVariables::getInstance();
 
     // 4. The awareness mark fills as the player comes near.
-    if (debug->spawnPointAwareness) {
+    if (debug->spawnPointRangeCheck) {
         const int theme = currentTheme();
         const float range = (theme == kSnow || theme == kCity) ? 450.0f : 300.0f;
         float a = 0;
@@ -353,7 +353,7 @@ void SpawnPoint::updateHead(float k) {
     }
 
     // 5. The bait-needed indicator.
-    if (debug->spawnPointBaitReaction) {
+    if (debug->spawnPointHatch) {
         if (baitTarget && baitIndicatorShown) {
             baitIndicatorShown = false;
             hideBaitIndicator();

@@ -36,7 +36,7 @@ constexpr float kColumnBase = 190;
 constexpr float kDragLetGo = 30;
 
 bool tallColumns() {
-    return DebugVariables::getInstance()->tallRankColumns;
+    return DebugVariables::getInstance()->competitionWideBars;
 }
 
 std::shared_ptr<ScalableBgSprite> columnLayer(const char* name, const char* overlay, float height,

@@ -63,14 +63,14 @@ bool Zombie::initWithWorld(b2World* world, const gx::Vec2& position,
     _info = info;
     auto debug = DebugVariables::getInstance();
     if (_info->grade == 0) _info->grade = GameData::getInstance()->defaultZombieDifficulty(*_info);
-    if (debug->zombieForceLevel4) _info->grade = 4;
+    if (debug->forceZombieLevel4) _info->grade = 4;
     if (_info->grade < debug->zombieMinimumLevel) _info->grade = debug->zombieMinimumLevel;
     // A kind that may not carry a skill or armour loses what the record
     // asked for.
     if (!_info->skillAllowed) _info->specialSkill = 0;
     if (!_info->armorAllowed) _info->armorType = 0;
     _avoidsGaps = randomUnit() < 0.25f || _info->evadeBehaviour == 4 ? 1.0f : 0.0f;
-    if (!debug->zombiesMayAvoidGaps) _avoidsGaps = 0;
+    if (!debug->zombieChanceKept) _avoidsGaps = 0;
     if (!Humanoid::initWithWorld(world, position, 2, _info->kind, _info->variant)) return false;
     setPosition(position);
     if (_info->level == 0) _info->level = GameData::defaultZombieSecondValue();
@@ -119,7 +119,7 @@ bool Zombie::init() {
     buildFigure();
     if (_info && _info->isBoss && _hitPointsAtStart < 1) _hitPointsAtStart = 1;
     _randomPhase2 = randomUnit();
-    const float speedFactor = DebugVariables::getInstance()->zombieSpeedFactor;
+    const float speedFactor = DebugVariables::getInstance()->zombieMotionScale;
     _walkSpeed *= speedFactor;
     _runSpeed *= speedFactor;
     if (_info && _info->kind == 45) _runSpeed *= 1.2f;

@@ -38,7 +38,7 @@ void Zombie::chooseIdleAction() {
     _isSitting = false;
     const gx::Vec2 p = getPosition();
     auto debug = DebugVariables::getInstance();
-    if (debug->zombieRandomWalk) {
+    if (debug->zombiesWanderRandomly) {
         _moveTarget = gx::Vec2(p.x + (2 * randomUnit() - 1) * 100, p.y);
         return;
     }
@@ -59,7 +59,7 @@ void Zombie::chooseIdleAction() {
     float r1 = randomUnit();
     const float r2 = randomUnit();
     if (r1 < 0.2f && _lifeTime < _calmPeriod) r1 += 0.2f;
-    if ((hurry || alert || r1 < 0.2f) && debug->zombieFleeChoice && !isBoss()) {
+    if ((hurry || alert || r1 < 0.2f) && debug->zombiesSeekEscape && !isBoss()) {
         if (!chooseEscapeTarget(false)) chooseEscapeTarget(true);
         return;
     }
@@ -104,7 +104,7 @@ bool Zombie::chooseEscapeTarget(bool force) {
     if (!_hidingSpots.empty() && (evade != 3 || _escapePlaces.empty() || force)) {
         float limit = 10000;
         if (_isEatingBait && !_isEatingCarriedBait) limit = 50000;
-        if (DebugVariables::getInstance()->zombieFarHidingSpots) limit = 50000;
+        if (DebugVariables::getInstance()->zombieUnlimitedSearch) limit = 50000;
         const float x = p.x, t = _targetPosition.x;
         std::shared_ptr<ZombieEscapePlaceInfo> found;
         for (size_t i = 0; i < _hidingSpots.size(); ++i) {

@@ -42,7 +42,7 @@ void Zombie::changeAwareness(int awareness, const char* event, FaceTypes face) {
     _isEatingAtBait = false;
     setArmPose(1);
     if (_noticeMark) {
-        if (!debug->hideZombieNoticeMarks) _noticeMark->setVisible(true);
+        if (!debug->zombieMarkerHidden) _noticeMark->setVisible(true);
         _noticeMark->stopAllActions();
         _noticeMark->runAction(gx::RepeatForever::create(
             gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, 1.1f)),
@@ -89,7 +89,7 @@ void Zombie::becomeNormal() {
     _isEatingAtBait = false;
     setArmPose(1);
     if (_noticeMark) {
-        if (!debug->hideZombieNoticeMarks) _noticeMark->setVisible(false);
+        if (!debug->zombieMarkerHidden) _noticeMark->setVisible(false);
         _noticeMark->stopAllActions();
     }
     if (!_isEatingBait) {
@@ -133,7 +133,7 @@ bool Zombie::isInLineOfSight(const gx::Vec2& point) {
     const gx::Vec2 eye = getPosition() + gx::Vec2(0, kEyeHeight);
     const float distance = eye.distance(point);
     if (distance > kSightLimit) return false;
-    const bool drawLines = DebugVariables::getInstance()->drawZombieVisionLines;
+    const bool drawLines = DebugVariables::getInstance()->showRayDebug;
     const float m = 1.0f / 32.0f;
     RayCastCallbackForZombieVision vision;
     // An eye on the point itself has nothing between: in sight, no cast

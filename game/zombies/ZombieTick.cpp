@@ -550,12 +550,12 @@ void Zombie::updateAwarenessMeter() {
             // A boss with a skill fights: war-like, it chases the player.
             becomeWarLike();
             chaseTarget();
-            if (!debug->zombieRandomWalk) _hasNoticed = true;
+            if (!debug->zombiesWanderRandomly) _hasNoticed = true;
             if (!_linkedHazard) setFacingDirection(x <= _targetPosition.x);
         } else {
             becomeScared();
             _moveMode = 0;
-            if (!debug->zombieRandomWalk) _hasNoticed = true;
+            if (!debug->zombiesWanderRandomly) _hasNoticed = true;
             if (!_linkedHazard || _linkedHazard->_behaviour == SharkSwimmer) setFacingDirection(x <= _targetPosition.x);
         }
     }
@@ -790,7 +790,7 @@ bool Zombie::moveTowardTarget(bool& posed, float& direction) {
     const float m = multiplier();
     const float x = getPositionX();
     float radius = 35;
-    if (!debug->zombieRandomWalk) {
+    if (!debug->zombiesWanderRandomly) {
         if (_moveMode == 4 && !_isSilent && std::fabs(x - _moveTarget.x) < 500) laughAtTarget(0.5f);
         if (_moveMode == 1) {
             radius = 15;
@@ -842,8 +842,8 @@ void Zombie::walk(bool& posed, float& direction) {
     const float x = getPositionX();
     const int id = zombieId();
     // 28.1 The walk ramp.
-    const float fast = _randomPhase2 * 0.06f + debug->zombieWalkAcceleration * 0.04f;
-    const float slow = _randomPhase2 * 0.02f + debug->zombieWalkAcceleration * 0.01f;
+    const float fast = _randomPhase2 * 0.06f + debug->zombieAwarenessGain * 0.04f;
+    const float slow = _randomPhase2 * 0.02f + debug->zombieAwarenessGain * 0.01f;
     const int fastFrom = isBoss() ? 600 : 200;
     _walkRamp += id >= fastFrom || _walkRamp >= 0.25f ? fast : slow;
     if (_awareness == 0) _walkRamp *= 2.5f;

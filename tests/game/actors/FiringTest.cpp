@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         holder.reset();
-        DebugVariables::getInstance()->alternativeAimSwitch = true;
+        DebugVariables::getInstance()->keepAimAngle = true;
         ActorWorldFixture::TearDown();
     }
     // A shooter two levels below the middle holder (or below the level when
@@ -192,7 +192,7 @@ TEST_F(FiringTest, ATeslaBallSlowsByItsDampingFrameByFrame) {
 }
 
 TEST_F(FiringTest, FixedAngleAndRecoil) {
-    DebugVariables::getInstance()->alternativeAimSwitch = false;
+    DebugVariables::getInstance()->keepAimAngle = false;
     GameData::getInstance()->getEquipmentData(8)->stock = 5;
     struct Case {
         bool right;

@@ -265,14 +265,20 @@ TEST_F(HumanoidTest, HarpoonPowerTable) {
         int power, hitPoints;
         int hitPointsAfter, powerAfter;
         bool harpooned, lodged;
+        int attackMode = 1;
     };
     const Case cases[] = {
-        {20, 20, 0, 0, true, false},  // equal: sticks and kills
-        {30, 20, 0, 10, true, false}, // more: keeps its mode (pierce) and the rest
-        {10, 20, 10, 0, false, true}, // less: lodges
-        {0, 20, 20, 0, false, false}, // none: glances
+        {20, 20, 0, 0, true, false},     // equal: sticks and kills
+        {30, 20, 0, 10, true, false},    // more: keeps its mode (pierce) and the rest
+        {10, 20, 10, 0, true, false},    // less: sticks (the shipped attack mode)
+        {10, 20, 10, 0, false, true, 0}, // less, attack mode 0: lodges
+        {0, 20, 20, 0, false, false},    // none: glances
     };
+    struct Restore {
+        ~Restore() { DebugVariables::getInstance()->humanoidAttackMode = 1; }
+    } restore;
     for (const Case& c : cases) {
+        DebugVariables::getInstance()->humanoidAttackMode = c.attackMode;
         auto zombie = makeHumanoid(Vec2(0, 40), 2, 5);
         zombie->setHitPoints(c.hitPoints);
         auto bullet = Bullet::create(world.get(), 0, Vec2(-30, 50), nullptr, false, 0, 0, 0);

@@ -95,11 +95,11 @@ TEST_F(PlayerTest, ThrowRequestsPostOneEventPerSlot) {
         "EVENT_PLAYER_THROW_BAIT", [&](EventCustom* e) { thrown.push_back(*static_cast<int32_t*>(e->getUserData())); });
     controls->inventoryItem1 = 18;
     controls->inventoryItem2 = 15;
-    controls->throwRequested1 = controls->throwRequested2 = true;
+    controls->_baitThrowRequested = controls->_secondThrowRequested = true;
     playFrame(*p);
     EXPECT_EQ(thrown, (std::vector<int>{18, 15}));
-    EXPECT_FALSE(controls->throwRequested1);
-    EXPECT_FALSE(controls->throwRequested2);
+    EXPECT_FALSE(controls->_baitThrowRequested);
+    EXPECT_FALSE(controls->_secondThrowRequested);
     playFrame(*p);
     EXPECT_EQ(thrown.size(), 2u);
 }
@@ -196,12 +196,12 @@ TEST_F(PlayerTest, TouchAboveTheBodyHoldsTheJump) {
             std::make_shared<ControlsTouch>(ControlsTouch{Vec2(body.x * 32, std::round(body.y * 32) + row.dy)}));
         p->jetpack._isFlying = row.flying;
         p->controlStep();
-        EXPECT_EQ(controls->touchJump, row.jump) << row.dy << (row.flying ? " flying" : "");
+        EXPECT_EQ(controls->_altJumpHeld, row.jump) << row.dy << (row.flying ? " flying" : "");
     }
     p->jetpack._isFlying = false;
     controls->setLatestTouch(nullptr);
     p->controlStep();
-    EXPECT_FALSE(controls->touchJump) << "no touch, no jump";
+    EXPECT_FALSE(controls->_altJumpHeld) << "no touch, no jump";
 }
 
 TEST_F(PlayerTest, WithoutItsControlsThePlayerStillFallsAndStands) {

@@ -242,7 +242,7 @@ TEST_F(PlayerWeaponsTest, MeleeHitsKnockOutUnlessSwitchedOff) {
         bool expected;
     } rows[] = {{true, false, true}, {true, true, true}, {false, false, false}};
     for (const auto& row : rows) {
-        DebugVariables::getInstance()->meleeHitsKnockOutPlayer = row.knocksOut;
+        DebugVariables::getInstance()->playerFollowUpStep = row.knocksOut;
         GameState::getInstance()->specialLevel = row.special;
         auto p = makePlayer();
         play(*p, 30);

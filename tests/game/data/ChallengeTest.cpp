@@ -6,6 +6,7 @@
 #include "game/hud/DebugVariables.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace gx::test {
@@ -155,6 +156,16 @@ TEST_F(ChallengeTest, LineUpsFollowTheLevelAndTheChallenge) {
     data->setPlayerLevel(15);
     for (const auto& z : data->zombiesForDroidSearch(0, 20)) EXPECT_LT(z->kind, 66);
     EXPECT_EQ(data->zombiesForDroidSearch(0, 20).size(), 20u);
+    // A droid's finds come from the game's one seeded generator: the same seed finds the same zombies.
+    const auto kindsFound = [&] {
+        std::vector<int> kinds;
+        for (const auto& z : data->zombiesForDroidSearch(0, 20)) kinds.push_back(z->kind);
+        return kinds;
+    };
+    std::srand(77);
+    const auto first = kindsFound();
+    std::srand(77);
+    EXPECT_EQ(kindsFound(), first);
     data->setPlayerLevel(3);
     auto record = ZombieInfoForGameplay::create(12);
     EXPECT_EQ(data->defaultZombieDifficulty(*record), 1);

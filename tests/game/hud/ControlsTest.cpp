@@ -97,12 +97,12 @@ protected:
     }
     // Taps the bait slot; true when it asked the player for a throw.
     bool throwBait() {
-        controls->throwRequested1 = false;
+        controls->_baitThrowRequested = false;
         tap(7, centre(Controls::kAreaBaitSlot));
         return controls->isBaitThrowRequested();
     }
     bool throwSecond() {
-        controls->throwRequested2 = false;
+        controls->_secondThrowRequested = false;
         tap(8, centre(Controls::kAreaSecondSlot));
         return controls->isSecondThrowRequested();
     }
@@ -535,18 +535,18 @@ TEST_F(ControlsTest, PickUpSignAndRequest) {
     controls->addInventoryItems({{18, 1}});
     const Vec2 sign = centre(Controls::kAreaPickUp);
     tap(1, sign);
-    EXPECT_FALSE(controls->pickUpRequested) << "no sign, no pick-up";
+    EXPECT_FALSE(controls->_pickUpRequested) << "no sign, no pick-up";
     controls->showPickUpSign(15);
     EXPECT_FALSE(controls->isPickUpSignShown()) << "only second-slot items";
     controls->showPickUpSign(18);
     EXPECT_TRUE(controls->isPickUpSignShown());
     EXPECT_FALSE(controls->isPickUpDisabled());
-    controls->throwRequested2 = false;
+    controls->_secondThrowRequested = false;
     tap(2, sign);
-    EXPECT_TRUE(controls->pickUpRequested);
+    EXPECT_TRUE(controls->_pickUpRequested);
     EXPECT_FLOAT_EQ(controls->getSecondSlotCooldown(), 30);
     controls->hidePickUpSign();
-    EXPECT_FALSE(controls->pickUpRequested);
+    EXPECT_FALSE(controls->_pickUpRequested);
     EXPECT_TRUE(controls->isPickUpDisabled());
     for (int i = 0; i < 40; ++i) next();
     EXPECT_EQ(controls->getPickUpSign()->getPosition(), Vec2(0, -250));

@@ -300,11 +300,14 @@ TEST_F(EffectsTest, LayersAndTheirChildren) {
     EXPECT_EQ(holder->getIndicatorLayer()->getLocalZOrder(), 1);
     EXPECT_EQ(holder->getSmellOverlay()->getParent(), holder.get());
     // The 13 throw dots wait hidden in their container on the effects layer.
-    ASSERT_NE(holder->getTrajectoryContainer(), nullptr);
-    EXPECT_EQ(holder->getTrajectoryContainer()->getParent(), holder->getEffectsLayer());
-    EXPECT_EQ(holder->getTrajectoryContainer()->getLocalZOrder(), 1000);
-    EXPECT_FALSE(holder->getTrajectoryContainer()->isVisible());
-    EXPECT_EQ(holder->getTrajectoryDots().size(), 13u);
+    ASSERT_NE(holder->_itemThrowIndicator, nullptr);
+    EXPECT_EQ(holder->_itemThrowIndicator->getParent(), holder->getEffectsLayer());
+    EXPECT_EQ(holder->_itemThrowIndicator->getLocalZOrder(), 1000);
+    EXPECT_EQ(holder->_itemThrowIndicator->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_FALSE(holder->_itemThrowIndicator->isVisible());
+    ASSERT_EQ(holder->_itemThrowIndicatorDots.size(), 13u);
+    for (const auto& dot : holder->_itemThrowIndicatorDots)
+        EXPECT_EQ(dot->getParent(), holder->_itemThrowIndicator.get());
 
     // Scenery before the level made its foreground layer goes nowhere.
     auto early = qm_node_allocator<Node>::hold(Node::create());

@@ -349,13 +349,13 @@ TEST_F(HudTest, ControlsMovementRampAndJumpReport) {
     EXPECT_NEAR(controls->getHorizontalMovement(), -0.5f, 1e-5f);
 
     // A held jump reports once per 0.1 s.
-    controls->touchJump = true;
+    controls->_altJumpHeld = true;
     EXPECT_TRUE(controls->isJumpHeld());
     EXPECT_TRUE(controls->isJumping());
     EXPECT_FALSE(controls->isJumping());
     advance(0.15f);
     EXPECT_TRUE(controls->isJumping());
-    controls->touchJump = false;
+    controls->_altJumpHeld = false;
     advance(0.15f);
     EXPECT_FALSE(controls->isJumping());
 

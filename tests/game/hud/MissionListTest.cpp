@@ -230,5 +230,40 @@ TEST_F(MissionListTest, PreviewsTouchOnlyTheProductMissionsTheyNameByKind) {
     EXPECT_FLOAT_EQ(second->getFirstRow()->getPreviewController()->getCurrentWidthRatio(), 1.0f);
 }
 
+TEST_F(MissionListTest, RowsShowEachMissionsIconInItsHolder) {
+    // Level 22: two product missions and a squeezer upgrade, each row with
+    // the icon made for its mission.
+    atPlayerLevel(22);
+    auto panel = placed(LevelUpMissions::create(0));
+    ASSERT_NE(panel, nullptr);
+    const auto& missions = LevelProgressionInfo::getInstance()->getMissions();
+    ASSERT_EQ(panel->getRows().size(), missions.size());
+    auto* holderFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName("empty_kiosk.png");
+    ASSERT_NE(holderFrame, nullptr);
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* shown = dynamic_cast<Sprite*>(panel->getRows()[i]->getIcon());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getSpriteFrame(), holderFrame);
+        auto made = createMissionIcon(missions[i]);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(shown->getChildrenCount(), made->getChildrenCount());
+        ASSERT_GT(made->getChildrenCount(), 0u);
+        for (std::size_t c = 0; c < made->getChildrenCount(); ++c)
+            EXPECT_EQ(static_cast<Sprite*>(shown->getChildren().at(c))->getSpriteFrame(),
+                      static_cast<Sprite*>(made->getChildren().at(c))->getSpriteFrame());
+    }
+
+    // The zombies-found picture is drawn at half size.
+    auto found = MissionData::create();
+    found->_kind = MissionKind::ZombiesCaught;
+    auto icon = createMissionIcon(found);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->getChildrenCount(), 1u);
+    EXPECT_FLOAT_EQ(icon->getChildren().at(0)->getScale(), 0.5f);
+    EXPECT_EQ(static_cast<Sprite*>(icon->getChildren().at(0))->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("zombies_found_icon.png"));
+}
+
 } // namespace
 } // namespace gx::test

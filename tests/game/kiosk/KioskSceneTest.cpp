@@ -23,6 +23,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/MachineInfo.h"
@@ -561,6 +562,44 @@ TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
 }
 
+TEST_F(KioskSceneTest, TheLayoutSwitchMovesTheSlotsAndTheUpgradeButton) {
+    // Layout 1 is the shipped one; 2 stands the machines 20 higher and the
+    // upgrade button 54 lower; 0 gives an owned machine no button; any other
+    // takes the button off the world.
+    struct Case {
+        int layout;
+        float slotDrop;
+        bool button;
+        Vec2 buttonOffset;
+    };
+    const Case cases[] = {{1, -100, true, Vec2(0, -112)},
+                          {2, -80, true, Vec2(0, -166)},
+                          {0, -100, false, Vec2()},
+                          {3, -100, true, Vec2(-3000, 0)}};
+    struct Restore {
+        ~Restore() { DebugVariables::getInstance()->kioskLayoutMode = 1; }
+    } restore;
+    auto debug = DebugVariables::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        debug->kioskLayoutMode = c.layout;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->slotPosition(2), Vec2(0, -440 + c.slotDrop));
+        ZombieMachine* first = scene->machineWithId(1);
+        MachineBuildButton* button = scene->buildButtonForMachine(1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(button != nullptr, c.button);
+        if (button) {
+            const Vec2 expected = scene->getKioskLayer()->getPosition() + first->getPosition() + c.buttonOffset;
+            EXPECT_NEAR(button->getPositionX(), expected.x, 0.5f);
+            EXPECT_NEAR(button->getPositionY(), expected.y, 0.5f);
+        }
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
 // How a lesson's conversation leaves the scene when its last bubble goes.
 TEST_F(KioskSceneTest, TheEndOfALessonConversationSetsTheSceneUp) {
     GameData::getInstance()->setPlayerLevel(7);
@@ -821,10 +860,10 @@ class KioskTouchAreaLayoutTest : public KioskSceneTest {
 protected:
     void SetUp() override {
         KioskSceneTest::SetUp();
-        DebugVariables::getInstance()->debugLayoutMode = 0;
+        DebugVariables::getInstance()->kioskLayoutMode = 0;
     }
     void TearDown() override {
-        DebugVariables::getInstance()->debugLayoutMode = 1;
+        DebugVariables::getInstance()->kioskLayoutMode = 1;
         KioskSceneTest::TearDown();
     }
 };

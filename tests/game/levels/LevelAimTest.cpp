@@ -135,6 +135,34 @@ TEST_F(LevelAimTest, AHarpoonLeadsItsTargetAndItsAimLagsBehindAJump) {
     EXPECT_EQ(level->_harpoonAimPoint, Vec2(-10000, 0));
 }
 
+TEST_F(LevelAimTest, TheAimLeadTuningSetsWhenAndHowFastTheHarpoonsAimRises) {
+    player->setFacingImmediately(true);
+    controls->addWeapon(0);
+    controls->selectWeapon(0);
+    player->shotPower = 0;
+    auto zombie = zombieAt(player->getPositionX() + 260);
+    zombie->_mainBody->SetLinearVelocity(b2Vec2(0, 0));
+    const Vec2 s = player->getPosition();
+    const float flight = zombie->getPosition().distance(s) / (1.3f * 20 * 32); // about 0.31 s
+    struct Case {
+        float threshold, scale;
+    };
+    const Case cases[] = {{0.2f, 260}, {0.1f, 260}, {0.2f, 100}, {0.5f, 260}};
+    auto debug = DebugVariables::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        SCOPED_TRACE(c.scale);
+        debug->aimLeadThreshold = c.threshold;
+        debug->aimLeadScale = c.scale;
+        level->_harpoonAimPoint = Vec2(-10000, 0);
+        level->runAutoAim(player);
+        const Vec2 t = level->_harpoonAimPoint;
+        const float lift = flight > c.threshold ? (flight - c.threshold) * c.scale : 0.0f;
+        const float expected = std::atan2(t.y + zombie->_bodyHeight * 0.3f + lift - s.y, t.x - s.x) * 57.29578f;
+        EXPECT_NEAR(player->assistedAimAngle, expected, 1e-3f);
+    }
+}
+
 TEST_F(LevelAimTest, OtherGunsAimAtTheBodyAndLeadOnlyTargetsWellAhead) {
     player->setFacingImmediately(true);
     controls->addWeapon(4);

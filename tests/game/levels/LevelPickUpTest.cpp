@@ -155,7 +155,7 @@ TEST_F(LevelPickUpTest, ATrapIsOfferedWhenNearFacedArmedAndEmptyAndTakenOnceTapp
     auto nearer = trapAt(18, 60);
     level->pickUpScan(player);
     ASSERT_TRUE(controls->isPickUpSignShown());
-    controls->pickUpRequested = true;
+    controls->_pickUpRequested = true;
     level->pickUpScan(player);
     EXPECT_FALSE(listed(nearer));
     EXPECT_TRUE(listed(farther));

@@ -196,7 +196,7 @@ TEST_F(LevelSpawningTest, TheCountdownWaitsOneOrTwoChecksAndALevelWithoutHolesNe
     EXPECT_EQ(level->_spawnCountdown, 1);
     EXPECT_EQ(level->_spawnedCount, 0);
 
-    DebugVariables::getInstance()->spawnIntervalFactor = 2.0f;
+    DebugVariables::getInstance()->spawnIntervalBase = 2.0f;
     seen.clear();
     for (int i = 0; i < 60; ++i) {
         level->_spawnCountdown = 0;

@@ -70,7 +70,7 @@ TEST_F(SmallObjectsTest, AFlashFollowsItsActorAndStaysWhenTheActorGoes) {
     frames(1);
     EXPECT_EQ(flash->getPosition(), z->getPosition() + Vec2(10, 40));
     // Told to stop (the layer does so when the actor is removed), it stays.
-    flash->stopFollowing(z);
+    flash->stopFollowingActor(z);
     const Vec2 left = flash->getPosition();
     z->setPosition(z->getPosition() + Vec2(100, 0));
     frames(3);
@@ -79,7 +79,7 @@ TEST_F(SmallObjectsTest, AFlashFollowsItsActorAndStaysWhenTheActorGoes) {
     auto other = makeZombie(1, 600);
     flash->followActor(other, flash->getPosition());
     EXPECT_TRUE(flash->isFollowing(other));
-    flash->stopFollowing(z);
+    flash->stopFollowingActor(z);
     EXPECT_TRUE(flash->isFollowing(other)) << "only its own actor stops it";
     zombies.clear();
     driver->actors.clear();

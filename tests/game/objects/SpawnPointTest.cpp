@@ -35,8 +35,8 @@ protected:
     }
     void TearDown() override {
         GameState::getInstance()->currentArea = 0;
-        DebugVariables::getInstance()->spawnPointAwareness = true;
-        DebugVariables::getInstance()->spawnPointBaitReaction = true;
+        DebugVariables::getInstance()->spawnPointRangeCheck = true;
+        DebugVariables::getInstance()->spawnPointHatch = true;
         effects->removeFromParent();
         ActorWorldFixture::TearDown();
     }
@@ -305,7 +305,7 @@ TEST_F(SpawnPointTest, AwarenessFramesByDistanceAndTheme) {
         EXPECT_TRUE(showsFrame(hole->awarenessMark, name));
     }
     // Switched off, the mark keeps its first picture.
-    DebugVariables::getInstance()->spawnPointAwareness = false;
+    DebugVariables::getInstance()->spawnPointRangeCheck = false;
     auto quiet = occupiedHole();
     quiet->playerNear = true;
     quiet->playerPosition = quiet->getPosition();

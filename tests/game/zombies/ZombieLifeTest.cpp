@@ -94,7 +94,7 @@ TEST_F(ZombieLifeTest, ARecordWithoutTraitsLosesSkillAndArmourAndGetsItsLevel) {
     low->grade = 2;
     ASSERT_NE(makeZombie(low, 600), nullptr);
     EXPECT_EQ(low->grade, 5);
-    DebugVariables::getInstance()->zombieForceLevel4 = true;
+    DebugVariables::getInstance()->forceZombieLevel4 = true;
     DebugVariables::getInstance()->zombieMinimumLevel = 1;
     auto forced = ZombieInfoForGameplay::create(12);
     forced->grade = 6;
