@@ -232,6 +232,10 @@ std::vector<std::string> LoaderScene::gameplayGroupsForLevel(int levelNumber) {
         if (zombie) add(zombieSheetForKind(zombie->kind));
     for (const auto& standing : info->initialZombies)
         if (standing && standing->zombie) add(zombieSheetForKind(standing->zombie->kind));
+    // So does every zombie the hunt hands over (the level adds them to its
+    // roster), whatever area it comes from.
+    for (const auto& zombie : GameState::getInstance()->presetZombies)
+        if (zombie) add(zombieSheetForKind(zombie->kind));
     return groups;
 }
 

@@ -228,6 +228,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     }
 
     addLayoutForLevel(GameState::getInstance()->currentLevel);
+    standSpawnPositionsOnGround();
     if (!debug->flatDebugLevel) disableSurplusPits();
     placeLevelZombies();
     _remainingCount = _progressTotal + static_cast<int>(_levelInfo->initialZombies.size()) + debug->extraZombieCount;

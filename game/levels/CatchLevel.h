@@ -99,6 +99,11 @@ public:
     // Disables the pits the zombie count leaves spare (snow and city) and
     // builds the others; the other spawn positions are kept for hiding
     // places.
+    // Spawn positions the level's definition lists without a point of their
+    // own stand on the layout's ground at their x (once the layout is built,
+    // before the pits and hiding places are made); a position with no ground
+    // below keeps its y.
+    void standSpawnPositionsOnGround();
     void disableSurplusPits();
     void buildPitFromInfo(const std::shared_ptr<SpawnPositionInfo>& position);
 

@@ -3,13 +3,18 @@
 
 #include "game/levels/CatchLevel.h"
 
+#include "engine/base/Log.h"
 #include "game/actors/MiddleGraphicsHolder.h"
 #include "game/app/GameUtils.h"
 #include "game/hud/DataNode.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/PhysicsUtils.h"
 #include "game/objects/SpawnPoint.h"
 
+#include <box2d/box2d.h>
+
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -81,6 +86,88 @@ std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx:
     shuffleRandomly(holes);
     if (record) _zombieSpawnPits.push_back(record);
     return holes;
+}
+
+namespace {
+
+// The nearest solid fixture of the level's own body that a ray meets: its
+// ground and elements, not sensors, objects or actors.
+class FirstLevelHit : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2&, float fraction) override {
+        auto* node = reinterpret_cast<gx::Node*>(fixture->GetBody()->GetUserData().pointer);
+        if (fixture->IsSensor() || !dynamic_cast<Level*>(node)) return -1;
+        hit = true;
+        point = at;
+        return fraction;
+    }
+    bool hit = false;
+    b2Vec2 point{0, 0};
+};
+
+// A hiding place's width (points) for the ground under it.
+constexpr float kHidingPlaceWidth = 120.0f;
+// The search for open, level ground: steps of 50 points up to 2,000 to either
+// side; a rise of more than 10 points is not level.
+constexpr float kOpenGroundStep = 50.0f;
+constexpr int kOpenGroundSteps = 40;
+constexpr float kLevelTolerance = 10.0f;
+
+// The ray ends here: above a bottomless level's catch floor (-450), below
+// the floor of every other level (0).
+constexpr float kLowestGroundTop = -400.0f;
+
+// Where a ray from the top of the level straight down first meets the
+// level's ground at x; it ends above a bottomless level's catch floor.
+bool groundTopAtX(b2World* world, float x, float top, float& y) {
+    if (!world || !std::isfinite(x) || !std::isfinite(top) || top <= kLowestGroundTop) return false;
+    FirstLevelHit ray;
+    world->RayCast(&ray, b2Vec2(x / kPointsPerMeter, top / kPointsPerMeter),
+                   b2Vec2(x / kPointsPerMeter, kLowestGroundTop / kPointsPerMeter));
+    if (!ray.hit) return false;
+    y = ray.point.y * kPointsPerMeter;
+    return true;
+}
+
+} // namespace
+
+void CatchLevel::standSpawnPositionsOnGround() {
+    if (!_levelInfo) return;
+    const bool city = getTheme() == 3;
+    for (const auto& position : _levelInfo->spawnPositions) {
+        if (!position || !position->onGround) continue;
+        position->onGround = false;
+        // The stretch the position covers: a pit's mask, or a hiding place.
+        const PitShape shape = pitShape(position->id, city);
+        const float from = shape.holeOffsets.empty() ? 0.0f : shape.mask.origin.x;
+        const float to = shape.holeOffsets.empty() ? kHidingPlaceWidth : shape.mask.origin.x + shape.mask.size.width;
+        // Level ground over the whole stretch: nothing standing on part of
+        // it (a rock over a hole would hold its zombie in the ground). The
+        // nearest such x, searched outward inside the bounds.
+        const float x0 = position->position.x;
+        bool found = false;
+        for (int step = 0; step <= 2 * kOpenGroundSteps && !found; ++step) {
+            const float shift = kOpenGroundStep * static_cast<float>((step + 1) / 2) * (step % 2 == 0 ? 1.0f : -1.0f);
+            const float x = x0 + shift;
+            if (step > 0 && (x + from < _levelMin.x || x + to > _levelMax.x)) continue;
+            float y = 0;
+            if (!groundTopAtX(_world, x + from, _levelMax.y, y)) continue;
+            bool level = true;
+            for (float sample = from + kOpenGroundStep / 2; sample <= to && level; sample += kOpenGroundStep / 2) {
+                float other = 0;
+                level = groundTopAtX(_world, x + sample, _levelMax.y, other) && std::fabs(other - y) <= kLevelTolerance;
+            }
+            if (!level) continue;
+            position->position = gx::Vec2(x, y);
+            found = true;
+        }
+        if (!found) {
+            float y = 0;
+            if (groundTopAtX(_world, x0, _levelMax.y, y)) position->position.y = y;
+            gx::logAt(gx::LogLevel::Warning, "spawn position %d at x %.0f: no level ground near, stands at y %.0f",
+                      position->id, x0, position->position.y);
+        }
+    }
 }
 
 void CatchLevel::disableSurplusPits() {

@@ -1,13 +1,12 @@
 #include "game/levels/GameSceneBot.h"
 
-#include "game/objects/SpawnPoint.h"
-
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/Bait.h"
+#include "game/objects/BreakableSpawnObject.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/zombies/Zombie.h"
 
@@ -80,6 +79,13 @@ GameSceneBot::Input GameSceneBot::decide() {
         }
     }
     if (!target) {
+        // Zombies hiding in a breakable place come out when it bursts: a
+        // harpoon breaks it (walking up breaks it too, but only while other
+        // zombies are about).
+        if (const auto place = nearestHidingPlace(me.x)) {
+            shootAt(input, me, place->getPosition(), kPlaceApproach);
+            return input;
+        }
         // Nobody out yet. Without a bait: walk up to the hole to throw one.
         // With one: back off out of the holes' sight (heads only come up
         // while the player is out of view), then turn to face the hole.
@@ -94,18 +100,38 @@ GameSceneBot::Input GameSceneBot::decide() {
         }
         return input;
     }
-    const gx::Vec2 to = target->getPosition() - me;
-    if (std::fabs(to.x) > kWalkBeyond) input.move = to.x > 0 ? 1 : -1;
-    // Facing the zombie: the aim is the angle above the ground toward it, a
+    shootAt(input, me, target->getPosition(), kWalkBeyond);
+    return input;
+}
+
+void GameSceneBot::shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at, float walkBeyond) {
+    const auto& player = _scene ? _scene->getPlayer() : nullptr;
+    if (!player) return;
+    const gx::Vec2 to = at - me;
+    if (std::fabs(to.x) > walkBeyond) input.move = to.x > 0 ? 1 : -1;
+    // In the air (a jetpack flight carries far) the walk keeps steering
+    // toward the target, so the landing is not beyond it.
+    if (!player->_groundedRecently && std::fabs(to.x) > walkBeyond / 2) input.move = to.x > 0 ? 1 : -1;
+    // Facing the target: the aim is the angle above the ground toward it, a
     // little higher for the harpoon's drop.
     if ((to.x > 0) != player->_facingRight && input.move == 0) input.move = to.x > 0 ? 1 : -1;
     const float degrees = float(std::atan2(to.y + 40.0f, std::fabs(to.x)) * 180.0 / M_PI) + 8.0f;
     input.aim = std::fmax(0.0f, std::fmin(80.0f, degrees));
-    if (std::fabs(to.x) <= kWalkBeyond + 200 && _frame - _lastShot >= kFireEvery) {
+    if (std::fabs(to.x) <= walkBeyond + 200 && _frame - _lastShot >= kFireEvery) {
         input.fire = true;
         _lastShot = _frame;
     }
-    return input;
+}
+
+std::shared_ptr<BreakableSpawnObject> GameSceneBot::nearestHidingPlace(float x) const {
+    const auto& level = _scene ? _scene->getLevel() : nullptr;
+    if (!level) return nullptr;
+    std::shared_ptr<BreakableSpawnObject> nearest;
+    for (const auto& place : level->_levelObjectList) {
+        if (!place || place->_isBroken || place->_hiddenZombies.empty()) continue;
+        if (!nearest || std::fabs(place->getPositionX() - x) < std::fabs(nearest->getPositionX() - x)) nearest = place;
+    }
+    return nearest;
 }
 
 void GameSceneBot::jumpWhenBlocked(Input& input) {
@@ -113,6 +139,13 @@ void GameSceneBot::jumpWhenBlocked(Input& input) {
     if (!player || input.move == 0 || input.move != _trailMove) _walkTrail.clear();
     _trailMove = input.move;
     if (!player || input.move == 0) return;
+    // With a jetpack a walk that leaves the ground (off a roof's edge, up a
+    // jump) keeps the button held while there is fuel: the flight carries
+    // the player over gaps and up walls a jump cannot clear.
+    if (player->_hasJetpack && !player->_groundedRecently && player->jetpack._hasJetpackFuel) {
+        input.jump = true;
+        return;
+    }
     // A press is held for a few frames (the button reports one jump per
     // press); the next one waits until the player has walked on again.
     if (_frame - _jumpStart < kJumpHold) {

@@ -7,9 +7,12 @@
 // it; the scene's frame calls `step` before the players' input steps
 // (LevelFrameDriver::controlStep).
 
+#include "engine/math/Vec2.h"
+
 #include <memory>
 #include <vector>
 
+class BreakableSpawnObject;
 class GameScene;
 
 class GameSceneBot {
@@ -53,6 +56,9 @@ public:
     static constexpr float kStopWithin = 220;
     // How near a hole the bot comes before it throws a bait toward it.
     static constexpr float kHoleApproach = 200;
+    // How near a breakable hiding place the bot walks before it shoots it
+    // open.
+    static constexpr float kPlaceApproach = 250;
     // How far it backs off from the holes once the bait lies there.
     static constexpr float kHoleRetreat = 650;
     // A walk that gains less than kStuckDistance points over kStuckFrames
@@ -64,6 +70,11 @@ public:
 
 private:
     Input decide();
+    // Walks toward `at` until within `walkBeyond` points, faces it, aims a
+    // little above it and fires every kFireEvery frames.
+    void shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at, float walkBeyond);
+    // The unbroken hiding place with zombies in it nearest to x, if any.
+    std::shared_ptr<BreakableSpawnObject> nearestHidingPlace(float x) const;
     // Holds the jump button while a walk of `input` is blocked.
     void jumpWhenBlocked(Input& input);
     void apply(const Input& input);

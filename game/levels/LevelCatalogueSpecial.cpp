@@ -174,15 +174,18 @@ void applyTableEntry(LevelInfo& info, const Entry& entry) {
                           : ZombieInfoForGameplay::createWithTraitsAndGrade(m.kind, m.skill, m.evade, m.armor, m.level);
         if (zombie) info.zombies.push_back(zombie);
     }
-    // Positions without a point stand on the ground, spread evenly from left
-    // to right inside the bounds.
+    // Positions without a point are spread evenly from left to right inside
+    // the bounds; the catch level finds the ground under each (the catalogue
+    // does not know the layout's heights).
     const float slots = static_cast<float>(entry.pits.size() + 1);
     for (std::size_t i = 0; i < entry.pits.size(); ++i) {
         const Pit& pit = entry.pits[i];
         const float x = pit.placed ? pit.x
                                    : static_cast<float>(static_cast<int>(
                                          entry.left + (entry.right - entry.left) * static_cast<float>(i + 1) / slots));
+        const std::size_t before = info.spawnPositions.size();
         info.addPit(pit.id, x, pit.placed ? pit.y : 0.0f, pit.flags, pit.capacity, pit.roster);
+        if (info.spawnPositions.size() > before) info.spawnPositions.back()->onGround = !pit.placed;
     }
 }
 

@@ -51,6 +51,9 @@ public:
     int flags = 0;
     // Set by the catch level for pits its zombie count does not need.
     bool disabled = false;
+    // Listed without a point of its own: its y is a stand-in until the catch
+    // level, once its layout is built, stands it on the ground at its x.
+    bool onGround = false;
     int capacity = 0;
     // What the catch level builds here.
     std::shared_ptr<BreakableSpawnObject> hidingPlace;

@@ -55,36 +55,72 @@ struct Element {
     bool frontNeverMirrored = false;
 };
 
-// A convex outline of n points (4 to 8) over [left, right] x [bottom, top]:
-// the two bottom corners, then a roof of n - 2 points, highest in the middle.
-std::vector<gx::Vec2> outline(int n, float left, float right, float bottom, float top) {
+// The element's roof over its whole width: highest in the middle, the ends
+// a quarter lower.
+float roofHeight(float x, float left, float right, float bottom, float top) {
+    const float t = (x - left) / (right - left);
+    return bottom + (top - bottom) * (1.0f - 0.25f * (2.0f * t - 1.0f) * (2.0f * t - 1.0f));
+}
+
+// A convex outline of n points (4 to 8) over [left, right]: the two bottom
+// corners, then a roof of n - 2 points on the element's roof. Three points
+// make a ramp from the roof down to the ground on the `rampDown` side.
+std::vector<gx::Vec2> outline(int n, float left, float right, float bottom, const gx::Vec2& roofSpan, float top,
+                              int rampDown) {
+    auto roofAt = [&](float x) { return gx::Vec2(x, roofHeight(x, roofSpan.x, roofSpan.y, bottom, top)); };
+    if (n == 3) {
+        if (rampDown < 0) return {gx::Vec2(right, bottom), roofAt(right), gx::Vec2(left, bottom)};
+        return {gx::Vec2(right, bottom), roofAt(left), gx::Vec2(left, bottom)};
+    }
     std::vector<gx::Vec2> points;
     points.emplace_back(right, bottom);
     const int roof = n - 2;
     for (int i = 0; i < roof; ++i) {
-        const float t = roof == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(roof - 1);
-        const float x = right - (right - left) * t;
-        // A gentle arch: the ends 25 % lower than the middle.
-        const float lift = 1.0f - 0.25f * std::pow(2.0f * t - 1.0f, 2.0f);
-        points.emplace_back(x, bottom + (top - bottom) * lift);
+        const float t = static_cast<float>(i) / static_cast<float>(roof - 1);
+        points.push_back(roofAt(right - (right - left) * t));
     }
     points.emplace_back(left, bottom);
     return points;
 }
 
 // Side-by-side outlines across the element's half size; each polygon takes
-// its share of the width and reaches 30 points below the ground.
+// its share of the width and reaches 30 points below the ground. Their roofs
+// are pieces of one roof over the whole element, so neighbours meet at the
+// same height: an arch of its own for each would leave a notch between them
+// deep enough to hold a zombie. Three-point polygons are ramps at the ends
+// (the first one at the left end when there are two), the others lie in
+// between in catalogue order; the list keeps the catalogue order.
 std::vector<Polygon> slices(const gx::Vec2& half, std::initializer_list<std::pair<int, int>> countsAndMaterials) {
-    std::vector<Polygon> result;
-    const float n = static_cast<float>(countsAndMaterials.size());
+    const std::vector<std::pair<int, int>> polygons(countsAndMaterials);
+    const size_t n = polygons.size();
+    int ramps = 0;
+    for (const auto& polygon : polygons) ramps += polygon.first == 3 ? 1 : 0;
+    // The slot (left to right) of each polygon.
+    std::vector<size_t> slot(n);
+    size_t next = ramps >= 2 ? 1 : 0;
+    bool leftRampTaken = ramps < 2;
+    for (size_t i = 0; i < n; ++i) {
+        if (ramps > 2) {
+            slot[i] = i;
+        } else if (polygons[i].first == 3 && !leftRampTaken) {
+            slot[i] = 0;
+            leftRampTaken = true;
+        } else if (polygons[i].first == 3) {
+            slot[i] = n - 1;
+        } else {
+            slot[i] = next++;
+        }
+    }
     const float width = 2 * half.x * 0.92f;
     const float left0 = -half.x * 0.92f;
-    int i = 0;
-    for (const auto& [count, material] : countsAndMaterials) {
-        const float left = left0 + width * static_cast<float>(i) / n;
-        const float right = left0 + width * static_cast<float>(i + 1) / n;
-        result.push_back({material, outline(count, left, right, -half.y - 30, half.y * 0.85f)});
-        ++i;
+    const gx::Vec2 span(left0, left0 + width);
+    std::vector<Polygon> result;
+    for (size_t i = 0; i < n; ++i) {
+        const float left = left0 + width * static_cast<float>(slot[i]) / static_cast<float>(n);
+        const float right = left0 + width * static_cast<float>(slot[i] + 1) / static_cast<float>(n);
+        const int rampDown = slot[i] == 0 ? -1 : 1;
+        result.push_back({polygons[i].second,
+                          outline(polygons[i].first, left, right, -half.y - 30, span, half.y * 0.85f, rampDown)});
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include "game/themes/Catch_lagoon.h"
 #include "game/themes/Catch_snow.h"
 #include "game/themes/Catch_swamp.h"
+#include "game/themes/ThemeParts.h"
 #include "support/LogCapture.h"
 
 #include <box2d/box2d.h>
@@ -95,6 +96,47 @@ TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPos
     EXPECT_NEAR(groundTopAt(1200), 140, 0.01f);
     EXPECT_NEAR(groundTopAt(1500), 140, 0.01f) << "the raised block reaches over a pit's holes";
     EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
+}
+
+// Positions a level's definition lists without a point of their own stand
+// on the built ground: on the nearest stretch of level ground wide enough for
+// the pit or hiding place, never with an element over part of it; a position
+// with its own point keeps it.
+TEST_F(CatchLevelSetUpTest, PositionsListedWithoutAPointStandOnOpenLevelGround) {
+    stage(0);
+    DebugVariables::getInstance()->flatGroundOnly = true;
+    ASSERT_NE(build(), nullptr);
+    // A rock 100 wide and 100 high on the floor at x 1000..1100.
+    ASSERT_NE(theme::addPointsShape(*catchLevel, {Vec2(50, -50), Vec2(50, 50), Vec2(-50, 50), Vec2(-50, -50)}, 3,
+                                    Vec2(1050, 0), Vec2(0, 50), false, true),
+              nullptr);
+    ASSERT_FLOAT_EQ(groundTopAt(600), 0);
+    ASSERT_NEAR(groundTopAt(1050), 100, 0.01f);
+    const struct {
+        int id;
+        Vec2 listed;
+        bool onGround;
+        Vec2 expected;
+    } rows[] = {
+        {5700, Vec2(400, 55), true, Vec2(400, 0)},     // open ground: only the y changes
+        {5701, Vec2(900, 0), true, Vec2(800, 0)},      // its 150 of mask would reach under the rock
+        {5706, Vec2(1020, 0), true, Vec2(1120, 0)},    // a hiding place on the rock steps past it
+        {5702, Vec2(2500, 50), false, Vec2(2500, 50)}, // a point of its own is kept
+    };
+    info->spawnPositions.clear();
+    for (const auto& row : rows) {
+        auto position = SpawnPositionInfo::create(row.id, row.listed);
+        ASSERT_NE(position, nullptr);
+        position->onGround = row.onGround;
+        info->spawnPositions.push_back(position);
+    }
+    catchLevel->standSpawnPositionsOnGround();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_NEAR(info->spawnPositions[i]->position.x, rows[i].expected.x, 0.01f);
+        EXPECT_NEAR(info->spawnPositions[i]->position.y, rows[i].expected.y, 0.01f);
+        EXPECT_FALSE(info->spawnPositions[i]->onGround);
+    }
 }
 
 // The level takes its water from its definition: a hole below the water

@@ -1,8 +1,10 @@
 // The scripted player on a level of each kind of ground, through the
 // program's own start-up: the level number set as the world map sets it, one
-// zombie of the area's own roster, a bait bag in the first item slot; the bot
-// baits the holes, harpoons what comes out, and the level ends with its
-// ending popup once the catch is stored.
+// zombie handed over as a hunt hands it, a bait bag in the first item slot
+// and the jetpack a player owns by the time he reaches the city; the bot
+// baits the holes, shoots hiding places open, flies over the city's gaps,
+// harpoons what comes out, and the level ends with its ending popup once the
+// catches are stored.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,9 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     baits->stock = 20;
     ASSERT_NE(data->getMiscData(), nullptr);
     data->getMiscData()->secondaryItem1 = 15;
+    const auto jetpack = data->getEquipmentData(20);
+    ASSERT_NE(jetpack, nullptr);
+    jetpack->bought = true;
 
     const std::shared_ptr<GameState> state = GameState::getInstance();
     // One zombie of kind 12, set as the world map's droid search sets its
@@ -97,18 +102,14 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
         runUntil([this] { return scene() == nullptr && dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
 }
 
-// Rows the bot cannot finish yet (rand seeded with 5, one kind-12 zombie):
-// - city 125 {125, 3, "city"} and lagoon 66 {66, 4, "lagoon"}: the zombie is
-//   hidden in a breakable hiding place (the city always places one, the
-//   lagoon mostly), no hole is active, and the bot neither finds nor breaks
-//   hiding places: it stands at its landing place;
-// - snow 93 {93, 2, "snow"}: the bait lies 160 points before the one active
-//   hole and the bot waits 650 points away, but the hole's head never comes
-//   up within two minutes;
-// - beach 29 {29, 1, "beach"}: the level adds a zombie of its own (two in
-//   play); both come out, one stays at y -10 by its hole, and in two
-//   minutes the bot, 430 to 530 points away, harpoons neither.
-INSTANTIATE_TEST_SUITE_P(Grounds, GameplayBotLevels, ::testing::Values(BotLevel{2, 0, "swamp"}),
+// The city always hides its zombie in a breakable crate and the lagoon
+// mostly does: the bot must break it. The snow, beach and lagoon levels list
+// their pits without a point, so these stand on the ground the layout built
+// (the snow's hole and the lagoon's crate were sunk in it before). The beach
+// level adds a zombie of its own: two catches end it.
+INSTANTIATE_TEST_SUITE_P(Grounds, GameplayBotLevels,
+                         ::testing::Values(BotLevel{2, 0, "swamp"}, BotLevel{125, 3, "city"}, BotLevel{66, 4, "lagoon"},
+                                           BotLevel{93, 2, "snow"}, BotLevel{29, 1, "beach"}),
                          [](const ::testing::TestParamInfo<BotLevel>& info) {
                              return std::string(info.param.name) + "Level" + std::to_string(info.param.level);
                          });

@@ -5,12 +5,14 @@
 
 #include "ThemeLevelFixture.h"
 
+#include "game/hud/DebugVariables.h"
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/SceneryItem.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/themes/Catch_swamp.h"
 #include "support/LogCapture.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -239,6 +241,53 @@ TEST_F(SwampLayoutTest, ElementsHaveTheirPolygonsBranchesFrontsAndPlaceholders) 
     EXPECT_EQ(groundPolygons().size(), polygons);
     EXPECT_EQ(spritesOf(swamp->_levelObjectsNode.get(), "swamp_bg_empty.png").size(), empties + 10);
     EXPECT_EQ(log.count("no game element"), 10u);
+}
+
+// An element of several polygons has one roof: from left to right it
+// rises, then falls, and never dips where two of its polygons meet (a dip
+// between two arches holds a zombie that lands in it).
+TEST_F(SwampLayoutTest, ElementsOfSeveralPolygonsHaveOneRoofWithoutADip) {
+    DebugVariables::getInstance()->flatGroundOnly = true;
+    stageWide(0, -3000, 3000);
+    auto swamp = std::dynamic_pointer_cast<Catch_swamp>(build());
+    ASSERT_NE(swamp, nullptr);
+    auto roofAt = [&](float x) {
+        struct Ray : b2RayCastCallback {
+            const Level* level = nullptr;
+            float y = -1000;
+            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2&, float fraction) override {
+                if (reinterpret_cast<Node*>(f->GetBody()->GetUserData().pointer) != level) return -1;
+                y = point.y * 32;
+                return fraction;
+            }
+        } ray;
+        ray.level = swamp.get();
+        world->RayCast(&ray, b2Vec2(x / 32, 1000.0f / 32), b2Vec2(x / 32, -100.0f / 32));
+        return ray.y;
+    };
+    // Each element and the x offset of its centre.
+    const struct {
+        int id;
+        float dx;
+    } rows[] = {{16, 76},  {17, 84},  {21, 163}, {23, 130}, {27, 230},
+                {29, 230}, {30, 180}, {34, 198}, {35, 190}, {36, 32}};
+    float x = -2900;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        swamp->addGameElementWithId(row.id, Vec2(x, 0), false);
+        const float centre = x + row.dx;
+        EXPECT_GT(roofAt(centre), 0) << "no roof over the element";
+        float previous = roofAt(centre - 0.9f * row.dx);
+        bool falling = false;
+        for (float px = centre - 0.9f * row.dx; px <= centre + 0.9f * row.dx; px += 2) {
+            const float y = roofAt(px);
+            if (y < previous - 0.5f) falling = true;
+            EXPECT_FALSE(falling && y > previous + 0.5f) << "the roof dips before x " << px - x;
+            if (falling && y > previous + 0.5f) break;
+            previous = y;
+        }
+        x += 2 * row.dx + 200;
+    }
 }
 
 TEST_F(SwampLayoutTest, SizeClassesDrawTheirElementsAndHousesMirrorThemselves) {
