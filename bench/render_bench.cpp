@@ -9,7 +9,7 @@
 //     render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000]
 //                  [--size 1136x640] [--small 20000] [--repeat R] [--projection 3d|2d]
 //                  [--labels 0|1] [--glyphs 0|1]
-//     render_bench --level N [--resources PATH] [--frames F] [--warmup W]
+//     render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //
@@ -18,8 +18,12 @@
 // program) and lets the scripted player play it at 1136×640 on the headless
 // view, frame factor 1, rand seeded with 1; it prints the mean and the 95th
 // percentile of the whole frame (update and drawing, glFinish included):
-// "level N: mean M ms, p95 P ms over F frames". Run it with
-// LP_NUM_THREADS=2 to compare with the figures of the closing notes.
+// "level N: mean M ms, p95 P ms over F frames", then the process's CPU time
+// and the draw calls per frame. Run it with LP_NUM_THREADS=2 to compare with
+// the figures of the closing notes. With --layers it then runs the level
+// again from the same seed once for each named node of the scene (the
+// themes name their layers) with that layer hidden, and prints what the
+// frame saves without it.
 //
 // The world-map mode builds scene 4 for a player of level 70 with five droids
 // searching the five areas (every area open, the map scrolled to the lagoon)
@@ -53,6 +57,8 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +121,8 @@ struct Options {
     std::string kioskResources;
     // The gameplay scene of this level played by the scripted player (0: no).
     int level = 0;
+    // With the level: each named layer's cost, by a run without it.
+    bool layers = false;
     // The world map instead.
     bool worldMap = false;
     // The homeland instead.
@@ -557,17 +565,35 @@ struct FrameTimes {
     double mean = 0;
     double p95 = 0;
     int count = 0;
+    // The whole process's CPU time per frame (the main thread and the GL
+    // driver's threads): steadier than the wall clock on a loaded machine.
+    double cpuMean = 0;
+    // Draw calls per frame.
+    double batchesMean = 0;
 };
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
 
 FrameTimes timeFrames(Director* director, const Options& opt, const std::function<void(int)>& beforeFrame = {},
                       const std::function<bool()>& sceneLeft = {}) {
     std::vector<double> times;
+    double cpu = 0;
+    double batches = 0;
     for (int f = 0; f < opt.warmup + opt.frames; ++f) {
         if (beforeFrame) beforeFrame(f);
         const double t0 = nowMs();
+        const double c0 = processCpuMs();
         director->mainLoop();
         glFinish();
-        if (f >= opt.warmup) times.push_back(nowMs() - t0);
+        if (f >= opt.warmup) {
+            times.push_back(nowMs() - t0);
+            cpu += processCpuMs() - c0;
+            batches += static_cast<double>(director->getRenderer()->getDrawnBatches());
+        }
         if (sceneLeft && sceneLeft()) break;
     }
     FrameTimes result;
@@ -578,6 +604,8 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
     result.mean = sum / times.size();
     result.p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
     result.count = static_cast<int>(times.size());
+    result.cpuMean = cpu / times.size();
+    result.batchesMean = batches / times.size();
     return result;
 }
 
@@ -652,9 +680,20 @@ void measureKiosk(Director* director, const Options& opt) {
         started, producing, times.count, times.mean, times.p95);
 }
 
-int measureLevel(Director* director, const Options& opt) {
-    const std::string root = useGeneratedResources(opt, "level " + std::to_string(opt.level));
-    if (root.empty()) return 1;
+// The named nodes below `node` (the theme's layers), each name with its
+// nodes.
+void collectNamedNodes(Node* node, std::map<std::string, std::vector<Node*>>* named) {
+    if (!node) return;
+    if (!node->getName().empty()) (*named)[node->getName()].push_back(node);
+    for (Node* child : node->getChildren()) collectNamedNodes(child, named);
+}
+
+// One run of level N from the same seed: the scene built, the nodes named
+// in `hidden` hidden, the scripted player's frames timed. `named` receives
+// the names found in the scene with their node counts (may be null). False
+// when the scene could not be built or no frame was measured.
+bool runLevel(Director* director, const Options& opt, const std::string& root, const std::set<std::string>& hidden,
+              FrameTimes* times, std::map<std::string, size_t>* named) {
     std::srand(1);
     FPSManager::getInstance()->setFrameMultiplier(1.0f);
     const std::shared_ptr<GameState> state = GameState::getInstance();
@@ -665,23 +704,53 @@ int measureLevel(Director* director, const Options& opt) {
     GameScene* scene = GameScene::create();
     if (!scene) {
         std::fprintf(stderr, "level %d: the scene could not be built\n", opt.level);
-        return 1;
+        return false;
     }
     showAlone(director, scene);
+    std::map<std::string, std::vector<Node*>> found;
+    collectNamedNodes(scene, &found);
+    for (auto& [name, nodes] : found) {
+        if (hidden.count(name))
+            for (Node* node : nodes) node->setVisible(false);
+    }
+    if (named) {
+        named->clear();
+        for (const auto& [name, nodes] : found) (*named)[name] = nodes.size();
+    }
     GameSceneBot bot(scene);
     bot.attach();
     // The level may end (its ending popup) or leave: the frames stop there.
-    const FrameTimes times =
-        timeFrames(director, opt, {}, [director, scene] { return director->getRunningScene() != scene; });
+    *times = timeFrames(director, opt, {}, [director, scene] { return director->getRunningScene() != scene; });
     bot.detach();
-    if (times.count == 0) {
-        std::fprintf(stderr, "level %d: no frame was measured\n", opt.level);
-        return 1;
-    }
-    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", state->currentLevel, times.mean, times.p95,
-                times.count);
-    std::fflush(stdout);
     showAlone(director, Scene::create());
+    if (times->count == 0) {
+        std::fprintf(stderr, "level %d: no frame was measured\n", opt.level);
+        return false;
+    }
+    return true;
+}
+
+int measureLevel(Director* director, const Options& opt) {
+    const std::string root = useGeneratedResources(opt, "level " + std::to_string(opt.level));
+    if (root.empty()) return 1;
+    FrameTimes all;
+    std::map<std::string, size_t> named;
+    if (!runLevel(director, opt, root, {}, &all, opt.layers ? &named : nullptr)) return 1;
+    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", opt.level, all.mean, all.p95, all.count);
+    std::printf("level %d: CPU %.3f ms, %.1f draw calls per frame\n", opt.level, all.cpuMean, all.batchesMean);
+    std::fflush(stdout);
+    if (!opt.layers) return 0;
+    // Each named layer off in a run of its own from the same seed: what the
+    // frame saves without it is what it costs.
+    for (const auto& [name, count] : named) {
+        FrameTimes without;
+        if (!runLevel(director, opt, root, {name}, &without, nullptr)) return 1;
+        std::printf("level %d: without %-28s (%3zu nodes): mean %7.3f ms (saves %6.3f), CPU saves %6.3f ms, "
+                    "draw calls saved %5.1f\n",
+                    opt.level, name.c_str(), count, without.mean, all.mean - without.mean,
+                    all.cpuMean - without.cpuMean, all.batchesMean - without.batchesMean);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -890,6 +959,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             opt->level = std::atoi(value);
             if (opt->level <= 0) return false;
             ++i;
+        } else if (arg == "--layers") {
+            opt->layers = true;
         } else if (arg == "--worldmap") {
             opt->worldMap = true;
         } else if (arg == "--homeland") {
@@ -919,7 +990,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
                      "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
-                     "       render_bench --level N [--resources PATH] [--frames F] [--warmup W]\n"
+                     "       render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]\n"
                      "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
                      "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;

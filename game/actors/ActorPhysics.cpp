@@ -120,6 +120,15 @@ void destroyBody(b2World* world, b2Body* body) {
     world->DestroyBody(body);
 }
 
+void destroyHeldBody(b2World* world, b2Body*& body) {
+    b2Body* gone = body;
+    body = nullptr;
+    if (!world || !gone) return;
+    const bool waits = world->IsLocked();
+    destroyBody(world, gone);
+    if (waits) gone->GetUserData().pointer = 0;
+}
+
 void runAfterStep(b2World* world, std::function<void()> work) {
     if (!work) return;
     if (!world || !world->IsLocked()) {

@@ -39,6 +39,10 @@ void destroyJoint(b2World* world, b2Joint* joint);
 // Clears the body's user-data part, tells the holders about the body and its
 // joints, then destroys it. Null is ignored; queued inside a step.
 void destroyBody(b2World* world, b2Body* body);
+// destroyBody for the body an owner keeps in `body`: the field is left null
+// first. A body that waits for the end of a step no longer names anything in
+// its user data, as its owner may be gone before the step ends.
+void destroyHeldBody(b2World* world, b2Body*& body);
 
 // Runs `work` now when the world is not stepping, else right after the step
 // (flushAfterStep).

@@ -123,12 +123,10 @@ CustomObstacle::~CustomObstacle() {
     for (const auto& picture : {_frontPicture, _boxPicture, _boxFront})
         if (picture) picture->removeFromParentAndCleanup(true);
     if (_frontPicture) _frontPicture->cleanup();
-    if (_world) {
-        // The links go with the box body; the world defers all of it when
-        // it is stepping.
-        ActorPhysics::destroyBody(_world, _boxBody);
-        ActorPhysics::destroyBody(_world, _mainBody);
-    }
+    // The links go with the box body; the world defers all of it when it is
+    // stepping.
+    ActorPhysics::destroyHeldBody(_world, _boxBody);
+    ActorPhysics::destroyHeldBody(_world, _mainBody);
 }
 
 bool CustomObstacle::initWithKind(b2World* world, int kind, const gx::Vec2& position,
@@ -289,17 +287,8 @@ b2Fixture* CustomObstacle::addHullFixture(const b2Vec2* vertices, int count, b2B
     shape.m_radius = 0.01f;
     auto data = LevelFixtureData::createWithType(material);
     if (!data) return nullptr;
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = 1.2f;
-    fd.restitution = 0;
-    fd.density = 1.0f;
-    fd.isSensor = false;
-    fd.filter.categoryBits = Ground;
-    fd.filter.maskBits = CollisionMask::kCustomObstacle;
-    fd.filter.groupIndex = 0;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(data.get()));
-    b2Fixture* fixture = body->CreateFixture(&fd);
+    b2Fixture* fixture = addSolidFixture(body, shape, {1.2f, 0, 1.0f}, Ground, CollisionMask::kCustomObstacle,
+                                         static_cast<gx::Node*>(data.get()));
     _fixtureData = data;
     data->setVisible(false);
     addChild(data.get());

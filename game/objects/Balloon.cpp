@@ -19,11 +19,7 @@ std::shared_ptr<Balloon> Balloon::create(b2World* world, const gx::Vec2& positio
 Balloon::~Balloon() {
     ActorPhysics::removeHolder(this);
     // A body left behind would point at a node that is gone.
-    if (_body && _world && !_world->IsLocked()) {
-        b2Body* body = _body;
-        _body = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    ActorPhysics::destroyHeldBody(_world, _body);
 }
 
 bool Balloon::init() {
@@ -59,16 +55,7 @@ bool Balloon::initWithWorld(b2World* world, const gx::Vec2& position) {
     b2CircleShape circle;
     circle.m_radius = 0.625f;
     circle.m_p.Set(0, 0.75f);
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.friction = 0.4f;
-    fd.restitution = 0.8f;
-    fd.density = 1.0f;
-    fd.isSensor = false;
-    fd.filter.categoryBits = RopeAndBalloon;
-    fd.filter.maskBits = CollisionMask::kRopeAndBalloon;
-    fd.filter.groupIndex = 0;
-    _body->CreateFixture(&fd);
+    addSolidFixture(_body, circle, {0.4f, 0.8f, 1.0f}, RopeAndBalloon, CollisionMask::kRopeAndBalloon);
     setBodyMass(_body, 0.3f);
     ActorPhysics::addHolder(this);
     _physicsOn = true;

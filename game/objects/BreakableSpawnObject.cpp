@@ -129,11 +129,7 @@ BreakableSpawnObject::~BreakableSpawnObject() {
         _indicator->removeFromParent();
     }
     // A body left behind would point at a place that is gone.
-    if (_body && _world && !_world->IsLocked()) {
-        b2Body* body = _body;
-        _body = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    ActorPhysics::destroyHeldBody(_world, _body);
 }
 
 std::shared_ptr<BreakableSpawnObject> BreakableSpawnObject::create(b2World* world, int type, const gx::Vec2& position,
@@ -249,16 +245,7 @@ void BreakableSpawnObject::addPolygonFixture(const b2Vec2* vertices, int count, 
     }
     b2PolygonShape shape;
     shape.Set(placed, count);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 0.5f;
-    fd.friction = 0.95f;
-    fd.restitution = 0;
-    fd.isSensor = false;
-    fd.filter.categoryBits = Trigger;
-    fd.filter.maskBits = CollisionMask::kTriggerSet;
-    fd.filter.groupIndex = 0;
-    _body->CreateFixture(&fd);
+    addSolidFixture(_body, shape, {0.95f, 0, 0.5f}, Trigger, CollisionMask::kTriggerSet);
 }
 
 void BreakableSpawnObject::addHiddenZombie(const std::shared_ptr<ZombieInfoForGameplay>& zombie) {
@@ -305,11 +292,7 @@ void BreakableSpawnObject::breakApart() {
     stopAllActions();
     setSkewX(0);
     // 3.
-    if (_body) {
-        b2Body* body = _body;
-        _body = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    ActorPhysics::destroyHeldBody(_world, _body);
     // 4.
     if (_icon) {
         _icon->runAction(gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.2f, 0)),

@@ -61,6 +61,22 @@ void setBodyFixturesRestitution(b2Body* body, float restitution) {
         fixture->SetRestitution(restitution);
 }
 
+b2Fixture* addSolidFixture(b2Body* body, const b2Shape& shape, const FixtureMaterial& material, uint16_t category,
+                           uint16_t mask, gx::Node* owner) {
+    if (!body) return nullptr;
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.friction = material.friction;
+    fd.restitution = material.restitution;
+    fd.density = material.density;
+    fd.isSensor = false;
+    fd.filter.categoryBits = category;
+    fd.filter.maskBits = mask;
+    fd.filter.groupIndex = 0;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(owner);
+    return body->CreateFixture(&fd);
+}
+
 void setBodyMass(b2Body* body, float mass) {
     if (!body) return;
     if (!body->GetFixtureList()) {

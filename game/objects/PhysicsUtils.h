@@ -14,6 +14,10 @@
 
 #include <cstdint>
 
+namespace gx {
+class Node;
+}
+
 // 32 points make one metre everywhere in the gameplay world.
 constexpr float kPointsPerMeter = 32.0f;
 constexpr float kMetersPerPoint = 0.03125f;
@@ -65,6 +69,19 @@ constexpr uint16_t kLightning = 0x2603;
 constexpr uint16_t kThrownItem = 0x2E3C;
 constexpr uint16_t kPoisons = 0x2E3F;
 } // namespace CollisionMask
+
+// The surface and weight of a solid fixture.
+struct FixtureMaterial {
+    float friction;
+    float restitution;
+    float density;
+};
+
+// A solid (not sensor) fixture of the shape on the body, of the material,
+// with the category and mask bits (group 0) and user data naming `owner`
+// (nothing when null). Null body: nothing, null returned.
+b2Fixture* addSolidFixture(b2Body* body, const b2Shape& shape, const FixtureMaterial& material, uint16_t category,
+                           uint16_t mask, gx::Node* owner = nullptr);
 
 b2Vec2 pixelsToMeters(const gx::Vec2& points);
 gx::Vec2 metersToPixels(float x, float y);

@@ -63,16 +63,24 @@ void Catch_beach::createLevelBackground() {
 
     // Sky.
     _horizonRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_horizonRoot, "horizon");
     addTo(_backLayer, _horizonRoot);
-    addTo(_horizonRoot, stretchedSprite("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10));
+    auto skyGradient = stretchedSprite("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10);
+    // The gradients are fully opaque: drawn without blending the renderer
+    // does not read what lies behind them.
+    theme::drawOpaque(skyGradient);
+    theme::nameLayer(skyGradient, "sky gradient");
+    addTo(_horizonRoot, skyGradient);
     auto skyColour = stretchedSprite("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0),
                                      (W + 2) / 10, 50);
     theme::drawOpaque(skyColour);
+    theme::nameLayer(skyColour, "sky colour");
     addTo(_horizonRoot, skyColour);
 
     // Clouds: one more than the level is wide, so that the drift by one
     // cloud's width never shows a gap.
     _cloudsRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_cloudsRoot, "clouds");
     addTo(_horizonRoot, _cloudsRoot);
     _cloudsRoot->setVisible(DebugVariables::getInstance()->themeForegroundVisible);
     const int clouds = static_cast<int>(std::ceil(W / kCloudWidth));
@@ -81,10 +89,14 @@ void Catch_beach::createLevelBackground() {
     _cloudOffset = 0;
 
     // Sea.
-    addTo(_horizonRoot, stretchedSprite("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
+    auto seaGradient = stretchedSprite("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10);
+    theme::drawOpaque(seaGradient);
+    theme::nameLayer(seaGradient, "sea gradient");
+    addTo(_horizonRoot, seaGradient);
     auto seaColour = stretchedSprite("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1),
                                      (W + 2) / 10, 50);
     theme::drawOpaque(seaColour);
+    theme::nameLayer(seaColour, "sea colour");
     addTo(_horizonRoot, seaColour);
 
     // Islands.
@@ -98,6 +110,7 @@ void Catch_beach::createLevelBackground() {
         auto island = theme::holderSprite(kBgEmpty);
         island->setPosition(gx::Vec2(x + 400 + 500 * r2, 60 * r1 - 90));
         island->setScale(0.8f - 0.4f * r1);
+        theme::nameLayer(island, "island");
         addTo(_horizonRoot, island);
         x = island->getPositionX();
         auto water =
@@ -111,6 +124,7 @@ void Catch_beach::createLevelBackground() {
 
     // Front items, in front of the actors.
     _frontRoot = theme::holderSprite(kGameEmpty);
+    theme::nameLayer(_frontRoot, "front items");
     if (auto holder = FrontGraphicsHolder::getInstance()) holder->addLevelForegroundChild(_frontRoot, 2);
     x = L + (2 * randomUnit() - 1) * 800;
     previous = -1;
@@ -134,6 +148,7 @@ void Catch_beach::createLevelBackground() {
 
     // Palms.
     _palmRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_palmRoot, "palms");
     addTo(_backLayer, _palmRoot);
     x = L + (2 * randomUnit() - 1) * 100;
     previous = -1;

@@ -144,6 +144,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
         addTo(target.groundLayer, frameSprite(look.emptyFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 0)));
         auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
         if (fill) fill->setScaleX(0);
+        nameLayer(fill, "ground fill");
         addTo(target.backLayer, fill);
         level.addAreaForShipToAvoid(position, position, false);
         return;
@@ -163,6 +164,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
         fill->setScaleX(w / 100);
         fill->setScaleY((y + 320) / 100);
     }
+    nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
 
     if (mirrored)
@@ -191,6 +193,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
         fill->setScaleX(width / 100);
         fill->setScaleY((y + (deep ? 300.0f : 100.0f)) / 100);
     }
+    nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);

@@ -97,8 +97,10 @@ void BeachSnowLevel::addCliff(const gx::Vec2& position, bool facing) {
 
 void BeachSnowLevel::createLayers(float edgeAreaWidth) {
     _backLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    theme::nameLayer(_backLayer, "background");
     theme::addTo(this, _backLayer);
     _groundLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    theme::nameLayer(_groundLayer, "ground");
     theme::addTo(this, _groundLayer);
     _leftEdgeAreaWidth = edgeAreaWidth;
     _rightEdgeAreaWidth = edgeAreaWidth;
@@ -108,8 +110,11 @@ void BeachSnowLevel::addGroundBaseStrip(const char* colourFrame, int balls) {
     if (_levelInfo && _levelInfo->lowFloor) return;
     const float L = _levelMin.x;
     const float W = _levelMax.x - L;
-    theme::addTo(_backLayer,
-                 theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5));
+    auto strip = theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5);
+    // A flat colour: drawn without blending.
+    theme::drawOpaque(strip);
+    theme::nameLayer(strip, "ground base strip");
+    theme::addTo(_backLayer, strip);
     for (int i = 0; i < balls; ++i) {
         auto ball = createGroundDetailBall();
         const float r1 = randomUnit();
@@ -199,35 +204,22 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
         addFallbackLayout();
         return;
     }
-    for (const theme::LayoutStep& step : found->second) {
+    theme::runLayoutSteps(*this, found->second, [this](const theme::LayoutStep& step) {
         const V at(step.x, step.y);
         switch (step.op) {
         case 'F':
             addGroundFill(at, step.w);
-            break;
-        case 'B':
-            addGroundBlockWithId(step.id, at, step.w != 0);
-            break;
+            return true;
         case 'C':
             addCliff(at, step.id != 0);
-            break;
-        case 'O':
-            addObstacleWithSize(step.id, at, step.w);
-            break;
+            return true;
         case 'E':
             addGameElementWithId(step.id, at, step.w != 0);
-            break;
-        case 'H':
-            addHazardArea(at, step.w);
-            break;
-        case 'L':
-            debug->perfectHuntEnabled = false;
-            break;
+            return true;
         default:
-            addThemeLayoutStep(step);
-            break;
+            return addThemeLayoutStep(step);
         }
-    }
+    });
 }
 
 // ---- borders and pits ----

@@ -22,11 +22,10 @@ class Sprite;
 
 namespace theme {
 
-// A layout's shared steps. op: 'F' fill at (x, y) over w; 'B' block id at
-// (x, y), mirrored when w is not 0; 'C' cliff at (x, y), facing id; 'O'
-// obstacle of class id at (x, y) with spread w; 'E' element id at (x, y),
-// mirrored when w is not 0; 'H' hazard area (x, y) width w; 'L' the level
-// does not end by itself. Every other op is the theme's own.
+// The beach's and the snow's layout steps beyond those every theme shares
+// (theme::LayoutStep): 'F' fill at (x, y) over w; 'C' cliff at (x, y),
+// facing id; 'E' element id at (x, y), mirrored when w is not 0. Every
+// other op is the theme's own.
 
 // A game element of the catalogue: its picture centred at position +
 // centre, drawn at `scale` in the level objects' z order `z`; its static
@@ -167,8 +166,11 @@ protected:
     virtual int obstacleElement(int sizeClass, gx::Vec2& position) = 0;
     // Every level number without a layout of its own.
     virtual void addFallbackLayout() = 0;
-    // A layout step of the theme's own kind.
-    virtual void addThemeLayoutStep(const theme::LayoutStep& step) { (void)step; }
+    // A layout step of the theme's own kind; false when the step is not one.
+    virtual bool addThemeLayoutStep(const theme::LayoutStep& step) {
+        (void)step;
+        return false;
+    }
 
     // The back and ground layers, and the level's edge areas this wide.
     void createLayers(float edgeAreaWidth);

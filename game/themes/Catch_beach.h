@@ -60,5 +60,5 @@ protected:
     const char* pitPictureFormat() const override { return "beach_game_swamp_%d.png"; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
-    void addThemeLayoutStep(const theme::LayoutStep& step) override;
+    bool addThemeLayoutStep(const theme::LayoutStep& step) override;
 };

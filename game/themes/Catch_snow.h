@@ -80,5 +80,5 @@ protected:
     float pitRaise() const override { return 5; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
-    void addThemeLayoutStep(const theme::LayoutStep& step) override;
+    bool addThemeLayoutStep(const theme::LayoutStep& step) override;
 };

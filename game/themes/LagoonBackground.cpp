@@ -24,6 +24,21 @@ constexpr const char* kEmpty = "lagoon_bg_empty.png";
 constexpr float kMistTile = 512.0f;
 constexpr float kMistDrift = 0.5f;
 
+// A horizon picture and the part of it (points from its bottom left) that
+// is fully opaque: drawn without blending, with the rounded rims around it
+// blended.
+struct HorizonPicture {
+    const char* frame;
+    gx::Rect opaque;
+};
+const HorizonPicture kHorizon1{"lagoon_horizon_pattern_1.png", gx::Rect(2, 11, 1042, 98)};
+const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 622, 82)};
+const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 90)};
+
+std::shared_ptr<gx::Sprite> horizonTile(const HorizonPicture& picture, const gx::Vec2& at) {
+    return theme::opaqueCoreSprite(picture.frame, kEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);
+}
+
 // Tiles of a row from the left bound: index 0 always, then while the index
 // is below truncate(width / tile) + 1, so the row covers the level and one
 // tile more.
@@ -55,12 +70,15 @@ void Catch_lagoon::createLevelBackground() {
     _groundNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     addTo(this, _backgroundNode);
     addTo(this, _groundNode);
+    theme::nameLayer(_backgroundNode, "background");
+    theme::nameLayer(_groundNode, "ground");
 
     // The wall bushes reach further into a level whose end is dry land.
     _leftEdgeAreaWidth = water <= leftGroundHeight() ? 140.0f : 100.0f;
     _rightEdgeAreaWidth = water <= rightGroundHeight() ? 140.0f : 100.0f;
 
     _skyRoot = theme::holderSprite(kEmpty);
+    theme::nameLayer(_skyRoot, "sky");
     addTo(_backgroundNode, _skyRoot);
 
     _screenSize = getScreenSizeInUIUnits();
@@ -71,6 +89,7 @@ void Catch_lagoon::createLevelBackground() {
         waterGradient->setScaleY(2);
     }
     theme::drawOpaque(waterGradient);
+    theme::nameLayer(waterGradient, "water gradient");
     addTo(_backgroundNode, waterGradient);
 
     auto sky = frameSprite("lagoon_sky_gradient.png", gx::Vec2(0, 700), gx::Vec2(0, 0));
@@ -82,6 +101,7 @@ void Catch_lagoon::createLevelBackground() {
     addTo(_skyRoot, sky);
 
     _moonHolder = theme::holderSprite(kEmpty);
+    theme::nameLayer(_moonHolder, "moon");
     addTo(_backgroundNode, _moonHolder);
     const float moonX = std::trunc(randomUnit() * (screenW * 0.5f - 200)) + 100;
     addTo(_moonHolder, frameSprite("lagoon_moon.png", gx::Vec2(moonX, 0), gx::Vec2(0.5f, 0.5f)));
@@ -89,30 +109,29 @@ void Catch_lagoon::createLevelBackground() {
     _waterSurfaceGradient = frameSprite("lagoon_water_surface_gradient.png", gx::Vec2(left, water), gx::Vec2(0, 0));
     if (_waterSurfaceGradient) _waterSurfaceGradient->setScaleX((width + 2) / 10);
     theme::drawOpaque(_waterSurfaceGradient);
+    theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
     addTo(_backgroundNode, _waterSurfaceGradient);
 
     _farHorizonRow = theme::holderSprite(kEmpty);
+    theme::nameLayer(_farHorizonRow, "far horizon");
     addTo(_backgroundNode, _farHorizonRow);
-    tileRow(width, 626, [&](float i) {
-        addTo(_farHorizonRow, frameSprite("lagoon_horizon_pattern_2.png", gx::Vec2(left + i * 626, 0), gx::Vec2(0, 0)));
-    });
+    tileRow(width, 626, [&](float i) { addTo(_farHorizonRow, horizonTile(kHorizon2, gx::Vec2(left + i * 626, 0))); });
 
     _middleHorizonRow = theme::holderSprite(kEmpty);
+    theme::nameLayer(_middleHorizonRow, "middle horizon");
     addTo(_backgroundNode, _middleHorizonRow);
-    tileRow(width, 710, [&](float i) {
-        addTo(_middleHorizonRow,
-              frameSprite("lagoon_horizon_pattern_3.png", gx::Vec2(left + i * 710, -15), gx::Vec2(0, 0)));
-    });
-    tileRow(width, 1046, [&](float i) {
-        addTo(_middleHorizonRow,
-              frameSprite("lagoon_horizon_pattern_1.png", gx::Vec2(left + i * 1046, 0), gx::Vec2(0, 0)));
-    });
+    tileRow(width, 710,
+            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon3, gx::Vec2(left + i * 710, -15))); });
+    tileRow(width, 1046,
+            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon1, gx::Vec2(left + i * 1046, 0))); });
 
     _houseReflections = theme::holderSprite(kEmpty);
+    theme::nameLayer(_houseReflections, "house reflections");
     addBackgroundHouses();
     addTo(_backgroundNode, _houseReflections);
 
     _mistRow = theme::holderSprite(kEmpty);
+    theme::nameLayer(_mistRow, "mist");
     addTo(_backgroundNode, _mistRow);
     tileRow(width, kMistTile, [&](float i) {
         addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
@@ -123,6 +142,7 @@ void Catch_lagoon::createLevelBackground() {
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
 
     _underwaterRow = theme::holderSprite(kEmpty);
+    theme::nameLayer(_underwaterRow, "underwater");
     addTo(_backgroundNode, _underwaterRow);
     tileRow(width, 1180, [&](float i) {
         const float x = left + i * 1180;

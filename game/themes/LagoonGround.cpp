@@ -142,6 +142,7 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
                 holder->runAction(gx::RepeatForever::create(
                     gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(3, d, 0)),
                                          gx::EaseSineInOut::create(gx::SkewTo::create(3, -d, 0)), nullptr)));
+                theme::nameLayer(holder, "palm");
                 theme::addTo(_backgroundNode, holder);
                 x += 280 + 100 * randomUnit();
             } while (x <= end);
@@ -163,6 +164,7 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
         fill->setScaleY((position.y + 300) / 20);
     }
     theme::drawOpaque(fill);
+    theme::nameLayer(fill, "ground fill");
     theme::addTo(_backgroundNode, fill);
     _groundPieces.push_back({-1, position, gx::Vec2(position.x + width, position.y)});
 }
@@ -201,6 +203,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         fill->setScaleY((y + 320) / 20);
     }
     theme::drawOpaque(fill);
+    theme::nameLayer(fill, "ground fill");
     theme::addTo(_backgroundNode, fill);
     auto image =
         theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));

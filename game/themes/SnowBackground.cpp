@@ -24,6 +24,10 @@ constexpr const char* kGameEmpty = "snow_game_empty.png";
 // The mountains' picture repeats every 1020 points at scale 4/3.
 constexpr float kMountainSpacing = 1359.3334f;
 constexpr float kCloudDrift = 0.2f;
+// The part of the mountains' picture (points from its bottom left, at scale
+// 1) that is fully opaque: drawn without blending, the rims around it
+// blended.
+const gx::Rect kMountainsOpaque(2, 22, 1016, 216);
 
 } // namespace
 
@@ -43,11 +47,13 @@ void Catch_snow::createLevelBackground() {
     _backgroundItems.clear();
 
     _skyRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_skyRoot, "sky");
     addTo(_backLayer, _skyRoot);
 
     // Clouds: an even count, so that the two pictures alternate seamlessly
     // when the row wraps by two spacings.
     _cloudsRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_cloudsRoot, "clouds");
     addTo(_backLayer, _cloudsRoot);
     const float spacing = theme::nearest(700 + 100 * randomUnit());
     int clouds = static_cast<int>(std::ceil(W / spacing)) + 1;
@@ -59,34 +65,55 @@ void Catch_snow::createLevelBackground() {
     _cloudOffset = 0;
 
     _mountainsRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_mountainsRoot, "mountains");
     addTo(_backLayer, _mountainsRoot);
 
     // The sky, one screen wide: the sky root is held on screen.
     _screenSize = getScreenSizeInUIUnits();
     const float SW = _screenSize.width;
-    addTo(_skyRoot, stretchedSprite("snow_sky_gradient.png", gx::Vec2(0, 200), gx::Vec2(0, 0), (SW + 2) / 10));
+    auto skyGradient = stretchedSprite("snow_sky_gradient.png", gx::Vec2(0, 200), gx::Vec2(0, 0), (SW + 2) / 10);
+    // The gradients and the flat colours are fully opaque: drawn without
+    // blending the renderer does not read what lies behind them.
+    theme::drawOpaque(skyGradient);
+    theme::nameLayer(skyGradient, "sky gradient");
+    addTo(_skyRoot, skyGradient);
     auto bottom = stretchedSprite("snow_sky_color_bottom.png", gx::Vec2(0, 200), gx::Vec2(0, 1), (SW + 2) / 10, 100);
     theme::drawOpaque(bottom);
+    theme::nameLayer(bottom, "sky colour");
     addTo(_skyRoot, bottom);
     auto top = stretchedSprite("snow_sky_color_top.png", gx::Vec2(0, 550), gx::Vec2(0, 0), (SW + 2) / 10, 50);
     theme::drawOpaque(top);
+    theme::nameLayer(top, "sky colour");
     addTo(_skyRoot, top);
     _moon = frameSprite("snow_moon.png", gx::Vec2(theme::nearest(randomUnit() * (SW - 200)) + 100, 380),
                         gx::Vec2(0.5f, 0.5f));
     addTo(_skyRoot, _moon);
 
     // Mountains.
-    addTo(_mountainsRoot,
-          stretchedSprite("snow_mountain_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10));
-    addTo(_mountainsRoot,
-          stretchedSprite("snow_mountain_color.png", gx::Vec2(L - 1, -232), gx::Vec2(0, 1), (W + 2) / 10, 50));
+    auto mountainGradient =
+        stretchedSprite("snow_mountain_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10);
+    theme::drawOpaque(mountainGradient);
+    theme::nameLayer(mountainGradient, "mountain gradient");
+    addTo(_mountainsRoot, mountainGradient);
+    auto mountainColour =
+        stretchedSprite("snow_mountain_color.png", gx::Vec2(L - 1, -232), gx::Vec2(0, 1), (W + 2) / 10, 50);
+    // Blended although flat: stretched 50 times from a small picture, its
+    // top rows mix with what lies beside it in the sheet, which only
+    // blending hides.
+    theme::nameLayer(mountainColour, "mountain colour");
+    addTo(_mountainsRoot, mountainColour);
     const int mountains = static_cast<int>(std::ceil(W / kMountainSpacing)) + 1;
-    for (int i = 0; i < mountains; ++i)
-        addTo(_mountainsRoot, frameSprite("snow_mountains_pattern.png", gx::Vec2(L + kMountainSpacing * i, 0),
-                                          gx::Vec2(0, 0), 4.0f / 3.0f));
+    for (int i = 0; i < mountains; ++i) {
+        auto pattern =
+            theme::opaqueCoreSprite("snow_mountains_pattern.png", kBgEmpty, gx::Vec2(L + kMountainSpacing * i, 0),
+                                    gx::Vec2(0, 0), 4.0f / 3.0f, kMountainsOpaque);
+        theme::nameLayer(pattern, "mountain pattern");
+        addTo(_mountainsRoot, pattern);
+    }
 
     // Front decorations, in front of the actors.
     _frontRoot = theme::holderSprite(kGameEmpty);
+    theme::nameLayer(_frontRoot, "front items");
     if (auto holder = FrontGraphicsHolder::getInstance()) holder->addLevelForegroundChild(_frontRoot, 2);
     float x = L + (2 * randomUnit() - 1) * 800;
     int previous = -1;
@@ -105,6 +132,7 @@ void Catch_snow::createLevelBackground() {
 
     // Palms.
     _palmRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_palmRoot, "palms");
     addTo(_backLayer, _palmRoot);
     x = L + (2 * randomUnit() - 1) * 100;
     previous = -1;

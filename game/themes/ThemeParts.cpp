@@ -2,10 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/Allocators.h"
 #include "game/app/GameUtils.h"
-#include "game/levels/Level.h"
+#include "game/hud/DebugVariables.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/levels/CatchLevel.h"
 #include "game/objects/PhysicsUtils.h"
 #include "game/objects/SceneryItem.h"
 
@@ -15,6 +18,54 @@
 #include <cstdio>
 
 namespace theme {
+
+void runLayoutSteps(CatchLevel& level, const std::vector<LayoutStep>& steps,
+                    const std::function<bool(const LayoutStep&)>& own) {
+    using V = gx::Vec2;
+    const auto front = FrontGraphicsHolder::getInstance();
+    for (const LayoutStep& step : steps) {
+        if (own && own(step)) continue;
+        const V at(step.x, step.y);
+        switch (step.op) {
+        case 'B':
+            level.addGroundBlockWithId(step.id, at, step.w != 0);
+            break;
+        case 'O':
+            level.addObstacleWithSize(step.id, at, step.w);
+            break;
+        case 'D':
+            level.addDecorationArea(at, step.w);
+            break;
+        case 'H':
+            level.addHazardArea(at, step.w);
+            break;
+        case 'J':
+            level.addJellyFishArea(at, step.w);
+            break;
+        case 'X':
+            level.addSharkArea(at, step.w);
+            break;
+        case 'P':
+            level.addBottomFishArea(at, step.w);
+            break;
+        case 'Y':
+            level.addFlyHazardArea(at, step.w);
+            break;
+        case 'L':
+            DebugVariables::getInstance()->perfectHuntEnabled = false;
+            break;
+        case '|':
+            if (front) front->createLaserLine(V(step.x, step.y - step.w), V(step.x, step.y + step.w));
+            break;
+        case '-':
+            if (front) front->createLaserLine(V(step.x - step.w, step.y), V(step.x + step.w, step.y));
+            break;
+        default:
+            gx::logAt(gx::LogLevel::Warning, "level layout: a step of unknown kind '%c' is skipped", step.op);
+            break;
+        }
+    }
+}
 
 std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
     gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
@@ -59,6 +110,47 @@ void addTo(gx::Node* parent, const std::shared_ptr<gx::Node>& child, int z) {
 
 void drawOpaque(const std::shared_ptr<gx::Sprite>& sprite) {
     if (sprite) sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+}
+
+std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std::string& emptyFrame,
+                                             const gx::Vec2& position, const gx::Vec2& anchor, float scale,
+                                             const gx::Rect& opaque) {
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    const gx::Rect rect = sheetFrame ? sheetFrame->getRect() : gx::Rect();
+    const bool whole = sheetFrame && sheetFrame->getTexture() && !sheetFrame->isRotated() &&
+                       sheetFrame->getOffset().equals(gx::Vec2(0, 0)) &&
+                       rect.size.equals(sheetFrame->getOriginalSize());
+    const float w = rect.size.width;
+    const float h = rect.size.height;
+    const float left = opaque.getMinX(), right = opaque.getMaxX(), bottom = opaque.getMinY(), top = opaque.getMaxY();
+    if (!whole || !(left >= 0 && left < right && right <= w && bottom >= 0 && bottom < top && top <= h))
+        return frameSprite(frame, position, anchor, scale);
+    auto holder = holderSprite(emptyFrame);
+    holder->setPosition(position);
+    holder->setScale(scale);
+    // Columns [x0, x1) and rows [y0, y1) of the picture, rows counted from
+    // its bottom; the texture's rows run from the top.
+    auto piece = [&](float x0, float x1, float y0, float y1, bool opaquePiece) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const gx::Rect part(rect.origin.x + x0, rect.origin.y + (h - y1), x1 - x0, y1 - y0);
+        auto sprite =
+            qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithTexture(sheetFrame->getTexture(), part));
+        if (!sprite) return;
+        sprite->setAnchorPoint(gx::Vec2(0, 0));
+        sprite->setPosition(gx::Vec2(x0 - anchor.x * w, y0 - anchor.y * h));
+        if (opaquePiece) sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+        addTo(holder, sprite);
+    };
+    piece(0, w, 0, bottom, false);
+    piece(0, left, bottom, top, false);
+    piece(left, right, bottom, top, true);
+    piece(right, w, bottom, top, false);
+    piece(0, w, top, h, false);
+    return holder;
+}
+
+void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name) {
+    if (node) node->setName(name);
 }
 
 float nearest(float v) {

@@ -6,14 +6,17 @@
 // rounding and drawing-without-blending rules.
 
 #include "engine/base/Types.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CatchLevel;
 class Level;
 class b2Fixture;
 namespace gx {
@@ -23,8 +26,14 @@ class Sprite;
 
 namespace theme {
 
-// One call of a layout kept as data: an op letter (each theme names its
-// own), an id and (x, y, w), whose meanings the op gives.
+// One call of a layout kept as data: an op letter, an id and (x, y, w),
+// whose meanings the op gives. The ops every theme reads alike (see
+// runLayoutSteps): 'B' block id at (x, y), mirrored when w is not 0; 'O'
+// obstacle of class id at (x, y) with spread w; 'D' decoration area, 'H'
+// hazard area, 'J' jellyfish area, 'X' shark area, 'P' bottom-fish area and
+// 'Y' flying-hazard area at (x, y) over w; 'L' the level does not end by
+// itself; '|' a guide line at x from y - w to y + w, '-' one at y from x - w
+// to x + w. Every other op is a theme's own.
 struct LayoutStep {
     char op;
     int id;
@@ -33,6 +42,12 @@ struct LayoutStep {
     float w;
 };
 using LayoutTable = std::map<int, std::vector<LayoutStep>>;
+
+// Runs a layout's steps in their order: each goes first to the theme's
+// `own` (true when it took the step), else to the level's shared operation
+// for its op; a step neither knows is logged and skipped.
+void runLayoutSteps(CatchLevel& level, const std::vector<LayoutStep>& steps,
+                    const std::function<bool(const LayoutStep&)>& own);
 
 // The sprite of a sheet frame at (0, 0), anchor (0.5, 0.5), scale 1; null
 // (and one log line) when the frame is not in the sprite-frame cache, so a
@@ -57,6 +72,24 @@ void addTo(const std::shared_ptr<T>& parent, const std::shared_ptr<gx::Node>& ch
 
 // Large opaque pictures draw without blending (one, zero).
 void drawOpaque(const std::shared_ptr<gx::Sprite>& sprite);
+
+// A picture whose part `opaque` (points, from its bottom left corner) is
+// fully opaque, placed as frameSprite(frame, position, anchor, scale) would
+// place it: a holder (the theme's empty frame) at the picture's place with
+// the picture in five pieces, the part drawn without blending and the rims
+// below, left, right and above it blended, so that the renderer reads what
+// lies behind only where the picture can let it show. The part should stay
+// a little inside the picture's edges: a stretched picture's edge pixels mix
+// with what lies beside the frame in its sheet. A frame turned or trimmed in
+// its sheet, or a part outside the picture, gives the one blended sprite of
+// frameSprite. Null when the frame is missing.
+std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std::string& emptyFrame,
+                                             const gx::Vec2& position, const gx::Vec2& anchor, float scale,
+                                             const gx::Rect& opaque);
+
+// Names a layer of the scenery (null is ignored), so that tests and the
+// rendering benchmark find it by name.
+void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name);
 
 // The whole number nearest v, halves away from zero.
 float nearest(float v);

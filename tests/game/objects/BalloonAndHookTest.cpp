@@ -94,6 +94,39 @@ TEST_F(BalloonAndHookTest, BadPlacesMakeNoBalloonOrHook) {
     EXPECT_EQ(world->GetBodyCount(), 1);
 }
 
+// A balloon that goes inside a step (a contact of that step lets go of it):
+// its body names nothing from then on and leaves the world right after the
+// step, not never.
+TEST_F(BalloonAndHookTest, ABalloonGoneInsideAStepTakesItsBodyOutRightAfterIt) {
+    // Its circle dips into the ground: the first step touches.
+    auto balloon = Balloon::create(world.get(), Vec2(300, -8));
+    ASSERT_NE(balloon, nullptr);
+    drainPool();
+    const int bodies = world->GetBodyCount();
+    struct DropOnContact : b2ContactListener {
+        std::shared_ptr<Balloon>* balloon = nullptr;
+        b2Body* body = nullptr;
+        bool locked = false;
+        void BeginContact(b2Contact*) override {
+            if (!balloon || !*balloon) return;
+            body = (*balloon)->_body;
+            locked = body->GetWorld()->IsLocked();
+            balloon->reset();
+        }
+    } dropper;
+    dropper.balloon = &balloon;
+    world->SetContactListener(&dropper);
+    world->Step(1 / 60.0f, 8, 3);
+    world->SetContactListener(nullptr);
+    ASSERT_EQ(balloon, nullptr) << "the step met the ground";
+    EXPECT_TRUE(dropper.locked);
+    ASSERT_NE(dropper.body, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), bodies) << "nothing leaves inside the step";
+    EXPECT_EQ(dropper.body->GetUserData().pointer, 0u) << "the waiting body names the gone balloon";
+    ActorPhysics::flushAfterStep(world.get());
+    EXPECT_EQ(world->GetBodyCount(), bodies - 1);
+}
+
 TEST_F(BalloonAndHookTest, TheHookHangsUprightItsWeightMeetingNothing) {
     auto hook = held(CageHook::create(world.get(), Vec2(200, 200)));
     ASSERT_NE(hook, nullptr);

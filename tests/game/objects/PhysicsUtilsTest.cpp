@@ -148,6 +148,41 @@ TEST_F(PhysicsUtilsTest, FrictionAndRestitutionGoToEveryFixture) {
     EXPECT_EQ(count, 2);
 }
 
+// A solid fixture carries the material, the bits (group 0) and the owner
+// it is given; without a body nothing is made.
+TEST_F(PhysicsUtilsTest, SolidFixturesCarryTheirMaterialBitsAndOwner) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    auto owner = qm_node_allocator<gx::Node>::create();
+    const struct {
+        FixtureMaterial material;
+        uint16_t category;
+        uint16_t mask;
+        gx::Node* owner;
+    } rows[] = {
+        {{0.4f, 0.8f, 1.0f}, RopeAndBalloon, CollisionMask::kRopeAndBalloon, nullptr},
+        {{1.2f, 0, 2.0f}, Ground, CollisionMask::kCustomObstacle, owner.get()},
+    };
+    for (const auto& row : rows) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        b2Body* body = world->CreateBody(&def);
+        b2Fixture* f = addSolidFixture(body, box, row.material, row.category, row.mask, row.owner);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(body->GetFixtureList(), f);
+        EXPECT_FLOAT_EQ(f->GetFriction(), row.material.friction);
+        EXPECT_FLOAT_EQ(f->GetRestitution(), row.material.restitution);
+        EXPECT_FLOAT_EQ(f->GetDensity(), row.material.density);
+        EXPECT_FALSE(f->IsSensor());
+        EXPECT_EQ(f->GetFilterData().categoryBits, row.category);
+        EXPECT_EQ(f->GetFilterData().maskBits, row.mask);
+        EXPECT_EQ(f->GetFilterData().groupIndex, 0);
+        EXPECT_EQ(f->GetUserData().pointer, reinterpret_cast<uintptr_t>(row.owner));
+        world->DestroyBody(body);
+    }
+    EXPECT_EQ(addSolidFixture(nullptr, box, {1, 0, 1}, Ground, CollisionMask::kGround), nullptr);
+}
+
 // Which pairs meet, with the table's categories and masks, in a real step.
 TEST_F(PhysicsUtilsTest, CategoryTableDecidesWhichPairsMeet) {
     struct Side {

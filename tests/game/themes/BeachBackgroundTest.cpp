@@ -74,10 +74,12 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
     EXPECT_EQ(seaGradient->getPosition(), Vec2(-2001, 4));
     EXPECT_EQ(seaGradient->getAnchorPoint(), Vec2(0, 1));
     EXPECT_EQ(seaColour->getPosition(), Vec2(-2001, -150));
-    // The flat colours draw without blending; the gradients blend.
-    EXPECT_EQ(skyColour->getBlendFunc(), BlendFunc::DISABLE);
-    EXPECT_EQ(seaColour->getBlendFunc(), BlendFunc::DISABLE);
-    EXPECT_NE(skyGradient->getBlendFunc(), BlendFunc::DISABLE);
+    // The flat colours and the gradients are opaque: they draw without
+    // blending, as does the ground's base strip (below); the clouds blend.
+    for (Sprite* opaque : {skyGradient, skyColour, seaGradient, seaColour})
+        EXPECT_EQ(opaque->getBlendFunc(), BlendFunc::DISABLE);
+    for (Sprite* cloud : spritesOf(beach->_cloudsRoot.get(), "beach_clouds.png"))
+        EXPECT_NE(cloud->getBlendFunc(), BlendFunc::DISABLE);
     // The islands follow, every one after the sea.
     for (size_t i = 5; i < horizon.size(); ++i) EXPECT_EQ(horizon.at(i)->getChildrenCount(), 2u);
     // The back layer: horizon, palms, then the ground's base strip.
@@ -88,6 +90,7 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
     auto bases = spritesOf(beach->_backLayer.get(), "beach_ground_color.png");
     ASSERT_FALSE(bases.empty());
     EXPECT_EQ(bases.front()->getPosition(), Vec2(-2001, -45));
+    EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_FLOAT_EQ(bases.front()->getScaleY(), 5.0f);
     EXPECT_EQ(beach->_leftEdgeAreaWidth, 160.0f);
     EXPECT_EQ(beach->_rightEdgeAreaWidth, 160.0f);

@@ -93,14 +93,23 @@ TEST_F(LagoonBackgroundTest, RowsCoverTheLevelPlusOneTileAndANarrowLevelStillGet
         SCOPED_TRACE(row.right - row.left);
         auto lagoon = stagedLagoon(row.left, row.right);
         ASSERT_NE(lagoon, nullptr);
-        EXPECT_EQ(spritesOf(lagoon->_farHorizonRow.get(), "lagoon_horizon_pattern_2.png").size(), row.far);
+        const auto far = coreTilesOf(lagoon->_farHorizonRow.get(), "lagoon_horizon_pattern_2.png");
+        ASSERT_EQ(far.size(), row.far);
+        EXPECT_EQ(far.back()->getPosition(), Vec2(row.left + 626.0f * static_cast<float>(row.far - 1), 0));
         const auto mist = spritesOf(lagoon->_mistRow.get(), "lagoon_mist.png");
         ASSERT_EQ(mist.size(), row.mist);
         EXPECT_FLOAT_EQ(mist.back()->getPositionX(), row.left + 512.0f * static_cast<float>(row.mist - 1));
         EXPECT_FLOAT_EQ(mist.front()->getScale(), 2.0f);
         EXPECT_EQ(spritesOf(lagoon->_underwaterRow.get(), "lagoon_underwater_bg_pattern.png").size(), row.underwater);
-        EXPECT_GE(spritesOf(lagoon->_middleHorizonRow.get(), "lagoon_horizon_pattern_1.png").size(), 1u);
-        EXPECT_GE(spritesOf(lagoon->_middleHorizonRow.get(), "lagoon_horizon_pattern_3.png").size(), 1u);
+        // The middle row's tiles of both pictures, the one drawn lower first.
+        const auto low = coreTilesOf(lagoon->_middleHorizonRow.get(), "lagoon_horizon_pattern_3.png");
+        const auto high = coreTilesOf(lagoon->_middleHorizonRow.get(), "lagoon_horizon_pattern_1.png");
+        ASSERT_GE(low.size(), 1u);
+        ASSERT_GE(high.size(), 1u);
+        EXPECT_EQ(low.front()->getPosition(), Vec2(row.left, -15));
+        EXPECT_EQ(high.front()->getPosition(), Vec2(row.left, 0));
+        const auto& middle = lagoon->_middleHorizonRow->getChildren();
+        EXPECT_LT(middle.getIndex(low.back()), middle.getIndex(high.front()));
         dropLevel();
     }
 }

@@ -91,12 +91,14 @@ protected:
     }
 
     // The frames of every visible sprite under the node drawn without
-    // blending.
+    // blending, each retained once (a piece of a sheet picture is a frame
+    // made for the asking); the caller releases them.
     static void unblendedFrames(Node* node, std::set<SpriteFrame*>& found) {
         if (!node || !node->isVisible()) return;
         if (auto* sprite = dynamic_cast<Sprite*>(node))
-            if (sprite->getBlendFunc() == BlendFunc::DISABLE && sprite->getSpriteFrame())
-                found.insert(sprite->getSpriteFrame());
+            if (sprite->getBlendFunc() == BlendFunc::DISABLE)
+                if (SpriteFrame* frame = sprite->getSpriteFrame())
+                    if (found.insert(frame).second) frame->retain();
         for (Node* child : node->getChildren()) unblendedFrames(child, found);
     }
 
@@ -169,6 +171,7 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
             const Size size = frame->getOriginalSize();
             EXPECT_EQ(seeThroughPixels(frame), 0)
                 << "a frame of " << size.width << " x " << size.height << " is drawn unblended but not opaque";
+            frame->release();
         }
         camera.reset();
         dropLevel();

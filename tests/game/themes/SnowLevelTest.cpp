@@ -48,12 +48,29 @@ TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShoul
         EXPECT_GE(snow->_moon->getPositionX(), 100.0f);
         EXPECT_LE(snow->_moon->getPositionX(), snow->_screenSize.width - 100);
         // Mountains repeat every 1359.33 points and cover the level.
-        auto mountains = spritesOf(snow->_mountainsRoot.get(), "snow_mountains_pattern.png");
-        EXPECT_EQ(mountains.size(), 4u);
-        // The flat sky colours draw without blending.
-        EXPECT_EQ(spritesOf(snow->_skyRoot.get(), "snow_sky_color_top.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
-        EXPECT_EQ(spritesOf(snow->_skyRoot.get(), "snow_sky_color_bottom.png").at(0)->getBlendFunc(),
-                  BlendFunc::DISABLE);
+        auto mountains = coreTilesOf(snow->_mountainsRoot.get(), "snow_mountains_pattern.png");
+        ASSERT_EQ(mountains.size(), 4u);
+        EXPECT_NEAR(mountains.at(3)->getPositionX() - mountains.at(0)->getPositionX(), 3 * 1359.3334f, 0.01f);
+        EXPECT_FLOAT_EQ(mountains.at(0)->getScale(), 4.0f / 3.0f);
+        // The sky's flat colours and gradient, the mountains' gradient and
+        // the ground's base strip draw without blending; the clouds blend,
+        // the mountains' picture only at its rims.
+        const std::pair<Node*, const char*> opaque[] = {
+            {snow->_skyRoot.get(), "snow_sky_color_top.png"},
+            {snow->_skyRoot.get(), "snow_sky_color_bottom.png"},
+            {snow->_skyRoot.get(), "snow_sky_gradient.png"},
+            {snow->_mountainsRoot.get(), "snow_mountain_gradient.png"},
+        };
+        for (const auto& [holder, frame] : opaque) {
+            const auto sprites = spritesOf(holder, frame);
+            ASSERT_FALSE(sprites.empty()) << frame;
+            for (Sprite* sprite : sprites) EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::DISABLE) << frame;
+        }
+        const auto bases = spritesOf(snow->_backLayer.get(), "snow_ground_color.png");
+        ASSERT_FALSE(bases.empty());
+        EXPECT_EQ(bases.front()->getPosition(), Vec2(-1401, -45));
+        EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
+        EXPECT_NE(spritesOf(snow->_cloudsRoot.get(), "snow_cloud_1.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
         // Neighbours never share a picture; every item is in the wind's list.
         EXPECT_EQ(snow->_backgroundItems.size(),
                   snow->_frontRoot->getChildrenCount() + snow->_palmRoot->getChildrenCount());

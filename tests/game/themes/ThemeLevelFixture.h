@@ -200,6 +200,32 @@ protected:
         return result;
     }
 
+    // The children of a row that draw the frame as an opaque part within
+    // blended rims (theme::opaqueCoreSprite): five pieces of the frame's
+    // picture that together cover it, only the middle one unblended.
+    static std::vector<Node*> coreTilesOf(Node* row, const std::string& frame) {
+        std::vector<Node*> result;
+        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+        if (!row || !wanted) return result;
+        const Rect whole = wanted->getRect();
+        for (Node* tile : row->getChildren()) {
+            if (tile->getChildrenCount() != 5) continue;
+            bool ok = true;
+            float area = 0;
+            for (ssize_t i = 0; i < 5 && ok; ++i) {
+                auto* piece = dynamic_cast<Sprite*>(tile->getChildren().at(i));
+                ok = piece && piece->getTexture() == wanted->getTexture() &&
+                     whole.containsPoint(piece->getTextureRect().origin) &&
+                     piece->getTextureRect().getMaxX() <= whole.getMaxX() &&
+                     piece->getTextureRect().getMaxY() <= whole.getMaxY() &&
+                     (piece->getBlendFunc() == BlendFunc::DISABLE) == (i == 2);
+                if (ok) area += piece->getTextureRect().size.width * piece->getTextureRect().size.height;
+            }
+            if (ok && std::fabs(area - whole.size.width * whole.size.height) < 0.5f) result.push_back(tile);
+        }
+        return result;
+    }
+
 private:
     std::unique_ptr<ResourceReportCapture> _report;
     std::vector<std::string> _searchPaths;
