@@ -95,20 +95,8 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     // A level whose missions are all counted ones (sales, catches), done.
     int level = 0;
     KioskScene* kiosk = enterKioskAtLevel(5, [&level] {
-        auto data = GameData::getInstance();
-        auto progression = LevelProgressionInfo::getInstance();
         for (int candidate : {5, 10, 14, 4, 9, 13, 3, 8, 12, 16, 17, 18, 19}) {
-            data->setPlayerLevel(candidate);
-            progression->buildMissions();
-            bool counted = true;
-            for (const auto& m : progression->getMissions())
-                counted = counted && (m->_kind == MissionKind::CertainProduct || m->_kind == MissionKind::AnyProduct ||
-                                      m->_kind == MissionKind::ZombiesCaught);
-            if (!counted) continue;
-            const auto& missions = progression->getMissions();
-            for (size_t slot = 0; slot < missions.size(); ++slot)
-                progression->setMissionProgress(static_cast<int>(slot), missions[slot]->_goal);
-            progression->buildMissions();
+            if (!finishCountedMissionsAt(candidate)) continue;
             level = candidate;
             return;
         }

@@ -8,6 +8,8 @@
 
 #include "game/data/GameData.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/levels/MissionData.h"
 #include "game/online/ProfilePopupBind.h"
 #include "game/popups/PopupNotEnoughResources.h"
 #include "game/ui/ButtonData.h"
@@ -56,6 +58,23 @@ protected:
     static bool isEntryOffer(PopupController* popup) {
         return dynamic_cast<ProfilePopupBind*>(popup) != nullptr ||
                dynamic_cast<PopupNotEnoughResources*>(popup) != nullptr;
+    }
+
+    // Puts the player at `level` with every mission done, when that level's
+    // missions are all counted ones (sales, catches); whether they were.
+    static bool finishCountedMissionsAt(int level) {
+        GameData::getInstance()->setPlayerLevel(level);
+        auto progression = LevelProgressionInfo::getInstance();
+        progression->buildMissions();
+        for (const auto& m : progression->getMissions())
+            if (m->_kind != MissionKind::CertainProduct && m->_kind != MissionKind::AnyProduct &&
+                m->_kind != MissionKind::ZombiesCaught)
+                return false;
+        const auto& missions = progression->getMissions();
+        for (size_t slot = 0; slot < missions.size(); ++slot)
+            progression->setMissionProgress(static_cast<int>(slot), missions[slot]->_goal);
+        progression->buildMissions();
+        return true;
     }
 
     // Closes the popup on top by a finger on its close button, or (a popup

@@ -293,24 +293,12 @@ TEST_P(KioskRatingPrompt, ClosingTheLevelUpAsksForARatingAtEveryEleventhLevel) {
     KioskScene* kiosk = enterKioskAtLevel(5, [&from, eleventh] {
         // A level whose missions are all counted ones (sales, catches), done;
         // the lessons of the levels behind.
-        auto data = GameData::getInstance();
-        auto progression = LevelProgressionInfo::getInstance();
         for (int candidate = 5; candidate < LevelProgressionInfo::kLastLevelWithMissions; ++candidate) {
-            if (((candidate + 1) % 11 == 0) != eleventh) continue;
-            data->setPlayerLevel(candidate);
-            progression->buildMissions();
-            bool counted = true;
-            for (const auto& m : progression->getMissions())
-                counted = counted && (m->_kind == MissionKind::CertainProduct || m->_kind == MissionKind::AnyProduct ||
-                                      m->_kind == MissionKind::ZombiesCaught);
-            if (!counted) continue;
-            const auto& missions = progression->getMissions();
-            for (size_t slot = 0; slot < missions.size(); ++slot)
-                progression->setMissionProgress(static_cast<int>(slot), missions[slot]->_goal);
-            progression->buildMissions();
+            if (((candidate + 1) % 11 == 0) != eleventh || !finishCountedMissionsAt(candidate)) continue;
             from = candidate;
             break;
         }
+        auto data = GameData::getInstance();
         for (const char* flag : {"jjdibdsf28", "jjdibdsf30"}) data->addDoneFlag(flag);
     });
     ASSERT_NE(kiosk, nullptr);
