@@ -224,11 +224,8 @@ Bullet::~Bullet() {
         node->removeAllChildrenWithCleanup(true);
         node->removeFromParent();
     }
-    if (_body && _world && !_world->IsLocked()) {
-        b2Body* body = _body;
-        _body = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    // Gone during a step: the body leaves after it, no longer pointing here.
+    ActorPhysics::destroyHeldBody(_world, _body);
 }
 
 bool Bullet::init() {

@@ -18,11 +18,8 @@ std::shared_ptr<CageHook> CageHook::create(b2World* world, const gx::Vec2& posit
 
 CageHook::~CageHook() {
     ActorPhysics::removeHolder(this);
-    if (_body && _world && !_world->IsLocked()) {
-        b2Body* body = _body;
-        _body = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    // Gone during a step: the body leaves after it, no longer pointing here.
+    ActorPhysics::destroyHeldBody(_world, _body);
 }
 
 bool CageHook::initWithWorld(b2World* world, const gx::Vec2& position) {

@@ -253,12 +253,9 @@ SceneryItem::~SceneryItem() {
     ActorPhysics::removeHolder(this);
     // A bar left behind would point at an item that is gone (a level that
     // goes takes its scenery with it; the world stays for the next level).
-    if (_body && _world && !_world->IsLocked()) {
-        b2Body* body = _body;
-        _body = nullptr;
-        _joint = nullptr;
-        ActorPhysics::destroyBody(_world, body);
-    }
+    // Gone during a step, the body leaves after it, no longer pointing here.
+    _joint = nullptr;
+    ActorPhysics::destroyHeldBody(_world, _body);
 }
 
 std::shared_ptr<SceneryItem> SceneryItem::create(const std::string& frameName) {
