@@ -19,6 +19,7 @@
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
 #include "game/levels/LevelFrameDriver.h"
+#include "game/objects/BreakableSpawnObject.h"
 #include "game/worldmap/WorldMap.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <set>
 
 namespace gx::test {
 namespace {
@@ -34,6 +36,7 @@ struct BotLevel {
     int level;
     int theme;
     const char* name;
+    bool hidesInAPlace; // the zombie always waits in a breakable hiding place
 };
 
 std::ostream& operator<<(std::ostream& out, const BotLevel& row) {
@@ -82,8 +85,11 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     bot.attach();
     int frames = 0;
     int endingType = -1;
+    // A hiding place leaves the level's list when it bursts: keep each seen.
+    std::set<std::shared_ptr<BreakableSpawnObject>> places;
     for (; frames < kMaxFrames && scene() == level; ++frames) {
         runFrames(1);
+        for (const auto& place : level->getLevel()->_levelObjectList) places.insert(place);
         if (level->getEndingPopup()) {
             endingType = level->getEndingPopup()->getType();
             break;
@@ -96,6 +102,12 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     EXPECT_TRUE(endingType == GameplayPopupTypes::kLevelEnd || endingType == GameplayPopupTypes::kLevelEndWithRankUp)
         << "no ending popup after " << frames << " frames";
     EXPECT_EQ(logCount("missing resource:"), 0);
+    if (row.hidesInAPlace) {
+        int broken = 0;
+        for (const auto& place : places) broken += place && place->_isBroken ? 1 : 0;
+        EXPECT_GE(broken, 1) << "the catch came without a hiding place burst open";
+    }
+    places.clear();
 
     QMUtils::dispatchCustomEvent(level->getEndingPopup() ? "GAMEPLAY_POPUP_LEAVE_TO_MAP" : "PLAYER_LEFT_TO_MAP");
     EXPECT_TRUE(
@@ -108,8 +120,9 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
 // (the snow's hole and the lagoon's crate were sunk in it before). The beach
 // level adds a zombie of its own: two catches end it.
 INSTANTIATE_TEST_SUITE_P(Grounds, GameplayBotLevels,
-                         ::testing::Values(BotLevel{2, 0, "swamp"}, BotLevel{125, 3, "city"}, BotLevel{66, 4, "lagoon"},
-                                           BotLevel{93, 2, "snow"}, BotLevel{29, 1, "beach"}),
+                         ::testing::Values(BotLevel{2, 0, "swamp", false}, BotLevel{125, 3, "city", true},
+                                           BotLevel{66, 4, "lagoon", false}, BotLevel{93, 2, "snow", false},
+                                           BotLevel{29, 1, "beach", false}),
                          [](const ::testing::TestParamInfo<BotLevel>& info) {
                              return std::string(info.param.name) + "Level" + std::to_string(info.param.level);
                          });
