@@ -90,12 +90,19 @@ TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup)
     auto accountPopup = [this] {
         return findNode([](gx::Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; });
     };
+    // Not before the server's answer: the popup is never up while the game
+    // has not received it (on a busy machine the answer may arrive within the
+    // tap's own frames, so the order is what is checked, frame by frame).
+    bool openedUnanswered = false;
+    auto popupUp = [&] {
+        const bool up = accountPopup() != nullptr;
+        if (up && logCount("succeed profile/lastTS") == 0) openedUnanswered = true;
+        return up;
+    };
     tap(menuButtonPoint(MainMenu::kAccountButton));
-    // Not before the server's answer.
-    EXPECT_EQ(accountPopup(), nullptr);
-    ASSERT_TRUE(runUntil([this] { return serverCalls("/profile/lastTS") > 0; })) << serverText();
-    EXPECT_EQ(accountPopup(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return accountPopup() != nullptr; })) << "the account popup never opened";
+    popupUp();
+    ASSERT_TRUE(runUntil(popupUp)) << "the account popup never opened";
+    EXPECT_FALSE(openedUnanswered) << "the account popup opened before the server's answer";
     EXPECT_EQ(serverCalls("/profile/lastTS"), 1) << serverText();
 }
 
