@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -548,6 +549,60 @@ TEST_F(ZombieMachineTest, HiddenInterfaceSwitchHidesCountsBarsStarsAndPointer) {
         EXPECT_TRUE(machine->isProducing());
         dropMachine();
     }
+}
+
+TEST_F(ZombieMachineTest, GlassLineUpAndBoostTint) {
+    makeMachine(1);
+    const auto& glass = machine->getZombiesInGlass();
+    ASSERT_TRUE(machine->addZombie(101));
+    ASSERT_EQ(glass.size(), 1u);
+    EXPECT_EQ(glass[0]->getPosition(), Vec2::ZERO) << "a lone zombie stands in the middle";
+    // Two stand side by side, 21 points out; the first walks there.
+    ASSERT_TRUE(machine->addZombie(101));
+    EXPECT_EQ(glass[1]->getPosition(), Vec2(21, 0)) << "a new zombie is placed at once";
+    seconds(0.2);
+    EXPECT_EQ(glass[0]->getPosition(), Vec2(-21, 0));
+    for (const auto& zombie : glass) EXPECT_EQ(zombie->getImage()->getColor(), Color3B(255, 255, 255));
+    // Three: 20 apart (give or take 3 points), the middle one in front in
+    // full colour, the outer two behind and dimmed.
+    ASSERT_TRUE(machine->addZombie(101));
+    seconds(0.2);
+    ASSERT_EQ(glass.size(), 3u);
+    const float xs[] = {-20, 0, 20};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const bool outer = i != 1;
+        EXPECT_NEAR(glass[i]->getPositionX(), xs[i], 3.0f);
+        EXPECT_NEAR(glass[i]->getPositionY(), outer ? 5 : -5, 1.0f);
+        EXPECT_EQ(glass[i]->getLocalZOrder(), outer ? 0 : 1);
+        EXPECT_EQ(glass[i]->getImage()->getColor(), outer ? Color3B(190, 190, 190) : Color3B(255, 255, 255));
+    }
+    glass[0]->setNormalColor();
+    EXPECT_EQ(glass[0]->getImage()->getColor(), Color3B(255, 255, 255)) << "dimming is undone";
+
+    // Boosted, the machine's parts pulse green between 50 and 100 of red and
+    // blue; back to white once the run is over.
+    ASSERT_TRUE(machine->isProducing());
+    GameData::getInstance()->boostMachine(*machine->getMachineData());
+    machine->setBoosted();
+    int lowest = 255, highest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        seconds(1.0 / 60);
+        const Color3B tint = machine->getBottom()->getColor();
+        ASSERT_EQ(tint.g, 255);
+        ASSERT_EQ(tint.r, tint.b);
+        lowest = std::min<int>(lowest, tint.r);
+        highest = std::max<int>(highest, tint.r);
+    }
+    EXPECT_GE(lowest, 50);
+    EXPECT_LE(lowest, 55);
+    EXPECT_LE(highest, 100);
+    EXPECT_GE(highest, 95);
+    EXPECT_EQ(machine->getPresser()->getColor(), machine->getBottom()->getColor());
+    seconds(10);
+    ASSERT_FALSE(machine->isProducing());
+    EXPECT_EQ(machine->getBottom()->getColor(), Color3B(255, 255, 255));
+    EXPECT_TRUE(glass.empty());
 }
 
 } // namespace
