@@ -1,0 +1,119 @@
+// The squeezing machines as a player finds them in the kiosk: an owned
+// machine's product and coin counts stand on their plates with the coin
+// beside its count; while a popup covers the kiosk every machine plays its
+// sounds quietly, until the popup closes; and zombies fed through the list
+// start a run that counts toward the products statistic and counts down.
+
+#include "KioskPlayer.h"
+
+#include "game/app/TextContainer.h"
+#include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
+#include "game/hud/NumberBackground.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/kiosk/ZombieMachine.h"
+#include "game/popups/ZombieListCards.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/ui/ButtonData.h"
+
+namespace gx::test {
+namespace {
+
+class KioskMachines : public KioskPlayer {
+protected:
+    static int quietMachines(KioskScene* kiosk) {
+        int n = 0;
+        for (const auto& machine : kiosk->getMachines()) n += machine->hasQuietSounds();
+        return n;
+    }
+};
+
+TEST_F(KioskMachines, CountsStandOnPlatesAndMachinesGoQuietUnderAPopup) {
+    KioskScene* kiosk = enterKioskAtLevel(1);
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(machine->getMachineData()->bought);
+
+    TextContainer* coins = machine->getCoinsLabel();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getText(), "50") << "ten products at 5 coins";
+    EXPECT_TRUE(coins->isVisible());
+    NumberBackground* coinsPlate = machine->getCoinsBackground();
+    NumberBackground* productsPlate = machine->getProductsBackground();
+    ASSERT_NE(coinsPlate, nullptr);
+    ASSERT_NE(productsPlate, nullptr);
+    EXPECT_TRUE(coinsPlate->isVisible());
+    EXPECT_TRUE(productsPlate->isVisible());
+    EXPECT_GT(coinsPlate->getTotalWidth().first, 66) << "the plate takes the count's width";
+    // The count, its coin and its plate share one height on the screen.
+    const Vec2 plateAt = coinsPlate->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 coinAt = machine->getCoinIcon()->getParent()->convertToWorldSpace(machine->getCoinIcon()->getPosition());
+    const Vec2 countAt = coins->getParent()->convertToWorldSpace(coins->getPosition());
+    EXPECT_NEAR(coinAt.y, plateAt.y, 0.5f);
+    EXPECT_NEAR(countAt.y, plateAt.y, 0.5f);
+    EXPECT_GT(coinAt.x, countAt.x) << "the coin stands right of its count";
+
+    // The shop covers the kiosk: every machine goes quiet; closed, they play
+    // at full volume again.
+    EXPECT_EQ(quietMachines(kiosk), 0);
+    tap(buttonPoint(kiosk->getShopButton()));
+    runSeconds(0.5);
+    ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the shop button opens the shop";
+    EXPECT_EQ(quietMachines(kiosk), static_cast<int>(kiosk->getMachines().size()));
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    EXPECT_EQ(quietMachines(kiosk), 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        auto data = GameData::getInstance();
+        data->setZombieCollection({});
+        data->addZombiesToCollection(101, 3);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    auto& store = QMNSUD::getInstance();
+    const int before = QMNSUD::getInteger(store, "productNum");
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_FALSE(machine->isProducing());
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ASSERT_EQ(kiosk->getCurrentPage(), 1);
+    tap(screenPointOf(machine->getBody()));
+    runSeconds(0.8);
+    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
+    const auto listed = dialog->getShownList();
+    ASSERT_GE(listed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
+        ASSERT_NE(card, nullptr);
+        tap(screenPointOf(card));
+        runFrames(2);
+    }
+    auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
+    ASSERT_TRUE(confirm);
+    tap(buttonPoint(confirm.get()));
+    runFrames(2);
+    ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
+    EXPECT_EQ(QMNSUD::getInteger(store, "productNum"), before + 10) << "the run's ten products are counted";
+    EXPECT_FALSE(QMNSUD::getBoolWithDefault(store, "product", false)) << "once per confirm";
+    EXPECT_EQ(machine->getProductsLabel()->getText(), "10");
+    EXPECT_EQ(machine->getCoinsLabel()->getText(), "50");
+    EXPECT_TRUE(machine->getRunBar()->isVisible());
+
+    // The first of ten products in 60 s is made after 6 s; the counts and
+    // the plate under the coins follow.
+    const float plate = machine->getCoinsBackground()->getTotalWidth().first;
+    runSeconds(7.5);
+    EXPECT_EQ(machine->getMachineData()->productsMade, 1);
+    EXPECT_EQ(machine->getProductsLabel()->getText(), "9");
+    EXPECT_EQ(machine->getCoinsLabel()->getText(), "45");
+    EXPECT_EQ(machine->getCoinsBackground()->getTotalWidth().first, plate) << "two digits still";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test
