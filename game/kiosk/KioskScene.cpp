@@ -701,6 +701,12 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
     const std::shared_ptr<ZombieMachine> machine = _feedingMachine;
     if (!machine || selection.empty()) return;
+    // A confirmed feeding counts the machine's run toward the products
+    // statistic that the server's events read, once per confirm.
+    if (QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), "product", false)) {
+        machine->countProductsMade();
+        QMNSUD::setBool(QMNSUD::getInstance(), "product", false);
+    }
     auto data = GameData::getInstance();
     bool fed = false;
     for (const auto& zombie : selection) {
