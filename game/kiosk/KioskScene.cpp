@@ -671,7 +671,7 @@ void KioskScene::openActivities() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
     removeUpgradeButtonPointer();
     // Without activities yet the popup asks the server again and says so.
-    if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
+    if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopupWithPopupController(popup);
     SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
 }
 
