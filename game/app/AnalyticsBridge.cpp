@@ -99,7 +99,7 @@ void analyticsChargeSuccess() {
 
 void analyticsItemPurchase(const std::string& item, int count, double price) {
     if (item.empty()) return;
-    reportItemPurchase(item, count, price);
+    reportItemPurchase(item.c_str(), count, price);
 }
 
 void analyticsSetLevel(int level) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 // Hands an item purchase (item text, count, price in virtual currency) to the
-// analytics service; nothing for an empty item text.
-void reportItemPurchase(const std::string& item, int count, double price);
+// analytics service; nothing for a null or empty item text.
+void reportItemPurchase(const char* item, int count, double price);

@@ -43,9 +43,16 @@ void KioskAnimatedCoin::initCoin() {
     _startFrame = static_cast<int>(randomIntBetween(0, kFrameCount - 1));
     std::vector<gx::SpriteFrame*> frames;
     auto* cache = gx::SpriteFrameCache::getInstance();
-    for (int n : frameOrder(_startFrame))
+    int missing = 0;
+    for (int n : frameOrder(_startFrame)) {
         if (auto* frame = cache->getSpriteFrameByName(formatString("animated_coin_0%d.png", n)))
             frames.push_back(frame);
+        else
+            ++missing;
+    }
+    // A damaged sheet turns through the frames it has.
+    if (missing > 0)
+        gx::logAt(gx::LogLevel::Warning, "coin: %d of its %d frames are missing, skipped", missing, kFrameCount);
     if (frames.empty()) return;
     _inner->runAction(
         gx::RepeatForever::create(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, kFrameDelay))));

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrame.h"
@@ -180,6 +181,10 @@ std::shared_ptr<gx::Sprite> KioskGraphics::createSpriteWithFrameName(const std::
                                                                      std::shared_ptr<gx::Sprite> current, int z,
                                                                      bool immediate, bool mirrored) {
     if (current && !name.empty() && isShowingFrame(current.get(), name)) return current;
+    // A piece whose frame the sheet lacks is left out (a stand-in picture
+    // would be re-made and announced at every refresh).
+    const bool known = name.empty() || gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+    if (!known) gx::logAt(gx::LogLevel::Warning, "kiosk stand: frame \"%s\" is missing, piece left out", name.c_str());
     if (current) {
         if (immediate) {
             current->removeFromParent();
@@ -189,7 +194,7 @@ std::shared_ptr<gx::Sprite> KioskGraphics::createSpriteWithFrameName(const std::
         }
         current.reset();
     }
-    if (name.empty() || !_stand) return nullptr;
+    if (name.empty() || !known || !_stand) return nullptr;
     auto sprite = QMUtils::createSpriteFromFrame(name);
     if (!sprite) return nullptr;
     _stand->addChild(sprite.get(), z);
@@ -284,10 +289,17 @@ void KioskGraphics::pullCashRegisterHandle() {
         _cashRegister->stopAllActions();
         std::vector<gx::SpriteFrame*> frames;
         auto* cache = gx::SpriteFrameCache::getInstance();
+        int missing = 0;
         for (int n : {1, 2, 3, 3, 3, 3, 3, 3, 2, 1}) {
             if (auto* frame = cache->getSpriteFrameByName(formatString("kiosk_cash_register_animation_%d.png", n)))
                 frames.push_back(frame);
+            else
+                ++missing;
         }
+        // A damaged sheet plays the frames it has rather than none at all.
+        if (missing > 0)
+            gx::logAt(gx::LogLevel::Warning, "kiosk stand: %d of the register's 10 frames are missing, skipped",
+                      missing);
         if (!frames.empty())
             _cashRegister->runAction(gx::Animate::create(gx::Animation::createWithSpriteFrames(frames, 0.05f)));
     }

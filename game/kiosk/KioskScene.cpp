@@ -239,7 +239,8 @@ bool KioskScene::init() {
     const bool phone = getDeviceType() == 2;
     _hudMargin = phone ? 4.0f : 10.0f;
     _pageOffsets.push_back(phone ? 920.0f : 950.0f);
-    const float base = phone ? 1544.0f : 1610.0f;
+    // Without the interface (a developer switch) the floors sit 20 points higher.
+    const float base = phone ? 1544.0f : DebugVariables::getInstance()->hideUserInterface ? 1590.0f : 1610.0f;
     for (int j = 1; j <= kFloorCount; ++j) _pageOffsets.push_back(base + 596.0f * (j - 1));
     _surfaceOffset = _pageOffsets.front();
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
@@ -942,14 +943,44 @@ void KioskScene::buildWorld() {
     _treesLayer = addSprite(world, "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO);
     if (auto trees = addSprite(_treesLayer.get(), "kiosk_trees.png", gx::Vec2(0, 200), gx::Vec2(0.5f, 0.5f)))
         trees->setScale(1.5f);
+    // Stones and roots in the earth between the road and the first floors.
+    struct Dirt {
+        const char* frame;
+        gx::Vec2 at;
+        bool mirrored;
+    };
+    const Dirt dirt[] = {{"dirt_object_4.png", {-480, -500}, false}, {"dirt_object_2.png", {-180, -700}, false},
+                         {"dirt_object_2.png", {180, -90}, true},    {"dirt_object_3.png", {-70, -70}, true},
+                         {"dirt_object_3.png", {200, -1290}, false}, {"dirt_object_1.png", {-480, -1640}, false}};
+    for (const Dirt& d : dirt)
+        if (auto prop = addSprite(world, d.frame, d.at, gx::Vec2(0.5f, 0.5f)); prop && d.mirrored) prop->setScaleX(-1);
     if (auto gradient = addSprite(world, "underground_gradient.png", gx::Vec2(-750, -20), gx::Vec2(0, 1)))
         gradient->setScale(30, 0.2f);
-    for (int k = 0; k <= kFloorCount; ++k) {
-        const gx::Vec2 at(0, _firstFloorY + k * _floorStep);
-        addSprite(_undergroundLayer.get(), "underground_laboratory.png", at, gx::Vec2(0.5f, 0.5f));
-    }
+    for (int k = 0; k <= kFloorCount; ++k) addLaboratoryDecoration(k, gx::Vec2(0, _firstFloorY + k * _floorStep));
     _pipeLayer = addSprite(world, "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2(0.5f, 0.5f));
     _tubeLayer = addSprite(_pipeLayer.get(), "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2(0.5f, 0.5f), 1);
+    // A faint second shadow over the pipes where they leave the road.
+    if (auto shade = addSprite(world, "underground_gradient.png", gx::Vec2(-750, -20), gx::Vec2(0, 1))) {
+        shade->setScaleX(30);
+        shade->setOpacity(51);
+    }
+    // The intro shows only the surface: earth covers the floors until the
+    // next visit.
+    if (_introPlaying)
+        if (auto cover = addSprite(world, "ground_color.png", gx::Vec2(-750, 0), gx::Vec2(0, 1)))
+            cover->setScale(30, 12);
+}
+
+void KioskScene::addLaboratoryDecoration(int index, const gx::Vec2& at) {
+    gx::Node* underground = _undergroundLayer.get();
+    addSprite(underground, "underground_laboratory.png", at, gx::Vec2(0.5f, 0.5f));
+    // The top three laboratories get a prop of their own.
+    if (index == 0)
+        addSprite(underground, "laboratory_darts.png", at + gx::Vec2(390, 40), gx::Vec2(0.5f, 0.5f), 1);
+    else if (index == 1)
+        addSprite(underground, "laboratory_bottle_1.png", at + gx::Vec2(110, -140), gx::Vec2(0.5f, 0), 1);
+    else if (index == 2)
+        addSprite(underground, "laboratory_bottle_2.png", at + gx::Vec2(330, -140), gx::Vec2(0.5f, 0), 1);
 }
 
 void KioskScene::createMachineWithId(int machineId) {
@@ -1203,15 +1234,22 @@ void KioskScene::startMachineConversation(int machineId) {
 // ---- Pages ----
 
 void KioskScene::updateScrollBarPages() {
+    if (!_scrollBar) return;
     int deepest = 1;
     const int level = GameData::getInstance()->getPlayerLevel();
     for (const auto& machine : _machines)
         if (machine->getMachineId() <= 38 && machine->getBuildPlayerLevel() <= level) deepest = machine->getMachineId();
     _pageCount = floorForMachine(deepest) + 1;
-    if (!_scrollBar) return;
-    const gx::Size screen = getScreenSize();
-    _scrollBar->setPageCount(_pageCount, screen.height - (10 + 40 + 2 * 80));
-    _scrollBarPosition.y = std::round(screen.height * 0.5f + _scrollBar->scrollRange() * 0.5f);
+    // The dots fit between the catch button at the bottom and the currency
+    // button at the top, centred between the two.
+    const ButtonData* catchButton = buttonWithId(kCatchButtonId);
+    const ButtonData* currencyButton = buttonWithId(kAddCurrencyButtonId);
+    const float catchHeight = catchButton ? catchButton->touchRect.size.height : 0;
+    const float offset =
+        catchButton && currencyButton ? std::round((catchHeight - currencyButton->touchRect.size.height) * 0.5f) : 0;
+    const float screenHeight = getScreenSize().height;
+    _scrollBar->setPageCount(_pageCount, screenHeight - (_hudMargin + 40 + 2 * catchHeight));
+    _scrollBarPosition.y = std::round(screenHeight * 0.5f + _scrollBar->scrollRange() * 0.5f) + offset;
     _scrollBar->setPosition(_scrollBarPosition);
 }
 
@@ -1245,6 +1283,19 @@ void KioskScene::addPipePiece(const std::string& frame, const gx::Vec2& at, floa
     if (auto piece = addSprite(_pipeLayer.get(), frame, at, gx::Vec2(0.5f, 0.5f), z)) piece->setRotation(angle);
 }
 
+// Holes stand behind the pipes, bends over their fronts.
+void KioskScene::addPipeHole(const gx::Vec2& at) {
+    addPipePiece("pipe_hole.png", at, 0, 0);
+}
+
+void KioskScene::addPipeTurn(const gx::Vec2& at, float angle) {
+    addPipePiece("pipe_turn.png", at, angle, 3);
+}
+
+void KioskScene::addPipeTTurn(const gx::Vec2& at, float angle) {
+    addPipePiece("pipe_t_turn.png", at, angle, 3);
+}
+
 void KioskScene::addPipeSegment(const gx::Vec2& from, const gx::Vec2& to) {
     const float length = from.distance(to);
     const float angle = std::atan2(from.y - to.y, from.x - to.x) * -kRadiansToDegrees - 90;
@@ -1263,10 +1314,13 @@ void KioskScene::buildPipesForMachine(int machineId) {
     const gx::Vec2 m = slotPosition(machineId);
     const int k = floorForMachine(machineId);
     const float x = m.x + _pipeOffsetX, t = _pipeBendSize;
-    addPipePiece("pipe_hole.png", gx::Vec2(x, floorBase(k) + _pipeHoleOffsetY), 0, 0);
+    addPipeHole(gx::Vec2(x, floorBase(k) + _pipeHoleOffsetY));
     addPipeSegment(gx::Vec2(x, m.y + _pipeMachineTopY), gx::Vec2(x, collectorY(k) - t));
-    addPipePiece(columnForMachine(machineId) == 0 ? "pipe_turn.png" : "pipe_t_turn.png", gx::Vec2(x, collectorY(k)), 0,
-                 3);
+    // The left machine's pipe turns into the collector; the others join it.
+    if (columnForMachine(machineId) == 0)
+        addPipeTurn(gx::Vec2(x, collectorY(k)), 0);
+    else
+        addPipeTTurn(gx::Vec2(x, collectorY(k)), 0);
     if (_floorPipesBuilt[k - 1]) return;
     _floorPipesBuilt[k - 1] = true;
     const gx::Vec2 left = slotPosition(k == 6 ? 17 : k == 13 ? 37 : (k - 1) * 3 + 1);
@@ -1274,11 +1328,11 @@ void KioskScene::buildPipesForMachine(int machineId) {
     addPipeSegment(gx::Vec2(left.x + _pipeOffsetX + t, collectorY(k)), gx::Vec2(r - t, collectorY(k)));
     if (k == 1) {
         addPipeSegment(gx::Vec2(_riserX, collectorY(1)), gx::Vec2(_riserX, 0));
-        addPipePiece("pipe_t_turn.png", gx::Vec2(_riserX, collectorY(1)), 180, 3);
-        addPipePiece("pipe_turn.png", gx::Vec2(r, collectorY(1)), 90, 3);
+        addPipeTTurn(gx::Vec2(_riserX, collectorY(1)), 180);
+        addPipeTurn(gx::Vec2(r, collectorY(1)), 90);
         addPipeSegment(gx::Vec2(r, collectorY(1) - t), gx::Vec2(r, -8000));
     } else {
-        addPipePiece("pipe_t_turn.png", gx::Vec2(r, collectorY(k)), 90, 3);
+        addPipeTTurn(gx::Vec2(r, collectorY(k)), 90);
     }
 }
 
@@ -1312,14 +1366,18 @@ std::vector<gx::Vec2> KioskScene::productPathForMachine(int machineId) const {
 
 void KioskScene::productReady(ZombieMachine* machine) {
     if (!machine) return;
-    if (_zombieUsageTutorial) finishZombieUsageTutorial();
     machine->addProducedProducts(1);
-    const auto record = GameData::getInstance()->getMachineData(machine->getMachineId());
-    const int productId = MachineInfo::productIdForMachine(machine->getMachineId(), record->level);
+    const int machineId = machine->getMachineId();
+    const auto record = GameData::getInstance()->getMachineData(machineId);
+    const int productId = MachineInfo::productIdForMachine(machineId, record->level);
     if (_leftScene) {
-        // Made after the kiosk settled: paid at once so that it is not lost.
-        const int price = ProductsInfo::createWithProductId(productId)->salePrice;
-        GameData::getInstance()->addCash(price, true);
+        // Made after the kiosk settled: counted as made, so the catch-up of
+        // the next visit skips it; paid at once and told to the missions then,
+        // as a sale made while away.
+        if (!_introPlaying) {
+            GameData::getInstance()->addCash(ProductsInfo::createWithProductId(productId)->salePrice, true);
+            record->soldWhileAway = QMUtils::saturatingAdd(record->soldWhileAway, 1);
+        }
         machine->saveMachineData();
         return;
     }
@@ -1331,16 +1389,30 @@ void KioskScene::productReady(ZombieMachine* machine) {
         addProductToCounter(productId, true);
         return;
     }
-    capsule->path = productPathForMachine(machine->getMachineId());
+    capsule->path = productPathForMachine(machineId);
     _tubeLayer->addChild(capsule.get());
+    // Listed before its first step, so that a capsule delivered at once
+    // leaves the list again.
     _tubeProducts.push_back(capsule);
     startProductAnimationStep(capsule, false);
+    updateProductMissionCounts();
     const float r = randomUnit();
     if (!_introPlaying)
         SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "item_ready_01.aifc"
                                                : r < 0.66f ? "item_ready_02.aifc"
                                                            : "item_ready_03.aifc",
                                                0.8f);
+    // The feeding lesson's first product: back up to the stand to watch it
+    // sold, and the lesson is over.
+    if (_zombieUsageFeedPending && machineId == 1 && !_tutorialReturnStarted && _tutorialProductionStarted) {
+        _tutorialReturnStarted = true;
+        _contentNode->stopAllActions();
+        _currentPage = 0;
+        _contentNode->runAction(
+            gx::Sequence::create(gx::DelayTime::create(0.2f),
+                                 gx::EaseSineInOut::create(gx::MoveTo::create(1.5f, gx::Vec2(0, _pageOffsets.front()))),
+                                 gx::CallFunc::create([this] { finishZombieUsageTutorial(); }), nullptr));
+    }
 }
 
 void KioskScene::startProductAnimationStep(const std::shared_ptr<ProductInTube>& capsule, bool) {
@@ -1363,7 +1435,13 @@ void KioskScene::startProductAnimationStep(const std::shared_ptr<ProductInTube>&
 void KioskScene::addProductToCounter(int productId, bool playSound) {
     auto product = ProductOnCounter::create(productId);
     if (!product) {
-        gx::logAt(gx::LogLevel::Warning, "kiosk: product %d cannot stand on the counter", productId);
+        // Without the kiosk sheet nothing can stand on the counter: the
+        // product is sold at once rather than lost.
+        gx::logAt(gx::LogLevel::Warning, "kiosk: product %d cannot stand on the counter, sold at once", productId);
+        if (!_introPlaying) {
+            GameData::getInstance()->addCash(ProductsInfo::createWithProductId(productId)->salePrice, true);
+            LevelProgressionInfo::getInstance()->productsSold(productId, 1);
+        }
         return;
     }
     _counterProducts.push_back(product);
@@ -1481,6 +1559,7 @@ void KioskScene::tweenCoinsToPlayer(int amount) {
     coins->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
                                           gx::EaseSineIn::create(gx::BezierTo::create(1.0f, curve)),
                                           gx::RemoveSelf::create(), nullptr));
+    if (DebugVariables::getInstance()->hideUserInterface) _cashLayer->setVisible(false);
 }
 
 void KioskScene::settleSalesBeforeLeaving() {

@@ -167,6 +167,8 @@ public:
     int countPipeSegments() const { return _pipeSegments; }
     gx::Node* getContentNode() const { return _contentNode.get(); }
     gx::Node* getKioskLayer() const { return _kioskLayer.get(); }
+    gx::Sprite* getUndergroundLayer() const { return _undergroundLayer.get(); }
+    gx::Sprite* getPipeLayer() const { return _pipeLayer.get(); }
     float getSideSlotDistance() const { return _sideSlot; }
 
     // Sales.
@@ -318,6 +320,11 @@ private:
                                           const gx::Vec2& anchor, int z = 0);
     void addPipeSegment(const gx::Vec2& from, const gx::Vec2& to);
     void addPipePiece(const std::string& frame, const gx::Vec2& at, float angle, int z);
+    void addPipeHole(const gx::Vec2& at);
+    void addPipeTurn(const gx::Vec2& at, float angle);
+    void addPipeTTurn(const gx::Vec2& at, float angle);
+    // A floor's laboratory (index 0 is the one under the road) with its prop.
+    void addLaboratoryDecoration(int index, const gx::Vec2& at);
     float floorBase(int floor) const { return _firstFloorY + (floor - 1) * _floorStep; }
     float collectorY(int floor) const { return floorBase(floor) + _collectorOffsetY; }
 
@@ -431,6 +438,8 @@ private:
     bool _introPlaying = false;
     bool _tutorialAtStart = false;
     bool _tutorialProductionStarted = false;
+    // The feeding lesson's scroll back to the stand after its first product.
+    bool _tutorialReturnStarted = false;
     bool _zombieUsageTutorial = false, _zombieUsageScrollPending = false, _zombieUsageFeedPending = false,
          _jetpackTutorial = false, _freeCatchingTutorial = false, _afterFirstFreeCatching = false,
          _machineUpgradeIntro = false, _zombieUsagePart2Done = false;

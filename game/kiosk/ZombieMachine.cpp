@@ -14,6 +14,7 @@
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/NumberBackground.h"
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachineProgressBar.h"
@@ -122,12 +123,17 @@ bool ZombieMachine::initWithMachineId(int machineId, std::shared_ptr<TextContain
     }
     if (_coinIcon) {
         _coinIconPosition = _coinIcon->getPosition();
+        // The coin stands beside the coin count on its plate, at whichever
+        // height the layout put the count.
+        if (_coinsLabel) _coinIconPosition.y = _coinsLabelPosition.y;
+        _coinIcon->setPosition(_coinIconPosition);
         _coinIcon->setVisible(false);
     }
     if (_productsLabel) {
         _productsLabel->setPosition(_productsLabel->getPosition() + gx::Vec2(40, 0));
         _productsLabel->setAnchorPoint(gx::Vec2(0, 0.4f));
         _productsLabelPosition = _productsLabel->getPosition();
+        _productsLabel->setVisible(!interfaceHidden());
     }
 
     _juiceColor = juiceColorForOrder(_machineInfo->orderIndex);
@@ -196,6 +202,21 @@ void ZombieMachine::buildNodes() {
     if (_columnFrame) _columnFrame->setAnchorPoint(gx::Vec2(0.37333333f, 0.17f));
     _productPumpIcon = child(_columnContainer.get(), "squeezer_product_pump.png", gx::Vec2(0, 218));
     if (_productPumpIcon) _productPumpIcon->setAnchorPoint(gx::Vec2(0.5f, 0.13414635f));
+    // Plates behind the product count (from the product on the stand to the
+    // right) and the coin count (centred under the count and its coin).
+    _productsBackground = NumberBackground::create(6, 0, 90);
+    if (_productsBackground && _body) {
+        _productsBackground->setPosition(0, 200);
+        _productsBackground->setOpacityRatio(0.6f);
+        _body->addChild(_productsBackground.get(), -1);
+    }
+    _coinsBackgroundY = DebugVariables::getInstance()->kioskLayoutMode == 1 ? 288.0f : -110.0f;
+    _coinsBackground = NumberBackground::create(6, 1, 90);
+    if (_coinsBackground && _body) {
+        _coinsBackground->setPosition(0, _coinsBackgroundY);
+        _coinsBackground->setOpacityRatio(0.6f);
+        _body->addChild(_coinsBackground.get());
+    }
     buildRunBar();
 
     const int kinds[3] = {_machineInfo->ingredientZombieIds[0], _machineInfo->ingredientZombieIds[1],
@@ -532,7 +553,7 @@ void ZombieMachine::updateCountdown() {
     const float total = static_cast<float>(std::max(1, _machineInfo->runSeconds));
     const float elapsed = std::clamp(static_cast<float>(getCurrentTime() - _machineData->productionStart), 0.0f, total);
     const float remaining = total - elapsed;
-    const bool show = remaining >= 0;
+    const bool show = remaining >= 0 && !interfaceHidden();
     if (_countdownLabel) {
         _countdownLabel->setVisible(show);
         if (_boosted) {
@@ -564,6 +585,22 @@ void ZombieMachine::updateLabels() {
         _coinsLabel->setText(decimal(products * price));
         _coinsLabel->setTextColor(colour);
     }
+    layoutLabelBackgrounds();
+}
+
+void ZombieMachine::layoutLabelBackgrounds() {
+    if (_productsBackground && _productsLabel)
+        _productsBackground->setWidth(40 + _productsLabel->getTextWidth() * _productsLabel->getScale() + 16);
+    if (_coinsBackground && _coinsLabel) {
+        const float width = _coinsLabel->getTextWidth() * _coinsLabel->getScale() + 66;
+        _coinsBackground->setWidth(width);
+        _coinsLabel->setPositionX(_coinsLabelPosition.x + width / 2 - 52);
+        if (_coinIcon) _coinIcon->setPositionX(_coinsLabelPosition.x + width / 2 - 23);
+    }
+}
+
+bool ZombieMachine::interfaceHidden() {
+    return DebugVariables::getInstance()->hideUserInterface;
 }
 
 void ZombieMachine::updateBoughtLook() {
@@ -572,9 +609,14 @@ void ZombieMachine::updateBoughtLook() {
     if (_body) _body->setVisible(bought);
     if (_notBoughtContainer) _notBoughtContainer->setVisible(!bought);
     if (_materialsPicture) _materialsPicture->setVisible(playerLevel >= _machineData->unlockLevel);
+    const bool hidden = interfaceHidden();
     for (gx::Node* node : {static_cast<gx::Node*>(_productsLabel.get()), static_cast<gx::Node*>(_coinsLabel.get()),
                            static_cast<gx::Node*>(_coinIcon.get())})
-        if (node) node->setVisible(bought);
+        if (node) node->setVisible(bought && !hidden);
+    for (gx::Node* node :
+         {static_cast<gx::Node*>(_productsBackground.get()), static_cast<gx::Node*>(_coinsBackground.get()),
+          static_cast<gx::Node*>(_ingredientBar.get())})
+        if (node) node->setVisible(!hidden);
     for (gx::Node* node : {static_cast<gx::Node*>(_stand.get()), static_cast<gx::Node*>(_bottom.get()),
                            static_cast<gx::Node*>(_productStandContainer.get())})
         if (node) node->setVisible(bought);
@@ -593,8 +635,8 @@ void ZombieMachine::updateBoughtLook() {
     // stars and the upgrade entry.
     const bool upgrades =
         DebugVariables::getInstance()->kioskLayoutMode != 1 && playerLevel >= _machineInfo->upgradePlayerLevel;
-    if (_starContainer) _starContainer->setVisible(upgrades);
-    if (_upgradeButtonContainer) _upgradeButtonContainer->setVisible(upgrades);
+    if (_starContainer) _starContainer->setVisible(upgrades && !hidden);
+    if (_upgradeButtonContainer) _upgradeButtonContainer->setVisible(upgrades && !hidden);
     if (_upgradeButton) _upgradeButton->setOpacity(_machineData->level < _machineInfo->maxLevel ? 255 : 102);
     updateStars();
 }
@@ -632,6 +674,7 @@ void ZombieMachine::showMissionPointer(int type) {
         shown = true;
         at = gx::Vec2(0, 40);
     }
+    if (interfaceHidden()) shown = false;
     _missionPointer->setVisible(shown);
     _missionPointerShift = shown ? shift : 0;
     if (shown) _missionPointer->setPosition(at);
@@ -725,6 +768,7 @@ void ZombieMachine::setScrollPosition(float x) {
     const float d = (x - _slotIndex) * 50;
     if (_coinsLabel) _coinsLabel->setPositionY(_coinsLabelPosition.y + d);
     if (_coinIcon) _coinIcon->setPositionY(_coinIconPosition.y + d);
+    if (_coinsBackground) _coinsBackground->setPositionY(_coinsBackgroundY + d);
     if (_countdownLabel) _countdownLabel->setPositionY(_countdownPosition.y + d);
     if (_runBar) _runBar->setPositionY(-60 + d);
     if (_ingredientBar) _ingredientBar->setPositionY(kIngredientBarY + d);

@@ -21,6 +21,7 @@ struct ZombieDataObject;
 struct MachineInfo;
 class TextContainer;
 class KioskZombieGraphics;
+class NumberBackground;
 class ProgressBarController;
 class ZombieMachineProgressBar;
 
@@ -135,7 +136,15 @@ public:
     // hint points from the left, so that it stays on the screen.
     void setPointerSide(int side) { _pointerSide = side; }
     int getPointerSide() const { return _pointerSide; }
+    // Set while the kiosk's heads-up pieces are hidden behind a popup: the
+    // machine's sounds drop to 15 % of their volume.
     void setQuietSounds(bool quiet) { _quietSounds = quiet; }
+    bool hasQuietSounds() const { return _quietSounds; }
+    TextContainer* getProductsLabel() const { return _productsLabel.get(); }
+    TextContainer* getCoinsLabel() const { return _coinsLabel.get(); }
+    gx::Sprite* getCoinIcon() const { return _coinIcon.get(); }
+    NumberBackground* getProductsBackground() const { return _productsBackground.get(); }
+    NumberBackground* getCoinsBackground() const { return _coinsBackground.get(); }
 
     // The juice colour of a catalogue order index.
     static gx::Color3B juiceColorForOrder(int orderIndex);
@@ -158,6 +167,9 @@ private:
     void updateCountdown();
     void updatePumpGraphics();
     void clearZombiesInGlass();
+    void layoutLabelBackgrounds();
+    // The developer switch that hides every screen's labels, bars and pointers.
+    static bool interfaceHidden();
     int salePrice() const;
     bool isFull() const;
     bool takesKind(int zombieKind) const;
@@ -202,6 +214,8 @@ private:
     std::shared_ptr<gx::Node> _runBar;
     std::shared_ptr<ProgressBarController> _runBarFill;
     std::shared_ptr<ZombieMachineProgressBar> _ingredientBar;
+    std::shared_ptr<NumberBackground> _productsBackground, _coinsBackground;
+    float _coinsBackgroundY = -110;
 
     // Animation state.
     float _animationPhase = 0;

@@ -52,17 +52,7 @@ b2Fixture* Level::addPolygonFixture(b2Vec2* vertices, int count, int material, c
     }
     auto data = LevelFixtureData::createWithType(material);
     if (!data) return nullptr;
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = 0.95f;
-    fd.restitution = 0;
-    fd.density = 0;
-    fd.isSensor = false;
-    fd.filter.categoryBits = Ground;
-    fd.filter.maskBits = CollisionMask::kGround;
-    fd.filter.groupIndex = 0;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(data.get()));
-    b2Fixture* fixture = _groundBody->CreateFixture(&fd);
+    b2Fixture* fixture = addSolidFixture(_groundBody, shape, {0.95f, 0, 0}, Ground, CollisionMask::kGround, data.get());
     data->setVisible(false);
     addChild(data.get());
     return fixture;

@@ -40,18 +40,9 @@ bool Balloon::initWithWorld(b2World* world, const gx::Vec2& position) {
     _balloonSprite->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
     addChild(_balloonSprite.get());
 
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.allowSleep = true;
-    def.awake = true;
-    def.fixedRotation = false;
-    def.bullet = false;
-    def.enabled = true;
-    def.gravityScale = 1.0f;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(this));
     _world = world;
-    _body = world->CreateBody(&def);
-    _body->SetTransform(pixelsToMeters(position), 0);
+    _body = createDynamicBody(world, position, this);
+    if (!_body) return false;
     b2CircleShape circle;
     circle.m_radius = 0.625f;
     circle.m_p.Set(0, 0.75f);

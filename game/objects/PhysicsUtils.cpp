@@ -77,6 +77,17 @@ b2Fixture* addSolidFixture(b2Body* body, const b2Shape& shape, const FixtureMate
     return body->CreateFixture(&fd);
 }
 
+b2Body* createDynamicBody(b2World* world, const gx::Vec2& position, gx::Node* owner) {
+    if (!world || world->IsLocked()) return nullptr;
+    // Box2D's own defaults give the rest: unturned, at rest, awake, free to
+    // turn and to sleep, no damping, full gravity.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = pixelsToMeters(position);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(owner);
+    return world->CreateBody(&def);
+}
+
 void setBodyMass(b2Body* body, float mass) {
     if (!body) return;
     if (!body->GetFixtureList()) {

@@ -83,6 +83,12 @@ struct FixtureMaterial {
 b2Fixture* addSolidFixture(b2Body* body, const b2Shape& shape, const FixtureMaterial& material, uint16_t category,
                            uint16_t mask, gx::Node* owner = nullptr);
 
+// A dynamic body at `position` (points), unturned, awake, free to turn and to
+// sleep when still, under full gravity, with user data naming `owner`
+// (nothing when null). No world, or a world inside its step: nothing, null
+// returned.
+b2Body* createDynamicBody(b2World* world, const gx::Vec2& position, gx::Node* owner);
+
 b2Vec2 pixelsToMeters(const gx::Vec2& points);
 gx::Vec2 metersToPixels(float x, float y);
 

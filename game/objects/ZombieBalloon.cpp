@@ -65,26 +65,11 @@ bool ZombieBalloon::initWithWorld(b2World* world, const gx::Vec2& position) {
     _ropeLength = f.ropeLength;
     setPosition(position);
     // 2. Only projectiles meet it.
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.awake = true;
-    def.allowSleep = true;
-    def.fixedRotation = false;
-    def.enabled = true;
-    def.gravityScale = 1;
-    _body = world->CreateBody(&def);
+    _body = createDynamicBody(world, position, this);
+    if (!_body) return false;
     b2CircleShape circle;
     circle.m_radius = kRadius;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.density = f.density;
-    fd.friction = 0;
-    fd.restitution = 0.4f;
-    fd.filter.categoryBits = Ground;
-    fd.filter.maskBits = CollisionMask::kZombieCarrier;
-    _body->CreateFixture(&fd);
-    _body->SetTransform(pixelsToMeters(position), 0);
-    _body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(this));
+    addSolidFixture(_body, circle, {0, 0.4f, f.density}, Ground, CollisionMask::kZombieCarrier);
     _savedLinearDamping = _body->GetLinearDamping();
     _savedAngularDamping = _body->GetAngularDamping();
     // 3. A container holding the graphic and the rope.

@@ -40,25 +40,11 @@ bool ZombieBubble::initWithWorld(b2World* world, const gx::Vec2& position, const
     _world = world;
     setPosition(position);
     // 2.
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.awake = true;
-    def.allowSleep = true;
-    def.fixedRotation = false;
-    def.enabled = true;
-    _body = world->CreateBody(&def);
+    _body = createDynamicBody(world, position, this);
+    if (!_body) return false;
     b2CircleShape circle;
     circle.m_radius = kRadius;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.density = 1.0f;
-    fd.friction = 0;
-    fd.restitution = 0.4f;
-    fd.filter.categoryBits = Ground;
-    fd.filter.maskBits = CollisionMask::kBubble;
-    _body->CreateFixture(&fd);
-    _body->SetTransform(pixelsToMeters(position), 0);
-    _body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<gx::Node*>(this));
+    addSolidFixture(_body, circle, {0, 0.4f, 1.0f}, Ground, CollisionMask::kBubble);
     _body->SetGravityScale(0);
     _body->SetLinearDamping(2.0f);
     _savedLinearDamping = 2.0f;

@@ -152,6 +152,7 @@ TEST_F(AnalyticsTest, MissionsOrdersAndAccount) {
     analyticsServiceStart("", "IOS");
     EXPECT_EQ(recordsOf("start").size(), 1u);
     reportItemPurchase("", 1, 3);
+    reportItemPurchase(nullptr, 1, 3);
     EXPECT_TRUE(recordsOf("itemPurchase").empty());
 }
 

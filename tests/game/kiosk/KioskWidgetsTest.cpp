@@ -415,6 +415,48 @@ TEST_F(KioskWidgetsTest, AmountsShowTheirNumberBesideACoinOrAResourceIcon) {
     EXPECT_NEAR(wide->getCoin()->getPositionX() - narrow->getCoin()->getPositionX(), extra / 2, 0.01);
 }
 
+// A damaged sheet: frames that are missing are skipped with one log line,
+// and the stand, its register and the coins go on with what they have.
+TEST_F(KioskWidgetsTest, MissingFramesAreSkippedWithOneLogLine) {
+    auto* cache = SpriteFrameCache::getInstance();
+    for (const char* frame : {"kiosk_cash_register_animation_2.png", "animated_coin_05.png", "kiosk_sign_1.png"})
+        cache->removeSpriteFrameByName(frame);
+    LogCapture log;
+    listenForUpgrades();
+    GameData::getInstance()->setPlayerLevel(1);
+    auto stand = attach(KioskGraphics::create());
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(stand->getSignPiece(), nullptr) << "no stand-in picture for the sign";
+    EXPECT_TRUE(showsFrame(stand->getFrontPiece(), "kiosk_front_1.png"));
+    EXPECT_EQ(log.count("kiosk stand: frame \"kiosk_sign_1.png\" is missing"), 1u);
+    // A refresh finds nothing new to show or announce.
+    stand->updateGraphics();
+    frames(2);
+    EXPECT_TRUE(upgradePoints.empty());
+    EXPECT_EQ(stand->getSignPiece(), nullptr);
+
+    // The register plays the eight frames it has: 1, six times 3, 1.
+    stand->pullCashRegisterHandle();
+    EXPECT_EQ(log.count("2 of the register's 10 frames are missing"), 1u);
+    frames(4);
+    EXPECT_TRUE(showsFrame(stand->getCashRegister(), "kiosk_cash_register_animation_3.png"));
+    frames(24);
+    EXPECT_TRUE(showsFrame(stand->getCashRegister(), "kiosk_cash_register_animation_1.png"));
+
+    // A coin turns through its twenty other frames.
+    auto coin = attach(KioskAnimatedCoin::create());
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(log.count("coin: 1 of its 21 frames are missing"), 1u);
+    const Sprite* inner = coin->getInner();
+    std::vector<SpriteFrame*> shown;
+    for (int i = 0; i < 2 * 21; ++i) {
+        frames(1);
+        SpriteFrame* now = inner->getSpriteFrame();
+        if (std::find(shown.begin(), shown.end(), now) == shown.end()) shown.push_back(now);
+    }
+    EXPECT_EQ(shown.size(), 20u);
+}
+
 TEST_F(KioskWidgetsTest, AnUnknownResourceIsShownAsCoinsWithALogLine) {
     LogCapture log;
     for (int resource : {5, -2, 99}) {

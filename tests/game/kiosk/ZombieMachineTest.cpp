@@ -17,7 +17,9 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
+#include "game/hud/NumberBackground.h"
 #include "game/kiosk/KioskZombieGraphics.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -58,6 +61,8 @@ protected:
         showScene(scene, 1.0f / 60);
     }
     void TearDown() override {
+        DebugVariables::getInstance()->kioskLayoutMode = 1;
+        DebugVariables::getInstance()->hideUserInterface = false;
         _listeners.clear();
         SoundPlayer::setEffectObserver(nullptr);
         dropMachine();
@@ -72,11 +77,14 @@ protected:
 
     // A machine with its four kiosk labels, answering its product
     // announcements as the kiosk does.
-    void makeMachine(int id) {
+    // `coinsAt` and `iconAt`: where the kiosk put the coin count and its coin.
+    void makeMachine(int id, Vec2 coinsAt = Vec2::ZERO, Vec2 iconAt = Vec2::ZERO) {
         productsLabel = TextContainer::createWithScale("", 1, false, 0.5f);
         coinsLabel = TextContainer::createWithScale("", 1, false, 0.5f);
         countdown = TextContainer::createWithScale("", 1, false, 0.6f);
         coinIcon = QMUtils::createSpriteFromFrame("empty_kiosk.png");
+        coinsLabel->setPosition(coinsAt);
+        coinIcon->setPosition(iconAt);
         machine = ZombieMachine::create(id, productsLabel, coinsLabel, coinIcon, countdown);
         ASSERT_NE(machine, nullptr);
         machine->setPosition(240, 60);
@@ -449,6 +457,152 @@ TEST_F(ZombieMachineTest, JuiceColourFollowsTheCatalogueOrder) {
     for (const auto& [order, colour] : colours) EXPECT_EQ(ZombieMachine::juiceColorForOrder(order), colour) << order;
     makeMachine(4); // order 6 in the catalogue
     EXPECT_EQ(machine->getJuiceColor(), Color3B(158, 210, 30));
+}
+
+TEST_F(ZombieMachineTest, CountPlatesStandUnderTheirCountsAndFollowTheScroll) {
+    auto debug = DebugVariables::getInstance();
+    struct Layout {
+        int mode;
+        float coinsY;
+    };
+    // The kiosk puts the coin count over the machine in the shipped layout,
+    // under it otherwise, and the coin always under it.
+    for (const Layout& layout : {Layout{1, 288}, Layout{0, -110}}) {
+        SCOPED_TRACE(layout.mode);
+        debug->kioskLayoutMode = layout.mode;
+        makeMachine(1, Vec2(240, layout.coinsY), Vec2(240, -110));
+        ASSERT_TRUE(machine->getMachineData()->bought);
+        EXPECT_EQ(coinsLabel->getText(), "50");
+
+        NumberBackground* products = machine->getProductsBackground();
+        ASSERT_NE(products, nullptr);
+        EXPECT_EQ(products->getParent(), machine->getBody());
+        EXPECT_EQ(products->getPosition(), Vec2(0, 200));
+        const float productsWidth = productsLabel->getTextWidth() * productsLabel->getScale();
+        EXPECT_GT(productsWidth, 1);
+        EXPECT_NEAR(products->getTotalWidth().first, 40 + productsWidth + 16, 1.0f);
+        EXPECT_EQ(products->getSlice()->getOpacity(), 153) << "six tenths opaque";
+
+        NumberBackground* coins = machine->getCoinsBackground();
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(coins->getPosition(), Vec2(0, layout.coinsY));
+        const float coinsWidth = coinsLabel->getTextWidth() * coinsLabel->getScale();
+        EXPECT_GT(coinsWidth, 1);
+        const float plate = coinsWidth + 66;
+        EXPECT_NEAR(coins->getTotalWidth().first, plate, 1.0f);
+        EXPECT_FLOAT_EQ(coinsLabel->getPositionX(), 240 + plate / 2 - 52);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + plate / 2 - 23);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionY(), layout.coinsY) << "the coin stands beside its count";
+
+        // A run shortens the count; the plate and the coin follow.
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+        seconds(7.5);
+        ASSERT_EQ(coinsLabel->getText(), "45");
+        const float shorter = coinsLabel->getTextWidth() * coinsLabel->getScale() + 66;
+        EXPECT_NEAR(coins->getTotalWidth().first, shorter, 1.0f);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + shorter / 2 - 23);
+
+        // Half a slot of scroll lifts the plate with its count and coin.
+        machine->setSlotIndex(2);
+        machine->setScrollPosition(2.5f);
+        EXPECT_FLOAT_EQ(coins->getPositionY(), layout.coinsY + 25);
+        EXPECT_FLOAT_EQ(coinsLabel->getPositionY(), layout.coinsY + 25);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionY(), layout.coinsY + 25);
+        dropMachine();
+        GameData::getInstance()->finishMachineProduction(*GameData::getInstance()->getMachineData(1));
+    }
+}
+
+TEST_F(ZombieMachineTest, HiddenInterfaceSwitchHidesCountsBarsStarsAndPointer) {
+    auto debug = DebugVariables::getInstance();
+    // The layout that keeps the stars and upgrade button on the machine, at a
+    // level that may upgrade machine 1.
+    debug->kioskLayoutMode = 0;
+    GameData::getInstance()->setPlayerLevel(5);
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        debug->hideUserInterface = hidden;
+        makeMachine(1);
+        if (!machine->isProducing()) {
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+        }
+        machine->showMissionPointer(1);
+        seconds(0.5);
+        const std::pair<const char*, Node*> pieces[] = {
+            {"products count", productsLabel.get()},
+            {"coin count", coinsLabel.get()},
+            {"coin", coinIcon.get()},
+            {"products plate", machine->getProductsBackground()},
+            {"coins plate", machine->getCoinsBackground()},
+            {"stars", machine->getFullStar(0)->getParent()},
+            {"upgrade button", machine->getUpgradeButton()},
+            {"ingredient bar", machine->getIngredientBar()},
+            {"run bar", machine->getRunBar()},
+            {"countdown", countdown.get()},
+            {"mission pointer", machine->getMissionPointer()},
+        };
+        for (const auto& [name, node] : pieces) {
+            ASSERT_NE(node, nullptr) << name;
+            EXPECT_EQ(node->isVisible(), !hidden) << name;
+        }
+        EXPECT_TRUE(machine->getBody()->isVisible()) << "the machine itself stays";
+        EXPECT_TRUE(machine->isProducing());
+        dropMachine();
+    }
+}
+
+TEST_F(ZombieMachineTest, GlassLineUpAndBoostTint) {
+    makeMachine(1);
+    const auto& glass = machine->getZombiesInGlass();
+    ASSERT_TRUE(machine->addZombie(101));
+    ASSERT_EQ(glass.size(), 1u);
+    EXPECT_EQ(glass[0]->getPosition(), Vec2::ZERO) << "a lone zombie stands in the middle";
+    // Two stand side by side, 21 points out; the first walks there.
+    ASSERT_TRUE(machine->addZombie(101));
+    EXPECT_EQ(glass[1]->getPosition(), Vec2(21, 0)) << "a new zombie is placed at once";
+    seconds(0.2);
+    EXPECT_EQ(glass[0]->getPosition(), Vec2(-21, 0));
+    for (const auto& zombie : glass) EXPECT_EQ(zombie->getImage()->getColor(), Color3B(255, 255, 255));
+    // Three: 20 apart (give or take 3 points), the middle one in front in
+    // full colour, the outer two behind and dimmed.
+    ASSERT_TRUE(machine->addZombie(101));
+    seconds(0.2);
+    ASSERT_EQ(glass.size(), 3u);
+    const float xs[] = {-20, 0, 20};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const bool outer = i != 1;
+        EXPECT_NEAR(glass[i]->getPositionX(), xs[i], 3.0f);
+        EXPECT_NEAR(glass[i]->getPositionY(), outer ? 5 : -5, 1.0f);
+        EXPECT_EQ(glass[i]->getLocalZOrder(), outer ? 0 : 1);
+        EXPECT_EQ(glass[i]->getImage()->getColor(), outer ? Color3B(190, 190, 190) : Color3B(255, 255, 255));
+    }
+    glass[0]->setNormalColor();
+    EXPECT_EQ(glass[0]->getImage()->getColor(), Color3B(255, 255, 255)) << "dimming is undone";
+
+    // Boosted, the machine's parts pulse green between 50 and 100 of red and
+    // blue; back to white once the run is over.
+    ASSERT_TRUE(machine->isProducing());
+    GameData::getInstance()->boostMachine(*machine->getMachineData());
+    machine->setBoosted();
+    int lowest = 255, highest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        seconds(1.0 / 60);
+        const Color3B tint = machine->getBottom()->getColor();
+        ASSERT_EQ(tint.g, 255);
+        ASSERT_EQ(tint.r, tint.b);
+        lowest = std::min<int>(lowest, tint.r);
+        highest = std::max<int>(highest, tint.r);
+    }
+    EXPECT_GE(lowest, 50);
+    EXPECT_LE(lowest, 55);
+    EXPECT_LE(highest, 100);
+    EXPECT_GE(highest, 95);
+    EXPECT_EQ(machine->getPresser()->getColor(), machine->getBottom()->getColor());
+    seconds(10);
+    ASSERT_FALSE(machine->isProducing());
+    EXPECT_EQ(machine->getBottom()->getColor(), Color3B(255, 255, 255));
+    EXPECT_TRUE(glass.empty());
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 // turned), the icon over them, the wobble while zombies hide, the break, and
 // the body pass that breaks a place a shot hit and lets its zombies out.
 
-#include "../actors/ActorWorldFixture.h"
+#include "LevelAssetsFixture.h"
 #include "support/LogCapture.h"
 
 #include "engine/scene/ActionManager.h"
-#include "engine/scene/SpriteFrame.h"
 
 #include "game/actors/ContactListener.h"
 #include "game/levels/LevelFrameDriver.h"
@@ -21,14 +20,6 @@
 
 namespace gx::test {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-// Whether the sprite shows the named frame of the cache.
-bool shows(const std::shared_ptr<gx::Sprite>& sprite, const std::string& frame) {
-    auto* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && wanted && sprite->isFrameDisplayed(wanted);
-}
 
 size_t running(const std::shared_ptr<gx::Sprite>& node) {
     return node->getActionManager()->getNumberOfRunningActionsInTarget(node.get());
@@ -50,15 +41,11 @@ public:
     std::vector<std::shared_ptr<ZombieInfoForGameplay>> infos;
 };
 
-class BreakableSpawnObjectTest : public ActorWorldFixture {
+class BreakableSpawnObjectTest : public LevelAssetsFixture {
 protected:
     void SetUp() override {
-        ActorWorldFixture::SetUp();
-        const std::string resources = std::getenv("GX_RESOURCES");
-        for (const char* group :
-             {"level_assets_beach", "level_assets_snow", "level_assets_city", "level_assets_lagoon"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources + "/resources-hd/batchnodes/" + group +
-                                                                     ".plist");
+        LevelAssetsFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The icons swing on the front layer: it runs with the scene.
         scene->addChild(effects.get());
     }

@@ -183,6 +183,59 @@ TEST_F(PhysicsUtilsTest, SolidFixturesCarryTheirMaterialBitsAndOwner) {
     EXPECT_EQ(addSolidFixture(nullptr, box, {1, 0, 1}, Ground, CollisionMask::kGround), nullptr);
 }
 
+// A dynamic body stands where it is asked (points to metres), unturned, awake
+// and free to move, carrying its owner; none is made without a world or
+// inside a step, when Box2D cannot add one.
+TEST_F(PhysicsUtilsTest, DynamicBodiesStandWhereAskedAndCarryTheirOwner) {
+    auto owner = qm_node_allocator<gx::Node>::create();
+    for (gx::Node* node : {owner.get(), static_cast<gx::Node*>(nullptr)}) {
+        b2Body* body = createDynamicBody(world.get(), Vec2(64, -96), node);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetType(), b2_dynamicBody);
+        EXPECT_FLOAT_EQ(body->GetPosition().x, 2.0f);
+        EXPECT_FLOAT_EQ(body->GetPosition().y, -3.0f);
+        EXPECT_FLOAT_EQ(body->GetAngle(), 0.0f);
+        EXPECT_TRUE(body->IsAwake());
+        EXPECT_TRUE(body->IsSleepingAllowed());
+        EXPECT_FALSE(body->IsFixedRotation());
+        EXPECT_FALSE(body->IsBullet());
+        EXPECT_TRUE(body->IsEnabled());
+        EXPECT_FLOAT_EQ(body->GetGravityScale(), 1.0f);
+        EXPECT_EQ(body->GetFixtureList(), nullptr);
+        EXPECT_EQ(body->GetUserData().pointer, reinterpret_cast<uintptr_t>(node));
+        world->DestroyBody(body);
+    }
+    EXPECT_EQ(createDynamicBody(nullptr, Vec2(0, 0), owner.get()), nullptr);
+
+    // Two boxes overlapping from the start meet in the first step: the
+    // listener asks for a body while the world is locked.
+    struct AskingListener : b2ContactListener {
+        b2World* world = nullptr;
+        bool asked = false;
+        b2Body* made = nullptr;
+        void BeginContact(b2Contact*) override {
+            asked = true;
+            made = createDynamicBody(world, Vec2(0, 0), nullptr);
+        }
+    } asking;
+    b2World stepping(b2Vec2(0, -10));
+    asking.world = &stepping;
+    stepping.SetContactListener(&asking);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    for (float x : {0.0f, 0.25f}) {
+        b2Body* body = createDynamicBody(&stepping, Vec2(x * kPointsPerMeter, 0), nullptr);
+        ASSERT_NE(body, nullptr);
+        addSolidFixture(body, box, {0.5f, 0, 1}, Ground, CollisionMask::kGround);
+    }
+    const int32 before = stepping.GetBodyCount();
+    stepping.Step(1.0f / 60.0f, 8, 3);
+    ASSERT_TRUE(asking.asked) << "the boxes never met";
+    EXPECT_EQ(asking.made, nullptr);
+    EXPECT_EQ(stepping.GetBodyCount(), before);
+    stepping.SetContactListener(nullptr);
+}
+
 // Which pairs meet, with the table's categories and masks, in a real step.
 TEST_F(PhysicsUtilsTest, CategoryTableDecidesWhichPairsMeet) {
     struct Side {

@@ -2,10 +2,8 @@
 // spring that brings a pushed bar back and snaps it still, the crackle's
 // spacing, and what happens when the ground it is pinned to goes.
 
-#include "../actors/ActorWorldFixture.h"
+#include "LevelAssetsFixture.h"
 #include "support/LogCapture.h"
-
-#include "engine/scene/SpriteFrame.h"
 
 #include "game/levels/LevelFrameDriver.h"
 #include "game/objects/PhysicsUtils.h"
@@ -19,25 +17,8 @@
 namespace gx::test {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-// Whether the sprite shows the named frame of the cache.
-bool shows(const std::shared_ptr<gx::Sprite>& sprite, const std::string& frame) {
-    auto* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && wanted && sprite->isFrameDisplayed(wanted);
-}
-
-class SceneryItemTest : public ActorWorldFixture {
+class SceneryItemTest : public LevelAssetsFixture {
 protected:
-    void SetUp() override {
-        ActorWorldFixture::SetUp();
-        const std::string resources = std::getenv("GX_RESOURCES");
-        for (const char* group :
-             {"level_assets_swamp", "level_assets_beach", "level_assets_snow", "level_assets_lagoon"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources + "/resources-hd/batchnodes/" + group +
-                                                                     ".plist");
-    }
-
     std::shared_ptr<SceneryItem> make(int type, const Vec2& at = Vec2(300, 0), bool mirrored = false,
                                       float offset = 0) {
         auto item = SceneryItem::createWithType(world.get(), ground, at, type, mirrored, offset);

@@ -132,6 +132,17 @@ protected:
         return controls ? controls->getObjectivesBar() : nullptr;
     }
 
+    // The boss of the id once it has come out among the level's zombies, or
+    // null while it still hides.
+    static std::shared_ptr<Zombie> bossInLevel(GameScene* scene, int bossId) {
+        std::shared_ptr<Zombie> boss;
+        for (const auto& zombie : scene->getLevel()->_zombies)
+            if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
+                zombie->getGameplayInfo()->zombieId == bossId)
+                boss = zombie;
+        return boss;
+    }
+
     static std::string countdown(GameplayProgressBar* bar) {
         return bar && bar->getCountdownText() ? bar->getCountdownText()->getText() : "";
     }
@@ -222,11 +233,7 @@ TEST_F(BossLevel, TheBossComesOutChasesThePlayerAndUsesItsSkill) {
     int frames = 0;
     for (; frames < 60 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
         runFrames(1);
-        if (!boss)
-            for (const auto& zombie : level->getLevel()->_zombies)
-                if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
-                    zombie->getGameplayInfo()->zombieId == bossId)
-                    boss = zombie;
+        if (!boss) boss = bossInLevel(level, bossId);
         if (!boss) continue;
         if (boss->_awareness == 3 && boss->_moveMode == 6) chased = true;
         if (boss->_skillActive || boss->_reaction == 4) skill = true;
@@ -261,11 +268,7 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
     bool darted = false;
     for (; frames < 90 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
         runFrames(1);
-        if (!boss)
-            for (const auto& zombie : level->getLevel()->_zombies)
-                if (zombie && zombie->_isBossZombie && zombie->getGameplayInfo() &&
-                    zombie->getGameplayInfo()->zombieId == bossId)
-                    boss = zombie;
+        if (!boss) boss = bossInLevel(level, bossId);
         if (!boss) continue;
         if (boss->_dartCount > 0) darted = true;
         if (asleepAt < 0 && boss->_isAsleep) {
