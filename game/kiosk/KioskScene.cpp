@@ -739,6 +739,12 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {
     const std::shared_ptr<ZombieMachine> machine = _feedingMachine;
     if (!machine || selection.empty()) return;
+    // A confirmed feeding counts the machine's run toward the products
+    // statistic that the server's events read, once per confirm.
+    if (QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), "product", false)) {
+        machine->countProductsMade();
+        QMNSUD::setBool(QMNSUD::getInstance(), "product", false);
+    }
     auto data = GameData::getInstance();
     // The run about to start counts toward the products-made statistic.
     auto& store = QMNSUD::getInstance();

@@ -1,15 +1,19 @@
 // The squeezing machines as a player finds them in the kiosk: an owned
 // machine's product and coin counts stand on their plates with the coin
-// beside its count, and while a popup covers the kiosk every machine plays
-// its sounds quietly, until the popup closes.
+// beside its count; while a popup covers the kiosk every machine plays its
+// sounds quietly, until the popup closes; and zombies fed through the list
+// start a run that counts toward the products statistic and counts down.
 
 #include "KioskPlayer.h"
 
 #include "game/app/TextContainer.h"
 #include "game/data/GameDataRecords.h"
+#include "game/data/QMNSUD.h"
 #include "game/hud/NumberBackground.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/popups/ZombieListCards.h"
+#include "game/popups/ZombieListDialog.h"
 #include "game/ui/ButtonData.h"
 
 namespace gx::test {
@@ -59,6 +63,55 @@ TEST_F(KioskMachines, CountsStandOnPlatesAndMachinesGoQuietUnderAPopup) {
     EXPECT_EQ(quietMachines(kiosk), static_cast<int>(kiosk->getMachines().size()));
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     EXPECT_EQ(quietMachines(kiosk), 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        auto data = GameData::getInstance();
+        data->setZombieCollection({});
+        data->addZombiesToCollection(101, 3);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    auto& store = QMNSUD::getInstance();
+    const int before = QMNSUD::getInteger(store, "productNum");
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_FALSE(machine->isProducing());
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ASSERT_EQ(kiosk->getCurrentPage(), 1);
+    tap(screenPointOf(machine->getBody()));
+    runSeconds(0.8);
+    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
+    const auto listed = dialog->getShownList();
+    ASSERT_GE(listed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
+        ASSERT_NE(card, nullptr);
+        tap(screenPointOf(card));
+        runFrames(2);
+    }
+    auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
+    ASSERT_TRUE(confirm);
+    tap(buttonPoint(confirm.get()));
+    runFrames(2);
+    ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
+    EXPECT_EQ(QMNSUD::getInteger(store, "productNum"), before + 10) << "the run's ten products are counted";
+    EXPECT_FALSE(QMNSUD::getBoolWithDefault(store, "product", false)) << "once per confirm";
+    EXPECT_EQ(machine->getProductsLabel()->getText(), "10");
+    EXPECT_EQ(machine->getCoinsLabel()->getText(), "50");
+    EXPECT_TRUE(machine->getRunBar()->isVisible());
+
+    // The first of ten products in 60 s is made after 6 s; the counts and
+    // the plate under the coins follow.
+    const float plate = machine->getCoinsBackground()->getTotalWidth().first;
+    runSeconds(7.5);
+    EXPECT_EQ(machine->getMachineData()->productsMade, 1);
+    EXPECT_EQ(machine->getProductsLabel()->getText(), "9");
+    EXPECT_EQ(machine->getCoinsLabel()->getText(), "45");
+    EXPECT_EQ(machine->getCoinsBackground()->getTotalWidth().first, plate) << "two digits still";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
