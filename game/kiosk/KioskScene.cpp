@@ -746,12 +746,6 @@ void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesData
         QMNSUD::setBool(QMNSUD::getInstance(), "product", false);
     }
     auto data = GameData::getInstance();
-    // The run about to start counts toward the products-made statistic.
-    auto& store = QMNSUD::getInstance();
-    if (QMNSUD::getBoolWithDefault(store, "product", false)) {
-        machine->countProductsMade();
-        QMNSUD::setBool(store, "product", false);
-    }
     bool fed = false;
     for (const auto& zombie : selection) {
         if (!zombie) continue;
