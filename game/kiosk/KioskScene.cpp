@@ -231,6 +231,7 @@ bool KioskScene::init() {
     _surfaceOffset = _pageOffsets.front();
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
     chooseTutorialState();
+    reportSalesWhileAway();
     {
         auto data = GameData::getInstance();
         const int level = data->getPlayerLevel();
@@ -1354,6 +1355,19 @@ void KioskScene::productReady(ZombieMachine* machine) {
             gx::Sequence::create(gx::DelayTime::create(0.2f),
                                  gx::EaseSineInOut::create(gx::MoveTo::create(1.5f, gx::Vec2(0, _pageOffsets.front()))),
                                  gx::CallFunc::create([this] { finishZombieUsageTutorial(); }), nullptr));
+    }
+}
+
+void KioskScene::reportSalesWhileAway() {
+    auto data = GameData::getInstance();
+    for (const auto& record : data->getAllMachineData()) {
+        if (record->soldWhileAway <= 0) continue;
+        if (!_introPlaying)
+            LevelProgressionInfo::getInstance()->productsSold(
+                MachineInfo::productIdForMachine(record->machineId, record->level), record->soldWhileAway);
+        record->soldWhileAway = 0;
+        // Saved at once, so that a visit cut short does not tell them twice.
+        (void)data->saveMachineData(*record);
     }
 }
 

@@ -173,6 +173,9 @@ public:
     void sellProductsFromCounter(bool sellAll);
     void tweenCoinsToPlayer(int amount);
     void settleSalesBeforeLeaving();
+    // What the machines sold while the player was away (the catch-up, or a
+    // product made after the kiosk settled) counts for the missions at entry.
+    void reportSalesWhileAway();
 
     // Customers: five vehicles wait on the road; the first drives to the
     // stand when products wait there and buys 1.7 s after it starts.

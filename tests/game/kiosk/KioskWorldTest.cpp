@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/app/Clock.h"
+#include "game/app/Device.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -15,12 +16,14 @@
 #include "game/kiosk/KioskCashAnimation.h"
 #include "game/kiosk/KioskGraphics.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/kiosk/KioskScrollBar.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ProductOnCounter.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -293,6 +296,31 @@ TEST_F(KioskWorldTest, ProductsTakeTheirFloorsPathToTheStand) {
     EXPECT_EQ(scene->getTubeProductCount(), 0);
     EXPECT_EQ(scene->getCounterProductCount(), 1);
     EXPECT_TRUE(scene->isCustomerComing());
+}
+
+// The page dots fit between the catch button at the bottom and the currency
+// button at the top, squeezed when the floors are many.
+TEST_F(KioskWorldTest, TheScrollBarFitsBetweenTheHeadsUpButtons) {
+    const float screenHeight = getScreenSize().height;
+    const float margin = getDeviceType() == 2 ? 4 : 10;
+    for (int level : {1, 81}) {
+        SCOPED_TRACE(level);
+        KioskScene* scene = open(level);
+        ASSERT_NE(scene, nullptr);
+        KioskScrollBar* bar = scene->getScrollBar();
+        ASSERT_NE(bar, nullptr);
+        const float catchHeight = scene->buttonWithId(KioskScene::kCatchButtonId)->touchRect.size.height;
+        const float currencyHeight = scene->buttonWithId(KioskScene::kAddCurrencyButtonId)->touchRect.size.height;
+        const int pages = level == 1 ? 2 : 14;
+        EXPECT_EQ(bar->getPageCount(), pages);
+        const float available = screenHeight - (margin + 40 + 2 * catchHeight);
+        const float spacing = (pages - 1) * 40 > available ? std::round(available / pages) : 40;
+        EXPECT_FLOAT_EQ(bar->getSpacing(), spacing);
+        EXPECT_FLOAT_EQ(bar->getPositionY(), std::round(screenHeight / 2 + spacing * (pages - 1) / 2) +
+                                                 std::round((catchHeight - currencyHeight) / 2));
+        replaceWithEmptyScene();
+        drainPool();
+    }
 }
 
 // A customer buys one product when one to ten wait and everything above ten

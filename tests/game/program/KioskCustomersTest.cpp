@@ -11,6 +11,7 @@
 
 #include "engine/text/Label.h"
 #include "game/app/TextContainer.h"
+#include "game/app/Clock.h"
 #include "game/data/GameDataRecords.h"
 #include "game/homeland/CurrencyIndicator.h"
 #include "game/kiosk/KioskCashAnimation.h"
@@ -19,6 +20,7 @@
 #include "game/kiosk/KioskScrollBar.h"
 #include "game/kiosk/KioskVehicle.h"
 #include "game/kiosk/MachineBuildButton.h"
+#include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/popups/PopupOpenActivity.h"
 #include "game/ui/ButtonData.h"
@@ -137,6 +139,59 @@ TEST_F(KioskCustomers, HeadsUpButtonsOpenWhatTheyName) {
     // Catching zombies: everything is settled and the world map comes.
     tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// Machine 1 runs its ten products in 60 s; the player leaves for the map
+// after two and comes back at 40 s: the four made meanwhile are paid and told
+// to the missions, once, and the machine goes on with the seventh at 42 s.
+TEST_F(KioskCustomers, WhatTheMachinesMakeWhileThePlayerIsAwayIsPaidAndCounted) {
+    KioskScene* kiosk = enterKioskAtLevel(3);
+    ASSERT_NE(kiosk, nullptr);
+    auto progression = LevelProgressionInfo::getInstance();
+    int slot = -1;
+    for (size_t i = 0; i < progression->getMissions().size(); ++i)
+        if (progression->getMissions()[i]->_kind == MissionKind::CertainProduct &&
+            progression->getMissions()[i]->_productType == ProductsInfo::createWithProductId(500)->productType)
+            slot = static_cast<int>(i);
+    ASSERT_GE(slot, 0) << "level 3 asks for machine 1's products";
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    auto data = GameData::getInstance();
+    const auto record = data->getMachineData(1);
+    const double start = record->productionStart;
+    ASSERT_TRUE(runGameUntil([&] { return record->productsMade == 2; }, 20));
+
+    // Catching zombies: the kiosk settles (both products sold) and the map
+    // comes.
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
+    const int cashAtLeave = data->getCash();
+    const int soldAtLeave = progression->savedMissionProgress(slot);
+    EXPECT_EQ(soldAtLeave, 2) << "both sold before the kiosk went";
+    ASSERT_TRUE(runGameUntil([&] { return getCurrentTime() >= start + 40; }, 60));
+    auto* map = dynamic_cast<WorldMap*>(runningScene());
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<ButtonData> toKiosk;
+    for (const auto& button : map->getButtons())
+        if (button->buttonId == 1) toKiosk = button;
+    ASSERT_TRUE(toKiosk);
+    tap(buttonPoint(toKiosk.get()));
+    kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    EXPECT_EQ(data->getCash(), cashAtLeave + 4 * 5) << "products 3 to 6 paid while away";
+    EXPECT_EQ(data->getMachineData(1)->productsMade, 6);
+    EXPECT_EQ(progression->savedMissionProgress(slot), soldAtLeave + 4) << "and told to the missions";
+    EXPECT_EQ(data->getMachineData(1)->soldWhileAway, 0) << "once";
+
+    // The seventh product comes at 42 s, a pump cycle late at most.
+    machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getTubeProductCount() == 1; }, 10));
+    EXPECT_GE(getCurrentTime(), start + 42);
+    EXPECT_LE(getCurrentTime(), start + 43.6);
+    EXPECT_EQ(data->getMachineData(1)->productsMade, 7);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
