@@ -62,6 +62,9 @@
 #include <string>
 #include <vector>
 
+#include <cxxabi.h>
+#include <typeinfo>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Types.h"
@@ -123,6 +126,8 @@ struct Options {
     int level = 0;
     // With the level: each named layer's cost, by a run without it.
     bool layers = false;
+    // With the kiosk: where the frame's pixels go, by branch of the scene.
+    bool fill = false;
     // The world map instead.
     bool worldMap = false;
     // The homeland instead.
@@ -633,6 +638,68 @@ std::string useGeneratedResources(const Options& opt, const std::string& what) {
     return root;
 }
 
+// A node's label in the fill report: its name, else its class.
+std::string nodeLabel(Node* node) {
+    if (!node->getName().empty()) return node->getName();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string label = status == 0 && demangled ? demangled : typeid(*node).name();
+    std::free(demangled);
+    return label;
+}
+
+// The screen area each visible sprite covers (its box clipped to the
+// frame), summed by the branch of the scene it hangs from, split into
+// blended and unblended: where the software renderer's fill goes.
+void addFill(Node* node, const Size& screen, const std::string& branch, int depth,
+             std::map<std::string, std::pair<double, double>>* fill) {
+    if (!node->isVisible()) return;
+    const std::string here = depth <= 6 ? branch + "/" + nodeLabel(node) : branch;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        const Size size = sprite->getContentSize();
+        const AffineTransform t = sprite->nodeToWorldTransform();
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const Vec2& corner :
+             {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+            const Vec2 p = PointApplyAffineTransform(corner, t);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+            maxY = std::max(maxY, p.y);
+        }
+        const double w = std::max(0.0f, std::min(maxX, screen.width) - std::max(minX, 0.0f));
+        const double h = std::max(0.0f, std::min(maxY, screen.height) - std::max(minY, 0.0f));
+        if (w * h > 0.02 * screen.width * screen.height)
+            std::printf("fill sprite: %s at (%.0f,%.0f)-(%.0f,%.0f) rect %.0fx%.0f at (%.0f,%.0f) in %dx%d %s op %d, "
+                        "%.3f screens\n",
+                        here.c_str(), minX, minY, maxX, maxY, sprite->getTextureRect().size.width,
+                        sprite->getTextureRect().size.height, sprite->getTextureRect().origin.x,
+                        sprite->getTextureRect().origin.y,
+                        sprite->getTexture() ? sprite->getTexture()->getPixelsWide() : 0,
+                        sprite->getTexture() ? sprite->getTexture()->getPixelsHigh() : 0,
+                        sprite->getBlendFunc() == BlendFunc::DISABLE ? "unblended" : "blended",
+                        int(sprite->getDisplayedOpacity()), w * h / (screen.width * screen.height));
+        auto& entry = (*fill)[here];
+        (sprite->getBlendFunc() == BlendFunc::DISABLE ? entry.second : entry.first) += w * h;
+    }
+    for (Node* child : node->getChildren()) addFill(child, screen, here, depth + 1, fill);
+}
+
+void printFill(Node* scene, const Size& screen) {
+    std::map<std::string, std::pair<double, double>> fill;
+    addFill(scene, screen, "", 0, &fill);
+    std::vector<std::pair<double, std::string>> order;
+    double blended = 0, opaque = 0;
+    for (const auto& [branch, area] : fill) {
+        order.push_back({area.first + area.second, branch});
+        blended += area.first, opaque += area.second;
+    }
+    std::sort(order.rbegin(), order.rend());
+    const double frame = screen.width * screen.height;
+    std::printf("fill: blended %.2f screens, unblended %.2f screens\n", blended / frame, opaque / frame);
+    for (size_t i = 0; i < order.size() && i < 40; ++i)
+        std::printf("fill: %6.3f blended %6.3f unblended  %s\n", fill[order[i].second].first / frame,
+                    fill[order[i].second].second / frame, order[i].second.c_str());
+}
+
 // Every machine built, fed and producing; frame times of the whole kiosk
 // (update, visit, draw, glFinish) while it sells, at the surface page.
 void measureKiosk(Director* director, const Options& opt) {
@@ -673,11 +740,13 @@ void measureKiosk(Director* director, const Options& opt) {
     int started = 0;
     for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
     const FrameTimes times = timeFrames(director, opt);
+    if (opt.fill) printFill(scene, director->getVisibleSize());
     int producing = 0;
     for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
     std::printf(
         "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
         started, producing, times.count, times.mean, times.p95);
+    std::printf("kiosk: CPU %.3f ms, %.1f draw calls per frame\n", times.cpuMean, times.batchesMean);
 }
 
 // The named nodes below `node` (the theme's layers), each name with its
@@ -961,6 +1030,8 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             ++i;
         } else if (arg == "--layers") {
             opt->layers = true;
+        } else if (arg == "--fill") {
+            opt->fill = true;
         } else if (arg == "--worldmap") {
             opt->worldMap = true;
         } else if (arg == "--homeland") {
@@ -987,12 +1058,13 @@ bool parseOptions(int argc, char** argv, Options* opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
-        std::fprintf(stderr,
-                     "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
-                     "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES]\n"
-                     "       render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]\n"
-                     "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
-                     "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
+        std::fprintf(
+            stderr,
+            "usage: render_bench [--frames F] [--warmup W] [--counts 1000,2000,5000] [--size WxH] "
+            "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES [--fill]]\n"
+            "       render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]\n"
+            "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
+            "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
         return 2;
     }
 

@@ -35,6 +35,7 @@
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ProductOnCounter.h"
 #include "game/levels/LevelProgressionInfo.h"
+#include "game/themes/ThemeParts.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
@@ -898,12 +899,26 @@ void KioskScene::buildWorld() {
         sky->setScale(150, 50);
         sky->setBlendFunc(gx::BlendFunc::DISABLE);
     }
-    if (auto ground = addSprite(world, "ground_color.png", gx::Vec2(-750, 0), gx::Vec2::ZERO)) ground->setScale(30, 4);
-    if (auto ground = addSprite(_skyLayer.get(), "ground_color_upper.png", gx::Vec2(-750, 100), gx::Vec2::ZERO))
+    // The ground colours, mountains and trees cover most of the surface
+    // page: each is drawn as an unblended core inside thin blended rims, so
+    // the renderer reads what lies behind only where the picture is
+    // rounded off. The cores keep two pixels inside the opaque part, as a
+    // stretched picture's edge pixels mix with their neighbours.
+    auto addOpaqueCore = [](gx::Node* parent, const std::string& frame, const gx::Vec2& at, const gx::Vec2& anchor,
+                            const gx::Rect& core) {
+        auto sprite = theme::opaqueCoreSprite(frame, "empty_kiosk.png", at, anchor, 1.0f, core);
+        if (sprite && parent) parent->addChild(sprite.get());
+        return sprite;
+    };
+    if (auto ground = addOpaqueCore(world, "ground_color.png", gx::Vec2(-750, 0), gx::Vec2::ZERO, {2, 6, 46, 38}))
         ground->setScale(30, 4);
-    addSprite(_skyLayer.get(), "kiosk_mountains.png", gx::Vec2(0, 340), gx::Vec2(0.5f, 0.5f));
+    if (auto ground = addOpaqueCore(_skyLayer.get(), "ground_color_upper.png", gx::Vec2(-750, 100), gx::Vec2::ZERO,
+                                    {2, 6, 46, 38}))
+        ground->setScale(30, 4);
+    addOpaqueCore(_skyLayer.get(), "kiosk_mountains.png", gx::Vec2(0, 340), gx::Vec2(0.5f, 0.5f), {2, 26, 1196, 248});
     _treesLayer = addSprite(world, "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO);
-    if (auto trees = addSprite(_treesLayer.get(), "kiosk_trees.png", gx::Vec2(0, 200), gx::Vec2(0.5f, 0.5f)))
+    if (auto trees = addOpaqueCore(_treesLayer.get(), "kiosk_trees.png", gx::Vec2(0, 200), gx::Vec2(0.5f, 0.5f),
+                                   {2, 18, 796, 164}))
         trees->setScale(1.5f);
     // Stones and roots in the earth between the road and the first floors.
     struct Dirt {
