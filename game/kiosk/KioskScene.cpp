@@ -1079,6 +1079,11 @@ void KioskScene::refreshBuildButton(int machineId) {
         button->setPosition(roundedPoint(base + gx::Vec2(0, 100)));
     }
     button->homePosition = button->getPosition();
+    // The developer's hide-interface switch leaves the machines bare.
+    if (DebugVariables::getInstance()->hideUserInterface) {
+        button->setVisible(false);
+        data->disable();
+    }
 }
 
 ZombieMachine* KioskScene::machineWithId(int machineId) const {
