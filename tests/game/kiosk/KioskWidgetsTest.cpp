@@ -599,6 +599,8 @@ TEST_F(KioskWidgetsTest, BuildButtonStarsAndIconStandByTheirCount) {
         EXPECT_FLOAT_EQ(five->getFullStars()[0]->getScaleY(), 0.8f);
         EXPECT_FLOAT_EQ(five->upgradeIcon->getPositionX(), (5 - s.count) * s.spacing / 2 - 37);
         EXPECT_FLOAT_EQ(five->starSpacing, 13);
+        EXPECT_FLOAT_EQ(five->touchRect.size.width, s.count * s.spacing + 58) << "the button grows with its row";
+        EXPECT_FLOAT_EQ(five->touchRect.size.height, 52);
     }
     // Type 14: no icon, the stars centred on 0.
     auto droid = attach(MachineBuildButton::create(14, 3));
@@ -607,6 +609,9 @@ TEST_F(KioskWidgetsTest, BuildButtonStarsAndIconStandByTheirCount) {
     EXPECT_FLOAT_EQ(droid->getFullStars()[0]->getPositionX(), -13);
     EXPECT_FLOAT_EQ(droid->getFullStars()[1]->getPositionX(), 0);
     EXPECT_FLOAT_EQ(droid->getFullStars()[2]->getPositionX(), 13);
+    droid->setStars(4);
+    EXPECT_FLOAT_EQ(droid->getFullStars()[0]->getPositionX(), -19) << "-19.5 rounded up";
+    EXPECT_FLOAT_EQ(droid->touchRect.size.width, 4 * 13 + 26);
 }
 
 TEST_F(KioskWidgetsTest, BuildButtonLevelsAndLooks) {

@@ -26,6 +26,7 @@
 #include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "support/DirectorTest.h"
+#include "support/LogCapture.h"
 #include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
@@ -603,6 +604,35 @@ TEST_F(ZombieMachineTest, GlassLineUpAndBoostTint) {
     ASSERT_FALSE(machine->isProducing());
     EXPECT_EQ(machine->getBottom()->getColor(), Color3B(255, 255, 255));
     EXPECT_TRUE(glass.empty());
+}
+
+TEST_F(ZombieMachineTest, MachineOutsideTheCatalogueRunsOnMachineOnesValuesAndKeepsNothing) {
+    for (int id : {39, 9999}) {
+        SCOPED_TRACE(id);
+        LogCapture log;
+        makeMachine(id);
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(log.count("not in the catalogue"), 1u);
+        EXPECT_EQ(machine->getMachineInfo()->machineId, id);
+        EXPECT_EQ(machine->getMachineInfo()->name, "Machine1");
+        EXPECT_TRUE(machine->getSaveKey().empty()) << "no file of its own";
+        auto record = machine->getMachineData();
+        EXPECT_FALSE(record->bought);
+        EXPECT_TRUE(machine->getNotBoughtContainer()->isVisible());
+        EXPECT_FALSE(machine->addZombie(101));
+        record->bought = true;
+        machine->refreshAfterPurchase();
+        EXPECT_FALSE(machine->getNotBoughtContainer()->isVisible());
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+        ASSERT_TRUE(machine->isProducing());
+        machine->saveMachineData();
+        seconds(7.5);
+        EXPECT_EQ(announced.size(), 1u) << "machine 1's six seconds a product";
+        GameData::getInstance()->finishMachineProduction(*record);
+        record->bought = false;
+        dropMachine();
+        announced.clear();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/text/Label.h"
+#include "game/app/QMUtils.h"
 #include "game/app/TextContainer.h"
 #include "game/app/Clock.h"
 #include "game/data/GameDataRecords.h"
@@ -192,6 +193,48 @@ TEST_F(KioskCustomers, WhatTheMachinesMakeWhileThePlayerIsAwayIsPaidAndCounted) 
     EXPECT_GE(getCurrentTime(), start + 42);
     EXPECT_LE(getCurrentTime(), start + 43.6);
     EXPECT_EQ(data->getMachineData(1)->productsMade, 7);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The game goes to the background with a product in the pipes: the kiosk
+// sells it at once and saves. A product the machine finishes before the game
+// is back is paid at once too, and counts for the missions when the kiosk,
+// built anew for the return, opens.
+TEST_F(KioskCustomers, TheBackgroundSettlesAndPaysWhatIsMadeBeforeTheReturn) {
+    KioskScene* kiosk = enterKioskAtLevel(3);
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    auto data = GameData::getInstance();
+    const auto record = data->getMachineData(1);
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getTubeProductCount() == 1; }, 10));
+    const int cash = data->getCash();
+    auto progression = LevelProgressionInfo::getInstance();
+    const int sold = progression->savedMissionProgress(0);
+
+    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+    runFrames(1);
+    EXPECT_EQ(data->getCash(), cash + 5) << "the product in the pipes is sold at once";
+    EXPECT_EQ(kiosk->getTubeProductCount() + kiosk->getCounterProductCount(), 0);
+    EXPECT_EQ(progression->savedMissionProgress(0), sold + 1);
+    ASSERT_TRUE(runGameUntil([&] { return record->productsMade == 2; }, 10));
+    EXPECT_EQ(data->getCash(), cash + 2 * 5) << "the next one is paid when made";
+    EXPECT_EQ(record->soldWhileAway, 1);
+    EXPECT_EQ(kiosk->getTubeProductCount(), 0) << "nothing travels in a settled kiosk";
+
+    kiosk->setName("kiosk before");
+    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            kiosk = dynamic_cast<KioskScene*>(runningScene());
+            return kiosk && kiosk->getName() != "kiosk before";
+        },
+        60))
+        << "the kiosk is built anew";
+    EXPECT_EQ(data->getCash(), cash + 2 * 5) << "paid once";
+    EXPECT_EQ(progression->savedMissionProgress(0), sold + 2) << "the one made meanwhile counts now";
+    EXPECT_EQ(data->getMachineData(1)->soldWhileAway, 0);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

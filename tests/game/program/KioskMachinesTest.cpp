@@ -3,15 +3,20 @@
 // beside its count; while a popup covers the kiosk every machine plays its
 // sounds quietly, until the popup closes; and zombies fed through the list
 // start a run that counts toward the products statistic and counts down.
+// Under the developer's hide-interface switch the machines stand bare: no
+// counts, plates, bars or build buttons.
 
 #include "KioskPlayer.h"
 
 #include "game/app/TextContainer.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/NumberBackground.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/kiosk/MachineBuildButton.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/popups/ZombieListCards.h"
 #include "game/popups/ZombieListDialog.h"
 #include "game/ui/ButtonData.h"
@@ -113,6 +118,31 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
     EXPECT_EQ(machine->getCoinsLabel()->getText(), "45");
     EXPECT_EQ(machine->getCoinsBackground()->getTotalWidth().first, plate) << "two digits still";
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(KioskMachines, HideInterfaceSwitchLeavesTheMachinesBare) {
+    struct Restore {
+        ~Restore() { DebugVariables::getInstance()->hideUserInterface = false; }
+    } restore;
+    KioskScene* kiosk = enterKioskAtLevel(5, [] { DebugVariables::getInstance()->hideUserInterface = true; });
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* owned = kiosk->machineWithId(1);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_TRUE(owned->getMachineData()->bought);
+    EXPECT_TRUE(owned->getBody()->isVisible()) << "the machine itself shows";
+    for (Node* node :
+         {static_cast<Node*>(owned->getProductsLabel()), static_cast<Node*>(owned->getCoinsLabel()),
+          static_cast<Node*>(owned->getCoinIcon()), static_cast<Node*>(owned->getCoinsBackground()),
+          static_cast<Node*>(owned->getProductsBackground()), static_cast<Node*>(owned->getIngredientBar())})
+        EXPECT_FALSE(node->isVisible());
+    // Build buttons, owned machine or not, are hidden and take no touch.
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        MachineBuildButton* button = kiosk->buildButtonForMachine(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isVisible());
+        EXPECT_TRUE(kiosk->buildButtonDataForMachine(id)->isDisabled());
+    }
 }
 
 } // namespace
