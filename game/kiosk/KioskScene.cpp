@@ -16,6 +16,7 @@
 #include "game/app/Clock.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/DebugVariables.h"
+#include "game/hud/LevelUpMissionItem.h"
 #include "game/hud/LevelUpMissions.h"
 #include "game/hud/MachinePartsIndicator.h"
 #include "game/hud/GameplayProgressBar.h"
@@ -24,6 +25,7 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/homeland/CurrencyIndicator.h"
@@ -40,6 +42,7 @@
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/hud/RankProgressBar.h"
+#include "game/online/GameCenterHelper.h"
 #include "game/online/ProfilePopupBind.h"
 #include "game/popups/PopupCompetition.h"
 #include "game/popups/PopupNotEnoughResources.h"
@@ -71,6 +74,11 @@ const int kCreationOrder[39] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 
 int s_pendingBoostMachine = 0;
 bool s_deferNextBoost = false;
 
+// The scene whose homeland button hears of plant resources ready; a rebuilt
+// kiosk may be made before the one it replaces goes, so only the owner lets
+// the game data's listener go.
+const KioskScene* s_resourcesListenerOwner = nullptr;
+
 std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
@@ -98,6 +106,10 @@ KioskScene* KioskScene::create() {
 }
 
 KioskScene::~KioskScene() {
+    stopListeningForPlantResources();
+    _touches.clear();
+    _scrollTouch.reset();
+    _buttons.clear();
     _eventListeners.clear();
     // A scene built but never shown still has its machines' endless tweens
     // holding them; let go of them with the scene.
@@ -214,8 +226,10 @@ gx::Vec2 KioskScene::slotPosition(int machineId) const {
         floor = 1;
         column = 0;
     }
-    // Layout 2 stands the machines 20 points higher.
-    const float drop = DebugVariables::getInstance()->kioskLayoutMode == 2 ? -80.0f : -100.0f;
+    // Layout 2 stands the machines 20 points higher; without the interface
+    // (its labels and buttons gone) they stand 16 lower, whatever the layout.
+    const auto debug = DebugVariables::getInstance();
+    const float drop = debug->hideUserInterface ? -116.0f : debug->kioskLayoutMode == 2 ? -80.0f : -100.0f;
     return gx::Vec2((column - 1) * _sideSlot, _firstFloorY + (floor - 1) * _floorStep + drop);
 }
 
@@ -274,6 +288,16 @@ bool KioskScene::init() {
     if (_effectsLayer) _kioskLayer->addChild(_effectsLayer.get(), 20);
     buildShopButton();
     buildHud();
+    {
+        // The homeland button turns green when the plants have resources to
+        // gather: at once, or the moment a plant finishes (with a sound).
+        auto data = GameData::getInstance();
+        s_resourcesListenerOwner = this;
+        data->setProductsListener([this](bool waiting) {
+            if (waiting) markPlantResourcesReady(1);
+        });
+        if (data->hasUncollectedFactoryProducts()) markPlantResourcesReady(0);
+    }
     updateScrollBarPages();
     _tutorialLayer = TutorialLayer::create();
     if (_tutorialLayer) {
@@ -559,10 +583,12 @@ void KioskScene::touchCancelled(const gx::Vec2& point, const void* touchId) {
 void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
     if (!button || !_openPopups.empty()) return;
     const int id = button->buttonId;
-    const bool buildButton = button->subId == 1 && id >= 19 && id <= 57;
-    const bool touchArea = button->subId == 2 && id >= 61 && id <= 99;
+    // The placeholder machine after the last one (buttons 57 and 99) sells
+    // nothing: its buttons lead nowhere.
+    const bool buildButton = button->subId == 1 && id >= 19 && id <= 56;
+    const bool touchArea = button->subId == 2 && id >= 61 && id <= 98;
     if (buildButton || touchArea) {
-        const int machineId = buildButton ? (id == 57 ? 40 : id - 18) : (id == 99 ? 40 : id - 60);
+        const int machineId = buildButton ? id - 18 : id - 60;
         openShopForMachine(machineId);
         if (_machineUpgradeIntro) {
             trackTutorialEnd(6);
@@ -579,6 +605,11 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
     }
     switch (id) {
     case kShopButtonId:
+        // A developer switch turns the shop button into a perfect hunt.
+        if (DebugVariables::getInstance()->kioskReportsHunts) {
+            GameCenterHelper::getInstance()->addPerfectHunts(1);
+            break;
+        }
         SoundPlayer::getInstance()->playEffect("menu_select.aifc", 0.8f);
         openShopMenu();
         break;
@@ -616,6 +647,7 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
         }
         leftFromScene();
         SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+        DebugVariables::getInstance()->stopRecording();
         break;
     case kAddCurrencyButtonId:
         trackCurrencyShopOpened(true);
@@ -642,11 +674,18 @@ void KioskScene::openActivities() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
     removeUpgradeButtonPointer();
     // Without activities yet the popup asks the server again and says so.
-    if (auto popup = PopupOpenActivity_NET::createForScene(nullptr)) openPopupWithPopupController(popup);
+    if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopupWithPopupController(popup);
     SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
 }
 
+void KioskScene::stopListeningForPlantResources() {
+    if (s_resourcesListenerOwner != this) return;
+    s_resourcesListenerOwner = nullptr;
+    GameData::getInstance()->setProductsListener([](bool) {});
+}
+
 void KioskScene::leftFromScene() {
+    stopListeningForPlantResources();
     if (_ambientSound) _ambientSound->stop();
     _ambientSound.reset();
     // Nothing more is taken from the player once the kiosk is on its way out.
@@ -968,7 +1007,10 @@ void KioskScene::createMachineWithId(int machineId) {
     auto coins = TextContainer::createWithScale("0", 0, false, 0.4f);
     auto icon = QMUtils::createSpriteFromFrame("cash_amount_icon_currency.png");
     if (countdown) countdown->setPosition(at + gx::Vec2(0, -60));
-    if (products) products->setPosition(at + gx::Vec2(0, 200));
+    if (products) {
+        products->setPosition(at + gx::Vec2(0, 200));
+        products->setAnchorPoint(gx::Vec2(0.5f, 0.4f));
+    }
     if (coins) {
         // Layout 1 (the shipped one) puts the coins over the machine.
         const bool over = DebugVariables::getInstance()->kioskLayoutMode == 1;
@@ -1027,6 +1069,7 @@ void KioskScene::createBuildButton(int machineId) {
     button->homePosition = home;
     button->floor = floorForMachine(machineId);
     _contentNode->addChild(button.get(), 11);
+    if (DebugVariables::getInstance()->hideUserInterface) button->setVisible(false);
     data->setup(button->touchRect, button, button->root, buildButtonIdForMachine(machineId), 1);
     _buttons.push_back(data);
     _buildButtons.push_back(button);
@@ -1112,6 +1155,7 @@ void KioskScene::machineBought(int machineId) {
     _buttonsEnabled = false;
     _scrollEnabled = false;
     if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
+    hideHudForTutorial();
     _contentNode->stopAllActions();
     _currentPage = floor;
     _contentNode->runAction(gx::Sequence::create(
@@ -1140,14 +1184,28 @@ void KioskScene::buildMachine(int machineId) {
 void KioskScene::machineProductUpgraded(int machineId) {
     for (const auto& machine : _machines) {
         if (machine->getMachineId() != machineId) continue;
-        addUpgradeParticleExplosionAtPosition(machine->getPosition() + gx::Vec2(0, 130), 0.2f);
-        machine->refreshAfterUpgrade();
+        if (_effectsLayer)
+            addUpgradeParticleExplosionAtPosition(
+                _effectsLayer->convertToNodeSpace(machine->convertToWorldSpace(machine->getProductDropPosition())),
+                0.2f);
+        // The machine takes its new look as the burst reaches it.
+        std::weak_ptr<ZombieMachine> weak = machine;
+        machine->scheduleOnce(
+            [weak](float) {
+                if (auto upgraded = weak.lock()) upgraded->refreshAfterUpgrade();
+            },
+            0.2f, "productUpgraded");
         refreshBuildButton(machineId);
     }
-    const auto record = GameData::getInstance()->getMachineData(machineId);
-    GameData::getInstance()->getKioskData()->lastProductId =
+    auto data = GameData::getInstance();
+    const auto record = data->getMachineData(machineId);
+    data->getKioskData()->lastProductId =
         ProductsInfo::productIdForProductType(MachineInfo::infoForMachine(machineId)->productType, record->level);
+    // An upgrade may finish a mission.
+    refreshMissionBoards();
+    if (LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(true);
     if (_currencyIndicator) _currencyIndicator->updateAmounts();
+    if (_machinePartsIndicator) _machinePartsIndicator->updateAmounts();
 }
 
 void KioskScene::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p, float delay) {
@@ -1178,13 +1236,14 @@ void KioskScene::addUpgradeParticleExplosionAtPosition(const gx::Vec2& p, float 
 }
 
 void KioskScene::startMachineConversation(int machineId) {
-    if (machineId >= 2 && machineId <= 38 && _tutorialLayer) {
+    if (machineId >= 2 && machineId <= 38 && _tutorialLayer && !DebugVariables::getInstance()->hideUserInterface) {
         _tutorialLayer->setVisible(true);
         _tutorialLayer->startConversation(29 + machineId);
         return;
     }
     // No conversation: the kiosk takes touches again at once.
     if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+    restoreHud();
     _buttonsEnabled = true;
     _scrollEnabled = true;
 }
@@ -1553,17 +1612,18 @@ void KioskScene::settleSalesBeforeLeaving() {
 // ---- Frame ----
 
 void KioskScene::update(float) {
-    if (_reloadPending && _transitionFinished) {
-        _reloadPending = false;
-        QMUtils::setEventListenersEnabled(this, false);
-        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
-    }
+    auto state = GameState::getInstance();
     updateGiftCountdown();
     updateLessonHints();
-    if (++_droidFrameCounter >= 10) {
-        _droidFrameCounter = 0;
-        updateDroidProgress();
+    if (_reloadPending && _transitionFinished) {
+        _reloadPending = false;
+        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);
+        QMUtils::setEventListenersEnabled(this, false);
     }
+    if (state->isFrameInterval(10)) updateDroidProgress();
+    if (_missionRowArrowActive) keepArrowOnFirstMissionRow();
+    updateMachineFingerHint();
+    updateButtonHighlights();
     updateScrollBarAndWorld();
     // The sky and the trees lag behind the world as it scrolls; the board
     // beside the stand a little less.
@@ -1575,7 +1635,8 @@ void KioskScene::update(float) {
     if (_comingSoonText) _comingSoonText->setPosition(_comingSoonPosition + gx::Vec2(0, 180 * r));
     const float page = pageIndexForOffset(_contentNode->getPositionY());
     float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
-    if (music < 0.1f) music = 0.1f;
+    // The slot machine plays its own tune over a quiet kiosk.
+    if (music < 0.1f || _slotMachinePopup) music = 0.1f;
     if (music != _musicVolumeRatio) {
         _musicVolumeRatio = music;
         SoundPlayer::getInstance()->setMusicVolumeRatio(music);
@@ -1591,7 +1652,42 @@ void KioskScene::update(float) {
                             button->homePosition.y + 50 * (page - static_cast<float>(button->floor)));
     for (const auto& machine : _machines) machine->setScrollPosition(page);
     placeHudForScroll(page);
-    updateMachineFingerHint();
+    state->advanceFrameCounter();
+}
+
+// A button looks pressed while a finger that began on it still rests on it;
+// not while the world is being dragged.
+void KioskScene::updateButtonHighlights() {
+    for (const auto& button : _buttons) button->held = false;
+    if (_scrollEnabled && !_scrollTouch)
+        for (const auto& touch : _touches)
+            if (touch->button && buttonAt(touch->current) == touch->button) touch->button->held = true;
+    for (const auto& button : _buttons)
+        if (button->held)
+            button->animatePress();
+        else
+            button->animateRelease();
+}
+
+void KioskScene::keepArrowOnFirstMissionRow() {
+    if (!_tutorialLayer || !_missionBoard || _missionBoard->getRows().empty() || !_missionBoard->getRows().front())
+        return;
+    const auto& row = _missionBoard->getRows().front();
+    _tutorialLayer->setUiArrowPosition(row->convertToWorldSpaceAR(gx::Vec2::ZERO));
+}
+
+void KioskScene::markPlantResourcesReady(int count) {
+    if (_plantResourcesShown) return;
+    _plantResourcesShown = true;
+    if (ButtonData* button = buttonWithId(kHomelandButtonId)) {
+        button->startPulsing();
+        if (auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(button->getGraphics())) {
+            graphics->setButtonColor(ButtonGraphics::getGreenTextColor());
+            graphics->setOpacityRatio(1);
+            graphics->setText(TextManager::getInstance()->getText("TEXT_BUTTON_PLANT_COULD_GETRES"));
+        }
+    }
+    if (count > 0) SoundPlayer::getInstance()->playEffect("zombies_found_01.aifc", 1);
 }
 
 void KioskScene::updateLessonHints() {
@@ -1622,8 +1718,7 @@ void KioskScene::updateMachineFingerHint() {
         hide();
         return;
     }
-    if (++_fingerFrameCounter >= 10) {
-        _fingerFrameCounter = 0;
+    if (GameState::getInstance()->isFrameInterval(10)) {
         const auto record = machine->getMachineData();
         bool due = false;
         if (record->producing) {
@@ -1640,7 +1735,7 @@ void KioskScene::updateMachineFingerHint() {
             hide();
         }
     }
-    if (_machineFingerShown) _tutorialLayer->setUiFingerPosition(machine->convertToWorldSpace(gx::Vec2(0, 50)));
+    if (_machineFingerShown) _tutorialLayer->setUiFingerPosition(machine->convertToWorldSpaceAR(gx::Vec2(0, 50)));
 }
 
 void KioskScene::updateScrollBarAndWorld() {
@@ -1682,7 +1777,16 @@ void KioskScene::onExit() {
     _openPopups.clear();
     settleSalesBeforeLeaving();
     _leftScene = true;
+    stopListeningForPlantResources();
     // Leaving the kiosk ends a running recording period.
     DebugVariables::getInstance()->stopRecording();
+    // The whole tree comes down as the scene leaves the stage: its actions
+    // stop with it, so none of them keeps a node (or the scene) alive.
+    const gx::Vector<gx::Node*> children = getChildren();
+    for (gx::Node* child : children) {
+        child->removeAllChildrenWithCleanup(true);
+        child->removeFromParentAndCleanup(true);
+    }
+    removeAllChildrenWithCleanup(true);
     gx::Scene::onExit();
 }

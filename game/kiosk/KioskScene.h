@@ -66,7 +66,12 @@ public:
     void enteredForeground();
     void scheduleReload();
     bool isReloadPending() const { return _reloadPending; }
-    bool isUiFree() const { return !_introPlaying; }
+    // No lesson runs: the application's trips away settle and rebuild the
+    // kiosk only then.
+    bool isUiFree() const {
+        return !_introPlaying && !_zombieUsageTutorial && !_zombieUsageScrollPending && !_zombieUsageFeedPending &&
+               !_jetpackTutorial && !_freeCatchingTutorial;
+    }
     // The music fades to a tenth below the surface while the machines'
     // ambience comes up; quantised to tenths.
     float getMusicVolumeRatio() const { return _musicVolumeRatio; }
@@ -239,6 +244,13 @@ public:
     void showKioskLevelUpButton(bool withSound);
     void markZombiesFound(bool withSound);
     void updateDroidProgress();
+    // The homeland button shows that the plants have resources to gather:
+    // once a visit, with a sound when `count` is above 0.
+    void markPlantResourcesReady(int count);
+    bool arePlantResourcesShown() const { return _plantResourcesShown; }
+    // While the lesson points at the first mission row, the arrow follows
+    // the row as the board moves with the world.
+    void keepArrowOnFirstMissionRow();
     bool areZombiesFoundShown() const { return _zombiesFoundShown; }
     LevelUpMissions* getMissionBoard() const { return _missionBoard.get(); }
     LevelUpMissions* getHudMissionBoard() const { return _hudMissionBoard.get(); }
@@ -367,15 +379,16 @@ private:
     bool _missionRowArrowActive = false;
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;
-    int _droidFrameCounter = 0;
+    bool _plantResourcesShown = false;
+    void stopListeningForPlantResources();
     // The homeland hint waits 30 frames after a lesson asked for it.
     int _level6HintFrames = 0;
     // Early players who have not boosted yet are shown a finger on machine 1
     // while its run has long enough to go.
     bool _machineFingerHint = false;
     bool _machineFingerShown = false;
-    int _fingerFrameCounter = 0;
     void updateLessonHints();
+    void updateButtonHighlights();
     void updateMachineFingerHint();
     struct KioskTouch {
         const void* id = nullptr;

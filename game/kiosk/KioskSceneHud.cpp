@@ -791,7 +791,9 @@ void KioskScene::placeHudForScroll(float w) {
             market->setPosition(_blackMarketButtonPosition + gx::Vec2(0, -250 * h + back));
     if (_hudMissionBoard)
         _hudMissionBoard->setPosition(_hudMissionBoardPosition + gx::Vec2(0, -_undergroundHudShift + 250 * h));
+    if (_shopButtonGraphics) _shopButtonGraphics->setPosition(_shopButtonPosition + gx::Vec2(0, -250 * h));
     if (_giftButtonGraphics) _giftButtonGraphics->setPosition(_giftButtonPosition + gx::Vec2(-250 * h + back, 0));
+    if (_scrollBar) _scrollBar->setPosition(_scrollBarPosition + gx::Vec2(250 * h, 0));
 }
 
 // ---- Gift offer ----

@@ -1,6 +1,7 @@
 #include "game/kiosk/ZombieMachine.h"
 
 #include "engine/actions/ActionEase.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/app/Clock.h"
@@ -101,6 +102,8 @@ bool ZombieMachine::initWithMachineId(int machineId, std::shared_ptr<TextContain
     setAnchorPoint(gx::Vec2::ZERO);
     scheduleUpdate();
     _machineId = machineId;
+    if ((machineId < 1 || machineId > 38) && machineId != 40)
+        gx::logAt(gx::LogLevel::Warning, "kiosk: machine %d is not in the catalogue, it runs as machine 1", machineId);
     auto data = GameData::getInstance();
     _saveKey = data->keyForMachineId(machineId);
     _machineData = data->getMachineDataForKey(_saveKey, true);

@@ -21,11 +21,19 @@
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
 #include "game/app/SoundPlayer.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/hud/LevelUpMissionItem.h"
+#include "game/hud/LevelUpMissions.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/SlotMachine.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
+#include "game/kiosk/KioskScrollBar.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/MachineBuildButton.h"
 #include "game/tutorial/TutorialLayer.h"
@@ -903,6 +911,287 @@ TEST_F(KioskTouchAreaLayoutTest, OwnedMachinesAreTouchAreasThatPulseForTheirUpgr
     auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup());
     ASSERT_NE(shop, nullptr) << "the shop on the machine";
     EXPECT_EQ(shop->getCurrentView(), ShopViews::Squeezers);
+}
+
+// Machine 2's labels and build button by the layout value and the switch
+// that hides the interface: the coins label stands 288 above the slot only
+// in the shipped layout; without the interface the machines stand 16 lower
+// and their build buttons are hidden and take no touches.
+TEST_F(KioskSceneTest, LabelsAndBuildButtonsFollowTheLayoutAndTheInterfaceSwitch) {
+    GameData::getInstance()->setPlayerLevel(4); // machine 2 buyable
+    struct Case {
+        int layout;
+        bool hidden;
+        float slotDrop;
+        float coinsOffset;
+        bool buttonShown;
+    };
+    const Case cases[] = {{1, false, -100, 288, true},
+                          {2, false, -80, -110, true},
+                          {3, false, -100, -110, true},
+                          {2, true, -116, -110, false},
+                          {1, true, -116, 288, false}};
+    struct Restore {
+        ~Restore() {
+            DebugVariables::getInstance()->kioskLayoutMode = 1;
+            DebugVariables::getInstance()->hideUserInterface = false;
+        }
+    } restore;
+    auto debug = DebugVariables::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << (c.hidden ? ", hidden" : ""));
+        debug->kioskLayoutMode = c.layout;
+        debug->hideUserInterface = c.hidden;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ZombieMachine* machine = scene->machineWithId(2);
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(machine->getPosition(), Vec2(0, -440 + c.slotDrop));
+        // The coins label: right-aligned in the machine's column (the
+        // machine slides it beside its coin by the count's width, and by up
+        // to 50 points with the page).
+        const Vec2 expected = scene->getKioskLayer()->getPosition() + machine->getPosition() + Vec2(0, c.coinsOffset);
+        const TextContainer* coins = nullptr;
+        for (Node* child : scene->getContentNode()->getChildren())
+            if (auto* text = dynamic_cast<TextContainer*>(child); text && text->getAnchorPoint() == Vec2(1, 0.4f) &&
+                                                                  std::fabs(text->getPositionX() - expected.x) < 100 &&
+                                                                  std::fabs(text->getPositionY() - expected.y) <= 50.5f)
+                coins = text;
+        EXPECT_NE(coins, nullptr) << "no coins label at " << expected.x << ", " << expected.y;
+        MachineBuildButton* button = scene->buildButtonForMachine(2);
+        ButtonData* data = scene->buildButtonDataForMachine(2);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(button->isVisible(), c.buttonShown);
+        EXPECT_EQ(data->isDisabled(), !c.buttonShown);
+        seconds(1.0 / 60);
+        EXPECT_EQ(button->isVisible(), c.buttonShown) << "and stays so";
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// The slot machine plays over a quiet kiosk: the music stays at a tenth
+// wherever the world stands while it is open.
+TEST_F(KioskSceneTest, TheMusicStaysQuietWhileTheSlotMachineIsOpen) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.5);
+    ASSERT_FLOAT_EQ(scene->getMusicVolumeRatio(), 1) << "on the surface";
+    scene->openSlotMachine();
+    ASSERT_NE(dynamic_cast<PopupSlotMachine*>(scene->getOpenPopup()), nullptr);
+    seconds(1.0 / 60);
+    EXPECT_FLOAT_EQ(scene->getMusicVolumeRatio(), 0.1f);
+    scene->getOpenPopup()->animateOut();
+    seconds(1);
+    EXPECT_EQ(scene->getOpenPopup(), nullptr);
+    EXPECT_FLOAT_EQ(scene->getMusicVolumeRatio(), 1) << "back once it closes";
+}
+
+// A finger resting on a button presses it; lifted, moved off it, or turned
+// into a drag of the world, the button comes back.
+TEST_F(KioskSceneTest, AButtonLooksPressedOnlyWhileTheFingerRestsOnIt) {
+    GameData::getInstance()->setPlayerLevel(4);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.5);
+    ButtonData* shop = scene->getShopButton();
+    ButtonData* build = scene->buildButtonDataForMachine(2);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(build, nullptr);
+    ASSERT_FALSE(build->isDisabled());
+    auto scaleOf = [](ButtonData* b) { return b->animatedNode->getScale() / b->baseScale; };
+    const Vec2 onShop = shop->getGraphics()->convertToWorldSpace(Vec2::ZERO);
+    int finger = 1;
+    ASSERT_TRUE(scene->touchBegan(onShop, &finger));
+    seconds(0.1);
+    EXPECT_TRUE(shop->held);
+    EXPECT_NEAR(scaleOf(shop), 0.9f, 1e-3) << "pressed";
+    scene->touchMoved(onShop + Vec2(300, 300), &finger);
+    seconds(0.1);
+    EXPECT_FALSE(shop->held);
+    EXPECT_NEAR(scaleOf(shop), 1, 1e-3) << "the finger left it";
+    scene->touchMoved(onShop, &finger);
+    seconds(0.1);
+    EXPECT_NEAR(scaleOf(shop), 0.9f, 1e-3) << "back on it";
+    scene->touchCancelled(onShop, &finger);
+    seconds(0.1);
+    EXPECT_NEAR(scaleOf(shop), 1, 1e-3) << "lifted";
+    EXPECT_EQ(scene->getOpenPopup(), nullptr);
+
+    // A build button dragged far enough becomes a scroll of the world.
+    const Vec2 onBuild = build->getGraphics()->convertToWorldSpace(Vec2::ZERO);
+    ASSERT_TRUE(scene->touchBegan(onBuild, &finger));
+    seconds(0.1);
+    EXPECT_TRUE(build->held);
+    EXPECT_TRUE(build->pressed);
+    scene->touchMoved(onBuild + Vec2(0, 30), &finger);
+    ASSERT_TRUE(scene->isScrolling());
+    seconds(0.1);
+    EXPECT_FALSE(build->held);
+    EXPECT_FALSE(build->pressed) << "released (back to its pulse, if any)";
+    scene->touchEnded(onBuild + Vec2(0, 30), &finger);
+}
+
+// Below the heads-up layer's hide ratio the shop button slides down and the
+// scroll bar right, with the other heads-up pieces.
+TEST_F(KioskSceneTest, TheHideRatioSlidesTheShopButtonAndTheScrollBarOut) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.5);
+    Node* shop = scene->getShopButton()->getGraphics().get();
+    Node* bar = scene->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const Vec2 shopHome = shop->getPosition(), barHome = bar->getPosition();
+    for (float h : {1.0f, 0.5f, 0.0f}) {
+        scene->updateTweenAction(h, "_uiHideRatio");
+        seconds(1.0 / 60);
+        EXPECT_EQ(shop->getPosition(), shopHome - Vec2(0, 250 * h)) << h;
+        EXPECT_EQ(bar->getPosition(), barHome + Vec2(250 * h, 0)) << h;
+    }
+}
+
+// The homeland button turns green when the plants have resources to gather:
+// at once on entry (quietly), or with a sound the moment a plant finishes;
+// once a visit. Leaving lets the game data's listener go.
+TEST_F(KioskSceneTest, ThePlantsReadyResourcesShowOnTheHomelandButton) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(6);
+    std::vector<std::string> sounds;
+    SoundPlayer::setEffectObserver([&sounds](const std::string& file, float) { sounds.push_back(file); });
+    struct Restore {
+        ~Restore() { SoundPlayer::setEffectObserver(nullptr); }
+    } restore;
+    auto found = [&sounds] { return std::count(sounds.begin(), sounds.end(), "zombies_found_01.aifc"); };
+    auto plant = data->getHomeData()->factories.at(0);
+    for (bool waitingAtEntry : {true, false}) {
+        SCOPED_TRACE(waitingAtEntry);
+        sounds.clear();
+        plant->product = waitingAtEntry ? 1 : 0;
+        plant->result[0] = waitingAtEntry ? 7 : 0;
+        plant->tekeTimes = 0;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        ButtonData* home = scene->buttonWithId(KioskScene::kHomelandButtonId);
+        ASSERT_NE(home, nullptr);
+        auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(home->getGraphics());
+        ASSERT_TRUE(graphics && graphics->caption);
+        const std::string ready = TextManager::getInstance()->getText("TEXT_BUTTON_PLANT_COULD_GETRES");
+        EXPECT_EQ(scene->arePlantResourcesShown(), waitingAtEntry);
+        EXPECT_EQ(home->pulsing, waitingAtEntry);
+        EXPECT_EQ(graphics->caption->getText() == ready, waitingAtEntry);
+        EXPECT_EQ(found(), 0) << "no sound on entry";
+        if (!waitingAtEntry) {
+            // A plant working during the visit finishes its cycle.
+            plant->efficiency = 5;
+            plant->tekeTimes = static_cast<int64_t>(_now) - 1;
+            data->homeTick();
+            EXPECT_TRUE(scene->arePlantResourcesShown());
+            EXPECT_TRUE(home->pulsing);
+            EXPECT_EQ(graphics->caption->getText(), ready);
+            EXPECT_EQ(found(), 1);
+            scene->markPlantResourcesReady(3);
+            EXPECT_EQ(found(), 1) << "once a visit";
+        }
+        replaceWithEmptyScene();
+        drainPool();
+    }
+    // Nothing is listening once the kiosk is gone.
+    plant->product = 0;
+    plant->result[0] = 0;
+    plant->efficiency = 5;
+    plant->tekeTimes = static_cast<int64_t>(_now) - 1;
+    data->homeTick();
+    EXPECT_EQ(found(), 1);
+}
+
+// Leaving the stage takes the scene's whole tree down.
+TEST_F(KioskSceneTest, LeavingTakesTheNodeTreeDown) {
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    ASSERT_GT(scene->getChildrenCount(), 0u);
+    ASSERT_NE(scene->getContentNode()->getParent(), nullptr);
+    replaceWithEmptyScene();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(scene->getContentNode()->getParent(), nullptr) << "taken off the root as well";
+    scene->release();
+}
+
+// Button 7 is the shop, unless a developer switch turns it into one perfect
+// hunt more; the placeholder machine's build button leads nowhere.
+TEST_F(KioskSceneTest, TheShopButtonOrItsDeveloperPerfectHunt) {
+    struct Restore {
+        ~Restore() { DebugVariables::getInstance()->kioskReportsHunts = false; }
+    } restore;
+    auto center = GameCenterHelper::getInstance();
+    GameData::getInstance()->setPlayerLevel(40); // perfect hunts count from the leaderboard level
+    for (bool hunts : {false, true}) {
+        SCOPED_TRACE(hunts);
+        DebugVariables::getInstance()->kioskReportsHunts = hunts;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        const int before = center->getPerfectHunts();
+        const auto& buttons = scene->getButtons();
+        const auto shop = std::find_if(buttons.begin(), buttons.end(),
+                                       [](const auto& b) { return b->buttonId == KioskScene::kShopButtonId; });
+        ASSERT_NE(shop, buttons.end());
+        scene->runButtonAction(*shop);
+        seconds(0.5);
+        EXPECT_EQ(center->getPerfectHunts(), before + (hunts ? 1 : 0));
+        EXPECT_EQ(dynamic_cast<ShopScreen*>(scene->getOpenPopup()) != nullptr, !hunts);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+    GameData::getInstance()->setPlayerLevel(81);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& buttons = scene->getButtons();
+    const auto placeholder =
+        std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b->buttonId == 57 && b->subId == 1; });
+    ASSERT_NE(placeholder, buttons.end());
+    scene->runButtonAction(*placeholder);
+    seconds(0.5);
+    EXPECT_EQ(scene->getOpenPopup(), nullptr);
+}
+
+// An upgrade bought in the shop: a burst at the machine's product stand, the
+// machine's new look 0.2 s later (as the burst reaches it), the newest
+// product noted, and the mission boards told at once.
+TEST_F(KioskSceneTest, AnUpgradedMachineTakesItsNewLookAfterTheBurst) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(40);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.2);
+    ZombieMachine* machine = scene->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    auto record = data->getMachineData(1);
+    const int level = record->level;
+    ASSERT_LT(level, machine->getMaxLevel());
+    const auto before = MachineInfo::infoForMachineWithLevel(1, level, record->productUpgradeLevel);
+    const auto after = MachineInfo::infoForMachineWithLevel(1, level + 1, record->productUpgradeLevel);
+    ASSERT_NE(before->runSeconds, after->runSeconds) << "the upgrade shows in the run";
+    data->upgradeMachine(*record); // as the shop's purchase leaves it
+    ASSERT_EQ(record->level, level + 1);
+    int id = 1;
+    QMUtils::dispatchCustomEvent("MACHINE_PRODUCT_UPGRADED_0", &id);
+    EXPECT_EQ(machine->getMachineInfo()->runSeconds, before->runSeconds) << "not at once";
+    EXPECT_EQ(data->getKioskData()->lastProductId,
+              ProductsInfo::productIdForProductType(after->productType, level + 1));
+    const Vec2 stand =
+        scene->getEffectsLayer()->convertToNodeSpace(machine->convertToWorldSpace(machine->getProductDropPosition()));
+    int particles = 0;
+    for (Node* child : scene->getEffectsLayer()->getChildren())
+        if (child->getColor() == Color3B(100, 255, 100)) {
+            ++particles;
+            EXPECT_LE(child->getPosition().distance(stand), 6 * std::sqrt(2.0f) + 0.01f);
+        }
+    EXPECT_EQ(particles, 30);
+    seconds(0.1);
+    EXPECT_EQ(machine->getMachineInfo()->runSeconds, before->runSeconds);
+    seconds(0.15);
+    EXPECT_EQ(machine->getMachineInfo()->runSeconds, after->runSeconds) << "after 0.2 s";
 }
 
 } // namespace

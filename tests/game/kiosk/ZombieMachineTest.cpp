@@ -26,6 +26,7 @@
 #include "game/kiosk/ZombieMachineProgressBar.h"
 #include "game/objects/ProgressBarController.h"
 #include "support/DirectorTest.h"
+#include "support/LogCapture.h"
 #include "support/game/SheetResources.h"
 
 #include <gtest/gtest.h>
@@ -608,8 +609,10 @@ TEST_F(ZombieMachineTest, GlassLineUpAndBoostTint) {
 TEST_F(ZombieMachineTest, MachineOutsideTheCatalogueRunsOnMachineOnesValuesAndKeepsNothing) {
     for (int id : {39, 9999}) {
         SCOPED_TRACE(id);
+        LogCapture log;
         makeMachine(id);
         ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(log.count("not in the catalogue"), 1u);
         EXPECT_EQ(machine->getMachineInfo()->machineId, id);
         EXPECT_EQ(machine->getMachineInfo()->name, "Machine1");
         EXPECT_TRUE(machine->getSaveKey().empty()) << "no file of its own";

@@ -15,6 +15,7 @@
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/kiosk/MachineBuildButton.h"
+#include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
 #include "game/app/QMUtils.h"
 #include "game/popups/ZombieListDialog.h"
@@ -174,9 +175,13 @@ TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
     ASSERT_EQ(dialog->_selection.size(), 3u);
     auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
     ASSERT_TRUE(confirm);
+    const int made = QMNSUD::getInteger(QMNSUD::getInstance(), "productNum");
     tap(buttonPoint(confirm.get()));
     runFrames(2);
     ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
+    EXPECT_EQ(QMNSUD::getInteger(QMNSUD::getInstance(), "productNum"), made + machine->getMachineInfo()->productsPerRun)
+        << "the run counts toward the products made";
+    EXPECT_FALSE(kv("product"));
     EXPECT_TRUE(kv("OnceGame")) << "the guided feeding happens once";
     EXPECT_TRUE(kiosk->isHudHiddenForTutorial()) << "the first confirm ever belongs to the feeding lesson";
     EXPECT_FALSE(kv("falseP_2"));
