@@ -1194,5 +1194,67 @@ TEST_F(KioskSceneTest, AnUpgradedMachineTakesItsNewLookAfterTheBurst) {
     EXPECT_EQ(machine->getMachineInfo()->runSeconds, after->runSeconds) << "after 0.2 s";
 }
 
+// While a lesson runs, a trip to the background neither settles the kiosk nor
+// rebuilds it on the way back.
+TEST_F(KioskLessonsTest, ALessonKeepsTheKioskAsItIsAcrossTheBackground) {
+    struct Case {
+        const char* name;
+        int level;
+        int zombies101;
+        bool uiFree;
+    };
+    const Case cases[] = {
+        {"jetpack lesson", 2, 0, false},
+        {"free catching lesson", 3, 0, false},
+        {"no lesson", 6, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(c.level);
+        if (c.level > 5)
+            for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->isUiFree(), c.uiFree);
+        const int cash = data->getCash();
+        scene->addProductToCounter(500, false);
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        EXPECT_EQ(scene->getCounterProductCount(), c.uiFree ? 0 : 1);
+        EXPECT_EQ(data->getCash(), c.uiFree ? cash + 5 : cash);
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.uiFree);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// After the first free catch, the lesson points at the first mission row;
+// the arrow stays on the row as the board moves with the world.
+TEST_F(KioskLessonsTest, TheArrowFollowsTheFirstMissionRow) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(4);
+    data->addZombiesToCollection(101, 2);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getLesson(), KioskScene::Lesson::AfterFirstFreeCatching);
+    scene->tutorialLayerAnimatedOut(); // the lesson's conversation ends
+    ASSERT_NE(scene->getMissionBoard(), nullptr);
+    ASSERT_FALSE(scene->getMissionBoard()->getRows().empty());
+    Node* row = scene->getMissionBoard()->getRows().front().get();
+    TutorialLayer* layer = scene->getTutorialLayer();
+    ASSERT_NE(layer->getUiArrowHolder(), nullptr);
+    for (float y : {scene->getPageOffsets()[0], scene->getPageOffsets()[0] + 150}) {
+        scene->getContentNode()->setPositionY(y);
+        // The board takes its place later in the frame than the arrow: the
+        // arrow is on it from the next frame.
+        seconds(2.0 / 60);
+        const Vec2 at = row->convertToWorldSpaceAR(Vec2::ZERO);
+        EXPECT_NEAR(layer->getUiArrowHolder()->getPositionX(), at.x, 0.01f) << y;
+        EXPECT_NEAR(layer->getUiArrowHolder()->getPositionY(), at.y, 0.01f) << y;
+    }
+}
+
 } // namespace
 } // namespace gx::test
