@@ -18,6 +18,7 @@
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/popups/PopupCompetition.h"
+#include "game/shop/IAPInfo.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
 #include "game/app/SoundPlayer.h"
@@ -50,6 +51,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -1254,6 +1256,37 @@ TEST_F(KioskLessonsTest, TheArrowFollowsTheFirstMissionRow) {
         EXPECT_NEAR(layer->getUiArrowHolder()->getPositionX(), at.x, 0.01f) << y;
         EXPECT_NEAR(layer->getUiArrowHolder()->getPositionY(), at.y, 0.01f) << y;
     }
+}
+
+// A gift pack on sale: its button counts the time left down and goes on the
+// frame its sale ends (0 s left counts as ended), with its button record.
+TEST_F(KioskSceneTest, TheGiftButtonCountsDownAndGoesWhenTheSaleEnds) {
+    struct Forget {
+        ~Forget() { IAPInfo::destroyInstance(); }
+    } forget;
+    IAPInfo::destroyInstance();
+    const int64_t end = static_cast<int64_t>(_now) + 3;
+    // The server's sale ends are its own (UTC+8) time of day.
+    const std::time_t serverClock = static_cast<std::time_t>(end + 8 * 3600);
+    std::tm parts{};
+    gmtime_r(&serverClock, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &parts);
+    IAPInfo::getInstance()->setPackSaleEndTime("gift0001", text);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->hasGiftButton());
+    ASSERT_NE(scene->getGiftTimeText(), nullptr);
+    seconds(1.5);
+    ASSERT_TRUE(scene->hasGiftButton());
+    const int left = static_cast<int>(end - static_cast<int64_t>(_now));
+    EXPECT_EQ(scene->getGiftTimeText()->getText(), formatTimeWithStyle(left, 6));
+    while (static_cast<int64_t>(_now) < end - 1) seconds(1.0 / 60);
+    EXPECT_TRUE(scene->hasGiftButton()) << "one second left";
+    while (static_cast<int64_t>(_now) < end) seconds(1.0 / 60);
+    EXPECT_FALSE(scene->hasGiftButton()) << "gone on the frame the sale ends";
+    EXPECT_EQ(scene->getGiftTimeText(), nullptr);
+    EXPECT_EQ(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr);
 }
 
 } // namespace
