@@ -226,6 +226,19 @@ Scheduler::TimerRecord* Scheduler::findTimerRecord(void* target) const {
     return it == _hashForTimers.end() ? nullptr : it->second;
 }
 
+Scheduler::TimerRecord* Scheduler::timerRecordToScheduleOn(void* target, bool paused) {
+    TimerRecord* record = findTimerRecord(target);
+    if (record && record == _currentTarget && _currentTargetSalvaged && record->timers.empty()) {
+        // The target let go of every timer during one of its own timers, most
+        // often because it was freed there, and this is a new object at its
+        // address. It joins at the end, as any target new to the tick; the
+        // old record, no longer found by its target, goes when its run ends.
+        _hashForTimers.erase(target);
+        record = nullptr;
+    }
+    return record ? record : addTimerRecord(target, paused);
+}
+
 Scheduler::TimerRecord* Scheduler::addTimerRecord(void* target, bool paused) {
     auto* record = new TimerRecord();
     record->target = target;
@@ -259,7 +272,10 @@ void Scheduler::removeTimerRecord(TimerRecord* record) {
     else
         _timersTail = record->prev;
 
-    _hashForTimers.erase(record->target);
+    // A record let go during its own run may no longer own its target's
+    // place in the map: a new record does.
+    auto owner = _hashForTimers.find(record->target);
+    if (owner != _hashForTimers.end() && owner->second == record) _hashForTimers.erase(owner);
     delete record;
 }
 
@@ -279,17 +295,13 @@ void Scheduler::schedule(const gxSchedulerFunc& callback, void* target, float in
                          float delay, bool paused, const std::string& key) {
     if (!target || key.empty()) return;
 
-    TimerRecord* record = findTimerRecord(target);
-    if (!record) {
-        record = addTimerRecord(target, paused);
-    } else {
-        // An existing record keeps its paused flag; a known key only changes
-        // its interval and does not restart the timer.
-        const size_t known = findTimer(record->timers, key);
-        if (known < record->timers.size()) {
-            record->timers[known]->setInterval(interval);
-            return;
-        }
+    // An existing record keeps its paused flag; a known key only changes its
+    // interval and does not restart the timer.
+    TimerRecord* record = timerRecordToScheduleOn(target, paused);
+    const size_t known = findTimer(record->timers, key);
+    if (known < record->timers.size()) {
+        record->timers[known]->setInterval(interval);
+        return;
     }
 
     auto* timer = new TimerTargetCallback();
@@ -305,16 +317,12 @@ void Scheduler::schedule(gxScheduleSelector selector, Ref* target, float interva
                          bool paused) {
     if (!target || !selector) return;
 
-    TimerRecord* record = findTimerRecord(target);
-    if (!record) {
-        record = addTimerRecord(target, paused);
-    } else {
-        // As above: a known selector only changes its interval.
-        const size_t known = findTimer(record->timers, selector);
-        if (known < record->timers.size()) {
-            record->timers[known]->setInterval(interval);
-            return;
-        }
+    // As above: a known selector only changes its interval.
+    TimerRecord* record = timerRecordToScheduleOn(target, paused);
+    const size_t known = findTimer(record->timers, selector);
+    if (known < record->timers.size()) {
+        record->timers[known]->setInterval(interval);
+        return;
     }
 
     auto* timer = new TimerTargetSelector();

@@ -173,6 +173,9 @@ private:
     void removeUpdateFromHash(ListEntry* entry);
     void removeTimerRecord(TimerRecord* record);
     TimerRecord* findTimerRecord(void* target) const;
+    // The record a new timer of `target` joins: its own, or a new one at the
+    // end when the one it has was emptied during its own run.
+    TimerRecord* timerRecordToScheduleOn(void* target, bool paused);
     TimerRecord* addTimerRecord(void* target, bool paused);
     void removeTimerAt(TimerRecord* record, size_t index);
     // Unschedules one timer of a record, and the record with its last timer (later, when the

@@ -276,6 +276,54 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetFromItsOwnTimerRemovesTheRecordAfter
     EXPECT_EQ(calls, 2);
 }
 
+// A target that lets go of its timers inside one of them and is scheduled
+// again there is most often a new object in the memory of the freed one: its
+// timers join at the end of the order, as any target new to the tick, with
+// their own paused flag, instead of taking the old object's place, which
+// would make the order follow the allocator's choice of address.
+TEST_F(SchedulerTest, TimerTargetFreedAndScheduledAgainInItsOwnRunJoinsAtTheEnd) {
+    struct Case {
+        const char* name;
+        bool newPaused;
+        std::vector<std::string> firstTick;
+        std::vector<std::string> secondTick;
+    };
+    const Case cases[] = {
+        {"callback timers", false, {"swap", "other"}, {"other", "new"}},
+        {"the new object asks to start paused", true, {"swap", "other"}, {"other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler* local = new Scheduler();
+        std::vector<std::string> order;
+        local->schedule(
+            [&, local](float) {
+                order.push_back("swap");
+                local->unscheduleAllForTarget(target(0));
+                local->schedule([&order](float) { order.push_back("new"); }, target(0), 0.0f, c.newPaused, "new");
+            },
+            target(0), 0.0f, false, "old");
+        local->schedule([&order](float) { order.push_back("other"); }, target(1), 0.0f, false, "other");
+        // A timer's first tick only starts its clock.
+        local->update(0.1f);
+        ASSERT_TRUE(order.empty());
+        local->update(0.1f);
+        EXPECT_EQ(order, c.firstTick);
+        EXPECT_TRUE(local->isScheduled("new", target(0)));
+        EXPECT_FALSE(local->isScheduled("old", target(0)));
+        EXPECT_EQ(local->isTargetPaused(target(0)), c.newPaused);
+        order.clear();
+        local->update(0.1f);
+        EXPECT_EQ(order, c.secondTick);
+        // Let go outside a tick: nothing of either record is left.
+        local->unscheduleAllForTarget(target(0));
+        order.clear();
+        local->update(0.1f);
+        EXPECT_EQ(order, (std::vector<std::string>{"other"}));
+        local->release();
+    }
+}
+
 TEST_F(SchedulerTest, PerFrameRemovalDuringTickTakesEffectAtOnce) {
     std::vector<std::string> order;
     scheduler->schedulePerFrame(
