@@ -18,6 +18,7 @@
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
 #include "game/popups/PopupCompetition.h"
+#include "game/shop/IAPInfo.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
 #include "game/app/SoundPlayer.h"
@@ -50,6 +51,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -1192,6 +1194,99 @@ TEST_F(KioskSceneTest, AnUpgradedMachineTakesItsNewLookAfterTheBurst) {
     EXPECT_EQ(machine->getMachineInfo()->runSeconds, before->runSeconds);
     seconds(0.15);
     EXPECT_EQ(machine->getMachineInfo()->runSeconds, after->runSeconds) << "after 0.2 s";
+}
+
+// While a lesson runs, a trip to the background neither settles the kiosk nor
+// rebuilds it on the way back.
+TEST_F(KioskLessonsTest, ALessonKeepsTheKioskAsItIsAcrossTheBackground) {
+    struct Case {
+        const char* name;
+        int level;
+        int zombies101;
+        bool uiFree;
+    };
+    const Case cases[] = {
+        {"jetpack lesson", 2, 0, false},
+        {"free catching lesson", 3, 0, false},
+        {"no lesson", 6, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGameData();
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(c.level);
+        if (c.level > 5)
+            for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->isUiFree(), c.uiFree);
+        const int cash = data->getCash();
+        scene->addProductToCounter(500, false);
+        QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
+        EXPECT_EQ(scene->getCounterProductCount(), c.uiFree ? 0 : 1);
+        EXPECT_EQ(data->getCash(), c.uiFree ? cash + 5 : cash);
+        QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+        EXPECT_EQ(scene->isReloadPending(), c.uiFree);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// After the first free catch, the lesson points at the first mission row;
+// the arrow stays on the row as the board moves with the world.
+TEST_F(KioskLessonsTest, TheArrowFollowsTheFirstMissionRow) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(4);
+    data->addZombiesToCollection(101, 2);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getLesson(), KioskScene::Lesson::AfterFirstFreeCatching);
+    scene->tutorialLayerAnimatedOut(); // the lesson's conversation ends
+    ASSERT_NE(scene->getMissionBoard(), nullptr);
+    ASSERT_FALSE(scene->getMissionBoard()->getRows().empty());
+    Node* row = scene->getMissionBoard()->getRows().front().get();
+    TutorialLayer* layer = scene->getTutorialLayer();
+    ASSERT_NE(layer->getUiArrowHolder(), nullptr);
+    for (float y : {scene->getPageOffsets()[0], scene->getPageOffsets()[0] + 150}) {
+        scene->getContentNode()->setPositionY(y);
+        // The board takes its place later in the frame than the arrow: the
+        // arrow is on it from the next frame.
+        seconds(2.0 / 60);
+        const Vec2 at = row->convertToWorldSpaceAR(Vec2::ZERO);
+        EXPECT_NEAR(layer->getUiArrowHolder()->getPositionX(), at.x, 0.01f) << y;
+        EXPECT_NEAR(layer->getUiArrowHolder()->getPositionY(), at.y, 0.01f) << y;
+    }
+}
+
+// A gift pack on sale: its button counts the time left down and goes on the
+// frame its sale ends (0 s left counts as ended), with its button record.
+TEST_F(KioskSceneTest, TheGiftButtonCountsDownAndGoesWhenTheSaleEnds) {
+    struct Forget {
+        ~Forget() { IAPInfo::destroyInstance(); }
+    } forget;
+    IAPInfo::destroyInstance();
+    const int64_t end = static_cast<int64_t>(_now) + 3;
+    // The server's sale ends are its own (UTC+8) time of day.
+    const std::time_t serverClock = static_cast<std::time_t>(end + 8 * 3600);
+    std::tm parts{};
+    gmtime_r(&serverClock, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &parts);
+    IAPInfo::getInstance()->setPackSaleEndTime("gift0001", text);
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->hasGiftButton());
+    ASSERT_NE(scene->getGiftTimeText(), nullptr);
+    seconds(1.5);
+    ASSERT_TRUE(scene->hasGiftButton());
+    const int left = static_cast<int>(end - static_cast<int64_t>(_now));
+    EXPECT_EQ(scene->getGiftTimeText()->getText(), formatTimeWithStyle(left, 6));
+    while (static_cast<int64_t>(_now) < end - 1) seconds(1.0 / 60);
+    EXPECT_TRUE(scene->hasGiftButton()) << "one second left";
+    while (static_cast<int64_t>(_now) < end) seconds(1.0 / 60);
+    EXPECT_FALSE(scene->hasGiftButton()) << "gone on the frame the sale ends";
+    EXPECT_EQ(scene->getGiftTimeText(), nullptr);
+    EXPECT_EQ(scene->buttonWithId(KioskScene::kGiftButtonId), nullptr);
 }
 
 } // namespace

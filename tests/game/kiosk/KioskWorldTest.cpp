@@ -12,6 +12,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskCashAnimation.h"
 #include "game/kiosk/KioskGraphics.h"
@@ -365,6 +366,33 @@ TEST_F(KioskWorldTest, ACustomerBuysOneOrEverythingAboveTen) {
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->getAmount(), 0);
     EXPECT_FALSE(scene->isCustomerComing());
+}
+
+// The developer's hide-interface switch: the floors sit 20 points higher on
+// the large screens and the flying coins are not shown.
+TEST_F(KioskWorldTest, WithoutTheInterfaceFloorsSitHigherAndNoCoinsFly) {
+    auto debug = DebugVariables::getInstance();
+    struct Restore {
+        std::shared_ptr<DebugVariables> debug;
+        ~Restore() { debug->hideUserInterface = false; }
+    } restore{debug};
+    const bool phone = getDeviceType() == 2;
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        debug->hideUserInterface = hidden;
+        KioskScene* scene = open();
+        ASSERT_NE(scene, nullptr);
+        const auto& offsets = scene->getPageOffsets();
+        const float base = phone ? 1544 : hidden ? 1590 : 1610;
+        EXPECT_FLOAT_EQ(offsets[1], base);
+        EXPECT_FLOAT_EQ(offsets[13], base + 12 * 596);
+        scene->addProductToCounter(500, false);
+        scene->sellProductsFromCounter(false);
+        EXPECT_EQ(scene->getCashLayer()->getChildrenCount(), 1u) << "the amount is made";
+        EXPECT_EQ(scene->getCashLayer()->isVisible(), !hidden);
+        replaceWithEmptyScene();
+        drainPool();
+    }
 }
 
 // The customer leaving and the lever fade as the world scrolls down.

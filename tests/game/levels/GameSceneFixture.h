@@ -8,6 +8,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/SceneChanger.h"
@@ -50,6 +51,9 @@ protected:
         *DebugVariables::getInstance() = _debugDefaults;
         for (int level : _stagedLevels) LevelInfo::setLevelInfo(level, nullptr);
         GameState::getInstance()->bossRun = false;
+        // A scene change mutes effects until the loading scene builds the
+        // next scene, which these tests replace with an empty one.
+        GameSettings::getInstance()->setEffectsMuted(false);
         FPSManager::getInstance()->releaseFrameMultiplier();
         GameData::destroyInstance();
         SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -23,7 +23,11 @@
 #include "game/kiosk/MachineBuildButton.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/kiosk/ZombieMachine.h"
+#include "game/app/MainMenu.h"
 #include "game/popups/PopupOpenActivity.h"
+#include "game/popups/ZombieListCards.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "game/worldmap/WorldMap.h"
 
@@ -235,6 +239,65 @@ TEST_F(KioskCustomers, TheBackgroundSettlesAndPaysWhatIsMadeBeforeTheReturn) {
     EXPECT_EQ(data->getCash(), cash + 2 * 5) << "paid once";
     EXPECT_EQ(progression->savedMissionProgress(0), sold + 2) << "the one made meanwhile counts now";
     EXPECT_EQ(data->getMachineData(1)->soldWhileAway, 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The feeding lesson of a player back from the first levels: the world goes
+// down to machine 1, the player feeds it three zombies, and its first product
+// takes the world back up to the stand, where the lesson ends.
+TEST_F(KioskCustomers, TheFeedingLessonEndsAtTheStandWithTheFirstProduct) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(1);
+    for (const char* flag : {"jjdibdsf0", "jjdibdsf1", "jjdibdsf2"}) data->addDoneFlag(flag);
+    ASSERT_TRUE(data->saveDoneFlags());
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    auto tapThrough = [&] {
+        ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 10)) << "no conversation";
+        for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
+            ASSERT_TRUE(runGameUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+            if (!layer->isConversationRunning()) break;
+            tap(Vec2(284, 160));
+            runFrames(2);
+        }
+    };
+    tapThrough();
+    const auto& offsets = kiosk->getPageOffsets();
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getContentNode()->getPositionY() == offsets[1]; }, 5))
+        << "the world goes down to the machine";
+    tapThrough();
+    runSeconds(0.6);
+
+    // The player feeds machine 1 from the zombie list.
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    tap(screenPointOf(machine->getBody()));
+    runSeconds(0.8);
+    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ASSERT_NE(dialog, nullptr) << "machine 1 opens the zombie list";
+    const auto listed = dialog->getShownList();
+    ASSERT_GE(listed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        tap(screenPointOf(dialog->cardFor(listed[i].get())));
+        runFrames(2);
+    }
+    tap(buttonPoint(dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId).get()));
+    runFrames(2);
+    ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
+
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getTubeProductCount() == 1; }, 10)) << "no first product";
+    EXPECT_FALSE(data->hasDoneFlag("jjdibdsf3")) << "not over before the world is back at the stand";
+    ASSERT_TRUE(runGameUntil([&] { return data->hasDoneFlag("jjdibdsf3"); }, 3));
+    EXPECT_FLOAT_EQ(kiosk->getContentNode()->getPositionY(), offsets[0]) << "back at the stand";
+    EXPECT_EQ(kiosk->getLesson(), KioskScene::Lesson::None);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

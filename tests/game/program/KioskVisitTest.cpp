@@ -22,7 +22,10 @@
 #include "game/shop/ShopScreen.h"
 #include "game/popups/ZombieListCards.h"
 #include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupLevelup.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
 
 #include <functional>
 #include <string>
@@ -387,6 +390,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KioskMissionHints,
                                            HintCase{"upgrade", MissionKind::UpgradeSqueezer, 1},
                                            HintCase{"build", MissionKind::BuySqueezer, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A plant with resources to gather turns the homeland button green when the
+// player comes to the kiosk.
+TEST_F(KioskVisit, ThePlantsResourcesWaitingShowOnTheHomelandButton) {
+    KioskScene* kiosk = enterKioskAtLevel(6, [] {
+        auto plant = GameData::getInstance()->getHomeData()->factories.at(1);
+        plant->product = 1;
+        plant->result[0] = 12;
+        plant->tekeTimes = 0;
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ButtonData* home = kiosk->buttonWithId(KioskScene::kHomelandButtonId);
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->getGraphics()->isVisible());
+    EXPECT_TRUE(kiosk->arePlantResourcesShown());
+    EXPECT_TRUE(home->pulsing);
+    auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(home->getGraphics());
+    ASSERT_TRUE(graphics && graphics->caption);
+    EXPECT_EQ(graphics->caption->getText(), TextManager::getInstance()->getText("TEXT_BUTTON_PLANT_COULD_GETRES"));
+}
 
 } // namespace
 } // namespace gx::test
