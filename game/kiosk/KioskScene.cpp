@@ -1434,11 +1434,17 @@ void KioskScene::productReady(ZombieMachine* machine) {
 
 void KioskScene::reportSalesWhileAway() {
     auto data = GameData::getInstance();
+    bool missionsBuilt = false;
     for (const auto& record : data->getAllMachineData()) {
         if (record->soldWhileAway <= 0) continue;
-        if (!_introPlaying)
-            LevelProgressionInfo::getInstance()->productsSold(
-                MachineInfo::productIdForMachine(record->machineId, record->level), record->soldWhileAway);
+        if (!_introPlaying) {
+            // The missions of the player's present level take the count.
+            auto progression = LevelProgressionInfo::getInstance();
+            if (!missionsBuilt) progression->buildMissions();
+            missionsBuilt = true;
+            progression->productsSold(MachineInfo::productIdForMachine(record->machineId, record->level),
+                                      record->soldWhileAway);
+        }
         record->soldWhileAway = 0;
         // Saved at once, so that a visit cut short does not tell them twice.
         (void)data->saveMachineData(*record);
