@@ -260,6 +260,7 @@ public:
     gx::Sprite* getUpgradeButtonPointerIcon() const { return _upgradeButtonPointerIcon.get(); }
     bool hasGiftButton() const { return _giftButtonGraphics != nullptr; }
     GameplayProgressBar* getChallengeBar() const { return _challengeProgressBar.get(); }
+    RankProgressButton* getRankButton() const { return _rankProgressButton.get(); }
     MachinePartsIndicator* getMachinePartsIndicator() const { return _machinePartsIndicator.get(); }
     gx::Node* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
     float getDroidProgressPercentage() const;
@@ -379,6 +380,8 @@ private:
     bool _missionRowArrowActive = false;
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;
+    // The jetpack lesson's shop task is reported the first time the shop opens.
+    bool _jetpackTaskTracked = false;
     bool _plantResourcesShown = false;
     void stopListeningForPlantResources();
     // The homeland hint waits 30 frames after a lesson asked for it.

@@ -841,6 +841,13 @@ void KioskScene::openSummonShop() {
 
 void KioskScene::openShopMenu() {
     openShop(ShopViews::Menu);
+    if (!_jetpackTutorial) return;
+    if (!_jetpackTaskTracked) {
+        trackTutorialTask(4, 1);
+        _jetpackTaskTracked = true;
+    }
+    // The shop takes the lesson on from here: the arrow on its button goes.
+    if (_tutorialLayer) _tutorialLayer->hideUiArrow();
 }
 
 void KioskScene::openChallengePopup() {
@@ -924,6 +931,11 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
     if (matches(_levelUpPopup)) {
         _levelUpPopup.reset();
         levelUpClosed = true;
+        // The boost hint's clock starts the new level an hour behind.
+        if (auto kiosk = data->getKioskData()) {
+            kiosk->freeBoostTime = getCurrentTime() - 3600;
+            data->saveKioskData();
+        }
         if (!_zombiesFoundShown && data->needsDroidAttention()) markZombiesFound(true);
         refreshMissionBoards();
         if (progression->areAllMissionsCompleted()) showKioskLevelUpButton(true);

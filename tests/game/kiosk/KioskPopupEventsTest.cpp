@@ -1,0 +1,117 @@
+// Events that popups post to the kiosk reach it once per dispatch, however
+// many popups are open: the shop and the machine popup share their type
+// number, and the plain-named events carry none.
+
+#include "game/app/Clock.h"
+#include "game/app/QMUtils.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/FPSManager.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/popups/PopupConfirmNewChallenge.h"
+#include "game/shop/ShopIds.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/SlotMachine.h"
+#include "support/DirectorTest.h"
+#include "support/game/SheetResources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class KioskPopupEventsTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        _resources = std::make_unique<SheetResources>(
+            "kiosk-popup-events", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
+        std::srand(5);
+        setDeviceClock([this] { return _now; });
+        setClockOffset(0);
+        FPSManager::getInstance()->setFrameMultiplier(1.0f);
+        KioskScene::setOffersShownThisRun(true);
+        for (int i = 0; i <= 8; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
+    }
+    void TearDown() override {
+        replaceWithEmptyScene();
+        drainPool();
+        FPSManager::getInstance()->releaseFrameMultiplier();
+        _resources.reset();
+        setDeviceClock(nullptr);
+        DirectorTest::TearDown();
+    }
+    void seconds(double s) {
+        const long frames = std::lround(s * 60);
+        for (long i = 0; i < frames; ++i) {
+            _now += 1.0 / 60;
+            tick(1.0f / 60);
+        }
+    }
+    template <class T>
+    static int childrenOfKind(Node* parent) {
+        int n = 0;
+        for (Node* child : parent->getChildren()) n += dynamic_cast<T*>(child) != nullptr;
+        return n;
+    }
+
+    double _now = 1800000000.0;
+
+private:
+    std::unique_ptr<SheetResources> _resources;
+};
+
+TEST_F(KioskPopupEventsTest, TwoOpenPopupsOfOneTypeHearAnEventOnce) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    auto machineRecord = data->getMachineData(1);
+    machineRecord->bought = true;
+    data->saveMachineData(*machineRecord);
+    struct Case {
+        const char* event;
+        int machineId; // the payload, 0 for none
+        std::function<int(KioskScene*)> count;
+    };
+    const Case cases[] = {
+        {"MACHINE_PRODUCT_UPGRADED_0", 1,
+         [](KioskScene* scene) {
+             // One upgrade burst is thirty particles.
+             int particles = 0;
+             for (Node* child : scene->getEffectsLayer()->getChildren())
+                 particles += child->getColor() == Color3B(100, 255, 100);
+             return particles / 30;
+         }},
+        {"CHALLENGE_CHANGE", 0, [](KioskScene* scene) { return childrenOfKind<PopupConfirmNewChallenge>(scene); }},
+        {"CHALLENGE_REWARD_CLAIMED", 0, [](KioskScene* scene) { return childrenOfKind<PopupSlotMachine>(scene); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        KioskScene* scene = KioskScene::create();
+        ASSERT_NE(scene, nullptr);
+        showScene(scene, 1.0f / 60);
+        seconds(0.5);
+        scene->openMachinePopup(1);
+        scene->openShop(ShopViews::Squeezers);
+        seconds(0.5);
+        int typeZero = 0;
+        for (Node* child : scene->getChildren())
+            if (auto* popup = dynamic_cast<PopupController*>(child)) typeZero += popup->getPopupType() == 0;
+        ASSERT_EQ(typeZero, 2) << "the machine popup and the shop are open";
+        ASSERT_EQ(c.count(scene), 0);
+        int id = c.machineId;
+        QMUtils::dispatchCustomEvent(c.event, c.machineId ? &id : nullptr);
+        seconds(0.1);
+        EXPECT_EQ(c.count(scene), 1);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,249 @@
+// What closing the kiosk's level-up popup starts at the new player level: the
+// rank ladder's lesson at the leaderboard level, the challenge bar's at 15,
+// the homeland's plant progress told to the missions at the plant levels;
+// and the boost hint's clock set an hour back on every level-up.
+
+#include "KioskPlayer.h"
+
+#include "game/app/Clock.h"
+#include "game/data/GameDataRecords.h"
+#include "game/hud/GameplayProgressBar.h"
+#include "game/hud/LevelUpMissions.h"
+#include "game/hud/RankProgressBar.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/levels/MissionData.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupLevelup.h"
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class KioskLevelUpLessons : public KioskPlayer {
+protected:
+    // Puts the player at `level` with every mission of it done in the saved
+    // game itself (products counted, items bought and upgraded, machines
+    // built and upgraded, droids owned), so that the kiosk's own rebuild of
+    // the missions finds them done; whether it did.
+    static bool finishEveryMissionAt(int level) {
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(level);
+        auto progression = LevelProgressionInfo::getInstance();
+        progression->buildMissions();
+        const auto missions = progression->getMissions();
+        for (size_t slot = 0; slot < missions.size(); ++slot) {
+            const MissionData& m = *missions[slot];
+            switch (m._kind) {
+            case MissionKind::BuyEquipment:
+            case MissionKind::UpgradeEquipment:
+                if (auto item = data->getEquipmentData(m._equipmentId)) {
+                    item->bought = true;
+                    int& track = m._upgradeTrack == 0 ? item->upgradeLevel1 : item->upgradeLevel2;
+                    track = std::max(track, m._goalLevel);
+                }
+                data->saveEquipment();
+                break;
+            case MissionKind::BuySqueezer:
+            case MissionKind::UpgradeSqueezer:
+                if (auto machine = data->getMachineData(m._machineId)) {
+                    machine->bought = true;
+                    machine->level = std::max(machine->level, m._goalLevel);
+                    data->saveMachineData(*machine);
+                }
+                break;
+            case MissionKind::OwnDroids:
+                while (data->getDroidCount(100) < m._goal) data->addDroid(100, false);
+                break;
+            default:
+                progression->setMissionProgress(static_cast<int>(slot), m._goal);
+                break;
+            }
+        }
+        progression->buildMissions();
+        return progression->areAllMissionsCompleted();
+    }
+
+    // In the kiosk at `newLevel` - 1 with its missions done, the player taps
+    // the level-up button and closes the popup. The kiosk, or null.
+    KioskScene* levelUpTo(int newLevel, const std::function<void()>& beforePlay = nullptr) {
+        KioskScene* kiosk = enterKioskAtLevel(newLevel - 1, [&] {
+            EXPECT_TRUE(finishEveryMissionAt(newLevel - 1)) << "level " << newLevel - 1;
+            if (beforePlay) beforePlay();
+        });
+        if (!kiosk || HasFailure()) return nullptr;
+        ButtonData* levelUp = kiosk->buttonWithId(KioskScene::kLevelUpButtonId);
+        EXPECT_TRUE(levelUp && kiosk->getKioskLevelUpButton()->isVisible()) << "the level-up button shows";
+        if (!levelUp) return nullptr;
+        tap(buttonPoint(levelUp));
+        runSeconds(0.6);
+        if (!dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup())) {
+            ADD_FAILURE() << "the level-up popup did not open";
+            return nullptr;
+        }
+        EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), newLevel);
+        EXPECT_TRUE(closeTopPopup(kiosk, 12001));
+        runSeconds(0.5);
+        return kiosk;
+    }
+
+    static bool pulsing(KioskScene* kiosk, int id) {
+        ButtonData* button = kiosk->buttonWithId(id);
+        return button && button->pulsing;
+    }
+
+    static bool rowsDisabled(KioskScene* kiosk) {
+        for (int id = KioskScene::kFirstMissionRowId; id < KioskScene::kFirstMissionRowId + 3; ++id) {
+            ButtonData* row = kiosk->buttonWithId(id);
+            if (!row || !row->isDisabled()) return false;
+        }
+        return true;
+    }
+};
+
+// The rank ladder's lesson: the heads-up layer gives way to the rank button,
+// which pulses under the arrow while the mission rows and the scrolling wait;
+// opening the ladder and closing it ends the lesson and brings everything
+// back.
+TEST_F(KioskLevelUpLessons, TheLeaderboardLevelPointsAtTheRankLadderUntilItIsOpened) {
+    const int level = GameData::leaderboardMinLevel();
+    KioskScene* kiosk = levelUpTo(level);
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    EXPECT_TRUE(kiosk->isHudHiddenForTutorial());
+    EXPECT_TRUE(pulsing(kiosk, KioskScene::kRankButtonId));
+    EXPECT_TRUE(rowsDisabled(kiosk));
+    EXPECT_TRUE(layer->isUiArrowShown());
+    EXPECT_FALSE(kiosk->getHudMissionBoard()->isVisible());
+    ButtonData* rank = kiosk->buttonWithId(KioskScene::kRankButtonId);
+    ASSERT_NE(rank, nullptr);
+    ASSERT_FALSE(rank->isDisabled());
+    ASSERT_TRUE(rank->getGraphics() && kiosk->getRankButton()->isVisible()) << "the one button left to press";
+
+    tap(buttonPoint(rank));
+    runSeconds(1.2);
+    ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the ladder opens";
+    EXPECT_FALSE(layer->isUiArrowShown()) << "the arrow goes with the opening";
+    // The ladder's own first-opening talk, when it has one, is tapped through.
+    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    runSeconds(0.6);
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(0.5);
+    EXPECT_FALSE(kiosk->isHudHiddenForTutorial());
+    EXPECT_FALSE(pulsing(kiosk, KioskScene::kRankButtonId));
+    EXPECT_FALSE(rowsDisabled(kiosk));
+    EXPECT_TRUE(kiosk->getHudMissionBoard()->isVisible());
+    EXPECT_TRUE(kiosk->areButtonsEnabled());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The challenge bar's lesson at 15: the bar pulses under the arrow, the rank
+// button waits; the challenge popup ends it.
+TEST_F(KioskLevelUpLessons, LevelFifteenPointsAtTheChallengeBarUntilItIsOpened) {
+    KioskScene* kiosk = levelUpTo(15, [] {
+        // The rank ladder's lesson is behind this player.
+        GameData::getInstance()->addDoneFlag("jjdibdsf28");
+    });
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    EXPECT_TRUE(kiosk->isHudHiddenForTutorial());
+    EXPECT_TRUE(pulsing(kiosk, KioskScene::kChallengeButtonId));
+    EXPECT_FALSE(pulsing(kiosk, KioskScene::kRankButtonId));
+    EXPECT_TRUE(kiosk->buttonWithId(KioskScene::kRankButtonId)->isDisabled());
+    EXPECT_TRUE(layer->isUiArrowShown());
+    ASSERT_TRUE(kiosk->getChallengeBar()->isVisible());
+    ButtonData* bar = kiosk->buttonWithId(KioskScene::kChallengeButtonId);
+    ASSERT_TRUE(bar && !bar->isDisabled());
+
+    tap(buttonPoint(bar));
+    runSeconds(1.2);
+    ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the challenge opens";
+    EXPECT_FALSE(layer->isUiArrowShown());
+    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    runSeconds(0.6);
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(0.5);
+    EXPECT_FALSE(kiosk->isHudHiddenForTutorial());
+    EXPECT_FALSE(pulsing(kiosk, KioskScene::kChallengeButtonId));
+    EXPECT_FALSE(kiosk->buttonWithId(KioskScene::kRankButtonId)->isDisabled());
+    EXPECT_TRUE(kiosk->areButtonsEnabled());
+}
+
+// At the plant levels the homeland's progress reaches the plant mission of
+// the new level as soon as the popup closes: a plant already at the level the
+// mission asks for completes it; at other levels nothing is told.
+struct PlantCase {
+    const char* name;
+    int newLevel;
+    int plantLevel;   // the highest of the four plants
+    int arsenalLevel; // the arsenal (the fifth)
+    int expectedProgress;
+    bool expectedDone;
+};
+
+void PrintTo(const PlantCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KioskPlantLevels : public KioskLevelUpLessons, public ::testing::WithParamInterface<PlantCase> {};
+
+TEST_P(KioskPlantLevels, ThePlantMissionLearnsTheHomelandsLevelAtOnce) {
+    const PlantCase c = GetParam();
+    KioskScene* kiosk = levelUpTo(c.newLevel, [&c] {
+        auto data = GameData::getInstance();
+        for (const char* flag : {"jjdibdsf28", "jjdibdsf30"}) data->addDoneFlag(flag);
+        auto home = data->getHomeData();
+        ASSERT_GE(home->factories.size(), 5u);
+        home->factories[0]->level = c.plantLevel;
+        home->factories[4]->level = c.arsenalLevel;
+        data->saveHomeData();
+    });
+    ASSERT_NE(kiosk, nullptr);
+    const auto& missions = LevelProgressionInfo::getInstance()->getMissions();
+    const MissionData* plant = nullptr;
+    for (const auto& m : missions)
+        if (m->_kind == MissionKind::UpgradePlant) plant = m.get();
+    ASSERT_NE(plant, nullptr) << "level " << c.newLevel << " asks for a plant";
+    EXPECT_EQ(plant->_progress, c.expectedProgress);
+    EXPECT_EQ(plant->_completed, c.expectedDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KioskPlantLevels,
+                         ::testing::Values(PlantCase{"plant level 8, plant at 2", 8, 2, 1, 2, true},
+                                           PlantCase{"plant level 8, plant at 1", 8, 1, 1, 0, false},
+                                           PlantCase{"arsenal level 9, arsenal at 2", 9, 1, 2, 2, true},
+                                           PlantCase{"arsenal level 9, plant at 2 counts not", 9, 2, 1, 0, false}),
+                         [](const ::testing::TestParamInfo<PlantCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+// Every level-up sets the boost hint's clock an hour back, saved.
+TEST_F(KioskLevelUpLessons, ALevelUpSetsTheBoostHintsClockAnHourBack) {
+    KioskScene* kiosk = levelUpTo(12);
+    ASSERT_NE(kiosk, nullptr);
+    const double now = getCurrentTime();
+    EXPECT_NEAR(GameData::getInstance()->getKioskData()->freeBoostTime, now - 3600, 5);
+    // Saved: a fresh read of the record finds it.
+    GameData::getInstance()->loadKioskData();
+    EXPECT_NEAR(GameData::getInstance()->getKioskData()->freeBoostTime, now - 3600, 5);
+}
+
+} // namespace
+} // namespace gx::test
