@@ -200,6 +200,53 @@ TEST_F(KioskCustomers, WhatTheMachinesMakeWhileThePlayerIsAwayIsPaidAndCounted) 
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+// The same across a restart: the player leaves after two products, the game
+// is ended and started again, and from 40 s on the kiosk pays and counts
+// those made meanwhile, once.
+TEST_F(KioskCustomers, WhatIsMadeWhileTheGameIsClosedIsPaidAndCountedOnce) {
+    KioskScene* kiosk = enterKioskAtLevel(3);
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    const double start = GameData::getInstance()->getMachineData(1)->productionStart;
+    ASSERT_TRUE(runGameUntil([] { return GameData::getInstance()->getMachineData(1)->productsMade == 2; }, 20));
+    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
+    const int cashAtLeave = GameData::getInstance()->getCash();
+    const int soldAtLeave = LevelProgressionInfo::getInstance()->savedMissionProgress(0);
+
+    ASSERT_TRUE(restartProgram());
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runGameUntil([&] { return getCurrentTime() >= start + 40; }, 60));
+    // A server notice over the menu is closed first.
+    if (PopupController* notice = mainMenu() ? mainMenu()->getAnnouncementPopup() : nullptr) {
+        for (const auto& button : notice->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) tap(screenPointOf(button->animatedNode.get()));
+        ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+    }
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // This player's play leads back to the kiosk, which catches up as it
+    // loads.
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr) << "play led to " << typeid(*runningScene()).name();
+    ASSERT_NE(kiosk, nullptr);
+    // The menu and the loading took their time: at least products 3 to 6
+    // were made while the game was closed, each paid and counted once.
+    auto data = GameData::getInstance();
+    const int counted = LevelProgressionInfo::getInstance()->savedMissionProgress(0) - soldAtLeave;
+    EXPECT_GE(counted, 4);
+    EXPECT_LE(counted, 8);
+    EXPECT_EQ(data->getCash(), cashAtLeave + 5 * counted) << "paid once";
+    EXPECT_EQ(data->getMachineData(1)->productsMade,
+              2 + counted + kiosk->getTubeProductCount() + kiosk->getCounterProductCount());
+    EXPECT_EQ(data->getMachineData(1)->soldWhileAway, 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
 // The game goes to the background with a product in the pipes: the kiosk
 // sells it at once and saves. A product the machine finishes before the game
 // is back is paid at once too, and counts for the missions when the kiosk,
