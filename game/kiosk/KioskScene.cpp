@@ -873,12 +873,17 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
                     if (!closed || e->getUserData() != closed.get()) return;
                     closed->openerListeners().clear();
                     if (_firstBuyPopup == closed) _firstBuyPopup.reset();
-                    if (auto shopOrMachine = weak.lock()) shopOrMachine->maximizePopup();
+                    // A shop the offer led to stays on top; the popup under it
+                    // comes back when the shop closes.
+                    if (_shopScreen)
+                        _shopScreen->maximizePopup();
+                    else if (auto shopOrMachine = weak.lock())
+                        shopOrMachine->maximizePopup();
                 }));
-            offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
-                formatString("%s_%d", "OPEN_SHOP_TO_BUY_RESOURCES", offer->getPopupType()), [weak] {
-                    if (auto shop = std::dynamic_pointer_cast<ShopScreen>(weak.lock()))
-                        shop->changeView(ShopViews::Plutonium);
+            offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
+                formatString("%s_%d", "OPEN_SHOP_TO_BUY_RESOURCES", offer->getPopupType()), [this](gx::EventCustom* e) {
+                    auto* wanted = static_cast<ResourcesShortfall*>(e->getUserData());
+                    openShopForShortfall(wanted ? wanted->kind : -1);
                 }));
             offer->animateIn();
         }));

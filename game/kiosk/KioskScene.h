@@ -281,6 +281,8 @@ public:
     // popup of a producing machine (a tap on it). One popup at a time.
     static constexpr int kShopButtonId = 7;
     void openShop(int view);
+    // The shop on the coins (kind 0), plutonium (1) or currency view.
+    void openShopForShortfall(int kind);
     void openMachinePopup(int machineId);
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
     // Re-reads coins, plutonium and machine parts into the heads-up counters.

@@ -844,6 +844,10 @@ void KioskScene::openSummonShop() {
     openShop(ShopViews::Summon);
 }
 
+void KioskScene::openShopForShortfall(int kind) {
+    openShop(kind == 0 ? ShopViews::Coins : kind == 1 ? ShopViews::Plutonium : ShopViews::Currency);
+}
+
 void KioskScene::openShopMenu() {
     openShop(ShopViews::Menu);
     if (!_jetpackTutorial) return;

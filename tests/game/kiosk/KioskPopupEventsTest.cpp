@@ -11,6 +11,8 @@
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/popups/PopupConfirmNewChallenge.h"
+#include "game/popups/PopupNotEnoughResources.h"
+#include "game/shop/ShopScreen.h"
 #include "game/shop/ShopIds.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/SlotMachine.h"
@@ -153,6 +155,51 @@ TEST_F(KioskPopupEventsTest, AnyPopupsAmountChangeRefreshesEveryCounter) {
         seconds(0.1);
         EXPECT_EQ(coins->getString(), std::to_string(amount));
         EXPECT_EQ(power->getString(), std::to_string(amount + 1));
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// The machine popup short of coins or plutonium offers them; taking the offer
+// opens the shop on that currency's packs, and the machine popup is back when
+// the shop closes.
+TEST_F(KioskPopupEventsTest, AShortfallOfferOverTheMachinePopupLeadsToTheShop) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    auto machineRecord = data->getMachineData(1);
+    machineRecord->bought = true;
+    data->saveMachineData(*machineRecord);
+    struct Case {
+        int kind;
+        int view;
+    };
+    for (const Case c : {Case{1, ShopViews::Plutonium}, Case{0, ShopViews::Coins}}) {
+        SCOPED_TRACE(c.kind);
+        KioskScene* scene = KioskScene::create();
+        ASSERT_NE(scene, nullptr);
+        showScene(scene, 1.0f / 60);
+        seconds(0.5);
+        scene->openMachinePopup(1);
+        seconds(0.5);
+        PopupController* machinePopup = scene->getOpenPopup();
+        ASSERT_NE(machinePopup, nullptr);
+        static ResourcesShortfall shortfall;
+        shortfall = ResourcesShortfall{c.kind, 50, nullptr};
+        QMUtils::dispatchCustomEvent("NOT_ENOUGH_RESOURCES_0", &shortfall);
+        seconds(0.5);
+        PopupNotEnoughResources* offer = nullptr;
+        for (Node* child : scene->getChildren())
+            if (auto* popup = dynamic_cast<PopupNotEnoughResources*>(child)) offer = popup;
+        ASSERT_NE(offer, nullptr) << "the offer over the machine popup";
+        offer->openShopToBuyResources(50, c.kind);
+        seconds(0.6);
+        auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup());
+        ASSERT_NE(shop, nullptr) << "the offer leads to the shop";
+        EXPECT_EQ(shop->getCurrentView(), c.view);
+        EXPECT_EQ(childrenOfKind<PopupNotEnoughResources>(scene), 0) << "the offer is gone";
+        shop->animateOut();
+        seconds(0.6);
+        EXPECT_EQ(scene->getOpenPopup(), machinePopup) << "the machine popup is back";
         replaceWithEmptyScene();
         drainPool();
     }
