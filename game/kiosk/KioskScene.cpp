@@ -359,9 +359,8 @@ void KioskScene::buildShopButton() {
         "MACHINE_PRODUCT_UPGRADED_0", [this](gx::EventCustom* event) {
             if (auto* id = static_cast<int*>(event->getUserData())) machineProductUpgraded(*id);
         }));
-    _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("CASH_AMOUNT_UPDATED_0", [this] {
-        if (_currencyIndicator) _currencyIndicator->updateAmounts();
-    }));
+    _eventListeners.push_back(
+        QMUtils::addCustomEventListenerCallWithVoid("CASH_AMOUNT_UPDATED_0", [this] { updateCounters(); }));
     // Plain-named events are the scene's own, heard once per dispatch however
     // many popups are open.
     _eventListeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("ACCESSORY_BOUGHT", [this] {
@@ -418,6 +417,11 @@ void KioskScene::openProfilePopup(int mode) {
 }
 
 void KioskScene::listenToPopupEvents(const std::shared_ptr<PopupController>& popup) {
+    // A purchase in the popup changed coins, plutonium or machine parts. Type
+    // 0 (the shop, the machine popup) the scene hears once by itself.
+    if (popup->getPopupType() != 0)
+        popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
+            formatString("%s_%d", "CASH_AMOUNT_UPDATED", popup->getPopupType()), [this] { updateCounters(); }));
     // A shortfall of home resources sends the player to the homeland's plants.
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
         formatString("%s_%d", "ANIMATED_OUT_and_go_to_fac", popup->getPopupType()), [this] {

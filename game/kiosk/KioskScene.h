@@ -283,6 +283,8 @@ public:
     void openShop(int view);
     void openMachinePopup(int machineId);
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
+    // Re-reads coins, plutonium and machine parts into the heads-up counters.
+    void updateCounters();
     // The popup on top, or null.
     PopupController* getOpenPopup() const { return _openPopups.empty() ? nullptr : _openPopups.back().get(); }
     ButtonData* getShopButton() const { return _shopButton.get(); }

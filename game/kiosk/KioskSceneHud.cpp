@@ -127,6 +127,11 @@ std::shared_ptr<gx::Node> KioskScene::graphicsOf(int id) const {
     return button ? button->getGraphics() : nullptr;
 }
 
+void KioskScene::updateCounters() {
+    if (_currencyIndicator) _currencyIndicator->updateAmounts();
+    if (_machinePartsIndicator) _machinePartsIndicator->updateAmounts();
+}
+
 void KioskScene::showButtonGraphics(int id) {
     if (auto graphics = graphicsOf(id)) graphics->setVisible(true);
 }

@@ -6,12 +6,16 @@
 #include "game/app/QMUtils.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/hud/MachinePartsIndicator.h"
 #include "game/hud/FPSManager.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/popups/PopupConfirmNewChallenge.h"
 #include "game/shop/ShopIds.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/SlotMachine.h"
+#include "game/worldmap/PopupBlackMarket.h"
+#include "engine/text/Label.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -108,6 +112,47 @@ TEST_F(KioskPopupEventsTest, TwoOpenPopupsOfOneTypeHearAnEventOnce) {
         QMUtils::dispatchCustomEvent(c.event, c.machineId ? &id : nullptr);
         seconds(0.1);
         EXPECT_EQ(c.count(scene), 1);
+        replaceWithEmptyScene();
+        drainPool();
+    }
+}
+
+// A purchase in any popup over the kiosk tells it the amounts changed: the
+// coin and plutonium counters and the machine-parts panel read them again.
+TEST_F(KioskPopupEventsTest, AnyPopupsAmountChangeRefreshesEveryCounter) {
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(20);
+    struct Case {
+        const char* name;
+        std::function<void(KioskScene*)> open;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"the shop", [](KioskScene* scene) { scene->openShop(ShopViews::Coins); }, "CASH_AMOUNT_UPDATED_0"},
+        {"the black market", [](KioskScene* scene) { scene->openBlackMarket(); }, "CASH_AMOUNT_UPDATED_23"},
+    };
+    int amount = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KioskScene* scene = KioskScene::create();
+        ASSERT_NE(scene, nullptr);
+        showScene(scene, 1.0f / 60);
+        seconds(0.5);
+        c.open(scene);
+        seconds(0.5);
+        ASSERT_NE(scene->getOpenPopup(), nullptr);
+        ++amount;
+        data->setCash(amount);
+        data->setPowerAmount(amount + 1);
+        seconds(0.1);
+        auto* coins = scene->getCurrencyIndicator()->getNumber(CurrencyIndicator::Cash);
+        auto* power = scene->getMachinePartsIndicator()->getNumber(MachinePartsIndicator::Power);
+        ASSERT_TRUE(coins && power);
+        ASSERT_NE(power->getString(), std::to_string(amount + 1)) << "not read before the event";
+        QMUtils::dispatchCustomEvent(c.event, scene->getOpenPopup());
+        seconds(0.1);
+        EXPECT_EQ(coins->getString(), std::to_string(amount));
+        EXPECT_EQ(power->getString(), std::to_string(amount + 1));
         replaceWithEmptyScene();
         drainPool();
     }
