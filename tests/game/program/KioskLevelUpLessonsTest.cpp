@@ -12,6 +12,7 @@
 #include "game/hud/RankProgressBar.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
+#include "game/shop/ShopScreen.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupLevelup.h"
@@ -243,6 +244,47 @@ TEST_F(KioskLevelUpLessons, ALevelUpSetsTheBoostHintsClockAnHourBack) {
     // Saved: a fresh read of the record finds it.
     GameData::getInstance()->loadKioskData();
     EXPECT_NEAR(GameData::getInstance()->getKioskData()->freeBoostTime, now - 3600, 5);
+}
+
+// The level-2 lesson: after its talk an arrow points at the shop button; the
+// shop the player opens there takes the arrow away at once and, open, points
+// at its own way to the jetpack.
+TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(2);
+    for (int i = 0; i <= 3; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::Jetpack);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 5));
+    EXPECT_EQ(layer->getConversationId(), 8);
+    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    runSeconds(0.5);
+    ASSERT_TRUE(layer->isUiArrowShown()) << "the arrow on the shop button";
+    ASSERT_TRUE(kiosk->areButtonsEnabled());
+    const Vec2 onShopButton = layer->getUiArrowHolder()->getPosition();
+    tap(buttonPoint(kiosk->getShopButton()));
+    runFrames(2);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(layer->isUiArrowShown()) << "no arrow is left on the kiosk's button while the shop opens";
+    // Opened, the shop points at its own way to the jetpack.
+    runSeconds(0.6);
+    EXPECT_TRUE(layer->isUiArrowShown());
+    EXPECT_NE(layer->getUiArrowHolder()->getPosition(), onShopButton);
+    EXPECT_FALSE(data->hasDoneFlag("jjdibdsf4"));
 }
 
 } // namespace
