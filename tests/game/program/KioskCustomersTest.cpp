@@ -247,9 +247,9 @@ TEST_F(KioskCustomers, WhatIsMadeWhileTheGameIsClosedIsPaidAndCountedOnce) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
-// The game goes to the background with a product in the pipes: the kiosk
-// sells it at once and saves. A product the machine finishes before the game
-// is back is paid at once too, and counts for the missions when the kiosk,
+// The window is minimised with a product in the pipes: the kiosk sells it at
+// once and saves. Nothing runs while the window is down; what the machine
+// made meanwhile is paid once and counts for the missions when the kiosk,
 // built anew for the return, opens.
 TEST_F(KioskCustomers, TheBackgroundSettlesAndPaysWhatIsMadeBeforeTheReturn) {
     KioskScene* kiosk = enterKioskAtLevel(3);
@@ -264,18 +264,17 @@ TEST_F(KioskCustomers, TheBackgroundSettlesAndPaysWhatIsMadeBeforeTheReturn) {
     auto progression = LevelProgressionInfo::getInstance();
     const int sold = progression->savedMissionProgress(0);
 
-    QMUtils::dispatchCustomEvent("DID_ENTER_BACKGROUND");
-    runFrames(1);
+    minimise();
     EXPECT_EQ(data->getCash(), cash + 5) << "the product in the pipes is sold at once";
     EXPECT_EQ(kiosk->getTubeProductCount() + kiosk->getCounterProductCount(), 0);
     EXPECT_EQ(progression->savedMissionProgress(0), sold + 1);
-    ASSERT_TRUE(runGameUntil([&] { return record->productsMade == 2; }, 10));
-    EXPECT_EQ(data->getCash(), cash + 2 * 5) << "the next one is paid when made";
-    EXPECT_EQ(record->soldWhileAway, 1);
-    EXPECT_EQ(kiosk->getTubeProductCount(), 0) << "nothing travels in a settled kiosk";
+    EXPECT_EQ(record->productsMade, 1);
+    runSeconds(13);
+    EXPECT_EQ(record->productsMade, 1) << "the game stands still while minimised";
+    EXPECT_EQ(data->getCash(), cash + 5);
 
     kiosk->setName("kiosk before");
-    QMUtils::dispatchCustomEvent("DID_ENTER_FOREGROUND");
+    restore();
     ASSERT_TRUE(runUntil(
         [&] {
             kiosk = dynamic_cast<KioskScene*>(runningScene());
@@ -283,8 +282,10 @@ TEST_F(KioskCustomers, TheBackgroundSettlesAndPaysWhatIsMadeBeforeTheReturn) {
         },
         60))
         << "the kiosk is built anew";
-    EXPECT_EQ(data->getCash(), cash + 2 * 5) << "paid once";
-    EXPECT_EQ(progression->savedMissionProgress(0), sold + 2) << "the one made meanwhile counts now";
+    const int made = data->getMachineData(1)->productsMade;
+    EXPECT_GE(made, 3) << "13 s away make at least two more";
+    EXPECT_EQ(data->getCash(), cash + made * 5) << "each paid once";
+    EXPECT_EQ(progression->savedMissionProgress(0), sold + made) << "the ones made meanwhile count now";
     EXPECT_EQ(data->getMachineData(1)->soldWhileAway, 0);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }

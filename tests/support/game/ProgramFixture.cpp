@@ -39,6 +39,8 @@
 #include "platform/ProgramStartup.h"
 #include "support/TempFolder.h"
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -177,6 +179,26 @@ void ProgramTest::runFrames(int n, double seconds) {
         for (const auto& touch : touches) touch();
         director->mainLoop();
     }
+}
+
+namespace {
+void sendWindowEvent(GLViewImpl* view, Uint8 which) {
+    if (!view) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    view->handleEvent(event);
+}
+} // namespace
+
+void ProgramTest::minimise() {
+    sendWindowEvent(_view, SDL_WINDOWEVENT_MINIMIZED);
+    runFrames(1);
+}
+
+void ProgramTest::restore() {
+    sendWindowEvent(_view, SDL_WINDOWEVENT_RESTORED);
+    runFrames(1);
 }
 
 void ProgramTest::runSeconds(double seconds) {

@@ -89,6 +89,11 @@ protected:
     void touchMove(const gx::Vec2& point);
     void touchUp(const gx::Vec2& point);
 
+    // The window minimised and restored, as the platform's event poll hands
+    // them to the program (the life-cycle relay runs its steps), then a frame.
+    void minimise();
+    void restore();
+
     // The centre of a node's content on the screen, in design points.
     static gx::Vec2 screenPointOf(const gx::Node* node);
     // The middle of a button's touch rectangle on the screen, or (-1, -1).
