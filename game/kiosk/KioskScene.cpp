@@ -413,7 +413,7 @@ void KioskScene::openProfilePopup(int mode) {
         return;
     }
     _profilePopup = popup;
-    openPopupWithPopupController(popup);
+    openPopup(popup);
 }
 
 void KioskScene::listenToPopupEvents(const std::shared_ptr<PopupController>& popup) {
@@ -670,7 +670,8 @@ void KioskScene::runButtonAction(const std::shared_ptr<ButtonData>& button) {
 
 void KioskScene::openCompetitionPopup() {
     _competitionPopup = PopupCompetition::create(_tutorialLayer);
-    openPopupWithPopupController(_competitionPopup);
+    openPopupAt(_competitionPopup,
+                _rankProgressButton ? _rankProgressButton->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO);
     if (_tutorialLayer) _tutorialLayer->hideUiArrow();
 }
 
@@ -678,7 +679,7 @@ void KioskScene::openActivities() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
     removeUpgradeButtonPointer();
     // Without activities yet the popup asks the server again and says so.
-    if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopupWithPopupController(popup);
+    if (auto popup = PopupOpenActivity_NET::createForScene(_tutorialLayer)) openPopup(popup);
     SoundPlayer::getInstance()->playEffect("menu_popup_open-1.aifc", 0.8f);
 }
 
@@ -707,7 +708,8 @@ void KioskScene::openShopForMachine(int machineId) {
         return;
     }
     _shopScreen = ShopScreen::createWithShopViewIdAndTab(ShopViews::Squeezers, _tutorialLayer, tab);
-    openPopupWithPopupController(_shopScreen);
+    auto machine = machineWithId(machineId);
+    openPopupAt(_shopScreen, machine ? machine->convertToWorldSpace(gx::Vec2(0, 60)) : gx::Vec2::ZERO);
     if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
 }
 
@@ -722,13 +724,13 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         auto info = MachineInfo::infoForMachineWithLevel(record->machineId, record->level, record->productUpgradeLevel);
         const double left = info->runSeconds - (getCurrentTime() - record->productionStart);
         if (left > info->boostMinSeconds) {
-            openMachinePopup(record->machineId);
+            openMachinePopup(record->machineId, machine->convertToWorldSpace(gx::Vec2(0, 100)));
             _machineFingerHint = false;
         }
         return;
     }
     _feedingMachine = machine;
-    openPopupWithPopupController(ZombieListDialog::create(4, _tutorialLayer, machine));
+    openPopupAt(ZombieListDialog::create(4, _tutorialLayer, machine), machine->convertToWorldSpace(gx::Vec2(0, 100)));
     auto& store = QMNSUD::getInstance();
     if (QMNSUD::getBoolWithDefault(store, "OnceGame", false)) return;
     // The first feeding ever is guided: three zombies to pick, card by card.
@@ -816,27 +818,29 @@ void KioskScene::showProductionStartedMessageWithMachine(ZombieMachine* machine)
         nullptr));
 }
 
-void KioskScene::openShop(int view) {
+void KioskScene::openShop(int view, const gx::Vec2& origin) {
     if (auto shop = std::dynamic_pointer_cast<ShopScreen>(_shopScreen)) {
         shop->changeView(view);
         return;
     }
     _shopScreen = ShopScreen::createWithShopViewId(view, _tutorialLayer);
-    openPopupWithPopupController(_shopScreen);
+    openPopupAt(_shopScreen, origin);
 }
 
-void KioskScene::openMachinePopup(int machineId) {
+void KioskScene::openMachinePopup(int machineId, const gx::Vec2& origin) {
     _machinePopup = PopupMachine::create(machineId, _tutorialLayer);
-    openPopupWithPopupController(_machinePopup);
+    openPopupAt(_machinePopup, origin);
 }
 
-void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup) {
+void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupController>& popup, const gx::Vec2& origin,
+                                              bool centred) {
     if (!popup) {
         gx::logAt(gx::LogLevel::Warning, "kiosk: the popup could not be built");
         return;
     }
     const gx::Size screen = getScreenSize();
-    popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
+    const gx::Vec2 centre(screen.width / 2, screen.height / 2);
+    popup->setPosition(centred ? centre : origin);
     popup->setDimLayer(_dimLayer);
     addChild(popup.get(), 800);
     _openPopups.push_back(popup);
@@ -915,7 +919,12 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
                 },
                 0.5f, "updateGraphics");
         }));
-    popup->animateIn();
+    if (centred) {
+        popup->animateIn();
+    } else {
+        gx::Vec2 target = centre;
+        popup->animateInFromPosition(origin, target);
+    }
 }
 
 std::shared_ptr<gx::Sprite> KioskScene::addSprite(gx::Node* parent, const std::string& frame, const gx::Vec2& position,

@@ -280,11 +280,19 @@ public:
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
     // popup of a producing machine (a tap on it). One popup at a time.
     static constexpr int kShopButtonId = 7;
-    void openShop(int view);
+    // Opens the shop on a view, growing out of `origin` (screen points).
+    void openShop(int view, const gx::Vec2& origin = gx::Vec2::ZERO);
     // The shop on the coins (kind 0), plutonium (1) or currency view.
     void openShopForShortfall(int kind);
-    void openMachinePopup(int machineId);
-    void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup);
+    void openMachinePopup(int machineId, const gx::Vec2& origin = gx::Vec2::ZERO);
+    // Every popup over the kiosk opens here: centred with its own animation,
+    // or growing out of `origin` (screen points) to the centre.
+    void openPopupWithPopupController(const std::shared_ptr<PopupController>& popup,
+                                      const gx::Vec2& origin = gx::Vec2::ZERO, bool centred = true);
+    void openPopup(const std::shared_ptr<PopupController>& popup) { openPopupWithPopupController(popup); }
+    void openPopupAt(const std::shared_ptr<PopupController>& popup, const gx::Vec2& origin) {
+        openPopupWithPopupController(popup, origin, false);
+    }
     // Re-reads coins, plutonium and machine parts into the heads-up counters.
     void updateCounters();
     // The popup on top, or null.

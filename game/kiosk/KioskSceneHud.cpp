@@ -509,13 +509,12 @@ void KioskScene::missionPressedWithMissionData(const std::shared_ptr<MissionData
     const gx::Vec2 shopOrigin =
         _shopButtonGraphics ? _shopButtonGraphics->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO;
     // The shop opens on the tab of the item the mission names.
-    auto openShopOn = [this](int view, int tab) {
+    auto openShopOn = [this, shopOrigin](int view, int tab) {
         if (_shopScreen) return;
         _shopScreen = tab > 0 ? ShopScreen::createWithShopViewIdAndTab(view, _tutorialLayer, tab)
                               : ShopScreen::createWithShopViewId(view, _tutorialLayer);
-        openPopupWithPopupController(_shopScreen);
+        openPopupAt(_shopScreen, shopOrigin);
     };
-    (void)shopOrigin;
     float target = 0;
     switch (mission->_kind) {
     case MissionKind::CertainProduct: {
@@ -835,7 +834,7 @@ void KioskScene::openGiftOffer() {
         popup = PopupNotEnoughResources::create(0, 5, false);
     if (!popup) return;
     _firstBuyPopup = popup;
-    openPopupWithPopupController(popup);
+    openPopup(popup);
 }
 
 // ---- Popups ----
@@ -849,7 +848,8 @@ void KioskScene::openShopForShortfall(int kind) {
 }
 
 void KioskScene::openShopMenu() {
-    openShop(ShopViews::Menu);
+    openShop(ShopViews::Menu,
+             _shopButtonGraphics ? _shopButtonGraphics->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO);
     if (!_jetpackTutorial) return;
     if (!_jetpackTaskTracked) {
         trackTutorialTask(4, 1);
@@ -861,7 +861,8 @@ void KioskScene::openShopMenu() {
 
 void KioskScene::openChallengePopup() {
     _challengePopup = PopupChallenge::create(_tutorialLayer);
-    openPopupWithPopupController(_challengePopup);
+    openPopupAt(_challengePopup,
+                _challengeProgressBar ? _challengeProgressBar->convertToWorldSpace(gx::Vec2::ZERO) : gx::Vec2::ZERO);
     if (_tutorialLayer) _tutorialLayer->hideUiArrow();
 }
 
@@ -869,7 +870,7 @@ void KioskScene::openBlackMarket() {
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(TutorialLayer::kArrowTag);
     removeUpgradeButtonPointer();
     _blackMarketPopup = PopupBlackMarket::create(_tutorialLayer);
-    openPopupWithPopupController(_blackMarketPopup);
+    openPopup(_blackMarketPopup);
 }
 
 void KioskScene::openSlotMachine() {
@@ -881,14 +882,14 @@ void KioskScene::openSlotMachine() {
     if (_currencyIndicator) slot->setCurrencyIndicator(_currencyIndicator);
     if (_machinePartsIndicator) slot->setMachinePartsIndicator(_machinePartsIndicator);
     _slotMachinePopup = slot;
-    openPopupWithPopupController(slot);
+    openPopup(slot);
     if (_machinePartsIndicator) _machinePartsIndicator->animateOut();
     if (_challengePopup) _challengePopup->minimizePopup();
 }
 
 void KioskScene::openNewChallengeConfirm() {
     _newChallengePopup = PopupConfirmNewChallenge::create();
-    openPopupWithPopupController(_newChallengePopup);
+    openPopup(_newChallengePopup);
 }
 
 void KioskScene::openLevelUpPopup() {
@@ -896,7 +897,7 @@ void KioskScene::openLevelUpPopup() {
     if (!progression->areAllMissionsCompleted()) return;
     auto data = GameData::getInstance();
     _levelUpPopup = PopupLevelup::create();
-    openPopupWithPopupController(_levelUpPopup);
+    openPopup(_levelUpPopup);
     if (_currencyIndicator) _currencyIndicator->updateAmounts();
     data->levelUp();
     progression->startNewLevel();

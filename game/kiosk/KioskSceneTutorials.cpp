@@ -93,7 +93,7 @@ void KioskScene::showEntryOffers() {
     // The first-purchase offer leads on to the currency packs.
     offer->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithVoid(
         formatString("%s_%d", "ANIMATED_OUT_AND_FirstBuy", 3), [this] { openShop(ShopViews::Currency); }));
-    openPopupWithPopupController(offer);
+    openPopup(offer);
     markOffersShown();
 }
 

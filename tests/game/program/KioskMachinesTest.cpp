@@ -8,6 +8,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/scene/Director.h"
 #include "game/app/TextContainer.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
@@ -20,6 +21,8 @@
 #include "game/popups/ZombieListCards.h"
 #include "game/popups/ZombieListDialog.h"
 #include "game/ui/ButtonData.h"
+
+#include <functional>
 
 namespace gx::test {
 namespace {
@@ -117,6 +120,51 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
     EXPECT_EQ(machine->getProductsLabel()->getText(), "9");
     EXPECT_EQ(machine->getCoinsLabel()->getText(), "45");
     EXPECT_EQ(machine->getCoinsBackground()->getTotalWidth().first, plate) << "two digits still";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// A popup grows out of what opened it and settles in the middle of the
+// screen: the zombie list out of the tapped machine, the shop out of its
+// button; one opened from no place (the level-up, the slot machine) just
+// shows in the middle.
+TEST_F(KioskMachines, PopupsGrowOutOfWhatOpensThem) {
+    KioskScene* kiosk = enterKioskAtLevel(5);
+    ASSERT_NE(kiosk, nullptr);
+    const Size screen = Director::getInstance()->getVisibleSize();
+    const Vec2 centre(screen.width / 2, screen.height / 2);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ASSERT_EQ(kiosk->getCurrentPage(), 1);
+
+    struct Opener {
+        const char* name;
+        std::function<Vec2()> origin;
+        std::function<void()> open;
+    };
+    const Opener openers[] = {
+        {"the zombie list out of the machine", [&] { return machine->convertToWorldSpace(Vec2(0, 100)); },
+         [&] { tap(screenPointOf(machine->getBody())); }},
+        {"the shop out of its button",
+         [&] { return kiosk->getShopButton()->getGraphics()->convertToWorldSpace(Vec2::ZERO); },
+         [&] { tap(buttonPoint(kiosk->getShopButton())); }},
+    };
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        const Vec2 origin = opener.origin();
+        ASSERT_GT(origin.distance(centre), 150) << "an origin away from the middle shows the growth";
+        opener.open();
+        PopupController* popup = kiosk->getOpenPopup();
+        ASSERT_NE(popup, nullptr);
+        const Vec2 early = popup->getPosition();
+        EXPECT_GT(early.distance(centre), 100) << "it starts out at its origin";
+        EXPECT_EQ(early.x < centre.x, origin.x < centre.x) << "on the origin's side";
+        runSeconds(0.5);
+        EXPECT_NEAR(popup->getPosition().x, centre.x, 1.0f) << "and settles in the middle";
+        ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+        runSeconds(0.5);
+    }
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
