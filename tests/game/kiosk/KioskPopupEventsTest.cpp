@@ -18,6 +18,7 @@
 #include "game/ui/SlotMachine.h"
 #include "game/worldmap/PopupBlackMarket.h"
 #include "engine/text/Label.h"
+#include "KioskSceneFixture.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -32,33 +33,12 @@
 namespace gx::test {
 namespace {
 
-class KioskPopupEventsTest : public DirectorTest {
+class KioskPopupEventsTest : public KioskSceneFixture {
 protected:
+    KioskPopupEventsTest() : KioskSceneFixture(5) {}
     void SetUp() override {
-        DirectorTest::SetUp();
-        _resources = std::make_unique<SheetResources>(
-            "kiosk-popup-events", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
-        std::srand(5);
-        setDeviceClock([this] { return _now; });
-        setClockOffset(0);
-        FPSManager::getInstance()->setFrameMultiplier(1.0f);
-        KioskScene::setOffersShownThisRun(true);
+        KioskSceneFixture::SetUp();
         for (int i = 0; i <= 8; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
-    }
-    void TearDown() override {
-        replaceWithEmptyScene();
-        drainPool();
-        FPSManager::getInstance()->releaseFrameMultiplier();
-        _resources.reset();
-        setDeviceClock(nullptr);
-        DirectorTest::TearDown();
-    }
-    void seconds(double s) {
-        const long frames = std::lround(s * 60);
-        for (long i = 0; i < frames; ++i) {
-            _now += 1.0 / 60;
-            tick(1.0f / 60);
-        }
     }
     template <class T>
     static int childrenOfKind(Node* parent) {
@@ -66,11 +46,6 @@ protected:
         for (Node* child : parent->getChildren()) n += dynamic_cast<T*>(child) != nullptr;
         return n;
     }
-
-    double _now = 1800000000.0;
-
-private:
-    std::unique_ptr<SheetResources> _resources;
 };
 
 TEST_F(KioskPopupEventsTest, TwoOpenPopupsOfOneTypeHearAnEventOnce) {
@@ -98,9 +73,8 @@ TEST_F(KioskPopupEventsTest, TwoOpenPopupsOfOneTypeHearAnEventOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        KioskScene* scene = KioskScene::create();
+        KioskScene* scene = showKiosk();
         ASSERT_NE(scene, nullptr);
-        showScene(scene, 1.0f / 60);
         seconds(0.5);
         scene->openMachinePopup(1);
         scene->openShop(ShopViews::Squeezers);
@@ -136,9 +110,8 @@ TEST_F(KioskPopupEventsTest, AnyPopupsAmountChangeRefreshesEveryCounter) {
     int amount = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KioskScene* scene = KioskScene::create();
+        KioskScene* scene = showKiosk();
         ASSERT_NE(scene, nullptr);
-        showScene(scene, 1.0f / 60);
         seconds(0.5);
         c.open(scene);
         seconds(0.5);
@@ -175,9 +148,8 @@ TEST_F(KioskPopupEventsTest, AShortfallOfferOverTheMachinePopupLeadsToTheShop) {
     };
     for (const Case c : {Case{1, ShopViews::Plutonium}, Case{0, ShopViews::Coins}}) {
         SCOPED_TRACE(c.kind);
-        KioskScene* scene = KioskScene::create();
+        KioskScene* scene = showKiosk();
         ASSERT_NE(scene, nullptr);
-        showScene(scene, 1.0f / 60);
         seconds(0.5);
         scene->openMachinePopup(1);
         seconds(0.5);

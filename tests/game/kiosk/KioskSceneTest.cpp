@@ -41,6 +41,7 @@
 #include "game/kiosk/ZombieMachine.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/PopupController.h"
+#include "KioskSceneFixture.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -58,62 +59,22 @@
 namespace gx::test {
 namespace {
 
-constexpr double kStart = 1800000000.0;
-
-class KioskSceneTest : public DirectorTest {
+class KioskSceneTest : public KioskSceneFixture {
 protected:
+    KioskSceneTest() : KioskSceneFixture(3) {}
     void SetUp() override {
-        DirectorTest::SetUp();
-        _resources = std::make_unique<SheetResources>(
-            "kiosk-scene", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
-        std::srand(3);
-        setDeviceClock([this] { return _now; });
-        setClockOffset(0);
-        FPSManager::getInstance()->setFrameMultiplier(1.0f);
-        // This run's entry offers were handled (the visit tests show them).
-        KioskScene::setOffersShownThisRun(true);
+        KioskSceneFixture::SetUp();
         // A player past the kiosk's lessons, unless the test is about them.
         if (pastLessons())
             for (int i = 0; i <= 8; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
     }
     virtual bool pastLessons() const { return true; }
-    // A new data folder and game data: a player who has never played.
-    void freshGameData() {
-        _resources.reset();
-        _resources = std::make_unique<SheetResources>(
-            "kiosk-scene", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
-    }
-    void TearDown() override {
-        replaceWithEmptyScene();
-        drainPool();
-        FPSManager::getInstance()->releaseFrameMultiplier();
-        _resources.reset();
-        setDeviceClock(nullptr);
-        DirectorTest::TearDown();
-    }
-    KioskScene* open() {
-        KioskScene* scene = KioskScene::create();
-        EXPECT_NE(scene, nullptr);
-        if (scene) showScene(scene, 1.0f / 60);
-        return scene;
-    }
-    void seconds(double s) {
-        const long frames = std::lround(s * 60);
-        for (long i = 0; i < frames; ++i) {
-            _now += 1.0 / 60;
-            tick(1.0f / 60);
-        }
-    }
+    KioskScene* open() { return showKiosk(); }
     static float pathLength(const std::vector<Vec2>& path) {
         float length = 0;
         for (size_t i = 1; i < path.size(); ++i) length += path[i - 1].distance(path[i]);
         return length;
     }
-
-    double _now = kStart;
-
-private:
-    std::unique_ptr<SheetResources> _resources;
 };
 
 TEST_F(KioskSceneTest, MachinesStandInTheirSlotsWithPipesOncePerFloor) {

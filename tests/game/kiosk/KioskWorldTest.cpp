@@ -25,6 +25,7 @@
 #include "game/levels/MissionData.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "KioskSceneFixture.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 
@@ -40,30 +41,17 @@
 namespace gx::test {
 namespace {
 
-constexpr double kStart = 1800000000.0;
-
-class KioskWorldTest : public DirectorTest {
+class KioskWorldTest : public KioskSceneFixture {
 protected:
+    KioskWorldTest() : KioskSceneFixture(5) {}
     void SetUp() override {
-        DirectorTest::SetUp();
-        _resources = std::make_unique<SheetResources>(
-            "kiosk-world", std::initializer_list<const char*>{"general_hud_assets", "kiosk_assets"});
-        std::srand(5);
-        setDeviceClock([this] { return _now; });
-        setClockOffset(0);
-        FPSManager::getInstance()->setFrameMultiplier(1.0f);
-        KioskScene::setOffersShownThisRun(true);
+        KioskSceneFixture::SetUp();
         SoundPlayer::setEffectObserver(
             [this](const std::string& file, float volume) { effects.emplace_back(file, volume); });
     }
     void TearDown() override {
         SoundPlayer::setEffectObserver(nullptr);
-        replaceWithEmptyScene();
-        drainPool();
-        FPSManager::getInstance()->releaseFrameMultiplier();
-        _resources.reset();
-        setDeviceClock(nullptr);
-        DirectorTest::TearDown();
+        KioskSceneFixture::TearDown();
     }
     // A player past the kiosk's lessons (or, with `lessonsDone` false, one
     // who has seen none) at `level`.
@@ -72,17 +60,7 @@ protected:
         data->setPlayerLevel(level);
         if (lessonsDone)
             for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-        KioskScene* scene = KioskScene::create();
-        EXPECT_NE(scene, nullptr);
-        if (scene) showScene(scene, 1.0f / 60);
-        return scene;
-    }
-    void seconds(double s) {
-        const long frames = std::lround(s * 60);
-        for (long i = 0; i < frames; ++i) {
-            _now += 1.0 / 60;
-            tick(1.0f / 60);
-        }
+        return showKiosk();
     }
     static bool showsFrame(Node* node, const std::string& name) {
         auto* sprite = dynamic_cast<Sprite*>(node);
@@ -115,11 +93,7 @@ protected:
         return v;
     }
 
-    double _now = kStart;
     std::vector<std::pair<std::string, float>> effects;
-
-private:
-    std::unique_ptr<SheetResources> _resources;
 };
 
 TEST_F(KioskWorldTest, TheEarthHoldsItsPropsLaboratoriesAndShades) {
