@@ -135,12 +135,7 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     // The new level's lesson, when it has one, is tapped through first.
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
-    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer));
     runSeconds(0.5);
     for (const Gate& g : gates) {
         if (g.buttonId == KioskScene::kSpecialsButtonId) continue; // comes with the next visit

@@ -46,12 +46,7 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
 
     // Tapped through, bubble by bubble; a second later the first level.
-    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60))
         << "the intro did not lead to the first level";
     EXPECT_EQ(GameState::getInstance()->currentLevel, 197);

@@ -130,12 +130,7 @@ TEST_F(KioskLevelUpLessons, TheLeaderboardLevelPointsAtTheRankLadderUntilItIsOpe
     ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the ladder opens";
     EXPECT_FALSE(layer->isUiArrowShown()) << "the arrow goes with the opening";
     // The ladder's own first-opening talk, when it has one, is tapped through.
-    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer, 20));
     runSeconds(0.6);
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     runSeconds(0.5);
@@ -169,12 +164,7 @@ TEST_F(KioskLevelUpLessons, LevelFifteenPointsAtTheChallengeBarUntilItIsOpened) 
     runSeconds(1.2);
     ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the challenge opens";
     EXPECT_FALSE(layer->isUiArrowShown());
-    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer, 20));
     runSeconds(0.6);
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     runSeconds(0.5);
@@ -265,12 +255,7 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 5));
     EXPECT_EQ(layer->getConversationId(), 8);
-    for (int taps = 0; taps < 20 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer, 20));
     runSeconds(0.5);
     ASSERT_TRUE(layer->isUiArrowShown()) << "the arrow on the shop button";
     ASSERT_TRUE(kiosk->areButtonsEnabled());

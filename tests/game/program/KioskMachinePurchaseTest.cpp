@@ -81,12 +81,7 @@ TEST_F(KioskMachinePurchase, ABoughtMachineIsBuiltOnItsFloorWithTheHudOutOfTheWa
     EXPECT_TRUE(kiosk->buildButtonForMachine(2)->iconHolder->isVisible()) << "the button shows the bought look";
 
     // Its last bubble gives the heads-up layer and the touches back.
-    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer));
     runSeconds(0.5);
     EXPECT_FALSE(kiosk->isHudHiddenForTutorial());
     EXPECT_TRUE(kiosk->areButtonsEnabled());

@@ -80,12 +80,7 @@ TEST_P(TutorialLevelsByFlag, PlayLeadsIntoTheLevelWhoseShipIntroEndsInItsConvers
         << "the player is still where the ship carried it";
 
     // Tapped through, bubble by bubble.
-    for (int taps = 0; taps < 40 && layer->isConversationRunning(); ++taps) {
-        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
-        if (!layer->isConversationRunning()) break;
-        tap(Vec2(284, 160));
-        runFrames(2);
-    }
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
     ASSERT_TRUE(runUntil([&] { return bubblesHidden > 0; }, 5)) << "the conversation never ended";
     EXPECT_FALSE(layer->isTaskListShown());
 

@@ -34,6 +34,7 @@
 #include "game/online/OnlineSettings.h"
 #include "game/online/QMStorageCloud.h"
 #include "game/shop/IAPInfo.h"
+#include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "platform/AppController.h"
 #include "platform/ProgramStartup.h"
@@ -199,6 +200,17 @@ void ProgramTest::minimise() {
 void ProgramTest::restore() {
     sendWindowEvent(_view, SDL_WINDOWEVENT_RESTORED);
     runFrames(1);
+}
+
+bool ProgramTest::tapThroughConversation(TutorialLayer* layer, int maxTaps) {
+    if (!layer) return false;
+    for (int taps = 0; taps < maxTaps && layer->isConversationRunning(); ++taps) {
+        if (!runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10)) return false;
+        if (!layer->isConversationRunning()) break;
+        tap(gx::Vec2(284, 160));
+        runFrames(2);
+    }
+    return !layer->isConversationRunning();
 }
 
 void ProgramTest::runSeconds(double seconds) {

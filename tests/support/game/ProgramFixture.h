@@ -40,6 +40,7 @@ class AppController;
 class ButtonData;
 class AppDelegate;
 class MainMenu;
+class TutorialLayer;
 
 namespace gx::test {
 
@@ -93,6 +94,11 @@ protected:
     // them to the program (the life-cycle relay runs its steps), then a frame.
     void minimise();
     void restore();
+
+    // Taps each bubble of the running conversation as it asks for a tap (at
+    // most `maxTaps`); whether the conversation ended. False too when a
+    // bubble did not ask for its tap within 10 s of real time.
+    bool tapThroughConversation(TutorialLayer* layer, int maxTaps = 40);
 
     // The centre of a node's content on the screen, in design points.
     static gx::Vec2 screenPointOf(const gx::Node* node);
