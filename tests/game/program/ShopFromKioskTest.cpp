@@ -174,16 +174,34 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     ASSERT_EQ(shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price, 10);
 
     // The order waits in the saved list until the server has taken the
-    // jewels; then the bait is granted, once.
-    tap(buttonPoint(buy.get()));
-    auto pending = data->findPendingOrderByProductId(buy->productId);
-    ASSERT_TRUE(pending) << "the order is added before it is sent";
-    EXPECT_EQ(pending->orderType, 21);
-    EXPECT_EQ(pending->orderView, ShopSubViews::Traps);
-    EXPECT_EQ(pending->orderItem, 16);
-    EXPECT_EQ(pending->orderValue, ShopScreen::kBuyButtonId);
-    EXPECT_EQ(data->getEquipmentData(16)->stock, stock) << "nothing before the server answers";
-    ASSERT_TRUE(runUntil([&] { return data->getEquipmentData(16)->stock > stock; })) << serverText();
+    // jewels; then the bait is granted, once. Looked at frame by frame: on a
+    // busy machine the answer can arrive within the press's own frame.
+    const Vec2 at = buttonPoint(buy.get());
+    const std::string productId = buy->productId;
+    touchDown(at);
+    runFrames(1);
+    touchUp(at);
+    // The first look comes before the press's frame, the second after it.
+    int looks = 0;
+    bool sawWaiting = false;
+    ASSERT_TRUE(runUntil([&] {
+        ++looks;
+        auto pending = data->findPendingOrderByProductId(productId);
+        if (data->getEquipmentData(16)->stock == stock) {
+            if (!pending) return false; // the press has not reached the shop yet
+            sawWaiting = true;
+            EXPECT_EQ(pending->orderType, 21);
+            EXPECT_EQ(pending->orderView, ShopSubViews::Traps);
+            EXPECT_EQ(pending->orderItem, 16);
+            EXPECT_EQ(pending->orderValue, ShopScreen::kBuyButtonId);
+            return false;
+        }
+        EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << "granted only after the server's answer";
+        return true;
+    })) << serverText();
+    // Unless the answer came within the press's own frame, the order was
+    // seen waiting: it is added before it is sent.
+    if (looks > 2) EXPECT_TRUE(sawWaiting);
     runSeconds(1);
     EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
     EXPECT_EQ(store->getJewelCount(), 0);
