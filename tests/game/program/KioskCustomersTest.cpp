@@ -327,18 +327,10 @@ TEST_F(KioskCustomers, TheFeedingLessonEndsAtTheStandWithTheFirstProduct) {
     // The player feeds machine 1 from the zombie list.
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
-    tap(screenPointOf(machine->getBody()));
-    runSeconds(0.8);
-    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "machine 1 opens the zombie list";
-    const auto listed = dialog->getShownList();
-    ASSERT_GE(listed.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        tap(screenPointOf(dialog->cardFor(listed[i].get())));
-        runFrames(2);
-    }
-    tap(buttonPoint(dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId).get()));
-    runFrames(2);
+    ASSERT_TRUE(pickListedZombies(dialog, 3));
+    confirmFeeding(dialog);
     ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
 
     ASSERT_TRUE(runGameUntil([&] { return kiosk->getTubeProductCount() == 1; }, 10)) << "no first product";

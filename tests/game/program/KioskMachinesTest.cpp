@@ -89,22 +89,10 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
     drag(Vec2(800, 150), Vec2(800, 300), 6);
     runSeconds(1.0);
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
-    tap(screenPointOf(machine->getBody()));
-    runSeconds(0.8);
-    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
-    const auto listed = dialog->getShownList();
-    ASSERT_GE(listed.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
-        ASSERT_NE(card, nullptr);
-        tap(screenPointOf(card));
-        runFrames(2);
-    }
-    auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
-    ASSERT_TRUE(confirm);
-    tap(buttonPoint(confirm.get()));
-    runFrames(2);
+    ASSERT_TRUE(pickListedZombies(dialog, 3));
+    confirmFeeding(dialog);
     ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
     EXPECT_EQ(QMNSUD::getInteger(store, "productNum"), before + 10) << "the run's ten products are counted";
     EXPECT_FALSE(QMNSUD::getBoolWithDefault(store, "product", false)) << "once per confirm";

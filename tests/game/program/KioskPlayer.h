@@ -10,8 +10,11 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/levels/LevelProgressionInfo.h"
 #include "game/levels/MissionData.h"
+#include "game/kiosk/ZombieMachine.h"
 #include "game/online/ProfilePopupBind.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/popups/ZombieListCards.h"
+#include "game/popups/ZombieListDialog.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/PopupController.h"
 
@@ -80,6 +83,32 @@ protected:
     // Closes the popup on top by a finger on its close button, or (a popup
     // without one) as its own code closes it; whether it went.
     bool closeTopPopup(KioskScene* kiosk, int closeButtonId);
+
+    // A finger on the machine; the zombie list it opened, once open, or null.
+    ZombieListDialog* openZombieList(KioskScene* kiosk, ZombieMachine* machine) {
+        tap(screenPointOf(machine->getBody()));
+        runSeconds(0.8);
+        return dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    }
+    // Taps the first `count` zombies the list shows, card by card; whether
+    // it showed that many.
+    bool pickListedZombies(ZombieListDialog* dialog, size_t count) {
+        const auto listed = dialog->getShownList();
+        if (listed.size() < count) return false;
+        for (size_t i = 0; i < count; ++i) {
+            ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
+            if (!card) return false;
+            tap(screenPointOf(card));
+            runFrames(2);
+        }
+        return true;
+    }
+    // A finger on the list's button that feeds the picked zombies.
+    void confirmFeeding(ZombieListDialog* dialog) {
+        if (auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId))
+            tap(buttonPoint(confirm.get()));
+        runFrames(2);
+    }
 };
 
 inline bool KioskPlayer::closeTopPopup(KioskScene* kiosk, int closeButtonId) {

@@ -158,29 +158,17 @@ TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
     drag(Vec2(800, 150), Vec2(800, 300), 6);
     runSeconds(1.0);
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
-    tap(screenPointOf(machine->getBody()));
-    runSeconds(0.8);
-    auto* dialog = dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
     // The first feeding ever is guided: the arrow shows the first card, and
     // the cards are taken in their order.
     EXPECT_TRUE(kv("OnceBegin"));
     ASSERT_NE(kiosk->getTutorialLayer()->getUiArrowHolder(), nullptr);
     EXPECT_TRUE(kiosk->getTutorialLayer()->getUiArrowHolder()->isVisible());
-    const auto listed = dialog->getShownList();
-    ASSERT_GE(listed.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
-        ASSERT_NE(card, nullptr);
-        tap(screenPointOf(card));
-        runFrames(2);
-    }
+    ASSERT_TRUE(pickListedZombies(dialog, 3));
     ASSERT_EQ(dialog->_selection.size(), 3u);
-    auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
-    ASSERT_TRUE(confirm);
     const int made = QMNSUD::getInteger(QMNSUD::getInstance(), "productNum");
-    tap(buttonPoint(confirm.get()));
-    runFrames(2);
+    confirmFeeding(dialog);
     ASSERT_TRUE(machine->isProducing()) << "the three zombies started the run";
     EXPECT_EQ(QMNSUD::getInteger(QMNSUD::getInstance(), "productNum"), made + machine->getMachineInfo()->productsPerRun)
         << "the run counts toward the products made";
