@@ -35,6 +35,7 @@ public:
     // loop); the program's exit status.
     int run();
 
+    // not called in play: an iOS-only callback; no Linux counterpart
     static int supportedInterfaceOrientationsForWindow() { return 24; }
 
     void applicationWillResignActive();
@@ -44,9 +45,11 @@ public:
     void applicationWillTerminate();
     bool handleOpenURL(const std::string& url);
     // Drops the textures nothing holds, unless a scene switch forbids it now.
+    // not called in play: an iOS-only callback; no Linux counterpart
     void applicationDidReceiveMemoryWarning();
     void onWindowEvent(gx::GLViewImpl::WindowEvent event, int width, int height);
 
+    // not called in play: the iOS root view controller, which no Linux code presents from
     RootViewController* viewController() const { return _viewController.get(); }
     bool launchFailed() const { return _launchFailed; }
     // 1 written, -1 failed, 0 never taken.

@@ -24,8 +24,10 @@ public:
     gx::GLViewImpl* getView() const { return _view; }
 
     static bool shouldAutorotateToInterfaceOrientation(int orientation) { return orientation == 3 || orientation == 4; }
+    // not called in play: an iOS-only callback; no Linux counterpart
     static int supportedInterfaceOrientations() { return kSupportedMask; }
     static bool shouldAutorotate() { return true; }
+    // not called in play: an iOS-only callback; no Linux counterpart
     static bool prefersStatusBarHidden() { return true; }
     // Hands the view's size in pixels (width, height) to the application.
     void didRotateFromInterfaceOrientation(int width, int height);

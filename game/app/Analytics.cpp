@@ -73,6 +73,13 @@ void setAnalyticsDeviceId(const std::string& id) {
     analyticsDeviceId() = id;
 }
 
+void trackVideoSearchFinish(int area, int price) {
+    static const char* const kWords[] = {"WatchVideoSwamp", "WatchVideoBeach", "WatchVideoSnow", "WatchVideoCity",
+                                         "WatchVideoLagoon"};
+    const char* word = area >= 0 && area <= 3 ? kWords[area] : kWords[4];
+    send(gx::StringUtils::format("%s:%s:%s", "BuyItem", "Plutonium", word), price);
+}
+
 void trackAmmoStocked(const std::string& itemId) {
     send(gx::StringUtils::format("%s:%s:%sAmmoStocked", "BuyItem", "Plutonium", itemId.c_str()));
 }

@@ -47,6 +47,7 @@ std::string analyticsAreaName(int theme);
 // The analytics service's device identifier (the device id until the service
 // provides its own).
 std::string getAnalyticsDeviceId();
+// not called in play: the analytics service of this edition never hands out a device id of its own
 void setAnalyticsDeviceId(const std::string& id);
 
 // Stock purchases: "AmmoStock" with the item id and price; the stock filled to
@@ -56,6 +57,10 @@ void trackAmmoStocked(const std::string& itemId);
 void trackAmmoStockedSingle(const std::string& itemId);
 // "BuyItem:<Coins|Plutonium>:<id>Buy".
 void trackAccessoryBought(const std::string& accessoryId, bool premium);
+// A droid search finished by a rewarded video: "BuyItem:Plutonium:WatchVideo
+// <Swamp|Beach|Snow|City|Lagoon>" (areas 0 to 3; any other: Lagoon) with the
+// price the video saved as its value.
+void trackVideoSearchFinish(int area, int price);
 // Droid purchases.
 void trackDronePurchase(int price, int droidNumber, bool boss);
 void trackDroidBought(int droidNumber);

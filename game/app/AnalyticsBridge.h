@@ -36,4 +36,5 @@ void analyticsServiceChargeRequest(const std::string& orderId, const std::string
 void analyticsServiceChargeSuccess(const std::string& orderId);
 
 // Forgets the account, the pending order and the mission (tests).
+// test-only: a fresh bridge for each test
 void resetAnalyticsBridge();

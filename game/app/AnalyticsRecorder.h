@@ -27,6 +27,7 @@ public:
     void setOutputFile(const std::string& path);
     const std::string& getOutputFile() const { return _path; }
     const std::vector<AnalyticsRecord>& getRecords() const { return _records; }
+    // test-only: a fresh record list for each test
     void clearRecords() { _records.clear(); }
 
 private:

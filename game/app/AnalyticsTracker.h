@@ -53,6 +53,7 @@ AnalyticsCatalogue gameAnalyticsCatalogue();
 void analyticsTrackerStart();
 bool isAnalyticsTrackerStarted();
 // Forgets that the tracker started (tests).
+// test-only: a fresh tracker for each test
 void resetAnalyticsTracker();
 
 // Purchases ("kind name", count 1, price; nothing below a price of 1).
@@ -64,9 +65,11 @@ void trackAccessoryPurchase(int price, const std::string& name);
 void trackAmmoStockPurchase(int price, const std::string& name);
 void trackDroneBuy(int price, int number);
 void trackBossDroneBuy(int price, int number);
+// not called in play: no screen of the design sells squeezer parts for premium currency
 void trackSqueezerPartsPurchase(int price, const std::string& name);
 void trackExchangePurchase(int price);
 void trackZombieConjurePurchase(int price);
+// not called in play: the game data reports homeland boosts itself
 void trackHomelandBoostPurchase(int price, const std::string& name);
 void trackResurrectionPurchase(int price);
 void trackBlackMarketRefresh(int price);
@@ -77,41 +80,58 @@ void trackMachineBoost(int machineId, int price);
 void trackItemBuy(int equipmentId, bool paidWithPremium);
 void trackItemFirstUpgrade(int equipmentId, int newLevel);
 void trackItemSecondUpgrade(int equipmentId, int newLevel);
+// not called in play: accessory purchases report through trackAccessoryBought
 void trackAccessoryBuy(int accessoryId);
 
 // Taken and dropped (first group: nothing at all while builders are off).
+// not called in play: a report that carries nothing; the design names no caller
 void trackZombiesCaught(int equipmentId, int count, int area);
+// not called in play: a report that carries nothing; the design names no caller
 void trackPlutoniumZombieCaught(int equipmentId, int area);
+// not called in play: a report that carries nothing; levels report through logLevelStarted
 void trackLevelStarted(int area);
+// not called in play: a report that carries nothing; levels report through logLevelCompleted
 void trackLevelCompleted(int area, int value);
+// not called in play: a report that carries nothing; levels report through logLevelLeft
 void trackLevelLeft(int area, int value);
+// not called in play: a report that carries nothing; this edition has no more-games button
 void trackMoreGames(bool flag);
+// not called in play: a report that carries nothing; this edition has no credits screen
 void trackCredits(bool flag);
 void trackPlayButton(bool flag);
 void trackCurrencyShopOpened(bool fromDriveThrough);
 void trackGetMoreCoins(bool flag);
 void trackGetMorePlutonium(bool flag);
+// not called in play: a report that carries nothing; the design names no caller
 void trackGameCenterOpened(bool fromEndingScreen);
 void trackMachineBuy(int machineId);
 void trackMachineUpgrade(int machineId, int level);
 void trackFreeZombies(int area);
+// not called in play: a report that carries nothing; videos report through trackVideoSearchFinish
 void trackWatchVideo(int area, int value);
 void trackPlutoniumZombieSpawned(int area);
 void trackPlutoniumZombieEscaped(int area);
 void trackAmmoStocked(int equipmentId);
+// not called in play: a report that carries nothing; play time reports through trackPlayMinutesMilestone
 void trackPlayMinutes(int minutes);
+// not called in play: a report that carries nothing; play time reports through trackPlayHoursMilestone
 void trackPlayHours(int hours);
 // Second group.
 void trackAmmoStockedSingle(int equipmentId);
 void trackDroidBought(int number);
+// not called in play: a report that carries nothing; the level-up report is trackLevelUpValue
 void trackLevelUpStats();
 void trackTutorialBegin(int tutorialId);
 void trackTutorialTask(int tutorialId, int task);
 void trackTutorialEnd(int tutorialId);
+// not called in play: a report that carries nothing; the game data reports challenge changes itself
 void trackChallengeChanged();
+// not called in play: a report that carries nothing; the game data reports challenge changes itself
 void trackChallengeStarted();
+// not called in play: a report that carries nothing; the game data reports challenge changes itself
 void trackChallengeEnded(const std::shared_ptr<GameDataForChallengeItem>& challenge, bool completed);
 void trackRankUp();
+// not called in play: a report that carries nothing; the design names no caller
 void trackZombiesCaughtTotal();
 void trackCurrencyPackBought(int packId);
 void trackGameStart();

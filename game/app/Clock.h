@@ -15,6 +15,7 @@
 using DeviceClock = std::function<double()>;
 
 // Replaces the device clock; an empty function restores the system clock.
+// test-only: tests and the program fixture move the device's wall clock with their frames
 void setDeviceClock(DeviceClock clock);
 // The device clock alone, without the offset.
 double getDeviceTime();
@@ -23,6 +24,7 @@ double getCurrentTime();
 
 double getClockOffset();
 // Normally only syncClockOffset writes the offset; tests set it directly.
+// test-only: tests shift the clock to reach a later day
 void setClockOffset(double seconds);
 
 // Recomputes the offset from the clock record "zG5J8ltogBwyabzqyY" (and

@@ -64,4 +64,5 @@ struct NativeDialogInfo {
 };
 NativeDialogInfo getLastNativeDialog();
 // Forgets open headless dialogs and queued answers.
+// test-only: a fresh dialog list for each test
 void resetNativeDialogs();

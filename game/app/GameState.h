@@ -38,16 +38,15 @@ public:
     void storeCaughtZombie(const std::shared_ptr<ZombieInfoForGameplay>& caught);
 
     // Per-level resets of the gameplay scene: the attempt stamp zombies
-    // compare to redo per-level decisions, the shop's target and the failed
-    // mark the lose and time-out screens set for the world map.
+    // compare to redo per-level decisions and the shop's target.
     void resetAttemptStamp() { attemptStamp = 1; }
     void clearShopTarget() { shopTarget = 0; }
-    void clearLevelFailed() { levelFailed = false; }
     int attemptStamp = 0;
     int shopTarget = 0;
-    bool levelFailed = false;
     bool cityJetpackSelected = false;
     bool mainMenuNotice = false;
+    // A level was lost or ran out of time (its lose or time-out screen set
+    // it): the next world map offers the power-ups.
     bool powerUpOfferPending = false;
     // A competition popup waits for the next world map.
     bool competitionPending = false;

@@ -40,11 +40,14 @@ void setSpriteFrameByName(const std::shared_ptr<gx::Sprite>& sprite, const std::
 // Lowers the scale by 0.02 until the scaled content width fits; returns it.
 float scaleLabelToFitWidth(const std::shared_ptr<gx::Node>& node, float maxWidth, float startScale);
 // The same for two nodes side by side; returns the first node's scale.
+// not called in play: a toolkit helper the design lists but no screen uses
 float scaleLabelsToFitWidth(const std::shared_ptr<gx::Node>& first, const std::shared_ptr<gx::Node>& second,
                             float maxWidth, float startScale);
 
 // Degrees, clockwise as the engine turns nodes.
+// not called in play: a toolkit helper the design lists but no screen uses
 float nodeAngleToWorld(gx::Node* node, float angle);
+// not called in play: a toolkit helper the design lists but no screen uses
 float worldAngleToNode(gx::Node* node, float angle);
 
 // "1 234 567"; the minus sign counts as a digit: -1234 gives "-1 234", -123 "- 123".

@@ -131,6 +131,7 @@ bool LoaderScene::purgesCaches(int previousSceneId, int nextSceneId) {
 
 void LoaderScene::onEnter() {
     SoundPlayer::getInstance()->stopAllSounds();
+    SoundPlayer::getInstance()->onLoaderEntered();
     _unloadDone = false;
     _purgeMode = false;
     _preparePending = false;
@@ -284,6 +285,7 @@ void LoaderScene::prepareAndProceedToNextScene() {
         loadMainMenuSpriteSheets();
     else
         addSpriteSheetGroups(groupsToLoadFor(next));
+    SoundPlayer::getInstance()->onNextSceneSheetsLoaded();
     settings->memoryPurgeAllowed = true;
 
     scheduleOnce(

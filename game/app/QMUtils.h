@@ -38,6 +38,7 @@ std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name);
 
 // A system-font label: no box, aligned left and top. Null when the label
 // cannot be made.
+// not called in play: a toolkit helper the design lists but no screen uses
 std::shared_ptr<gx::Label> createSystemFontLabel(const std::string& text, const std::string& fontName, float fontSize);
 
 // Cascading on the node and, depth first, on every descendant.
@@ -65,6 +66,7 @@ std::shared_ptr<gx::EventListener> addEventListenerWithSceneGraphPriorityShared(
 void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
 // The pieces std::getline yields: "a,,b," gives "a", "", "b"; "" gives none.
+// not called in play: a toolkit helper the design lists but no screen uses
 std::vector<std::string> splitString(const std::string& text, char delimiter);
 
 // A copy of the value under key, or an empty value.

@@ -81,11 +81,13 @@ public:
 
     // Told of every effect the game asks for (file, volume), whether or not
     // it sounds; for tests and diagnostics. An empty function removes it.
+    // test-only: tests and diagnostics hear which effects were asked for
     static void setEffectObserver(std::function<void(const std::string&, float)> observer);
 
     void onNextSceneSheetsLoaded() {}
     void onLoaderEntered();
-    void onGameSceneDestroyed() {}
+    // Static: the gameplay scene may go after the player itself.
+    static void onGameSceneDestroyed() {}
 
 protected:
     SoundPlayer() = default;

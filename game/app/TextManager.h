@@ -21,6 +21,7 @@ public:
 
     std::string getText(const std::string& key) const;
     // Replaces the whole table (tests, and texts that arrive from elsewhere).
+    // test-only: tests install a small text table
     static void setTexts(const std::unordered_map<std::string, std::string>& texts);
     // This edition is the Chinese one: layouts take their Chinese variants.
     bool isChinese() const;

@@ -79,6 +79,7 @@ public:
     // Game-wide constants.
     static int leaderboardMinLevel() { return 6; }
     static int videoAdsMinLevel() { return 9; }
+    // not called in play: a design constant; rewarded videos are switched off in this edition
     static int kioskVideoAdsMinLevel() { return 13; }
     static int midGameLevel() { return 15; }
     static int worldUnlockLevel4() { return 46; }
@@ -102,7 +103,9 @@ public:
     void addRewardCash(int amount);
     void spendCash(int amount, bool countAsUsed);
     int getJewels();
+    // not called in play: a developer path: the design only shows a debug message
     void addPremiumCurrency(int amount);
+    // not called in play: a developer path: the design only shows a debug message
     void removePremiumCurrency(int amount);
     void addFirecrackers(int amount);
     void removePendingSuperZombies(int kind, int amount);
@@ -163,12 +166,17 @@ public:
     void buyEquipmentUpgrade2(int id);
     void setEquipmentBought(int id);
     int getSuggestedUpgradeEquipment();
+    // What the power-up popup opens the shop at: the suggested upgrade and
+    // the suggested accessory.
+    int getEquipmentToUpgrade() { return getSuggestedUpgradeEquipment(); }
+    int getAccessoryToBuy() { return getSuggestedAccessory(); }
     float getSelectedHarpoonUpgradeRatio();
     float getWeaponAngle(int kind);
     static int alternateIdForKey(const std::string& key);
     static std::string introTextForKey(const std::string& key);
     static int gunForOfferKey(const std::string& key);
     static int levelForOfferKey(const std::string& key);
+    // test-only: read by tests; rewards name items through addEquipmentStock
     static int equipmentIdForStockKey(const std::string& key);
     // The arsenal's plant level, which sets the limits of the stock it makes.
     int getArsenalLevel();
@@ -199,6 +207,7 @@ public:
     float getAccessoryDroidSearchBonus();
     float getAccessoryCountdownBonus();
     float getAccessoryZombieQualityBonus();
+    // test-only: read by tests; the shop counts its own tabs
     int countListedAccessories();
     int countOwnedAccessories();
     // Accessories the player may be shown: not excluded, and not shown only
@@ -216,6 +225,7 @@ public:
     DroidList getDroids(int kind);
     int countDroidsOfType(int theme, int kind);
     void addDroid(int kind, bool landed);
+    // test-only: read by tests to find a droid by its id
     std::shared_ptr<GameDataForDroids> findDroidById(int id);
     int getMaxDroidId();
     int countIdleDroidsOnTheme(int theme);
@@ -241,6 +251,7 @@ public:
     void assignZombieNumber(StoredZombiesDataObject& zombie);
     std::shared_ptr<StoredZombiesDataObject> findZombieOfKind(int kind);
     int countZombiesOfKind(int kind);
+    // test-only: tests install a collection
     void setZombieCollection(const ZombieList& zombies);
     void addFirstZombieOfKind(const std::shared_ptr<StoredZombiesDataObject>& zombie);
     ZombieList summonZombies(int count);
@@ -260,6 +271,7 @@ public:
     void grantBossHuntZombies();
     // The boss-hunt kinds (filled by the boss-droid line-up); 0 when empty.
     int pickBossHuntZombieKind();
+    // test-only: read by tests to check the boss hunt's kind table
     std::vector<int>& bossHuntKinds() { return _bossHuntKinds; }
 
     // ---- zombie creation, skills and strengthening
@@ -379,6 +391,7 @@ public:
     void renewChallenges();
     std::shared_ptr<GameDataForChallengeItem>
     generateChallenge(const std::vector<std::shared_ptr<GameDataForChallengeItem>>& history);
+    // not called in play: a developer path: the kiosk's debug button, not built in release
     void debugAddChallengeProgress();
     void setCompetitionRank(int rank, int total);
     void markCompetitionRankShown();
@@ -437,6 +450,7 @@ public:
     void payResourcePrice(const std::array<int, 4>& price);
     void addMachinePartWithId(int part, int n);
     // Pieces above part 4 are kept by the game server, which registers here.
+    // test-only: tests install a sender that records the pieces sent
     void setPieceSender(std::function<void(int part, int n)> sender);
     void startHomeTicker();
     void homeTick();
@@ -499,8 +513,11 @@ public:
     // Workers a plant of that level (1..9) takes; another level is held to
     // 1..9 with a log line.
     static int plantMaxWorkers(int level);
+    // not called in play: a design constant for purchase reports that no purchase of this edition makes
     static int powerPartValue() { return 10; }
+    // not called in play: a design constant for purchase reports that no purchase of this edition makes
     static int laboratoryPartValue() { return 20; }
+    // not called in play: a design constant for purchase reports that no purchase of this edition makes
     static int waterPartValue() { return 30; }
 
     // ---- meta-game queries and daily stamps
@@ -577,6 +594,7 @@ public:
     bool saveDoneFlags();
     gx::ValueMap getBossDictionary() const;
     bool saveBosses();
+    // not called in play: a table accessor the design gives no reader
     std::array<int, 15>& bossValues() { return _bosses; }
 
     // A random draw: rand() seeded once per run by the first draw.

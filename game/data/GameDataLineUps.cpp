@@ -292,7 +292,7 @@ GameData::GameplayList GameData::randomBossForTheme(int area) {
 }
 
 int GameData::wildAnimalCount() {
-    if (DebugVariables::getInstance()->manyWildAnimals) return 10;
+    if (DebugVariables::getInstance()->fixedChallengeTarget) return 10;
     const auto running = getRunningChallenge();
     if (running && running->type == 2) {
         int x = wholeBetween(0, 3);

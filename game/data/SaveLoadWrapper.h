@@ -42,9 +42,11 @@ public:
 
     // 0 and the produced length; -1 on a zlib error or empty input; the
     // unconsumed input length when the output filled up first.
+    // test-only: tests check the raw zlib wrapper; saving goes through the compressed-file helpers
     static int compressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength);
     // 0 and the produced length when the stream ended, the input was used up
     // or the capacity was reached; -1 on a zlib error.
+    // test-only: tests check the raw zlib wrapper; loading goes through the compressed-file helpers
     static int decompressData(const unsigned char* in, size_t inLength, unsigned char* out, size_t& outLength);
     // Whole-buffer helpers: deflate into a buffer of deflateBound size; inflate
     // growing up to maxSize. Inflating fails on a damaged or unfinished stream
@@ -52,6 +54,7 @@ public:
     static bool deflateBytes(const unsigned char* in, size_t length, std::string& out);
     static bool inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out);
     // The cap for inflated save texts (bytes).
+    // test-only: tests lower the inflation limit to reach it
     static void setMaxInflatedSize(size_t bytes);
     static size_t getMaxInflatedSize();
 
@@ -73,6 +76,7 @@ public:
     // Shows the save-loss dialog unless it was shown in this run.
     static void showSaveLossDialogOnce();
     static bool wasSaveLossDialogShown();
+    // test-only: a fresh flag for each test
     static void resetSaveLossDialogFlag();
     // Deletes temporary files that an interrupted atomic write of an ended
     // process left behind in the writable folder; the number removed.
@@ -135,8 +139,10 @@ public:
     static bool packProfile(const gx::ValueMap& profile, std::string& packed);
     static gx::ValueMap unpackProfile(const std::string& packed);
     // Caps of a downloaded profile: its packed text and its unpacked size.
+    // test-only: tests lower the size limits to reach them
     static void setProfileSizeCaps(size_t packedBytes, size_t unpackedBytes);
     // The profile waiting for the player's answer.
+    // test-only: read by tests to see the profile waiting to be taken over
     static const gx::ValueMap& pendingProfile();
 };
 

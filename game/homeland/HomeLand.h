@@ -77,6 +77,7 @@ public:
     gx::Node* getBackgroundNode() const { return _backgroundNode.get(); }
     gx::Node* getUiLayer() const { return _uiLayer.get(); }
     // The holder of plant i inside the plant container, or null outside 0..4.
+    // test-only: read by tests to find a plant
     gx::Node* plantHolder(int plant) const;
 
     // ---- interface
@@ -84,6 +85,7 @@ public:
     std::shared_ptr<ButtonData> getButtonWithId(int id) const;
     const std::vector<std::shared_ptr<ButtonData>>& getButtons() const { return _buttons; }
     // Where the scene puts a button's graphics while the interface is shown.
+    // test-only: read by tests to find a button's place
     gx::Vec2 buttonHome(int id) const;
     void moveUiNode(gx::Node* node, const gx::Vec2& target);
     void hideUI();

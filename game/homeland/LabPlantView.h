@@ -51,6 +51,7 @@ public:
     static bool stageShown(int stage, int station, int level);
     // The parts of a station in their making order.
     static std::vector<StationPart> stationOrder(int station);
+    // test-only: read by tests to check the plant's sprites
     static const std::vector<Fixture>& otherSprites();
     // A station part's name for a station: "" for 1, "_0" for 2, "_1" for 3.
     static std::string stationName(const char* name, int station);

@@ -80,6 +80,7 @@ public:
     static const std::vector<PlantZombieKeyframe>& keyframeTable();
     // The keyframes of one animation and part, in frame order (built once,
     // by the first worker).
+    // test-only: read by tests to check a worker's animation
     static const std::vector<PlantZombieKeyframe>& keyframesFor(int animation, int part);
     // Seconds of one cycle of an animation (its last frame / 10).
     static float cycleDuration(int animation);
@@ -125,6 +126,7 @@ public:
     size_t size() const { return _workers.size(); }
     const std::map<int, std::shared_ptr<PlantZombie>>& workers() const { return _workers; }
     // The worker of a zombie id, or null.
+    // test-only: read by tests to find a worker
     PlantZombie* workerFor(int zombieId) const;
 
 private:

@@ -37,6 +37,7 @@ public:
     void clearIdle() { _idle.clear(); }
 
     bool isStopped() const { return _stopped; }
+    // test-only: read by tests to check the flicker
     std::size_t idleCount() const { return _idle.size(); }
     const std::vector<std::shared_ptr<gx::ui::Scale9Sprite>>& getGlows() const { return _glows; }
 

@@ -75,8 +75,10 @@ public:
     const std::vector<std::shared_ptr<gx::Sprite>>& getMagmaPool(int pot) const;
     // Where a drop of a pot (0..2) passes: the mouth, five spawn points, the
     // belt's end, the belt below the pot.
+    // test-only: read by tests to check the smelter's belt
     static const std::array<gx::Vec2, 8>& dropPath(int pot);
     // Seconds of a drop's ride along the belt.
+    // test-only: read by tests to check the smelter's belt
     static float beltSeconds(int pot);
 
 protected:

@@ -36,6 +36,7 @@ class TutorialLayer;
 class ButtonGraphics;
 class CurrencyIndicator;
 class GameplayProgressBar;
+class PlayerInventoryItem;
 class HudZombieIcon;
 class RankProgressBar;
 class TextContainer;
@@ -76,6 +77,7 @@ public:
         kAreaCount
     };
     const gx::Rect& getTouchArea(Area area) const { return _touchAreas[area]; }
+    // not called in play: the HUD lays its touch areas out itself
     void setTouchArea(Area area, const gx::Rect& rect) { _touchAreas[area] = rect; }
     float getHudScale() const { return _hudScale; }
     const gx::Size& getVisibleSize() const { return _visibleSize; }
@@ -101,6 +103,7 @@ public:
 
     // The player sets it every frame: pause and debug still work, but no
     // move, jump, slot or shoot flag is set.
+    // test-only: tests freeze the input
     void setInputFrozen(bool frozen) { _inputFrozen = frozen; }
     bool isInputFrozen() const { return _inputFrozen; }
     bool isInputBlocked() const { return _inputBlocked; }
@@ -110,8 +113,10 @@ public:
     // The newest touch of the alternative layout, or none.
     std::shared_ptr<TouchPointInfo> getLatestFreeTouch() const;
     gx::Vec2 getAimOffset() const { return gx::Vec2::ZERO; }
+    // test-only: tests switch shooting off
     void setShootingDisabled(bool disabled) { _shootingDisabled = disabled; }
     // The weapon whose default angle a held shoot button aims at.
+    // test-only: tests choose the weapon shown
     void setShownWeapon(int weapon) { _shownWeapon = weapon; }
 
     // The move buttons: the normal layout, and the one with the two move
@@ -164,9 +169,11 @@ public:
     // The pending movement touch as a new touch record, clearing it; empty
     // when none.
     std::shared_ptr<ControlsTouch> takeMovementTouch();
+    // test-only: tests put a tap in place without a finger
     void setPendingTap(const gx::Vec2& position);
     // The most recent active touch, or empty.
     std::shared_ptr<ControlsTouch> getLatestTouch() const { return _latestTouch; }
+    // test-only: tests put a touch in place without a finger
     void setLatestTouch(std::shared_ptr<ControlsTouch> touch) { _latestTouch = std::move(touch); }
 
     void updateHorizontalMovement(float touchValue);
@@ -217,7 +224,7 @@ public:
     int getAmmoCount(int weapon) const;
 
     // Inventory items and the two slots (bait slot, second slot).
-    void addInventoryItems(const std::vector<std::pair<int, int>>& records);
+    void addInventoryItems(const std::vector<std::shared_ptr<PlayerInventoryItem>>& records);
     void addInventoryItem(int id, int count);
     std::shared_ptr<InventoryItem> findItem(int id) const;
     // -1 unlimited; else the limit less the uses of the item (or its group).
@@ -262,9 +269,11 @@ public:
     gx::Node* getPickUpSign() const { return _pickUpSign.get(); }
 
     // The player's own stock bookkeeping (counts and thrown items in play).
+    // test-only: tests set an item's count
     void setInventoryCount(int item, int count) { _inventoryStock[item] = count; }
     int getInventoryCount(int item) const;
     int getThrownInPlay(int item) const;
+    // not called in play: the design gives it no caller; the item slots count the throws
     void itemThrown(int item);
     // An item picked up again: its stock grows and, when the HUD carries it,
     // the use returns to its slot.
@@ -324,6 +333,7 @@ public:
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     // The level's counts: caught of total, with the missed ones out.
     void setCatchProgress(int total, int caught, int missed);
+    // not called in play: the level reports its progress through setCatchProgress
     void setObjectiveProgress(int current, int target);
     void releaseObjectiveIndicator();
     void startBossTimer();
@@ -350,6 +360,9 @@ public:
     void showPowerTip();
     void hidePossiblePowerTip();
     bool isPowerTipShown() const { return _powerTipShown; }
+    gx::Node* getPowerTipHolder() const { return _powerTipHolder.get(); }
+    // The arrow under the challenge bar, while the challenge hint shows.
+    gx::Node* getChallengeArrow() const { return _challengeArrow.get(); }
     bool isPowerTipEnabled() const { return _powerTipEnabled; }
     static int powerTipCounter;
     static int powerTipShowCount;
@@ -397,8 +410,16 @@ public:
     // n (> 0) plutonium waits to be counted in the HUD counter.
     void addPlutoniumToIndicator(int n);
 
-    void noteStrongShot() { ++_strongShots; }
-    void noteWeakShot() { ++_weakShots; }
+    // The player's harpoon shots: a strong one hides the power tip, a run of
+    // weak ones shows it.
+    void noteStrongShot() {
+        ++_strongShots;
+        countStrongShot();
+    }
+    void noteWeakShot() {
+        ++_weakShots;
+        countWeakShot();
+    }
     int getStrongShots() const { return _strongShots; }
     int getWeakShots() const { return _weakShots; }
     void hideControls();
@@ -434,6 +455,8 @@ private:
     std::shared_ptr<gx::Node> createHudButton(const gx::Vec2& position, int kind);
     void createPanels();
     void createPowerTip();
+    // The hint at the challenge bar shown until the panel is first opened.
+    void createChallengeHint();
     void updatePanelsAndCounters(float dt);
     void placeMarker(const std::shared_ptr<HudZombieIcon>& marker, const gx::Vec2& worldPosition);
     void layoutIconColumns();
@@ -509,7 +532,20 @@ private:
     bool _aimHintPulsing = false;
     std::vector<std::shared_ptr<HudZombieIcon>> _edgeIcons, _leftEdgeIcons, _rightEdgeIcons;
     std::map<const HudZombieIcon*, gx::Vec2> _lastWorldPositions;
-    std::map<const Zombie*, std::shared_ptr<HudZombieIcon>> _zombieMarkers;
+    // Each zombie's marker, held by a weak reference to its zombie: a zombie
+    // freed without its marker being removed takes it along on the next
+    // frame, and a new zombie made at the same address never finds it.
+    struct ZombieMarker {
+        std::weak_ptr<Zombie> zombie;
+        std::shared_ptr<HudZombieIcon> icon;
+    };
+    std::vector<ZombieMarker> _zombieMarkers;
+    // Removes the markers whose zombie is gone.
+    void dropMarkersOfFreedZombies();
+    // Takes the marker out of the edge lists and lets it shrink away.
+    void retireMarker(const std::shared_ptr<HudZombieIcon>& marker);
+    // The zombie no longer refers to a marker.
+    void forgetMarkerOf(const Zombie* zombie);
     int _missedCount = 0;
 
     std::vector<std::shared_ptr<TouchPointInfo>> _activeTouches;

@@ -17,6 +17,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/Controls.h"
+#include "game/popups/PlayerInventoryItem.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/InventoryItem.h"
@@ -263,6 +264,7 @@ void Controls::selectWeapon(int weapon) {
     weaponChanged();
 }
 
+// not called in play: the design gives it no caller; the weapons come in through addWeapon
 void Controls::setPrimaryWeapon(int weapon) {
     _primaryWeapon = weapon;
     selectWeapon(weapon);
@@ -453,8 +455,9 @@ int Controls::getAmmoCount(int weapon) const {
 
 // ---- items
 
-void Controls::addInventoryItems(const std::vector<std::pair<int, int>>& records) {
-    for (const auto& [id, count] : records) addInventoryItem(id, count);
+void Controls::addInventoryItems(const std::vector<std::shared_ptr<PlayerInventoryItem>>& records) {
+    for (const auto& record : records)
+        if (record) addInventoryItem(record->itemId, record->amount);
     layoutItemSlots();
 }
 

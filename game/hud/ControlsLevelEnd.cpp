@@ -7,4 +7,7 @@
 void Controls::markPerfectHunt() {
     _perfectHuntMarked = true;
     if (_objectivesBar) _objectivesBar->showShine();
+    // The perfect hunt counts for a running perfect-hunt challenge: the
+    // pointer at the bar's head flies to the challenge bar.
+    releaseObjectiveIndicator();
 }

@@ -135,6 +135,7 @@ void Controls::createPanels() {
         _touchAreas[kAreaChallengePanel] =
             gx::Rect(_challengePanel->getPositionX() - s * bar.width / 2 - 40 * s, H - 50 * s - s * bar.height / 2,
                      s * bar.width + 80 * s, s * bar.height);
+        if (_challengeTutorial) createChallengeHint();
     }
     updateRankPanelArea();
     if (level && !level->showsHud) {
@@ -166,6 +167,27 @@ void Controls::createPanels() {
     for (auto* text : {_catchText1.get(), _catchText2.get()})
         if (text) _catchTextHolder->addChild(text);
     _catchTextHolder->setVisible(false);
+}
+
+void Controls::createChallengeHint() {
+    gx::Sprite* marker = _challengeProgressBar ? _challengeProgressBar->getPointerIcon() : nullptr;
+    if (!marker || !_challengePanel) return;
+    // Until the player first opens the challenge panel, the bar's pointer
+    // pulses and an arrow bobs below it.
+    marker->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.4f, 1)),
+                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.4f, 0.9f)), nullptr)));
+    const gx::Vec2 markerInBar = _challengeProgressBar->convertToNodeSpace(
+        marker->getParent() ? marker->getParent()->convertToWorldSpace(marker->getPosition()) : marker->getPosition());
+    _challengeArrow =
+        emptyHolder(_challengePanel.get(), markerInBar + _challengeProgressBar->getPosition() - gx::Vec2(0, 20));
+    auto arrow = QMUtils::createSpriteWithAnchor("hud_tutorial_arrow.png", gx::Vec2::ZERO, gx::Vec2(1, 0.5f), 0.65f);
+    if (!arrow) return;
+    arrow->setRotation(-90);
+    _challengeArrow->addChild(arrow.get());
+    arrow->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::MoveTo::create(0.6f, gx::Vec2(0, -14))),
+                             gx::EaseSineInOut::create(gx::MoveTo::create(0.6f, gx::Vec2::ZERO)), nullptr)));
 }
 
 void Controls::createPowerTip() {
@@ -245,6 +267,10 @@ void Controls::openChallengeInfoPanel() {
             _challengeArrow->runAction(gx::Sequence::create(gx::EaseBackIn::create(gx::ScaleTo::create(0.2f, 0)),
                                                             gx::RemoveSelf::create(), nullptr));
             _challengeArrow.reset();
+        }
+        if (gx::Sprite* marker = _challengeProgressBar ? _challengeProgressBar->getPointerIcon() : nullptr) {
+            marker->stopAllActions();
+            marker->runAction(gx::ScaleTo::create(0.1f, 1));
         }
         _challengeTutorial = false;
         if (auto data = GameData::getInstance()) data->addDoneFlag("jjdibdsf33");
@@ -433,6 +459,7 @@ void Controls::flyChallengeIndicators() {
 }
 
 void Controls::updatePanelsAndCounters(float dt) {
+    dropMarkersOfFreedZombies();
     _plutoniumDelay = std::max(0.0f, _plutoniumDelay - dt);
     _resourceDelay = std::max(0.0f, _resourceDelay - dt);
     const auto data = GameData::getInstance();
@@ -497,8 +524,12 @@ void Controls::hidePossiblePowerTip() {
 // ---- markers
 
 std::shared_ptr<HudZombieIcon> Controls::getZombieMarker(const Zombie* zombie) const {
-    const auto it = _zombieMarkers.find(zombie);
-    return it == _zombieMarkers.end() ? nullptr : it->second;
+    if (!zombie) return nullptr;
+    for (const auto& entry : _zombieMarkers) {
+        const std::shared_ptr<Zombie> owner = entry.zombie.lock();
+        if (owner && owner.get() == zombie) return entry.icon;
+    }
+    return nullptr;
 }
 
 void Controls::addZombieMarker(const std::shared_ptr<Zombie>& zombie) {
@@ -508,7 +539,7 @@ void Controls::addZombieMarker(const std::shared_ptr<Zombie>& zombie) {
     if (!marker) return;
     _edgeIcons.push_back(marker);
     _rightEdgeIcons.push_back(marker);
-    _zombieMarkers[zombie.get()] = marker;
+    _zombieMarkers.push_back({zombie, marker});
     _rightIconColumn->addChild(marker.get());
     _edgeIconsDirty = true;
 }
@@ -556,19 +587,43 @@ void Controls::removeZombieMarker(const std::shared_ptr<Zombie>& zombie) {
     if (!zombie) return;
     auto marker = getZombieMarker(zombie.get());
     if (!marker) return;
+    forgetMarkerOf(zombie.get());
+    retireMarker(marker);
+}
+
+void Controls::retireMarker(const std::shared_ptr<HudZombieIcon>& marker) {
     for (auto* list : {&_edgeIcons, &_leftEdgeIcons, &_rightEdgeIcons})
         list->erase(std::remove(list->begin(), list->end(), marker), list->end());
     _lastWorldPositions.erase(marker.get());
-    _zombieMarkers.erase(zombie.get());
     marker->zombieRemoved();
     _edgeIconsDirty = true;
+}
+
+void Controls::forgetMarkerOf(const Zombie* zombie) {
+    _zombieMarkers.erase(std::remove_if(_zombieMarkers.begin(), _zombieMarkers.end(),
+                                        [zombie](const ZombieMarker& entry) {
+                                            const std::shared_ptr<Zombie> owner = entry.zombie.lock();
+                                            return owner && owner.get() == zombie;
+                                        }),
+                         _zombieMarkers.end());
+}
+
+void Controls::dropMarkersOfFreedZombies() {
+    std::vector<std::shared_ptr<HudZombieIcon>> orphans;
+    for (const auto& entry : _zombieMarkers)
+        if (entry.zombie.expired()) orphans.push_back(entry.icon);
+    if (orphans.empty()) return;
+    _zombieMarkers.erase(std::remove_if(_zombieMarkers.begin(), _zombieMarkers.end(),
+                                        [](const ZombieMarker& entry) { return entry.zombie.expired(); }),
+                         _zombieMarkers.end());
+    for (const auto& marker : orphans) retireMarker(marker);
 }
 
 void Controls::markZombieCaught(const std::shared_ptr<Zombie>& zombie) {
     if (!zombie) return;
     if (auto marker = getZombieMarker(zombie.get())) {
         marker->zombieCaught();
-        _zombieMarkers.erase(zombie.get());
+        forgetMarkerOf(zombie.get());
     }
 }
 

@@ -27,8 +27,9 @@ public:
     // further switch of the main menu's developer step.
     bool setupSwitchA = false;
     bool setupSwitchB = false;
-    // The challenge value query answers 10. Building level 204's definition
-    // switches it on for the rest of the run.
+    // Every catch level gets ten wild animals (the game data's animal count
+    // answers 10). Building level 204's definition and level 187's layout
+    // switch it on for the rest of the run.
     bool fixedChallengeTarget = false;
     // A recording period starts with the next world map, kiosk or gameplay
     // scene; while armed the level catalogue flies the cage ship at 380.
@@ -37,8 +38,6 @@ public:
     bool challengeListDefault = true;
     // The consumable "IronDrug" has the effect value 3 (else 1).
     bool ironDrugSwitch = true;
-    // Every catch level gets ten wild animals.
-    bool manyWildAnimals = false;
     int forcedLevelNumber = -1;
     bool notificationsIgnoreFlag = false;
     bool interstitialAdsDisabled = false;

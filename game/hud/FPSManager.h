@@ -31,6 +31,7 @@ public:
     void update(float dt);
     // The same for a caller that measures frames itself: no time (a paused or
     // repeated frame) and NaN say nothing of the rate and are skipped.
+    // not called in play: a developer path: the frame-time meter of the debug screen
     void addFrameTime(float seconds);
     // Back to 60 frames per second (a new run).
     void resetFrameTimes();

@@ -43,6 +43,7 @@ public:
     // The current holder, or null; never makes one.
     static std::shared_ptr<FrontGraphicsHolder> currentIfAny();
     // Makes `holder` current (null: none, so the next getInstance makes one).
+    // test-only: tests install or drop the current holder
     static void setInstance(std::shared_ptr<FrontGraphicsHolder> holder);
     // A holder whose particles find the level through `world`; it becomes
     // current.
@@ -118,6 +119,7 @@ public:
         int value = 0;
     };
     std::vector<Effect> effects;
+    // test-only: read by tests to count the effects of a kind
     size_t countOf(const std::string& kind) const;
 
     // Impacts. `angle` is in radians unless it says degrees.

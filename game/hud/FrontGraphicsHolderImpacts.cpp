@@ -90,6 +90,7 @@ void FrontGraphicsHolder::woodSplinters(const gx::Vec2& position, float angle) {
     }
 }
 
+// not called in play: a bullet's hit runs the ground strike itself, recorded once as the hit
 void FrontGraphicsHolder::addHarpoonGroundHit(const gx::Vec2& position, bool strong, float angle) {
     record("harpoonGroundHit", position, angle, strong ? 1 : 0);
     harpoonGroundHit(position, strong, angle);

@@ -28,7 +28,9 @@ public:
     void DrawTransform(const b2Transform& xf) override;
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
     // Text is not drawn.
+    // not called in play: the physics debug drawer's text, which Box2D's debug pass never asks for
     void DrawString(int x, int y, const char* string, ...);
+    // not called in play: the physics debug drawer's boxes, which the debug flags never switch on
     void DrawAABB(b2AABB* aabb, const b2Color& color);
 
     // Empties the node and the counts, then lets `world` draw what the

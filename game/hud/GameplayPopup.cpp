@@ -1,4 +1,5 @@
 #include "game/hud/GameplayPopup.h"
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -18,6 +19,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/OrdersAndRanks.h"
 #include "game/hud/PlutoniumProgressBar.h"
+#include "game/online/AnalyticsEntryPoints.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/BuyButton.h"
@@ -332,7 +334,7 @@ void GameplayPopup::buttonClicked(int buttonId) {
     case kKioskButton:
         _isClosing = true;
         QMUtils::dispatchCustomEvent("GAMEPLAY_POPUP_LEAVE_TO_KIOSK", this);
-        if (GameState::getInstance()->bossRun) analyticsMissionCompleted();
+        if (GameState::getInstance()->bossRun) trackMissionCompleted("");
         break;
     case kResumeButton:
         _isClosing = true;
@@ -363,11 +365,11 @@ void GameplayPopup::leaveToMap(int buttonId) {
     QMUtils::dispatchCustomEvent("GAMEPLAY_POPUP_LEAVE_TO_MAP", this);
     if (!boss) return;
     if (buttonId == kMapButton) {
-        analyticsMissionCompleted();
+        trackMissionCompleted("");
         return;
     }
     static const char* causes[] = {"Exit", "Lose", "OutOfTime"};
-    if (type >= 0 && type <= 2) analyticsMissionFailed(causes[type]);
+    if (type >= 0 && type <= 2) trackMissionFailed("", causes[type]);
 }
 
 void GameplayPopup::buyResurrection() {

@@ -106,7 +106,9 @@ public:
     // Results.
     int getPlutoniumEarned() const { return _plutoniumEarned; }
     int getKioskCount() const { return _kioskCount; }
+    // test-only: read by tests to see the map button pulse
     bool pulsesMapButton() const { return _pulseMapButton; }
+    // test-only: read by tests to see the kiosk button pulse
     bool pulsesKioskButton() const { return _pulseKioskButton; }
     PlutoniumProgressBar* getPlutoniumBar() const { return _plutoniumBar.get(); }
     const std::vector<std::shared_ptr<ZombieSprite>>& getZombieSprites() const { return _zombieSprites; }
@@ -146,6 +148,7 @@ private:
     void buildRankUpScreen();
     void animateRankUpScreenIn();
     void animateRankUpScreenOut();
+    // not called in play: reached only through the key "animate_leaderboards_in", which nothing schedules
     void animateLeaderboardScreenIn();
     void animateLeaderboardScreenOut();
 

@@ -23,6 +23,7 @@ public:
 
     // The label that shows the count, when one was attached (weakly held).
     std::shared_ptr<gx::Label> getCountLabel() const { return _countLabel.lock(); }
+    // not called in play: the count is shown through setCount
     void setCountLabel(const std::shared_ptr<gx::Label>& label);
     // Changes the count and rewrites the attached label, if any.
     void setCount(int count);

@@ -31,7 +31,9 @@ public:
     int getNextRequirement() const { return _nextRequirement; }
     // The width the slots take (at the last layout).
     float getBarWidth() const { return _barWidth; }
+    // test-only: read by tests to count the bar's slots
     int visibleEmptySlots() const;
+    // test-only: read by tests to count the bar's slots
     int visibleFilledSlots() const;
     gx::Sprite* getPlutoniumIcon() const { return _plutoniumIcon.get(); }
     gx::Sprite* getEmptySlot(int i) const { return _emptySlots[i].get(); }

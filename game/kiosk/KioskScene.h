@@ -95,6 +95,7 @@ public:
     // A boost reported by the machine popup: at once, or, right after a
     // video advertisement, when the scene is next built.
     void receiveBoost(int machineId);
+    // test-only: read by tests to see the machine that waits for its boost
     static int pendingBoostMachine();
     // A machine bought in the shop: the world scrolls to its floor (1000
     // points a second, at most 2.5 s) and it is built there with a burst,
@@ -164,6 +165,7 @@ public:
     float pageIndexForOffset(float y) const;
     std::vector<gx::Vec2> productPathForMachine(int machineId) const;
     void buildPipesForMachine(int machineId);
+    // test-only: read by tests to count the pipe
     int countPipeSegments() const { return _pipeSegments; }
     gx::Node* getContentNode() const { return _contentNode.get(); }
     gx::Node* getKioskLayer() const { return _kioskLayer.get(); }
@@ -300,6 +302,7 @@ public:
     ButtonData* getShopButton() const { return _shopButton.get(); }
     // A tap at a screen point (GL coordinates): a button's action, else the
     // tap on a machine.
+    // test-only: scene tests tap without a finger
     void tapAt(const gx::Vec2& point);
 
     // Touches: a button or machine pressed by a touch acts when the touch

@@ -14,6 +14,7 @@ struct MachinePartsInfo {
     int kind3 = 0;
     int kind1 = 0;
 
+    // test-only: read by tests to count parts
     int countForPartId(int kind) const;
     void removePartsWithId(int kind, int count);
 };

@@ -24,6 +24,7 @@ public:
     gx::Node* getSegment(int index) const { return index >= 0 && index < 3 ? _segments[index].get() : nullptr; }
     float getSegmentHeight(int index) const { return index >= 0 && index < 3 ? _heights[index] : 0; }
     // How many colour (held) and grey icons a segment shows.
+    // test-only: read by tests to count the bar's icons
     int countIcons(int index, bool held) const;
     // The bar's top above its base, in the parent's units.
     float getTopHeight() const;

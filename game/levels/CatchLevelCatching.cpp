@@ -5,8 +5,10 @@
 
 #include "engine/base/Log.h"
 #include "game/app/Analytics.h"
+#include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
+#include "game/hud/Controls.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/LevelInfo.h"
 #include "game/levels/LevelProgressionInfo.h"
@@ -100,6 +102,18 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
         if (equipment >= 0 && equipment <= 2) achievements->setAchievementProgress(5, 1);
         achievements->setAchievementProgress(4, 1);
     }
+
+    // The HUD crosses out the caught zombies' markers; a catch of several
+    // zombies at once gathers their challenge pointers for a multi-catch
+    // challenge before the pointers left over are dropped.
+    std::vector<std::weak_ptr<Actor>> caughtZombies;
+    for (const auto& actor : zombies)
+        if (auto zombie = std::dynamic_pointer_cast<Zombie>(actor)) {
+            caughtZombies.push_back(zombie);
+            if (auto player = getPlayer())
+                if (auto controls = player->getControls()) controls->markZombieCaught(zombie);
+        }
+    FrontGraphicsHolder::getInstance()->checkMultiCatchChallenge(caughtZombies);
 
     for (const auto& actor : zombies)
         if (actor) actor->removeChallengeIndicator();

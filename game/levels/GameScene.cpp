@@ -75,7 +75,7 @@ bool GameScene::init() {
     // run of a level, whatever scenes ran before.
     state->resetFrameCounter();
     state->clearShopTarget();
-    state->clearLevelFailed();
+    state->clearPowerUpOffer();
     data->refreshChallengeFlags();
 
     _cameraFocusBlend = 0;
@@ -316,6 +316,7 @@ private:
 } // namespace
 
 GameScene::~GameScene() {
+    SoundPlayer::onGameSceneDestroyed();
     // The level, the actors and the items let go of their bodies and joints
     // first; the world goes last.
     _frameDriver.reset();

@@ -23,6 +23,7 @@
 #include "game/levels/LevelFrameDriver.h"
 #include "game/levels/LevelInfo.h"
 #include "game/online/QMStorageCloud.h"
+#include "game/zombies/Zombie.h"
 
 #include <cmath>
 
@@ -57,6 +58,10 @@ void GameScene::update(float dt) {
     }
 
     cameraAndFraming();
+    // The edge markers follow the zombies on the screen just framed.
+    if (_level && _controls)
+        for (const auto& zombie : _level->_zombies)
+            if (zombie && !zombie->_isDummy) _controls->updateZombieMarker(zombie);
     sceneChange();
     const bool done = levelClearSequence(k);
     levelEnd(done, endNow);

@@ -3,6 +3,7 @@
 // the events it posts (noise, thrown baits, the last harpoon shot).
 
 #include "game/levels/GameScene.h"
+#include "game/popups/PlayerInventoryItem.h"
 
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
@@ -76,9 +77,9 @@ std::shared_ptr<Player> GameScene::addPlayerWithCoords(const gx::Vec2& position,
         }));
 
     // What the player brings into the level.
-    std::vector<std::pair<int, int>> inventory;
+    std::vector<std::shared_ptr<PlayerInventoryItem>> inventory;
     const int weapon = misc ? misc->primaryWeapon : -3;
-    inventory.emplace_back(weapon == 2 ? 2 : weapon == 1 ? 1 : 0, 1000);
+    inventory.push_back(PlayerInventoryItem::create(weapon == 2 ? 2 : weapon == 1 ? 1 : 0, 1000));
     const auto jetpack = data->getEquipmentData(20);
     if (jetpack && jetpack->bought) {
         const auto cityJetpack = data->getEquipmentData(21);
@@ -89,21 +90,22 @@ std::shared_ptr<Player> GameScene::addPlayerWithCoords(const gx::Vec2& position,
         player->jetpackPickedUp();
     }
     const auto info = levelInfo();
-    if (info && info->givesUnlimitedBait) inventory.emplace_back(15, 10000);
+    if (info && info->givesUnlimitedBait) inventory.push_back(PlayerInventoryItem::create(15, 10000));
     const int first = misc ? misc->secondaryItem1 : -3;
     if (first != -3) {
         const auto record = data->getEquipmentData(first);
-        if (record && record->stock >= 1 && record->bought) inventory.emplace_back(first, record->stock);
+        if (record && record->stock >= 1 && record->bought)
+            inventory.push_back(PlayerInventoryItem::create(first, record->stock));
     }
     const int second = misc ? misc->secondaryItem2 : -3;
     if (second != -3) {
         const auto record = data->getEquipmentData(second);
-        if (record && record->stock >= 1) inventory.emplace_back(second, record->stock);
+        if (record && record->stock >= 1) inventory.push_back(PlayerInventoryItem::create(second, record->stock));
     }
     if (controls) controls->addInventoryItems(inventory);
     std::vector<std::pair<int, int>> weapons;
     for (const auto& entry : inventory)
-        if (entry.first >= 0 && entry.first < 14) weapons.push_back(entry);
+        if (entry->itemId >= 0 && entry->itemId < 14) weapons.emplace_back(entry->itemId, entry->amount);
     if (DebugVariables::getInstance()->playerItemsPass)
         for (auto& entry : weapons)
             if (entry.first != -2) entry.second = 10000;

@@ -28,7 +28,7 @@ void GameScene::showLoseingScreen() {
     if (_paused || _gameplayPopup) return;
     pauseEverything();
     if (_controls) _controls->hideControlsAndBlockInput();
-    GameState::getInstance()->levelFailed = true;
+    GameState::getInstance()->powerUpOfferPending = true;
     _gameplayPopup = GameplayPopup::create(GameplayPopupTypes::kLose, _resurrectionCount);
     if (_gameplayPopup) addChild(_gameplayPopup.get(), 1);
     _popupListeners.push_back(
@@ -59,7 +59,7 @@ void GameScene::showTimeOutScreen() {
     if (_paused || _gameplayPopup) return;
     pauseEverything();
     if (_controls) _controls->hideControlsAndBlockInput();
-    GameState::getInstance()->levelFailed = true;
+    GameState::getInstance()->powerUpOfferPending = true;
     _gameplayPopup = GameplayPopup::create(GameplayPopupTypes::kBossTimeOut, std::shared_ptr<LevelInfo>());
     if (_gameplayPopup) addChild(_gameplayPopup.get(), 1);
     _popupListeners.push_back(

@@ -67,10 +67,17 @@ void Level::giveLandingAreas(const std::shared_ptr<Zombie>& zombie) const {
 
 void Level::removeActor(const std::shared_ptr<Actor>& actor) {
     if (!actor) return;
+    // Its hit flashes stay where they are and end on their own.
+    if (auto effects = FrontGraphicsHolder::currentIfAny()) effects->detachHitAnimationsFromActor(actor);
     eraseFirst(_actors, actor.get());
     for (const auto& bullet : _bullets)
         if (bullet && bullet->_target == actor) bullet->clearTarget();
     if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) {
+        // Whatever way it left (escaped, back into its hole, set off), its
+        // edge marker goes with it.
+        if (auto player = getPlayer())
+            if (auto controls = player->getControls())
+                controls->removeZombieMarker(std::static_pointer_cast<Zombie>(actor));
         eraseFirst(_zombies, zombie);
         zombie->_hidingSpots.clear();
         zombie->_flyAwayPlaces.clear();

@@ -9,6 +9,7 @@
 #include "game/actors/HumanoidWithGuns.h"
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
+#include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/Bait.h"
 #include "game/objects/LevelObjects.h"
@@ -117,6 +118,12 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
     } else if (auto graphic = std::dynamic_pointer_cast<GraphicItem>(item)) {
         graphic->pickUp();
         const auto info = graphic->_itemInfo;
+        if (auto effects = FrontGraphicsHolder::currentIfAny()) {
+            if (info && info->kind == PickableItemsInfo::kCoin)
+                effects->coinPickedUpAtPosition(item->getPosition(), info->amount);
+            else
+                effects->itemPickedUpAtPosition(item->getPosition());
+        }
         if (info && player) {
             switch (info->kind) {
             case 1:

@@ -9,9 +9,12 @@
 
 // Nothing for an absent or empty id; else the service type option 1, then the
 // session with the id and the channel (an absent channel passed as none).
+// test-only: tests drive the bridge as the platform's library would
 void analyticsBridgeStart(const char* appId, const char* channel);
 // Nothing for an absent or empty name; else the event with a copy of the data
 // (no data: an event without any).
+// test-only: tests drive the bridge as the platform's library would
 void analyticsBridgeEvent(const char* name, const std::map<std::string, std::string>* data);
 // The service's device id.
+// test-only: tests drive the bridge as the platform's library would
 std::string analyticsBridgeDeviceId();

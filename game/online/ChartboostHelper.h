@@ -39,6 +39,7 @@ public:
 
     // Whether the session was started in this run; the reset is for tests.
     static bool isSessionStarted();
+    // test-only: a fresh ad session for each test
     static void resetSession();
 
 private:

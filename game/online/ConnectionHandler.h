@@ -40,6 +40,7 @@ public:
     // not an object with at least one member.
     static bool convertJson(const std::string& text, gx::ValueMap& out);
 
+    // test-only: read by tests to count waiting requests
     size_t pendingCount() const { return _pendingResults.size(); }
 
     // A base address (with or without its trailing "/") and a path that

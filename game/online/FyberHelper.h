@@ -32,14 +32,18 @@ public:
     // Read access for callers and tests.
     bool isVideoReady() const { return _videoReady; }
     bool isVideoLoading() const { return _videoLoading; }
+    // test-only: read by tests to check the video network chosen
     unsigned videoNetwork() const { return _videoNetwork; }
     double frequencyMap() const { return _frequencyMap; }
     int limitPerDayMap() const { return _limitPerDayMap; }
     double frequencySqueezer() const { return _frequencySqueezer; }
     int limitPerDaySqueezer() const { return _limitPerDaySqueezer; }
     int chanceADchance() const { return _chanceADchance; }
+    // test-only: read by tests to count the day's videos
     int mapVideosToday() const { return _mapVideosToday; }
+    // test-only: read by tests to count the day's videos
     int squeezerVideosToday() const { return _squeezerVideosToday; }
+    // test-only: read by tests to check the last video's time
     double lastMapVideoTime() const { return _lastMapVideoTime; }
     bool isLimitsRequestInFlight() const { return _limitsRequest != nullptr; }
 

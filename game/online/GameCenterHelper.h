@@ -51,16 +51,19 @@ public:
     void openGameCenterForLeaderboard();
     gx::ValueMap exportToProfile();
     void restoreFromProfile(const gx::ValueMap& profile);
+    // test-only: read by tests to check the button's icon
     static std::string buttonIconName();
 
     // Save key <-> achievement number over the table (0 / "" outside it).
     static uint32_t achievementNumberForSaveKey(const std::string& key);
+    // test-only: read by tests to check the stored keys
     static std::string saveKeyForAchievement(uint32_t number);
 
     // Read access for callers and tests.
     std::shared_ptr<AchievementData> findAchievement(uint32_t number) const;
     const std::vector<std::shared_ptr<AchievementData>>& achievements() const { return _achievements; }
     size_t pendingCount() const { return _pending.size(); }
+    // test-only: read by tests to check the stored hunts
     int olderPerfectHunts() const { return _olderPerfectHunts; }
     bool isVersionChecked() const { return _versionChecked; }
     bool isVersionAccepted() const { return _versionAccepted; }

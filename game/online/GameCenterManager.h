@@ -58,9 +58,11 @@ public:
     static GCManager* sharedManager();
     // The Game Center of this process (none by default); set before the first
     // sharedManager. Tests set one and drop the manager between cases.
+    // test-only: tests install the service
     static void setService(std::shared_ptr<GameCenterService> service);
     static void destroyInstance();
     // "GCQuillmoor.plist" in the user's cache folder unless set.
+    // test-only: tests choose where the queue is kept
     static void setQueueFilePath(const std::string& path);
     static std::string getQueueFilePath();
 
@@ -72,9 +74,13 @@ public:
     // A score entry is {"category": leaderboard, "value": score}.
     void saveScoreToReportLater(const gx::ValueMap& score);
     void saveAchievementToReportLater(const std::string& identifier, double percentComplete);
+    // test-only: read by tests to check the stored scores
     int64_t highScoreForLeaderboard(const std::string& leaderboard);
+    // test-only: read by tests to check the stored scores
     gx::ValueMap highScoreForLeaderboards(const std::vector<std::string>& leaderboards);
+    // test-only: read by tests to check the stored progress
     double progressForAchievement(const std::string& identifier);
+    // test-only: read by tests to check the stored progress
     gx::ValueMap progressForAchievements(const std::vector<std::string>& identifiers);
     void reportSavedScoresAndAchievements();
     void resetAchievements();

@@ -54,8 +54,10 @@ public:
 
     static PurchaseServices& services();
     // Back to the built-in answers (tests).
+    // test-only: a fresh set of services for each test
     static void resetServices();
     // The built-in catalogue's pack of an item id (0..11), shared.
+    // test-only: read by tests to check the built-in packs
     static std::shared_ptr<PurchasePack> builtInPack(int itemId);
 
     void buyIAPWithId(int itemId);

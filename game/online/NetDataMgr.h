@@ -94,10 +94,12 @@ public:
     static NetDataMgr* getInstance();
     // Drops the queue and the id counter and forgets a reply still on its
     // way (tests).
+    // test-only: a fresh manager for each test
     static void resetForTests();
     static int32_t nextId();
 
     // Seconds the HTTP client may take to connect and between arrivals.
+    // test-only: tests shorten the time-out to reach it
     void setTransferTimeout(int seconds) { _transferTimeout = seconds; }
     int getTransferTimeout() const { return _transferTimeout; }
 

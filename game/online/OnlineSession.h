@@ -13,6 +13,7 @@ void startOnlineSession();
 // reply delivers a confirmed order through the order delivery).
 void queryPendingServerOrders();
 // A new run: the next query loads the list again.
+// test-only: a fresh order list for each test
 void resetPendingOrderQueries();
 // Gives the shell its online steps: the session at launch, the clock checks,
 // the notices and the cloud status. Call once before the launch.

@@ -45,6 +45,7 @@ public:
     // Read access for tests.
     View getView() const { return _view; }
     bool hasRetriedBind() const { return _retriedBind; }
+    // test-only: tests fill the form as a player would type
     void setFormTexts(const std::string& email, const std::string& password, const std::string& confirm) {
         _emailText = email;
         _passwordText = password;

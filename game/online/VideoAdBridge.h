@@ -37,6 +37,7 @@ public:
 
     // Makes the bridge the service's delegate (reward-video option 0).
     void initSDK();
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     void tiniSDK();
     bool isServiceDelegate() const { return _isDelegate; }
     // Loads a video (orientation 0, Wi-Fi only).
@@ -44,13 +45,18 @@ public:
     void playAd();
 
     // The first service's delegate calls.
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     void onQueryResult(int code);
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     void onRequestSucceeded();
     void onRequestFailed(const std::string& error);
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     bool willPlay();
     void onShowSucceeded();
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     void onPlayFinished();
     void onShowFailed(const std::string& error);
+    // not called in play: an iOS-only callback of the ad library; no Linux counterpart
     void onPlayCancelled();
 
 private:
@@ -58,4 +64,5 @@ private:
 };
 
 // How many service answers wait for the next drawn frame (tests).
+// test-only: read by tests to count the answers still to come
 size_t pendingVideoServiceAnswers();

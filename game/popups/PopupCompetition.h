@@ -40,6 +40,7 @@ public:
     int getStartPoints() const { return _startPoints; }
     int getEndPoints() const { return _endPoints; }
     bool isReached() const { return _reached; }
+    // test-only: read by tests to see the row's progress
     bool showsProgress() const { return _showProgress; }
     bool isClaimed() const { return _claimed; }
     bool isClaimable() const { return _claimable; }

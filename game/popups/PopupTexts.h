@@ -32,6 +32,7 @@ private:
 std::string formatText(const std::string& format, std::initializer_list<TextArg> args);
 
 // Whether `format` takes exactly these values (the check formatText makes).
+// test-only: read by tests to measure a text
 bool textTakes(const std::string& format, std::initializer_list<TextArg> args);
 
 // The text of `key` from the text table, formatted with formatText.

@@ -26,6 +26,7 @@ public:
     // Text area 240 x 140 (content kind 1) or 300 x 200 (kind 2); the height
     // grows with a text that needs more.
     virtual bool initWithText(const std::string& text, int direction);
+    // not called in play: the design gives it no caller: every bubble uses the small text
     virtual bool initWithTextLarge(const std::string& text, int direction);
     bool init() override;
 

@@ -108,6 +108,7 @@ public:
     SideScrollButton* getSelectedTab() const { return _selectedTab.get(); }
     const std::vector<std::shared_ptr<ZombieListScrollButton>>& getCards() const { return _cards; }
     // The card showing the zombie, or null while none does.
+    // test-only: read by tests to find a card
     ZombieListScrollButton* cardFor(const StoredZombiesDataObject* zombie) const;
     UpgradeZombieCard* getPreview() const { return _preview.get(); }
     ScrollController* getGridScroll() const { return _gridScroll.get(); }

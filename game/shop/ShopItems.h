@@ -122,6 +122,7 @@ public:
 
     TextContainer* getTitleLabel() const { return _titleLabel.get(); }
     int getStarCount() const { return static_cast<int>(_stars.size()); }
+    // test-only: read by tests to see the button's zombie
     bool showsZombie() const { return _picture != nullptr; }
 
 protected:

@@ -96,6 +96,15 @@ void grantEquipment(int subView, int buttonId, int id) {
     }
 }
 
+// The missions learn of an equipment purchase: a buy or an upgrade.
+void equipmentMissionsChanged(int buttonId, int id) {
+    auto missions = LevelProgressionInfo::getInstance();
+    if (buttonId == ShopScreen::kUpgrade1Id || buttonId == ShopScreen::kUpgrade2Id)
+        missions->equipmentUpgraded(id);
+    else
+        missions->equipmentBought(id);
+}
+
 void trackEquipment(int buttonId, int id, bool premium) {
     auto record = GameData::getInstance()->getEquipmentData(id);
     if (buttonId == ShopScreen::kBuyButtonId)
@@ -110,7 +119,7 @@ void trackEquipment(int buttonId, int id, bool premium) {
 void grantDroid(int kind) {
     auto data = GameData::getInstance();
     data->addDroid(kind, true);
-    LevelProgressionInfo::getInstance()->refreshMissions();
+    LevelProgressionInfo::getInstance()->droidBought();
     const int owned = data->getDroidCount(kind);
     if (owned >= 2) GameCenterHelper::getInstance()->setAchievementProgress(1, owned - 1);
 }
@@ -146,7 +155,7 @@ void ShopScreen::deliverOrder(const std::shared_ptr<ProductOrderData>& order) {
         }
         trackEquipment(button, id, true);
         grantEquipment(kind, button, id);
-        LevelProgressionInfo::getInstance()->refreshMissions();
+        equipmentMissionsChanged(button, id);
     } else if (kind == ShopSubViews::Accessories && button == kBuyButtonId) {
         if (id < 0) return;
         data->setAccessoryOwned(id, false);
@@ -189,7 +198,7 @@ void ShopScreen::purchaseCompleted(int buttonId) {
         grantEquipment(_currentSubView, buttonId, id);
         if (_currentSubView == ShopSubViews::Jetpacks && buttonId == kBuyButtonId && id == 20)
             _pointAtCloseOnTabChange = true;
-        LevelProgressionInfo::getInstance()->refreshMissions();
+        equipmentMissionsChanged(buttonId, id);
     } else if (_currentSubView == ShopSubViews::Accessories && buttonId == kBuyButtonId) {
         if (!tab) return;
         const int id = tab->getAccessoryId();
@@ -208,12 +217,13 @@ void ShopScreen::purchaseCompleted(int buttonId) {
             trackMachineUpgrade(machineId, record->level + 1);
             data->upgradeMachine(*record);
             _machineUpgradedFlag = true;
+            LevelProgressionInfo::getInstance()->squeezerUpgraded(machineId);
         } else {
             trackMachineBuy(machineId);
             data->setMachineBought(*record);
             _machineBoughtId = machineId;
+            LevelProgressionInfo::getInstance()->squeezerBought(machineId);
         }
-        LevelProgressionInfo::getInstance()->refreshMissions();
         QMUtils::dispatchCustomEvent(eventName("MACHINE_PRODUCT_UPGRADED"), &upgradedMachine);
     } else if (_currentSubView == ShopSubViews::Droids) {
         if (buttonId == kBuyBossDroidId) {

@@ -135,6 +135,7 @@ public:
     int getMachineBoughtId() const { return _machineBoughtId; }
     bool isStoreUnavailable() const { return _storeUnavailable; }
     bool isWaitingForStore() const { return _waitingForStore; }
+    // test-only: read by tests to see the pointer's state
     bool pointsAtCloseOnTabChange() const { return _pointAtCloseOnTabChange; }
     const std::vector<std::shared_ptr<ShopTabButton>>& getTabs() const { return _tabs; }
     const std::vector<std::shared_ptr<gx::Node>>& getGridItems() const { return _gridItems; }
@@ -157,6 +158,7 @@ public:
     const TextContainer* getExpLabel() const { return _expLabel.get(); }
     const TextContainer* getLevelUpLabel() const { return _levelUpLabel.get(); }
     // The texts the item list put on the content node, in order.
+    // test-only: read by tests to read the shop's texts
     std::vector<std::string> contentTexts() const;
 
 protected:

@@ -48,7 +48,7 @@ bool Catch_snow::addThemeLayoutStep(const theme::LayoutStep& step) {
         createBreakableSpawnObject(step.id, at, step.w != 0, 0);
         return true;
     case 'M':
-        DebugVariables::getInstance()->manyWildAnimals = true;
+        DebugVariables::getInstance()->fixedChallengeTarget = true;
         return true;
     default:
         return false;

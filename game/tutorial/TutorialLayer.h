@@ -86,6 +86,7 @@ public:
 
     // A conversation starter for screens that take one as a callback (the
     // slot machine): holds the overlay weakly.
+    // test-only: read by tests to see what started a conversation
     std::function<void(int)> conversationStarter();
 
     void startConversation(int conversation);

@@ -72,6 +72,7 @@ public:
     std::shared_ptr<BossChallengeTabBtn> tabButtonAtPosition(const gx::Vec2& worldPoint) const;
     void selectTab(int tab);
     void setTabLooks(int tab);
+    // test-only: read by tests to find a tab
     std::shared_ptr<BossChallengeTabBtn> findTabButton(int tab) const;
     void createLabelMoveto(int tab);
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& child);

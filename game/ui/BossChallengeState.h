@@ -41,6 +41,7 @@ int unlockLevelOfTab(int tab);
 
 std::string recordKey(int boss);
 std::string claimKey(int boss);
+// test-only: read by tests to check the reward keys
 const char* areaRewardKey(int tab);
 
 int storedRecord(int boss);

@@ -77,6 +77,7 @@ public:
     static void setHintBubbleFactory(PopupHintBubbleFactory factory);
     // Plutonium purchases go through the service installed here; by default
     // the game server's client. An empty service restores the default.
+    // test-only: tests install the purchase service
     static void setPlutoniumPurchases(std::shared_ptr<PlutoniumPurchases> service);
     static std::shared_ptr<PlutoniumPurchases> getPlutoniumPurchases();
 
@@ -119,7 +120,9 @@ public:
                                                              const gx::Size& contentSize);
     void showHintBubble(const std::string& text, const gx::Vec2& worldPosition);
     void showHintBubbleKind5(const std::string& text, const gx::Vec2& worldPosition);
+    // not called in play: the design gives it no caller
     void showHintBubbleKind4(const std::string& text, const gx::Vec2& worldPosition);
+    // not called in play: the design gives it no caller
     void showHintBubbleBelow(const std::string& text, const gx::Vec2& worldPosition);
     void hideHintBubbles(const std::shared_ptr<TouchPointInfo>& touch);
     std::shared_ptr<gx::Sprite> addMissionPointer(const gx::Vec2& position);
@@ -161,6 +164,7 @@ public:
     std::shared_ptr<ScalableBgSprite> createBoxLayer(int layerKind, const gx::Vec2& position, float width, float height,
                                                      float opacity);
     std::shared_ptr<gx::Sprite> createBox(const gx::Vec2& position, float width, float height, float opacity);
+    // not called in play: the design gives it no caller: no popup of this edition points its box
     std::shared_ptr<gx::Sprite> addBoxArrow(const gx::Vec2& position);
     void setTitleWithPopupType(int titleType);
     void setTitleText(const std::string& text);
@@ -180,6 +184,7 @@ public:
     bool isInputLocked() const { return _inputLocked; }
     bool isClosing() const { return _closing; }
     bool hasAnimatedIn() const { return _animatedIn; }
+    // test-only: read by tests to see the popup's closing rule
     bool closesOnOutsideTouch() const { return _closesOnOutsideTouch; }
     bool hasCloseButton() const { return _hasCloseButton; }
     float getUIScaleValue() const { return _uiScale; }

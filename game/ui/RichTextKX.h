@@ -35,6 +35,7 @@ public:
     ~RichElementKX() override = default;
 
     virtual const std::string& getLinkData() const { return linkData; }
+    // not called in play: the widget's link data, which no text of this edition uses
     virtual void setLinkData(const std::string& data) { linkData = data; }
 
     int type = kText;
@@ -56,8 +57,10 @@ public:
     virtual const std::string& getText() const { return text; }
     virtual void setText(const std::string& value) { text = value; }
     virtual const std::string& getFontName() const { return fontName; }
+    // not called in play: the widget's font setter, which no text of this edition uses
     virtual void setFontName(const std::string& value) { fontName = value; }
     virtual float getFontSize() const { return fontSize; }
+    // not called in play: the widget's font setter, which no text of this edition uses
     virtual void setFontSize(float value) { fontSize = value; }
     virtual const Color4B& getTextColor() const { return textColor; }
     virtual void setTextColor(const Color4B& value) { textColor = value; }
@@ -140,6 +143,7 @@ public:
     void initRenderer() override;
 
     virtual int getExtraValue() const { return extraValue; }
+    // not called in play: the widget's extra value, which no text of this edition uses
     virtual void setExtraValue(int value) { extraValue = value; }
 
     bool parseMarkup(const std::string& markup, const std::string& fontName, const Size& box, float fontSize);
@@ -157,9 +161,11 @@ public:
     // The text with every invalid UTF-8 sequence replaced by U+FFFD.
     static std::string sanitizeUtf8(const std::string& text);
     // Characters as the layout counts them (ASCII and lead bytes).
+    // test-only: read by tests to check the text helpers
     static int countUtf8Characters(const std::string& text);
     // The characters [first, first + count) of valid UTF-8 text; empty when
     // the range starts inside a character or at a byte that is no lead byte.
+    // test-only: read by tests to check the text helpers
     static std::string utf8Substring(const std::string& text, int first, int count);
 
     float textHeight = 0;

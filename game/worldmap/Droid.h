@@ -80,6 +80,8 @@ public:
     void moveProbeDroid();
     void landAtCurrentSpot();
     void landProbe();
+    // not called in play: the design names no caller: a landed droid is cleared by its level, and the next visit starts
+    // it flying
     void raiseProbe();
     void startRaisingAnimation();
     void radarExtensionAnimation();

@@ -84,12 +84,15 @@ public:
     const gx::Size& getFrameSize() const { return _popupSize; }
     float getStripWidth() const { return _stripWidth; }
     const std::vector<std::shared_ptr<DroidSelectItem>>& getAreaItems() const { return _areaItems; }
+    // not called in play: an accessor of the popup's own state that nothing else reads
     bool usesNormalJetpack() const { return _useNormalJetpack; }
     // The roll of a kind (1, 2, 4, 7), or null outside the equipment view.
     WeaponSelectionRoll* getRoll(int kind) const;
     const std::map<std::string, int>& getPurchaseTally() const { return _purchaseTally; }
+    // not called in play: an accessor of the popup's own state that nothing else reads
     bool showsSecondaryHint() const { return _showSecondaryHint; }
     // The item id the last upgrade shortcut reported; it outlives the event.
+    // not called in play: the world map reads the id from the event's user data
     static int upgradeEquipmentId();
 
 private:

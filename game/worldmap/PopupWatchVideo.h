@@ -21,6 +21,7 @@ public:
     // The completion of the video service: a watched video grants the reward.
     void videoFinished(bool watched);
     int getArea() const { return _area; }
+    // not called in play: the world map reads the area from the event's user data
     static int watchedVideoArea();
 
 private:

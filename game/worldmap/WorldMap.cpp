@@ -444,6 +444,7 @@ gx::Node* WorldMap::getDimLayer() const {
 }
 
 WorldMap::~WorldMap() {
+    stopListeningForHomelandProducts();
     while (!_buttons.empty()) _buttons.pop_back();
     while (!_droids.empty()) _droids.pop_back();
     while (!_zombiesOnMap.empty()) _zombiesOnMap.pop_back();

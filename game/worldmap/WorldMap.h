@@ -120,6 +120,13 @@ public:
     DroidShopElement* getDroidShopElement() const { return _droidShopElement.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     void updateKioskCountBadge();
+    // The homeland button's look when the plants have products to gather:
+    // it pulses, turns green and says so; with a count above 0 (a plant just
+    // finished) a sound plays. Once per visit.
+    void onHomelandProductsReady(int count);
+    bool isHomelandReadyShown() const { return _homelandReadyShown; }
+    // The map stops hearing of ready products (when it leaves).
+    void stopListeningForHomelandProducts();
     gx::Label* getKioskCountLabel() const { return _kioskCountLabel.get(); }
     gx::Sprite* getKioskCountBadge() const { return _kioskCountBadge.get(); }
     void showUI();
@@ -310,6 +317,7 @@ private:
     bool _restartRequested = false;
     bool _enterTransitionDone = false;
     bool _popupOpen = false;
+    bool _homelandReadyShown = false;
     bool _worldMapTaskTracked = false;
     bool _messageShown = false;
     bool _left = false;

@@ -313,11 +313,7 @@ void WorldMap::finishSearchWithVideo(int area) {
         for (const auto& widget : _searchProgressBars)
             if (widget->getArea() == area) widget->finishSearchInstantly();
     }
-    static const char* const kWords[] = {"WatchVideoSwamp", "WatchVideoBeach", "WatchVideoSnow", "WatchVideoCity",
-                                         "WatchVideoLagoon"};
-    const char* word = area >= 0 && area <= 3 ? kWords[area] : kWords[4];
-    trackCustomEvent(formatString("%s:%s:%s", "BuyItem", "Plutonium", word));
-    (void)price;
+    trackVideoSearchFinish(area, price);
     if (_currencyIndicator) _currencyIndicator->stopRollSound();
 }
 

@@ -11,6 +11,7 @@
 #include "game/app/Device.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
+#include "game/app/SoundPlayer.h"
 #include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
@@ -35,10 +36,11 @@
 
 namespace {
 
-// The player level from which challenges run.
-constexpr int kChallengeMinLevel = 15;
 constexpr int kHudMoveTag = 502;
 constexpr int kHudSlideTag = 503;
+
+// The map that hears of ready homeland products, if any.
+WorldMap* s_productsListenerOwner = nullptr;
 
 std::shared_ptr<gx::Label> bmLabel(const std::string& text) {
     return qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", text));
@@ -102,7 +104,36 @@ std::shared_ptr<ButtonGraphics> WorldMap::createButton(int id, int type) {
         }
         updateKioskCountBadge();
     }
+    if (id == 300) {
+        // The homeland button takes its products-ready look at once, or the
+        // moment a plant finishes while the map is shown.
+        const auto game = GameData::getInstance();
+        s_productsListenerOwner = this;
+        game->setProductsListener([this](bool waiting) {
+            if (waiting) onHomelandProductsReady(1);
+        });
+        if (game->hasUncollectedFactoryProducts()) onHomelandProductsReady(0);
+    }
     return graphics;
+}
+
+void WorldMap::onHomelandProductsReady(int count) {
+    if (_homelandReadyShown) return;
+    _homelandReadyShown = true;
+    const std::shared_ptr<ButtonData> button = findButton(300);
+    if (button && _homelandButton) {
+        button->startPulsing();
+        _homelandButton->setButtonColor(ButtonGraphics::getGreenTextColor());
+        _homelandButton->setOpacityRatio(1);
+        _homelandButton->setText(TextManager::getInstance()->getText("TEXT_BUTTON_PLANT_COULD_GETRES"));
+    }
+    if (count > 0) SoundPlayer::getInstance()->playEffect("zombies_found_01.aifc", 1);
+}
+
+void WorldMap::stopListeningForHomelandProducts() {
+    if (s_productsListenerOwner != this) return;
+    s_productsListenerOwner = nullptr;
+    GameData::getInstance()->setProductsListener([](bool) {});
 }
 
 std::shared_ptr<ButtonData> WorldMap::findButton(int id) const {
@@ -175,7 +206,7 @@ void WorldMap::createHud() {
         if (button && node) {
             button->setup(_challengeProgressBar->getTouchRect(), node, node->root, 302, 0);
             _buttons.push_back(button);
-            if (level < kChallengeMinLevel) {
+            if (level < GameData::midGameLevel()) {
                 _challengeProgressBar->setVisible(false);
                 button->disable();
             }
@@ -434,7 +465,7 @@ void WorldMap::showHudAfterTutorial() {
     }
     const int level = GameData::getInstance()->getPlayerLevel();
     if (_bossChallengeButton) _bossChallengeButton->setVisible(true);
-    if (_challengeProgressBar && level >= kChallengeMinLevel) {
+    if (_challengeProgressBar && level >= GameData::midGameLevel()) {
         _challengeProgressBar->setVisible(true);
         if (auto button = findButton(302)) button->enable();
     }

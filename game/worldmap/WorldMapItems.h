@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Allocators.h"
+#include "game/data/GameData.h"
 
 #include <memory>
 
@@ -46,7 +47,7 @@ private:
     bool build(const std::shared_ptr<ButtonGraphics>& button);
 
     std::shared_ptr<ButtonGraphics> _button;
-    int _normalKind = 100;
+    int _normalKind = GameData::droidShopNumber();
     std::shared_ptr<gx::Sprite> _normalIcon;
     std::shared_ptr<gx::Label> _normalCountLabel;
     std::shared_ptr<NumberBackground> _normalBackground;

@@ -84,6 +84,7 @@ void WorldMap::onEnterTransitionDidFinish() {
 }
 
 void WorldMap::onExit() {
+    stopListeningForHomelandProducts();
     const auto children = getChildren();
     for (gx::Node* child : children) {
         child->removeAllChildrenWithCleanup(true);
@@ -103,7 +104,7 @@ void WorldMap::onEnterForeground() {
     }
     if (state->rewardedVideoFinished) {
         state->rewardedVideoFinished = false;
-        s_videoReturn = true;
+        setVideoReturn(true);
         return;
     }
     _restartRequested = true;

@@ -14,6 +14,7 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
+#include "game/online/AnalyticsEntryPoints.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/CurrencyIndicator.h"
@@ -33,6 +34,7 @@
 #include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/PopupWatchVideo.h"
 #include "game/worldmap/WorldMap.h"
+#include "game/online/AnalyticsEntryPoints.h"
 #include "game/worldmap/WorldMapSearchProgress.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupListeners.h"
@@ -150,9 +152,17 @@ void WorldMap::registerPopupListeners(const std::shared_ptr<PopupController>& po
                  })
         // The game data names no equipment to upgrade yet: the view opens on
         // its first tab.
-        .on("OPEN_SHOP_TO_BUY_EQUIPMENT", [this] { powerUpHandOver(ShopViews::Equipment, 0, false); })
+        .on("OPEN_SHOP_TO_BUY_EQUIPMENT",
+            [this] {
+                powerUpHandOver(ShopViews::Equipment,
+                                shopTabIdForEquipment(GameData::getInstance()->getEquipmentToUpgrade()), true);
+            })
         .on("OPEN_SHOP_TO_BUY_ITEM", [this] { powerUpHandOver(ShopViews::Consumables, 0, false); })
-        .on("OPEN_SHOP_TO_BUY_ACCESSORY", [this] { powerUpHandOver(ShopViews::Accessories, 0, false); })
+        .on("OPEN_SHOP_TO_BUY_ACCESSORY",
+            [this] {
+                powerUpHandOver(ShopViews::Accessories,
+                                shopTabIdForAccessory(GameData::getInstance()->getAccessoryToBuy()), true);
+            })
         .on("EVENT_ProfilePopupBind", [this] {
             if (_profileBindPopup) return;
             _profileBindPopup = ProfilePopupBind::create();
@@ -356,7 +366,7 @@ void WorldMap::startDroidLevel(int droidNumber) {
         droid->clearFoundZombies();
         state->presetZombies = list;
         state->levelZombieCap = 1;
-        analyticsMissionBegin(formatString("Boss %s", zombieNameForId(kind).c_str()));
+        trackMissionBegin(formatString("Boss %s", zombieNameForId(kind).c_str()));
         startLevel(level);
         return;
     }

@@ -18,6 +18,7 @@ public:
     bool shareImage(const std::string& title, const std::string& description, const std::string& pictureName);
     // Whether the service handled the URL the program was opened with (never, here).
     bool handleOpenURL(const std::string& url);
+    // not called in play: an iOS-only callback of the sharing library; no Linux counterpart
     void onReq() {}
     // The service's answer to a post: the share callback learns whether it
     // succeeded (error code 0).

@@ -4,6 +4,7 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "game/hud/DebugVariables.h"
+#include "game/levels/LevelInfo.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
 #include <cstdlib>
@@ -183,9 +184,15 @@ TEST_F(ChallengeTest, LineUpsFollowTheLevelAndTheChallenge) {
     c->targetsSpawned = 1;
     (void)data->arrayOfRandomZombiesWithTheme(1);
     EXPECT_GE(c->targetsSpawned, 3) << "two or three pieces forced";
-    DebugVariables::getInstance()->manyWildAnimals = true;
+    DebugVariables::getInstance()->fixedChallengeTarget = true;
     EXPECT_EQ(data->wildAnimalCount(), 10);
-    DebugVariables::getInstance()->manyWildAnimals = false;
+    DebugVariables::getInstance()->fixedChallengeTarget = false;
+
+    // Level 204's definition fills every later level with wild animals.
+    EXPECT_LE(data->wildAnimalCount(), 3);
+    ASSERT_NE(LevelInfo::levelInfoForLevel(204), nullptr);
+    EXPECT_EQ(data->wildAnimalCount(), 10);
+    DebugVariables::getInstance()->fixedChallengeTarget = false;
 }
 
 } // namespace

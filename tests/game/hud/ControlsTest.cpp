@@ -18,6 +18,7 @@
 #include "game/homeland/CurrencyIndicator.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/hud/Controls.h"
+#include "game/popups/PlayerInventoryItem.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/ChallengeIndicator.h"
@@ -368,7 +369,7 @@ TEST_F(ControlsTest, AHarpoonWritesItsShotValuesAndOtherWeaponsLeaveThem) {
 
 TEST_F(ControlsTest, ThreeBaitsThenOneEverySixtyFrames) {
     makeControls();
-    controls->addInventoryItems({{15, 10}});
+    controls->addInventoryItems({PlayerInventoryItem::create(15, 10)});
     EXPECT_EQ(controls->getSelectedBait(), 15);
     EXPECT_TRUE(controls->getBaitSlotButton()->isVisible());
     EXPECT_EQ(controls->getBaitSlotButton()->getPosition(), controls->getInventorySlotPosition(2));
@@ -398,7 +399,8 @@ TEST_F(ControlsTest, ThreeBaitsThenOneEverySixtyFrames) {
 
 TEST_F(ControlsTest, SecondSlotItemsShareTheirGroupLimit) {
     makeControls();
-    controls->addInventoryItems({{15, 1}, {16, 5}, {18, 5}});
+    controls->addInventoryItems(
+        {PlayerInventoryItem::create(15, 1), PlayerInventoryItem::create(16, 5), PlayerInventoryItem::create(18, 5)});
     EXPECT_EQ(controls->getBaitSlotButton()->getPosition(), controls->getInventorySlotPosition(0));
     EXPECT_EQ(controls->getSecondSlotButton()->getPosition(), controls->getInventorySlotPosition(1));
     EXPECT_TRUE(controls->getSecondSlotBadge()->isVisible());
@@ -430,7 +432,7 @@ TEST_F(ControlsTest, SecondSlotItemsShareTheirGroupLimit) {
 
 TEST_F(ControlsTest, ItemCallsForItemsNotCarriedChangeNothingAndAreLogged) {
     makeControls();
-    controls->addInventoryItems({{18, 2}});
+    controls->addInventoryItems({PlayerInventoryItem::create(18, 2)});
     LogCapture log;
     controls->setItemCount(5, 16);
     controls->addItemCount(1, 99);
@@ -452,7 +454,7 @@ TEST_F(ControlsTest, ItemCallsForItemsNotCarriedChangeNothingAndAreLogged) {
     // Ids the item table does not list get no kind and fill no slot.
     auto hud = Controls::create(Size(1136, 640));
     ASSERT_NE(hud, nullptr);
-    hud->addInventoryItems({{30, 3}, {9, 1}});
+    hud->addInventoryItems({PlayerInventoryItem::create(30, 3), PlayerInventoryItem::create(9, 1)});
     EXPECT_FALSE(hud->getBaitSlotButton()->isVisible());
     EXPECT_FALSE(hud->getSecondSlotButton()->isVisible());
     ASSERT_NE(hud->findItem(30), nullptr);
@@ -462,11 +464,11 @@ TEST_F(ControlsTest, ItemCallsForItemsNotCarriedChangeNothingAndAreLogged) {
 TEST_F(ControlsTest, WeaponChangeNeedsTwoLoadedWeapons) {
     makeControls();
     const Rect away(-10000, -10000, 0, 0);
-    controls->addInventoryItems({{0, 5}});
+    controls->addInventoryItems({PlayerInventoryItem::create(0, 5)});
     controls->addWeapon(0);
     EXPECT_TRUE(controls->getTouchArea(Controls::kAreaWeaponChange).equals(away)) << "one weapon";
     EXPECT_FALSE(controls->getWeaponChangeButton()->isVisible());
-    controls->addInventoryItems({{4, 2}});
+    controls->addInventoryItems({PlayerInventoryItem::create(4, 2)});
     controls->addWeapon(4);
     EXPECT_EQ(controls->getCurrentWeaponId(), 0);
     const Rect& jump = controls->getTouchArea(Controls::kAreaJump);
@@ -532,7 +534,7 @@ TEST_F(ControlsTest, TheShootButtonShowsTheWeapon) {
 
 TEST_F(ControlsTest, PickUpSignAndRequest) {
     makeControls();
-    controls->addInventoryItems({{18, 1}});
+    controls->addInventoryItems({PlayerInventoryItem::create(18, 1)});
     const Vec2 sign = centre(Controls::kAreaPickUp);
     tap(1, sign);
     EXPECT_FALSE(controls->_pickUpRequested) << "no sign, no pick-up";

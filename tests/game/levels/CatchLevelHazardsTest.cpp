@@ -25,7 +25,7 @@ protected:
     // Builds the theme's level, gives it the areas and places its hazards
     // with the limit the wild-animal switch sets (10).
     void placeWith(int theme, const std::vector<std::pair<int, int>>& areas) {
-        DebugVariables::getInstance()->manyWildAnimals = true;
+        DebugVariables::getInstance()->fixedChallengeTarget = true;
         stage(theme);
         ASSERT_NE(build(), nullptr);
         for (auto& h : catchLevel->_levelHazards) h->removeFromParent();
@@ -132,7 +132,7 @@ TEST_F(CatchLevelHazardsTest, SnowPlacesItsFirstWolfForCertainAndThenRarely) {
 }
 
 TEST_F(CatchLevelHazardsTest, TwoBirdsPassAtMostTheSecondWithItsFlockFlag) {
-    DebugVariables::getInstance()->manyWildAnimals = true;
+    DebugVariables::getInstance()->fixedChallengeTarget = true;
     stage(0);
     info->leftEdgeHeight = 30;
     info->rightEdgeHeight = 90;

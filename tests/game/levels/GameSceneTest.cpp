@@ -233,7 +233,7 @@ TEST_F(GameSceneEnds, InABossFightTheLoseScreenThenResurrectionThenAgain) {
     ASSERT_NE(scene->getGameplayPopup(), nullptr);
     EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
     EXPECT_EQ(scene->getGameplayPopup()->getResurrectionCount(), 0);
-    EXPECT_TRUE(GameState::getInstance()->levelFailed);
+    EXPECT_TRUE(GameState::getInstance()->powerUpOfferPending);
     EXPECT_EQ(scene->getEndingPopup(), nullptr);
     EXPECT_EQ(scene->popupListenerCount(), 3u);
 
@@ -341,7 +341,7 @@ TEST_F(GameSceneEnds, TheBossCountdownRunningOutOpensTheTimeOutScreenBeforeTheLo
     EXPECT_TRUE(scene->isPaused());
     ASSERT_NE(scene->getGameplayPopup(), nullptr);
     EXPECT_EQ(scene->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
-    EXPECT_TRUE(GameState::getInstance()->levelFailed);
+    EXPECT_TRUE(GameState::getInstance()->powerUpOfferPending);
     EXPECT_EQ(scene->getEndingPopup(), nullptr);
     EXPECT_EQ(scene->popupListenerCount(), 2u);
     // Paused, the lose screen never follows.

@@ -13,12 +13,15 @@
 #include "game/hud/Controls.h"
 #include "game/hud/GameplayPopup.h"
 #include "game/hud/GameplayProgressBar.h"
+#include "game/hud/PopupPowerUp.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/levels/LevelInfo.h"
 #include "game/objects/SpawnPoint.h"
+#include "game/shop/ShopButtons.h"
+#include "game/shop/ShopScreen.h"
 #include "game/worldmap/Droid.h"
 #include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMap.h"
@@ -66,6 +69,13 @@ protected:
             // player outlasts a few of the boss's blows while it sleeps.
             data->setAccessoryOwned(26, true);
             data->setSelectedAccessory(26);
+        }
+        if (_withSecondHarpoon) {
+            // The second harpoon bought and carried, not upgraded yet.
+            const auto harpoon = data->getEquipmentData(1);
+            EXPECT_NE(harpoon, nullptr);
+            if (harpoon) harpoon->bought = true;
+            if (data->getMiscData()) data->getMiscData()->primaryWeapon = 1;
         }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
@@ -126,6 +136,7 @@ protected:
 
     unsigned _seed = 11;
     bool _withTranquilizer = false;
+    bool _withSecondHarpoon = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -213,8 +224,53 @@ TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
     runFrames(2);
     ASSERT_NE(level->getGameplayPopup(), nullptr) << "no popup at zero";
     EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
-    EXPECT_TRUE(state->levelFailed);
+    EXPECT_TRUE(state->powerUpOfferPending);
     EXPECT_FALSE(bar->isBossTimerRunning());
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// A fight lost on time: back on the map the power-ups are offered, and the
+// equipment tile opens the shop at the weapon the player carries, which can
+// still be upgraded.
+TEST_F(BossLevel, ALostFightOffersThePowerUpsWhoseEquipmentTileOpensTheShopAtTheCarriedWeapon) {
+    _withSecondHarpoon = true;
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && bossBar(level); }, 20));
+    GameplayProgressBar* bar = bossBar(level);
+    ASSERT_TRUE(runUntil([bar] { return bar->isBossTimerRunning(); }, 10)) << "the countdown never started";
+    int frames = 0;
+    while (!level->getGameplayPopup() && frames < 200) {
+        runFrames(1, 1.0);
+        ++frames;
+    }
+    ASSERT_NE(level->getGameplayPopup(), nullptr) << "no popup at zero";
+    ASSERT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup()->areButtonsShown(); }, 10));
+    tap(buttonPoint(level->getGameplayPopup()->findButton(GameplayPopup::kMapButton).get()));
+    ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the popup's map button led nowhere";
+
+    PopupPowerUp* offer = nullptr;
+    ASSERT_TRUE(runUntil(
+        [this, &offer] {
+            offer = dynamic_cast<PopupPowerUp*>(findNode([](Node* node) { return dynamic_cast<PopupPowerUp*>(node); }));
+            return offer != nullptr;
+        },
+        20))
+        << "the map offered no power-ups after the lost fight";
+    runSeconds(1);
+    tap(buttonPoint(offer->getButtonDataWithId(1).get()));
+    ShopScreen* shop = nullptr;
+    ASSERT_TRUE(runUntil(
+        [this, &shop] {
+            shop = worldMap() ? dynamic_cast<ShopScreen*>(worldMap()->getShopPopup()) : nullptr;
+            return shop != nullptr;
+        },
+        10))
+        << "the equipment tile opened no shop";
+    const auto tab = shop->findTabByTabId(shop->getCurrentTab());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->getEquipmentId(), 1) << "the shop opened at tab " << shop->getCurrentTab();
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -271,7 +271,7 @@ TEST_F(SnowLayoutTest, FullyDescribedLevelsMakeTheirCallsInOrder) {
         ASSERT_NE(snow, nullptr);
         EXPECT_EQ(snow->calls, full.calls);
         EXPECT_EQ(DebugVariables::getInstance()->perfectHuntEnabled, full.levelEndStays);
-        EXPECT_EQ(DebugVariables::getInstance()->manyWildAnimals, full.level == 187);
+        EXPECT_EQ(DebugVariables::getInstance()->fixedChallengeTarget, full.level == 187);
         if (full.level == 187) {
             // Both cliff pairs are built; the wolf knows the first two cliff
             // areas only; the owl flies over its stretch.
@@ -319,7 +319,7 @@ TEST_F(SnowLayoutTest, EveryOtherNumberBuildsTheFallbackAndTheDebugGroundsReplac
         // Ten guide lines.
         EXPECT_EQ(spritesOf(effects.get(), "laser.png", true).size(), lasersBefore + 10);
         EXPECT_EQ(DebugVariables::getInstance()->perfectHuntEnabled, number != 197);
-        EXPECT_FALSE(DebugVariables::getInstance()->manyWildAnimals);
+        EXPECT_FALSE(DebugVariables::getInstance()->fixedChallengeTarget);
         LevelInfo::setLevelInfo(number, nullptr);
         dropLevel();
     }
@@ -342,7 +342,7 @@ TEST_F(SnowLayoutTest, EveryOtherNumberBuildsTheFallbackAndTheDebugGroundsReplac
         const float width = c.flatLevel ? 2000.0f : info->rightBound - info->leftBound;
         EXPECT_EQ(snow->calls[0], (Call{'F', 0, at, width}));
         EXPECT_TRUE(DebugVariables::getInstance()->perfectHuntEnabled);
-        EXPECT_FALSE(DebugVariables::getInstance()->manyWildAnimals);
+        EXPECT_FALSE(DebugVariables::getInstance()->fixedChallengeTarget);
         EXPECT_TRUE(snow->_levelHazards.empty() || c.number != 187);
         dropLevel();
     }
