@@ -177,6 +177,34 @@ TEST_F(CatchLevelCatchingTest, ABossChallengeCountsOnlyItsFirstCountedZombie) {
     boss_kinds.clear();
 }
 
+// A double-catch challenge counts a catch of two or more zombies together,
+// never a single one; a triple-catch challenge only three or more.
+TEST_F(CatchLevelCatchingTest, ACatchOfSeveralZombiesAdvancesARunningMultiCatchChallenge) {
+    const struct {
+        int subType;
+        int zombies;
+        int progress;
+    } rows[] = {{0, 1, 0}, {0, 2, 1}, {0, 3, 1}, {1, 2, 0}, {1, 3, 1}};
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "sub-type " << row.subType << ", " << row.zombies << " zombies");
+        std::shared_ptr<GameDataForChallengeItem> challenge = data->getCurrentChallenge();
+        if (!challenge) {
+            challenge = std::make_shared<GameDataForChallengeItem>();
+            data->getCompetitionInfo()->currentChallenge = challenge;
+        }
+        challenge->type = 1;
+        challenge->subType = row.subType;
+        challenge->target = 5;
+        challenge->progress = 0;
+        challenge->duration = 24 * 3600;
+        data->startChallenge(challenge);
+        ASSERT_EQ(data->getRunningChallenge(), challenge);
+        catchLevel->zombiesCaught(zombies(row.zombies), 2, 4);
+        EXPECT_EQ(challenge->progress, row.progress);
+    }
+}
+
 TEST_F(CatchLevelCatchingTest, AnEmptyCatchIsIgnoredAndLogged) {
     LogCapture log;
     catchLevel->zombiesCaught({}, 2, 4);

@@ -22,6 +22,7 @@
 #include "game/objects/SpawnPoint.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopScreen.h"
+#include "game/ui/ButtonGraphics.h"
 #include "game/worldmap/Droid.h"
 #include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMap.h"
@@ -247,8 +248,11 @@ TEST_F(BossLevel, ALostFightOffersThePowerUpsWhoseEquipmentTileOpensTheShopAtThe
     ASSERT_NE(level->getGameplayPopup(), nullptr) << "no popup at zero";
     ASSERT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kBossTimeOut);
     ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup()->areButtonsShown(); }, 10));
-    tap(buttonPoint(level->getGameplayPopup()->findButton(GameplayPopup::kMapButton).get()));
-    ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the popup's map button led nowhere";
+    // Its one button (the left one is made and hidden) leads to the map.
+    const ButtonGraphics* leave = level->getGameplayPopup()->getSecondButton();
+    ASSERT_NE(leave, nullptr);
+    tap(leave->convertToWorldSpace(Vec2(leave->touchRect.getMidX(), leave->touchRect.getMidY())));
+    ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the popup's button led nowhere";
 
     PopupPowerUp* offer = nullptr;
     ASSERT_TRUE(runUntil(

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
+#include "engine/math/Geometry.h"
 #include "game/actors/ItemsInfo.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
@@ -74,13 +75,19 @@ protected:
 
     // A challenge the player started on the map, running for a day.
     static std::shared_ptr<GameDataForChallengeItem> startChallenge(int type, int subType, int target) {
-        auto challenge = std::make_shared<GameDataForChallengeItem>();
+        const std::shared_ptr<GameData> data = GameData::getInstance();
+        std::shared_ptr<GameDataForChallengeItem> challenge = data->getCurrentChallenge();
+        if (!challenge) {
+            challenge = std::make_shared<GameDataForChallengeItem>();
+            data->getCompetitionInfo()->currentChallenge = challenge;
+        }
         challenge->type = type;
         challenge->subType = subType;
         challenge->target = target;
+        challenge->progress = 0;
         challenge->duration = 24 * 3600;
-        GameData::getInstance()->startChallenge(challenge);
-        return GameData::getInstance()->getRunningChallenge();
+        data->startChallenge(challenge);
+        return data->getRunningChallenge();
     }
 
     // The scripted player plays until the level's ending popup shows (or
@@ -103,52 +110,76 @@ protected:
     }
 };
 
-TEST_F(HudInPlay, ExperimentMultiCatch) {
+// Zombies out of sight have a marker at the screen edge that points at
+// them; a zombie that leaves play takes its marker along.
+TEST_F(HudInPlay, MarkersPointAtZombiesOutOfSightAndLeaveWithThem) {
     launchAsPlayer(3);
-    const std::shared_ptr<GameData> data = GameData::getInstance();
-    auto challenge = std::make_shared<GameDataForChallengeItem>();
-    challenge->type = 1;
-    challenge->subType = 0;
-    challenge->target = 3;
-    challenge->duration = 3600 * 24;
-    data->startChallenge(challenge);
     GameScene* level = enterLevel(2, {12, 12, 12});
     ASSERT_NE(level, nullptr);
-    GameSceneBot bot(level);
-    bot.attach();
-    int frames = 0;
-    std::map<Zombie*, std::weak_ptr<Zombie>> seen;
-    int shownMarkers = 0;
-    for (; frames < 60 * 120 && scene() == level; ++frames) {
-        runFrames(1);
-        if (level->getEndingPopup()) break;
-        std::set<Zombie*> now;
-        for (const auto& z : level->getLevel()->_zombies) {
-            now.insert(z.get());
-            if (!seen.count(z.get())) {
-                seen[z.get()] = z;
-                printf("frame %d zombie %p appears at %.0f\n", frames, (void*)z.get(), z->getPositionX());
-            }
-            auto m = level->getControls()->getZombieMarker(z.get());
-            if (m && !m->isHidden()) ++shownMarkers;
-        }
-        for (auto it = seen.begin(); it != seen.end();) {
-            if (!now.count(it->first)) {
-                auto z = it->second.lock();
-                printf("frame %d zombie %p leaves: alive %d escaped %d lifted %d harpooned %d\n", frames,
-                       (void*)it->first, z != nullptr, z ? z->_hasEscaped : -1, z ? z->_liftedToCage : -1,
-                       z ? z->_harpooned : -1);
-                it = seen.erase(it);
-            } else {
-                ++it;
+    ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getLevel(); }, 20));
+    const std::shared_ptr<Controls> controls = level->getControls();
+    const float width = Director::getInstance()->getVisibleSize().width;
+
+    struct Followed {
+        std::weak_ptr<Zombie> zombie;
+        std::shared_ptr<HudZombieIcon> marker;
+    };
+    std::map<const Zombie*, Followed> inPlay;
+    std::vector<std::shared_ptr<HudZombieIcon>> leftWithZombie;
+    int shownOutOfSight = 0, hiddenOutOfSight = 0, framesOutOfSight = 0;
+    const int frames = playWithBot(level, 60 * 120, [&] {
+        std::map<const Zombie*, Followed> now;
+        for (const auto& zombie : level->getLevel()->_zombies) {
+            if (!zombie || zombie->_isDummy) continue;
+            auto marker = controls->getZombieMarker(zombie.get());
+            now[zombie.get()] = {zombie, marker};
+            if (!marker || marker->isCaught()) continue;
+            const float x = zombie->convertToWorldSpace(Vec2::ZERO).x;
+            if (x < -20 || x > width + 20) {
+                ++framesOutOfSight;
+                if (!marker->isHidden() && marker->isVisible() && marker->getParent())
+                    ++shownOutOfSight;
+                else
+                    ++hiddenOutOfSight;
             }
         }
-    }
-    bot.detach();
-    auto running = data->getRunningChallenge();
-    ASSERT_NE(running, nullptr);
-    printf("frames %d caught %zu progress %d shownMarkerFrames %d\n", frames,
-           GameState::getInstance()->caughtZombies.size(), running->progress, shownMarkers);
+        // A zombie gone from the level without being caught (it hid, fled
+        // or burst): its marker must go with it.
+        for (const auto& [raw, followed] : inPlay)
+            if (!now.count(raw) && followed.marker && !followed.marker->isCaught())
+                leftWithZombie.push_back(followed.marker);
+        inPlay = std::move(now);
+    });
+    EXPECT_GT(framesOutOfSight, 0) << "no zombie was ever out of sight in " << frames << " frames";
+    EXPECT_GT(shownOutOfSight, 0) << "no marker showed for a zombie out of sight";
+    printf("out of sight %d frames, marker shown %d, hidden %d; %zu zombies left play uncaught\n", framesOutOfSight,
+           shownOutOfSight, hiddenOutOfSight, leftWithZombie.size());
+    runSeconds(0.5);
+    for (const auto& marker : leftWithZombie) EXPECT_EQ(marker->getParent(), nullptr) << "a marker outlived its zombie";
+    leaveLevel();
+}
+
+// A player who never opened the challenge panel: in a level with a running
+// challenge the bar's pointer pulses and an arrow bobs below it until the
+// panel is first opened, which is remembered.
+TEST_F(HudInPlay, TheChallengeBarsHintWaitsForThePanelsFirstOpening) {
+    launchAsPlayer(12);
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    ASSERT_NE(startChallenge(1, 0, 3), nullptr);
+    ASSERT_FALSE(data->hasDoneFlag("jjdibdsf33"));
+    GameScene* level = enterLevel(2, {12});
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getPlayer(); }, 20));
+    const std::shared_ptr<Controls> controls = level->getControls();
+    ASSERT_NE(controls->getChallengeArrow(), nullptr) << "no hint at the challenge bar";
+    EXPECT_NE(controls->getChallengeArrow()->getParent(), nullptr);
+    runSeconds(3);
+    const Rect panel = controls->getTouchArea(Controls::kAreaChallengePanel);
+    ASSERT_GT(panel.size.width, 0);
+    tap(Vec2(panel.getMidX(), panel.getMidY()));
+    runSeconds(0.5);
+    EXPECT_EQ(controls->getChallengeArrow(), nullptr) << "the hint stayed after the panel opened";
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf33"));
     leaveLevel();
 }
 
@@ -166,20 +197,17 @@ TEST_F(HudInPlay, WeakShotsBringThePowerTipAndAFullChargePutsItAway) {
     ASSERT_NE(controls->getPowerTipHolder(), nullptr);
     EXPECT_FALSE(controls->getPowerTipHolder()->isVisible());
 
-    // The level's opening is over once the shoot button takes a finger.
+    // Quick taps on the shoot button, once the level's opening lets the
+    // player shoot, until the first weak shot has flown.
     const Rect area = controls->getTouchArea(Controls::kAreaShoot);
     const Vec2 shoot(area.getMidX(), area.getMidY());
-    ASSERT_TRUE(runGameUntil([&controls] { return controls->controlsShown && controls->fireControlAvailable; }, 30))
-        << "the HUD never offered the shoot button";
-    runSeconds(1);
-
-    int weak = 0;
-    for (; weak < 6 && !controls->getPowerTipHolder()->isVisible(); ++weak) {
+    int taps = 0;
+    for (; taps < 20 && controls->getWeakShots() == 0; ++taps) {
         tap(shoot);
         runSeconds(1.5);
     }
-    EXPECT_GE(controls->getWeakShots(), 1) << "no tap fired a weak shot";
-    ASSERT_TRUE(controls->getPowerTipHolder()->isVisible()) << "no tip after " << weak << " weak shots";
+    ASSERT_GE(controls->getWeakShots(), 1) << "no tap fired a weak shot in " << taps << " taps";
+    ASSERT_TRUE(controls->getPowerTipHolder()->isVisible()) << "no tip after the first weak shot";
     EXPECT_TRUE(controls->isPowerTipShown());
     runSeconds(0.5);
     EXPECT_GT(controls->getPowerTipHolder()->getChildren().front()->getScale(), 0.9f) << "the tip did not grow in";

@@ -51,7 +51,13 @@ TEST_P(WorldMapHomelandButton, ShowsWaitingProductsAsTheKioskDoes) {
     ASSERT_FALSE(ready.empty());
     EXPECT_EQ(button->pulsing, waiting);
     EXPECT_EQ(graphics->caption->getText() == ready, waiting) << graphics->caption->getText();
-    const bool green = graphics->background->getColor() == ButtonGraphics::getGreenTextColor();
+    // The fill's pieces carry the button's colour.
+    bool green = false;
+    for (const auto& part : graphics->background->parts)
+        if (part) {
+            green = part->getColor() == ButtonGraphics::getGreenTextColor();
+            break;
+        }
     EXPECT_EQ(green, waiting);
 }
 
