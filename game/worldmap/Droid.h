@@ -80,8 +80,7 @@ public:
     void moveProbeDroid();
     void landAtCurrentSpot();
     void landProbe();
-    // not called in play: the design names no caller: a landed droid is cleared by its level, and the next visit starts
-    // it flying
+    // not called in play: the design names no caller; a landed droid's next visit starts it flying
     void raiseProbe();
     void startRaisingAnimation();
     void radarExtensionAnimation();
