@@ -406,6 +406,11 @@ struct GameServer::Impl {
         std::vector<BoardUndo> board;
     };
     std::deque<Change> pending;
+    // The last change of each user record and leaderboard entry that is not
+    // on disk yet. A request that finds its record as such a change left it
+    // (a re-sent order, a score no higher than the one waiting) is answered
+    // only once that change is on disk: its answer tells of it too.
+    std::unordered_map<std::string, std::shared_ptr<Commit>> userCommit, boardCommit;
     std::condition_variable committed;   // a commit is done
     std::condition_variable changeReady; // the log writer has work
     std::thread logWriter;
@@ -747,6 +752,8 @@ struct GameServer::Impl {
         change.users = std::move(users);
         change.board = std::move(board);
         auto commit = change.commit;
+        for (const auto& u : change.users) userCommit[u.id] = commit;
+        for (const auto& b : change.board) boardCommit[b.player] = commit;
         pending.push_back(std::move(change));
         changeReady.notify_one();
         return commit;
@@ -768,6 +775,25 @@ struct GameServer::Impl {
         std::string out = ",\"u\":{" + u + "}";
         if (!p.empty()) out += ",\"p\":{" + p + "}";
         return out;
+    }
+
+    // The change is on disk (or failed): later requests need not wait for it.
+    void settle(const Change& change) {
+        for (const auto& u : change.users) {
+            auto it = userCommit.find(u.id);
+            if (it != userCommit.end() && it->second == change.commit) userCommit.erase(it);
+        }
+        for (const auto& b : change.board) {
+            auto it = boardCommit.find(b.player);
+            if (it != boardCommit.end() && it->second == change.commit) boardCommit.erase(it);
+        }
+    }
+
+    // The change of the record not on disk yet, if any.
+    static std::shared_ptr<Commit> unsettled(const std::unordered_map<std::string, std::shared_ptr<Commit>>& map,
+                                             const std::string& key) {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second;
     }
 
     // Waits until the change is on disk; false when it could not be written.
@@ -801,7 +827,10 @@ struct GameServer::Impl {
                 logBroken = false;
                 logSize = goodSize + text.size();
                 durableSeq = batch.back().seq;
-                for (auto& c : batch) c.commit->ok = c.commit->done = true;
+                for (auto& c : batch) {
+                    c.commit->ok = c.commit->done = true;
+                    settle(c);
+                }
             } else {
                 // Nothing of it counts: take back these changes and the ones
                 // made on top of them since, newest first, and fail them all.
@@ -811,15 +840,24 @@ struct GameServer::Impl {
                 later.swap(pending);
                 for (auto c = later.rbegin(); c != later.rend(); ++c) undo(*c);
                 for (auto c = batch.rbegin(); c != batch.rend(); ++c) undo(*c);
-                for (auto& c : later) c.commit->done = true;
-                for (auto& c : batch) c.commit->done = true;
+                for (auto& c : later) {
+                    c.commit->done = true;
+                    settle(c);
+                }
+                for (auto& c : batch) {
+                    c.commit->done = true;
+                    settle(c);
+                }
             }
             committed.notify_all();
             // Rewrite the snapshot once the log outgrows it.
             if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) {
                 std::string error;
                 if (writeSnapshot(error)) {
-                    for (auto& c : pending) c.commit->ok = c.commit->done = true;
+                    for (auto& c : pending) {
+                        c.commit->ok = c.commit->done = true;
+                        settle(c);
+                    }
                     pending.clear();
                     committed.notify_all();
                 } else {
@@ -1389,12 +1427,17 @@ struct GameServer::Impl {
                     }
                     std::string members = userMembers(call.undo);
                     commit = record(std::move(members), std::move(call.undo));
+                } else if (!call.userId.empty()) {
+                    commit = unsettled(userCommit, call.userId);
                 }
                 reply = jsonReply(200, "OK", result);
             } catch (const ApiError& e) {
                 undoUsers(call.undo);
                 code = e.code;
-                return jsonReply(200, "OK", errorObject(e.code));
+                // "Already received" tells of a change that may still wait
+                // for its flush.
+                reply = jsonReply(200, "OK", errorObject(e.code));
+                if (!call.userId.empty()) commit = unsettled(userCommit, call.userId);
             } catch (const std::exception& e) {
                 // A state edited by hand into a shape the server cannot use.
                 log(std::string("request failed: ") + e.what());
@@ -1445,6 +1488,8 @@ struct GameServer::Impl {
                 board[player] = score;
                 best = score;
                 commit = record(",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}", {}, {undo});
+            } else {
+                commit = unsettled(boardCommit, player);
             }
             long long higher = 0;
             for (const auto& e : board) higher += e.second > best;
