@@ -7,6 +7,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OldData.h"
+#include "game/data/ProfileLimits.h"
 #include "game/data/QMNSUD.h"
 #include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-size_t s_maxPackedBytes = 16u * 1024u * 1024u;
+size_t s_maxPackedBytes = qm::kMaxPackedProfileBytes;
 size_t s_maxUnpackedBytes = 64u * 1024u * 1024u;
 
 gx::ValueMap& pending() {

@@ -10,7 +10,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -684,6 +689,50 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
         "/leaderboard", "player=AppleB&score=10&nonce=" + nonce + "&hash=" +
                             gameserver::leaderboardDigest("AppleB", "10", nonce, gameserver::kDefaultLeaderboardSalt));
     EXPECT_EQ(rank.json, json({{"rank", 2}, {"total", 2}}));
+}
+
+// Players moving large profiles never hold up the others: while eight
+// clients upload and download 2 MB profiles, the server time comes back in
+// milliseconds (the bounds leave room for a debug build on a busy machine).
+TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
+    const std::string clockToken = fx.newSession()["sessionToken"];
+    std::atomic<bool> stop{false};
+    std::atomic<int> moved{0};
+    std::vector<std::thread> movers;
+    for (int i = 0; i < 8; ++i) {
+        const std::string token = fx.newSession()["sessionToken"];
+        const std::string profile(2u << 20, static_cast<char>('A' + i));
+        movers.emplace_back([&, token, profile] {
+            const std::string upload =
+                json({{"sessionToken", token}, {"gameId", "0001"}, {"udid", "a"}, {"profile", profile}}).dump();
+            const std::string download =
+                json({{"sessionToken", token}, {"gameId", "0001"}, {"device_udid", "a"}}).dump();
+            for (int n = 0; n < 200 && !stop; ++n) {
+                httpRequest("POST", fx.server().baseUrl() + (n % 2 ? "/profile/download" : "/profile/upload"),
+                            n % 2 ? download : upload, "application/json");
+                ++moved;
+            }
+        });
+    }
+    while (moved < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<double> ms;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until && ms.size() < 400) {
+        auto start = std::chrono::steady_clock::now();
+        HttpResult r = fx.call("sysTime", clockToken);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_TRUE(r.json.contains("sysTime"));
+    }
+    stop = true;
+    for (auto& t : movers) t.join();
+    std::sort(ms.begin(), ms.end());
+    ASSERT_GE(ms.size(), 20u);
+    const double median = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
+    RecordProperty("clockMedianMs", std::to_string(median));
+    RecordProperty("clockP99Ms", std::to_string(p99));
+    EXPECT_GE(moved.load(), 8);
+    EXPECT_LT(median, 50.0) << "p99 " << p99 << " ms over " << ms.size();
+    EXPECT_LT(p99, 500.0) << "median " << median << " ms";
 }
 
 TEST_F(GameServerTest, AStateFileThatCannotBeReadStopsTheStartAndStaysAsItWas) {

@@ -373,6 +373,61 @@ TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatI
     removeTree(dir);
 }
 
+// A large state is not written whole at a stop: SIGTERM ends at once, the
+// last changes stay in the log beside the state file, and the next start
+// reads them back.
+TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce) {
+    const std::string dir = makeTempDir("gameserver_bigterm");
+    const std::string state = dir + "state.json";
+    {
+        json users = json::object();
+        for (int i = 0; i < 10; ++i)
+            users["big" + std::to_string(i)] = {{"accessToken", "t" + std::to_string(i)},
+                                                {"deviceId", ""},
+                                                {"bindId", ""},
+                                                {"bindPassword", ""},
+                                                {"profileUdid", ""},
+                                                {"lastUlTs", ""},
+                                                {"sessions", json::array()},
+                                                {"account", nullptr},
+                                                {"profile", std::string(1u << 20, 'P')}};
+        std::ofstream(state) << json({{"format", 1},
+                                      {"seq", 1},
+                                      {"users", users},
+                                      {"sessions", json::object()},
+                                      {"leaderboard", json::object()}})
+                                    .dump();
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(state.c_str(), &before), 0);
+    const std::string player = "late", score = "77", nonce = "n77";
+    const std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
+                             gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+    {
+        Program server({"--port", "0", "--state", state, "--quiet"});
+        std::string url = listeningUrl(server);
+        ASSERT_FALSE(url.empty());
+        ASSERT_EQ(httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded").status, 200);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.stop(SIGTERM), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(state.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the large state file was not rewritten at the stop";
+    ASSERT_EQ(::stat((state + ".log").c_str(), &after), 0);
+    EXPECT_GT(after.st_size, 0);
+    Program server({"--port", "0", "--state", state, "--quiet"});
+    std::string url = listeningUrl(server);
+    ASSERT_FALSE(url.empty());
+    HttpResult again = httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded");
+    EXPECT_EQ(again.json, json({{"rank", 1}, {"total", 1}}));
+    std::ifstream in(state);
+    EXPECT_EQ(json::parse(in, nullptr, false)["leaderboard"].value(player, 0), 77);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    removeTree(dir);
+}
+
 TEST(ZombiehuntServerProgramTest, RefusesBadOptionsAndUnreadableFiles) {
     const std::string dir = makeTempDir("gameserver_program");
     std::ofstream(dir + "broken.json") << "{not json";

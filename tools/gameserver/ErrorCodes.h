@@ -22,6 +22,7 @@ enum ErrorCode : int {
     kUnknownItem = 55,     // product, event, designation, piece or map the rules do not know
     kNoMonthlyCard = 56,   // no monthly card, or it has expired
     kConditionNotMet = 57, // an event whose condition the server counts is not met yet
+    kProfileTooLarge = 58, // a profile longer than the game can take back
 };
 
 } // namespace gameserver

@@ -1,5 +1,6 @@
 #include "tools/gameserver/GameServer.h"
 
+#include "game/data/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 #include "tools/gameserver/Rules.h"
 #include "tools/localhttp/EventServer.h"
@@ -45,10 +46,16 @@ namespace {
 constexpr const char* kGameId = "0001";
 constexpr long long kChinaOffset = 8 * 3600; // the server clock runs at UTC+8
 constexpr size_t kSessionsPerUser = 8;       // older sessions of a user end
-constexpr size_t kMaxBody = 32u << 20;       // a profile is the largest body
+// A profile upload is the largest body: the longest packed profile the game
+// takes back and room for the members around it.
+constexpr size_t kMaxBody = qm::kMaxProfileReplyBytes;
+using qm::kMaxPackedProfileBytes;
 constexpr size_t kMaxIdLength = 128;
 constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
+// At a stop, a state up to this size (snapshot and log) is rewritten whole;
+// a larger one is left to its log, so that a stop takes well under two seconds.
+constexpr size_t kFinalSnapshotBytes = 8u << 20;
 
 struct ApiError {
     int code;
@@ -168,16 +175,69 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Writes all of the text to fd; false on any failure.
-bool writeAll(int fd, const std::string& text) {
+// Writes all of the bytes to fd; false on any failure.
+bool writeAll(int fd, const char* data, size_t size) {
     size_t off = 0;
-    while (off < text.size()) {
-        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+    while (off < size) {
+        ssize_t n = ::write(fd, data + off, size - off);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         off += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    return writeAll(fd, text.data(), text.size());
+}
+
+// Text made of small pieces of its own and large ones shared with the state
+// (profiles), so that a log line or a snapshot never copies a profile.
+struct Text {
+    std::vector<std::pair<std::shared_ptr<const std::string>, std::string_view>> parts;
+    std::string open; // small text not yet in parts
+
+    Text& operator+=(const std::string& s) {
+        open += s;
+        return *this;
+    }
+    void share(const std::shared_ptr<const std::string>& owner, std::string_view view) {
+        close();
+        parts.emplace_back(owner, view);
+    }
+    void close() {
+        if (open.empty()) return;
+        auto own = std::make_shared<const std::string>(std::move(open));
+        open.clear();
+        parts.emplace_back(own, std::string_view(*own));
+    }
+    size_t size() const {
+        size_t n = open.size();
+        for (const auto& p : parts) n += p.second.size();
+        return n;
+    }
+};
+
+// Writes the pieces of several texts, small ones gathered into one write.
+bool writeTexts(int fd, const std::vector<const Text*>& texts) {
+    std::string gathered;
+    auto flush = [&] {
+        bool ok = writeAll(fd, gathered);
+        gathered.clear();
+        return ok;
+    };
+    for (const Text* t : texts) {
+        for (const auto& p : t->parts) {
+            if (p.second.size() < (64u << 10)) {
+                gathered.append(p.second.data(), p.second.size());
+                if (gathered.size() >= (1u << 20) && !flush()) return false;
+                continue;
+            }
+            if (!flush() || !writeAll(fd, p.second.data(), p.second.size())) return false;
+        }
+        gathered += t->open;
+    }
+    return flush();
 }
 
 void syncFolderOf(const std::string& path) {
@@ -194,14 +254,14 @@ void syncFolderOf(const std::string& path) {
 // temporary gets a fresh name, is created exclusively (never an existing
 // file, never through a link someone left there) and is readable by its
 // owner only, as the state then is.
-bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
+bool writeAtomically(const std::string& path, const Text& text, std::string& error) {
     std::string temp = path + ".tmp.XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0600) == 0 && writeTexts(fd, {&text}) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
@@ -349,6 +409,24 @@ bool parseForm(const std::string& body, std::map<std::string, std::string>& out)
     return true;
 }
 
+// A stored profile is kept as the body of its download reply,
+// {"profile":"..."}: sent as it is, and its JSON text written to the log and
+// the snapshot without a copy.
+constexpr size_t kProfileHead = 11; // {"profile":
+
+std::shared_ptr<const std::string> profileReply(const std::string& literal) {
+    std::string text;
+    text.reserve(kProfileHead + literal.size() + 1);
+    text += "{\"profile\":";
+    text += literal;
+    text += "}";
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+std::string_view profileLiteral(const std::string& reply) {
+    return std::string_view(reply).substr(kProfileHead, reply.size() - kProfileHead - 1);
+}
+
 } // namespace
 
 std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
@@ -371,8 +449,8 @@ struct GameServer::Impl {
     // The state. A user's record is kept without its profile, which can be
     // large and is shared with the replies that carry it.
     std::map<std::string, json> users;
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
-    std::unordered_map<std::string, std::string> sessions; // token -> user id
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles; // see profileReply
+    std::unordered_map<std::string, std::string> sessions;                        // token -> user id
     std::unordered_map<std::string, std::string> byAccessToken, byBindId;
     std::map<std::string, long long> board; // player -> best score
     long long lastSweep = std::numeric_limits<long long>::min();
@@ -400,7 +478,7 @@ struct GameServer::Impl {
     };
     struct Change {
         unsigned long long seq = 0;
-        std::string text; // one line of the log
+        Text text; // one line of the log
         std::shared_ptr<Commit> commit;
         std::vector<UserUndo> users;
         std::vector<BoardUndo> board;
@@ -430,7 +508,10 @@ struct GameServer::Impl {
         std::string userId;
         json* user = nullptr;
         json* account = nullptr;
-        std::vector<UserUndo> undo; // users this request may change, as they were
+        std::vector<UserUndo> undo;                // users this request may change, as they were
+        std::shared_ptr<const std::string> upload; // an uploaded profile, made ready outside the lock
+        bool uploadTooLarge = false;
+        std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
     };
     using Handler = json (Impl::*)(Call&);
     struct Route {
@@ -468,24 +549,51 @@ struct GameServer::Impl {
 
     std::string logPath() const { return options.stateFile + ".log"; }
 
-    // The user's record as the state file holds it (with "profile").
-    std::string userText(const std::string& id, const json& record) const {
-        std::string text = dumpJson(record);
-        auto p = profiles.find(id);
-        std::string member = "\"profile\":" + (p != profiles.end() && p->second ? dumpJson(json(*p->second)) : "null");
-        text.insert(text.size() - 1, (record.empty() ? "" : ",") + member);
-        return text;
+    // The state as it was at one change, taken under the mutex and written
+    // out without it.
+    struct StateCopy {
+        unsigned long long seq = 0;
+        std::map<std::string, json> users;
+        std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
+        std::unordered_map<std::string, std::string> sessions;
+        std::map<std::string, long long> board;
+    };
+
+    StateCopy copyState() const {
+        StateCopy copy;
+        copy.seq = seq;
+        copy.users = users;
+        copy.profiles = profiles;
+        copy.sessions = sessions;
+        copy.board = board;
+        return copy;
     }
 
-    std::string snapshotText() const {
-        std::string text = "{\"format\":1,\"seq\":" + std::to_string(seq) + ",\"users\":{";
+    static void addProfile(Text& text, const std::shared_ptr<const std::string>& profile) {
+        if (profile)
+            text.share(profile, profileLiteral(*profile));
+        else
+            text += "null";
+    }
+
+    static Text snapshotText(const StateCopy& state) {
+        Text text;
+        text += "{\"format\":1,\"seq\":" + std::to_string(state.seq) + ",\"users\":{";
         bool first = true;
-        for (const auto& u : users) {
+        for (const auto& u : state.users) {
             if (!first) text += ",";
             first = false;
-            text += dumpJson(json(u.first)) + ":" + userText(u.first, u.second);
+            // The record with its "profile" member.
+            std::string record = dumpJson(u.second);
+            record.pop_back();
+            text += dumpJson(json(u.first)) + ":" + record + (u.second.empty() ? "" : ",") + "\"profile\":";
+            auto p = state.profiles.find(u.first);
+            addProfile(text, p != state.profiles.end() ? p->second : nullptr);
+            text += "}";
         }
-        text += "},\"sessions\":" + dumpJson(json(sessions)) + ",\"leaderboard\":" + dumpJson(json(board)) + "}";
+        text += "},\"sessions\":" + dumpJson(json(state.sessions)) + ",\"leaderboard\":" + dumpJson(json(state.board)) +
+                "}";
+        text.close();
         return text;
     }
 
@@ -603,8 +711,7 @@ struct GameServer::Impl {
         const long long seen = now();
         for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u) {
             json record = std::move(u.value());
-            if (record["profile"].is_string())
-                profiles[u.key()] = std::make_shared<const std::string>(record["profile"].get<std::string>());
+            if (record["profile"].is_string()) profiles[u.key()] = profileReply(dumpJson(record["profile"]));
             record.erase("profile");
             // Users of a state from before the server counted their visits
             // start counting now.
@@ -616,9 +723,11 @@ struct GameServer::Impl {
             sessions[t.key()] = t.value().get<std::string>();
         for (auto p = loaded["leaderboard"].begin(); p != loaded["leaderboard"].end(); ++p)
             board[p.key()] = p.value().get<long long>();
-        // Start from a snapshot of all of it and an empty log.
+        // Start from a snapshot of all of it and an empty log (before any
+        // request is taken); else the log goes on from where it stands.
+        snapshotSize = text.size();
         if (!haveSnapshot || replayed > 0 || !loaded.contains("seq")) {
-            if (!writeSnapshot(error)) return false;
+            if (!writeSnapshot(copyState(), error)) return false;
         }
         return openLog(error);
     }
@@ -637,13 +746,13 @@ struct GameServer::Impl {
         return true;
     }
 
-    // Rewrites the snapshot with everything in memory, then empties the log.
-    // The mutex is held (or no other thread runs yet).
-    bool writeSnapshot(std::string& error) {
-        std::string text = snapshotText();
+    // Rewrites the snapshot with the state copied, then empties the log. Run
+    // by the log writer without the mutex (no line is appended meanwhile),
+    // or before the server takes requests.
+    bool writeSnapshot(const StateCopy& state, std::string& error) {
+        const Text text = snapshotText(state);
         if (!writeAtomically(options.stateFile, text, error)) return false;
         snapshotSize = text.size();
-        durableSeq = seq;
         if (logFd >= 0) {
             if (::ftruncate(logFd, 0) == 0) {
                 ::fsync(logFd);
@@ -741,13 +850,15 @@ struct GameServer::Impl {
 
     // Queues a change for the log (the mutex is held). Null when the state
     // lives in memory only.
-    std::shared_ptr<Commit> record(std::string members, std::vector<UserUndo> users,
-                                   std::vector<BoardUndo> board = {}) {
+    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo> users, std::vector<BoardUndo> board = {}) {
         ++seq;
         if (options.stateFile.empty()) return nullptr;
         Change change;
         change.seq = seq;
-        change.text = "{\"n\":" + std::to_string(seq) + members + "}\n";
+        change.text += "{\"n\":" + std::to_string(seq);
+        for (auto& p : members.parts) change.text.share(p.first, p.second);
+        change.text += members.open + "}\n";
+        change.text.close();
         change.commit = std::make_shared<Commit>();
         change.users = std::move(users);
         change.board = std::move(board);
@@ -760,20 +871,24 @@ struct GameServer::Impl {
     }
 
     // The log line's members for the users a request changed.
-    std::string userMembers(const std::vector<UserUndo>& list) const {
-        std::string u, p;
+    Text userMembers(const std::vector<UserUndo>& list) const {
+        std::string u;
         for (const auto& entry : list) {
             auto it = users.find(entry.id);
             const std::string key = dumpJson(json(entry.id));
             u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
-            if (entry.profileTouched) {
-                auto prof = profiles.find(entry.id);
-                p += (p.empty() ? "" : ",") + key + ":" +
-                     (prof != profiles.end() && prof->second ? dumpJson(json(*prof->second)) : "null");
-            }
         }
-        std::string out = ",\"u\":{" + u + "}";
-        if (!p.empty()) out += ",\"p\":{" + p + "}";
+        Text out;
+        out += ",\"u\":{" + u + "}";
+        bool first = true;
+        for (const auto& entry : list) {
+            if (!entry.profileTouched) continue;
+            out += std::string(first ? ",\"p\":{" : ",") + dumpJson(json(entry.id)) + ":";
+            first = false;
+            auto prof = profiles.find(entry.id);
+            addProfile(out, prof != profiles.end() ? prof->second : nullptr);
+        }
+        if (!first) out += "}";
         return out;
     }
 
@@ -816,16 +931,20 @@ struct GameServer::Impl {
             const size_t goodSize = logSize;
             const bool repair = logBroken;
             lock.unlock();
-            std::string text;
-            for (const auto& c : batch) text += c.text;
+            std::vector<const Text*> texts;
+            size_t written = 0;
+            for (const auto& c : batch) {
+                texts.push_back(&c.text);
+                written += c.text.size();
+            }
             // A failed append may have left part of a line: cut it off first.
-            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeAll(logFd, text) &&
+            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeTexts(logFd, texts) &&
                       ::fdatasync(logFd) == 0;
             const int why = errno;
             lock.lock();
             if (ok) {
                 logBroken = false;
-                logSize = goodSize + text.size();
+                logSize = goodSize + written;
                 durableSeq = batch.back().seq;
                 for (auto& c : batch) {
                     c.commit->ok = c.commit->done = true;
@@ -850,21 +969,32 @@ struct GameServer::Impl {
                 }
             }
             committed.notify_all();
-            // Rewrite the snapshot once the log outgrows it.
-            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) {
-                std::string error;
-                if (writeSnapshot(error)) {
-                    for (auto& c : pending) {
-                        c.commit->ok = c.commit->done = true;
-                        settle(c);
-                    }
-                    pending.clear();
-                    committed.notify_all();
-                } else {
-                    log(error);
-                }
-            }
+            // Rewrite the snapshot once the log outgrows it: the state is
+            // copied under the mutex and written without it.
+            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) snapshotInBackground(lock);
         }
+    }
+
+    // Called by the log writer with the mutex held; changes made meanwhile
+    // wait in `pending` and go to the emptied log after it.
+    void snapshotInBackground(std::unique_lock<std::mutex>& lock) {
+        const StateCopy copy = copyState();
+        lock.unlock();
+        std::string error;
+        const bool ok = writeSnapshot(copy, error);
+        lock.lock();
+        if (!ok) {
+            log(error);
+            return;
+        }
+        // The changes the copy holds are on disk with it.
+        durableSeq = std::max(durableSeq, copy.seq);
+        while (!pending.empty() && pending.front().seq <= copy.seq) {
+            pending.front().commit->ok = pending.front().commit->done = true;
+            settle(pending.front());
+            pending.pop_front();
+        }
+        committed.notify_all();
     }
 
     void startLogWriter() {
@@ -883,8 +1013,15 @@ struct GameServer::Impl {
         changeReady.notify_all();
         logWriter.join();
         std::lock_guard<std::mutex> lock(mutex);
-        std::string error;
-        if (!writeSnapshot(error)) log(error);
+        // Every change is in the log now. A small state is written whole so
+        // that the next start reads no log; a large one is left to the log,
+        // so that stopping takes no longer whatever the state's size.
+        if (snapshotSize + logSize <= kFinalSnapshotBytes) {
+            std::string error;
+            if (!writeSnapshot(copyState(), error)) log(error);
+        } else if (logSize > 0) {
+            log("stopped with the last changes in the state log; the next start folds them into the state file");
+        }
         if (logFd >= 0) ::close(logFd);
         logFd = -1;
     }
@@ -1075,11 +1212,11 @@ struct GameServer::Impl {
 
     json doProfileUpload(Call& call) {
         const std::string& udid = textMember(call.body, "udid");
-        const std::string& profile = textMember(call.body, "profile", 0);
-        if (profile.empty()) fail(kBadRequest);
+        if (call.uploadTooLarge) fail(kProfileTooLarge);
+        if (!call.upload) fail(kBadRequest); // no profile, not text, or empty
         json& me = *call.user;
         touchProfile(call, call.userId);
-        profiles[call.userId] = std::make_shared<const std::string>(profile);
+        profiles[call.userId] = call.upload;
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
         dirty = true;
@@ -1090,7 +1227,8 @@ struct GameServer::Impl {
         textMember(call.body, "device_udid");
         auto profile = profiles.find(call.userId);
         if (profile == profiles.end() || !profile->second) fail(kNoProfile);
-        return json{{"profile", *profile->second}};
+        call.replyBody = profile->second;
+        return json();
     }
 
     json doProfileLastTs(Call& call) { return json{{"lastUlTs", (*call.user)["lastUlTs"]}}; }
@@ -1394,11 +1532,26 @@ struct GameServer::Impl {
         }
         json body = json::parse(req.body, nullptr, false);
         std::shared_ptr<Commit> commit;
-        HttpReply reply;
+        json result;
+        int error = 0;
+        Call call(body);
+        // A profile is made ready for storing before the lock: the text of
+        // a large one takes a while.
+        if (route.handler == &Impl::doProfileUpload && body.is_object()) {
+            auto profile = body.find("profile");
+            if (profile != body.end() && profile->is_string() && !profile->get_ref<const std::string&>().empty()) {
+                std::string& text = profile->get_ref<std::string&>();
+                if (text.size() > kMaxPackedProfileBytes) {
+                    call.uploadTooLarge = true;
+                } else {
+                    call.upload = profileReply(dumpJson(*profile));
+                }
+                std::string().swap(text);
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             dirty = false;
-            Call call(body);
             try {
                 if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
                 if (route.needsSession) {
@@ -1419,24 +1572,22 @@ struct GameServer::Impl {
                     }
                     if (route.writes) touch(call, call.userId);
                 }
-                json result = (this->*route.handler)(call);
+                result = (this->*route.handler)(call);
                 if (dirty) {
                     for (auto& u : call.undo) {
                         auto it = users.find(u.id);
                         reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? &it->second : nullptr);
                     }
-                    std::string members = userMembers(call.undo);
+                    Text members = userMembers(call.undo);
                     commit = record(std::move(members), std::move(call.undo));
                 } else if (!call.userId.empty()) {
                     commit = unsettled(userCommit, call.userId);
                 }
-                reply = jsonReply(200, "OK", result);
             } catch (const ApiError& e) {
                 undoUsers(call.undo);
-                code = e.code;
+                error = e.code;
                 // "Already received" tells of a change that may still wait
                 // for its flush.
-                reply = jsonReply(200, "OK", errorObject(e.code));
                 if (!call.userId.empty()) commit = unsettled(userCommit, call.userId);
             } catch (const std::exception& e) {
                 // A state edited by hand into a shape the server cannot use.
@@ -1445,9 +1596,20 @@ struct GameServer::Impl {
                 return serverError(code);
             }
         }
-        // Answered once the change is on disk.
+        // The reply is made without the lock, and given once the change
+        // it tells of is on disk.
         if (!waitFor(commit)) return serverError(code);
-        return reply;
+        if (error) {
+            code = error;
+            return jsonReply(200, "OK", errorObject(error));
+        }
+        if (call.replyBody) {
+            HttpReply reply = jsonReply(200, "OK", json());
+            reply.body.clear();
+            reply.sharedBody = std::move(call.replyBody);
+            return reply;
+        }
+        return jsonReply(200, "OK", result);
     }
 
     HttpReply leaderboard(const RecordedRequest& req, int& code) {
@@ -1487,7 +1649,9 @@ struct GameServer::Impl {
                 BoardUndo undo{player, entry != board.end(), best};
                 board[player] = score;
                 best = score;
-                commit = record(",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}", {}, {undo});
+                Text members;
+                members += ",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}";
+                commit = record(std::move(members), {}, {undo});
             } else {
                 commit = unsettled(boardCommit, player);
             }

@@ -69,6 +69,8 @@ struct EventServer::Impl {
         RequestReader reader;
         std::string out;
         size_t outOff = 0;
+        std::shared_ptr<const std::string> shared; // sent after `out`
+        size_t sharedOff = 0;
         bool closeAfter = false;
         bool sslWantsRead = false, sslWantsWrite = false;
         bool registered = false;
@@ -91,6 +93,7 @@ struct EventServer::Impl {
     struct Done {
         uint64_t id;
         std::string bytes;
+        std::shared_ptr<const std::string> shared;
         bool keepAlive;
         bool drop;
     };
@@ -132,16 +135,24 @@ struct EventServer::Impl {
             }
             // A stopping server closes after this reply, and says so.
             job.keepAlive = job.keepAlive && !stopRequested;
-            Done d{job.id, std::string(), job.keepAlive, reply.dropConnection};
+            Done d{job.id, std::string(), nullptr, job.keepAlive, reply.dropConnection};
             if (!d.drop) {
                 std::string& out = d.bytes;
+                const size_t length = reply.sharedBody ? reply.sharedBody->size() : reply.body.size();
                 out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
                 for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-                out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+                out += "Content-Length: " + std::to_string(length) + "\r\n";
                 if (!job.keepAlive) out += "Connection: close\r\n";
                 out += "\r\n";
-                if (job.request.method != "HEAD") out += reply.body;
+                if (job.request.method != "HEAD") {
+                    if (reply.sharedBody)
+                        d.shared = std::move(reply.sharedBody);
+                    else
+                        out += reply.body;
+                }
             }
+            // The request's bytes go before the reply is queued.
+            job.request = RecordedRequest();
             {
                 std::lock_guard<std::mutex> lock(doneMutex);
                 done.push_back(std::move(d));
@@ -284,12 +295,16 @@ struct EventServer::Impl {
     }
 
     void write(Conn& c) {
-        while (c.outOff < c.out.size()) {
+        for (;;) {
+            // The head and small bodies first, then a shared body.
+            const bool head = c.outOff < c.out.size();
+            if (!head && !(c.shared && c.sharedOff < c.shared->size())) break;
+            const char* data = head ? c.out.data() + c.outOff : c.shared->data() + c.sharedOff;
+            const size_t left = head ? c.out.size() - c.outOff : c.shared->size() - c.sharedOff;
             long n;
             if (c.ssl) {
                 c.sslWantsRead = c.sslWantsWrite = false;
-                n = SSL_write(c.ssl, c.out.data() + c.outOff,
-                              static_cast<int>(std::min<size_t>(c.out.size() - c.outOff, 1 << 20)));
+                n = SSL_write(c.ssl, data, static_cast<int>(std::min<size_t>(left, 1 << 20)));
                 if (n <= 0) {
                     int err = SSL_get_error(c.ssl, static_cast<int>(n));
                     ERR_clear_error();
@@ -302,7 +317,7 @@ struct EventServer::Impl {
                     return;
                 }
             } else {
-                n = ::send(c.fd, c.out.data() + c.outOff, c.out.size() - c.outOff, MSG_NOSIGNAL);
+                n = ::send(c.fd, data, left, MSG_NOSIGNAL);
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                     setInterest(c);
                     return;
@@ -313,10 +328,12 @@ struct EventServer::Impl {
                     return;
                 }
             }
-            c.outOff += static_cast<size_t>(n);
+            (head ? c.outOff : c.sharedOff) += static_cast<size_t>(n);
         }
         c.out.clear();
         c.outOff = 0;
+        c.shared.reset();
+        c.sharedOff = 0;
         if (c.state != State::Writing) {
             setInterest(c);
             return;
@@ -450,6 +467,8 @@ struct EventServer::Impl {
             }
             c.out = std::move(d.bytes);
             c.outOff = 0;
+            c.shared = std::move(d.shared);
+            c.sharedOff = 0;
             c.closeAfter = !d.keepAlive;
             c.state = State::Writing;
             c.since = Clock::now();
