@@ -915,6 +915,47 @@ TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
     EXPECT_EQ(submit("Zo\xc3\xab", "1").json, json({{"rank", 1}, {"total", 2}}));
 }
 
+// A rank is found in the ordered scores, not by a pass over every name: at
+// 100,000 names a submission costs about what it costs at a hundred.
+TEST_F(GameServerTest, ARankAmongAHundredThousandNamesCostsAboutWhatItDoesAmongAHundred) {
+    auto submit = [&](const std::string& player, long long score) {
+        const std::string s = std::to_string(score);
+        return fx.postForm("/leaderboard",
+                           "player=" + player + "&score=" + s + "&nonce=1.0&hash=" +
+                               gameserver::leaderboardDigest(player, s, "1.0", gameserver::kDefaultLeaderboardSalt));
+    };
+    // Milliseconds of a submission among `names` names
+    // scored 0, 1, ... names - 1.
+    auto fastestAmong = [&](int names) {
+        fx.stop();
+        json board = json::object();
+        for (int i = 0; i < names; ++i) board["p" + std::to_string(i)] = i;
+        std::ofstream(fx.statePath()) << json({{"format", 1},
+                                               {"seq", 1},
+                                               {"users", json::object()},
+                                               {"sessions", json::object()},
+                                               {"leaderboard", board}})
+                                             .dump();
+        std::remove((fx.statePath() + ".log").c_str());
+        EXPECT_TRUE(fx.start());
+        EXPECT_EQ(submit("middle", names / 2).json, json({{"rank", names - names / 2}, {"total", names + 1}}));
+        std::vector<double> ms;
+        // Scores below the best: nothing to write, the rank is the cost.
+        for (int i = 0; i < 60; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            submit("p" + std::to_string(names - 1), i);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        // The fastest: the least disturbed by a busy machine.
+        return *std::min_element(ms.begin(), ms.end());
+    };
+    const double few = fastestAmong(100);
+    const double many = fastestAmong(100000);
+    RecordProperty("submitMsAt100", std::to_string(few));
+    RecordProperty("submitMsAt100000", std::to_string(many));
+    EXPECT_LT(many, few * 2 + 0.3) << few << " ms among a hundred";
+}
+
 // Users who never bound an address and have not been seen for the days the
 // rules give are removed with what they had; bound users and users seen
 // since stay.

@@ -11,6 +11,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -427,6 +430,49 @@ std::string_view profileLiteral(const std::string& reply) {
     return std::string_view(reply).substr(kProfileHead, reply.size() - kProfileHead - 1);
 }
 
+// Best scores by player, and the same scores in order: a rank costs a
+// logarithm of the entries, not a pass over them.
+class Board {
+public:
+    using Entries = std::map<std::string, long long>;
+
+    const Entries& entries() const { return _scores; }
+    size_t size() const { return _scores.size(); }
+    Entries::const_iterator find(const std::string& player) const { return _scores.find(player); }
+    Entries::const_iterator end() const { return _scores.end(); }
+
+    void set(const std::string& player, long long score) {
+        auto it = _scores.find(player);
+        if (it != _scores.end()) {
+            _order.erase({it->second, player});
+            it->second = score;
+        } else {
+            _scores.emplace(player, score);
+        }
+        _order.insert({score, player});
+    }
+    void erase(const std::string& player) {
+        auto it = _scores.find(player);
+        if (it == _scores.end()) return;
+        _order.erase({it->second, player});
+        _scores.erase(it);
+    }
+    void clear() {
+        _scores.clear();
+        _order.clear();
+    }
+    // Entries with a score above this one.
+    long long higherThan(long long score) const {
+        return static_cast<long long>(_order.size() - _order.order_of_key({score + 1, std::string()}));
+    }
+
+private:
+    Entries _scores;
+    __gnu_pbds::tree<std::pair<long long, std::string>, __gnu_pbds::null_type, std::less<>, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        _order;
+};
+
 } // namespace
 
 std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
@@ -452,7 +498,7 @@ struct GameServer::Impl {
     std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles; // see profileReply
     std::unordered_map<std::string, std::string> sessions;                        // token -> user id
     std::unordered_map<std::string, std::string> byAccessToken, byBindId;
-    std::map<std::string, long long> board; // player -> best score
+    Board board; // player -> best score
     long long lastSweep = std::numeric_limits<long long>::min();
     bool dirty = false;
 
@@ -565,7 +611,7 @@ struct GameServer::Impl {
         copy.users = users;
         copy.profiles = profiles;
         copy.sessions = sessions;
-        copy.board = board;
+        copy.board = board.entries();
         return copy;
     }
 
@@ -722,7 +768,7 @@ struct GameServer::Impl {
         for (auto t = loaded["sessions"].begin(); t != loaded["sessions"].end(); ++t)
             sessions[t.key()] = t.value().get<std::string>();
         for (auto p = loaded["leaderboard"].begin(); p != loaded["leaderboard"].end(); ++p)
-            board[p.key()] = p.value().get<long long>();
+            board.set(p.key(), p.value().get<long long>());
         // Start from a snapshot of all of it and an empty log (before any
         // request is taken); else the log goes on from where it stands.
         snapshotSize = text.size();
@@ -842,7 +888,7 @@ struct GameServer::Impl {
         undoUsers(change.users);
         for (auto b = change.board.rbegin(); b != change.board.rend(); ++b) {
             if (b->existed)
-                board[b->player] = b->score;
+                board.set(b->player, b->score);
             else
                 board.erase(b->player);
         }
@@ -1647,7 +1693,7 @@ struct GameServer::Impl {
             long long best = entry != board.end() ? entry->second : -1;
             if (score > best) {
                 BoardUndo undo{player, entry != board.end(), best};
-                board[player] = score;
+                board.set(player, score);
                 best = score;
                 Text members;
                 members += ",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}";
@@ -1655,8 +1701,7 @@ struct GameServer::Impl {
             } else {
                 commit = unsettled(boardCommit, player);
             }
-            long long higher = 0;
-            for (const auto& e : board) higher += e.second > best;
+            const long long higher = board.higherThan(best);
             result = json{{"rank", higher + 1}, {"total", static_cast<long long>(board.size())}};
         }
         if (!waitFor(commit)) return serverError(code);
