@@ -1,6 +1,7 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/LocalHttpServer.h"
+#include "game/data/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 
 #include <gtest/gtest.h>
@@ -913,6 +914,81 @@ TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(submit("Zoe", "1").json, json({{"rank", 2}, {"total", 2}}));
     EXPECT_EQ(submit("Zo\xc3\xab", "1").json, json({{"rank", 1}, {"total", 2}}));
+}
+
+// The state grows only as far as the rules' limits: past each, the request
+// is refused with its own code (which the game's table has a text for), and
+// what was there stays.
+TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"users", 3}, {"ordersPerPlayer", 2}, {"leaderboardEntries", 2}, {"profileBytes", 40}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    const std::string a = fx.newPlayer(1000), b = fx.newPlayer(1000);
+    json third = fx.newSession();
+    ASSERT_TRUE(third.contains("sessionToken"));
+    EXPECT_EQ(fx.post("newSession", {{"accessToken", ""}}).json, json({{"error", {{"code", "59"}}}}));
+    EXPECT_EQ(fx.newSession(third["accessToken"])["user"], third["user"]) << "known users still come back";
+
+    auto consume = [&](const std::string& order) {
+        return fx.call("account/jewelConsume", a, {{"jewel_nums", 1}, {"order_id", order}}).json;
+    };
+    EXPECT_EQ(consume("o1")["jewel_nums"], 999);
+    EXPECT_EQ(consume("o2")["jewel_nums"], 998);
+    EXPECT_EQ(consume("o3"), json({{"error", {{"code", "60"}}}}));
+    EXPECT_EQ(consume("o2")["jewel_nums"], 998) << "a re-sent order is still answered";
+    EXPECT_EQ(fx.call("product/buy", a, {{"product_id", "product0001"}, {"order_id", "o4"}}).json,
+              json({{"error", {{"code", "60"}}}}));
+
+    // 18 + 22 bytes of profile fit the 40 together; one more byte does not.
+    EXPECT_TRUE(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(18, 'A')}}).json.contains("lastUlTs"));
+    EXPECT_EQ(fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(23, 'B')}}).json,
+              json({{"error", {{"code", "62"}}}}));
+    EXPECT_TRUE(
+        fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(22, 'B')}}).json.contains("lastUlTs"));
+    EXPECT_TRUE(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(17, 'C')}}).json.contains("lastUlTs"))
+        << "a profile replaced counts once";
+
+    auto submit = [&](const std::string& player) {
+        return fx.postForm("/leaderboard",
+                           "player=" + player + "&score=5&nonce=1.0&hash=" +
+                               gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt));
+    };
+    EXPECT_EQ(submit("one").status, 200);
+    EXPECT_EQ(submit("two").status, 200);
+    HttpResult full = submit("three");
+    EXPECT_EQ(full.status, 403);
+    EXPECT_EQ(full.json, json({{"error", {{"code", "61"}}}}));
+    EXPECT_EQ(submit("two").json, json({{"rank", 1}, {"total", 2}}));
+
+    // A profile longer than the game takes back is refused whatever the room.
+    rules["limits"]["profileBytes"] = 1ll << 40;
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(qm::kMaxPackedProfileBytes + 1, 'D')}})
+            .json,
+        json({{"error", {{"code", "58"}}}}));
+    EXPECT_EQ(fx.call("profile/download", a, {{"device_udid", "a"}}).json["profile"], std::string(17, 'C'));
+}
+
+// Bound users are kept unless the rules give them a time too.
+TEST_F(GameServerTest, BoundUsersExpireOnlyWhenTheRulesSaySo) {
+    json rules = json::parse(testRulesText());
+    rules["expireUnboundDays"] = 0;
+    rules["expireBoundDays"] = 30;
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    json bound = fx.newSession();
+    fx.call("bind", bound["sessionToken"],
+            {{"userId", bound["user"]}, {"bindId", "away@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}});
+    json unbound = fx.newSession();
+    fx.server().setClockOffset(31 * 86400);
+    fx.newSession();
+    EXPECT_EQ(fx.call("sysTime", bound["sessionToken"]).json["error"]["code"], "40");
+    EXPECT_TRUE(fx.call("sysTime", unbound["sessionToken"]).json.contains("sysTime"));
 }
 
 // A rank is found in the ordered scores, not by a pass over every name: at

@@ -430,6 +430,11 @@ std::string_view profileLiteral(const std::string& reply) {
     return std::string_view(reply).substr(kProfileHead, reply.size() - kProfileHead - 1);
 }
 
+// The bytes of the profile itself (its JSON text without the quotes).
+long long profileBytesOf(const std::shared_ptr<const std::string>& reply) {
+    return reply ? static_cast<long long>(reply->size() - kProfileHead - 3) : 0;
+}
+
 // Best scores by player, and the same scores in order: a rank costs a
 // logarithm of the entries, not a pass over them.
 class Board {
@@ -496,6 +501,7 @@ struct GameServer::Impl {
     // large and is shared with the replies that carry it.
     std::map<std::string, json> users;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles; // see profileReply
+    long long profileBytes = 0;                                                   // of all stored profiles
     std::unordered_map<std::string, std::string> sessions;                        // token -> user id
     std::unordered_map<std::string, std::string> byAccessToken, byBindId;
     Board board; // player -> best score
@@ -696,6 +702,7 @@ struct GameServer::Impl {
         if (!options.stateFile.empty()) removeStaleTemporaries();
         users.clear();
         profiles.clear();
+        profileBytes = 0;
         sessions.clear();
         byAccessToken.clear();
         byBindId.clear();
@@ -757,7 +764,7 @@ struct GameServer::Impl {
         const long long seen = now();
         for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u) {
             json record = std::move(u.value());
-            if (record["profile"].is_string()) profiles[u.key()] = profileReply(dumpJson(record["profile"]));
+            if (record["profile"].is_string()) setProfile(u.key(), profileReply(dumpJson(record["profile"])));
             record.erase("profile");
             // Users of a state from before the server counted their visits
             // start counting now.
@@ -813,6 +820,18 @@ struct GameServer::Impl {
             }
         }
         return true;
+    }
+
+    // Stores, replaces or (null) removes a user's profile.
+    void setProfile(const std::string& id, std::shared_ptr<const std::string> profile) {
+        auto it = profiles.find(id);
+        if (it != profiles.end()) {
+            profileBytes -= profileBytesOf(it->second);
+            profiles.erase(it);
+        }
+        if (!profile) return;
+        profileBytes += profileBytesOf(profile);
+        profiles[id] = std::move(profile);
     }
 
     // Keys of a user's record that the lookups use.
@@ -875,12 +894,7 @@ struct GameServer::Impl {
                 users[u->id] = u->record;
             else if (it != users.end())
                 users.erase(it);
-            if (u->profileTouched) {
-                if (u->profile)
-                    profiles[u->id] = u->profile;
-                else
-                    profiles.erase(u->id);
-            }
+            if (u->profileTouched) setProfile(u->id, u->profile);
         }
     }
 
@@ -1096,24 +1110,27 @@ struct GameServer::Impl {
     // the rules give leave, with what they had.
     void expireUsers(Call& call) {
         const long long t = now();
-        if (rules.expireUnboundDays <= 0 ||
+        if ((rules.expireUnboundDays <= 0 && rules.expireBoundDays <= 0) ||
             (lastSweep != std::numeric_limits<long long>::min() && t - lastSweep < 3600))
             return;
         lastSweep = t;
-        const long long limit = t - static_cast<long long>(rules.expireUnboundDays) * 86400;
+        auto before = [&](int days) {
+            return days > 0 ? t - static_cast<long long>(days) * 86400 : std::numeric_limits<long long>::min();
+        };
+        const long long unbound = before(rules.expireUnboundDays), bound = before(rules.expireBoundDays);
         std::vector<std::string> gone;
         for (const auto& u : users)
-            if (u.first != call.userId && u.second.value("bindId", "").empty() && u.second.value("lastSeen", t) < limit)
+            if (u.first != call.userId &&
+                u.second.value("lastSeen", t) < (u.second.value("bindId", "").empty() ? unbound : bound))
                 gone.push_back(u.first);
         for (const auto& id : gone) {
             touchProfile(call, id);
             users.erase(id);
-            profiles.erase(id);
+            setProfile(id, nullptr);
         }
         if (!gone.empty()) {
             dirty = true;
-            log("expired " + std::to_string(gone.size()) + " user(s) never bound and not seen for " +
-                std::to_string(rules.expireUnboundDays) + " days");
+            log("expired " + std::to_string(gone.size()) + " user(s) not seen for the days the rules give");
         }
     }
 
@@ -1203,7 +1220,8 @@ struct GameServer::Impl {
         expireUsers(call);
         if (userId.empty()) {
             // An unknown access token (a new device, or a wiped server)
-            // gets a new anonymous account.
+            // gets a new anonymous account, while there is room for one.
+            if (static_cast<long long>(users.size()) >= rules.limits.users) fail(kTooManyUsers);
             do userId = randomHex(8);
             while (users.count(userId));
             touch(call, userId);
@@ -1261,8 +1279,11 @@ struct GameServer::Impl {
         if (call.uploadTooLarge) fail(kProfileTooLarge);
         if (!call.upload) fail(kBadRequest); // no profile, not text, or empty
         json& me = *call.user;
+        auto old = profiles.find(call.userId);
+        const long long replaced = old != profiles.end() ? profileBytesOf(old->second) : 0;
+        if (profileBytes - replaced + profileBytesOf(call.upload) > rules.limits.profileBytes) fail(kProfileStoreFull);
         touchProfile(call, call.userId);
-        profiles[call.userId] = call.upload;
+        setProfile(call.userId, call.upload);
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
         dirty = true;
@@ -1510,6 +1531,7 @@ struct GameServer::Impl {
                 return orderReply(account);
             fail(kAlreadyDone);
         }
+        if (static_cast<long long>(orders.size()) >= rules.limits.ordersPerPlayer) fail(kTooManyOrders);
         long long have = account["jewel_nums"].get<long long>();
         if (price > have) fail(kTooFewJewels);
         account["jewel_nums"] = have - price;
@@ -1691,6 +1713,10 @@ struct GameServer::Impl {
             std::lock_guard<std::mutex> lock(mutex);
             auto entry = board.find(player);
             long long best = entry != board.end() ? entry->second : -1;
+            if (entry == board.end() && static_cast<long long>(board.size()) >= rules.limits.leaderboardEntries) {
+                code = kLeaderboardFull;
+                return jsonReply(403, "Forbidden", errorObject(kLeaderboardFull));
+            }
             if (score > best) {
                 BoardUndo undo{player, entry != board.end(), best};
                 board.set(player, score);
