@@ -1849,6 +1849,9 @@ bool GameServer::start(std::string* error) {
     limits.idleTimeout = d.options.idleTimeout;
     limits.writeTimeout = d.options.readTimeout;
     limits.drainTime = d.options.drainTime;
+    limits.memoryBudget = d.options.memoryBudget;
+    limits.maxPerPeer = d.options.maxPerPeer;
+    limits.busyIdleTimeout = d.options.busyIdleTimeout;
     d.http = std::make_unique<localhttp::EventServer>([&d](const RecordedRequest& req) { return d.handle(req); },
                                                       limits, d.options.log);
     if (!cert.empty() && !d.http->enableTls(cert, key)) {

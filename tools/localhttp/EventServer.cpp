@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadPerEvent = 4u << 20; // then other connections get their turn
+constexpr size_t kUnbudgeted = 64u << 10;  // bodies and replies this small pass the memory budget
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -76,7 +77,22 @@ struct EventServer::Impl {
         bool registered = false;
         uint32_t events = 0;
         Clock::time_point since; // start of the phase the time-outs count from
+        size_t charged = 0;      // bytes held against the memory budget
     };
+    size_t held = 0;                                 // the sum of `charged`
+    std::unordered_map<std::string, size_t> perPeer; // open connections by address
+    size_t refusedByBudget = 0, refusedByPeer = 0;
+
+    size_t peerLimit() const {
+        return limits.maxPerPeer ? limits.maxPerPeer : std::max<size_t>(1, limits.maxConnections / 2);
+    }
+
+    void charge(Conn& c, size_t bytes) {
+        held = held - c.charged + bytes;
+        c.charged = bytes;
+    }
+
+    static std::string addressOf(const std::string& peer) { return peer.substr(0, peer.rfind(':')); }
     std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns; // the loop thread's only
     uint64_t nextId = 2;
     bool draining = false;
@@ -200,6 +216,9 @@ struct EventServer::Impl {
             SSL_free(c.ssl);
         }
         --open; // before the peer can see the end
+        charge(c, 0);
+        auto peer = perPeer.find(addressOf(c.peer));
+        if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
         ::close(c.fd);
         conns.erase(c.id); // c is gone after this
     }
@@ -260,6 +279,19 @@ struct EventServer::Impl {
         c.in.erase(0, consumed);
         c.reader.dropped(consumed);
         if (!wasStarted && c.reader.started()) c.since = Clock::now();
+        // A large body is taken only while the memory budget has room for it.
+        if (r != RequestReader::Result::Refused) {
+            const size_t body = c.reader.bodyBytesExpected();
+            if (body > kUnbudgeted && body > c.charged) {
+                if (held - c.charged + body > limits.memoryBudget) {
+                    ++refusedByBudget;
+                    refuse(c, 503, "Service Unavailable",
+                           "a body of " + std::to_string(body) + " bytes passes the memory budget now");
+                    return;
+                }
+                charge(c, body);
+            }
+        }
         switch (r) {
         case RequestReader::Result::Refused:
             refuse(c, c.reader.status(), c.reader.reason(), c.reader.why());
@@ -334,6 +366,7 @@ struct EventServer::Impl {
         c.outOff = 0;
         c.shared.reset();
         c.sharedOff = 0;
+        charge(c, 0);
         if (c.state != State::Writing) {
             setInterest(c);
             return;
@@ -415,7 +448,19 @@ struct EventServer::Impl {
             char ip[INET_ADDRSTRLEN] = "?";
             ::inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof(ip));
             std::string peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
+            const std::string address = ip;
+            auto& fromPeer = perPeer[address];
+            if (fromPeer >= peerLimit() && open.load() < limits.maxConnections) {
+                // One address may not hold every slot.
+                const std::string busy = statusBlock(503, "Service Unavailable", "", true);
+                ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+                (void)n;
+                ::close(fd);
+                ++refusedByPeer;
+                continue;
+            }
             if (open.load() >= limits.maxConnections) {
+                if (fromPeer == 0) perPeer.erase(address);
                 const std::string busy = statusBlock(503, "Service Unavailable", "", true);
                 ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
                 (void)n;
@@ -440,6 +485,7 @@ struct EventServer::Impl {
             c.reader = RequestReader(limits.request);
             c.since = Clock::now();
             ++open;
+            ++fromPeer;
             conns.emplace(c.id, std::move(conn));
             if (ssl) {
                 c.ssl = SSL_new(ssl);
@@ -469,6 +515,8 @@ struct EventServer::Impl {
             c.outOff = 0;
             c.shared = std::move(d.shared);
             c.sharedOff = 0;
+            // The request's body is gone; its reply is held until taken.
+            charge(c, c.out.size() > kUnbudgeted ? c.out.size() : 0);
             c.closeAfter = !d.keepAlive;
             c.state = State::Writing;
             c.since = Clock::now();
@@ -478,6 +526,15 @@ struct EventServer::Impl {
 
     void sweepTimeouts() {
         const auto now = Clock::now();
+        // Near the limit, connections that only wait make room sooner.
+        const auto idle = open.load() * 4 >= limits.maxConnections * 3
+                              ? std::min(limits.idleTimeout, limits.busyIdleTimeout)
+                              : limits.idleTimeout;
+        if (refusedByBudget || refusedByPeer) {
+            say("refused " + std::to_string(refusedByBudget) + " bod(ies) over the memory budget and " +
+                std::to_string(refusedByPeer) + " connection(s) over one address's share");
+            refusedByBudget = refusedByPeer = 0;
+        }
         std::vector<uint64_t> expired;
         for (auto& entry : conns) {
             Conn& c = *entry.second;
@@ -487,7 +544,7 @@ struct EventServer::Impl {
                 late = now - c.since >= limits.readTimeout;
                 break;
             case State::Reading:
-                late = now - c.since >= (c.reader.started() ? limits.readTimeout : limits.idleTimeout);
+                late = now - c.since >= (c.reader.started() ? limits.readTimeout : idle);
                 break;
             case State::Writing:
                 late = now - c.since >= limits.writeTimeout;
