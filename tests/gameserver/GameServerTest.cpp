@@ -70,14 +70,23 @@ const json& gameTexts() {
     return texts;
 }
 
-// A user's record as the disk holds it: the state file, then the latest
-// line of the change log beside it that names the user.
+// A user's record as the disk holds it: the state file, then the lines of
+// the change log beside it that name the user (a whole record, or the
+// members a change set).
 json savedUser(ServerFixture& fx, const std::string& id) {
     json user = json::parse(readText(fx.statePath()), nullptr, false)["users"].value(id, json());
     std::istringstream log(readText(fx.statePath() + ".log"));
     for (std::string line; std::getline(log, line);) {
         json change = json::parse(line, nullptr, false);
-        if (change.is_object() && change.contains("u") && change["u"].contains(id)) user = change["u"][id];
+        if (!change.is_object()) continue;
+        if (change.contains("u") && change["u"].contains(id)) user = change["u"][id];
+        if (!change.contains("d") || !change["d"].contains(id)) continue;
+        const json& d = change["d"][id];
+        const json set = d.value("s", json::object()), account = d.value("a", json::object()),
+                   orders = d.value("o", json::object());
+        for (const auto& m : set.items()) user[m.key()] = m.value();
+        for (const auto& m : account.items()) user["account"][m.key()] = m.value();
+        for (const auto& m : orders.items()) user["account"]["orders"][m.key()] = m.value();
     }
     return user;
 }
@@ -989,6 +998,31 @@ TEST_F(GameServerTest, BoundUsersExpireOnlyWhenTheRulesSaySo) {
     fx.newSession();
     EXPECT_EQ(fx.call("sysTime", bound["sessionToken"]).json["error"]["code"], "40");
     EXPECT_TRUE(fx.call("sysTime", unbound["sessionToken"]).json.contains("sysTime"));
+}
+
+// A change's log line carries what changed, not the whole record: an order
+// on an account holding hundreds writes about as much as the first one, and
+// a restart reads every order back.
+TEST_F(GameServerTest, AnOrderLogsItselfNotTheAccountsOtherOrders) {
+    const std::string token = fx.newPlayer(100000);
+    const std::string logPath = fx.statePath() + ".log";
+    auto consume = [&](int n) {
+        return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "order" + std::to_string(n)}});
+    };
+    auto logBytes = [&] { return readText(logPath).size(); };
+    size_t before = logBytes();
+    consume(0);
+    const size_t first = logBytes() - before;
+    for (int n = 1; n < 300; ++n) consume(n);
+    before = logBytes();
+    EXPECT_EQ(consume(300).json["jewel_nums"], 100000 - 301);
+    const size_t last = logBytes() - before;
+    EXPECT_GT(last, 0u);
+    EXPECT_LT(last, first + 64) << "first line " << first << " bytes";
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(consume(0).json["jewel_nums"], 100000 - 301) << "a re-sent order after the restart";
+    EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", "order150"}}).json["jewel_nums"], 100000 - 301);
+    EXPECT_EQ(consume(301).json["jewel_nums"], 100000 - 302);
 }
 
 // A rank is found in the ordered scores, not by a pass over every name: at

@@ -513,7 +513,13 @@ struct GameServer::Impl {
     struct UserUndo {
         std::string id;
         bool existed = false;
+        // The record as it was, without its account's orders when
+        // `withoutOrders`: they stay in place (a charge only adds to them,
+        // and `addedOrders` says which), so that a change costs the same
+        // however many orders an account holds.
         json record;
+        bool withoutOrders = false;
+        std::vector<std::string> addedOrders;
         bool profileTouched = false;
         std::shared_ptr<const std::string> profile;
     };
@@ -663,6 +669,30 @@ struct GameServer::Impl {
                 if (!record.is_object()) return false;
                 record["profile"] = users.contains(it.key()) ? users[it.key()].value("profile", json()) : json();
                 users[it.key()] = std::move(record);
+            }
+        }
+        if (line.contains("d")) {
+            // Members of a record that changed: "s" of the record, "a" of its
+            // account, "o" orders added to the account.
+            if (!line["d"].is_object()) return false;
+            for (auto it = line["d"].begin(); it != line["d"].end(); ++it) {
+                json& users = state["users"];
+                const json& delta = it.value();
+                if (!users.contains(it.key()) || !delta.is_object()) return false;
+                json& record = users[it.key()];
+                for (const char* part : {"s", "a", "o"})
+                    if (delta.contains(part) && !delta[part].is_object()) return false;
+                if (delta.contains("s"))
+                    for (auto m = delta["s"].begin(); m != delta["s"].end(); ++m) record[m.key()] = m.value();
+                if ((delta.contains("a") || delta.contains("o")) &&
+                    (!record["account"].is_object() || !record["account"]["orders"].is_object()))
+                    return false;
+                if (delta.contains("a"))
+                    for (auto m = delta["a"].begin(); m != delta["a"].end(); ++m)
+                        record["account"][m.key()] = m.value();
+                if (delta.contains("o"))
+                    for (auto m = delta["o"].begin(); m != delta["o"].end(); ++m)
+                        record["account"]["orders"][m.key()] = m.value();
             }
         }
         if (line.contains("p")) {
@@ -872,7 +902,18 @@ struct GameServer::Impl {
         u.id = id;
         auto it = users.find(id);
         u.existed = it != users.end();
-        if (u.existed) u.record = it->second;
+        if (u.existed) {
+            json& live = it->second;
+            auto account = live.find("account");
+            if (account != live.end() && account->is_object() && account->contains("orders")) {
+                json orders = std::move((*account)["orders"]);
+                u.record = live;
+                (*account)["orders"] = std::move(orders);
+                u.withoutOrders = true;
+            } else {
+                u.record = live;
+            }
+        }
         call.undo.push_back(std::move(u));
     }
 
@@ -890,10 +931,20 @@ struct GameServer::Impl {
         for (auto u = list.rbegin(); u != list.rend(); ++u) {
             auto it = users.find(u->id);
             reindex(u->id, it != users.end() ? &it->second : nullptr, u->existed ? &u->record : nullptr);
-            if (u->existed)
-                users[u->id] = u->record;
-            else if (it != users.end())
+            if (u->existed) {
+                json restored = u->record;
+                if (u->withoutOrders) {
+                    json orders = json::object();
+                    if (it != users.end() && it->second["account"].is_object() &&
+                        it->second["account"]["orders"].is_object())
+                        orders = std::move(it->second["account"]["orders"]);
+                    for (const auto& id : u->addedOrders) orders.erase(id);
+                    restored["account"]["orders"] = std::move(orders);
+                }
+                users[u->id] = std::move(restored);
+            } else if (it != users.end()) {
                 users.erase(it);
+            }
             if (u->profileTouched) setProfile(u->id, u->profile);
         }
     }
@@ -932,14 +983,19 @@ struct GameServer::Impl {
 
     // The log line's members for the users a request changed.
     Text userMembers(const std::vector<UserUndo>& list) const {
-        std::string u;
+        std::string u, d;
         for (const auto& entry : list) {
             auto it = users.find(entry.id);
             const std::string key = dumpJson(json(entry.id));
-            u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
+            json delta;
+            if (it != users.end() && entry.existed && entry.withoutOrders && changedMembers(entry, it->second, delta))
+                d += (d.empty() ? "" : ",") + key + ":" + dumpJson(delta);
+            else
+                u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
         }
         Text out;
         out += ",\"u\":{" + u + "}";
+        if (!d.empty()) out += ",\"d\":{" + d + "}";
         bool first = true;
         for (const auto& entry : list) {
             if (!entry.profileTouched) continue;
@@ -969,6 +1025,35 @@ struct GameServer::Impl {
                                              const std::string& key) {
         auto it = map.find(key);
         return it == map.end() ? nullptr : it->second;
+    }
+
+    // The members of a record a change set, as a log line's "d" entry; false
+    // when the change is no such set (a member gone: the whole record then).
+    static bool changedMembers(const UserUndo& before, const json& after, json& delta) {
+        const json& old = before.record;
+        json s = json::object(), a = json::object(), o = json::object();
+        for (auto m = old.begin(); m != old.end(); ++m)
+            if (!after.contains(m.key())) return false;
+        for (auto m = after.begin(); m != after.end(); ++m) {
+            auto was = old.find(m.key());
+            if (m.key() == "account" && was != old.end() && was->is_object() && m->is_object()) {
+                for (auto k = was->begin(); k != was->end(); ++k)
+                    if (!m->contains(k.key())) return false;
+                for (auto k = m->begin(); k != m->end(); ++k) {
+                    if (k.key() == "orders") continue;
+                    auto w = was->find(k.key());
+                    if (w == was->end() || *w != *k) a[k.key()] = *k;
+                }
+                for (const auto& id : before.addedOrders) o[id] = (*m)["orders"].at(id);
+                continue;
+            }
+            if (was == old.end() || *was != *m) s[m.key()] = *m;
+        }
+        delta = json::object();
+        if (!s.empty()) delta["s"] = std::move(s);
+        if (!a.empty()) delta["a"] = std::move(a);
+        if (!o.empty()) delta["o"] = std::move(o);
+        return true;
     }
 
     // Waits until the change is on disk; false when it could not be written.
@@ -1125,6 +1210,12 @@ struct GameServer::Impl {
                 gone.push_back(u.first);
         for (const auto& id : gone) {
             touchProfile(call, id);
+            // Taken back whole if need be: the orders go with the record.
+            for (auto& u : call.undo)
+                if (u.id == id && u.withoutOrders) {
+                    u.record["account"]["orders"] = std::move(users[id]["account"]["orders"]);
+                    u.withoutOrders = false;
+                }
             users.erase(id);
             setProfile(id, nullptr);
         }
@@ -1522,8 +1613,9 @@ struct GameServer::Impl {
     // Charges an order once. The same order sent again (a re-send after a
     // lost reply) is answered as it was, without a second charge; an order id
     // used for something else is refused.
-    json charge(json& account, const std::string& orderId, const json& order, long long price,
+    json charge(Call& call, const std::string& orderId, const json& order, long long price,
                 const Rules::Product* product) {
+        json& account = *call.account;
         json& orders = account["orders"];
         if (orders.contains(orderId)) {
             json& old = orders[orderId];
@@ -1539,6 +1631,8 @@ struct GameServer::Impl {
         json stored = order;
         stored["ts"] = nowText();
         orders[orderId] = stored;
+        for (auto& u : call.undo)
+            if (u.id == call.userId) u.addedOrders.push_back(orderId);
         if (product && product->monthlyCard) {
             std::string accepted;
             if (account["card"].is_object()) accepted = account["card"]["last_accept_dt"].get<std::string>();
@@ -1558,8 +1652,7 @@ struct GameServer::Impl {
         long long price = product == rules.products.end() ? 0 : product->second.price;
         json order = {{"kind", "buy"}, {"item", productId}, {"amount", price}};
         if (orders.contains(orderId)) order["amount"] = orders[orderId]["amount"]; // prices may change meanwhile
-        return charge(*call.account, orderId, order, price,
-                      product == rules.products.end() ? nullptr : &product->second);
+        return charge(call, orderId, order, price, product == rules.products.end() ? nullptr : &product->second);
     }
 
     json doJewelConsume(Call& call) {
@@ -1567,7 +1660,7 @@ struct GameServer::Impl {
         const std::string& orderId = orderMember(call.body);
         if (amount < 1) fail(kBadRequest);
         json order = {{"kind", "consume"}, {"item", ""}, {"amount", amount}};
-        return charge(*call.account, orderId, order, amount, nullptr);
+        return charge(call, orderId, order, amount, nullptr);
     }
 
     json doOrderQuery(Call& call) {
