@@ -1056,6 +1056,13 @@ struct GameServer::Impl {
         return true;
     }
 
+    // Whether a reply tells of the user's record (the clock, the gifts and
+    // the notice do not, and never wait for the record's flush).
+    static bool tellsOfTheRecord(const Route& route) {
+        return route.handler != &Impl::doSysTime && route.handler != &Impl::doGiftList &&
+               route.handler != &Impl::doNotice;
+    }
+
     // Waits until the change is on disk; false when it could not be written.
     bool waitFor(const std::shared_ptr<Commit>& commit) {
         if (!commit) return true;
@@ -1741,7 +1748,7 @@ struct GameServer::Impl {
                     }
                     Text members = userMembers(call.undo);
                     commit = record(std::move(members), std::move(call.undo));
-                } else if (!call.userId.empty()) {
+                } else if (!call.userId.empty() && tellsOfTheRecord(route)) {
                     commit = unsettled(userCommit, call.userId);
                 }
             } catch (const ApiError& e) {
