@@ -122,6 +122,12 @@ bool GameData::isRestorableProfile(const gx::ValueMap& profile) {
         const auto it = profile.find(section.first);
         if (it != profile.end() && it->second.getType() != section.second) return false;
     }
+    // Tables longer than play ever makes them would take the restore
+    // seconds on the main thread and fill the data folder.
+    if (!restored::countsAreWithin(profile)) {
+        gx::logAt(gx::LogLevel::Warning, "a profile holding more entries than the game ever writes was refused");
+        return false;
+    }
     // No value the game writes is a real like this: the profile is not one
     // of its own, and converting such a value is undefined.
     if (!restored::realsAreSane(profile)) {
