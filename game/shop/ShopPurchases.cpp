@@ -272,7 +272,6 @@ void ShopScreen::refreshTabMissionPointers() {
 void ShopScreen::grantSummon(int buttonId) {
     auto data = GameData::getInstance();
     auto button = getBuyButtonWithId(buttonId);
-    const int price = button ? button->price : 0;
     GameData::ZombieList zombies;
     if (buttonId == kSummonTenId) {
         if (data->isShopDailyDue()) {
@@ -291,7 +290,9 @@ void ShopScreen::grantSummon(int buttonId) {
         zombies = data->summonZombies(1);
         if (auto popup = PopupZombieConjure::create(1, zombies)) openPopupWithPopupController(popup);
     }
-    trackZombieConjurePurchase(price);
+    // Reported at the button's price after the purchase: the free day's
+    // ten-summon sets it to the full 580 first.
+    trackZombieConjurePurchase(button ? button->price : 0);
     SoundPlayer::getInstance()->playEffect("_challenge_score_full.aifc", 1);
 }
 

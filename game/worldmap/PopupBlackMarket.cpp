@@ -509,14 +509,13 @@ void PopupBlackMarket::buttonClicked(int buttonId, const std::shared_ptr<TouchPo
         const int price = _refreshPrice;
         std::weak_ptr<PopupController> weak = shared_from_this();
         purchases->requestJewelConsume(price, getPriceForButton(kRefreshButtonId),
-                                       [weak, price](int errorCode, const std::string& message) {
+                                       [weak](int errorCode, const std::string& message) {
                                            auto self = std::static_pointer_cast<PopupBlackMarket>(weak.lock());
                                            if (self) self->enableTouches();
                                            if (errorCode != 0) {
                                                displayTipsMsg(message);
                                                return;
                                            }
-                                           trackBlackMarketRefresh(price);
                                            if (self && self->getParent()) {
                                                self->refreshPaid();
                                                return;
@@ -528,6 +527,8 @@ void PopupBlackMarket::buttonClicked(int buttonId, const std::shared_ptr<TouchPo
                                            online->blackMarketOffers.clear();
                                            online->saveBlackMarketOffers();
                                        });
+        // Reported with the request, as the purchase is made.
+        trackBlackMarketRefresh(price);
         return;
     }
     buyOffer(buttonId);
