@@ -150,6 +150,13 @@ TEST_F(WaterEffectsTest, AWorldlessSnowflakeLandsAndWaitsForItsOwner) {
     keep.push_back(dry);
     auto flake = dry->addSnowflake(Vec2(200, 30));
     ASSERT_NE(flake, nullptr);
+    // A level's snowfall does not grow the request log without end: it keeps
+    // the most recent requests only.
+    for (int i = 0; i < 5000; ++i) dry->addSnowflake(Vec2(static_cast<float>(i), 30))->removeFromParent();
+    EXPECT_LE(dry->effects.size(), 1000u);
+    ASSERT_FALSE(dry->effects.empty());
+    EXPECT_EQ(dry->effects.back().kind, "snowflake");
+    EXPECT_EQ(dry->effects.back().point, Vec2(4999, 30));
     EXPECT_EQ(flake->getParent(), dry->getEffectsLayer());
     EXPECT_EQ(flake->getType(), 26);
     EXPECT_FALSE(flake->hasWorld());
