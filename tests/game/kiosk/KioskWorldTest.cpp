@@ -25,6 +25,7 @@
 #include "game/levels/MissionData.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
 #include "KioskSceneFixture.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
