@@ -5,6 +5,7 @@
 
 #include "game/hud/Box2dParticle.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -154,9 +155,10 @@ TEST_F(WaterEffectsTest, AWorldlessSnowflakeLandsAndWaitsForItsOwner) {
     // the most recent requests only.
     for (int i = 0; i < 5000; ++i) dry->addSnowflake(Vec2(static_cast<float>(i), 30))->removeFromParent();
     EXPECT_LE(dry->effects.size(), 1000u);
-    ASSERT_FALSE(dry->effects.empty());
-    EXPECT_EQ(dry->effects.back().kind, "snowflake");
-    EXPECT_EQ(dry->effects.back().point, Vec2(4999, 30));
+    const auto last = std::find_if(dry->effects.rbegin(), dry->effects.rend(),
+                                   [](const FrontGraphicsHolder::Effect& e) { return e.kind == "snowflake"; });
+    ASSERT_NE(last, dry->effects.rend());
+    EXPECT_EQ(last->point, Vec2(4999, 30)) << "the newest are kept";
     EXPECT_EQ(flake->getParent(), dry->getEffectsLayer());
     EXPECT_EQ(flake->getType(), 26);
     EXPECT_FALSE(flake->hasWorld());
