@@ -55,15 +55,21 @@ std::shared_ptr<CageShip> LevelFrameDriver::cageShip() const {
     return lv ? lv->_cageShip : nullptr;
 }
 
+// The frame factor scales the time and the solver's iterations, each taken
+// to the nearest whole number, halves away from zero.
+LevelFrameDriver::PhysicsStep LevelFrameDriver::physicsStepFor(float k) {
+    PhysicsStep step;
+    step.seconds = k * 0.016666f;
+    step.velocityIterations = int(std::lround(12.0f * k));
+    step.positionIterations = int(std::lround(6.0f * k));
+    return step;
+}
+
 void LevelFrameDriver::frame(float dt) {
     if (!_world) return;
     _endNow = false;
-    // Step: the frame factor scales the time and the solver's iterations,
-    // each taken to the nearest whole number, halves away from zero.
     const float k = FPSManager::getInstance()->getFrameMultiplier();
-    const float step = k * 0.016666f;
-    const int velocityIterations = int(std::lround(12 * k));
-    const int positionIterations = int(std::lround(6 * k));
+    const PhysicsStep step = physicsStepFor(k);
 
     // Input: the player handled last is the frame's reference player.
     if (controlStep) controlStep();
@@ -79,7 +85,7 @@ void LevelFrameDriver::frame(float dt) {
     const std::size_t n = actors.size();
     preStepPass(n);
 
-    _world->Step(step, velocityIterations, positionIterations);
+    _world->Step(step.seconds, step.velocityIterations, step.positionIterations);
     ActorPhysics::flushAfterStep(_world);
 
     // Explosions asked for since the last frame are drawn now that the

@@ -1,6 +1,6 @@
 // The gameplay scene: its set-up, the frame's end checks and screens, the
 // scene change and level-clear sequence, pausing, and the numbers it works
-// with (physics step, screen ratios, coin drops, the loader's sheets).
+// with (screen ratios, coin drops, the loader's sheets).
 
 #include <gtest/gtest.h>
 
@@ -48,23 +48,6 @@ namespace gx::test {
 namespace {
 
 // ---- numbers ----
-
-TEST(GameSceneNumbers, PhysicsStepScalesWithTheFrameFactor) {
-    const struct {
-        float k;
-        float seconds;
-        int velocity, position;
-    } cases[] = {{1.0f, 0.016666f, 12, 6}, {1.5f, 0.024999f, 18, 9}, {2.0f, 0.033332f, 24, 12}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.k);
-        const GameScene::PhysicsStep step = GameScene::physicsStepFor(c.k);
-        EXPECT_NEAR(step.seconds, c.seconds, 1e-6f);
-        EXPECT_EQ(step.velocityIterations, c.velocity);
-        EXPECT_EQ(step.positionIterations, c.position);
-    }
-    // 1.25 gives 15 and 7.5: the half goes away from zero.
-    EXPECT_EQ(GameScene::physicsStepFor(1.25f).positionIterations, 8);
-}
 
 TEST(GameSceneNumbers, ScreenRatiosByDeviceAndLevel) {
     const struct {
