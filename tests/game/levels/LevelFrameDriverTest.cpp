@@ -131,8 +131,8 @@ TEST_F(LevelFrameDriverTest, TheWorldStepGrowsWithTheFrameFactor) {
         float k;
         float seconds;
         int velocity, position;
-    } cases[] = {{1.0f, 0.016666f, 12, 6}, {1.25f, 0.0208325f, 15, 8}, {1.5f, 0.024999f, 18, 9},
-                 {2.0f, 0.033332f, 24, 12}};
+    } cases[] = {
+        {1.0f, 0.016666f, 12, 6}, {1.25f, 0.0208325f, 15, 8}, {1.5f, 0.024999f, 18, 9}, {2.0f, 0.033332f, 24, 12}};
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(0, 100);
