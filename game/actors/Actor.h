@@ -100,6 +100,8 @@ public:
     virtual void fireWeapon(int kind, gx::Vec2 point, float angle);
     virtual void meleeHitReceived(bool pushRight, int strength);
     virtual void runWithVelocity(float velocityX);
+    // The run cycle winds down to the standing (idle) pose.
+    void stopRunning() { runWithVelocity(0); }
     virtual void setSpeedFactor(float factor);
     virtual void becomeRagdoll();
     virtual void updateLegIK();

@@ -123,10 +123,10 @@ void LevelFrameDriver::preStepPass(std::size_t n) {
     }
 }
 
-// The run cycle: a character that neither jumps nor falls runs with its
-// body's speed; the player with the full speed of its input, none while its
-// movement is locked. A jumping or falling character keeps the pose of its
-// jump.
+// The run cycle: a character on its feet runs with its body's speed, the
+// player with the full speed of its input. A jumping or falling character,
+// the player too whatever the input, stops running and stands in the idle
+// pose.
 void LevelFrameDriver::movementPass(std::size_t n) {
     const auto player = players.empty() ? nullptr : players.front();
     for (std::size_t i = 0; i < n && i < actors.size(); ++i) {
@@ -137,7 +137,10 @@ void LevelFrameDriver::movementPass(std::size_t n) {
             actor->_target = player;
             if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_targetPosition = player->getPosition();
         }
-        if (actor->_jumping || actor->isFalling) continue;
+        if (actor->_jumping || actor->isFalling) {
+            actor->stopRunning();
+            continue;
+        }
         float v = actor->_mainBody->GetLinearVelocity().x;
         if (auto* asPlayer = dynamic_cast<Player*>(actor.get())) {
             const auto controls = asPlayer->getControls();

@@ -90,6 +90,46 @@ TEST_F(LevelFrameDriverTest, ALongDropFallsAndTheLandingEndsTheFall) {
     EXPECT_NEAR(apex - standing, 67.7f, 2.0f);
 }
 
+// The run cycle follows the input on the ground; in a jump or a fall the
+// player stops running, the right button held or not, and runs again once it
+// has landed.
+TEST_F(LevelFrameDriverTest, AJumpOrAFallStopsTheRunCycle) {
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    play(*p, 60);
+    controls->rightButtonDown = true;
+    play(*p, 10);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 8.0f) << "running on the ground";
+
+    controls->jumpButtonDown = true;
+    bool jumped = false;
+    for (int i = 0; i < 20 && !jumped; ++i) {
+        playFrame(*p);
+        jumped = p->_jumping;
+    }
+    controls->jumpButtonDown = false;
+    ASSERT_TRUE(jumped);
+    playFrame(*p);
+    ASSERT_TRUE(p->_jumping);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 0.0f) << "still running in the jump";
+    for (int i = 0; i < 120 && (p->_jumping || !p->_groundedRecently); ++i) playFrame(*p);
+    play(*p, 2);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 8.0f) << "landed, it runs on";
+
+    // A long drop with the button held: no running while falling.
+    p->setPositionWithBodies(Vec2(p->getPositionX(), 900));
+    bool fell = false;
+    for (int i = 0; i < 120 && !fell; ++i) {
+        playFrame(*p);
+        fell = p->isFalling;
+    }
+    ASSERT_TRUE(fell);
+    playFrame(*p);
+    ASSERT_TRUE(p->isFalling);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 0.0f) << "running in the fall";
+    controls->rightButtonDown = false;
+}
+
 // The driver on the engine's scheduler in a running scene: the stun, the
 // slow-down and the dizziness of a character count down once per frame.
 TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {

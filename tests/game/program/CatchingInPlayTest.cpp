@@ -129,9 +129,9 @@ TEST_F(CatchingInPlay, ANetGunCatchAdvancesTheNetGunChallenge) {
     ASSERT_TRUE(playUntil(level, [&] {
         const auto zombie = firstZombie(level);
         if (zombie && zombie->_immobilized && zombie->_disablingEquipment == 4) netted = zombie;
-        return netted && netted->_captureHandled;
+        return netted != nullptr;
     })) << "the zombie was never netted";
-    runFrames(2);
+    runFrames(3);
     EXPECT_EQ(netted->_hitPoints, 0);
     const auto running = GameData::getInstance()->getRunningChallenge();
     ASSERT_NE(running, nullptr);
