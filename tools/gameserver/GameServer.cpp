@@ -1850,6 +1850,7 @@ struct GameServer::Impl {
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
         if (code && code != 500) line += " error " + std::to_string(code);
         log(line);
+        if (options.beforeReply) options.beforeReply(path);
         return reply;
     }
 

@@ -30,6 +30,9 @@ struct ServerOptions {
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
+    // Called with the path of every request once it is served and logged,
+    // before its reply is sent (the thread waits while it runs).
+    std::function<void(const std::string&)> beforeReply;
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests
