@@ -117,6 +117,9 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
         eraseItem(_pickableItems, item.get());
     } else if (auto graphic = std::dynamic_pointer_cast<GraphicItem>(item)) {
         graphic->pickUp();
+        // The flight below takes the item away: the body pass must not
+        // shrink it away before it arrives.
+        graphic->_shrinkOnRemoval = false;
         const auto info = graphic->_itemInfo;
         if (auto effects = FrontGraphicsHolder::currentIfAny()) {
             if (info && info->kind == PickableItemsInfo::kCoin)
