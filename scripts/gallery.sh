@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Renders the game's scenes headless into docs/screenshots/, the pictures the
+# README shows. Uses the test build (BUILD_DIR, default build/test): build
+# the `game` target first. Each scene runs from a fresh data folder.
+#   scripts/gallery.sh [OUT_DIR]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+BUILD="${BUILD_DIR:-$ROOT/build/test}"
+OUT="${1:-$ROOT/docs/screenshots}"
+GAME="$BUILD/game"
+[ -x "$GAME" ] || { echo "gallery: build the game first ($GAME)" >&2; exit 1; }
+mkdir -p "$OUT"
+DATA="$(mktemp -d)"
+trap 'rm -rf "$DATA"' EXIT
+
+shot() { # shot NAME FRAMES [ARGS...]
+  local name="$1" frames="$2"
+  shift 2
+  rm -rf "$DATA/$name"
+  "$GAME" --headless --size 1136x640 --data-dir "$DATA/$name" --frames "$frames" \
+    --screenshot "$OUT/$name.png" "$@" > "$DATA/$name.log" 2>&1 ||
+    { echo "gallery: $name failed:" >&2; tail -5 "$DATA/$name.log" >&2; return 1; }
+  echo "gallery: $OUT/$name.png"
+}
+
+shot main_menu 240
+shot swamp_2 300 --level 2
+shot city_125 300 --level 125
+shot lagoon_66 300 --level 66
+shot beach_29 300 --level 29
+shot snow_93 300 --level 93
