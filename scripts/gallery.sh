@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the game's scenes headless into docs/screenshots/, the pictures the
 # README shows. Uses the test build (BUILD_DIR, default build/test): build
-# the `game` target first. Each scene runs from a fresh data folder.
+# the `game` target first. Each scene runs from a fresh data folder (a first
+# launch opens on the kiosk with its introduction).
 #   scripts/gallery.sh [OUT_DIR]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -23,7 +24,7 @@ shot() { # shot NAME FRAMES [ARGS...]
   echo "gallery: $OUT/$name.png"
 }
 
-shot main_menu 240
+shot kiosk_first_launch 700
 shot swamp_2 300 --level 2
 shot city_125 300 --level 125
 shot lagoon_66 300 --level 66

@@ -58,8 +58,7 @@ protected:
             FileUtils::getInstance()->getValueMapFromFile(out + "/resources-hd/batchnodes/" + group + ".plist");
         ValueMap frames = plist["frames"].asValueMap();
         Rect r{-1, -1, -1, -1};
-        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w,
-                    &r.h);
+        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
         PngInfo png = resgen::readPng(out + "/resources-hd/batchnodes/" + group + ".png");
         RGBAImage img(std::max(0, r.w), std::max(0, r.h));
         if (!png.ok || r.w <= 0) return img;
@@ -102,22 +101,14 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
         const char* text;
     };
     const Want wants[] = {
-        {"zombie_7_head_a2.png", "head", ""},
-        {"zombie_7_arm_normal.png", "limb", ""},
-        {"player_alien_torso.png", "torso", ""},
-        {"swamp_ground_1.png", "ground", ""},
-        {"swamp_game_rock_3.png", "rock", ""},
-        {"swamp_game_house_1.png", "building", ""},
-        {"ship_base.png", "ship", ""},
-        {"animated_coin_00.png", "coin", ""},
-        {"animated_coin_02.png", "coin", ""},
-        {"move_button_left.png", "pictogram", ""},
-        {"pause_button.png", "pictogram", ""},
-        {"shoot_button_harpoon.png", "harpoon", ""},
-        {"rank_badge_3.png", "number", "3"},
-        {"rank_badge_4.png", "number", "4"},
-        {"catch_text_1.png", "title", "抓住"},
-        {"mystery_thing.png", "jewel", ""},
+        {"zombie_7_head_a2.png", "head", ""},    {"zombie_7_arm_normal.png", "limb", ""},
+        {"player_alien_torso.png", "torso", ""}, {"swamp_ground_1.png", "ground", ""},
+        {"swamp_game_rock_3.png", "rock", ""},   {"swamp_game_house_1.png", "building", ""},
+        {"ship_base.png", "ship", ""},           {"animated_coin_00.png", "coin", ""},
+        {"animated_coin_02.png", "coin", ""},    {"move_button_left.png", "pictogram", ""},
+        {"pause_button.png", "pictogram", ""},   {"shoot_button_harpoon.png", "harpoon", ""},
+        {"rank_badge_3.png", "number", "3"},     {"rank_badge_4.png", "number", "4"},
+        {"catch_text_1.png", "title", "抓住"},   {"mystery_thing.png", "jewel", ""},
     };
     for (const Want& w : wants) {
         SCOPED_TRACE(w.frame);
@@ -160,6 +151,7 @@ TEST_F(ArtTest, AHandMadePictureTakesThePlaceOfTheRecipeScaledToTheFrame) {
     RGBAImage art(4, 2);
     art.fill(0, 0, 2, 2, 255, 0, 0, 255);
     art.fill(2, 0, 2, 2, 0, 0, 255, 255);
+    ws.write("art/README", "hand-made pictures");
     ASSERT_TRUE(writePng(ws.path("art/ship_base.png"), art));
     std::string manifest = ws.write("hand_assets.json", R"({
   "group": "hand_assets",

@@ -173,7 +173,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
 
     // Characters drawn whole or as their heads.
-    if ((k == "picture" || k == "plain") && w.any({"salesman", "tam"}) && !w.has("tab")) return "figure";
+    if ((k == "picture" || k == "plain") && w.any({"salesman", "tam", "character"}) && !w.has("tab")) return "figure";
     if (w.sub("zombie_graphics") || w.sub("zombie_card")) return "figure";
     if ((w.sub("zombie_head") || w.sub("zombie_icon") || w.sub("machine_zombie") || w.sub("zombie_found") ||
          w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
@@ -207,6 +207,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (k == "ground") return "ground";
     if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
     if (w.sub("game_swamp_")) return "water";
+    if (w.is("bra")) return "hat";
     if (w.any({"ribbon"})) return "title";
     if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
         return "limb";
@@ -233,7 +234,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
         {"bottle", {"product", "bottle", "tube", "juice", "squeezer", "fluid", "pot", "largepot", "smallpot"}},
         {"hat",
          {"hat", "helmet", "cap", "armor", "accessories", "wings", "horn", "hair", "mask", "suit", "headgear", "silver",
-          "scarf", "clothes", "bra"}},
+          "scarf", "clothes"}},
         {"gift", {"gift", "bag", "luckybag", "reward", "chest", "present"}},
         {"lock", {"lock", "locked"}},
         {"star", {"star", "stars", "rank", "badge", "trophy", "medal", "sticker"}},
@@ -407,8 +408,13 @@ void centred(const Pen& p, double frac, F&& f) {
 
 struct Character {
     Col skin, shirt, trousers, shoes, hair, accent;
-    bool player = false, robot = false, boss = false;
+    bool player = false, robot = false, boss = false, person = false;
 };
+
+// The people of the kiosk and the conversations (not zombies, not the hunter).
+bool isPerson(const Words& w) {
+    return w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu", "character", "person"});
+}
 
 std::string characterKey(const Words& w) {
     static const char* parts[] = {"head", "torso",    "arm",     "leg",  "foot",  "shoulder", "fist", "hand",
@@ -446,7 +452,8 @@ Character characterOf(const ArtRecipe& s) {
         c.accent = hex(0xf4f4f0); // helmet
         return c;
     }
-    if (w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu"})) {
+    if (isPerson(w)) {
+        c.person = true;
         static const uint32_t shirts[] = {0x3d7fd1, 0xd14b3d, 0x5aa34a, 0xe0b02a, 0x8c5ad1};
         c.skin = hex(0xf0c08a);
         c.shirt = hex(shirts[h % 5]);
@@ -660,6 +667,21 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
         mouth(p, cx + rx * 0.1, cy + ry * 0.6, r * 0.9, f, false);
         return;
     }
+    if (c.person) {
+        // A person: round face under a cap of hair, a smile.
+        oval(cr, cx, cy, rx, ry);
+        inked(p, c.skin);
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        oval(cr, cx, cy - ry * 0.85, rx * 1.05, ry * 0.6);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        eyes(p, cx, cy + ry * 0.05, r * 0.85, f, false);
+        mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
+        return;
+    }
     // A zombie head: lumpy green skull, messy hair, stitches, mismatched eyes.
     const uint32_t h = hashName(characterKey(w));
     cairo_new_path(cr);
@@ -844,6 +866,10 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
             setCol(cr, dark(c.shirt, 0.5));
             cairo_fill(cr);
         }
+        if (c.person) {
+            cairo_restore(cr);
+            return;
+        }
         cairo_new_path(cr);
         cairo_move_to(cr, W * 0.2, H * 0.5);
         cairo_line_to(cr, W * 0.3, H * 0.58);
@@ -860,7 +886,7 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
 void drawFigure(const Pen& p, const ArtRecipe& s) {
     const Words w(s.name);
     Character c = characterOf(s);
-    const bool zombie = !c.player && !w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu"});
+    const bool zombie = !c.player && !c.person;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h;
     const double lw = p.line();
@@ -898,7 +924,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     inBox(p, cx - headR * 1.1, lw, headR * 2.2, headR * 2.0, [&](const Pen& q) {
         ArtRecipe hd = s;
         hd.name = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1") + ".png";
-        if (!zombie) hd.name = "person_head.png";
+        if (!zombie) hd.name = s.name;
         drawHead(q, hd);
     });
     if (!zombie) {
@@ -1303,7 +1329,13 @@ void drawCloud(const Pen& p) {
 
 void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque) {
     const Theme& t = themeNamed(theme);
-    if (opaque) drawSky(p, t, false);
+    if (opaque) {
+        // the sky behind stays the flat colour of the horizon, so that the
+        // picture meets the sky the scene paints above it
+        cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+        setCol(p.cr, t.skyBottom);
+        cairo_fill(p.cr);
+    }
     if (theme == "city") {
         for (int i = 0; i < 8; ++i) {
             double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i));
@@ -2852,12 +2884,25 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         return c;
     }
     if (recipe == "panel") {
-        // drawn with the Canvas too, so plain panels match the nine-part boxes
-        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
-        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
+        // drawn with the Canvas too, so plain panels match the nine-part boxes;
+        // speech bubbles are white
+        const bool bubble = stem(s.name).find("bubble") != std::string::npos;
+        const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
         const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
-        c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
-        if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
+        const std::string n = stem(s.name);
+        if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
+            // pieces of one bubble: white, outlined only on their outer side
+            c.fill(base);
+            const float t = std::max(1.f, 2.f * scale);
+            if (n.find("left") != std::string::npos) c.roundRect(0, 0, t, h, 0, edge);
+            if (n.find("right") != std::string::npos) c.roundRect(w - t, 0, t, h, 0, edge);
+            if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
+            if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+        } else {
+            c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
+            if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
+        }
     }
 
     if (opaque)
