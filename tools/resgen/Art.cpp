@@ -179,6 +179,12 @@ std::string chooseRecipe(const ArtRecipe& s) {
          w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
         k != "effect")
         return "head";
+    // Worn wings and fired darts, whatever else their names say.
+    if (w.has("wings")) return "hat";
+    if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
+    // The big pictures of offers and tips: framed panels the popups write on.
+    if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
+    if (k == "plain" && w.has("edit")) return "pictogram";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
                "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
