@@ -239,6 +239,28 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
     ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
     level = scene->getLevel().get();
     ASSERT_GT(level->_progressTotal, 0);
+    // Its list ticks each line on the action the line names: walked right
+    // over the obstacle to the throwing place, then the bait picked and
+    // thrown by the hole; nothing of waiting or catching before that.
+    const auto done = [&layer](int task) {
+        const std::vector<int>& ids = layer->getCompletedTaskIds();
+        return std::find(ids.begin(), ids.end(), task) != ids.end();
+    };
+    for (int i = 0; i < 80 && scene->getPlayer()->getPositionX() < 0; ++i) {
+        const float before = scene->getPlayer()->getPositionX();
+        hold(scene, Controls::kAreaMoveRight, 10);
+        if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
+    }
+    ASSERT_GE(scene->getPlayer()->getPositionX(), 0) << "the walk never reached the throwing place";
+    runSeconds(0.5);
+    EXPECT_TRUE(done(4)) << "walk right";
+    EXPECT_TRUE(done(5)) << "jump over the obstacle";
+    EXPECT_FALSE(done(6) || done(7)) << "the bait lines before a bait";
+    hold(scene, Controls::kAreaBaitSlot, 2);
+    runSeconds(1);
+    EXPECT_TRUE(done(6)) << "pick the bait";
+    EXPECT_TRUE(done(7)) << "throw it by the hole";
+    EXPECT_FALSE(done(9)) << "harpoon it, before any catch";
     const auto allCaught = [level] { return level->_progressCount + level->_progressOffset >= level->_progressTotal; };
     // The catching of its three zombies is left to the game's scripted
     // player (bait by the holes, harpoon what climbs out).
