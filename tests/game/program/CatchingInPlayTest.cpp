@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
