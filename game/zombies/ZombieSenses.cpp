@@ -270,10 +270,10 @@ void Zombie::electrocutionEnded() {
 
 void Zombie::setTargetBait(const std::shared_ptr<Bait>& bait) {
     Humanoid::setTargetBait(bait);
-    if (_linkedHazard) _linkedHazard->setBait(bait);
+    if (_linkedHazard) _linkedHazard->setBaitTarget(bait);
 }
 
 void Zombie::clearTargetBait() {
     Humanoid::clearTargetBait();
-    if (_linkedHazard) _linkedHazard->clearBait();
+    if (_linkedHazard) _linkedHazard->dropBait();
 }
