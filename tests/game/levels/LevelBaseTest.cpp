@@ -234,7 +234,6 @@ TEST_F(LevelBaseTest, TheBaseHooksKeepToTheirDefaults) {
     EXPECT_EQ(made->_zombieEscapePlaces[1]->position, Vec2(600, 40));
     EXPECT_EQ(made->_zombieEscapePlaces[1]->kind, 2);
 }
-}
 
 TEST_F(LevelBaseTest, TheLevelReleasesItsBodiesEmittersAndTheSpawnPayloadWhenItGoes) {
     auto made = makeLevel();
