@@ -87,6 +87,7 @@ public:
     // A level of class T (Level, the catch level or a theme) made the way the
     // scene makes it: allocated, then `initWithWorld`. Empty when that fails.
     template <class T>
+    // not called in play: a developer path (tests) that makes a level the way the scene does
     static std::shared_ptr<T> createWithWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder) {
         auto* object = new (std::nothrow) qm_node_allocator<T>();
         if (!object) return nullptr;

@@ -117,6 +117,7 @@ public:
     void placeAt(const gx::Vec2& position);
     void stand() { _seated = false; }
     void setFacing(bool right);
+    // not called in play: a rider turns its mount at once through setFacing
     void setRiderFacing(bool right) { _riderFacing = right; }
     // Where the rider sits: the node's point raised by the feet and the head
     // bob.
@@ -125,9 +126,12 @@ public:
     // ---- a zombie linked to the hazard (its rider or its wearer) calls the
     // owner's operations above; a rider passes no actor to `setOwner`: the
     // hazard has an owner and chases nobody.
+
+    // not called in play: the contact rules set the flag themselves
     void markHitByPlayer() { _hitByPlayer = true; }
     // A tesla chain takes the hazard: it counts as hit by the player.
     void killByTesla() { _hitByPlayer = true; }
+    // not called in play: a developer path (tests); a shock ends with its chain
     void clearShock() { _shocked = false; }
     void setTargetPoint(const gx::Vec2& point) { _targetPoint = point; }
     void setTargetVelocity(const gx::Vec2& velocity) { _targetVelocity = velocity; }

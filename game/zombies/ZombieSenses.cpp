@@ -207,7 +207,7 @@ void Zombie::playIdleVoice() {
 
 void Zombie::playLaugh() {
     if (_bodyType == 8 || !_info || _info->laughSound.empty()) return;
-    SoundPlayer::getInstance()->playPositionalEffect(_info->laughSound, getPosition(), 0.4f);
+    SoundPlayer::getInstance()->playEffectAtPosition(_info->laughSound, getPosition(), 0.4f);
     setVoiceTimer();
 }
 
