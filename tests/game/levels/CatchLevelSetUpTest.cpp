@@ -105,14 +105,12 @@ TEST_F(CatchLevelSetUpTest, ASwampLevelStandsOnItsOwnFloorAndRaisesNothingUnderH
     info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(2200, -40)));
     ASSERT_NE(build(), nullptr);
     // One floor with its top at 0: nothing under the high position and no
-    // second floor beneath the first. Beyond the left bound the floor strip
-    // alone lies under a point.
-    const int floorOnly = groundFixturesAt(info->leftBound - 250);
-    ASSERT_GE(floorOnly, 1);
+    // second floor beneath the first. Under every point of the level lie
+    // just the floor strip and the bottom edge of the level's outer box.
     for (float x : {100.0f, 1000.0f, 1200.0f, 1500.0f, 2200.0f, 2900.0f}) {
         SCOPED_TRACE(x);
         EXPECT_FLOAT_EQ(groundTopAt(x), 0);
-        EXPECT_EQ(groundFixturesAt(x), floorOnly);
+        EXPECT_EQ(groundFixturesAt(x), 2);
     }
 }
 
