@@ -7,6 +7,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Precompiled headers are cached only when ccache may ignore their defines and
 # time macros.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# A miss (every file of a fresh cache) costs no extra preprocessor run: the
+# result is keyed on the compiler's own dependency list.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 configure() { # configure BUILD_DIR BUILD_TYPE
