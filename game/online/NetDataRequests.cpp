@@ -521,7 +521,7 @@ void NetDataMgr::requestOrderQuery(const std::string& orderId, const NetCallback
     t->onSuccess = [orderId, deliver](const json& r) {
         takeJewels(r);
         takeConsumed(r);
-        if (deliver) online::deliverServerOrder(orderId);
+        if (deliver) online::deliverServerOrder(GameData::getInstance()->findPendingOrderById(orderId));
         GameData::getInstance()->removePendingOrder(orderId);
     };
     send(t);
