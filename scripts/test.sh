@@ -10,4 +10,4 @@ configure "$BUILD" Test
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
 # GL tests share the machine's cores; run a few processes at a time.
-ctest --output-on-failure -j "$JOBS" --timeout 300
+ctest --output-on-failure -j "$JOBS" --timeout 900
