@@ -167,8 +167,10 @@ void LevelFrameDriver::plutoniumShower(Zombie& zombie) {
 // trap, a shock, the cold or the darts hold is captured (a boss that still
 // has hit points is stunned for its recovery time instead).
 void LevelFrameDriver::zombieEffects(Zombie& zombie) {
-    const auto effects = FrontGraphicsHolder::getInstance();
+    // The effects layer is asked for only when there is something to show:
+    // asking makes one when the scene has none.
     if (zombie._armourLost) {
+        const auto effects = FrontGraphicsHolder::getInstance();
         zombie._armourLost = false;
         // The pieces show the armour that broke: taken before the record
         // forgets it.
@@ -180,7 +182,7 @@ void LevelFrameDriver::zombieEffects(Zombie& zombie) {
     }
     if (zombie._wingsBroken) {
         zombie._wingsBroken = false;
-        if (effects) effects->addWingsPieces(zombie.getPosition());
+        if (const auto effects = FrontGraphicsHolder::getInstance()) effects->addWingsPieces(zombie.getPosition());
     }
     if (zombie._immobilized && !zombie._harpooned && !zombie._dead && !zombie._captureHandled) {
         zombie._captureHandled = true;

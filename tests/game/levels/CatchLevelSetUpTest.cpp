@@ -105,11 +105,12 @@ TEST_F(CatchLevelSetUpTest, ASwampLevelStandsOnItsOwnFloorAndRaisesNothingUnderH
     info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(2200, -40)));
     ASSERT_NE(build(), nullptr);
     // One floor with its top at 0: nothing under the high position and no
-    // second floor beneath the first.
+    // second floor beneath the first. Under every point of the level lie
+    // just the floor strip and the bottom edge of the level's outer box.
     for (float x : {100.0f, 1000.0f, 1200.0f, 1500.0f, 2200.0f, 2900.0f}) {
         SCOPED_TRACE(x);
         EXPECT_FLOAT_EQ(groundTopAt(x), 0);
-        EXPECT_EQ(groundFixturesAt(x), 1);
+        EXPECT_EQ(groundFixturesAt(x), 2);
     }
 }
 

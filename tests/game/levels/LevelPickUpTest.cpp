@@ -132,15 +132,12 @@ TEST_F(LevelPickUpTest, ItemsCollectedFromAfarFlyTheirWholeQuarterSecond) {
     // pass over the bodies does not shrink them away on the way.
     level->_collectAllItems = true;
     auto coin = lay(PickableItemsInfo::kCoin, 1500, 100);
-    auto net = PickableNet::create(world.get(), PickableItemsInfo::createNet(), at + Vec2(-1500, 0), false, 0, 0, 0);
+    auto part = lay(PickableItemsInfo::kMachinePart, -1500, 100);
     ASSERT_NE(coin, nullptr);
-    ASSERT_NE(net, nullptr);
-    net->_lifetime = 100;
-    holder->addGraphics(net.get(), 8);
-    level->_pickableItems.push_back(net);
+    ASSERT_NE(part, nullptr);
     level->pickUpScan(player);
     ASSERT_FALSE(listed(coin));
-    ASSERT_FALSE(listed(net));
+    ASSERT_FALSE(listed(part));
     LevelFrameDriver driver(world.get());
     driver.level = level;
     // 0.15 s into the flight: both on their way, scaling down towards 0.4.
@@ -148,7 +145,7 @@ TEST_F(LevelPickUpTest, ItemsCollectedFromAfarFlyTheirWholeQuarterSecond) {
         driver.frame();
         frame();
     }
-    for (const auto& item : {std::static_pointer_cast<GraphicItem>(coin), std::static_pointer_cast<GraphicItem>(net)}) {
+    for (const auto& item : {coin, part}) {
         EXPECT_NE(item->getParent(), nullptr);
         EXPECT_GT(item->getScale(), 0.4f);
     }
@@ -158,7 +155,7 @@ TEST_F(LevelPickUpTest, ItemsCollectedFromAfarFlyTheirWholeQuarterSecond) {
         frame();
     }
     EXPECT_EQ(coin->getParent(), nullptr);
-    EXPECT_EQ(net->getParent(), nullptr);
+    EXPECT_EQ(part->getParent(), nullptr);
 }
 
 TEST_F(LevelPickUpTest, ATrapIsOfferedWhenNearFacedArmedAndEmptyAndTakenOnceTapped) {

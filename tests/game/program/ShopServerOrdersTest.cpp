@@ -14,6 +14,8 @@
 #include "game/popups/PopupZombieConjure.h"
 #include "game/shop/ShopIds.h"
 #include "game/shop/ShopScreen.h"
+#include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
 
 #include <algorithm>
 #include <iterator>
@@ -85,6 +87,23 @@ protected:
     void pressPlay() {
         waitForMenu();
         tap(menuButtonPoint(MainMenu::kPlayButton));
+    }
+
+    // The program ends and starts again on the same data and server, takes
+    // up its saved session and the player closes the server's notice.
+    void restartWithSession() {
+        const int accounts = serverCalls("/account/info");
+        ASSERT_TRUE(restartProgram());
+        ASSERT_TRUE(runUntil([&] { return serverCalls("/account/info") > accounts; })) << serverText();
+        ASSERT_TRUE(runUntil([this] { return mainMenu() && mainMenu()->getAnnouncementPopup(); })) << serverText();
+        runSeconds(0.5);
+        PopupController* notice = mainMenu()->getAnnouncementPopup();
+        Vec2 close(-1, -1);
+        for (const auto& button : notice->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) close = screenPointOf(button->animatedNode.get());
+        ASSERT_NE(close, Vec2(-1, -1)) << "the notice has no close button";
+        tap(close);
+        ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
     }
 
 private:
@@ -225,7 +244,7 @@ TEST_F(ShopServerOrders, AnOrderLineNamingAnItemItsListDoesNotSellChangesNothing
     ASSERT_EQ(savedOrderIds().size(), std::size(hostile) + 1);
 
     // A new start reads the lines back from the file and asks the server.
-    ASSERT_TRUE(restartProgram());
+    restartWithSession();
     data = GameData::getInstance();
     ASSERT_EQ(data->pendingOrdersArray().size(), std::size(hostile) + 1);
     pressPlay();

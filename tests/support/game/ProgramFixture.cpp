@@ -218,7 +218,17 @@ void ProgramTest::runSeconds(double seconds) {
 }
 
 bool ProgramTest::runUntil(const std::function<bool()>& done, double seconds) {
-    return pumpFramesUntil([this] { runFrames(1); }, done, seconds);
+    // Frames run as fast as they can; real time passes between them only
+    // while a request waits for its answer (the client and the server work on
+    // threads of their own).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        runFrames(1);
+        if (gx::network::HttpClient::getInstance()->getPendingResponseCount() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 bool ProgramTest::runGameUntil(const std::function<bool()>& done, double gameSeconds) {

@@ -14,7 +14,7 @@
 // time), and the device's wall clock moves with them (it starts at the real
 // time of SetUp), so the game's own timers (play time, daily checks) see the
 // time the frames stand for. The server answers on its own thread, so the
-// waiting helpers also let real time pass between frames.
+// waiting helper lets real time pass between frames while an answer is due.
 //
 // The leak count is the shared one of a fresh director (DirectorTest's
 // FreshDirector mode): at the end the program ends as it does at exit (its
@@ -67,9 +67,10 @@ protected:
     void runFrames(int n, double seconds = 1.0 / 60);
     // Runs game time `seconds` in frames of 1/60 s.
     void runSeconds(double seconds);
-    // Runs frames (1/60 s of game time each, a little real time between
-    // them, so that server replies arrive) until `done` holds or `seconds`
-    // of real time have passed; whether it holds.
+    // Runs frames (1/60 s of game time each, as fast as they run, with a
+    // little real time between them while a request waits for the server's
+    // answer) until `done` holds or `seconds` of real time have passed;
+    // whether it holds.
     bool runUntil(const std::function<bool()>& done, double seconds = 15);
     // Runs frames of 1/60 s until `done` holds or `gameSeconds` of game time
     // have passed, however long the frames take on a busy machine; whether

@@ -1,0 +1,45 @@
+# gx_gtest_suites(TARGET <test program> [PER_CASE] [COST <seconds>])
+#
+# Adds a test program's GoogleTest cases to CTest, listed when CTest starts
+# (like gtest_discover_tests' PRE_TEST mode). By default each suite is one
+# CTest entry, "<program>:<Suite>", that runs the suite's cases in one
+# process: a process start (GL context, resources) is paid once per suite
+# instead of once per case. PER_CASE gives each case its own entry,
+# "<program>:<Suite>.<Case>", for programs whose cases are slow enough that
+# they should spread over the cores one by one. COST is the seconds an entry is expected to take, so that
+# CTest starts the longest ones first even without an earlier run's timings.
+#
+# The program runs through its CROSSCOMPILING_EMULATOR (the tests' `cmake -E
+# env` wrapper), as gtest_discover_tests does.
+
+set(GX_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
+
+function(gx_gtest_suites)
+  cmake_parse_arguments(S "PER_CASE" "TARGET;COST" "" ${ARGN})
+  if(NOT S_COST)
+    set(S_COST 0)
+  endif()
+  set(mode SUITE)
+  if(S_PER_CASE)
+    set(mode CASE)
+  endif()
+  get_property(emulator TARGET ${S_TARGET} PROPERTY CROSSCOMPILING_EMULATOR)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${S_TARGET})
+  set(tests_file ${base}_suites.cmake)
+  set(include_file ${base}_include.cmake)
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${S_TARGET}>\")\n"
+    "  if(NOT EXISTS \"${tests_file}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${S_TARGET}>\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${GX_GTEST_SUITES_SCRIPT}\")\n"
+    "    gx_gtest_list_suites([==[${S_TARGET}]==] [==[$<TARGET_FILE:${S_TARGET}>]==]\n"
+    "                         [==[${emulator}]==] ${mode} ${S_COST} [==[${tests_file}]==])\n"
+    "  endif()\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${S_TARGET}_NOT_BUILT ${S_TARGET}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()

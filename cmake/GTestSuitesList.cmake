@@ -1,0 +1,68 @@
+# Run by CTest when it reads the test folder (see GTestSuites.cmake): lists a
+# test program's cases and writes the CTest entries for them.
+
+function(gx_gtest_list_suites target exe emulator mode cost tests_file)
+  execute_process(COMMAND ${emulator} "${exe}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the cases of ${exe} failed (${result}):\n${listing}\n${errors}")
+  endif()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+
+  # Suites in the order the program lists them, with their cases.
+  set(suites "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #]+)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(cases_${suite} "")
+    elseif(suite AND line MATCHES "^  ([^ #]+)( +#.*)?$")
+      list(APPEND cases_${suite} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+
+  set(command "")
+  foreach(part IN LISTS emulator ITEMS "${exe}")
+    string(APPEND command " [==[${part}]==]")
+  endforeach()
+
+  set(out "# Made from `${target} --gtest_list_tests`.\n")
+  set(count 0)
+  foreach(suite IN LISTS suites)
+    list(LENGTH cases_${suite} n)
+    if(n EQUAL 0)
+      continue()
+    endif()
+    if(mode STREQUAL "CASE")
+      set(entries "")
+      foreach(case IN LISTS cases_${suite})
+        list(APPEND entries "${suite}.${case}")
+      endforeach()
+      set(each_cost ${cost})
+    else()
+      set(entries "${suite}")
+      math(EXPR each_cost "${cost} * ${n}")
+    endif()
+    foreach(entry IN LISTS entries)
+      if(mode STREQUAL "CASE")
+        set(filter "${entry}")
+      else()
+        set(filter "${entry}.*")
+      endif()
+      # Two programs may have suites of one name: the entry names the program.
+      set(name "${target}:${entry}")
+      string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n")
+      # A filter that selects nothing runs no case and would pass: it fails.
+      string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${each_cost} LABELS ${target}"
+                        " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      math(EXPR count "${count} + 1")
+    endforeach()
+  endforeach()
+  if(count EQUAL 0)
+    # A program that lists nothing is a fault of the build, not a pass.
+    string(APPEND out "add_test(${target}_LISTS_NO_TEST ${target}_LISTS_NO_TEST)\n")
+  endif()
+  file(WRITE "${tests_file}" "${out}")
+endfunction()
