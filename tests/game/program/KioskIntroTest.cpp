@@ -32,7 +32,7 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     const int cash = data->getCash();
 
     // A tap on the shop button during the intro opens nothing.
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(0.5);
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 

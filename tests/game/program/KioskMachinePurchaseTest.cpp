@@ -38,7 +38,7 @@ protected:
             ADD_FAILURE() << "machine " << machineId << "'s build button takes no touch";
             return nullptr;
         }
-        tap(buttonPoint(build));
+        tapButton(build);
         runSeconds(0.6);
         auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
         if (!shop) ADD_FAILURE() << "no shop";
@@ -47,7 +47,7 @@ protected:
     bool pressBuy(ShopScreen* shop) {
         auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
         if (!buy) return false;
-        tap(buttonPoint(buy.get()));
+        tapButton(buy.get());
         return true;
     }
 };
@@ -127,6 +127,7 @@ TEST_F(KioskMachinePurchase, AButtonLooksPressedWhileAFingerRestsOnIt) {
     ASSERT_NE(animated, nullptr);
     const float rest = animated->getScale();
     const Vec2 at = buttonPoint(shopButton);
+    ASSERT_EQ(whyUntouchable(shopButton->getGraphics().get(), at), "");
     touchDown(at);
     runFrames(8);
     EXPECT_NEAR(animated->getScale(), 0.9f * rest, 1e-3) << "pressed";

@@ -83,7 +83,7 @@ protected:
 
     void pressPlay() {
         waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
     }
 
 private:

@@ -52,7 +52,7 @@ TEST_P(TutorialLevelsByFlag, PlayLeadsIntoTheLevelWhoseShipIntroEndsInItsConvers
     auto listener =
         QMUtils::addCustomEventListenerCallWithVoid("CHARACTER_BUBBLE_HIDDEN", [&bubblesHidden] { ++bubblesHidden; });
 
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
     GameScene* scene = gameScene();
     EXPECT_EQ(GameState::getInstance()->currentLevel, c.level);
