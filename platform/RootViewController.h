@@ -27,7 +27,8 @@ public:
     static int supportedInterfaceOrientations() { return kSupportedMask; }
     static bool shouldAutorotate() { return true; }
     static bool prefersStatusBarHidden() { return true; }
-    // Hands the view's size in pixels (width, height) to the application.
+    // The view follows its new size in pixels (width, height), letterboxed to
+    // the design size, and the application hears of it.
     void didRotateFromInterfaceOrientation(int width, int height);
 
 private:
