@@ -16,9 +16,14 @@
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/Device.h"
 #include "game/app/AppDelegate.h"
 #include "platform/AppController.h"
+#include "platform/DataFolderLock.h"
 #include "platform/ProgramStartup.h"
+
+// The message box only: SDL.h would rename main.
+#include <SDL2/SDL_messagebox.h>
 
 namespace {
 
@@ -78,6 +83,21 @@ int main(int argc, char** argv) {
     if (!gx::Application::checkLaunchFolders(options, folderError)) {
         std::fprintf(stderr, "game: %s\n", folderError.c_str());
         return 2;
+    }
+
+    // One copy of the game per data folder, held until the program ends: a
+    // second copy stops here, before it reads or writes a saved file.
+    const std::string dataFolder = gx::Device::resolveWritableFolder(
+        options.dataDir.c_str(), std::getenv("GX_DATA_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+        gx::Device::getGameFolderName());
+    DataFolderLock dataLock;
+    std::string lockError;
+    if (dataFolder.empty() || !gx::Device::createDirectories(dataFolder) || !dataLock.acquire(dataFolder, lockError)) {
+        if (lockError.empty()) lockError = "no data folder (set --data-dir)";
+        std::fprintf(stderr, "game: %s\n", lockError.c_str());
+        if (!options.headless && !gx::GLViewImpl::isHeadlessRequested())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Zombie Hunt", lockError.c_str(), nullptr);
+        return 1;
     }
 
     // The one application object of the run, joined to the game's services.

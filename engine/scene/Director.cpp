@@ -672,7 +672,8 @@ void Director::purgeCachedData() {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         if (_textureCache) {
             _textureCache->removeUnusedTextures();
-            log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+            // A developer's figure: only with debugging detail on.
+            logAt(LogLevel::Debug, "%s", _textureCache->getCachedTextureInfo().c_str());
         }
     }
     FileUtils::getInstance()->purgeCachedEntries();

@@ -564,6 +564,8 @@ void MainMenu::_openAccount() {
         _menuActive = true;
         return;
     }
+    // The account and its cloud save live on the server.
+    if (online.tellIfOffline) online.tellIfOffline();
     const int status = online.cloudStatus ? online.cloudStatus() : 0;
     if (status < 2 || !online.requestProfileLastTs) {
         _profilePopup = online.createAccountPopup();

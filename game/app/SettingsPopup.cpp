@@ -105,7 +105,7 @@ bool SettingsPopup::init() {
         y -= step;
     }
     _cloudButton->setPosition(gx::Vec2(0, y));
-    _cloudButton->setText(texts->getText("TEXT_UI_BUTTON_ICLOUD_SETTINGS"));
+    _cloudButton->setCaptionText(texts->getText("TEXT_UI_BUTTON_ICLOUD_SETTINGS"));
     _frame->addChild(_cloudButton.get());
     applyAccountCaption();
 
@@ -125,7 +125,8 @@ bool SettingsPopup::init() {
 }
 
 void SettingsPopup::applyAccountCaption() {
-    if (cloudStatus() == 2 && shellOnlineHooks().accountEmail) _cloudButton->setText(shellOnlineHooks().accountEmail());
+    if (cloudStatus() == 2 && shellOnlineHooks().accountEmail)
+        _cloudButton->setCaptionText(shellOnlineHooks().accountEmail());
 }
 
 void SettingsPopup::updateToggles() {

@@ -58,16 +58,16 @@ void HomeLand::openPopupWithPopupController(const std::shared_ptr<PopupControlle
     hideUI();
     _touchEnabled = false;
     _dragEnabled = false;
-    const gx::Size screen = getScreenSize();
-    const gx::Vec2 centre(screen.width / 2, screen.height / 2);
+    // The popup centres its own frame on the screen: placed at the origin it
+    // shows in the middle.
     addChild(popup.get(), 800);
-    popup->setPosition(centred ? centre : from);
+    popup->setPosition(centred ? gx::Vec2::ZERO : from);
     if (_dimLayer && !_dimLayer->isVisible()) popup->setDimLayer(_dimLayer);
     registerPopupListeners(popup);
     if (centred) {
         popup->animateIn();
     } else {
-        gx::Vec2 target = centre;
+        gx::Vec2 target = gx::Vec2::ZERO;
         popup->animateInFromPosition(from, target);
     }
 }

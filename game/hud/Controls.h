@@ -286,8 +286,8 @@ public:
     void completeTutorialTask(int taskId);
     void startTutorialConversation(int conversation);
     // Hides the bars, then starts the conversation the level's catalogue
-    // entry opens with.
-    void startLevelTutorial();
+    // entry closes with (its end leads on: the next level or the ending).
+    void startLevelEndConversation();
     // Hides the bars first, except for conversation 28 (the post-level
     // hint keeps the HUD on screen).
     void startTutorialConversationHidingControls(int conversation);

@@ -82,15 +82,15 @@ void Controls::startTutorialConversation(int conversation) {
     if (auto layer = getTutorialLayer()) layer->startConversation(conversation);
 }
 
-void Controls::startLevelTutorial() {
+void Controls::startLevelEndConversation() {
     slideControlsOut(false, false);
     const std::shared_ptr<LevelInfo> info = currentLevelInfo();
-    if (!info || info->startConversationId == 0) {
-        gx::logAt(gx::LogLevel::Warning, "level %d has no opening conversation",
+    if (!info || info->endConversationId == 0) {
+        gx::logAt(gx::LogLevel::Warning, "level %d has no closing conversation",
                   GameState::getInstance()->currentLevel);
         return;
     }
-    startTutorialConversation(info->startConversationId);
+    startTutorialConversation(info->endConversationId);
 }
 
 void Controls::startTutorialConversationHidingControls(int conversation) {

@@ -838,9 +838,9 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
         gx::logAt(gx::LogLevel::Warning, "kiosk: the popup could not be built");
         return;
     }
-    const gx::Size screen = getScreenSize();
-    const gx::Vec2 centre(screen.width / 2, screen.height / 2);
-    popup->setPosition(centred ? centre : origin);
+    // The popup centres its own frame on the screen: placed at the origin it
+    // shows in the middle, and one growing out of a point ends there.
+    popup->setPosition(centred ? gx::Vec2::ZERO : origin);
     popup->setDimLayer(_dimLayer);
     addChild(popup.get(), 800);
     _openPopups.push_back(popup);
@@ -922,7 +922,7 @@ void KioskScene::openPopupWithPopupController(const std::shared_ptr<PopupControl
     if (centred) {
         popup->animateIn();
     } else {
-        gx::Vec2 target = centre;
+        gx::Vec2 target = gx::Vec2::ZERO;
         popup->animateInFromPosition(origin, target);
     }
 }

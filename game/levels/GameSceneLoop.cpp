@@ -203,7 +203,7 @@ void GameScene::levelEnd(bool done, bool endNow) {
     }
     const std::shared_ptr<LevelInfo> info = levelInfo();
     if (info && info->endConversationId != 0) {
-        if (_controls) _controls->startLevelTutorial();
+        if (_controls) _controls->startLevelEndConversation();
         return;
     }
     if (_controls && _controls->shouldKeepRankPanelForEnding() && _level && _level->_progressOffset == 0) {

@@ -42,11 +42,17 @@ public:
     // The blocked-account guard: false while the server marks the account
     // blocked, which shows the cannot-log-in warning (tag 1002) and pauses.
     bool checkAccountBlocked();
-    // The clock guard; see QMStorageCloudChecks.cpp.
+    // The clock guard; see QMStorageCloudChecks.cpp. Without a network it
+    // only checks the stored time: a player who plays offline is not told
+    // about the network at every start.
     bool checkTimeForGame();
     bool checkTimeOnResume() { return checkTimeForGame(); }
     // Once a day for a bound account: asks the server for the last upload.
     bool checkProfileDaily();
+    // The player asked for something that needs the network: false when
+    // there is one; without one, true, and the first time in the run the
+    // no-network dialog says so.
+    bool tellIfOffline();
     // Forgets that the no-network dialog was shown in this run.
     static void resetRunFlags();
 

@@ -71,11 +71,18 @@ bool QMStorageCloud::checkTimeForGame() {
         }
         online::removeWarning(online::kClockWarningTag);
     }
-    if (noNetworkDialogShown()) return false;
+    // Offline play goes on quietly: the player hears of the network when
+    // asking for something that needs it (tellIfOffline).
+    return false;
+}
+
+bool QMStorageCloud::tellIfOffline() {
+    if (online::hasNetwork()) return false;
+    if (noNetworkDialogShown()) return true;
     noNetworkDialogShown() = true;
     showNativeDialog("无法连接到网络", TextManager::getInstance()->getText("TEXT_NET_ERROR_TIPS_DIALOG"), "好的", "",
                      [](int) {});
-    return false;
+    return true;
 }
 
 bool QMStorageCloud::checkProfileDaily() {

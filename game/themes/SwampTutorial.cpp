@@ -2,6 +2,15 @@
 // and throwing baits) and the landing area of level 27: trigger areas
 // complete the HUD's tutorial tasks, bobbing arrows show the way, and the
 // throwing strips switch item throwing on and off.
+//
+// Level 198's list reads, task by task: 4 walk right, 5 jump over the
+// obstacle, 6 pick the bait, 7 throw it by the hole, 8 wait for the zombie
+// to come out, 9 harpoon it, 10 lure out two more, 11 catch them all. Each
+// line ticks on the action it names: the throwing spot lies past the
+// obstacle (4 and 5), the first bait is picked and thrown (6 and 7), the
+// step back to a waiting place (8), the first catch (9, and the earlier
+// lines should the player have skipped them), the step back by the far
+// hole (10), the last catch (10 and 11).
 
 #include "game/themes/Catch_swamp.h"
 
@@ -65,10 +74,10 @@ void Catch_swamp::customActionAreaHit(const std::shared_ptr<LevelActionArea>& ar
         break;
     case kThrowSpotArea:
         completeTask(4);
+        completeTask(5);
         _arrow3 = showTutorialArrow(gx::Vec2(100, 120));
         break;
     case kFarThrowSpotArea:
-        completeTask(8);
         _arrow3 = showTutorialArrow(gx::Vec2(1350, 120));
         break;
     case kLandingArea:
@@ -99,7 +108,7 @@ void Catch_swamp::reachThrowTarget() {
         completeTask(10);
     } else {
         _targetReachedOnce = true;
-        completeTask(6);
+        completeTask(8);
     }
 }
 
@@ -117,14 +126,14 @@ void Catch_swamp::throwItem(const std::shared_ptr<Actor>& actor, int item) {
     removeArrow(_arrow3);
     _arrow3.reset();
     if (_throwLessonStarted) {
-        completeTask(9);
         _arrow4 = showTutorialArrow(gx::Vec2(850, 120));
         _arrow5 = showTutorialArrow(gx::Vec2(1750, 120));
         addActionAreaWithRect(kSecondTargetNear, gx::Rect(800, 0, 50, 200), false, false, true);
         addActionAreaWithRect(kSecondTargetFar, gx::Rect(1750, 0, 300, 50), false, false, true);
     } else {
         _throwLessonStarted = true;
-        completeTask(5);
+        completeTask(6);
+        completeTask(7);
         _arrow4 = showTutorialArrow(gx::Vec2(-310, 120));
         _arrow5 = showTutorialArrow(gx::Vec2(470, 120));
         addActionAreaWithRect(kFirstTargetLeft, gx::Rect(-500, 0, 300, 50), false, false, true);
@@ -138,8 +147,7 @@ void Catch_swamp::actorLeftPlay(const std::shared_ptr<Actor>& actor) {
     if (level == kSecondTutorialLevel) {
         const int n = _progressCount;
         if (n <= 1) {
-            completeTask(6);
-            completeTask(7);
+            for (int task = 4; task <= 9; ++task) completeTask(task);
             addActionAreaWithRect(kFarThrowSpotArea, gx::Rect(900, 0, 200, 1000), false, false, true);
             addActionAreaWithRect(kFarThrowStripArea, gx::Rect(1100, 0, 450, 10), false, false, false);
         } else if (n == _progressTotal) {

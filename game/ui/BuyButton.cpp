@@ -168,6 +168,18 @@ void BuyButton::setPrice(int amount) {
     refreshAmount();
 }
 
+void BuyButton::setCaptionText(const std::string& text) {
+    if (!caption) {
+        setText(text);
+        return;
+    }
+    setPrice(0);
+    for (gx::Node* node :
+         {static_cast<gx::Node*>(priceLabel.get()), static_cast<gx::Node*>(captionLabel.get()), iconHolder.get()})
+        if (node) node->setVisible(false);
+    ButtonGraphics::setText(text);
+}
+
 void BuyButton::setText(const std::string& text) {
     setPrice(0);
     if (priceLabel) priceLabel->setVisible(false);

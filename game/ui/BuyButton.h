@@ -37,6 +37,10 @@ public:
     void setPrice(int amount);
     // Caption mode: the text in place of the amount.
     void setText(const std::string& text);
+    // A button whose look carries its own caption (a catalogue text): the
+    // amount and its icon go, and the text replaces that caption, the one
+    // text the button shows.
+    void setCaptionText(const std::string& text);
     // The box gives way to a dark plate with the unlock level and a padlock.
     void setLockedUntilLevel(int level);
     void showMaxUpgrade();

@@ -62,16 +62,16 @@ void WorldMap::openPopupWithPopupController(const std::shared_ptr<PopupControlle
     }
     _popupOpen = true;
     hideUI();
-    const gx::Size screen = getScreenSize();
-    const gx::Vec2 centre(screen.width / 2, screen.height / 2);
+    // The popup centres its own frame on the screen: placed at the origin it
+    // shows in the middle.
     addChild(popup.get(), 800);
-    popup->setPosition(animated ? centre : point);
+    popup->setPosition(animated ? gx::Vec2::ZERO : point);
     if (_dimLayer && !_dimLayer->isVisible()) popup->setDimLayer(_dimLayer);
     registerPopupListeners(popup);
     if (animated) {
         popup->animateIn();
     } else {
-        gx::Vec2 target = centre;
+        gx::Vec2 target = gx::Vec2::ZERO;
         popup->animateInFromPosition(point, target);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,19 @@ protected:
     void TearDown() override { removeTree(dir); }
 
     // Runs the program headless with these arguments, for at most 60 s.
-    Outcome run(const std::vector<std::string>& args) {
-        Outcome o;
-        const std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    Outcome run(const std::vector<std::string>& args) { return wait(start(args, "")); }
+
+    // A started program, its output files named by `tag`.
+    struct Running {
+        pid_t pid = -1;
+        std::string outPath, errPath;
+    };
+
+    Running start(const std::vector<std::string>& args, const std::string& tag) {
+        Running r;
+        r.outPath = dir + "stdout" + tag + ".txt";
+        r.errPath = dir + "stderr" + tag + ".txt";
+        const std::string outPath = r.outPath, errPath = r.errPath;
         const pid_t child = fork();
         if (child == 0) {
             const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,20 +75,27 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        r.pid = child;
+        return r;
+    }
+
+    // Waits at most `seconds` for a started program to end (then kills it).
+    Outcome wait(const Running& r, int seconds = 60) {
+        Outcome o;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
+        while (waitpid(r.pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
+                kill(r.pid, SIGKILL);
+                waitpid(r.pid, &status, 0);
                 o.timedOut = true;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!o.timedOut && WIFEXITED(status)) o.status = WEXITSTATUS(status);
-        o.out = readAll(outPath);
-        o.err = readAll(errPath);
+        o.out = readAll(r.outPath);
+        o.err = readAll(r.errPath);
         return o;
     }
 
@@ -190,6 +208,45 @@ TEST_F(ProgramTest, StartsOnTheSplashThenANewPlayerGoesToTheKiosk) {
     if (splashStillUp) {
         EXPECT_NE(first, second);
     }
+}
+
+// Two copies of the game on one data folder would save over each other's
+// files. The second copy says the folder is in use and stops before it
+// touches a saved file; the first plays on, and once it has ended the folder
+// is free again.
+TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSaysSoAndStops) {
+    const std::string data = dir + "data/";
+    // The first copy: long enough to outlive the second.
+    const Running first = start({"--headless", "--verbose", "--frames", "100000", "--size", "64x36"}, "1");
+    // It is up once its menu is built on its saved data.
+    const auto up = [&first] { return readAll(first.outPath).find("main menu: built") != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!up() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(up()) << readAll(first.errPath);
+    const Outcome second = run({"--headless", "--verbose", "--frames", "60", "--size", "64x36"});
+    EXPECT_FALSE(second.timedOut);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find(data), std::string::npos) << "names the folder: " << second.err;
+    // It stopped before the game's start-up, which reads and writes there.
+    EXPECT_EQ(second.out.find("saved data in"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("main menu"), std::string::npos) << second.out;
+
+    // The first copy is still running, unharmed; ended, it frees the folder.
+    int status = 0;
+    EXPECT_EQ(waitpid(first.pid, &status, WNOHANG), 0) << "the first copy ended";
+    kill(first.pid, SIGKILL);
+    waitpid(first.pid, &status, 0);
+    const Outcome third = run({"--headless", "--frames", "2", "--size", "64x36"});
+    EXPECT_EQ(third.status, 0) << third.err;
+
+    // Another folder is another game: two copies run side by side.
+    const Running other = start({"--headless", "--frames", "100000", "--size", "64x36"}, "2");
+    const Outcome elsewhere = run({"--headless", "--frames", "2", "--size", "64x36", "--data-dir", dir + "other"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    kill(other.pid, SIGKILL);
+    waitpid(other.pid, &status, 0);
 }
 
 } // namespace

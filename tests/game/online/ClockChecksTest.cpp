@@ -85,11 +85,21 @@ protected:
 
 TEST_F(ClockChecksTest, OfflineClockTurnedBackMoreThanADayHoldsTheGame) {
     auto cloud = QMStorageCloud::getInstance();
-    // First start: nothing seen yet, no popup, the dialog once per run.
+    // First start: nothing seen yet, no popup, and no word of the network:
+    // playing offline is allowed.
     EXPECT_FALSE(cloud->checkTimeForGame());
     EXPECT_FALSE(cloud->checkTimeForGame());
     EXPECT_EQ(count(1001), 0);
+    EXPECT_TRUE(dialogs.empty());
+    // Asked for something that needs the network, the player is told, once
+    // a run.
+    EXPECT_TRUE(cloud->tellIfOffline());
+    EXPECT_TRUE(cloud->tellIfOffline());
     EXPECT_EQ(dialogs, std::vector<std::string>{"无法连接到网络|好的"});
+    network = true;
+    EXPECT_FALSE(cloud->tellIfOffline());
+    network = false;
+    dialogs.clear();
     const double seen = now();
     struct Step {
         double back;
@@ -107,7 +117,7 @@ TEST_F(ClockChecksTest, OfflineClockTurnedBackMoreThanADayHoldsTheGame) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].first, online::WarningKind::LocalTime);
     EXPECT_EQ(warnings[0].second, "2023年11月14日22时13分");
-    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.empty()) << "the clock checks never speak of the network";
 }
 
 TEST_F(ClockChecksTest, ServerClockOffsetInEveryZone) {

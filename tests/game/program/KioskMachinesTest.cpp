@@ -145,11 +145,14 @@ TEST_F(KioskMachines, PopupsGrowOutOfWhatOpensThem) {
         opener.open();
         PopupController* popup = kiosk->getOpenPopup();
         ASSERT_NE(popup, nullptr);
-        const Vec2 early = popup->getPosition();
+        // Where the popup's box stands on the screen: its frame's middle.
+        const auto middle = [popup] { return popup->getFrame()->convertToWorldSpace(Vec2::ZERO); };
+        const Vec2 early = middle();
         EXPECT_GT(early.distance(centre), 100) << "it starts out at its origin";
         EXPECT_EQ(early.x < centre.x, origin.x < centre.x) << "on the origin's side";
         runSeconds(0.5);
-        EXPECT_NEAR(popup->getPosition().x, centre.x, 1.0f) << "and settles in the middle";
+        EXPECT_NEAR(middle().x, centre.x, 1.0f) << "and settles in the middle";
+        EXPECT_NEAR(middle().y, centre.y, 40.0f) << "and settles in the middle";
         ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
         runSeconds(0.5);
     }

@@ -10,16 +10,21 @@
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/Controls.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/levels/GameSceneBot.h"
 #include "game/objects/CageShip.h"
 #include "game/tutorial/TutorialLayer.h"
+#include "game/zombies/Zombie.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "ProgramTestSupport.h"
@@ -30,6 +35,91 @@ namespace {
 class TutorialLevels : public PlayerTest {
 protected:
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // The middle of one of the HUD's touch areas (move, jump, shoot, bait),
+    // where a thumb presses it.
+    static Vec2 areaPoint(GameScene* scene, Controls::Area area) {
+        const Rect rect = scene->getControls()->getTouchArea(area);
+        return Vec2(rect.getMidX(), rect.getMidY());
+    }
+    // A thumb on a HUD button for `frames` frames.
+    void hold(GameScene* scene, Controls::Area area, int frames) {
+        const Vec2 point = areaPoint(scene, area);
+        touchDown(point);
+        runFrames(frames);
+        touchUp(point);
+        runFrames(1);
+    }
+
+    // A second thumb, as a phone takes it: through the view's touch entry
+    // like the fixture's finger, with its own id, between frames.
+    void secondThumb(bool down, const Vec2& point) {
+        const Vec2 ui = director->convertToUI(point);
+        GLView* glView = director->getOpenGLView();
+        float x = ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x;
+        float y = ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y;
+        intptr_t id = 2;
+        if (down)
+            glView->handleTouchesBegin(1, &id, &x, &y);
+        else
+            glView->handleTouchesEnd(1, &id, &x, &y);
+    }
+    // Walking on one button, a jump on the other on the way.
+    void walkJumping(GameScene* scene, Controls::Area walk) {
+        const Vec2 point = areaPoint(scene, walk);
+        touchDown(point);
+        runFrames(4);
+        const Vec2 jump = areaPoint(scene, Controls::kAreaJump);
+        secondThumb(true, jump);
+        runFrames(12);
+        secondThumb(false, jump);
+        runFrames(30);
+        touchUp(point);
+        runFrames(1);
+    }
+
+    // The nearest zombie still in play, or null.
+    static std::shared_ptr<Zombie> nearestZombie(GameScene* scene) {
+        std::shared_ptr<Zombie> best;
+        const float x = scene->getPlayer()->getPositionX();
+        for (const auto& actor : scene->getLevel()->_actors) {
+            auto zombie = std::dynamic_pointer_cast<Zombie>(actor);
+            if (!zombie || zombie->_dead) continue;
+            if (!best || std::fabs(zombie->getPositionX() - x) < std::fabs(best->getPositionX() - x)) best = zombie;
+        }
+        return best;
+    }
+
+    // Walks up to the nearest zombie and harpoons it, as a thumb on the walk
+    // buttons and the shoot button does, until `done` holds or `seconds` of
+    // game time have passed.
+    bool huntUntil(GameScene* scene, const std::function<bool()>& done, double seconds) {
+        // At least one step, whatever the time.
+        for (int frames = 0, steps = 0; (steps++ == 0 || frames < seconds * 60) && !done();) {
+            const auto zombie = nearestZombie(scene);
+            if (!zombie) {
+                runFrames(10);
+                frames += 10;
+                continue;
+            }
+            const float dx = zombie->getPositionX() - scene->getPlayer()->getPositionX();
+            const Controls::Area toward = dx > 0 ? Controls::kAreaMoveRight : Controls::kAreaMoveLeft;
+            if (std::fabs(dx) > 300 || scene->getPlayer()->_facingRight != (dx > 0)) {
+                const float before = scene->getPlayer()->getPositionX();
+                hold(scene, toward, std::fabs(dx) > 300 ? 10 : 2);
+                frames += 11;
+                if (std::fabs(dx) > 300 && std::fabs(scene->getPlayer()->getPositionX() - before) < 4) {
+                    walkJumping(scene, toward);
+                    frames += 47;
+                }
+                continue;
+            }
+            hold(scene, Controls::kAreaShoot, 2);
+            runFrames(40);
+            frames += 43;
+        }
+        return done();
+    }
 };
 
 struct FirstLevelCase {
@@ -96,6 +186,100 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, TutorialLevelsByFlag,
                          [](const ::testing::TestParamInfo<FirstLevelCase>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });
+
+// The first two levels played to their ends as a new player plays them:
+// level 197 by thumbs on the HUD's buttons, its catch done, its closing
+// conversation sends the player on to level 198; level 198's catches done
+// (by the game's scripted player), its closing conversation leads to the end
+// screen.
+TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) {
+    launchWithSession();
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+
+    // The first lesson: walk right past the line the arrow shows.
+    // An obstacle stands on the way: the walk jumps when it stops gaining.
+    for (int i = 0; i < 60 && scene->getPlayer()->getPositionX() < -600; ++i) {
+        const float before = scene->getPlayer()->getPositionX();
+        hold(scene, Controls::kAreaMoveRight, 10);
+        if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
+    }
+    ASSERT_GT(scene->getPlayer()->getPositionX(), -610) << "the walk never reached the line";
+    runSeconds(1);
+    ASSERT_TRUE(scene->getControls()->getShootButton()->isVisible()) << "the harpoon came back";
+
+    // Then the harpoon: the zombie caught and lifted away.
+    CatchLevel* level = scene->getLevel().get();
+    ASSERT_TRUE(huntUntil(
+        scene, [&] { return level->_remainingCount < 1; }, 120))
+        << "the zombie was never caught";
+
+    // The level's closing conversation; its end sends the player to 198.
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 20)) << "the level did not end";
+    EXPECT_EQ(layer->getConversationId(), 3);
+    scene->setName("level 197");
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runUntil([this] { return gameScene() && gameScene()->getName() != "level 197"; }, 60))
+        << "level 197 did not lead on";
+    EXPECT_EQ(GameState::getInstance()->currentLevel, 198);
+
+    // Level 198, after its opening conversation.
+    scene = gameScene();
+    layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    EXPECT_EQ(layer->getConversationId(), 4);
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    level = scene->getLevel().get();
+    ASSERT_GT(level->_progressTotal, 0);
+    // Its list ticks each line on the action the line names: walked right
+    // over the obstacle to the throwing place, then the bait picked and
+    // thrown by the hole; nothing of waiting or catching before that.
+    const auto done = [&layer](int task) {
+        const std::vector<int>& ids = layer->getCompletedTaskIds();
+        return std::find(ids.begin(), ids.end(), task) != ids.end();
+    };
+    for (int i = 0; i < 80 && scene->getPlayer()->getPositionX() < 0; ++i) {
+        const float before = scene->getPlayer()->getPositionX();
+        hold(scene, Controls::kAreaMoveRight, 10);
+        if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
+    }
+    ASSERT_GE(scene->getPlayer()->getPositionX(), 0) << "the walk never reached the throwing place";
+    runSeconds(0.5);
+    EXPECT_TRUE(done(4)) << "walk right";
+    EXPECT_TRUE(done(5)) << "jump over the obstacle";
+    EXPECT_FALSE(done(6) || done(7)) << "the bait lines before a bait";
+    hold(scene, Controls::kAreaBaitSlot, 2);
+    runSeconds(1);
+    EXPECT_TRUE(done(6)) << "pick the bait";
+    EXPECT_TRUE(done(7)) << "throw it by the hole";
+    EXPECT_FALSE(done(9)) << "harpoon it, before any catch";
+    const auto allCaught = [level] { return level->_progressCount + level->_progressOffset >= level->_progressTotal; };
+    // The catching of its three zombies is left to the game's scripted
+    // player (bait by the holes, harpoon what climbs out).
+    {
+        GameSceneBot bot(scene);
+        bot.attach();
+        runGameUntil(allCaught, 400);
+        bot.detach();
+    }
+    ASSERT_TRUE(allCaught()) << level->_progressCount << " of " << level->_progressTotal << " caught";
+
+    // Its closing conversation, then the end screen.
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 20)) << "level 198 did not end";
+    EXPECT_EQ(layer->getConversationId(), 5);
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runGameUntil([scene] { return scene->getEndingPopup() != nullptr; }, 10)) << "no end screen";
+    EXPECT_EQ(gameScene(), scene);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
 
 } // namespace
 } // namespace gx::test

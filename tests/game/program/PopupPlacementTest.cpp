@@ -1,0 +1,97 @@
+// Where the scenes' popups come to rest: a player can only use a popup whose
+// box lies on the screen. The world map's level popup (the landed droid's),
+// and the kiosk's shop and zombie list, each opened by a finger as a player
+// opens them, end with their whole box inside the visible design area and
+// their middle on the screen's middle, whatever point they grew out of.
+
+#include "KioskPlayer.h"
+
+#include "engine/scene/Director.h"
+#include "game/app/QMUtils.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/worldmap/Droid.h"
+#include "game/worldmap/PopupDroid.h"
+#include "game/worldmap/WorldMap.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+// The box of a popup on the screen, from the screen points of its frame's
+// corners.
+Rect popupBoxOnScreen(const PopupController* popup) {
+    const Node* frame = popup->getFrame().get();
+    const Size size = popup->getPopupSize();
+    const Vec2 a = frame->convertToWorldSpace(Vec2(-size.width / 2, -size.height / 2));
+    const Vec2 b = frame->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class PopupPlacement : public KioskPlayer {
+protected:
+    // The popup, settled, lies within the visible design area, centred.
+    void expectOnScreen(const PopupController* popup, const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(popup, nullptr) << "nothing opened";
+        const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+        const Size visible = Director::getInstance()->getVisibleSize();
+        const Rect box = popupBoxOnScreen(popup);
+        EXPECT_GT(box.size.width, 100) << "a popup box of some size";
+        EXPECT_GE(box.getMinX(), origin.x - 1) << "left edge at " << box.getMinX();
+        EXPECT_GE(box.getMinY(), origin.y - 1) << "bottom edge at " << box.getMinY();
+        EXPECT_LE(box.getMaxX(), origin.x + visible.width + 1) << "right edge at " << box.getMaxX();
+        EXPECT_LE(box.getMaxY(), origin.y + visible.height + 1) << "top edge at " << box.getMaxY();
+        EXPECT_NEAR(box.getMidX(), origin.x + visible.width / 2, 2) << "off the middle";
+    }
+};
+
+TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
+    launchWithSession();
+    const auto data = GameData::getInstance();
+    data->setPlayerLevel(3);
+    for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    WorldMap::resetLastArea();
+    waitForMenu();
+    tap(menuButtonPoint(MainMenu::kPlayButton));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    WorldMap* map = dynamic_cast<WorldMap*>(runningScene());
+    ASSERT_NE(map->getTutorialLayer(), nullptr);
+    ASSERT_TRUE(runGameUntil([map] { return map->getTutorialLayer()->isConversationRunning(); }, 5));
+    ASSERT_TRUE(tapThroughConversation(map->getTutorialLayer()));
+
+    // The first search finds zombies; the landed droid opens the level popup.
+    ASSERT_EQ(map->getDroids().size(), 1u);
+    const auto droid = map->getDroids().front();
+    ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
+    runSeconds(1);
+    tap(screenPointOf(droid->getBody()));
+    runSeconds(1);
+    expectOnScreen(map->getDroidPopup(), "the droid's level popup");
+}
+
+TEST_F(PopupPlacement, TheKiosksShopAndZombieListSettleOnTheScreen) {
+    KioskScene* kiosk = enterKioskAtLevel(5);
+    ASSERT_NE(kiosk, nullptr);
+    // The machines' page, where the first machine stands.
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+
+    tap(buttonPoint(kiosk->getShopButton()));
+    runSeconds(1);
+    expectOnScreen(kiosk->getOpenPopup(), "the shop from its button");
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(0.5);
+
+    ZombieListDialog* list = openZombieList(kiosk, machine);
+    runSeconds(0.5);
+    expectOnScreen(list, "the zombie list from its machine");
+}
+
+} // namespace
+} // namespace gx::test
