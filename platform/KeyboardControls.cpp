@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -69,26 +67,9 @@ KeyboardControls* KeyboardControls::getInstance() {
 bool KeyboardControls::controlPointForKey(int sdlKey, gx::Vec2& point) {
     const int area = areaForKey(sdlKey);
     if (area < 0 || !gx::Director::hasInstance()) return false;
-    gx::Director* director = gx::Director::getInstance();
-    auto* scene = dynamic_cast<GameScene*>(director->getRunningScene());
+    auto* scene = dynamic_cast<GameScene*>(gx::Director::getInstance()->getRunningScene());
     const std::shared_ptr<Controls> controls = scene ? scene->getControls() : nullptr;
-    if (!controls || !director->getOpenGLView()) return false;
-    // The areas are kept in the HUD's own points; a control moved off the
-    // screen or shrunk to nothing is not there to press.
-    const gx::Rect& rect = controls->getTouchArea(static_cast<Controls::Area>(area));
-    if (rect.size.width <= 0 || rect.size.height <= 0) return false;
-    gx::Vec2 middle(rect.getMidX(), rect.getMidY());
-    // The areas reach past the screen's edges; the finger goes on the part
-    // that is on the screen.
-    const gx::Rect visible = director->getOpenGLView()->getVisibleRect();
-    const gx::Vec2 world = controls->convertToWorldSpace(middle);
-    const gx::Vec2 low = controls->convertToWorldSpace(rect.origin);
-    const gx::Vec2 high = controls->convertToWorldSpace(gx::Vec2(rect.getMaxX(), rect.getMaxY()));
-    const float left = std::max(low.x, visible.getMinX()), right = std::min(high.x, visible.getMaxX());
-    const float bottom = std::max(low.y, visible.getMinY()), top = std::min(high.y, visible.getMaxY());
-    if (left >= right || bottom >= top) return false;
-    point = gx::Vec2(std::min(std::max(world.x, left + 1), right - 1), std::min(std::max(world.y, bottom + 1), top - 1));
-    return true;
+    return controls && controls->pressPoint(static_cast<Controls::Area>(area), point);
 }
 
 bool KeyboardControls::handleEvent(const SDL_Event& event, gx::GLView* view) {
