@@ -164,7 +164,11 @@ TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf30"));
     auto close = challenge->getButtonDataWithId(PopupController::kCloseButtonId);
     ASSERT_TRUE(close);
-    tapButton(close.get());
+    // The conversation lies over the close button: a finger there touches
+    // the conversation.
+    const Vec2 closeAt = buttonPoint(close.get());
+    EXPECT_NE(whyUntouchable(close->getGraphics().get(), closeAt), "") << "the close button is not under the talk";
+    tap(closeAt);
     runSeconds(0.6);
     EXPECT_EQ(kiosk->getOpenPopup(), challenge) << "the tap went to the conversation";
     for (int taps = 0; taps < 10 && layer->isConversationRunning(); ++taps) {
