@@ -22,6 +22,7 @@
 #include "game/levels/GameScene.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -60,8 +61,7 @@ protected:
         std::snprintf(prefix, sizeof prefix, "%02d-", ++_pictures);
         const std::string path = pictureFolder() + prefix + name + ".png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
-        const double minutes =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count() / 60.0;
+        const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count() / 60.0;
         std::printf("playthrough: %s after %.1f min, game time %.0f s\n", path.c_str(), minutes, _gameSeconds);
     }
 
@@ -295,8 +295,8 @@ protected:
         }
         if (TutorialLayer* layer = activeTutorial())
             text += " conversation " + std::to_string(layer->getConversationId()) +
-                    (layer->isConversationRunning() ? " running" : "") +
-                    (layer->isUiArrowShown() ? " arrow" : "") + (layer->isUiFingerShown() ? " finger" : "");
+                    (layer->isConversationRunning() ? " running" : "") + (layer->isUiArrowShown() ? " arrow" : "") +
+                    (layer->isUiFingerShown() ? " finger" : "");
         return text;
     }
 
@@ -334,8 +334,8 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
     // The level played to its end: the next level starts.
     ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf0"); }, 300)) << where();
     picture("level-197-done");
-    ASSERT_TRUE(playUntil(
-        [this] { return gameScene() != nullptr && GameState::getInstance()->currentLevel == 198; }, 120))
+    ASSERT_TRUE(
+        playUntil([this] { return gameScene() != nullptr && GameState::getInstance()->currentLevel == 198; }, 120))
         << where();
     picture("level-198");
 }
