@@ -13,6 +13,9 @@
 //     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //
+// Any scene mode also takes --screenshot PATH: the last frame it draws is
+// saved there as a PNG (scripts/gallery.sh uses it).
+//
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
 // program) and lets the scripted player play it at 1136×640 on the headless
@@ -133,6 +136,8 @@ struct Options {
     // The homeland instead.
     bool homeLand = false;
     std::string resources;
+    // With a scene mode: the last measured frame saved as a PNG here.
+    std::string screenshot;
 };
 
 double nowMs() {
@@ -590,6 +595,9 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
     double batches = 0;
     for (int f = 0; f < opt.warmup + opt.frames; ++f) {
         if (beforeFrame) beforeFrame(f);
+        if (!opt.screenshot.empty() && f + 1 == opt.warmup + opt.frames)
+            if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView()))
+                view->requestScreenshot(opt.screenshot, view->getSwapCount() + 1);
         const double t0 = nowMs();
         const double c0 = processCpuMs();
         director->mainLoop();
@@ -1038,6 +1046,9 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             opt->homeLand = true;
         } else if (arg == "--resources" && value) {
             opt->resources = value;
+            ++i;
+        } else if (arg == "--screenshot" && value) {
+            opt->screenshot = value;
             ++i;
         } else if (arg == "--kiosk" && value) {
             opt->kioskResources = value;

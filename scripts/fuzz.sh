@@ -3,7 +3,8 @@
 # corpora and runs each target for a bounded number of executions.
 #   scripts/fuzz.sh                  every target, FUZZ_RUNS executions each
 #   scripts/fuzz.sh fuzz_plist ...   just those
-# FUZZ_RUNS (default 100000) bounds each run; FUZZ_ARGS adds libFuzzer flags.
+# FUZZ_RUNS (default 1000000) bounds each run; FUZZ_ARGS adds libFuzzer flags
+# (-max_total_time=600 bounds it in time too). Each target prints its count.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 GX_FUZZ=1 bash "$ROOT/scripts/setup.sh"
@@ -13,12 +14,13 @@ if [ ! -f "$BUILD/build.ninja" ]; then
     -DGX_FUZZ=ON -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 fi
-cmake --build "$BUILD" -j "$JOBS" --target fuzz_seeds
+# The machine may be shared: FUZZ_JOBS bounds the build (default: all cores).
+cmake --build "$BUILD" -j "${FUZZ_JOBS:-$JOBS}" --target fuzz_seeds
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for t in "$BUILD"/fuzz/fuzz_*; do targets+=("$(basename "$t")"); done
 fi
-RUNS="${FUZZ_RUNS:-100000}"
+RUNS="${FUZZ_RUNS:-1000000}"
 status=0
 for t in "${targets[@]}"; do
   name="${t#fuzz_}"
@@ -33,5 +35,9 @@ for t in "${targets[@]}"; do
     status=1
   fi
   grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$work/log.txt" | tail -2 || true
+  # The executions the target made: a run that stopped early shows it here.
+  count="$(grep -oE "Done [0-9]+ runs" "$work/log.txt" | tail -1 | grep -oE "[0-9]+" || true)"
+  [ -n "$count" ] || count="$(grep -oE "^#[0-9]+" "$work/log.txt" | tail -1 | tr -d '#' || true)"
+  echo "$t: ${count:-0} executions"
 done
 exit $status

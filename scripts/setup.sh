@@ -9,7 +9,7 @@ PACKAGES=(
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
   libbox2d-dev libtinyxml2-dev rapidjson-dev nlohmann-json3-dev
-  libpng-dev libjpeg-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev zlib1g-dev
+  libpng-dev libjpeg-dev libcairo2-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   libminizip-dev libxxhash-dev libcurl4-openssl-dev libssl-dev ca-certificates
   libopenal-dev libsndfile1-dev
   # fonts the game draws its texts with

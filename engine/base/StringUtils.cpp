@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -127,6 +128,13 @@ double atof(const char* text) {
         if (dot - buffer < 248) dot[8] = '\0';
     }
     return std::atof(buffer);
+}
+
+int atoi(const char* text) {
+    if (!text) return 0;
+    // strtoll saturates at the long long range; the int range is taken after.
+    const long long n = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double gettime() {

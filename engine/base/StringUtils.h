@@ -47,6 +47,11 @@ namespace utils {
 // junk ignored, 0 when nothing converts).
 double atof(const char* text);
 
+// Text to int as atoi reads it (leading blanks, a sign, digits, trailing
+// junk ignored, 0 when nothing converts, null gives 0), except that a number
+// beyond the int range gives the range's end instead of wrapping.
+int atoi(const char* text);
+
 // Wall-clock time in seconds (seconds + microseconds / 1e6).
 double gettime();
 

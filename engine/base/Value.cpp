@@ -1,5 +1,6 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -361,7 +362,7 @@ int Value::asInt() const {
     case Type::BOOLEAN:
         return _field.boolVal ? 1 : 0;
     case Type::STRING:
-        return std::atoi(_field.strVal->c_str());
+        return utils::atoi(_field.strVal->c_str());
     default:
         return 0;
     }
@@ -374,7 +375,9 @@ unsigned int Value::asUnsignedInt() const {
     case Type::DOUBLE:
         return truncateToUnsigned(_field.doubleVal);
     case Type::STRING:
-        return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
+        // Saturated at both ends of the unsigned range ("-1" is 0, not the largest).
+        return static_cast<unsigned int>(std::clamp<long long>(std::strtoll(_field.strVal->c_str(), nullptr, 10), 0,
+                                                               std::numeric_limits<unsigned int>::max()));
     default:
         return static_cast<unsigned int>(asInt());
     }

@@ -89,6 +89,7 @@ public:
     virtual void showTranquilizerDart(gx::Vec2 point, float angle);
     virtual void jetpackRemoved();
     virtual void aimAssistEnded();
+    // not called in play: a hook with no override; the guns aim from their own angle
     virtual float weaponAngleRatio(float angle);
     virtual void machinePartPickedUp(const std::shared_ptr<void>& info, const std::shared_ptr<gx::Node>& node);
     virtual void nailedToGround();
@@ -99,6 +100,8 @@ public:
     virtual void fireWeapon(int kind, gx::Vec2 point, float angle);
     virtual void meleeHitReceived(bool pushRight, int strength);
     virtual void runWithVelocity(float velocityX);
+    // The run cycle winds down to the standing (idle) pose.
+    void stopRunning() { runWithVelocity(0); }
     virtual void setSpeedFactor(float factor);
     virtual void becomeRagdoll();
     virtual void updateLegIK();
@@ -131,18 +134,21 @@ public:
     // harpoon, carrier) lets go, its caught state is reset and it asks for
     // its removal. Changes no body: safe inside a world step.
     virtual void releaseFromHolds();
+    // not called in play: an empty hook no character fills
     virtual void restoreAttachedSprites();
     virtual std::vector<gx::Vec2> probePoints();
     virtual void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point);
     virtual void senseTarget();
     virtual void performMeleeAttack(int strength);
     virtual void meleeAttackInterrupted();
+    // not called in play: an empty hook no character fills
     virtual void dropAttachments();
     virtual void setTargetBait(const std::shared_ptr<Bait>& bait);
     virtual void clearTargetBait();
     virtual void harpooned();
     virtual void showHeadForFace(FaceTypes face);
     virtual void makeFace(FaceTypes face);
+    // not called in play: an empty hook no character fills
     virtual void resetHead();
     virtual void harpoonHitReaction(int side, bool fromRight, float strength);
     virtual void removeFromLevel();
@@ -153,6 +159,7 @@ public:
     virtual void placeInSpawnHole(bool immediately, float progress);
     virtual float riseProgressForDepth(float depth);
     virtual void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& place);
+    // not called in play: an empty hook; the gun holder forwards nothing through it
     virtual void weaponHook();
     virtual void jetpackPickedUp();
     virtual void aimAssistPickedUp();
@@ -184,10 +191,13 @@ public:
     void stopHorizontalMotion();
     void setPartsGravityScale(float scale);
     void setPartsLinearDamping(float damping);
+    // not called in play: a developer path for placing a figure (tests); play turns through setFacingDirection
     void setFacingImmediately(bool right);
     float getFacingOffsetX() const;
     float getBodySpriteOffsetY() const;
+    // not called in play: a geometry helper kept for developers; the game converts with the node's own space
     gx::Vec2 toLocalPoint(gx::Vec2 p) const;
+    // not called in play: the companion of toLocalPoint, kept for developers
     gx::Vec2 toLevelPoint(gx::Vec2 p) const;
     gx::Vec2 convertToLevelSpace(gx::Vec2 p) const;
     bool isEnemyOf(const std::shared_ptr<Actor>& other) const;
@@ -455,6 +465,7 @@ protected:
     float frameFactor() const;
     void shortenRopes();
     void destroyRope(b2Joint* joint);
+    // not called in play: a developer query; the reel reads its joints itself
     float ropeMaxLength(b2Joint* joint) const;
     void setRopeMaxLength(b2Joint* joint, float length);
     float ropeAnchorDistance(b2Joint* joint) const;

@@ -271,7 +271,9 @@ void ContactListener::trapContact(gx::Node* trapNode, b2Fixture* trapFixture, gx
             SoundPlayer::getInstance()->playEffectAtPosition("wpn_tesla_shock_1.mp3", trap->getPosition(), 0.2f);
         else
             trap->markFired();
-        if (hazard->_behaviour != MountWolf) {
+        // Every wolf (kind 4) shrugs a trap off; a wolf that carries a
+        // rider hands it over.
+        if (hazard->_kind != WolfHazard) {
             hazard->_hitByPlayer = true;
         } else if (auto carried = hazard->_owner.lock()) {
             carried->_immobilized = true;

@@ -82,6 +82,7 @@ public:
     virtual void meleeHitTest(int strength);
     virtual void harpoonBlockedByHead();
     virtual void headBlockCounted();
+    // not called in play: an empty hook; the scene hands bars over with setHealthBar
     virtual void attachHealthBar();
     // The pose reaction to a hit: the upper body is thrown back and returns
     // (a blast, a hazard, the drop from the ship).

@@ -44,6 +44,7 @@ public:
     void stopActionsExceptTags(int mask) override;
     void meleeAttackFinished() override;
 
+    // not called in play: the scene hands debug settings to actors through applyDebugSettings
     virtual void debugSettingsChanged() {}
     virtual bool switchWeapon(int weaponId);
     virtual void oneBulletAddedToWeapon() {}
@@ -59,6 +60,7 @@ public:
     float aimArm(float angle);
     void shoot();
     void showNextProjectile();
+    // not called in play: the scene reloads through reloadHarpoon, which names the kind
     void restartWeaponReload();
     // A harpoon of this gun holder has done its work. The gun refuses a
     // trigger while its harpoon is out (the shot stays pending): it is on

@@ -65,6 +65,7 @@ public:
     void jump() override;
     // The city jetpack's catalogue values (fly time, power, heat limit).
     void setJetpackInfo(const JetpackInfo& info);
+    // not called in play: no level builds a jetpack refuelling area
     void refuelJetpackWithBoost();
 
     void showChallengeIndicator(bool immediately);

@@ -44,7 +44,9 @@ public:
     void resetCooldown();
     bool isLoaded() const;
     void clearLoaded();
+    // not called in play: a developer path (tests); play clears a load through clearLoaded
     void unload();
+    // not called in play: no load is ever in progress to cancel
     void cancelLoad() {}
     gx::Vec2 getMuzzlePosition() const { return _muzzlePosition; }
     gx::Vec2 getMuzzlePositionInNode(gx::Node* node) const { return toNode(node, _muzzlePosition); }

@@ -129,7 +129,7 @@ void KXDictMaker::endElement(void*, const char* name) {
         storeValue(gx::Value(_curValue));
         _curValue.clear();
     } else if (std::strcmp(name, "integer") == 0) {
-        storeValue(gx::Value(std::atoi(_curValue.c_str())));
+        storeValue(gx::Value(gx::utils::atoi(_curValue.c_str())));
         _curValue.clear();
     } else if (std::strcmp(name, "real") == 0) {
         storeValue(gx::Value(gx::utils::atof(_curValue.c_str())));

@@ -7,6 +7,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OldData.h"
+#include "game/data/ProfileLimits.h"
 #include "game/data/QMNSUD.h"
 #include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-size_t s_maxPackedBytes = 16u * 1024u * 1024u;
+size_t s_maxPackedBytes = qm::kMaxPackedProfileBytes;
 size_t s_maxUnpackedBytes = 64u * 1024u * 1024u;
 
 gx::ValueMap& pending() {
@@ -120,6 +121,12 @@ bool GameData::isRestorableProfile(const gx::ValueMap& profile) {
     for (const auto& section : kSections) {
         const auto it = profile.find(section.first);
         if (it != profile.end() && it->second.getType() != section.second) return false;
+    }
+    // Tables longer than play ever makes them would take the restore
+    // seconds on the main thread and fill the data folder.
+    if (!restored::countsAreWithin(profile)) {
+        gx::logAt(gx::LogLevel::Warning, "a profile holding more entries than the game ever writes was refused");
+        return false;
     }
     // No value the game writes is a real like this: the profile is not one
     // of its own, and converting such a value is undefined.

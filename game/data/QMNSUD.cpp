@@ -1,6 +1,7 @@
 #include "game/data/QMNSUD.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/StringUtils.h"
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
@@ -93,7 +94,7 @@ void qm::SaveLoadWrapper::createUserDefaultDictionary(gx::ValueMap& map, const s
             else if (v == "false")
                 map[e->Name()] = gx::Value(false);
             else
-                map[e->Name()] = gx::Value(std::atoi(v.c_str()));
+                map[e->Name()] = gx::Value(gx::utils::atoi(v.c_str()));
         }
         (void)saveDictionary(map, fileName);
         return;

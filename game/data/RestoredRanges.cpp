@@ -84,6 +84,38 @@ bool realsAreSane(const gx::ValueMap& profile) {
     return true;
 }
 
+bool countsAreWithin(const gx::ValueMap& profile) {
+    if (profile.size() > kMaxTableEntries) return false;
+    size_t values = profile.size();
+    std::vector<const gx::Value*> pending;
+    for (const auto& entry : profile) pending.push_back(&entry.second);
+    auto table = [&](size_t entries) {
+        values += entries;
+        return entries <= kMaxTableEntries && values <= kMaxProfileValues;
+    };
+    while (!pending.empty()) {
+        const gx::Value* v = pending.back();
+        pending.pop_back();
+        switch (v->getType()) {
+        case Type::VECTOR:
+            if (!table(v->asValueVector().size())) return false;
+            for (const auto& item : v->asValueVector()) pending.push_back(&item);
+            break;
+        case Type::MAP:
+            if (!table(v->asValueMap().size())) return false;
+            for (const auto& entry : v->asValueMap()) pending.push_back(&entry.second);
+            break;
+        case Type::INT_KEY_MAP:
+            if (!table(v->asIntKeyMap().size())) return false;
+            for (const auto& entry : v->asIntKeyMap()) pending.push_back(&entry.second);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 bool clampGeneralInfo(GameDataForGeneralInfo& g) {
     constexpr int kMax = std::numeric_limits<int32_t>::max();
     constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();

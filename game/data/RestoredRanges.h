@@ -33,6 +33,18 @@ bool finiteReal(const gx::Value& value, float low, float high, float& out);
 // kMaxRealMagnitude (the walk keeps its own stack).
 bool realsAreSane(const gx::ValueMap& profile);
 
+// The most entries one table of a profile (done flags, zombies, orders,
+// pieces, the store's lists...) may hold, and the most values a whole
+// profile may hold: far above what play writes, far below what takes the
+// restore seconds and the data folder hundreds of megabytes.
+constexpr size_t kMaxTableEntries = 10000;
+constexpr size_t kMaxProfileValues = 100000;
+
+// Whether no table of the profile holds more than kMaxTableEntries and the
+// whole holds no more than kMaxProfileValues (the walk stops at the first
+// count passed, so a hostile profile costs no more than that).
+bool countsAreWithin(const gx::ValueMap& profile);
+
 // Clamp the restored records' counts and currencies into their ranges;
 // true when something had to change.
 bool clampGeneralInfo(GameDataForGeneralInfo& info);

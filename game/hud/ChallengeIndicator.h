@@ -37,6 +37,11 @@ public:
     // Stops the pop and grows the icon back.
     void popIcon();
 
+    // How many challenge items the pointer stands for (1 unless its owner
+    // sets more, as the coin counter does with its total); the HUD takes as
+    // many off the pending challenge count when the pointer arrives.
+    void setItemCount(int count) { _itemCount = count; }
+    int getItemCount() const { return _itemCount; }
     bool isActive() const { return _active; }
     bool isRemoved() const { return _removed; }
     gx::Node* getContainer() const { return _container.get(); }
@@ -50,6 +55,7 @@ private:
     bool _active = false;
     bool _removed = false;
     bool _animatedIn = false;
+    int _itemCount = 1;
 
     void popTo(float scale);
 };

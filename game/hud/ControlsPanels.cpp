@@ -417,11 +417,12 @@ void Controls::tweenIndicatorToProgressBar(const std::shared_ptr<ChallengeIndica
     if (!indicator || !_challengePanel || !_challengeProgressBar) return;
     const gx::Vec2 target = _challengePanel->getPosition() + _challengeProgressBar->getPosition();
     auto challenge = _challenge;
-    flyIntoCounter(indicator, target, 0.9f, [challenge] {
+    const int items = indicator->getItemCount();
+    flyIntoCounter(indicator, target, 0.9f, [challenge, items] {
         const bool full = !challenge || challenge->progress >= challenge->target;
         SoundPlayer::getInstance()->playEffect(full ? "_challenge_score_full.aifc" : "_challenge_score_increase.aifc",
                                                full ? 1.0f : 0.6f);
-        if (challenge) challenge->pendingProgress = std::max(0, challenge->pendingProgress - 1);
+        if (challenge) challenge->pendingProgress = std::max(0, challenge->pendingProgress - items);
     });
 }
 

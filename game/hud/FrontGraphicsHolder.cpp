@@ -213,5 +213,9 @@ size_t FrontGraphicsHolder::countOf(const std::string& kind) const {
 }
 
 void FrontGraphicsHolder::record(const std::string& kind, const gx::Vec2& point, float angle, int value) {
+    // The oldest quarter goes at once, so that a full log is not shifted on
+    // every request.
+    if (effects.size() >= kEffectLogLimit)
+        effects.erase(effects.begin(), effects.begin() + static_cast<std::ptrdiff_t>(kEffectLogLimit / 4));
     effects.push_back(Effect{kind, point, angle, value});
 }

@@ -117,6 +117,9 @@ public:
         float angle = 0;
         int value = 0;
     };
+    // The most recent requests, at most kEffectLogLimit: a whole level's
+    // snowfall would otherwise grow it without end.
+    static constexpr size_t kEffectLogLimit = 512;
     std::vector<Effect> effects;
     size_t countOf(const std::string& kind) const;
 

@@ -43,6 +43,6 @@ std::shared_ptr<CatchIndicator> FrontGraphicsHolder::addCatchIndicator(int count
     addChild(indicator.get(), 6);
     if (zombie) indicator->setPosition(zombie->getPosition());
     // A zombie keeps the letters above itself until they have played.
-    if (auto caught = std::dynamic_pointer_cast<Zombie>(zombie)) caught->_sign = indicator;
+    if (auto caught = std::dynamic_pointer_cast<Zombie>(zombie)) caught->attachSign(indicator);
     return indicator;
 }

@@ -1,5 +1,6 @@
 #include "game/hud/NumberBackground.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,7 +173,7 @@ std::pair<float, float> NumberBackground::getTotalWidth() const {
 }
 
 void NumberBackground::setOpacityRatio(float ratio) {
-    const auto opacity = static_cast<uint8_t>(static_cast<int>(ratio * 255));
+    const auto opacity = static_cast<uint8_t>(static_cast<int>(std::clamp(ratio, 0.0f, 1.0f) * 255));
     _leftCap->setOpacity(opacity);
     _rightCap->setOpacity(opacity);
     _slice->setOpacity(opacity);

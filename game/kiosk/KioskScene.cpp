@@ -121,7 +121,7 @@ void KioskScene::onEnter() {
     gx::Scene::onEnter();
     scheduleUpdate();
     // The squeezing machines' hum, heard as the world scrolls down.
-    if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.aifc", 0);
+    if (!_ambientSound) _ambientSound = SoundPlayer::getInstance()->playLoopingEffect("amb_juice_lab.mp3", 0);
     // Started on entering, not when built: an action on the scene holds the
     // scene, so one built but never shown would never go.
     // The visit (a lesson, or the customers' horns) starts then too.
@@ -1584,12 +1584,12 @@ void KioskScene::sellProductsFromCounter(bool sellAll) {
         auto missions = LevelProgressionInfo::getInstance();
         for (const auto& [productId, count] : tally) missions->productsSold(productId, count);
     }
-    if (!sellAll && LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(true);
+    if (LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(true);
     if (!_introPlaying) {
         GameData::getInstance()->addCash(total, true);
         if (!sellAll) tweenCoinsToPlayer(total);
     }
-    if (!sellAll) updateProductMissionCounts();
+    updateProductMissionCounts();
     if (!_counterProducts.empty() && !sellAll) driveFirstCarToKiosk();
 }
 

@@ -78,6 +78,8 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
             missions->zombiesCaught();
             data->grantBossHuntZombies();
             zombie->defeatCompanions();
+            // The pieces a splitting boss threw off go down with it.
+            zombie->knockOutSplitPieces();
             break;
         }
     }

@@ -355,7 +355,7 @@ GameScene::~GameScene() {
 }
 
 void GameScene::setActionAreaOutlinesVisible(bool visible) {
-    if (_level && _level->_actionAreaDebugLayer) _level->_actionAreaDebugLayer->setVisible(visible);
+    if (_level) _level->setActionAreasDebugVisible(visible);
 }
 
 std::shared_ptr<LevelInfo> GameScene::levelInfo() const {

@@ -132,17 +132,9 @@ public:
     };
     static CoinDrop coinsForCatch(int coinValue, int theme, int zombieId);
 
-    // The physics step of a frame factor: seconds and the two iteration
-    // counts (halves away from zero).
-    struct PhysicsStep {
-        float seconds = 0;
-        int velocityIterations = 0;
-        int positionIterations = 0;
-    };
-    static PhysicsStep physicsStepFor(float frameFactor);
-
     // The title claim's reply reaches the scene only while it lives: the
     // claim holds this token weakly.
+    // not called in play: the scene hands the token out itself; kept for developers
     std::weak_ptr<int> lifeToken() const { return _lifeToken; }
 
     // ---- read access (tests, the bench and the frame driver) ----
@@ -169,8 +161,11 @@ public:
     bool hasLevelEndStarted() const { return _levelEndStarted; }
     bool hasSceneChangeStarted() const { return _sceneChangeStarted; }
     bool wantsToLeave() const { return _leaveLevel; }
+    // not called in play: read access for developers and the bench
     bool leavesToKiosk() const { return _leaveToKiosk; }
+    // not called in play: read access for developers and the bench
     bool goesToNextLevel() const { return _goToNextLevel; }
+    // not called in play: read access for developers and the bench
     bool restartsLevel() const { return _restartLevel; }
     bool isBossOnHook() const { return _bossOnHook; }
     bool milestone1() const { return _clearMilestone1; }
@@ -181,8 +176,8 @@ public:
     gx::Vec2 getPlayerScreenRatioHigh() const { return _playerScreenRatioHigh; }
     gx::Vec2 getCameraFocus() const { return _cameraFocus; }
     float getCameraFocusBlend() const { return _cameraFocusBlend; }
-    bool limitsHarpoonPull() const { return _limitHarpoonPull; }
-    float getHarpoonPullLimitY() const { return _harpoonPullLimitY; }
+    bool limitsHarpoonPull() const override { return _limitHarpoonPull; }
+    float getHarpoonPullLimitY() const override { return _harpoonPullLimitY; }
     size_t listenerCount() const { return _listeners.size(); }
     size_t popupListenerCount() const { return _popupListeners.size(); }
     size_t endingPopupListenerCount() const { return _endingPopupListeners.size(); }
@@ -195,7 +190,9 @@ public:
 
     // Test-only: the scene's own request flags, for the end-of-frame scene
     // change and the level-clear sequence, as the frame's passes set them.
+    // not called in play: a developer path (tests); play restarts when the player leaves play
     void requestRestart() { _restartLevel = true; }
+    // not called in play: a developer path (tests); play ranks up at the level clear
     void setRankedUp(bool value) { _rankedUp = value; }
 
 protected:

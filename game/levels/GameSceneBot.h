@@ -46,6 +46,7 @@ public:
     void step();
 
     const std::vector<Input>& log() const { return _log; }
+    // not called in play: read access for developers running the bot
     int framesPlayed() const { return _frame; }
 
     // The bot's choices (frames of 1/60 s).

@@ -26,15 +26,6 @@
 
 #include <cmath>
 
-GameScene::PhysicsStep GameScene::physicsStepFor(float k) {
-    PhysicsStep step;
-    step.seconds = k * 0.016666f;
-    // std::lround rounds halves away from zero.
-    step.velocityIterations = int(std::lround(12.0f * k));
-    step.positionIterations = int(std::lround(6.0f * k));
-    return step;
-}
-
 void GameScene::update(float dt) {
     if (_paused) return;
     if (endChecks()) return;
@@ -103,10 +94,9 @@ void GameScene::cameraAndFraming() {
         const float q = span != 0 ? -(camera.y - screen.height * _playerScreenRatioLow.y) / span : 0.0f;
         _playerScreenRatio = gx::Vec2(_playerScreenRatioLow.x, _playerScreenRatioLow.y + q * (_playerScreenRatioHigh.y -
                                                                                               _playerScreenRatioLow.y));
-        const float zoom = _cameraHelper->getScale();
-        const float travel = _level->_levelMax.y - _level->_levelMin.y - screen.height;
-        const gx::Vec2 factor(screen.width != 0 ? 2.0f * (0.5f - camera.x / screen.width) : 0.0f,
-                              travel != 0 ? -(camera.y - screen.height * zoom) / travel : 0.0f);
+        // The background moves with the camera across the screen and with
+        // the same vertical travel that places the player.
+        const gx::Vec2 factor(screen.width != 0 ? 2.0f * (0.5f - camera.x / screen.width) : 0.0f, q);
         _level->updateBackgroundParallax(factor, camera);
         _level->updateMaskedActorContainers(camera.y, _cameraHelper->getScale());
         const gx::Vec2 listener = _level->_followPlayer ? camera : _level->getCameraFocusPosition();

@@ -145,7 +145,7 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     if (!zombie->_isDummy)
         if (const auto controls = hud()) controls->addZombieMarker(zombie);
     if (_frontGraphicsHolder)
-        if (const auto bar = _frontGraphicsHolder->addHealthBar()) zombie->_healthBar = bar;
+        if (const auto bar = _frontGraphicsHolder->addHealthBar()) zombie->setHealthBar(bar);
     return zombie;
 }
 
@@ -265,6 +265,8 @@ void GameScene::switchZombieContainer(const std::shared_ptr<Zombie>& zombie) {
         }
         zombie->release();
     }
+    // Its board, balloon and mount live beside it: they follow it.
+    zombie->reattachCompanions();
     zombie->containerChanged();
 }
 

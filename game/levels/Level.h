@@ -87,6 +87,7 @@ public:
     // A level of class T (Level, the catch level or a theme) made the way the
     // scene makes it: allocated, then `initWithWorld`. Empty when that fails.
     template <class T>
+    // not called in play: a developer path (tests) that makes a level the way the scene does
     static std::shared_ptr<T> createWithWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder) {
         auto* object = new (std::nothrow) qm_node_allocator<T>();
         if (!object) return nullptr;
@@ -150,7 +151,8 @@ public:
     // `addLevelObjectsAndShipToLevel`.
     void setUpWorld(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
     // A static box of level ground (centre and half size in points) whose
-    // fixture carries the material.
+    // fixture carries the material; the game's ground is the themes' own.
+    // Not called in play: tests stand walls and ledges in a level with it.
     b2Body* addBoxGround(const gx::Vec2& centre, const gx::Vec2& halfSize, int material);
     b2World* getWorld() const { return _world; }
 

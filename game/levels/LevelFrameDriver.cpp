@@ -55,15 +55,21 @@ std::shared_ptr<CageShip> LevelFrameDriver::cageShip() const {
     return lv ? lv->_cageShip : nullptr;
 }
 
+// The frame factor scales the time and the solver's iterations, each taken
+// to the nearest whole number, halves away from zero.
+LevelFrameDriver::PhysicsStep LevelFrameDriver::physicsStepFor(float k) {
+    PhysicsStep step;
+    step.seconds = k * 0.016666f;
+    step.velocityIterations = int(std::lround(12.0f * k));
+    step.positionIterations = int(std::lround(6.0f * k));
+    return step;
+}
+
 void LevelFrameDriver::frame(float dt) {
     if (!_world) return;
     _endNow = false;
-    // Step: the frame factor scales the time and the solver's iterations,
-    // each taken to the nearest whole number, halves away from zero.
     const float k = FPSManager::getInstance()->getFrameMultiplier();
-    const float step = k * 0.016666f;
-    const int velocityIterations = int(std::lround(12 * k));
-    const int positionIterations = int(std::lround(6 * k));
+    const PhysicsStep step = physicsStepFor(k);
 
     // Input: the player handled last is the frame's reference player.
     if (controlStep) controlStep();
@@ -79,7 +85,7 @@ void LevelFrameDriver::frame(float dt) {
     const std::size_t n = actors.size();
     preStepPass(n);
 
-    _world->Step(step, velocityIterations, positionIterations);
+    _world->Step(step.seconds, step.velocityIterations, step.positionIterations);
     ActorPhysics::flushAfterStep(_world);
 
     // Explosions asked for since the last frame are drawn now that the
@@ -117,10 +123,10 @@ void LevelFrameDriver::preStepPass(std::size_t n) {
     }
 }
 
-// The run cycle: a character that neither jumps nor falls runs with its
-// body's speed; the player with the full speed of its input, none while its
-// movement is locked. A jumping or falling character keeps the pose of its
-// jump.
+// The run cycle: a character on its feet runs with its body's speed, the
+// player with the full speed of its input. A jumping or falling character,
+// the player too whatever the input, stops running and stands in the idle
+// pose.
 void LevelFrameDriver::movementPass(std::size_t n) {
     const auto player = players.empty() ? nullptr : players.front();
     for (std::size_t i = 0; i < n && i < actors.size(); ++i) {
@@ -131,7 +137,10 @@ void LevelFrameDriver::movementPass(std::size_t n) {
             actor->_target = player;
             if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_targetPosition = player->getPosition();
         }
-        if (actor->_jumping || actor->isFalling) continue;
+        if (actor->_jumping || actor->isFalling) {
+            actor->stopRunning();
+            continue;
+        }
         float v = actor->_mainBody->GetLinearVelocity().x;
         if (auto* asPlayer = dynamic_cast<Player*>(actor.get())) {
             const auto controls = asPlayer->getControls();

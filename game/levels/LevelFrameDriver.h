@@ -88,6 +88,15 @@ public:
     static constexpr float kHookReachFromPlayer = 40.0f;
     static constexpr float kFramesUnderHook = 8.0f;
 
+    // The world step of a frame factor: seconds and the two iteration
+    // counts (halves away from zero).
+    struct PhysicsStep {
+        float seconds = 0;
+        int velocityIterations = 0;
+        int positionIterations = 0;
+    };
+    static PhysicsStep physicsStepFor(float frameFactor);
+
     // One frame; `dt` is the engine's frame time in seconds (used only by
     // the freezer dart's homing delay and the nail tearing).
     void frame(float dt = 1.0f / 60.0f);
@@ -136,6 +145,7 @@ private:
     bool removeActorIfRequested(const std::shared_ptr<Actor>& actor);
     bool handOverLiftedActor(const std::shared_ptr<Actor>& actor);
     void plutoniumShower(Zombie& zombie);
+    void zombieEffects(Zombie& zombie);
     void movementState(Actor& actor, float k);
     void actionAreas(const std::shared_ptr<Actor>& actor);
 
@@ -186,6 +196,10 @@ public:
     virtual std::shared_ptr<Zombie> addZombieWithCoords(const gx::Vec2& position,
                                                         std::shared_ptr<ZombieInfoForGameplay> info) = 0;
     virtual void switchZombieContainer(const std::shared_ptr<Zombie>& zombie) = 0;
+    // Whether an empty harpoon's reel pulls with less strength below a
+    // height (a level with water), and that height.
+    virtual bool limitsHarpoonPull() const { return false; }
+    virtual float getHarpoonPullLimitY() const { return 0; }
 
 protected:
     ~SceneServices() = default;

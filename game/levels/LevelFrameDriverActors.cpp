@@ -16,6 +16,9 @@
 #include "game/app/GameUtils.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/hud/FrontGraphicsHolder.h"
+#include "game/online/GameCenterHelper.h"
+#include "game/zombies/ZombieInfoForGameplay.h"
 #include "game/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
@@ -95,6 +98,7 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
 
     if (removeActorIfRequested(actor)) return;
     if (handOverLiftedActor(actor)) return;
+    if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombieEffects(*zombie);
 
     jointHarpoon(actor, actor->_harpoon);
     // The catch rules are the zombies': a frozen or knocked-down player
@@ -155,6 +159,32 @@ void LevelFrameDriver::plutoniumShower(Zombie& zombie) {
     for (int i = 0; i < pieces; ++i) {
         const float u = randomUnit();
         lv->dropMachinePart(zombie.getPosition(), type, int(std::trunc(float(base) * (u * 0.4f - 0.2f + 1))));
+    }
+}
+
+// Once each: armour that fell off breaks into pieces and counts toward the
+// armour challenge, broken wings fall in pieces, and a zombie that a net, a
+// trap, a shock, the cold or the darts hold is captured (a boss that still
+// has hit points is stunned for its recovery time instead).
+void LevelFrameDriver::zombieEffects(Zombie& zombie) {
+    const auto effects = FrontGraphicsHolder::getInstance();
+    if (zombie._armourLost) {
+        zombie._armourLost = false;
+        // The pieces show the armour that broke: taken before the record
+        // forgets it.
+        const auto& info = zombie.getGameplayInfo();
+        if (effects && info) effects->addArmorPieces(zombie.getPosition(), info->armorType, info->zombieId);
+        zombie.armorKnockedOff();
+        if (const auto center = GameCenterHelper::getInstance()) center->addBrokenArmor();
+        GameData::getInstance()->addChallengeProgress(1, 4, 0);
+    }
+    if (zombie._wingsBroken) {
+        zombie._wingsBroken = false;
+        if (effects) effects->addWingsPieces(zombie.getPosition());
+    }
+    if (zombie._immobilized && !zombie._harpooned && !zombie._dead && !zombie._captureHandled) {
+        zombie._captureHandled = true;
+        zombie.captured();
     }
 }
 

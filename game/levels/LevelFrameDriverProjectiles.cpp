@@ -500,7 +500,12 @@ void LevelFrameDriver::reelHarpoon(Bullet& bullet, float k, const std::shared_pt
         return;
     }
     const b2Vec2 b = rope->GetAnchorA(), a = rope->GetAnchorB();
-    const float pull = bullet._holdCapacity > 0 ? 150.0f : DebugVariables::getInstance()->harpoonPullStrength * 1000.0f;
+    float pull = 150.0f;
+    if (bullet._holdCapacity <= 0) {
+        pull = DebugVariables::getInstance()->harpoonPullStrength * 1000.0f;
+        // Water holds the rope back: below the line the pull is halved.
+        if (scene && scene->limitsHarpoonPull() && bullet.getPositionY() < scene->getHarpoonPullLimitY()) pull *= 0.5f;
+    }
     if (!bullet._hookedOnShip) {
         if (bullet._balloon && bullet._balloon->_body) {
             if (linkBody->GetType() == b2_dynamicBody && linkBody->GetLinearVelocity().Length() < 14)

@@ -116,6 +116,9 @@ void Level::pickUpItem(const std::shared_ptr<gx::Node>& item) {
         eraseItem(_pickableItems, item.get());
     } else if (auto graphic = std::dynamic_pointer_cast<GraphicItem>(item)) {
         graphic->pickUp();
+        // The flight below takes the item away: the body pass must not
+        // shrink it away before it arrives.
+        graphic->_shrinkOnRemoval = false;
         const auto info = graphic->_itemInfo;
         if (info && player) {
             switch (info->kind) {

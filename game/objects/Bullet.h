@@ -68,6 +68,7 @@ public:
     // for 15..50 frames (the frame loop ties it to the humanoid).
     void holdInActor();
     // A zombie lets go: the hold joint, if any, goes.
+    // not called in play: no zombie lets go of a harpoon it holds; it leaves play with it
     void releaseHold();
     // Tesla: the first actor reached turns the ball into a chain (the ball
     // stops, shrinks and no longer collides); every actor joins the chain.

@@ -108,6 +108,7 @@ void CoinCollectIndicator::addCoinWithNumber(int amount) {
         }
     }
     _total += amount;
+    if (_challengePointer) _challengePointer->setItemCount(_total);
 }
 
 void CoinCollectIndicator::handOverChallengePointer() {

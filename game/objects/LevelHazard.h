@@ -106,7 +106,10 @@ public:
     void alert();
     void scare();
     void setWarLike() { _warLike = true; }
+    // Forgets the bait to fetch, letting go of one it carries.
     void dropBait();
+    // The bait to fetch (a rider's target bait); one that is taken or used up
+    // does not send it off.
     void setBaitTarget(const std::shared_ptr<Bait>& bait);
     // Seats the hazard under its owner: the body stops, its feet at the point.
     void setBodyPosition(const gx::Vec2& position);
@@ -114,26 +117,21 @@ public:
     void placeAt(const gx::Vec2& position);
     void stand() { _seated = false; }
     void setFacing(bool right);
+    // not called in play: a rider turns its mount at once through setFacing
     void setRiderFacing(bool right) { _riderFacing = right; }
-    gx::Vec2 getRiderPosition() const;
-
-    // ---- what a zombie linked to the hazard (its rider or its wearer) calls
-    // The hazard follows the actor after a random delay of 300 to 1000
-    // frames; a rider passes none: the hazard has an owner and chases
-    // nobody.
-    void setTargetActor(const std::shared_ptr<Actor>& actor) { setOwner(actor); }
-    // The rider's target bait becomes the hazard's; a bait that is taken or
-    // used up does not send it off.
-    void setBait(const std::shared_ptr<Bait>& bait) { setBaitTarget(bait); }
-    // The rider forgot its bait: so does the hazard, letting go of one it
-    // carries.
-    void clearBait() { dropBait(); }
     // Where the rider sits: the node's point raised by the feet and the head
     // bob.
-    gx::Vec2 getRidePosition() const { return getRiderPosition(); }
+    gx::Vec2 getRiderPosition() const;
+
+    // ---- a zombie linked to the hazard (its rider or its wearer) calls the
+    // owner's operations above; a rider passes no actor to `setOwner`: the
+    // hazard has an owner and chases nobody.
+
+    // not called in play: the contact rules set the flag themselves
     void markHitByPlayer() { _hitByPlayer = true; }
     // A tesla chain takes the hazard: it counts as hit by the player.
     void killByTesla() { _hitByPlayer = true; }
+    // not called in play: a developer path (tests); a shock ends with its chain
     void clearShock() { _shocked = false; }
     void setTargetPoint(const gx::Vec2& point) { _targetPoint = point; }
     void setTargetVelocity(const gx::Vec2& velocity) { _targetVelocity = velocity; }

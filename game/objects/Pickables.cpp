@@ -218,7 +218,7 @@ std::shared_ptr<PickableNet> PickableNet::create(b2World* world, const std::shar
 
 bool PickableNet::initWithWorld(b2World* world, const std::shared_ptr<PickableItemsInfo>& info,
                                 const gx::Vec2& position, bool levelHasWater, float vx, float vy, float waterLevel) {
-    if (!GraphicItem::initWithWorld(world, spriteOf("net_compressed.png"), gx::Vec2(1, 1), position, 2, true, false,
+    if (!GraphicItem::initWithWorld(world, spriteOf("net_compressed.png"), gx::Vec2(1, 1), position, 2, true, true,
                                     levelHasWater, 0, vx, vy, 0, 0.9f, waterLevel))
         return false;
     _itemInfo = info;
@@ -258,7 +258,7 @@ bool PickableTranquilizerArrow::initDart(int weapon, const gx::Vec2& scale, b2Wo
     picture->setScaleX(scale.x);
     picture->setScaleY(scale.y);
     const float spin = (2 * randomUnit() - 1) * 30;
-    if (!GraphicItem::initWithWorld(world, picture, gx::Vec2(1, 1), position, 2, false, false, levelHasWater, angle, vx,
+    if (!GraphicItem::initWithWorld(world, picture, gx::Vec2(1, 1), position, 2, false, true, levelHasWater, angle, vx,
                                     vy, spin, 0.9f, waterLevel))
         return false;
     _itemInfo = info;
@@ -312,7 +312,7 @@ bool PickableTeslaAmmo::initWithWorld(b2World* world, const std::shared_ptr<Pick
                                       const gx::Vec2& position, const b2Vec2& velocity, float angle, b2Body*) {
     auto picture = spriteOf("tesla_ammo_pickable.png");
     picture->setScale(0.8f);
-    if (!GraphicItem::initWithWorld(world, picture, gx::Vec2(1, 1), position, 2, true, false, false, angle, velocity.x,
+    if (!GraphicItem::initWithWorld(world, picture, gx::Vec2(1, 1), position, 2, true, true, false, angle, velocity.x,
                                     velocity.y, 0, 0.9f, 0))
         return false;
     _itemInfo = info;

@@ -88,7 +88,8 @@ bool ZombieLighting::initWithWorld(b2World* world, const gx::Vec2& position) {
     auto bolt = QMUtils::createSpriteFromFrame("zombie_lighting_long_1.png");
     if (!bolt) return true;
     bolt->setScale(_widthScale, _heightScale);
-    if (!createBody(bolt, gx::Vec2(1, 1), gx::Vec2(ground.x, ground.y + _height / 2), 0, false, false, 0, 0, 0, 0, 0))
+    if (!createBody(bolt, gx::Vec2(1, 1), gx::Vec2(ground.x, ground.y + _height / 2), 1, false, false, 0, 0, 0, 0,
+                    0.4f))
         return true;
     auto shown = qm_node_allocator<gx::Sprite>::hold(
         gx::Sprite::createWithTexture(bolt->getTexture(), bolt->getTextureRect(), false));

@@ -82,10 +82,10 @@ void PlayerAccountData::fromJson(const json& object) {
         gx::logAt(gx::LogLevel::Warning, "account data: not a JSON object; values kept");
         return;
     }
-    jewel_nums = online::readInt(object, "jewel_nums", jewel_nums);
-    perfect_nums = online::readInt(object, "perfect_nums", perfect_nums);
-    cum_consume = online::readInt(object, "cum_consume", cum_consume);
-    cum_charge = online::readInt(object, "cum_charge", cum_charge);
+    jewel_nums = online::readCount(object, "jewel_nums", jewel_nums);
+    perfect_nums = online::readCount(object, "perfect_nums", perfect_nums);
+    cum_consume = online::readCount(object, "cum_consume", cum_consume);
+    cum_charge = online::readCount(object, "cum_charge", cum_charge);
     if (online::hasString(object, "invalid_flg")) {
         invalid_flg = object["invalid_flg"].get<std::string>();
         invalid_res = online::readString(object, "invalid_res", "");

@@ -10,6 +10,8 @@
 // Logs never carry tokens, password digests or profiles: those values are
 // masked and a profile is logged as its length.
 
+#include "game/data/ProfileLimits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -84,8 +86,8 @@ public:
     static constexpr int kDefaultTransferTimeoutSeconds = 10;
     static constexpr int kMaxBackoffSeconds = 60;
     // A profile download may be this long: the packed profile's own cap
-    // and room for the reply around it.
-    static constexpr size_t kMaxProfileReplyBytes = 17u * 1024u * 1024u;
+    // and room for the reply around it (the server's upload cap follows).
+    static constexpr size_t kMaxProfileReplyBytes = qm::kMaxProfileReplyBytes;
     static const char* const kGameId;        // "0001"
     static const char* const kClientVersion; // "4.4.0"
     static const char* const kNoNetworkText;

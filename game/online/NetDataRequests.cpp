@@ -39,12 +39,12 @@ std::shared_ptr<GameDataNew> accountStore() {
 // "jewel_nums" replaces the jewel count; a reply without it keeps it.
 void takeJewels(const json& reply) {
     auto store = accountStore();
-    store->setJewelCount(online::readInt(reply, "jewel_nums", store->getJewelCount()));
+    store->setJewelCount(online::readCount(reply, "jewel_nums", store->getJewelCount()));
 }
 
 void takeConsumed(const json& reply) {
     auto account = accountStore()->accountData;
-    account->cum_consume = online::readInt(reply, "cum_consume", account->cum_consume);
+    account->cum_consume = online::readCount(reply, "cum_consume", account->cum_consume);
 }
 
 bool hasStrings(const json& reply, std::initializer_list<const char*> keys) {
@@ -390,7 +390,7 @@ void NetDataMgr::requestAccountPerfect(const NetCallback& callback) {
     t->onError = makePolicy(Policy::RenewOnly);
     t->onSuccess = [](const json& r) {
         auto store = GameDataNew::getInstance();
-        store->setPerfectCount(online::readInt(r, "perfect_nums", store->getPerfectCount()));
+        store->setPerfectCount(online::readCount(r, "perfect_nums", store->getPerfectCount()));
     };
     send(t);
 }
@@ -521,7 +521,7 @@ void NetDataMgr::requestOrderQuery(const std::string& orderId, const NetCallback
     t->onSuccess = [orderId, deliver](const json& r) {
         takeJewels(r);
         takeConsumed(r);
-        if (deliver) online::deliverServerOrder(orderId);
+        if (deliver) online::deliverServerOrder(GameData::getInstance()->findPendingOrderById(orderId));
         GameData::getInstance()->removePendingOrder(orderId);
     };
     send(t);

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "game/app/Allocators.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/online/OnlineSettings.h"
 
 namespace online {
@@ -14,7 +15,7 @@ struct Hooks {
     std::function<bool()> network;
     WarningPopupFactory warning;
     std::function<int()> perfectHunts;
-    std::function<void(const std::string&)> deliver;
+    std::function<void(const std::shared_ptr<ProductOrderData>&)> deliver;
     std::function<void(const std::string&, const std::string&)> saleEnd;
 };
 
@@ -51,15 +52,16 @@ int localPerfectHunts() {
     return hooks().perfectHunts ? hooks().perfectHunts() : 0;
 }
 
-void setServerOrderDelivery(std::function<void(const std::string&)> deliver) {
+void setServerOrderDelivery(std::function<void(const std::shared_ptr<ProductOrderData>&)> deliver) {
     hooks().deliver = std::move(deliver);
 }
 
-void deliverServerOrder(const std::string& orderId) {
+void deliverServerOrder(const std::shared_ptr<ProductOrderData>& order) {
+    if (!order) return;
     if (hooks().deliver)
-        hooks().deliver(orderId);
+        hooks().deliver(order);
     else
-        gx::logAt(gx::LogLevel::Warning, "online: no store to deliver order %s", orderId.c_str());
+        gx::logAt(gx::LogLevel::Warning, "online: no store to deliver order %s", order->orderId.c_str());
 }
 
 void setPackSaleEndTimeHandler(std::function<void(const std::string&, const std::string&)> handler) {

@@ -11,6 +11,7 @@
 namespace gx {
 class Node;
 }
+struct ProductOrderData;
 
 namespace online {
 
@@ -34,10 +35,11 @@ std::shared_ptr<gx::Node> createWarningPopup(WarningKind kind, const std::string
 void setLocalPerfectHuntSource(std::function<int()> source);
 int localPerfectHunts();
 
-// The store: grant what a pending server order bought; mark a catalogue pack
-// on sale until an end time ("%Y%m%d%H%M%S", server time). Defaults log.
-void setServerOrderDelivery(std::function<void(const std::string& orderId)> deliver);
-void deliverServerOrder(const std::string& orderId);
+// The store: grant what a server order bought (a null order grants
+// nothing); mark a catalogue pack on sale until an end time
+// ("%Y%m%d%H%M%S", server time). Defaults log.
+void setServerOrderDelivery(std::function<void(const std::shared_ptr<ProductOrderData>& order)> deliver);
+void deliverServerOrder(const std::shared_ptr<ProductOrderData>& order);
 void setPackSaleEndTimeHandler(std::function<void(const std::string& productId, const std::string& endTime)> handler);
 void setPackSaleEndTime(const std::string& productId, const std::string& endTime);
 // Empties the pending server orders and saves them.

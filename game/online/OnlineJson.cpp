@@ -129,6 +129,10 @@ int32_t readInt(const json& object, const char* key, int32_t keep) {
     return hasInt(object, key) ? static_cast<int32_t>(object.at(key).get<int64_t>()) : keep;
 }
 
+int32_t readCount(const json& object, const char* key, int32_t keep) {
+    return hasInt(object, key) ? std::max<int32_t>(0, static_cast<int32_t>(object.at(key).get<int64_t>())) : keep;
+}
+
 std::string readId(const json& object, const char* key, const std::string& keep) {
     if (!hasString(object, key)) return keep;
     const std::string& text = object.at(key).get_ref<const std::string&>();

@@ -41,6 +41,9 @@ std::string oversizedString(const nlohmann::json& value);
 // The member's number when it is an integer (or a whole number that fits
 // 32 bits), else keep.
 int32_t readInt(const nlohmann::json& object, const char* key, int32_t keep);
+// A counter from the server (jewels, hunts, amounts spent or charged): as
+// readInt, and below zero read as zero, as the piece counts are.
+int32_t readCount(const nlohmann::json& object, const char* key, int32_t keep);
 // Whether object is an object holding key with a string value.
 bool hasString(const nlohmann::json& object, const char* key);
 bool hasInt(const nlohmann::json& object, const char* key);

@@ -27,11 +27,12 @@
 
 namespace {
 
-// Grants a server-paid order the game server has confirmed, by who sold it.
-// The order stays in the pending list; the reply's handler removes it.
-void deliverConfirmedOrder(const std::string& orderId) {
-    const std::shared_ptr<ProductOrderData> order = GameData::getInstance()->findPendingOrderById(orderId);
+// Grants a server-paid order the game server has confirmed, by who sold it:
+// a pending order of an earlier run, or one whose popup closed before the
+// reply came. The reply's handler removes it from the pending list.
+void deliverConfirmedOrder(const std::shared_ptr<ProductOrderData>& order) {
     if (!order) return;
+    const std::string& orderId = order->orderId;
     switch (order->orderType) {
     case 19:
         PopupZombieConjure::deliverConjureOrder(order);

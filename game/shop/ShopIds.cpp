@@ -86,6 +86,17 @@ ShopTabInfo shopTabInfo(int tab) {
     return info;
 }
 
+bool shopListSellsItem(int subView, int itemId) {
+    for (int view : {ShopViews::Equipment, ShopViews::Consumables, ShopViews::Accessories})
+        for (int tab : shopTabsForView(view)) {
+            const ShopTabInfo info = shopTabInfo(tab);
+            if (info.subView != subView) continue;
+            if (subView == ShopSubViews::Accessories ? info.accessoryId == itemId : info.equipmentId == itemId)
+                return true;
+        }
+    return false;
+}
+
 int storeItemForPackButton(int id) {
     if (id >= 24 && id <= 28) return id - 19;
     if (id >= 29 && id <= 33) return id - 29;

@@ -72,6 +72,10 @@ struct ShopTabInfo {
 };
 ShopTabInfo shopTabInfo(int tabId);
 
+// Whether an item list (ShopSubViews) sells the item: some tab of the shop
+// shows that list with that equipment or accessory id.
+bool shopListSellsItem(int subView, int itemId);
+
 // Store item id of a pack button (24..28 plutonium 5..9, 29..33 coins 0..4);
 // 0 for any other id.
 int storeItemForPackButton(int buttonId);

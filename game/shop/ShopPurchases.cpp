@@ -28,6 +28,7 @@
 #include "game/popups/ZombieListDialog.h"
 #include "game/shop/IAPInfo.h"
 #include "game/shop/ShopButtons.h"
+#include "game/shop/ShopIds.h"
 #include "game/shop/ShopItems.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
@@ -139,16 +140,19 @@ void ShopScreen::deliverOrder(const std::shared_ptr<ProductOrderData>& order) {
     const int id = order->orderItem;
     const int button = order->orderValue;
     auto data = GameData::getInstance();
+    // A saved order line is read back from the device: an item its list does
+    // not sell would become the selected weapon, gadget or hat.
+    const bool namesItem = isEquipmentList(kind) || (kind == ShopSubViews::Accessories && button == kBuyButtonId);
+    if (namesItem && !shopListSellsItem(kind, id)) {
+        gx::logAt(gx::LogLevel::Warning, "shop: paid order %s names item %d, which list %d does not sell",
+                  order->orderId.c_str(), id, kind);
+        return;
+    }
     if (isEquipmentList(kind)) {
-        if (id < 0) {
-            gx::logAt(gx::LogLevel::Warning, "shop: paid order %s names no item", order->orderId.c_str());
-            return;
-        }
         trackEquipment(button, id, true);
         grantEquipment(kind, button, id);
         LevelProgressionInfo::getInstance()->refreshMissions();
     } else if (kind == ShopSubViews::Accessories && button == kBuyButtonId) {
-        if (id < 0) return;
         data->setAccessoryOwned(id, false);
         data->setSelectedAccessory(id);
         LevelProgressionInfo::getInstance()->refreshMissions();
@@ -268,7 +272,6 @@ void ShopScreen::refreshTabMissionPointers() {
 void ShopScreen::grantSummon(int buttonId) {
     auto data = GameData::getInstance();
     auto button = getBuyButtonWithId(buttonId);
-    const int price = button ? button->price : 0;
     GameData::ZombieList zombies;
     if (buttonId == kSummonTenId) {
         if (data->isShopDailyDue()) {
@@ -287,7 +290,9 @@ void ShopScreen::grantSummon(int buttonId) {
         zombies = data->summonZombies(1);
         if (auto popup = PopupZombieConjure::create(1, zombies)) openPopupWithPopupController(popup);
     }
-    trackZombieConjurePurchase(price);
+    // Reported at the button's price after the purchase: the free day's
+    // ten-summon sets it to the full 580 first.
+    trackZombieConjurePurchase(button ? button->price : 0);
     SoundPlayer::getInstance()->playEffect("_challenge_score_full.aifc", 1);
 }
 

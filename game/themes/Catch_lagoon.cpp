@@ -19,6 +19,7 @@
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/SoundEmitter.h"
 #include "game/objects/WaterArea.h"
+#include "game/zombies/Zombie.h"
 
 #include <algorithm>
 
@@ -94,9 +95,11 @@ void Catch_lagoon::resumeLevel() {
 
 void Catch_lagoon::customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
                                        const std::shared_ptr<Actor>& actor) {
-    // No lagoon layout makes an area 7666; the zombies' area flag it would
-    // clear is the zombie's own (the city and the beach share the rule).
+    // No lagoon layout makes an area 7666, but a zombie entering one loses
+    // its area flag here as in the other themes.
     CatchLevel::customActionAreaHit(area, actor);
+    if (!area || area->id != kClearZombieFlagArea) return;
+    if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_area7666Flag = false;
 }
 
 void Catch_lagoon::setDebugBackgroundOffset() {

@@ -60,7 +60,7 @@ public:
     void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) override;
 
     // ---- ground, elements and decorations ----
-    void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
+    virtual void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
     // Spawn points with x - 100 < p.x < x + 450 may let zombies jump out.
     void allowJumpsFromSpawnPointsNear(const gx::Vec2& position);
     // One of the six ground decorations no wider than the width (null when

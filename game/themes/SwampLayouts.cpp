@@ -9,7 +9,6 @@
 #include "game/app/AnalyticsTracker.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FrontGraphicsHolder.h"
-#include "game/themes/ThemeGround.h"
 #include "game/themes/ThemeParts.h"
 
 namespace {
@@ -20,9 +19,8 @@ constexpr float kTop = 125.0f;
 } // namespace
 
 void Catch_swamp::addLayoutForLevel(int levelNumber) {
+    // The raised ground stands on the catch level's own floor at y 0.
     CatchLevel::addLayoutForLevel(levelNumber);
-    // The level's flat floor at y 0, which the raised ground stands on.
-    layFlatThemeGround(*this);
     const auto debug = DebugVariables::getInstance();
     using V = gx::Vec2;
     auto flat = [this](float x, float y = 0) { addGroundBlockWithId(1, V(x, y), false); };
@@ -114,7 +112,6 @@ void Catch_swamp::addLayoutForLevel(int levelNumber) {
         element(31, 950, 0);
         break;
     case 8:
-        flat(-2700);
         flat(-2500);
         flat(-2300);
         flat(-2100);
@@ -124,7 +121,8 @@ void Catch_swamp::addLayoutForLevel(int levelNumber) {
         flat(-1300);
         flat(-1100);
         flat(-900);
-        slopeDown(-700);
+        flat(-700);
+        slopeDown(-500);
         slopeUp(1000);
         flat(1200);
         flat(1400);
@@ -137,7 +135,7 @@ void Catch_swamp::addLayoutForLevel(int levelNumber) {
         deco(-1900, kTop, 400);
         deco(300, 0, 300);
         deco(2050, kTop, 300);
-        hazard(-450, 0, 300);
+        hazard(-250, 0, 300);
         hazard(1750, kTop, 250);
         obstacle(1, -2400, kTop, 100);
         obstacle(1, -850, kTop, 20);

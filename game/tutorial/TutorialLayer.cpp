@@ -998,7 +998,8 @@ void TutorialLayer::addParticleExplosionToContainer(const std::shared_ptr<gx::No
         const float finalScale = 0.5f + 0.5f * randomUnit();
         const float angle = 2 * static_cast<float>(M_PI) * randomUnit();
         const float radius = 100 + 100 * randomUnit();
-        const float wait = (2 * randomUnit() - 1) * 0.1f;
+        // A negative draw means the star starts at once.
+        const float wait = std::max(0.0f, (2 * randomUnit() - 1) * 0.1f);
         const gx::Vec2 target = point + gx::Vec2(radius * std::cos(angle), radius * std::sin(angle));
         star->runAction(gx::Sequence::create(
             gx::DelayTime::create(wait),

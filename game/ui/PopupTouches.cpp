@@ -12,6 +12,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/online/OnlineHooks.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/BuyButton.h"
 #include "game/ui/ScrollController.h"
@@ -339,23 +340,32 @@ void PopupController::serverPurchase(const std::shared_ptr<ButtonData>& button,
     // The server charges an order once by its id: every order carries one.
     if (order->orderId.empty()) order->orderId = newOrderId();
     std::weak_ptr<PopupController> weak = shared_from_this();
-    auto answer = [weak](int errorCode, const std::string& message) {
-        if (auto self = weak.lock()) self->onServerAnswer(errorCode, message);
+    // A popup closed (its scene replaced) before the reply came still gets
+    // what was paid: the seller's delivery grants the confirmed order, as a
+    // later start's query of a lost reply would.
+    auto answerFor = [weak](const std::shared_ptr<ProductOrderData>& paid) {
+        return [weak, paid](int errorCode, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->onServerAnswer(errorCode, message);
+                return;
+            }
+            if (errorCode == 0) online::deliverServerOrder(paid);
+        };
     };
     if (buyButton->price < 1 || button->productId.empty()) {
-        service->requestJewelConsume(buyButton->price, order, answer);
+        service->requestJewelConsume(buyButton->price, order, answerFor(order));
         return;
     }
     auto data = GameData::getInstance();
     if (auto waiting = data->findPendingOrderByProductId(button->productId)) {
         // An earlier order for this product is still open: ask about it
         // rather than buying a second time.
-        service->requestOrderQuery(waiting, answer);
+        service->requestOrderQuery(waiting, answerFor(waiting));
         return;
     }
     order->productId = button->productId;
     data->addPendingOrder(order);
-    service->requestProductBuy(button->productId, order, answer);
+    service->requestProductBuy(button->productId, order, answerFor(order));
 }
 
 void PopupController::onServerAnswer(int errorCode, const std::string& message) {

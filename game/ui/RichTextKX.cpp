@@ -194,6 +194,7 @@ bool RichTextKX::parseMarkup(const std::string& markup, const std::string& fontN
     _style = RichTextStyle();
     _style.fontName = fontName;
     _style.fontSize = fontSize;
+    _styledArea = 0;
     parse(markup);
     return true;
 }
@@ -310,9 +311,22 @@ void RichTextKX::makeTextElement(const std::string& piece) {
         if (auto* element = RichElementKXCustomNode::create(lineBreak)) pushElement(element);
         return;
     }
-    auto* element = RichElementKXText::create(sanitizeUtf8(piece), _style.fontName, _style.fontSize);
+    // Sizes above the base and outlines draw within one budget for the text.
+    float size = _style.fontSize;
+    int outline = std::max(_style.outlineSize, 0);
+    if (size > _baseFontSize || outline > 0) {
+        const double box = static_cast<double>(size) + 2.0 * outline;
+        const double area = static_cast<double>(countUtf8Characters(piece)) * box * box;
+        if (_styledArea + area > kMaxStyledArea) {
+            size = std::min(size, _baseFontSize);
+            outline = 0;
+        } else {
+            _styledArea += area;
+        }
+    }
+    auto* element = RichElementKXText::create(sanitizeUtf8(piece), _style.fontName, size);
     if (!element) return;
-    if (_style.outlineSize > 0) {
+    if (outline > 0) {
         element->setOutlineSize(_style.outlineSize);
         element->setOutlineColor(_style.outlineColor);
     }

@@ -168,6 +168,11 @@ public:
     static constexpr int kMinFontSize = 1;
     static constexpr int kMaxFontSize = 128;
     static constexpr int kMaxOutline = 16;
+    // Glyph area (characters times the square of size plus both outlines)
+    // one text may draw beyond its plain base size: past it, the rest is
+    // drawn at the base size without outline, so that large sizes and wide
+    // outlines together cannot take hundreds of megabytes.
+    static constexpr double kMaxStyledArea = 4.0e6;
 
 protected:
     RichTextKX() = default;
@@ -199,6 +204,7 @@ private:
     RichTextStyle _style;
     std::string _baseFontName;
     float _baseFontSize = 0;
+    double _styledArea = 0; // glyph area drawn in sizes or outlines above the base so far
 };
 
 } // namespace ui

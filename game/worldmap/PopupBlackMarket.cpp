@@ -509,14 +509,13 @@ void PopupBlackMarket::buttonClicked(int buttonId, const std::shared_ptr<TouchPo
         const int price = _refreshPrice;
         std::weak_ptr<PopupController> weak = shared_from_this();
         purchases->requestJewelConsume(price, getPriceForButton(kRefreshButtonId),
-                                       [weak, price](int errorCode, const std::string& message) {
+                                       [weak](int errorCode, const std::string& message) {
                                            auto self = std::static_pointer_cast<PopupBlackMarket>(weak.lock());
                                            if (self) self->enableTouches();
                                            if (errorCode != 0) {
                                                displayTipsMsg(message);
                                                return;
                                            }
-                                           trackBlackMarketRefresh(price);
                                            if (self && self->getParent()) {
                                                self->refreshPaid();
                                                return;
@@ -528,6 +527,8 @@ void PopupBlackMarket::buttonClicked(int buttonId, const std::shared_ptr<TouchPo
                                            online->blackMarketOffers.clear();
                                            online->saveBlackMarketOffers();
                                        });
+        // Reported with the request, as the purchase is made.
+        trackBlackMarketRefresh(price);
         return;
     }
     buyOffer(buttonId);
@@ -581,7 +582,11 @@ void PopupBlackMarket::buyOffer(int card) {
             purchases->requestOrderQuery(waiting, answer);
             return;
         }
+        // The order keeps what is paid for: a refresh may put another offer
+        // at this card before a lost reply is delivered.
         order->productId = offer->ProductId;
+        order->orderItem = offer->cost;
+        order->orderValue = offer->subType;
         data->addPendingOrder(order);
         purchases->requestProductBuy(offer->ProductId, order, answer);
         return;
@@ -669,11 +674,66 @@ void PopupBlackMarket::openPopupWithPopupController(const std::shared_ptr<PopupC
     child->animateIn();
 }
 
+std::shared_ptr<BlackMarkeData> PopupBlackMarket::offerPaidBy(const std::shared_ptr<ProductOrderData>& order) {
+    if (!order || order->productId.empty()) return nullptr;
+    const int price = order->orderItem;
+    auto online = GameDataNew::getInstance();
+    // A part offer's product names its part and tier.
+    for (int part = 1; part <= 4; ++part)
+        for (int tier = 0; tier <= 2; ++tier) {
+            if (partOfferProductId(part, tier) != order->productId) continue;
+            for (const auto& row : online->blackMarketCatalogue[3]) {
+                if (row->type != 6 || !row->isDiamond) continue;
+                auto offer = copyOf(row);
+                offer->subType = part;
+                offer->num = online->setPieceOfferPrice(offer, tier);
+                offer->ProductId = order->productId;
+                offer->iconName = offer->resolveIcon(offer->type, offer->subType);
+                if (price < 0 || offer->cost == price) return offer;
+            }
+        }
+    for (const auto& group : online->blackMarketCatalogue)
+        for (size_t i = 0; i < group.second.size(); ++i) {
+            const auto& row = group.second[i];
+            if (!row->isDiamond || row->ProductId != order->productId || (price >= 0 && row->cost != price)) continue;
+            auto offer = copyOf(row);
+            if (group.first == 0 || group.first == 1) {
+                // A resource card: its row is the tier, the order keeps the
+                // plant.
+                const int plant = order->orderValue;
+                if (plant < 0 || plant > 3) return nullptr;
+                offer->subType = plant;
+                offer->num = online->getResourceOfferAmount(static_cast<int>(i), plant);
+                offer->iconName = offer->resolveIcon(offer->type, offer->subType);
+            }
+            return offer;
+        }
+    return nullptr;
+}
+
 void PopupBlackMarket::deliverOrder(const std::shared_ptr<ProductOrderData>& order) {
     if (!order) return;
     auto online = GameDataNew::getInstance();
     online->loadBlackMarketOffers();
-    const auto offer = offerAt(order->orderView);
+    online->loadBlackMarketCatalogue();
+    auto offer = offerAt(order->orderView);
+    const bool named = order->productId.empty() || (offer && offer->ProductId == order->productId &&
+                                                    (order->orderItem < 0 || offer->cost == order->orderItem));
+    if (!named) {
+        // The card holds another offer now (a refresh came between): the
+        // order grants the offer it paid for, and the card stays on sale.
+        auto paid = offerPaidBy(order);
+        if (!paid) {
+            gx::logAt(gx::LogLevel::Warning, "black market: order %s paid for %s at %d, which no offer sells",
+                      order->orderId.c_str(), order->productId.c_str(), order->orderItem);
+            return;
+        }
+        gx::log("black market: order %s grants %s, no longer on card %d", order->orderId.c_str(),
+                order->productId.c_str(), order->orderView);
+        trackBlackMarketPurchase(paid->cost, paid->ProductId);
+        online->grantAward(paid);
+        return;
+    }
     if (!offer) {
         gx::logAt(gx::LogLevel::Warning, "black market: order %s names offer %d, which is not on sale",
                   order->orderId.c_str(), order->orderView);

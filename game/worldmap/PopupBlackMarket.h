@@ -50,6 +50,9 @@ public:
     // complete. An index outside the offers, or an offer already bought,
     // grants nothing (logged).
     static void deliverOrder(const std::shared_ptr<ProductOrderData>& order);
+    // The offer a paid order bought, from the catalogue by its product and
+    // price; null when none sells it.
+    static std::shared_ptr<BlackMarkeData> offerPaidBy(const std::shared_ptr<ProductOrderData>& order);
     // Price of the next paid refresh after `count` paid refreshes: 2, 5, 10,
     // 15, then 20 (a count below 0 prices as 0).
     static int refreshPriceForCount(int count);

@@ -352,6 +352,9 @@ void WorldMap::endScrollTouch(gx::Touch* touch) {
     if (record == _scrollTouch) {
         if (!tutorialStepOneRunning()) {
             dragMap(location);
+            // Counted from column 0's resting place, not from x 0: on a screen
+            // wider than the map's 1024 points (1136 x 640) that place is off 0,
+            // and a count from 0 would snap a column too far.
             const float c = -(_backgroundNode->getPositionX() - _columnOffsetX) / _columnWidth;
             const float m = _scrollTouch->getRecentMovement(3).x;
             int column;

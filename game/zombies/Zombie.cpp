@@ -86,7 +86,7 @@ bool Zombie::init() {
     _levelInfo = LevelInfo::levelInfoForLevel(state->currentLevel);
     _randomPhase = randomUnit();
     _miscData = GameData::getInstance()->getMiscData();
-    _jetpackFlameMaxScale = 0.75f;
+    _jetpackFlameMaxScale = 1.0f;
     _halveSleep = true;
     _flightLimit = 200.0f;
     _mayJumpFirst = true;
@@ -98,7 +98,7 @@ bool Zombie::init() {
     _calmPeriodAfterRising = level >= 5 ? 10.0f : level == 4 ? 14.0f : 20.0f;
     _calmPeriod = 200.0f;
     chooseSleepDuration();
-    _footFriction = 1.0f;
+    _footFriction = 0.6f;
     _signOffsetY = 100.0f;
     _healthBarOffsetY = -50.0f;
     _challengeIndicatorOffsetY = 60.0f;

@@ -86,6 +86,7 @@ public:
     void actorDied() override;
     void updateTweenAction(float value, const std::string& key) override;
     // Moves the two debug parts to the debug positions (debug settings).
+    // not called in play: a developer path of the debug screen's part positions
     void applyDebugPartPositions();
     // Four passes; in each every index swaps with a random one (the game's
     // one generator).
@@ -168,6 +169,11 @@ public:
     void enteredEscapePlace(const std::shared_ptr<SpawnPoint>& hole) override;
     // The zombie got away: it drops bait, board and balloon and leaves.
     void escapeFromLevel();
+    // A zombie that walks into an escape area gets away through it.
+    void enteredEscapeArea() override {
+        Humanoid::enteredEscapeArea();
+        escapeFromLevel();
+    }
     // Fell out of a bottomless level: it leaves the way an escaping zombie
     // does.
     void fallOutOfLevel();
@@ -183,6 +189,7 @@ public:
     void removeFromLevel() override;
     // The scene ends: the level lists, callbacks, marks and sounds go.
     void cleanUp();
+    void cleanUpBeforeExit() override { cleanUp(); }
     bool isAsleep() const { return _isAsleep; }
 
     // ---- melee and throws ----
@@ -205,6 +212,7 @@ public:
     // ---- hits, damage and capture ----
     void armourPointsChanged(int removed) override;
     void damageDone(int damage) override;
+    // not called in play: the harpoon's own hit reaction moves the body; no pass of the scene asks for this kick
     void knockedBackByHit();
     void becomeRagdoll() override;
     void harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, int mode) override;
@@ -228,6 +236,10 @@ public:
     void armorKnockedOff();
     void hitAboveHelmet();
     void bodyHitCounted();
+    // The harpoon rule's hooks: a shot a shield turned counts as a body hit,
+    // a hit above the helmet line of a bare head as that hit.
+    void headBlockCounted() override { bodyHitCounted(); }
+    void harpoonBlockedByHead() override { hitAboveHelmet(); }
     void addSplitPiece(const std::shared_ptr<Zombie>& piece);
     void removeSplitPiece(const Zombie* piece);
     void knockOutSplitPieces();
@@ -264,6 +276,7 @@ public:
     void stopFlightGear(bool quiet, bool rebuildPaths);
     void foldFlightGear();
     void updateUmbrella();
+    // not called in play: the wing animation plays its flap through playWingFlapSound
     void playWingFlap();
     // A jump at an obstacle becomes a flight to a landing area beyond it or
     // away to a fly-away place, when the zombie can fly.
@@ -275,6 +288,7 @@ public:
     void updateBalloon();
     void landed(float impact) override;
     // An explosion reached the zombie: a flight ends.
+    // not called in play: the level's blasts reach only the player
     virtual void hitByBlast(float strength);
     // A balloon kind that lost its balloon stays on the ground.
     bool canFly() const;
@@ -473,6 +487,9 @@ public:
     int _jetpackBoostDuration = 0;
     float _reactionTimer = 0;
     int _stunFrames = 0;
+    // The scene has run `captured` for the hold the zombie is in; a boss
+    // that wakes may be caught again.
+    bool _captureHandled = false;
     float _flightLimit = 0;
     float _randomPhase = 0;
     float _calmPeriodAfterRising = 0;

@@ -26,8 +26,7 @@ void Zombie::useBossSkill() {
     _skillRecharge = (length + _info->bossSkillRest) * 60;
     _reaction = 4;
     if (_bodyType != 8) {
-        if (!_info->laughSound.empty())
-            SoundPlayer::getInstance()->playEffectAtPosition(_info->laughSound, getPosition(), 0.4f);
+        playLaugh();
         _voiceTimer = std::floor(120 + 150 * randomUnit());
     }
     std::weak_ptr<Actor> weak = shared_from_this();

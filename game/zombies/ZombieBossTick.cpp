@@ -50,6 +50,7 @@ void Zombie::fetchBaitForBoss() {
 void Zombie::wakeUpBoss() {
     if (zombieId() == 560 && !_eatenBait) fetchBaitForBoss();
     _immobilized = false;
+    _captureHandled = false;
     _isAsleep = false;
     _wakefulness = 1.0f;
     _dartCount = 0;

@@ -37,6 +37,7 @@ public:
 
     void startPropeller();
     void stopPropeller();
+    // not called in play: no body hides its armour and hat while keeping hair to show
     void popUpHair();
     void applyPendingHatFrame();
     // Shows the head's uncovered layer: it pops from 0.3 to full size.

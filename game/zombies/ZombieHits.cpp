@@ -463,6 +463,7 @@ void Zombie::cleanUp() {
     unscheduleAllCallbacks();
     removeMarks();
     removeChallengeIndicator();
+    Humanoid::cleanUpBeforeExit();
     unschedule("melee_delayed_recovery");
     if (_loopSound) {
         _loopSound->stop();

@@ -207,7 +207,7 @@ void Zombie::playIdleVoice() {
 
 void Zombie::playLaugh() {
     if (_bodyType == 8 || !_info || _info->laughSound.empty()) return;
-    SoundPlayer::getInstance()->playPositionalEffect(_info->laughSound, getPosition(), 0.4f);
+    SoundPlayer::getInstance()->playEffectAtPosition(_info->laughSound, getPosition(), 0.4f);
     setVoiceTimer();
 }
 
@@ -270,10 +270,10 @@ void Zombie::electrocutionEnded() {
 
 void Zombie::setTargetBait(const std::shared_ptr<Bait>& bait) {
     Humanoid::setTargetBait(bait);
-    if (_linkedHazard) _linkedHazard->setBait(bait);
+    if (_linkedHazard) _linkedHazard->setBaitTarget(bait);
 }
 
 void Zombie::clearTargetBait() {
     Humanoid::clearTargetBait();
-    if (_linkedHazard) _linkedHazard->clearBait();
+    if (_linkedHazard) _linkedHazard->dropBait();
 }

@@ -273,7 +273,7 @@ void Zombie::runTick(float dt) {
     if (_linkedHazard && _linkedHazard->_behaviour != SharkSwimmer) {
         // 25. Riding a hazard.
         if (!_inSpawnHole) {
-            setPositionWithBodies(_linkedHazard->getRidePosition());
+            setPositionWithBodies(_linkedHazard->getRiderPosition());
             stopHorizontalMotion();
             _linkedHazard->clearCarried();
         } else {
@@ -1114,7 +1114,7 @@ void Zombie::laughAtTarget(float volume) {
 void Zombie::linkHazard(const std::shared_ptr<LevelHazard>& hazard) {
     _linkedHazard = hazard;
     if (!hazard) return;
-    hazard->setTargetActor(nullptr);
+    hazard->setOwner(nullptr);
     hidePartsInHazard();
     _holdFactor = getPositionY() < _waterSurfaceY ? 0.0f : 1.0f;
     updateLinkedHazard();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/base/StringUtils.h"
 #include "engine/base/Value.h"
 
 namespace gx {
@@ -90,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "3.14159265358"},
         ConversionCase{"null text", Value(static_cast<const char*>(nullptr)), Type::STRING, 0, 0, 0, true, ""},
         ConversionCase{"std::string", Value(std::string("12")), Type::STRING, 12, 12, 12, true, "12"},
+        // Numbers beyond the int range end at the range's end, never wrap.
+        ConversionCase{"string 99999999999", Value("99999999999"), Type::STRING, 2147483647, 99999999999.0f,
+                       99999999999.0, true, "99999999999"},
+        ConversionCase{"string -99999999999", Value("-99999999999"), Type::STRING, -2147483647 - 1, -99999999999.0f,
+                       -99999999999.0, true, "-99999999999"},
+        ConversionCase{"string 2147483648", Value("2147483648"), Type::STRING, 2147483647, 2147483648.0f, 2147483648.0,
+                       true, "2147483648"},
         ConversionCase{"vector", Value(sampleVector()), Type::VECTOR, 0, 0, 0, false, ""},
         ConversionCase{"map", Value(sampleMap()), Type::MAP, 0, 0, 0, false, ""},
         ConversionCase{"int key map", Value(sampleIntKeyMap()), Type::INT_KEY_MAP, 0, 0, 0, false, ""}),
@@ -257,6 +265,24 @@ TEST(ValueTest, Description) {
     EXPECT_EQ(nested.getDescription(), "\n{\n\tlist: \n\t[\n\t\t0: true\n\t\t1: 2.5000000\n\t]\n}\n");
     const Value top(ValueVector{Value("a"), Value(ValueMapIntKey{{4, Value(1)}})});
     EXPECT_EQ(top.getDescription(), "\n[\n\t0: a\n\t1: \n\t{\n\t\t4: 1\n\t}\n]\n");
+}
+
+} // namespace
+} // namespace gx
+
+namespace gx {
+namespace {
+
+TEST(ValueTextNumbersTest, UnsignedAndPlainReadsSaturate) {
+    EXPECT_EQ(Value("-1").asUnsignedInt(), 0u);
+    EXPECT_EQ(Value("99999999999").asUnsignedInt(), 4294967295u);
+    EXPECT_EQ(Value("4294967295").asUnsignedInt(), 4294967295u);
+    EXPECT_EQ(Value("17x").asUnsignedInt(), 17u);
+    EXPECT_EQ(utils::atoi("99999999999999999999999"), 2147483647);
+    EXPECT_EQ(utils::atoi(" -2147483649"), -2147483647 - 1);
+    EXPECT_EQ(utils::atoi("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(utils::atoi("+12abc"), 12);
+    EXPECT_EQ(utils::atoi(nullptr), 0);
 }
 
 } // namespace

@@ -14,6 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gx::Image::setMaxDecodedSize(4 * 1024 * 1024);
     gx::Image image;
     if (image.initWithImageData(data, static_cast<ssize_t>(size))) {
+        if (image.getData() == nullptr) {
+            // The one image that succeeds without pixels: a compressed
+            // texture file declaring 0 levels (a texture refuses it later).
+            GX_FUZZ_CHECK(image.getFileType() == gx::Image::Format::ATITC);
+            GX_FUZZ_CHECK(image.getNumberOfMipmaps() == 0 && image.getDataLen() == 0);
+            return 0;
+        }
         GX_FUZZ_CHECK(image.getData() != nullptr);
         GX_FUZZ_CHECK(image.getWidth() > 0 && image.getHeight() > 0);
         GX_FUZZ_CHECK(image.getDataLen() > 0);

@@ -1,6 +1,7 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/LocalHttpServer.h"
+#include "game/data/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -64,14 +70,23 @@ const json& gameTexts() {
     return texts;
 }
 
-// A user's record as the disk holds it: the state file, then the latest
-// line of the change log beside it that names the user.
+// A user's record as the disk holds it: the state file, then the lines of
+// the change log beside it that name the user (a whole record, or the
+// members a change set).
 json savedUser(ServerFixture& fx, const std::string& id) {
     json user = json::parse(readText(fx.statePath()), nullptr, false)["users"].value(id, json());
     std::istringstream log(readText(fx.statePath() + ".log"));
     for (std::string line; std::getline(log, line);) {
         json change = json::parse(line, nullptr, false);
-        if (change.is_object() && change.contains("u") && change["u"].contains(id)) user = change["u"][id];
+        if (!change.is_object()) continue;
+        if (change.contains("u") && change["u"].contains(id)) user = change["u"][id];
+        if (!change.contains("d") || !change["d"].contains(id)) continue;
+        const json& d = change["d"][id];
+        const json set = d.value("s", json::object()), account = d.value("a", json::object()),
+                   orders = d.value("o", json::object());
+        for (const auto& m : set.items()) user[m.key()] = m.value();
+        for (const auto& m : account.items()) user["account"][m.key()] = m.value();
+        for (const auto& m : orders.items()) user["account"]["orders"][m.key()] = m.value();
     }
     return user;
 }
@@ -686,6 +701,50 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
     EXPECT_EQ(rank.json, json({{"rank", 2}, {"total", 2}}));
 }
 
+// Players moving large profiles never hold up the others: while eight
+// clients upload and download 2 MB profiles, the server time comes back in
+// milliseconds (the bounds leave room for a debug build on a busy machine).
+TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
+    const std::string clockToken = fx.newSession()["sessionToken"];
+    std::atomic<bool> stop{false};
+    std::atomic<int> moved{0};
+    std::vector<std::thread> movers;
+    for (int i = 0; i < 8; ++i) {
+        const std::string token = fx.newSession()["sessionToken"];
+        const std::string profile(2u << 20, static_cast<char>('A' + i));
+        movers.emplace_back([&, token, profile] {
+            const std::string upload =
+                json({{"sessionToken", token}, {"gameId", "0001"}, {"udid", "a"}, {"profile", profile}}).dump();
+            const std::string download =
+                json({{"sessionToken", token}, {"gameId", "0001"}, {"device_udid", "a"}}).dump();
+            for (int n = 0; n < 200 && !stop; ++n) {
+                httpRequest("POST", fx.server().baseUrl() + (n % 2 ? "/profile/download" : "/profile/upload"),
+                            n % 2 ? download : upload, "application/json");
+                ++moved;
+            }
+        });
+    }
+    while (moved < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<double> ms;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until && ms.size() < 400) {
+        auto start = std::chrono::steady_clock::now();
+        HttpResult r = fx.call("sysTime", clockToken);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_TRUE(r.json.contains("sysTime"));
+    }
+    stop = true;
+    for (auto& t : movers) t.join();
+    std::sort(ms.begin(), ms.end());
+    ASSERT_GE(ms.size(), 20u);
+    const double median = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
+    RecordProperty("clockMedianMs", std::to_string(median));
+    RecordProperty("clockP99Ms", std::to_string(p99));
+    EXPECT_GE(moved.load(), 8);
+    EXPECT_LT(median, 50.0) << "p99 " << p99 << " ms over " << ms.size();
+    EXPECT_LT(p99, 500.0) << "median " << median << " ms";
+}
+
 TEST_F(GameServerTest, AStateFileThatCannotBeReadStopsTheStartAndStaysAsItWas) {
     fx.stop();
     for (const std::string text : {"{broken", "[]", "{\"users\": []}"}) {
@@ -864,6 +923,147 @@ TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(submit("Zoe", "1").json, json({{"rank", 2}, {"total", 2}}));
     EXPECT_EQ(submit("Zo\xc3\xab", "1").json, json({{"rank", 1}, {"total", 2}}));
+}
+
+// The state grows only as far as the rules' limits: past each, the request
+// is refused with its own code (which the game's table has a text for), and
+// what was there stays.
+TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"users", 3}, {"ordersPerPlayer", 2}, {"leaderboardEntries", 2}, {"profileBytes", 40}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    const std::string a = fx.newPlayer(1000), b = fx.newPlayer(1000);
+    json third = fx.newSession();
+    ASSERT_TRUE(third.contains("sessionToken"));
+    EXPECT_EQ(fx.post("newSession", {{"accessToken", ""}}).json, json({{"error", {{"code", "59"}}}}));
+    EXPECT_EQ(fx.newSession(third["accessToken"])["user"], third["user"]) << "known users still come back";
+
+    auto consume = [&](const std::string& order) {
+        return fx.call("account/jewelConsume", a, {{"jewel_nums", 1}, {"order_id", order}}).json;
+    };
+    EXPECT_EQ(consume("o1")["jewel_nums"], 999);
+    EXPECT_EQ(consume("o2")["jewel_nums"], 998);
+    EXPECT_EQ(consume("o3"), json({{"error", {{"code", "60"}}}}));
+    EXPECT_EQ(consume("o2")["jewel_nums"], 998) << "a re-sent order is still answered";
+    EXPECT_EQ(fx.call("product/buy", a, {{"product_id", "product0001"}, {"order_id", "o4"}}).json,
+              json({{"error", {{"code", "60"}}}}));
+
+    // 18 + 22 bytes of profile fit the 40 together; one more byte does not.
+    EXPECT_TRUE(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(18, 'A')}}).json.contains("lastUlTs"));
+    EXPECT_EQ(fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(23, 'B')}}).json,
+              json({{"error", {{"code", "62"}}}}));
+    EXPECT_TRUE(
+        fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(22, 'B')}}).json.contains("lastUlTs"));
+    EXPECT_TRUE(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(17, 'C')}}).json.contains("lastUlTs"))
+        << "a profile replaced counts once";
+
+    auto submit = [&](const std::string& player) {
+        return fx.postForm("/leaderboard",
+                           "player=" + player + "&score=5&nonce=1.0&hash=" +
+                               gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt));
+    };
+    EXPECT_EQ(submit("one").status, 200);
+    EXPECT_EQ(submit("two").status, 200);
+    HttpResult full = submit("three");
+    EXPECT_EQ(full.status, 403);
+    EXPECT_EQ(full.json, json({{"error", {{"code", "61"}}}}));
+    EXPECT_EQ(submit("two").json, json({{"rank", 1}, {"total", 2}}));
+
+    // A profile longer than the game takes back is refused whatever the room.
+    rules["limits"]["profileBytes"] = 1ll << 40;
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(qm::kMaxPackedProfileBytes + 1, 'D')}})
+            .json,
+        json({{"error", {{"code", "58"}}}}));
+    EXPECT_EQ(fx.call("profile/download", a, {{"device_udid", "a"}}).json["profile"], std::string(17, 'C'));
+}
+
+// Bound users are kept unless the rules give them a time too.
+TEST_F(GameServerTest, BoundUsersExpireOnlyWhenTheRulesSaySo) {
+    json rules = json::parse(testRulesText());
+    rules["expireUnboundDays"] = 0;
+    rules["expireBoundDays"] = 30;
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    json bound = fx.newSession();
+    fx.call("bind", bound["sessionToken"],
+            {{"userId", bound["user"]}, {"bindId", "away@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}});
+    json unbound = fx.newSession();
+    fx.server().setClockOffset(31 * 86400);
+    fx.newSession();
+    EXPECT_EQ(fx.call("sysTime", bound["sessionToken"]).json["error"]["code"], "40");
+    EXPECT_TRUE(fx.call("sysTime", unbound["sessionToken"]).json.contains("sysTime"));
+}
+
+// A change's log line carries what changed, not the whole record: an order
+// on an account holding hundreds writes about as much as the first one, and
+// a restart reads every order back.
+TEST_F(GameServerTest, AnOrderLogsItselfNotTheAccountsOtherOrders) {
+    const std::string token = fx.newPlayer(100000);
+    const std::string logPath = fx.statePath() + ".log";
+    auto consume = [&](int n) {
+        return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "order" + std::to_string(n)}});
+    };
+    auto logBytes = [&] { return readText(logPath).size(); };
+    size_t before = logBytes();
+    consume(0);
+    const size_t first = logBytes() - before;
+    for (int n = 1; n < 300; ++n) consume(n);
+    before = logBytes();
+    EXPECT_EQ(consume(300).json["jewel_nums"], 100000 - 301);
+    const size_t last = logBytes() - before;
+    EXPECT_GT(last, 0u);
+    EXPECT_LT(last, first + 64) << "first line " << first << " bytes";
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(consume(0).json["jewel_nums"], 100000 - 301) << "a re-sent order after the restart";
+    EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", "order150"}}).json["jewel_nums"], 100000 - 301);
+    EXPECT_EQ(consume(301).json["jewel_nums"], 100000 - 302);
+}
+
+// A rank is found in the ordered scores, not by a pass over every name: at
+// 100,000 names a submission costs about what it costs at a hundred.
+TEST_F(GameServerTest, ARankAmongAHundredThousandNamesCostsAboutWhatItDoesAmongAHundred) {
+    auto submit = [&](const std::string& player, long long score) {
+        const std::string s = std::to_string(score);
+        return fx.postForm("/leaderboard",
+                           "player=" + player + "&score=" + s + "&nonce=1.0&hash=" +
+                               gameserver::leaderboardDigest(player, s, "1.0", gameserver::kDefaultLeaderboardSalt));
+    };
+    // Milliseconds of a submission among `names` names
+    // scored 0, 1, ... names - 1.
+    auto fastestAmong = [&](int names) {
+        fx.stop();
+        json board = json::object();
+        for (int i = 0; i < names; ++i) board["p" + std::to_string(i)] = i;
+        std::ofstream(fx.statePath()) << json({{"format", 1},
+                                               {"seq", 1},
+                                               {"users", json::object()},
+                                               {"sessions", json::object()},
+                                               {"leaderboard", board}})
+                                             .dump();
+        std::remove((fx.statePath() + ".log").c_str());
+        EXPECT_TRUE(fx.start());
+        EXPECT_EQ(submit("middle", names / 2).json, json({{"rank", names - names / 2}, {"total", names + 1}}));
+        std::vector<double> ms;
+        // Scores below the best: nothing to write, the rank is the cost.
+        for (int i = 0; i < 60; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            submit("p" + std::to_string(names - 1), i);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        // The fastest: the least disturbed by a busy machine.
+        return *std::min_element(ms.begin(), ms.end());
+    };
+    const double few = fastestAmong(100);
+    const double many = fastestAmong(100000);
+    RecordProperty("submitMsAt100", std::to_string(few));
+    RecordProperty("submitMsAt100000", std::to_string(many));
+    EXPECT_LT(many, few * 2 + 0.3) << few << " ms among a hundred";
 }
 
 // Users who never bound an address and have not been seen for the days the

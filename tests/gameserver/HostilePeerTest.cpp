@@ -37,9 +37,20 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-int connectTo(uint16_t port) {
+// A connection to the server's port from a loopback address of its own
+// (127.0.0.1 unless given).
+int connectTo(uint16_t port, const char* from = nullptr) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -265,6 +276,7 @@ TEST_F(GameServerHostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheSer
 TEST_F(GameServerHostilePeerTest, ConnectionsAboveTheLimitAreRefused) {
     gameserver::ServerOptions options;
     options.maxConnections = 4;
+    options.maxPerPeer = 4;
     options.idleTimeout = milliseconds(5000);
     options.log = [](const std::string&) {};
     ASSERT_TRUE(fx.start(options));
@@ -281,6 +293,72 @@ TEST_F(GameServerHostilePeerTest, ConnectionsAboveTheLimitAreRefused) {
     for (int fd : held) ::close(fd);
     std::this_thread::sleep_for(milliseconds(200));
     EXPECT_EQ(fx.get("/version").status, 200);
+}
+
+// One address cannot hold every slot: beyond its share its connections are
+// answered 503, and others are still served; near the limit, connections
+// that only wait are closed after the shorter idle time.
+TEST_F(GameServerHostilePeerTest, OneAddressHoldsOnlyItsShareAndIdleConnectionsGoSoonerNearTheLimit) {
+    gameserver::ServerOptions options;
+    options.maxConnections = 8;
+    options.maxPerPeer = 4;
+    options.idleTimeout = milliseconds(30000);
+    options.busyIdleTimeout = milliseconds(300);
+    options.log = [](const std::string&) {};
+    ASSERT_TRUE(fx.start(options));
+    std::vector<int> hog;
+    for (int i = 0; i < 8; ++i) hog.push_back(connectTo(fx.server().port(), "127.0.0.2"));
+    for (int fd : hog) ASSERT_GE(fd, 0);
+    int answered503 = 0;
+    for (size_t i = 4; i < hog.size(); ++i) {
+        bool closed = false;
+        std::string reply = receive(hog[i], milliseconds(2000), closed);
+        answered503 += reply.compare(0, 12, "HTTP/1.1 503") == 0 && closed;
+    }
+    EXPECT_EQ(answered503, 4);
+    EXPECT_EQ(fx.get("/version").status, 200) << "another address is served";
+    // Six of eight in use: the held ones go after the short idle time.
+    std::vector<int> more = {connectTo(fx.server().port(), "127.0.0.3"), connectTo(fx.server().port(), "127.0.0.3")};
+    auto start = Clock::now();
+    bool closed = false;
+    receive(hog[0], milliseconds(5000), closed);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(Clock::now() - start, milliseconds(3000));
+    for (int fd : hog) ::close(fd);
+    for (int fd : more) ::close(fd);
+    EXPECT_TRUE(answersNormally());
+}
+
+// Bodies held at once stay within the memory budget: a body that would pass
+// it is answered 503 before it is read, and taken once there is room again.
+TEST_F(GameServerHostilePeerTest, LargeBodiesBeyondTheMemoryBudgetAreRefusedUntilThereIsRoom) {
+    gameserver::ServerOptions options;
+    options.memoryBudget = 1u << 20;
+    options.log = [](const std::string&) {};
+    ASSERT_TRUE(fx.start(options));
+    const std::string body = json({{"profile", std::string(600u << 10, 'A')}}).dump();
+    const std::string request = post("profile/upload", body);
+    const size_t head = request.size() - body.size();
+    int first = connectTo(fx.server().port());
+    ASSERT_TRUE(sendAll(first, request.substr(0, head + 10))); // the rest withheld
+    std::this_thread::sleep_for(milliseconds(200));
+    int second = connectTo(fx.server().port());
+    ASSERT_TRUE(sendAll(second, request.substr(0, head)));
+    bool closed = false;
+    std::string refused = receive(second, milliseconds(2000), closed);
+    EXPECT_EQ(refused.compare(0, 12, "HTTP/1.1 503"), 0) << refused;
+    EXPECT_TRUE(closed);
+    ::close(second);
+    EXPECT_EQ(fx.get("/version").status, 200) << "small requests pass";
+    ASSERT_TRUE(sendAll(first, request.substr(head + 10)));
+    std::string answered = receive(first, milliseconds(5000), closed);
+    EXPECT_EQ(answered.compare(0, 12, "HTTP/1.1 200"), 0) << answered.substr(0, 200);
+    int third = connectTo(fx.server().port());
+    ASSERT_TRUE(sendAll(third, request));
+    answered = receive(third, milliseconds(5000), closed);
+    EXPECT_EQ(answered.compare(0, 12, "HTTP/1.1 200"), 0) << answered.substr(0, 200);
+    ::close(first);
+    ::close(third);
 }
 
 // When the process runs out of descriptors, the waiting connection cannot

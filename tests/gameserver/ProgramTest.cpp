@@ -19,6 +19,8 @@
 #include <thread>
 #include <ctime>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <vector>
 
 extern char** environ;
@@ -217,6 +219,139 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
     removeTree(dir);
 }
 
+// Several devices of one player send the same write at once (a re-sent
+// order, the same best score from two devices): a copy that arrives while
+// the first waits for its flush is answered only once that flush is done, so
+// a kill never loses what any of them was told.
+class DuplicateSenders {
+public:
+    DuplicateSenders(size_t records, size_t sendersPerRecord)
+        : _senders(sendersPerRecord), _next(records), _ackedScore(records), _ackedOrders(records) {}
+
+    // Gives each record a player with a server account (acknowledged, so on disk).
+    bool setUp(const std::string& url) {
+        for (size_t k = 0; k < _next.size(); ++k) {
+            HttpResult s = httpRequest("POST", url + "/newSession", "{}", "application/json");
+            std::string token = s.json.value("sessionToken", "");
+            json account = {{"sessionToken", token},
+                            {"gameId", "0001"},
+                            {"jewel_nums", 1000000},
+                            {"perfect_nums", 0},
+                            {"cum_consume", 0},
+                            {"cum_charge", 0},
+                            {"designation_ids", json::array()},
+                            {"event_ids", json::array()}};
+            HttpResult a = httpRequest("POST", url + "/account/new", account.dump(), "application/json");
+            if (token.empty() || a.status != 200 || !a.json.contains("jewel_nums")) return false;
+            _users.push_back(s.json.value("user", ""));
+            _tokens.push_back(token);
+        }
+        return true;
+    }
+
+    void start(const std::string& url) {
+        _stop = false;
+        for (size_t k = 0; k < _next.size(); ++k)
+            for (size_t i = 0; i < _senders; ++i)
+                _threads.emplace_back([this, url, k, i] { i % 2 ? sendOrders(url, k) : sendScores(url, k); });
+    }
+    void join() {
+        _stop = true;
+        for (auto& t : _threads) t.join();
+        _threads.clear();
+    }
+
+    // What was acknowledged and is not in the state file.
+    std::vector<std::string> missingIn(const std::string& statePath) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::ifstream in(statePath);
+        json state = json::parse(in, nullptr, false);
+        std::vector<std::string> missing;
+        if (!state.is_object()) return {"no state"};
+        for (size_t k = 0; k < _next.size(); ++k) {
+            const std::string player = "dup" + std::to_string(k);
+            long long kept = state["leaderboard"].value(player, 0LL);
+            if (kept < _ackedScore[k])
+                missing.push_back(player + ": " + std::to_string(kept) + " < " + std::to_string(_ackedScore[k]));
+            const json& orders = state["users"][_users[k]]["account"]["orders"];
+            for (const auto& id : _ackedOrders[k])
+                if (!orders.contains(id)) missing.push_back(player + " order " + id);
+        }
+        return missing;
+    }
+    long long total() const { return _total; }
+
+private:
+    // Senders of one record offer the same score, one step above the best
+    // any of them saw answered.
+    void sendScores(const std::string& url, size_t k) {
+        const std::string player = "dup" + std::to_string(k);
+        while (!_stop) {
+            const long long score = _next[k].load() + 1;
+            const std::string s = std::to_string(score), nonce = "n" + s;
+            HttpResult r =
+                httpRequest("POST", url + "/leaderboard",
+                            "player=" + player + "&score=" + s + "&nonce=" + nonce + "&hash=" +
+                                gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt),
+                            "application/x-www-form-urlencoded");
+            if (r.status == 0) return;
+            if (r.status != 200 || !r.json.contains("rank")) continue;
+            std::lock_guard<std::mutex> lock(_mutex);
+            _ackedScore[k] = std::max(_ackedScore[k], score);
+            long long seen = _next[k].load();
+            while (seen < score && !_next[k].compare_exchange_weak(seen, score)) {}
+            ++_total;
+        }
+    }
+    // Senders of one record charge the same order id (a re-send).
+    void sendOrders(const std::string& url, size_t k) {
+        while (!_stop) {
+            const std::string id = "o" + std::to_string(_next[k].load());
+            json body = {{"sessionToken", _tokens[k]}, {"gameId", "0001"}, {"jewel_nums", 1}, {"order_id", id}};
+            HttpResult r = httpRequest("POST", url + "/account/jewelConsume", body.dump(), "application/json");
+            if (r.status == 0) return;
+            if (r.status != 200 || !r.json.contains("jewel_nums")) continue;
+            std::lock_guard<std::mutex> lock(_mutex);
+            _ackedOrders[k].insert(id);
+            ++_total;
+        }
+    }
+
+    size_t _senders;
+    std::vector<std::atomic<long long>> _next;
+    std::vector<long long> _ackedScore;
+    std::vector<std::set<std::string>> _ackedOrders;
+    std::vector<std::string> _users, _tokens;
+    std::vector<std::thread> _threads;
+    std::mutex _mutex;
+    std::atomic<bool> _stop{false};
+    std::atomic<long long> _total{0};
+};
+
+TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSendersOfOneRecord) {
+    const std::string dir = makeTempDir("gameserver_dupkill");
+    const std::string state = dir + "state.json";
+    DuplicateSenders senders(4, 6);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Program server({"--port", "0", "--state", state, "--quiet"});
+        std::string url = listeningUrl(server);
+        ASSERT_FALSE(url.empty());
+        if (round == 0) ASSERT_TRUE(senders.setUp(url));
+        EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
+        senders.start(url);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 37 * round));
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+        senders.join();
+    }
+    Program server({"--port", "0", "--state", state, "--quiet"});
+    ASSERT_FALSE(listeningUrl(server).empty());
+    EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
+    EXPECT_GT(senders.total(), 50);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    removeTree(dir);
+}
+
 // Under load, SIGTERM stops the taking of connections, lets the requests in
 // progress finish within about a second, and the program ends with all it
 // acknowledged saved.
@@ -235,6 +370,61 @@ TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatI
     writers.join();
     EXPECT_GT(writers.total(), 0);
     EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
+    removeTree(dir);
+}
+
+// A large state is not written whole at a stop: SIGTERM ends at once, the
+// last changes stay in the log beside the state file, and the next start
+// reads them back.
+TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce) {
+    const std::string dir = makeTempDir("gameserver_bigterm");
+    const std::string state = dir + "state.json";
+    {
+        json users = json::object();
+        for (int i = 0; i < 10; ++i)
+            users["big" + std::to_string(i)] = {{"accessToken", "t" + std::to_string(i)},
+                                                {"deviceId", ""},
+                                                {"bindId", ""},
+                                                {"bindPassword", ""},
+                                                {"profileUdid", ""},
+                                                {"lastUlTs", ""},
+                                                {"sessions", json::array()},
+                                                {"account", nullptr},
+                                                {"profile", std::string(1u << 20, 'P')}};
+        std::ofstream(state) << json({{"format", 1},
+                                      {"seq", 1},
+                                      {"users", users},
+                                      {"sessions", json::object()},
+                                      {"leaderboard", json::object()}})
+                                    .dump();
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(state.c_str(), &before), 0);
+    const std::string player = "late", score = "77", nonce = "n77";
+    const std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
+                             gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+    {
+        Program server({"--port", "0", "--state", state, "--quiet"});
+        std::string url = listeningUrl(server);
+        ASSERT_FALSE(url.empty());
+        ASSERT_EQ(httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded").status, 200);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.stop(SIGTERM), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(state.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the large state file was not rewritten at the stop";
+    ASSERT_EQ(::stat((state + ".log").c_str(), &after), 0);
+    EXPECT_GT(after.st_size, 0);
+    Program server({"--port", "0", "--state", state, "--quiet"});
+    std::string url = listeningUrl(server);
+    ASSERT_FALSE(url.empty());
+    HttpResult again = httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded");
+    EXPECT_EQ(again.json, json({{"rank", 1}, {"total", 1}}));
+    std::ifstream in(state);
+    EXPECT_EQ(json::parse(in, nullptr, false)["leaderboard"].value(player, 0), 77);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }
 

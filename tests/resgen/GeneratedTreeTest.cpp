@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -195,6 +196,111 @@ TEST_F(GeneratedTreeTest, FrameIndexListsEveryGroupOnce) {
     }
     EXPECT_EQ(groups.size(), 39u);
     EXPECT_EQ(frames.count("empty_general_hud.png"), 1u);
+}
+
+// The generator's record of how it drew every frame and image of the tree:
+// name, kind, recipe, the words written on it.
+struct DrawnFrame {
+    std::string name, kind, recipe, text;
+};
+
+std::vector<DrawnFrame> artRecord() {
+    std::vector<DrawnFrame> out;
+    std::vector<std::string> units = {"images"};
+    std::istringstream index(readFile(resourceRoot() + "/.index/frames.txt"));
+    std::string line;
+    while (std::getline(index, line))
+        if (line.rfind("group\t", 0) == 0) units.push_back(line.substr(6));
+    for (const auto& unit : units) {
+        std::istringstream in(readFile(resourceRoot() + "/.index/art/" + unit + ".txt"));
+        while (std::getline(in, line)) {
+            std::vector<std::string> f(1);
+            for (char c : line) {
+                if (c == '\t')
+                    f.emplace_back();
+                else
+                    f.back() += c;
+            }
+            if (f.size() == 4) out.push_back({f[0], f[1], f[2], f[3]});
+        }
+    }
+    return out;
+}
+
+// Only the interface writes words, and only its own: the titles' texts, the
+// numbers of badges, a button's caption; never a frame's name.
+TEST_F(GeneratedTreeTest, NoPictureOutsideTheInterfaceCarriesGeneratedWords) {
+    const auto drawn = artRecord();
+    ASSERT_GT(drawn.size(), 3000u) << "the art record is missing";
+    const std::set<std::string> interfaceKinds = {"title", "button", "icon", "bar"};
+    size_t withWords = 0;
+    for (const auto& d : drawn) {
+        if (d.text.empty()) continue;
+        ++withWords;
+        EXPECT_TRUE(interfaceKinds.count(d.kind)) << d.name << " (" << d.kind << ") carries \"" << d.text << "\"";
+        std::string stem = d.name.substr(0, d.name.rfind('.'));
+        EXPECT_EQ(d.text.find(stem), std::string::npos) << d.name << " carries its own name";
+        EXPECT_EQ(d.text.find(".png"), std::string::npos) << d.name << " carries \"" << d.text << "\"";
+    }
+    // The end-of-level and catch titles are the game's words.
+    std::map<std::string, std::string> textOf;
+    for (const auto& d : drawn) textOf[d.name] = d.text;
+    EXPECT_EQ(textOf["catch_text_1.png"], "抓住");
+    EXPECT_EQ(textOf["catch_text_2.png"], "所有僵尸");
+    EXPECT_EQ(textOf["gameplay_end_lose_text_3.png"], "再试一次");
+    EXPECT_EQ(textOf["move_button_left.png"], "");
+    EXPECT_EQ(textOf["swamp_ground_1.png"], "");
+    EXPECT_LT(withWords, drawn.size() / 10);
+}
+
+// Each subject is drawn by its recipe, so a new frame of a known subject does
+// not fall back to a plain box unnoticed; the fallback stays rare.
+TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
+    const auto drawn = artRecord();
+    ASSERT_GT(drawn.size(), 3000u) << "the art record is missing";
+    struct Subject {
+        const char* pattern; // whole name, ECMAScript
+        const char* kind;    // "" for any
+        const char* recipe;
+    };
+    const Subject subjects[] = {
+        {"zombie_.*_head_[a-g][0-9].*\\.png", "head", "head"},
+        {"boss_[0-9]+_head_[a-g][0-9]\\.png", "", "head"},
+        {"player_alien_head_.*", "", "head"},
+        {"zombie_head_[0-9]+\\.png", "", "head"},
+        {"(zombie|boss)_.*_(arm|leg|foot|shoulder)_.*", "limb", "limb"},
+        {"player_alien_(arm|leg|foot|shoulder).*", "", "limb"},
+        {"(zombie|boss)_[0-9]+_torso\\.png", "", "torso"},
+        {"zombie_end_screen_[0-9]+\\.png", "", "figure"},
+        {"(swamp|city|lagoon|beach|snow)_.*ground.*", "ground", "ground"},
+        {"(swamp|city|lagoon|beach|snow)_game_rock_[0-9]+\\.png", "plain", "rock"},
+        {"(swamp|city|lagoon|beach|snow)_.*house.*", "plain", "building"},
+        {"(swamp|lagoon|beach)_.*(tree|palm).*", "plain", "tree"},
+        {"(swamp|city|lagoon|beach|snow)_sky_[0-9]\\.png", "background", "sky"},
+        {"world_map_(swamp|city|lagoon|beach|snow)\\.jpg", "", "worldmap"},
+        {"ship_base.*", "", "ship"},
+        {"(animated|gameplay)_coin_[0-9]+\\.png", "", "coin"},
+        {"move_button_(left|right|jump).*", "", "pictogram"},
+        {"pause_button.*", "", "pictogram"},
+        {"shoot_button_harpoon\\.png", "", "harpoon"},
+        {"inventory_bait_.*", "", "bait"},
+        {"gameplay_end_.*_text_[0-9]\\.png", "", "title"},
+    };
+    for (const Subject& s : subjects) {
+        SCOPED_TRACE(s.pattern);
+        const std::regex re(s.pattern);
+        size_t matched = 0;
+        for (const auto& d : drawn) {
+            if (!std::regex_match(d.name, re) || (*s.kind && d.kind != s.kind)) continue;
+            ++matched;
+            EXPECT_EQ(d.recipe, s.recipe) << d.name;
+        }
+        EXPECT_GT(matched, 0u);
+    }
+    size_t fallback = 0;
+    for (const auto& d : drawn)
+        if (d.recipe == "fallback") ++fallback;
+    EXPECT_LT(fallback * 50, drawn.size()) << fallback << " of " << drawn.size() << " drawn by the fallback recipe";
 }
 
 } // namespace

@@ -22,6 +22,12 @@ enum ErrorCode : int {
     kUnknownItem = 55,     // product, event, designation, piece or map the rules do not know
     kNoMonthlyCard = 56,   // no monthly card, or it has expired
     kConditionNotMet = 57, // an event whose condition the server counts is not met yet
+    kProfileTooLarge = 58, // a profile longer than the game can take back
+    // Limits of the state's growth, set in the rules ("limits"):
+    kTooManyUsers = 59,     // no room for a new user ("newSession" without a known access token)
+    kTooManyOrders = 60,    // the account keeps as many orders as it may
+    kLeaderboardFull = 61,  // no room for a new name on the leaderboard
+    kProfileStoreFull = 62, // the stored profiles together would pass their limit
 };
 
 } // namespace gameserver

@@ -1,5 +1,6 @@
 #include "tools/gameserver/GameServer.h"
 
+#include "game/data/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 #include "tools/gameserver/Rules.h"
 #include "tools/localhttp/EventServer.h"
@@ -9,6 +10,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,10 +49,16 @@ namespace {
 constexpr const char* kGameId = "0001";
 constexpr long long kChinaOffset = 8 * 3600; // the server clock runs at UTC+8
 constexpr size_t kSessionsPerUser = 8;       // older sessions of a user end
-constexpr size_t kMaxBody = 32u << 20;       // a profile is the largest body
+// A profile upload is the largest body: the longest packed profile the game
+// takes back and room for the members around it.
+constexpr size_t kMaxBody = qm::kMaxProfileReplyBytes;
+using qm::kMaxPackedProfileBytes;
 constexpr size_t kMaxIdLength = 128;
 constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
+// At a stop, a state up to this size (snapshot and log) is rewritten whole;
+// a larger one is left to its log, so that a stop takes well under two seconds.
+constexpr size_t kFinalSnapshotBytes = 8u << 20;
 
 struct ApiError {
     int code;
@@ -168,16 +178,69 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Writes all of the text to fd; false on any failure.
-bool writeAll(int fd, const std::string& text) {
+// Writes all of the bytes to fd; false on any failure.
+bool writeAll(int fd, const char* data, size_t size) {
     size_t off = 0;
-    while (off < text.size()) {
-        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+    while (off < size) {
+        ssize_t n = ::write(fd, data + off, size - off);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         off += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    return writeAll(fd, text.data(), text.size());
+}
+
+// Text made of small pieces of its own and large ones shared with the state
+// (profiles), so that a log line or a snapshot never copies a profile.
+struct Text {
+    std::vector<std::pair<std::shared_ptr<const std::string>, std::string_view>> parts;
+    std::string open; // small text not yet in parts
+
+    Text& operator+=(const std::string& s) {
+        open += s;
+        return *this;
+    }
+    void share(const std::shared_ptr<const std::string>& owner, std::string_view view) {
+        close();
+        parts.emplace_back(owner, view);
+    }
+    void close() {
+        if (open.empty()) return;
+        auto own = std::make_shared<const std::string>(std::move(open));
+        open.clear();
+        parts.emplace_back(own, std::string_view(*own));
+    }
+    size_t size() const {
+        size_t n = open.size();
+        for (const auto& p : parts) n += p.second.size();
+        return n;
+    }
+};
+
+// Writes the pieces of several texts, small ones gathered into one write.
+bool writeTexts(int fd, const std::vector<const Text*>& texts) {
+    std::string gathered;
+    auto flush = [&] {
+        bool ok = writeAll(fd, gathered);
+        gathered.clear();
+        return ok;
+    };
+    for (const Text* t : texts) {
+        for (const auto& p : t->parts) {
+            if (p.second.size() < (64u << 10)) {
+                gathered.append(p.second.data(), p.second.size());
+                if (gathered.size() >= (1u << 20) && !flush()) return false;
+                continue;
+            }
+            if (!flush() || !writeAll(fd, p.second.data(), p.second.size())) return false;
+        }
+        gathered += t->open;
+    }
+    return flush();
 }
 
 void syncFolderOf(const std::string& path) {
@@ -194,14 +257,14 @@ void syncFolderOf(const std::string& path) {
 // temporary gets a fresh name, is created exclusively (never an existing
 // file, never through a link someone left there) and is readable by its
 // owner only, as the state then is.
-bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
+bool writeAtomically(const std::string& path, const Text& text, std::string& error) {
     std::string temp = path + ".tmp.XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0600) == 0 && writeTexts(fd, {&text}) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
@@ -349,6 +412,72 @@ bool parseForm(const std::string& body, std::map<std::string, std::string>& out)
     return true;
 }
 
+// A stored profile is kept as the body of its download reply,
+// {"profile":"..."}: sent as it is, and its JSON text written to the log and
+// the snapshot without a copy.
+constexpr size_t kProfileHead = 11; // {"profile":
+
+std::shared_ptr<const std::string> profileReply(const std::string& literal) {
+    std::string text;
+    text.reserve(kProfileHead + literal.size() + 1);
+    text += "{\"profile\":";
+    text += literal;
+    text += "}";
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+std::string_view profileLiteral(const std::string& reply) {
+    return std::string_view(reply).substr(kProfileHead, reply.size() - kProfileHead - 1);
+}
+
+// The bytes of the profile itself (its JSON text without the quotes).
+long long profileBytesOf(const std::shared_ptr<const std::string>& reply) {
+    return reply ? static_cast<long long>(reply->size() - kProfileHead - 3) : 0;
+}
+
+// Best scores by player, and the same scores in order: a rank costs a
+// logarithm of the entries, not a pass over them.
+class Board {
+public:
+    using Entries = std::map<std::string, long long>;
+
+    const Entries& entries() const { return _scores; }
+    size_t size() const { return _scores.size(); }
+    Entries::const_iterator find(const std::string& player) const { return _scores.find(player); }
+    Entries::const_iterator end() const { return _scores.end(); }
+
+    void set(const std::string& player, long long score) {
+        auto it = _scores.find(player);
+        if (it != _scores.end()) {
+            _order.erase({it->second, player});
+            it->second = score;
+        } else {
+            _scores.emplace(player, score);
+        }
+        _order.insert({score, player});
+    }
+    void erase(const std::string& player) {
+        auto it = _scores.find(player);
+        if (it == _scores.end()) return;
+        _order.erase({it->second, player});
+        _scores.erase(it);
+    }
+    void clear() {
+        _scores.clear();
+        _order.clear();
+    }
+    // Entries with a score above this one.
+    long long higherThan(long long score) const {
+        return static_cast<long long>(_order.size() - _order.order_of_key({score + 1, std::string()}));
+    }
+
+private:
+    Entries _scores;
+    __gnu_pbds::tree<std::pair<long long, std::string>, __gnu_pbds::null_type, std::less<>, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        _order;
+};
+
 } // namespace
 
 std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
@@ -371,10 +500,11 @@ struct GameServer::Impl {
     // The state. A user's record is kept without its profile, which can be
     // large and is shared with the replies that carry it.
     std::map<std::string, json> users;
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
-    std::unordered_map<std::string, std::string> sessions; // token -> user id
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles; // see profileReply
+    long long profileBytes = 0;                                                   // of all stored profiles
+    std::unordered_map<std::string, std::string> sessions;                        // token -> user id
     std::unordered_map<std::string, std::string> byAccessToken, byBindId;
-    std::map<std::string, long long> board; // player -> best score
+    Board board; // player -> best score
     long long lastSweep = std::numeric_limits<long long>::min();
     bool dirty = false;
 
@@ -383,7 +513,13 @@ struct GameServer::Impl {
     struct UserUndo {
         std::string id;
         bool existed = false;
+        // The record as it was, without its account's orders when
+        // `withoutOrders`: they stay in place (a charge only adds to them,
+        // and `addedOrders` says which), so that a change costs the same
+        // however many orders an account holds.
         json record;
+        bool withoutOrders = false;
+        std::vector<std::string> addedOrders;
         bool profileTouched = false;
         std::shared_ptr<const std::string> profile;
     };
@@ -400,12 +536,17 @@ struct GameServer::Impl {
     };
     struct Change {
         unsigned long long seq = 0;
-        std::string text; // one line of the log
+        Text text; // one line of the log
         std::shared_ptr<Commit> commit;
         std::vector<UserUndo> users;
         std::vector<BoardUndo> board;
     };
     std::deque<Change> pending;
+    // The last change of each user record and leaderboard entry that is not
+    // on disk yet. A request that finds its record as such a change left it
+    // (a re-sent order, a score no higher than the one waiting) is answered
+    // only once that change is on disk: its answer tells of it too.
+    std::unordered_map<std::string, std::shared_ptr<Commit>> userCommit, boardCommit;
     std::condition_variable committed;   // a commit is done
     std::condition_variable changeReady; // the log writer has work
     std::thread logWriter;
@@ -425,7 +566,10 @@ struct GameServer::Impl {
         std::string userId;
         json* user = nullptr;
         json* account = nullptr;
-        std::vector<UserUndo> undo; // users this request may change, as they were
+        std::vector<UserUndo> undo;                // users this request may change, as they were
+        std::shared_ptr<const std::string> upload; // an uploaded profile, made ready outside the lock
+        bool uploadTooLarge = false;
+        std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
     };
     using Handler = json (Impl::*)(Call&);
     struct Route {
@@ -463,24 +607,51 @@ struct GameServer::Impl {
 
     std::string logPath() const { return options.stateFile + ".log"; }
 
-    // The user's record as the state file holds it (with "profile").
-    std::string userText(const std::string& id, const json& record) const {
-        std::string text = dumpJson(record);
-        auto p = profiles.find(id);
-        std::string member = "\"profile\":" + (p != profiles.end() && p->second ? dumpJson(json(*p->second)) : "null");
-        text.insert(text.size() - 1, (record.empty() ? "" : ",") + member);
-        return text;
+    // The state as it was at one change, taken under the mutex and written
+    // out without it.
+    struct StateCopy {
+        unsigned long long seq = 0;
+        std::map<std::string, json> users;
+        std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
+        std::unordered_map<std::string, std::string> sessions;
+        std::map<std::string, long long> board;
+    };
+
+    StateCopy copyState() const {
+        StateCopy copy;
+        copy.seq = seq;
+        copy.users = users;
+        copy.profiles = profiles;
+        copy.sessions = sessions;
+        copy.board = board.entries();
+        return copy;
     }
 
-    std::string snapshotText() const {
-        std::string text = "{\"format\":1,\"seq\":" + std::to_string(seq) + ",\"users\":{";
+    static void addProfile(Text& text, const std::shared_ptr<const std::string>& profile) {
+        if (profile)
+            text.share(profile, profileLiteral(*profile));
+        else
+            text += "null";
+    }
+
+    static Text snapshotText(const StateCopy& state) {
+        Text text;
+        text += "{\"format\":1,\"seq\":" + std::to_string(state.seq) + ",\"users\":{";
         bool first = true;
-        for (const auto& u : users) {
+        for (const auto& u : state.users) {
             if (!first) text += ",";
             first = false;
-            text += dumpJson(json(u.first)) + ":" + userText(u.first, u.second);
+            // The record with its "profile" member.
+            std::string record = dumpJson(u.second);
+            record.pop_back();
+            text += dumpJson(json(u.first)) + ":" + record + (u.second.empty() ? "" : ",") + "\"profile\":";
+            auto p = state.profiles.find(u.first);
+            addProfile(text, p != state.profiles.end() ? p->second : nullptr);
+            text += "}";
         }
-        text += "},\"sessions\":" + dumpJson(json(sessions)) + ",\"leaderboard\":" + dumpJson(json(board)) + "}";
+        text += "},\"sessions\":" + dumpJson(json(state.sessions)) + ",\"leaderboard\":" + dumpJson(json(state.board)) +
+                "}";
+        text.close();
         return text;
     }
 
@@ -498,6 +669,30 @@ struct GameServer::Impl {
                 if (!record.is_object()) return false;
                 record["profile"] = users.contains(it.key()) ? users[it.key()].value("profile", json()) : json();
                 users[it.key()] = std::move(record);
+            }
+        }
+        if (line.contains("d")) {
+            // Members of a record that changed: "s" of the record, "a" of its
+            // account, "o" orders added to the account.
+            if (!line["d"].is_object()) return false;
+            for (auto it = line["d"].begin(); it != line["d"].end(); ++it) {
+                json& users = state["users"];
+                const json& delta = it.value();
+                if (!users.contains(it.key()) || !delta.is_object()) return false;
+                json& record = users[it.key()];
+                for (const char* part : {"s", "a", "o"})
+                    if (delta.contains(part) && !delta[part].is_object()) return false;
+                if (delta.contains("s"))
+                    for (auto m = delta["s"].begin(); m != delta["s"].end(); ++m) record[m.key()] = m.value();
+                if ((delta.contains("a") || delta.contains("o")) &&
+                    (!record["account"].is_object() || !record["account"]["orders"].is_object()))
+                    return false;
+                if (delta.contains("a"))
+                    for (auto m = delta["a"].begin(); m != delta["a"].end(); ++m)
+                        record["account"][m.key()] = m.value();
+                if (delta.contains("o"))
+                    for (auto m = delta["o"].begin(); m != delta["o"].end(); ++m)
+                        record["account"]["orders"][m.key()] = m.value();
             }
         }
         if (line.contains("p")) {
@@ -537,6 +732,7 @@ struct GameServer::Impl {
         if (!options.stateFile.empty()) removeStaleTemporaries();
         users.clear();
         profiles.clear();
+        profileBytes = 0;
         sessions.clear();
         byAccessToken.clear();
         byBindId.clear();
@@ -598,8 +794,7 @@ struct GameServer::Impl {
         const long long seen = now();
         for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u) {
             json record = std::move(u.value());
-            if (record["profile"].is_string())
-                profiles[u.key()] = std::make_shared<const std::string>(record["profile"].get<std::string>());
+            if (record["profile"].is_string()) setProfile(u.key(), profileReply(dumpJson(record["profile"])));
             record.erase("profile");
             // Users of a state from before the server counted their visits
             // start counting now.
@@ -610,10 +805,12 @@ struct GameServer::Impl {
         for (auto t = loaded["sessions"].begin(); t != loaded["sessions"].end(); ++t)
             sessions[t.key()] = t.value().get<std::string>();
         for (auto p = loaded["leaderboard"].begin(); p != loaded["leaderboard"].end(); ++p)
-            board[p.key()] = p.value().get<long long>();
-        // Start from a snapshot of all of it and an empty log.
+            board.set(p.key(), p.value().get<long long>());
+        // Start from a snapshot of all of it and an empty log (before any
+        // request is taken); else the log goes on from where it stands.
+        snapshotSize = text.size();
         if (!haveSnapshot || replayed > 0 || !loaded.contains("seq")) {
-            if (!writeSnapshot(error)) return false;
+            if (!writeSnapshot(copyState(), error)) return false;
         }
         return openLog(error);
     }
@@ -632,13 +829,13 @@ struct GameServer::Impl {
         return true;
     }
 
-    // Rewrites the snapshot with everything in memory, then empties the log.
-    // The mutex is held (or no other thread runs yet).
-    bool writeSnapshot(std::string& error) {
-        std::string text = snapshotText();
+    // Rewrites the snapshot with the state copied, then empties the log. Run
+    // by the log writer without the mutex (no line is appended meanwhile),
+    // or before the server takes requests.
+    bool writeSnapshot(const StateCopy& state, std::string& error) {
+        const Text text = snapshotText(state);
         if (!writeAtomically(options.stateFile, text, error)) return false;
         snapshotSize = text.size();
-        durableSeq = seq;
         if (logFd >= 0) {
             if (::ftruncate(logFd, 0) == 0) {
                 ::fsync(logFd);
@@ -653,6 +850,18 @@ struct GameServer::Impl {
             }
         }
         return true;
+    }
+
+    // Stores, replaces or (null) removes a user's profile.
+    void setProfile(const std::string& id, std::shared_ptr<const std::string> profile) {
+        auto it = profiles.find(id);
+        if (it != profiles.end()) {
+            profileBytes -= profileBytesOf(it->second);
+            profiles.erase(it);
+        }
+        if (!profile) return;
+        profileBytes += profileBytesOf(profile);
+        profiles[id] = std::move(profile);
     }
 
     // Keys of a user's record that the lookups use.
@@ -693,7 +902,18 @@ struct GameServer::Impl {
         u.id = id;
         auto it = users.find(id);
         u.existed = it != users.end();
-        if (u.existed) u.record = it->second;
+        if (u.existed) {
+            json& live = it->second;
+            auto account = live.find("account");
+            if (account != live.end() && account->is_object() && account->contains("orders")) {
+                json orders = std::move((*account)["orders"]);
+                u.record = live;
+                (*account)["orders"] = std::move(orders);
+                u.withoutOrders = true;
+            } else {
+                u.record = live;
+            }
+        }
         call.undo.push_back(std::move(u));
     }
 
@@ -711,16 +931,21 @@ struct GameServer::Impl {
         for (auto u = list.rbegin(); u != list.rend(); ++u) {
             auto it = users.find(u->id);
             reindex(u->id, it != users.end() ? &it->second : nullptr, u->existed ? &u->record : nullptr);
-            if (u->existed)
-                users[u->id] = u->record;
-            else if (it != users.end())
+            if (u->existed) {
+                json restored = u->record;
+                if (u->withoutOrders) {
+                    json orders = json::object();
+                    if (it != users.end() && it->second["account"].is_object() &&
+                        it->second["account"]["orders"].is_object())
+                        orders = std::move(it->second["account"]["orders"]);
+                    for (const auto& id : u->addedOrders) orders.erase(id);
+                    restored["account"]["orders"] = std::move(orders);
+                }
+                users[u->id] = std::move(restored);
+            } else if (it != users.end()) {
                 users.erase(it);
-            if (u->profileTouched) {
-                if (u->profile)
-                    profiles[u->id] = u->profile;
-                else
-                    profiles.erase(u->id);
             }
+            if (u->profileTouched) setProfile(u->id, u->profile);
         }
     }
 
@@ -728,7 +953,7 @@ struct GameServer::Impl {
         undoUsers(change.users);
         for (auto b = change.board.rbegin(); b != change.board.rend(); ++b) {
             if (b->existed)
-                board[b->player] = b->score;
+                board.set(b->player, b->score);
             else
                 board.erase(b->player);
         }
@@ -736,38 +961,106 @@ struct GameServer::Impl {
 
     // Queues a change for the log (the mutex is held). Null when the state
     // lives in memory only.
-    std::shared_ptr<Commit> record(std::string members, std::vector<UserUndo> users,
-                                   std::vector<BoardUndo> board = {}) {
+    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo> users, std::vector<BoardUndo> board = {}) {
         ++seq;
         if (options.stateFile.empty()) return nullptr;
         Change change;
         change.seq = seq;
-        change.text = "{\"n\":" + std::to_string(seq) + members + "}\n";
+        change.text += "{\"n\":" + std::to_string(seq);
+        for (auto& p : members.parts) change.text.share(p.first, p.second);
+        change.text += members.open + "}\n";
+        change.text.close();
         change.commit = std::make_shared<Commit>();
         change.users = std::move(users);
         change.board = std::move(board);
         auto commit = change.commit;
+        for (const auto& u : change.users) userCommit[u.id] = commit;
+        for (const auto& b : change.board) boardCommit[b.player] = commit;
         pending.push_back(std::move(change));
         changeReady.notify_one();
         return commit;
     }
 
     // The log line's members for the users a request changed.
-    std::string userMembers(const std::vector<UserUndo>& list) const {
-        std::string u, p;
+    Text userMembers(const std::vector<UserUndo>& list) const {
+        std::string u, d;
         for (const auto& entry : list) {
             auto it = users.find(entry.id);
             const std::string key = dumpJson(json(entry.id));
-            u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
-            if (entry.profileTouched) {
-                auto prof = profiles.find(entry.id);
-                p += (p.empty() ? "" : ",") + key + ":" +
-                     (prof != profiles.end() && prof->second ? dumpJson(json(*prof->second)) : "null");
-            }
+            json delta;
+            if (it != users.end() && entry.existed && entry.withoutOrders && changedMembers(entry, it->second, delta))
+                d += (d.empty() ? "" : ",") + key + ":" + dumpJson(delta);
+            else
+                u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
         }
-        std::string out = ",\"u\":{" + u + "}";
-        if (!p.empty()) out += ",\"p\":{" + p + "}";
+        Text out;
+        out += ",\"u\":{" + u + "}";
+        if (!d.empty()) out += ",\"d\":{" + d + "}";
+        bool first = true;
+        for (const auto& entry : list) {
+            if (!entry.profileTouched) continue;
+            out += std::string(first ? ",\"p\":{" : ",") + dumpJson(json(entry.id)) + ":";
+            first = false;
+            auto prof = profiles.find(entry.id);
+            addProfile(out, prof != profiles.end() ? prof->second : nullptr);
+        }
+        if (!first) out += "}";
         return out;
+    }
+
+    // The change is on disk (or failed): later requests need not wait for it.
+    void settle(const Change& change) {
+        for (const auto& u : change.users) {
+            auto it = userCommit.find(u.id);
+            if (it != userCommit.end() && it->second == change.commit) userCommit.erase(it);
+        }
+        for (const auto& b : change.board) {
+            auto it = boardCommit.find(b.player);
+            if (it != boardCommit.end() && it->second == change.commit) boardCommit.erase(it);
+        }
+    }
+
+    // The change of the record not on disk yet, if any.
+    static std::shared_ptr<Commit> unsettled(const std::unordered_map<std::string, std::shared_ptr<Commit>>& map,
+                                             const std::string& key) {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second;
+    }
+
+    // The members of a record a change set, as a log line's "d" entry; false
+    // when the change is no such set (a member gone: the whole record then).
+    static bool changedMembers(const UserUndo& before, const json& after, json& delta) {
+        const json& old = before.record;
+        json s = json::object(), a = json::object(), o = json::object();
+        for (auto m = old.begin(); m != old.end(); ++m)
+            if (!after.contains(m.key())) return false;
+        for (auto m = after.begin(); m != after.end(); ++m) {
+            auto was = old.find(m.key());
+            if (m.key() == "account" && was != old.end() && was->is_object() && m->is_object()) {
+                for (auto k = was->begin(); k != was->end(); ++k)
+                    if (!m->contains(k.key())) return false;
+                for (auto k = m->begin(); k != m->end(); ++k) {
+                    if (k.key() == "orders") continue;
+                    auto w = was->find(k.key());
+                    if (w == was->end() || *w != *k) a[k.key()] = *k;
+                }
+                for (const auto& id : before.addedOrders) o[id] = (*m)["orders"].at(id);
+                continue;
+            }
+            if (was == old.end() || *was != *m) s[m.key()] = *m;
+        }
+        delta = json::object();
+        if (!s.empty()) delta["s"] = std::move(s);
+        if (!a.empty()) delta["a"] = std::move(a);
+        if (!o.empty()) delta["o"] = std::move(o);
+        return true;
+    }
+
+    // Whether a reply tells of the user's record (the clock, the gifts and
+    // the notice do not, and never wait for the record's flush).
+    static bool tellsOfTheRecord(const Route& route) {
+        return route.handler != &Impl::doSysTime && route.handler != &Impl::doGiftList &&
+               route.handler != &Impl::doNotice;
     }
 
     // Waits until the change is on disk; false when it could not be written.
@@ -790,18 +1083,25 @@ struct GameServer::Impl {
             const size_t goodSize = logSize;
             const bool repair = logBroken;
             lock.unlock();
-            std::string text;
-            for (const auto& c : batch) text += c.text;
+            std::vector<const Text*> texts;
+            size_t written = 0;
+            for (const auto& c : batch) {
+                texts.push_back(&c.text);
+                written += c.text.size();
+            }
             // A failed append may have left part of a line: cut it off first.
-            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeAll(logFd, text) &&
+            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeTexts(logFd, texts) &&
                       ::fdatasync(logFd) == 0;
             const int why = errno;
             lock.lock();
             if (ok) {
                 logBroken = false;
-                logSize = goodSize + text.size();
+                logSize = goodSize + written;
                 durableSeq = batch.back().seq;
-                for (auto& c : batch) c.commit->ok = c.commit->done = true;
+                for (auto& c : batch) {
+                    c.commit->ok = c.commit->done = true;
+                    settle(c);
+                }
             } else {
                 // Nothing of it counts: take back these changes and the ones
                 // made on top of them since, newest first, and fail them all.
@@ -811,22 +1111,42 @@ struct GameServer::Impl {
                 later.swap(pending);
                 for (auto c = later.rbegin(); c != later.rend(); ++c) undo(*c);
                 for (auto c = batch.rbegin(); c != batch.rend(); ++c) undo(*c);
-                for (auto& c : later) c.commit->done = true;
-                for (auto& c : batch) c.commit->done = true;
-            }
-            committed.notify_all();
-            // Rewrite the snapshot once the log outgrows it.
-            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) {
-                std::string error;
-                if (writeSnapshot(error)) {
-                    for (auto& c : pending) c.commit->ok = c.commit->done = true;
-                    pending.clear();
-                    committed.notify_all();
-                } else {
-                    log(error);
+                for (auto& c : later) {
+                    c.commit->done = true;
+                    settle(c);
+                }
+                for (auto& c : batch) {
+                    c.commit->done = true;
+                    settle(c);
                 }
             }
+            committed.notify_all();
+            // Rewrite the snapshot once the log outgrows it: the state is
+            // copied under the mutex and written without it.
+            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) snapshotInBackground(lock);
         }
+    }
+
+    // Called by the log writer with the mutex held; changes made meanwhile
+    // wait in `pending` and go to the emptied log after it.
+    void snapshotInBackground(std::unique_lock<std::mutex>& lock) {
+        const StateCopy copy = copyState();
+        lock.unlock();
+        std::string error;
+        const bool ok = writeSnapshot(copy, error);
+        lock.lock();
+        if (!ok) {
+            log(error);
+            return;
+        }
+        // The changes the copy holds are on disk with it.
+        durableSeq = std::max(durableSeq, copy.seq);
+        while (!pending.empty() && pending.front().seq <= copy.seq) {
+            pending.front().commit->ok = pending.front().commit->done = true;
+            settle(pending.front());
+            pending.pop_front();
+        }
+        committed.notify_all();
     }
 
     void startLogWriter() {
@@ -845,8 +1165,15 @@ struct GameServer::Impl {
         changeReady.notify_all();
         logWriter.join();
         std::lock_guard<std::mutex> lock(mutex);
-        std::string error;
-        if (!writeSnapshot(error)) log(error);
+        // Every change is in the log now. A small state is written whole so
+        // that the next start reads no log; a large one is left to the log,
+        // so that stopping takes no longer whatever the state's size.
+        if (snapshotSize + logSize <= kFinalSnapshotBytes) {
+            std::string error;
+            if (!writeSnapshot(copyState(), error)) log(error);
+        } else if (logSize > 0) {
+            log("stopped with the last changes in the state log; the next start folds them into the state file");
+        }
         if (logFd >= 0) ::close(logFd);
         logFd = -1;
     }
@@ -875,24 +1202,33 @@ struct GameServer::Impl {
     // the rules give leave, with what they had.
     void expireUsers(Call& call) {
         const long long t = now();
-        if (rules.expireUnboundDays <= 0 ||
+        if ((rules.expireUnboundDays <= 0 && rules.expireBoundDays <= 0) ||
             (lastSweep != std::numeric_limits<long long>::min() && t - lastSweep < 3600))
             return;
         lastSweep = t;
-        const long long limit = t - static_cast<long long>(rules.expireUnboundDays) * 86400;
+        auto before = [&](int days) {
+            return days > 0 ? t - static_cast<long long>(days) * 86400 : std::numeric_limits<long long>::min();
+        };
+        const long long unbound = before(rules.expireUnboundDays), bound = before(rules.expireBoundDays);
         std::vector<std::string> gone;
         for (const auto& u : users)
-            if (u.first != call.userId && u.second.value("bindId", "").empty() && u.second.value("lastSeen", t) < limit)
+            if (u.first != call.userId &&
+                u.second.value("lastSeen", t) < (u.second.value("bindId", "").empty() ? unbound : bound))
                 gone.push_back(u.first);
         for (const auto& id : gone) {
             touchProfile(call, id);
+            // Taken back whole if need be: the orders go with the record.
+            for (auto& u : call.undo)
+                if (u.id == id && u.withoutOrders) {
+                    u.record["account"]["orders"] = std::move(users[id]["account"]["orders"]);
+                    u.withoutOrders = false;
+                }
             users.erase(id);
-            profiles.erase(id);
+            setProfile(id, nullptr);
         }
         if (!gone.empty()) {
             dirty = true;
-            log("expired " + std::to_string(gone.size()) + " user(s) never bound and not seen for " +
-                std::to_string(rules.expireUnboundDays) + " days");
+            log("expired " + std::to_string(gone.size()) + " user(s) not seen for the days the rules give");
         }
     }
 
@@ -982,7 +1318,8 @@ struct GameServer::Impl {
         expireUsers(call);
         if (userId.empty()) {
             // An unknown access token (a new device, or a wiped server)
-            // gets a new anonymous account.
+            // gets a new anonymous account, while there is room for one.
+            if (static_cast<long long>(users.size()) >= rules.limits.users) fail(kTooManyUsers);
             do userId = randomHex(8);
             while (users.count(userId));
             touch(call, userId);
@@ -1037,11 +1374,14 @@ struct GameServer::Impl {
 
     json doProfileUpload(Call& call) {
         const std::string& udid = textMember(call.body, "udid");
-        const std::string& profile = textMember(call.body, "profile", 0);
-        if (profile.empty()) fail(kBadRequest);
+        if (call.uploadTooLarge) fail(kProfileTooLarge);
+        if (!call.upload) fail(kBadRequest); // no profile, not text, or empty
         json& me = *call.user;
+        auto old = profiles.find(call.userId);
+        const long long replaced = old != profiles.end() ? profileBytesOf(old->second) : 0;
+        if (profileBytes - replaced + profileBytesOf(call.upload) > rules.limits.profileBytes) fail(kProfileStoreFull);
         touchProfile(call, call.userId);
-        profiles[call.userId] = std::make_shared<const std::string>(profile);
+        setProfile(call.userId, call.upload);
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
         dirty = true;
@@ -1052,7 +1392,8 @@ struct GameServer::Impl {
         textMember(call.body, "device_udid");
         auto profile = profiles.find(call.userId);
         if (profile == profiles.end() || !profile->second) fail(kNoProfile);
-        return json{{"profile", *profile->second}};
+        call.replyBody = profile->second;
+        return json();
     }
 
     json doProfileLastTs(Call& call) { return json{{"lastUlTs", (*call.user)["lastUlTs"]}}; }
@@ -1279,8 +1620,9 @@ struct GameServer::Impl {
     // Charges an order once. The same order sent again (a re-send after a
     // lost reply) is answered as it was, without a second charge; an order id
     // used for something else is refused.
-    json charge(json& account, const std::string& orderId, const json& order, long long price,
+    json charge(Call& call, const std::string& orderId, const json& order, long long price,
                 const Rules::Product* product) {
+        json& account = *call.account;
         json& orders = account["orders"];
         if (orders.contains(orderId)) {
             json& old = orders[orderId];
@@ -1288,6 +1630,7 @@ struct GameServer::Impl {
                 return orderReply(account);
             fail(kAlreadyDone);
         }
+        if (static_cast<long long>(orders.size()) >= rules.limits.ordersPerPlayer) fail(kTooManyOrders);
         long long have = account["jewel_nums"].get<long long>();
         if (price > have) fail(kTooFewJewels);
         account["jewel_nums"] = have - price;
@@ -1295,6 +1638,8 @@ struct GameServer::Impl {
         json stored = order;
         stored["ts"] = nowText();
         orders[orderId] = stored;
+        for (auto& u : call.undo)
+            if (u.id == call.userId) u.addedOrders.push_back(orderId);
         if (product && product->monthlyCard) {
             std::string accepted;
             if (account["card"].is_object()) accepted = account["card"]["last_accept_dt"].get<std::string>();
@@ -1314,8 +1659,7 @@ struct GameServer::Impl {
         long long price = product == rules.products.end() ? 0 : product->second.price;
         json order = {{"kind", "buy"}, {"item", productId}, {"amount", price}};
         if (orders.contains(orderId)) order["amount"] = orders[orderId]["amount"]; // prices may change meanwhile
-        return charge(*call.account, orderId, order, price,
-                      product == rules.products.end() ? nullptr : &product->second);
+        return charge(call, orderId, order, price, product == rules.products.end() ? nullptr : &product->second);
     }
 
     json doJewelConsume(Call& call) {
@@ -1323,7 +1667,7 @@ struct GameServer::Impl {
         const std::string& orderId = orderMember(call.body);
         if (amount < 1) fail(kBadRequest);
         json order = {{"kind", "consume"}, {"item", ""}, {"amount", amount}};
-        return charge(*call.account, orderId, order, amount, nullptr);
+        return charge(call, orderId, order, amount, nullptr);
     }
 
     json doOrderQuery(Call& call) {
@@ -1356,11 +1700,26 @@ struct GameServer::Impl {
         }
         json body = json::parse(req.body, nullptr, false);
         std::shared_ptr<Commit> commit;
-        HttpReply reply;
+        json result;
+        int error = 0;
+        Call call(body);
+        // A profile is made ready for storing before the lock: the text of
+        // a large one takes a while.
+        if (route.handler == &Impl::doProfileUpload && body.is_object()) {
+            auto profile = body.find("profile");
+            if (profile != body.end() && profile->is_string() && !profile->get_ref<const std::string&>().empty()) {
+                std::string& text = profile->get_ref<std::string&>();
+                if (text.size() > kMaxPackedProfileBytes) {
+                    call.uploadTooLarge = true;
+                } else {
+                    call.upload = profileReply(dumpJson(*profile));
+                }
+                std::string().swap(text);
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             dirty = false;
-            Call call(body);
             try {
                 if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
                 if (route.needsSession) {
@@ -1381,20 +1740,23 @@ struct GameServer::Impl {
                     }
                     if (route.writes) touch(call, call.userId);
                 }
-                json result = (this->*route.handler)(call);
+                result = (this->*route.handler)(call);
                 if (dirty) {
                     for (auto& u : call.undo) {
                         auto it = users.find(u.id);
                         reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? &it->second : nullptr);
                     }
-                    std::string members = userMembers(call.undo);
+                    Text members = userMembers(call.undo);
                     commit = record(std::move(members), std::move(call.undo));
+                } else if (!call.userId.empty() && tellsOfTheRecord(route)) {
+                    commit = unsettled(userCommit, call.userId);
                 }
-                reply = jsonReply(200, "OK", result);
             } catch (const ApiError& e) {
                 undoUsers(call.undo);
-                code = e.code;
-                return jsonReply(200, "OK", errorObject(e.code));
+                error = e.code;
+                // "Already received" tells of a change that may still wait
+                // for its flush.
+                if (!call.userId.empty()) commit = unsettled(userCommit, call.userId);
             } catch (const std::exception& e) {
                 // A state edited by hand into a shape the server cannot use.
                 log(std::string("request failed: ") + e.what());
@@ -1402,9 +1764,20 @@ struct GameServer::Impl {
                 return serverError(code);
             }
         }
-        // Answered once the change is on disk.
+        // The reply is made without the lock, and given once the change
+        // it tells of is on disk.
         if (!waitFor(commit)) return serverError(code);
-        return reply;
+        if (error) {
+            code = error;
+            return jsonReply(200, "OK", errorObject(error));
+        }
+        if (call.replyBody) {
+            HttpReply reply = jsonReply(200, "OK", json());
+            reply.body.clear();
+            reply.sharedBody = std::move(call.replyBody);
+            return reply;
+        }
+        return jsonReply(200, "OK", result);
     }
 
     HttpReply leaderboard(const RecordedRequest& req, int& code) {
@@ -1440,14 +1813,21 @@ struct GameServer::Impl {
             std::lock_guard<std::mutex> lock(mutex);
             auto entry = board.find(player);
             long long best = entry != board.end() ? entry->second : -1;
+            if (entry == board.end() && static_cast<long long>(board.size()) >= rules.limits.leaderboardEntries) {
+                code = kLeaderboardFull;
+                return jsonReply(403, "Forbidden", errorObject(kLeaderboardFull));
+            }
             if (score > best) {
                 BoardUndo undo{player, entry != board.end(), best};
-                board[player] = score;
+                board.set(player, score);
                 best = score;
-                commit = record(",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}", {}, {undo});
+                Text members;
+                members += ",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}";
+                commit = record(std::move(members), {}, {undo});
+            } else {
+                commit = unsettled(boardCommit, player);
             }
-            long long higher = 0;
-            for (const auto& e : board) higher += e.second > best;
+            const long long higher = board.higherThan(best);
             result = json{{"rank", higher + 1}, {"total", static_cast<long long>(board.size())}};
         }
         if (!waitFor(commit)) return serverError(code);
@@ -1470,6 +1850,7 @@ struct GameServer::Impl {
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
         if (code && code != 500) line += " error " + std::to_string(code);
         log(line);
+        if (options.beforeReply) options.beforeReply(path);
         return reply;
     }
 
@@ -1569,6 +1950,9 @@ bool GameServer::start(std::string* error) {
     limits.idleTimeout = d.options.idleTimeout;
     limits.writeTimeout = d.options.readTimeout;
     limits.drainTime = d.options.drainTime;
+    limits.memoryBudget = d.options.memoryBudget;
+    limits.maxPerPeer = d.options.maxPerPeer;
+    limits.busyIdleTimeout = d.options.busyIdleTimeout;
     d.http = std::make_unique<localhttp::EventServer>([&d](const RecordedRequest& req) { return d.handle(req); },
                                                       limits, d.options.log);
     if (!cert.empty() && !d.http->enableTls(cert, key)) {

@@ -30,12 +30,18 @@ struct ServerOptions {
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
+    // Called with the path of every request once it is served and logged,
+    // before its reply is sent (the thread waits while it runs).
+    std::function<void(const std::string&)> beforeReply;
     // Serving many peers, some slow or hostile.
-    size_t maxConnections = 1000;                 // more are answered 503 and closed
-    unsigned workers = 64;                        // threads that run requests
-    std::chrono::milliseconds readTimeout{10000}; // a started request must arrive whole within this
-    std::chrono::milliseconds idleTimeout{30000}; // a kept-alive connection may wait this long
-    std::chrono::milliseconds drainTime{1000};    // on stop, requests already read finish within this
+    size_t maxConnections = 1000;                    // more are answered 503 and closed
+    unsigned workers = 64;                           // threads that run requests
+    std::chrono::milliseconds readTimeout{10000};    // a started request must arrive whole within this
+    std::chrono::milliseconds idleTimeout{30000};    // a kept-alive connection may wait this long
+    std::chrono::milliseconds drainTime{1000};       // on stop, requests already read finish within this
+    size_t memoryBudget = 64u << 20;                 // request bodies and replies held at once; more: 503
+    size_t maxPerPeer = 0;                           // connections one address may hold (0: half of maxConnections)
+    std::chrono::milliseconds busyIdleTimeout{2000}; // the idle time-out once 3/4 of the connections are in use
 };
 
 class GameServer {

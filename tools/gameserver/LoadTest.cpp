@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -52,7 +54,17 @@ const char* const kUsage =
     "  --seconds S        stop starting rounds after S seconds (default 30, at most 600)\n"
     "  --profile-bytes B  size of each uploaded profile (default 4096)\n"
     "  --server FILE      the server program to start (default: zombiehunt-server beside this one)\n"
-    "  --url URL --pid P  use a server already running on 127.0.0.1 instead of starting one\n";
+    "  --url URL --pid P  use a server already running on 127.0.0.1 instead of starting one\n"
+    "  --heavy MODE       heavy load beside the players, one of:\n"
+    "                       duplicates    4 senders per record send the same score and order at once\n"
+    "                       big-profiles  8 clients upload and download --heavy-bytes profiles\n"
+    "                       big-uploads   --heavy-count uploads of --heavy-bytes at once (memory budget)\n"
+    "                       slow-readers  --heavy-count downloads of a --heavy-bytes profile never read\n"
+    "                       many-names    new leaderboard names until --heavy-count are on the board\n"
+    "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
+    "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
+    "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
+    "The players' server-time requests are measured apart (\"clock\"), as is the time SIGTERM takes.\n";
 
 // One keep-alive HTTP/1.1 connection to 127.0.0.1.
 class Connection {
@@ -163,8 +175,11 @@ private:
 struct Totals {
     std::mutex mutex;
     std::vector<double> latencies; // milliseconds
-    long long failed = 0;          // no reply, a status other than 200, or an error object
-    long long lost = 0;            // an acknowledged write the server does not give back
+    std::vector<double> clock;     // of "sysTime" alone
+    std::atomic<long long> heavyDone{0}, heavyRefused{0};
+    std::vector<double> heavyLatencies;
+    long long failed = 0; // no reply, a status other than 200, or an error object
+    long long lost = 0;   // an acknowledged write the server does not give back
     std::vector<std::string> samples;
 };
 
@@ -176,6 +191,9 @@ struct Options {
     std::string server;
     std::string url;
     long pid = 0;
+    std::string heavy;
+    size_t heavyBytes = 16000000;
+    int heavyCount = 50;
 };
 
 class Client {
@@ -188,6 +206,7 @@ public:
         check();
         std::lock_guard<std::mutex> lock(_totals.mutex);
         _totals.latencies.insert(_totals.latencies.end(), _latencies.begin(), _latencies.end());
+        _totals.clock.insert(_totals.clock.end(), _clock.begin(), _clock.end());
         _totals.failed += _failed;
         _totals.lost += _lost;
     }
@@ -248,6 +267,7 @@ private:
             note("a profile download did not give the last upload back");
         }
         call("/sysTime", session(token));
+        _clock.push_back(_latencies.back());
         const std::string player = "load-" + std::to_string(_index);
         const std::string score = std::to_string(round + 1);
         const std::string nonce = std::to_string(_index) + "-" + std::to_string(round);
@@ -283,9 +303,173 @@ private:
     Totals& _totals;
     Clock::time_point _stopAt;
     std::string _accessToken, _userId, _profile;
-    std::vector<double> _latencies;
+    std::vector<double> _latencies, _clock;
     long long _failed = 0, _lost = 0;
 };
+
+// ---- heavy load beside the players -----------------------------------------
+
+json sessionBody(const std::string& token, json members = json::object()) {
+    members["sessionToken"] = token;
+    members["gameId"] = "0001";
+    return members;
+}
+
+// A new user with a server account; its session token ("" on failure).
+std::string newPlayer(Connection& c) {
+    int status = 0;
+    std::string reply;
+    if (!c.request("POST", "/newSession", "{}", "application/json", status, reply)) return "";
+    std::string token = json::parse(reply, nullptr, false).value("sessionToken", "");
+    json account = sessionBody(token, {{"jewel_nums", 1000000},
+                                       {"perfect_nums", 0},
+                                       {"cum_consume", 0},
+                                       {"cum_charge", 0},
+                                       {"designation_ids", json::array()},
+                                       {"event_ids", json::array()}});
+    c.request("POST", "/account/new", account.dump(), "application/json", status, reply);
+    return token;
+}
+
+void heavyCall(Connection& c, Totals& totals, const std::string& path, const std::string& body,
+               const std::string& type = "application/json") {
+    int status = 0;
+    std::string reply;
+    auto start = Clock::now();
+    bool ok = c.request("POST", path, body, type, status, reply);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (ok && status == 200 && reply.find("\"error\"") == std::string::npos)
+        ++totals.heavyDone;
+    else
+        ++totals.heavyRefused;
+    std::lock_guard<std::mutex> lock(totals.mutex);
+    totals.heavyLatencies.push_back(ms);
+}
+
+std::string scoreForm(const std::string& player, long long score) {
+    const std::string s = std::to_string(score), nonce = "h" + s;
+    return "player=" + player + "&score=" + s + "&nonce=" + nonce +
+           "&hash=" + gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt);
+}
+
+int rawConnection(uint16_t port, const char* from) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Starts the heavy mode's threads; they end by stopAt (or when `stop` is set).
+void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_point stopAt, std::atomic<bool>& stop,
+                std::vector<std::thread>& threads) {
+    auto running = [&stop, stopAt] { return !stop && Clock::now() < stopAt; };
+    if (o.heavy == "duplicates") {
+        for (int record = 0; record < 8; ++record) {
+            auto next = std::make_shared<std::atomic<long long>>(0);
+            auto token = std::make_shared<std::string>();
+            auto ready = std::make_shared<std::atomic<bool>>(false);
+            for (int sender = 0; sender < 4; ++sender)
+                threads.emplace_back([=, &totals] {
+                    Connection c(port);
+                    if (sender == 0) {
+                        *token = newPlayer(c);
+                        *ready = true;
+                    }
+                    while (!*ready && running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    const std::string player = "dup-" + std::to_string(record);
+                    while (running()) {
+                        const long long n = next->load() + 1;
+                        heavyCall(c, totals, "/leaderboard", scoreForm(player, n), "application/x-www-form-urlencoded");
+                        heavyCall(
+                            c, totals, "/account/jewelConsume",
+                            sessionBody(*token, {{"jewel_nums", 1}, {"order_id", "o" + std::to_string(n)}}).dump());
+                        long long seen = next->load();
+                        while (seen < n && !next->compare_exchange_weak(seen, n)) {}
+                    }
+                });
+        }
+    } else if (o.heavy == "big-profiles") {
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([=, &totals] {
+                Connection c(port);
+                const std::string token = newPlayer(c);
+                const std::string upload =
+                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
+                const std::string download = sessionBody(token, {{"device_udid", "heavy"}}).dump();
+                for (int n = 0; running(); ++n)
+                    heavyCall(c, totals, n % 2 ? "/profile/download" : "/profile/upload", n % 2 ? download : upload);
+            });
+    } else if (o.heavy == "big-uploads" || o.heavy == "slow-readers") {
+        const bool slow = o.heavy == "slow-readers";
+        for (int i = 0; i < o.heavyCount; ++i)
+            threads.emplace_back([=, &totals] {
+                Connection c(port);
+                const std::string token = newPlayer(c);
+                const std::string upload =
+                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i % 26)}})
+                        .dump();
+                // Uploads refused for want of room are sent again until the time is up.
+                while (running()) {
+                    const long long before = totals.heavyDone;
+                    heavyCall(c, totals, "/profile/upload", upload);
+                    if (totals.heavyDone > before) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (!slow) return;
+                // Asks for the profile and never reads the reply.
+                int fd = rawConnection(port, "127.0.0.1");
+                const std::string body = sessionBody(token, {{"device_udid", "heavy"}}).dump();
+                const std::string request = "POST /profile/download HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                            std::to_string(body.size()) + "\r\n\r\n" + body;
+                if (fd >= 0 && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) > 0)
+                    while (running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (fd >= 0) ::close(fd);
+            });
+    } else if (o.heavy == "many-names") {
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([=, &totals] {
+                Connection c(port);
+                for (int n = t; n < o.heavyCount && running(); n += 4)
+                    heavyCall(c, totals, "/leaderboard", scoreForm("name-" + std::to_string(n), n),
+                              "application/x-www-form-urlencoded");
+            });
+    } else if (o.heavy == "idle-hog") {
+        threads.emplace_back([=, &totals] {
+            std::vector<int> held;
+            while (running()) {
+                // Reopens what the server closed, up to the count, from 127.0.0.2.
+                for (auto it = held.begin(); it != held.end();) {
+                    pollfd p{*it, POLLIN, 0};
+                    if (::poll(&p, 1, 0) > 0) {
+                        ::close(*it);
+                        it = held.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                while (static_cast<int>(held.size()) < o.heavyCount && running()) {
+                    int fd = rawConnection(port, "127.0.0.2");
+                    if (fd < 0) break;
+                    held.push_back(fd);
+                    ++totals.heavyDone;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            for (int fd : held) ::close(fd);
+        });
+    }
+}
 
 long rssKilobytes(long pid, const char* field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -340,6 +524,14 @@ int main(int argc, char** argv) {
             options.url = value();
         else if (arg == "--pid")
             ok = number(value(), 1, 1 << 30, n), options.pid = static_cast<long>(n);
+        else if (arg == "--heavy") {
+            options.heavy = value();
+            ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
+                 options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog";
+        } else if (arg == "--heavy-bytes")
+            ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
+        else if (arg == "--heavy-count")
+            ok = number(value(), 1, 1000000, n), options.heavyCount = static_cast<int>(n);
         else if (arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -417,11 +609,18 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const auto stopAt = start + std::chrono::seconds(options.seconds);
     std::vector<std::thread> threads;
+    std::atomic<bool> stopHeavy{false};
+    std::vector<std::thread> heavy;
+    startHeavy(options, port, totals, stopAt, stopHeavy, heavy);
+    // The players start once the heavy load is under way.
+    if (!options.heavy.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < options.clients; ++i)
         clients.push_back(std::make_unique<Client>(i, port, options, totals, stopAt));
     for (auto& client : clients) threads.emplace_back([&client] { client->run(); });
     for (auto& t : threads) t.join();
+    stopHeavy = true;
+    for (auto& t : heavy) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     done = true;
     sampler.join();
@@ -433,14 +632,37 @@ int main(int argc, char** argv) {
     std::printf("clients %d, requests %zu in %.1f s: %.0f requests/s\n", options.clients, l.size(), seconds,
                 l.size() / seconds);
     std::printf("latency p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", at(0.5), at(0.99), l.empty() ? 0.0 : l.back());
+    auto& k = totals.clock;
+    std::sort(k.begin(), k.end());
+    auto clockAt = [&](double q) {
+        return k.empty() ? 0.0 : k[std::min(k.size() - 1, static_cast<size_t>(q * k.size()))];
+    };
+    std::printf("clock (sysTime) p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", clockAt(0.5), clockAt(0.99),
+                k.empty() ? 0.0 : k.back(), k.size());
+    if (!options.heavy.empty()) {
+        auto& h = totals.heavyLatencies;
+        std::sort(h.begin(), h.end());
+        std::printf("heavy %s: %lld answered, %lld refused or failed, p50 %.1f ms, max %.1f ms\n",
+                    options.heavy.c_str(), totals.heavyDone.load(), totals.heavyRefused.load(),
+                    h.empty() ? 0.0 : h[h.size() / 2], h.empty() ? 0.0 : h.back());
+    }
     std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
     for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
 
     if (child > 0) {
+        struct stat st {};
+        const long long stateBytes =
+            ::stat((dir + "/state.json").c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+        const auto term = Clock::now();
         ::kill(child, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool ended = false;
+        for (int i = 0; i < 400 && !ended; ++i) {
+            ended = ::waitpid(child, nullptr, WNOHANG) == child;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::printf("SIGTERM: ended in %.2f s (state file %.1f MB)\n",
+                    std::chrono::duration<double>(Clock::now() - term).count(), stateBytes / 1048576.0);
         if (::kill(child, 0) == 0) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);

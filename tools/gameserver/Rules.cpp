@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -24,6 +25,8 @@ namespace {
 const char* const kDefaultRules = R"({
   "tenAwardJewels": 1,
   "expireUnboundDays": 90,
+  "expireBoundDays": 0,
+  "limits": {"users": 100000, "ordersPerPlayer": 10000, "leaderboardEntries": 1000000, "profileBytes": 268435456},
   "monthlyCard": {"dailyJewels": 10, "days": 30},
   "designations": {
     "designation0001": 10, "designation0002": 10, "designation0003": 10, "designation0004": 10,
@@ -257,8 +260,8 @@ bool Rules::apply(const json& rules, std::string& error) {
         return false;
     }
     static const std::set<std::string> known = {
-        "tenAwardJewels", "expireUnboundDays", "monthlyCard", "designations", "bossRewards",
-        "pieceExchange",  "pieceGetMax",       "products",    "gifts",        "notice",
+        "tenAwardJewels", "expireUnboundDays", "expireBoundDays", "limits",   "monthlyCard", "designations",
+        "bossRewards",    "pieceExchange",     "pieceGetMax",     "products", "gifts",       "notice",
         "activities",     "fixedActivity",     "adLimits"};
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         if (!known.count(it.key())) {
@@ -278,6 +281,33 @@ bool Rules::apply(const json& rules, std::string& error) {
             return false;
         }
         r.expireUnboundDays = static_cast<int>(days);
+    }
+    if (rules.contains("expireBoundDays")) {
+        long long days = 0;
+        if (!amount(rules["expireBoundDays"], days, 36500)) {
+            error = "\"expireBoundDays\" must be a whole number of days from 0 to 36500";
+            return false;
+        }
+        r.expireBoundDays = static_cast<int>(days);
+    }
+    if (rules.contains("limits")) {
+        const json& l = rules["limits"];
+        const std::pair<const char*, long long*> members[] = {{"users", &r.limits.users},
+                                                              {"ordersPerPlayer", &r.limits.ordersPerPlayer},
+                                                              {"leaderboardEntries", &r.limits.leaderboardEntries},
+                                                              {"profileBytes", &r.limits.profileBytes}};
+        bool good = l.is_object();
+        for (auto it = good ? l.begin() : l.end(); good && it != l.end(); ++it)
+            good =
+                std::any_of(std::begin(members), std::end(members), [&](const auto& m) { return it.key() == m.first; });
+        for (const auto& m : members)
+            if (good && l.contains(m.first))
+                good = amount(l[m.first], *m.second, std::numeric_limits<long long>::max() / 4) && *m.second > 0;
+        if (!good) {
+            error = "\"limits\" takes whole numbers above 0 for \"users\", \"ordersPerPlayer\", "
+                    "\"leaderboardEntries\" and \"profileBytes\"";
+            return false;
+        }
     }
     if (rules.contains("monthlyCard")) {
         const json& m = rules["monthlyCard"];

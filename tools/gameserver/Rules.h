@@ -24,6 +24,18 @@ struct EventRule {
 struct Rules {
     long long tenAwardJewels = 1;
     int expireUnboundDays = 90; // users never bound and not seen this long are removed; 0: never
+    // Bound users can come back on any device with their address and
+    // password, so they are kept; a maintainer may remove those not seen
+    // this long (0: never).
+    int expireBoundDays = 0;
+    // How far the state may grow; past each, the request is refused with
+    // its own error code.
+    struct Limits {
+        long long users = 100000;               // new users: "newSession" refused
+        long long ordersPerPlayer = 10000;      // charges kept per account
+        long long leaderboardEntries = 1000000; // names on the leaderboard
+        long long profileBytes = 256ll << 20;   // all stored profiles together
+    } limits;
     long long monthlyCardDailyJewels = 10;
     int monthlyCardDays = 30;
     std::map<std::string, long long> designationJewels; // designation id -> reward

@@ -30,6 +30,10 @@ const char* const kUsage = "usage: zombiehunt-server [options]\n"
                            "  --tls-cert FILE       serve https with this PEM certificate ...\n"
                            "  --tls-key FILE        ... and this PEM private key\n"
                            "  --print-rules         print the built-in rules (a start for --rules) and exit\n"
+                           "  --max-connections N   connections open at once (default 1000)\n"
+                           "  --per-peer N          connections one address may hold (default: half of the above)\n"
+                           "  --memory-budget-mb N  request bodies and replies held at once, in MB (default 64);\n"
+                           "                        a larger body is answered 503\n"
                            "  --quiet               no line per request\n"
                            "  --help                this text\n"
                            "The leaderboard salt comes from the environment variable ZOMBIEHUNT_LEADERBOARD_SALT\n"
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
     // A few allocator arenas for all the worker threads: one per thread
     // would hold on to memory each one freed.
     mallopt(M_ARENA_MAX, 2);
+    // Large buffers (bodies, replies, profiles) are mapped on their own and
+    // given back when freed, whatever sizes came before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     gameserver::ServerOptions options;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -88,6 +96,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--print-rules") {
             std::printf("%s\n", gameserver::defaultRulesText());
             return 0;
+        } else if (arg == "--max-connections" || arg == "--per-peer" || arg == "--memory-budget-mb") {
+            const std::string name = arg;
+            if (!wholeNumber(value(name.c_str()), name == "--per-peer" ? 0 : 1, 1000000, n)) {
+                std::fprintf(stderr, "%s needs a whole number\n", name.c_str());
+                return 2;
+            }
+            if (name == "--max-connections")
+                options.maxConnections = static_cast<size_t>(n);
+            else if (name == "--per-peer")
+                options.maxPerPeer = static_cast<size_t>(n);
+            else
+                options.memoryBudget = static_cast<size_t>(n) << 20;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

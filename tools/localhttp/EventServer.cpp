@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadPerEvent = 4u << 20; // then other connections get their turn
+constexpr size_t kUnbudgeted = 64u << 10;  // bodies and replies this small pass the memory budget
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -69,12 +70,29 @@ struct EventServer::Impl {
         RequestReader reader;
         std::string out;
         size_t outOff = 0;
+        std::shared_ptr<const std::string> shared; // sent after `out`
+        size_t sharedOff = 0;
         bool closeAfter = false;
         bool sslWantsRead = false, sslWantsWrite = false;
         bool registered = false;
         uint32_t events = 0;
         Clock::time_point since; // start of the phase the time-outs count from
+        size_t charged = 0;      // bytes held against the memory budget
     };
+    size_t held = 0;                                 // the sum of `charged`
+    std::unordered_map<std::string, size_t> perPeer; // open connections by address
+    size_t refusedByBudget = 0, refusedByPeer = 0;
+
+    size_t peerLimit() const {
+        return limits.maxPerPeer ? limits.maxPerPeer : std::max<size_t>(1, limits.maxConnections / 2);
+    }
+
+    void charge(Conn& c, size_t bytes) {
+        held = held - c.charged + bytes;
+        c.charged = bytes;
+    }
+
+    static std::string addressOf(const std::string& peer) { return peer.substr(0, peer.rfind(':')); }
     std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns; // the loop thread's only
     uint64_t nextId = 2;
     bool draining = false;
@@ -91,6 +109,7 @@ struct EventServer::Impl {
     struct Done {
         uint64_t id;
         std::string bytes;
+        std::shared_ptr<const std::string> shared;
         bool keepAlive;
         bool drop;
     };
@@ -132,16 +151,24 @@ struct EventServer::Impl {
             }
             // A stopping server closes after this reply, and says so.
             job.keepAlive = job.keepAlive && !stopRequested;
-            Done d{job.id, std::string(), job.keepAlive, reply.dropConnection};
+            Done d{job.id, std::string(), nullptr, job.keepAlive, reply.dropConnection};
             if (!d.drop) {
                 std::string& out = d.bytes;
+                const size_t length = reply.sharedBody ? reply.sharedBody->size() : reply.body.size();
                 out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
                 for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-                out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+                out += "Content-Length: " + std::to_string(length) + "\r\n";
                 if (!job.keepAlive) out += "Connection: close\r\n";
                 out += "\r\n";
-                if (job.request.method != "HEAD") out += reply.body;
+                if (job.request.method != "HEAD") {
+                    if (reply.sharedBody)
+                        d.shared = std::move(reply.sharedBody);
+                    else
+                        out += reply.body;
+                }
             }
+            // The request's bytes go before the reply is queued.
+            job.request = RecordedRequest();
             {
                 std::lock_guard<std::mutex> lock(doneMutex);
                 done.push_back(std::move(d));
@@ -189,6 +216,9 @@ struct EventServer::Impl {
             SSL_free(c.ssl);
         }
         --open; // before the peer can see the end
+        charge(c, 0);
+        auto peer = perPeer.find(addressOf(c.peer));
+        if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
         ::close(c.fd);
         conns.erase(c.id); // c is gone after this
     }
@@ -249,6 +279,19 @@ struct EventServer::Impl {
         c.in.erase(0, consumed);
         c.reader.dropped(consumed);
         if (!wasStarted && c.reader.started()) c.since = Clock::now();
+        // A large body is taken only while the memory budget has room for it.
+        if (r != RequestReader::Result::Refused) {
+            const size_t body = c.reader.bodyBytesExpected();
+            if (body > kUnbudgeted && body > c.charged) {
+                if (held - c.charged + body > limits.memoryBudget) {
+                    ++refusedByBudget;
+                    refuse(c, 503, "Service Unavailable",
+                           "a body of " + std::to_string(body) + " bytes passes the memory budget now");
+                    return;
+                }
+                charge(c, body);
+            }
+        }
         switch (r) {
         case RequestReader::Result::Refused:
             refuse(c, c.reader.status(), c.reader.reason(), c.reader.why());
@@ -284,12 +327,16 @@ struct EventServer::Impl {
     }
 
     void write(Conn& c) {
-        while (c.outOff < c.out.size()) {
+        for (;;) {
+            // The head and small bodies first, then a shared body.
+            const bool head = c.outOff < c.out.size();
+            if (!head && !(c.shared && c.sharedOff < c.shared->size())) break;
+            const char* data = head ? c.out.data() + c.outOff : c.shared->data() + c.sharedOff;
+            const size_t left = head ? c.out.size() - c.outOff : c.shared->size() - c.sharedOff;
             long n;
             if (c.ssl) {
                 c.sslWantsRead = c.sslWantsWrite = false;
-                n = SSL_write(c.ssl, c.out.data() + c.outOff,
-                              static_cast<int>(std::min<size_t>(c.out.size() - c.outOff, 1 << 20)));
+                n = SSL_write(c.ssl, data, static_cast<int>(std::min<size_t>(left, 1 << 20)));
                 if (n <= 0) {
                     int err = SSL_get_error(c.ssl, static_cast<int>(n));
                     ERR_clear_error();
@@ -302,7 +349,7 @@ struct EventServer::Impl {
                     return;
                 }
             } else {
-                n = ::send(c.fd, c.out.data() + c.outOff, c.out.size() - c.outOff, MSG_NOSIGNAL);
+                n = ::send(c.fd, data, left, MSG_NOSIGNAL);
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                     setInterest(c);
                     return;
@@ -313,10 +360,13 @@ struct EventServer::Impl {
                     return;
                 }
             }
-            c.outOff += static_cast<size_t>(n);
+            (head ? c.outOff : c.sharedOff) += static_cast<size_t>(n);
         }
         c.out.clear();
         c.outOff = 0;
+        c.shared.reset();
+        c.sharedOff = 0;
+        charge(c, 0);
         if (c.state != State::Writing) {
             setInterest(c);
             return;
@@ -398,7 +448,19 @@ struct EventServer::Impl {
             char ip[INET_ADDRSTRLEN] = "?";
             ::inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof(ip));
             std::string peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
+            const std::string address = ip;
+            auto& fromPeer = perPeer[address];
+            if (fromPeer >= peerLimit() && open.load() < limits.maxConnections) {
+                // One address may not hold every slot.
+                const std::string busy = statusBlock(503, "Service Unavailable", "", true);
+                ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+                (void)n;
+                ::close(fd);
+                ++refusedByPeer;
+                continue;
+            }
             if (open.load() >= limits.maxConnections) {
+                if (fromPeer == 0) perPeer.erase(address);
                 const std::string busy = statusBlock(503, "Service Unavailable", "", true);
                 ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
                 (void)n;
@@ -423,6 +485,7 @@ struct EventServer::Impl {
             c.reader = RequestReader(limits.request);
             c.since = Clock::now();
             ++open;
+            ++fromPeer;
             conns.emplace(c.id, std::move(conn));
             if (ssl) {
                 c.ssl = SSL_new(ssl);
@@ -450,6 +513,10 @@ struct EventServer::Impl {
             }
             c.out = std::move(d.bytes);
             c.outOff = 0;
+            c.shared = std::move(d.shared);
+            c.sharedOff = 0;
+            // The request's body is gone; its reply is held until taken.
+            charge(c, c.out.size() > kUnbudgeted ? c.out.size() : 0);
             c.closeAfter = !d.keepAlive;
             c.state = State::Writing;
             c.since = Clock::now();
@@ -459,6 +526,15 @@ struct EventServer::Impl {
 
     void sweepTimeouts() {
         const auto now = Clock::now();
+        // Near the limit, connections that only wait make room sooner.
+        const auto idle = open.load() * 4 >= limits.maxConnections * 3
+                              ? std::min(limits.idleTimeout, limits.busyIdleTimeout)
+                              : limits.idleTimeout;
+        if (refusedByBudget || refusedByPeer) {
+            say("refused " + std::to_string(refusedByBudget) + " bod(ies) over the memory budget and " +
+                std::to_string(refusedByPeer) + " connection(s) over one address's share");
+            refusedByBudget = refusedByPeer = 0;
+        }
         std::vector<uint64_t> expired;
         for (auto& entry : conns) {
             Conn& c = *entry.second;
@@ -468,7 +544,7 @@ struct EventServer::Impl {
                 late = now - c.since >= limits.readTimeout;
                 break;
             case State::Reading:
-                late = now - c.since >= (c.reader.started() ? limits.readTimeout : limits.idleTimeout);
+                late = now - c.since >= (c.reader.started() ? limits.readTimeout : idle);
                 break;
             case State::Writing:
                 late = now - c.since >= limits.writeTimeout;

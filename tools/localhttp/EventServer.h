@@ -28,6 +28,15 @@ struct ServiceLimits {
     std::chrono::milliseconds writeTimeout{10000}; // a reply must be taken within this
     std::chrono::milliseconds drainTime{1000};     // on stop, requests already read finish within this
     unsigned workers = 16;
+    // Bytes of request bodies and replies held across all connections: a
+    // body that would pass it is answered 503 and its connection closed
+    // (bodies up to 64 KB always pass, so small requests are never refused).
+    size_t memoryBudget = 64u << 20;
+    // Connections one peer address may hold (0: a half of maxConnections).
+    size_t maxPerPeer = 0;
+    // Near the connection limit (three quarters in use) a kept-alive
+    // connection may wait only this long.
+    std::chrono::milliseconds busyIdleTimeout{2000};
 };
 
 class EventServer {

@@ -478,6 +478,7 @@ void LocalHttpServer::serve(int fd) {
         if (stopping() || reply.dropConnection) break;
 
         keepOpen = !equalsNoCase(req.header("Connection"), "close");
+        if (reply.sharedBody) reply.body = *reply.sharedBody;
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
         if (reply.chunked)

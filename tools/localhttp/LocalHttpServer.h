@@ -47,6 +47,9 @@ struct HttpReply {
     std::string reason = "OK";
     HeaderList headers; // written first, in this order
     std::string body;
+    // When set, the body instead of `body`: a large text the server keeps
+    // anyway, sent without a copy per reply.
+    std::shared_ptr<const std::string> sharedBody;
     bool chunked = false; // Transfer-Encoding: chunked in place of Content-Length
     size_t chunkSize = 4096;
     std::chrono::milliseconds delay{0};      // wait before sending anything

@@ -33,6 +33,8 @@ public:
     // The request's headers are complete and it asked for "100-continue".
     bool wantsContinue() const { return _phase > Phase::Headers && _expectContinue && !_continueSent; }
     void continueSent() { _continueSent = true; }
+    // The body bytes this request holds or has announced so far.
+    size_t bodyBytesExpected() const { return _request.body.size() + (_phase > Phase::Headers ? _remaining : 0); }
     // Some byte of a request has been read (an idle connection has none).
     bool started() const { return _phase != Phase::RequestLine || _started; }
     // The connection stays open after the reply (HTTP/1.1 without "close").

@@ -3,8 +3,14 @@
 #include "tools/resgen/Common.h"
 #include "tools/resgen/Raster.h"
 
+#include <cairo.h>
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
 
 namespace resgen {
 
@@ -26,100 +32,2826 @@ int pixelSize(float points, int scale) {
 
 namespace {
 
-const Rgba kWhite = rgb(255, 255, 255);
-const Rgba kInk = rgb(20, 20, 24);
-// The brightest a glow gets: its middle lets more than half of what is under
-// it show through.
-constexpr float kGlowPeak = 0.45f;
+std::string g_artFolder;
 
-std::string captionOf(const ArtRecipe& s) {
-    if (!s.caption.empty()) return s.caption;
-    std::string n = s.name;
+// ---------------------------------------------------------------------------
+// Colours and palettes
+
+struct Col {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+Col hex(uint32_t v, double a = 1) {
+    return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, a};
+}
+Col mix(const Col& x, const Col& y, double t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+Col dark(const Col& c, double f = 0.6) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+Col light(const Col& c, double f = 0.4) {
+    return mix(c, {1, 1, 1, c.a}, f);
+}
+Col alpha(const Col& c, double a) {
+    return {c.r, c.g, c.b, a};
+}
+const Col kInk = hex(0x1e1c22);
+const Col kWhiteC = hex(0xffffff);
+
+struct Theme {
+    Col skyTop, skyBottom, far, hill, surface, soil, trunk, leaf, water, wall, roof, rock;
+};
+
+const Theme& themeNamed(const std::string& t) {
+    static const std::map<std::string, Theme> themes = {
+        {"swamp",
+         {hex(0x3d6f78), hex(0xb9d3a0), hex(0x5d8a73), hex(0x3f6b45), hex(0x5e9a32), hex(0x5a3f2a), hex(0x4a3524),
+          hex(0x3e7a35), hex(0x4f7d5c), hex(0x8a7a5c), hex(0x5b4636), hex(0x6f6a5e)}},
+        {"city",
+         {hex(0x4a78b8), hex(0xc8dcef), hex(0x7d8ea6), hex(0x5e6f86), hex(0x8d949c), hex(0x4e4a48), hex(0x5a4330),
+          hex(0x4f9a45), hex(0x5a8fb8), hex(0xb0624a), hex(0x6b3a33), hex(0x7f8288)}},
+        {"lagoon",
+         {hex(0x2a9fd0), hex(0xa7e6f0), hex(0x3f9d8c), hex(0x2f7f5f), hex(0x49b14a), hex(0x9a7a4f), hex(0x7a5634),
+          hex(0x3fae4a), hex(0x1fa9b8), hex(0xd8c39a), hex(0xb85a3a), hex(0x8a8478)}},
+        {"beach",
+         {hex(0x3aa6e8), hex(0xcdeefa), hex(0x7fb8c8), hex(0x6fae6a), hex(0xf0d88a), hex(0xd9b56a), hex(0x8a6238),
+          hex(0x5fb84a), hex(0x2f8fd6), hex(0xf2e2c0), hex(0xd2553c), hex(0xa59a86)}},
+        {"snow",
+         {hex(0x7aa2cf), hex(0xe6f0fa), hex(0xa9bdd6), hex(0x8aa3c2), hex(0xf6f9fc), hex(0x6d7f94), hex(0x5a4636),
+          hex(0x2f6a4e), hex(0x7fb4d8), hex(0xb88a66), hex(0x7a3b36), hex(0x9aa3ad)}},
+    };
+    auto it = themes.find(t);
+    return it == themes.end() ? themes.at("swamp") : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string stem(const std::string& name) {
+    std::string n = name;
+    auto slash = n.rfind('/');
+    if (slash != std::string::npos) n = n.substr(slash + 1);
     auto dot = n.rfind('.');
     if (dot != std::string::npos) n = n.substr(0, dot);
     return n;
 }
 
-// The small caption every frame carries, and the large number of numbered frames.
-void label(Canvas& c, const ArtRecipe& s, int scale, float cy, float size) {
-    float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    if (s.number >= 0 && std::min(w, h) >= 10 * scale) {
-        float big = std::min(h * 0.6f, w * 0.8f);
-        c.text(std::to_string(s.number), w / 2, h / 2, big, w * 0.9f, kWhite, kInk);
-        return;
+struct Words {
+    std::string text; // lower-case stem
+    std::vector<std::string> tokens;
+    explicit Words(const std::string& name) : text(lower(stem(name))) {
+        std::string cur;
+        for (char c : text) {
+            if (c == '_' || c == '-' || c == ' ' || c == '/') {
+                if (!cur.empty()) tokens.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        if (!cur.empty()) tokens.push_back(cur);
     }
-    if (h < 10 * scale || w < 16 * scale) return;
-    c.text(captionOf(s), w / 2, cy, std::min(size, h * 0.45f), w * 0.92f, kWhite, kInk);
+    // A token starting with the word ("harpoon1" has "harpoon").
+    bool has(const char* w) const {
+        size_t n = std::strlen(w);
+        for (const auto& t : tokens)
+            if (t.compare(0, n, w) == 0) return true;
+        return false;
+    }
+    bool is(const char* w) const { return std::find(tokens.begin(), tokens.end(), w) != tokens.end(); }
+    bool sub(const char* w) const { return text.find(w) != std::string::npos; }
+    bool any(std::initializer_list<const char*> ws) const {
+        for (const char* w : ws)
+            if (has(w)) return true;
+        return false;
+    }
+};
+
+std::string themeOf(const ArtRecipe& s) {
+    for (const std::string& src : {lower(s.name), lower(s.group)})
+        for (const char* t : {"swamp", "city", "lagoon", "beach", "snow"})
+            if (src.find(t) != std::string::npos) return t;
+    if (lower(s.group).find("kiosk") != std::string::npos) return "beach";
+    return "swamp";
 }
 
-void face(Canvas& c, const std::string& name, float cx, float cy, float r, const Rgba& ink) {
-    auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
-    float ex = r * 0.38f, ey = r * 0.18f, er = std::max(1.f, r * 0.12f);
-    float lw = std::max(1.f, r * 0.08f);
-    if (has("hit") || has("hurt") || has("dead") || has("stun")) {
-        for (float sx : {-ex, ex}) {
-            c.line(cx + sx - er, cy - ey - er, cx + sx + er, cy - ey + er, lw, ink);
-            c.line(cx + sx - er, cy - ey + er, cx + sx + er, cy - ey - er, lw, ink);
+// ---------------------------------------------------------------------------
+// Recipe choice
+
+struct Rule {
+    const char* recipe;
+    std::vector<const char*> words; // any token starting with one of them
+};
+
+bool isCharacterName(const Words& w) {
+    return w.any({"zombie", "boss", "player", "customer", "salesman", "olek", "tam", "merrit", "dummy", "5szombie"});
+}
+
+std::string chooseRecipe(const ArtRecipe& s) {
+    if (!s.subject.empty()) return s.subject;
+    const Words w(s.name);
+    const std::string& k = s.kind;
+    if (k == "empty") return "empty";
+    if (k == "glow") return "glow";
+    if (k == "piece") return "panel";
+    if (k == "head") return "head";
+    if (k == "limb") return "limb";
+    if (k == "torso") {
+        if (w.any({"end", "customer", "mainmenu", "olek", "tam", "salesman", "special"})) return "figure";
+        return "torso";
+    }
+    if (k == "title") return "title";
+    if (k == "bar") return "bar";
+
+    // Numbers are the content of these.
+    if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
+
+    // Characters drawn whole or as their heads.
+    if ((k == "picture" || k == "plain") && w.any({"salesman", "tam", "character"}) && !w.has("tab")) return "figure";
+    if (w.sub("zombie_graphics") || w.sub("zombie_card")) return "figure";
+    if ((w.sub("zombie_head") || w.sub("zombie_icon") || w.sub("machine_zombie") || w.sub("zombie_found") ||
+         w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
+        k != "effect")
+        return "head";
+    // Worn wings and fired darts, whatever else their names say.
+    if (w.has("wings")) return "hat";
+    if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
+    // The big pictures of offers and tips: framed panels the popups write on.
+    if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
+    if (k == "plain" && w.has("edit")) return "pictogram";
+    if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
+               "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
+               "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
+        return "creature";
+
+    if (k == "effect") {
+        if (w.any({"lighting", "lightning", "tesla", "laser"})) return "bolt";
+        if (w.any({"flame", "fire", "explosion", "gunflame"})) return "flame";
+        if (w.any({"bubble"})) return "bubble";
+        if (w.any({"smoke", "mist", "cloud", "dust", "smell", "blur", "shadow"})) return "smoke";
+        if (w.any({"splash", "drop", "water", "juice", "blood"})) return "splash";
+        if (w.any({"snow", "snowflake"})) return "snowflake";
+        if (w.any({"star", "sparkle", "spark", "shine"})) return "spark";
+        if (w.any({"net"})) return "net";
+        return "glowball";
+    }
+
+    // Skies, whole scenes and world maps.
+    if (k == "gradient") return "gradient";
+    if (w.sub("world_map") && k == "background") return "worldmap";
+    if (k == "background") {
+        if (w.any({"ground", "soil", "dirt"})) return "soil";
+        if (w.sub("_color") || w.has("sky")) return "sky";
+        return "scene";
+    }
+    if (k == "ground") return "ground";
+    if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
+    if (w.sub("game_swamp_")) return "water";
+    if (w.is("bra")) return "hat";
+    if (w.any({"ribbon"})) return "title";
+    if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
+        return "limb";
+
+    static const std::vector<Rule> rules = {
+        // things a player handles
+        {"ship", {"ship", "cage", "vehicle"}},
+        {"plutonium", {"plutonium", "radioactive", "accumulator", "battery"}},
+        {"jewel", {"jewel", "premium", "diamond", "gem", "crystal"}},
+        {"coin", {"coin", "cash", "money", "currency", "coins"}},
+        {"machine",
+         {"machine", "register", "counter", "squeezer", "generator", "fridge", "snowingmachine", "engine", "went",
+          "snowglobe", "boombox", "windmill", "skilift", "wagon", "mobile", "snow_mobile"}},
+        {"harpoon", {"harpoon"}},
+        {"net", {"net", "netgun"}},
+        {"bait", {"bait", "brain", "food", "sausage", "meat", "edible"}},
+        {"trap", {"trap"}},
+        {"dart", {"tranquilizer", "dart", "syringe", "drug"}},
+        {"gun", {"gun", "freezer", "freezegun", "tesla", "weapon", "ammo", "crosshair"}},
+        {"jetpack", {"jetpack"}},
+        {"balloon", {"balloon"}},
+        {"umbrella", {"umbrella"}},
+        {"droid", {"droid", "drone", "radar", "robot"}},
+        {"bottle", {"product", "bottle", "tube", "juice", "squeezer", "fluid", "pot", "largepot", "smallpot"}},
+        {"hat",
+         {"hat", "helmet", "cap", "armor", "accessories", "wings", "horn", "hair", "mask", "suit", "headgear", "silver",
+          "scarf", "clothes"}},
+        {"gift", {"gift", "bag", "luckybag", "reward", "chest", "present"}},
+        {"lock", {"lock", "locked"}},
+        {"star", {"star", "stars", "rank", "badge", "trophy", "medal", "sticker"}},
+        {"gear", {"part", "parts", "gear", "screw", "junk", "slot", "lever", "wire", "connection", "motor"}},
+        // the worlds
+        {"water", {"water", "sea", "wave", "lake", "river", "underwater", "horizon"}},
+        {"tree", {"tree", "palm", "forest", "stump", "branch", "trunk", "leaf", "leaves", "root", "log"}},
+        {"building", {"house",    "building",   "chimney",    "window",     "brick",    "wall",  "roof",
+                      "neonsign", "sign",       "tower",      "door",       "castle",   "kiosk", "office",
+                      "factory",  "powerplant", "waterplant", "laboratory", "smelting", "shop"}},
+        {"hills", {"mountain", "mountains", "hill", "hills", "island", "bg", "background", "back", "far", "skyline"}},
+        {"rock",
+         {"rock", "stone", "obstacle", "boulder", "breakable", "dirt", "particle", "statue", "snowman", "frozen",
+          "anchor", "clamp", "wilson"}},
+        {"bush", {"bush", "grass", "plant", "reed", "flower", "detail", "front", "decoration", "shroom", "mushroom"}},
+        {"hole", {"hole", "spawn", "pit", "cave"}},
+        {"crate", {"skis",   "banjo",     "stick",  "pizza", "straw", "qianzi", "box",    "crate",
+                   "wood",   "board",     "plank",  "dock",  "pier",  "boat",   "stairs", "bridge",
+                   "barrel", "surfboard", "glider", "grill", "table", "bench",  "fence"}},
+        {"pipe", {"pipe", "tube", "pole", "rail", "rope", "chain", "crane", "laser"}},
+        {"cloud", {"cloud", "clouds", "mist", "fog", "smoke"}},
+        {"ground", {"ground", "floor", "platform", "soil", "sand", "ice", "road"}},
+        {"moon", {"moon", "sun"}},
+        {"world", {"map", "world", "globe", "area", "mist"}},
+    };
+    // The interface first where its words say so.
+    const bool ui = k == "button" || k == "icon" ||
+                    w.any({"button", "popup", "hud", "panel", "frame", "border", "tab", "progress", "progressbar",
+                           "bar", "slider", "tutorial", "arrow", "check", "checkbox", "close", "cross"});
+    if (ui) {
+        if (w.any({"progress", "progressbar", "bar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
+        if (k == "button") return "button";
+        if (w.any({"arrow",    "move",       "jump",       "pause",        "close",        "cross",        "plus",
+                   "add",      "home",       "settings",   "music",        "sound",        "check",        "info",
+                   "back",     "finger",     "pointer",    "play",         "question",     "video",        "share",
+                   "facebook", "twitter",    "gamecenter", "leaderboards", "achievements", "notification", "toggle",
+                   "edit",     "swap",       "change",     "mark",         "questionmark", "event",        "activity",
+                   "cards",    "trophy",     "lock",       "office",       "factory",      "shop",         "market",
+                   "kiosk",    "map",        "catch",      "collect",      "upgrade",      "levelup",      "power",
+                   "lab",      "laboratory", "smelt",      "resweapons",   "weapons",      "up",           "fest",
+                   "tap",      "found"}))
+            return "pictogram";
+    }
+    for (const Rule& r : rules)
+        for (const char* word : r.words)
+            if (w.has(word)) return r.recipe;
+    if (ui) {
+        if (k == "icon") return "badge";
+        return "panel";
+    }
+    if (k == "picture") return "panel";
+    return "fallback";
+}
+
+// ---------------------------------------------------------------------------
+// Cairo drawing helpers
+
+struct Pen {
+    cairo_t* cr;
+    double w, h; // pixels
+    double u;    // pixels per point
+    double line() const { return std::clamp(std::min(w, h) * 0.045, 1.0 * u, 3.0 * u); }
+};
+
+void setCol(cairo_t* cr, const Col& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void fillStroke(const Pen& p, const Col& fill, const Col& edge, double width) {
+    setCol(p.cr, fill);
+    if (width > 0) {
+        cairo_fill_preserve(p.cr);
+        setCol(p.cr, edge);
+        cairo_set_line_width(p.cr, width);
+        cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(p.cr);
+    } else {
+        cairo_fill(p.cr);
+    }
+}
+
+void inked(const Pen& p, const Col& fill) {
+    fillStroke(p, fill, dark(fill, 0.45), p.line());
+}
+
+// A shape made of overlapping parts: outlined around the whole only.
+void blobInked(const Pen& p, const Col& fill) {
+    setCol(p.cr, dark(fill, 0.5));
+    cairo_set_line_width(p.cr, p.line() * 2);
+    cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(p.cr);
+    setCol(p.cr, fill);
+    cairo_fill(p.cr);
+}
+
+void rrect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::max(0.0, std::min({r, w / 2, h / 2}));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void oval(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+void vgrad(cairo_t* cr, double y0, double y1, const Col& top, const Col& bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Col& out) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, in.r, in.g, in.b, in.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, out.r, out.g, out.b, out.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double width, const Col& c) {
+    cairo_move_to(p.cr, x0, y0);
+    cairo_line_to(p.cr, x1, y1);
+    setCol(p.cr, c);
+    cairo_set_line_width(p.cr, width);
+    cairo_set_line_cap(p.cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(p.cr);
+}
+
+// A deterministic value in [0, 1) from a seed and an index.
+double rnd(uint32_t seed, int i) {
+    uint32_t h = seed ^ (static_cast<uint32_t>(i) * 0x9E3779B1u);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return (h & 0xFFFFFF) / 16777216.0;
+}
+
+// Runs a drawing in a box of the pen's picture: (x, y, w, h) in pixels.
+template <class F>
+void inBox(const Pen& p, double x, double y, double w, double h, F&& f) {
+    cairo_save(p.cr);
+    cairo_translate(p.cr, x, y);
+    Pen q{p.cr, w, h, p.u};
+    f(q);
+    cairo_restore(p.cr);
+}
+
+// A square box centred in the picture, a fraction of its smaller side.
+template <class F>
+void centred(const Pen& p, double frac, F&& f) {
+    double s = std::min(p.w, p.h) * frac;
+    inBox(p, (p.w - s) / 2, (p.h - s) / 2, s, s, f);
+}
+
+// ---------------------------------------------------------------------------
+// Characters
+
+struct Character {
+    Col skin, shirt, trousers, shoes, hair, accent;
+    bool player = false, robot = false, boss = false, person = false;
+};
+
+// The people of the kiosk and the conversations (not zombies, not the hunter).
+bool isPerson(const Words& w) {
+    return w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu", "character", "person"});
+}
+
+std::string characterKey(const Words& w) {
+    static const char* parts[] = {"head", "torso",    "arm",     "leg",  "foot",  "shoulder", "fist", "hand",
+                                  "tail", "tentacle", "antenna", "body", "split", "end",      "icon", "graphics"};
+    std::string key;
+    for (const auto& t : w.tokens) {
+        bool part = false;
+        for (const char* q : parts)
+            if (t == q) part = true;
+        if (part) break;
+        if (!key.empty()) key += "_";
+        key += t;
+    }
+    if (key.empty()) return w.text;
+    // "zombie_end_screen_7": the kind is the number after the part word
+    if (key.find_first_of("0123456789") == std::string::npos)
+        for (const auto& t : w.tokens)
+            if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0]))) return key + "_" + t;
+    return key;
+}
+
+Character characterOf(const ArtRecipe& s) {
+    const Words w(s.name);
+    Character c;
+    const std::string key = characterKey(w);
+    const uint32_t h = hashName(key);
+    if (w.has("player") || w.has("accessories")) {
+        c.player = true;
+        c.robot = w.has("robot");
+        c.skin = hex(0xf1c27d);
+        c.shirt = c.robot ? hex(0x9aa4b0) : hex(0xe8742a); // hunting jacket
+        c.trousers = hex(0x3b4f6b);
+        c.shoes = hex(0x5a3b22);
+        c.hair = hex(0x6b4a2a);
+        c.accent = hex(0xf4f4f0); // helmet
+        return c;
+    }
+    if (isPerson(w)) {
+        c.person = true;
+        static const uint32_t shirts[] = {0x3d7fd1, 0xd14b3d, 0x5aa34a, 0xe0b02a, 0x8c5ad1};
+        c.skin = hex(0xf0c08a);
+        c.shirt = hex(shirts[h % 5]);
+        c.trousers = hex(0x40485a);
+        c.shoes = hex(0x3a2a1e);
+        c.hair = hex(h & 1 ? 0x3a2a1e : 0xc08a3a);
+        c.accent = hex(0xffffff);
+        return c;
+    }
+    // Zombies: green-grey skin, torn clothes in a colour of their kind.
+    static const uint32_t skins[] = {0x8fbf6a, 0x9fc48a, 0x7fae7a, 0xa7b86a, 0x86b59a, 0x98a86e};
+    static const uint32_t shirts[] = {0x6b5a9e, 0xb0523e, 0x3f7f9e, 0xc49a3a, 0x7a8a3a,
+                                      0x9e4f7a, 0x4f6b8a, 0xa86a3a, 0x5a9e8a, 0x8a3a3a};
+    c.boss = w.has("boss");
+    c.skin = hex(skins[h % 6]);
+    c.shirt = hex(shirts[(h >> 4) % 10]);
+    if (c.boss) c.shirt = mix(hex(0x7a2a5a), c.shirt, 0.4);
+    c.trousers = mix(hex(0x4a4036), c.shirt, 0.25);
+    c.shoes = hex(0x3a3028);
+    c.hair = hex(((h >> 9) & 1) ? 0x2e2a24 : 0x6a4a2a);
+    c.accent = hex(0xd8d0c0);
+    if (w.has("plutonium") || w.has("5szombie")) c.skin = hex(0x7ee07a);
+    if (w.has("lagoon") || s.group.find("lagoon") != std::string::npos) c.skin = mix(c.skin, hex(0x6fb7b0), 0.3);
+    if (w.has("snow") || s.group.find("snow") != std::string::npos) c.skin = mix(c.skin, hex(0xa8c8d8), 0.3);
+    return c;
+}
+
+enum class Face { Normal, Angry, Laugh, Eat, Scared, Hurt, Dazed, Stunned, Out, Asleep };
+
+Face faceOf(const Words& w) {
+    if (w.any({"angry", "war"})) return Face::Angry;
+    if (w.any({"scared", "shock"})) return Face::Scared;
+    if (w.any({"hit", "hurt"})) return Face::Hurt;
+    if (w.any({"dead", "knocked"})) return Face::Out;
+    if (w.any({"asleep", "sleep"})) return Face::Asleep;
+    if (w.any({"happy", "laugh"})) return Face::Laugh;
+    // The letter codes of the head frames: a1 normal, a2 war-like, b1
+    // laughing, c chewing, d1 scared, d2 hurt, e dazed, f stunned, g out.
+    for (auto it = w.tokens.rbegin(); it != w.tokens.rend(); ++it) {
+        const std::string& t = *it;
+        if (t.size() == 2 && t[0] >= 'a' && t[0] <= 'g' && std::isdigit(static_cast<unsigned char>(t[1]))) {
+            switch (t[0]) {
+            case 'a':
+                return t[1] == '2' ? Face::Angry : Face::Normal;
+            case 'b':
+                return Face::Laugh;
+            case 'c':
+                return Face::Eat;
+            case 'd':
+                return t[1] == '1' ? Face::Scared : t[1] == '2' ? Face::Hurt : Face::Dazed;
+            case 'e':
+                return Face::Dazed;
+            case 'f':
+                return Face::Stunned;
+            default:
+                return Face::Out;
+            }
+        }
+    }
+    return Face::Normal;
+}
+
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
+    cairo_t* cr = p.cr;
+    double ex = r * 0.42, er = r * 0.2;
+    double lw = std::max(1.0, r * 0.09);
+    for (int side : {-1, 1}) {
+        double x = cx + side * ex;
+        double rr = er * (zombie && side > 0 ? 1.25 : 1.0);
+        switch (f) {
+        case Face::Hurt:
+        case Face::Out:
+            strokeLine(p, x - rr, cy - rr, x + rr, cy + rr, lw, kInk);
+            strokeLine(p, x - rr, cy + rr, x + rr, cy - rr, lw, kInk);
+            break;
+        case Face::Asleep:
+        case Face::Laugh:
+            cairo_new_path(cr);
+            cairo_arc(cr, x, cy + (f == Face::Laugh ? rr * 0.4 : 0), rr, f == Face::Laugh ? M_PI : 0,
+                      f == Face::Laugh ? 2 * M_PI : M_PI);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, lw);
+            cairo_stroke(cr);
+            break;
+        case Face::Dazed:
+        case Face::Stunned: {
+            oval(cr, x, cy, rr * 1.1, rr * 1.1);
+            fillStroke(p, kWhiteC, kInk, lw * 0.8);
+            cairo_new_path(cr);
+            for (int i = 0; i < 24; ++i) {
+                double a = i * 0.55, d = rr * 0.9 * i / 24;
+                double px = x + std::cos(a) * d, py = cy + std::sin(a) * d;
+                if (i == 0)
+                    cairo_move_to(cr, px, py);
+                else
+                    cairo_line_to(cr, px, py);
+            }
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, lw * 0.7);
+            cairo_stroke(cr);
+            break;
+        }
+        default: {
+            double big = f == Face::Scared ? 1.35 : 1.0;
+            oval(cr, x, cy, rr * 1.15 * big, rr * 1.15 * big);
+            fillStroke(p, zombie ? hex(0xf4f0c8) : kWhiteC, kInk, lw * 0.7);
+            double pr = rr * (f == Face::Scared ? 0.35 : 0.55);
+            oval(cr, x + (zombie ? side * rr * 0.2 : rr * 0.15), cy + rr * 0.1, pr, pr);
+            setCol(cr, f == Face::Angry && zombie ? hex(0x8a1010) : kInk);
+            cairo_fill(cr);
+        }
+        }
+    }
+    // Brows say angry and scared.
+    if (f == Face::Angry || f == Face::Scared) {
+        for (int side : {-1, 1}) {
+            double x = cx + side * ex;
+            double inner = f == Face::Angry ? cy - er * 1.1 : cy - er * 2.2;
+            double outer = f == Face::Angry ? cy - er * 2.3 : cy - er * 1.5;
+            strokeLine(p, x - side * er * 1.3, inner, x + side * er * 1.3, outer, lw * 1.3, kInk);
+        }
+    }
+}
+
+void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
+    cairo_t* cr = p.cr;
+    double lw = std::max(1.0, r * 0.09);
+    switch (f) {
+    case Face::Eat:
+    case Face::Scared:
+    case Face::Laugh: {
+        double ry = f == Face::Eat ? r * 0.28 : f == Face::Laugh ? r * 0.22 : r * 0.2;
+        oval(cr, cx, cy, r * (f == Face::Scared ? 0.18 : 0.32), ry);
+        fillStroke(p, hex(0x5a1a1a), kInk, lw * 0.8);
+        if (zombie) {
+            // teeth
+            for (int i = -1; i <= 1; i += 2) {
+                cairo_rectangle(cr, cx + i * r * 0.08 - r * 0.06, cy - ry * 0.95, r * 0.12, ry * 0.45);
+                setCol(cr, hex(0xf0ead0));
+                cairo_fill(cr);
+            }
+        }
+        break;
+    }
+    case Face::Angry: {
+        cairo_rectangle(cr, cx - r * 0.34, cy - r * 0.08, r * 0.68, r * 0.2);
+        fillStroke(p, hex(0xf0ead0), kInk, lw * 0.8);
+        for (int i = -1; i <= 1; ++i)
+            strokeLine(p, cx + i * r * 0.12, cy - r * 0.08, cx + i * r * 0.12, cy + r * 0.12, lw * 0.5, kInk);
+        break;
+    }
+    case Face::Hurt:
+    case Face::Out:
+    case Face::Dazed:
+    case Face::Stunned:
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.3, cy + r * 0.05);
+        for (int i = 1; i <= 4; ++i)
+            cairo_line_to(cr, cx - r * 0.3 + i * r * 0.15, cy + ((i & 1) ? -r * 0.07 : r * 0.05));
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        break;
+    default:
+        cairo_new_path(cr);
+        if (zombie) {
+            cairo_move_to(cr, cx - r * 0.3, cy);
+            cairo_curve_to(cr, cx - r * 0.1, cy + r * 0.08, cx + r * 0.1, cy - r * 0.08, cx + r * 0.3, cy + r * 0.02);
+        } else {
+            cairo_arc(cr, cx, cy - r * 0.15, r * 0.28, 0.2 * M_PI, 0.8 * M_PI);
+        }
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        if (zombie) {
+            cairo_rectangle(cr, cx - r * 0.05, cy, r * 0.1, r * 0.1);
+            setCol(cr, hex(0xf0ead0));
+            cairo_fill(cr);
+        }
+    }
+}
+
+void drawHead(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    const Character c = characterOf(s);
+    const Face f = faceOf(w);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double cx = p.w / 2, cy = p.h / 2;
+    const double rx = p.w / 2 - lw, ry = p.h / 2 - lw;
+    const double r = std::min(rx, ry);
+    if (c.player) {
+        // The hunter: a round helmet with a visor band over a friendly face.
+        oval(cr, cx, cy, rx, ry);
+        inked(p, c.skin);
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, p.w, cy - ry * 0.25);
+        setCol(cr, c.robot ? hex(0x9aa4b0) : hex(0x4f7a3a)); // hunting helmet
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, cy - ry * 0.35, p.w, ry * 0.18);
+        setCol(cr, hex(0x2e4a22));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        oval(cr, cx, cy, rx, ry);
+        setCol(cr, dark(c.skin, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        eyes(p, cx + rx * 0.1, cy + ry * 0.12, r * 0.9, f, false);
+        mouth(p, cx + rx * 0.1, cy + ry * 0.6, r * 0.9, f, false);
+        return;
+    }
+    if (c.person) {
+        // A person: round face under a cap of hair, a smile.
+        oval(cr, cx, cy, rx, ry);
+        inked(p, c.skin);
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        oval(cr, cx, cy - ry * 0.85, rx * 1.05, ry * 0.6);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        eyes(p, cx, cy + ry * 0.05, r * 0.85, f, false);
+        mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
+        return;
+    }
+    // A zombie head: lumpy green skull, messy hair, stitches, mismatched eyes.
+    const uint32_t h = hashName(characterKey(w));
+    cairo_new_path(cr);
+    for (int i = 0; i <= 16; ++i) {
+        double a = i * 2 * M_PI / 16;
+        double k = 1 - 0.06 * rnd(h, i % 16);
+        double px = cx + std::cos(a) * rx * k, py = cy + std::sin(a) * ry * k;
+        if (i == 0)
+            cairo_move_to(cr, px, py);
+        else
+            cairo_line_to(cr, px, py);
+    }
+    cairo_close_path(cr);
+    cairo_save(cr);
+    inked(p, c.skin);
+    cairo_restore(cr);
+    // hair tufts
+    cairo_new_path(cr);
+    int tufts = 3 + static_cast<int>(h % 3);
+    for (int i = 0; i < tufts; ++i) {
+        double x = cx - rx * 0.6 + rx * 1.2 * i / std::max(1, tufts - 1);
+        cairo_move_to(cr, x - rx * 0.15, cy - ry * 0.8);
+        cairo_line_to(cr, x + rx * 0.05 * (rnd(h, i + 20) - 0.5) * 4, cy - ry * 1.0);
+        cairo_line_to(cr, x + rx * 0.15, cy - ry * 0.8);
+    }
+    setCol(cr, c.hair);
+    cairo_fill(cr);
+    // stitches
+    double sx = cx - rx * 0.55, sy = cy - ry * 0.45;
+    strokeLine(p, sx, sy, sx + rx * 0.35, sy + ry * 0.1, std::max(1.0, lw * 0.6), dark(c.skin, 0.4));
+    for (int i = 0; i < 3; ++i) {
+        double t = (i + 0.5) / 3;
+        double x = sx + rx * 0.35 * t, y = sy + ry * 0.1 * t;
+        strokeLine(p, x, y - ry * 0.06, x, y + ry * 0.06, std::max(1.0, lw * 0.4), dark(c.skin, 0.4));
+    }
+    if (c.boss) {
+        // bosses wear a crown of horns
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + side * rx * 0.5, cy - ry * 0.75);
+            cairo_line_to(cr, cx + side * rx * 0.8, cy - ry * 1.0);
+            cairo_line_to(cr, cx + side * rx * 0.7, cy - ry * 0.6);
+            cairo_close_path(cr);
+            inked(p, hex(0xe8e0c8));
+        }
+    }
+    eyes(p, cx, cy - ry * 0.05, r, f, true);
+    mouth(p, cx, cy + ry * 0.45, r, f, true);
+}
+
+// Which part of a figure a limb frame is.
+enum class LimbPart { UpperArm, Arm, Hand, Leg, Foot, Tail, Antenna };
+
+LimbPart limbPartOf(const Words& w) {
+    if (w.has("antenna")) return LimbPart::Antenna;
+    if (w.any({"tail", "tentacle"})) return LimbPart::Tail;
+    if (w.any({"foot", "boot", "shoe"})) return LimbPart::Foot;
+    if (w.any({"leg", "thigh", "shin"})) return LimbPart::Leg;
+    if (w.any({"fist", "hand"})) return LimbPart::Hand;
+    if (w.has("shoulder")) return LimbPart::UpperArm;
+    return LimbPart::Arm;
+}
+
+// A limb along +x from its joint at the left: a rounded sleeve or trouser
+// leg whose left end tucks under the part it hangs from, ending in a hand or
+// a shoe at the right.
+void drawLimb(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    const Character c = characterOf(s);
+    const LimbPart part = limbPartOf(w);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double W = p.w, H = p.h;
+    const double r = std::max(1.0, H / 2 - lw);
+    const double cy = H / 2;
+    auto capsule = [&](double x0, double x1, double rad, const Col& col) {
+        rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
+        inked(p, col);
+    };
+    switch (part) {
+    case LimbPart::Antenna:
+        strokeLine(p, W / 2, H - lw, W / 2, lw * 2, std::max(1.0, std::min(W, H) * 0.2), hex(0x8a8f98));
+        return;
+    case LimbPart::Tail:
+        capsule(lw, W - lw, r, c.skin);
+        return;
+    case LimbPart::Foot: {
+        // a shoe: ankle at the left, toe cap to the right
+        rrect(cr, lw, lw + H * 0.15, W - 2 * lw, H - 2 * lw - H * 0.15, H * 0.4);
+        inked(p, c.shoes);
+        rrect(cr, lw, H - lw - H * 0.22, W - 2 * lw, H * 0.22, H * 0.1);
+        setCol(cr, dark(c.shoes, 0.55));
+        cairo_fill(cr);
+        return;
+    }
+    case LimbPart::Leg:
+        capsule(lw, W - lw, r, c.trousers);
+        // a torn hem for zombies, a knee patch for the hunter
+        if (!c.player) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, W * 0.78, cy - r);
+            cairo_line_to(cr, W * 0.84, cy);
+            cairo_line_to(cr, W * 0.8, cy + r);
+            setCol(cr, dark(c.trousers, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.7));
+            cairo_stroke(cr);
+        } else {
+            rrect(cr, W * 0.45, cy - r * 0.6, W * 0.15, r * 1.2, r * 0.3);
+            setCol(cr, dark(c.trousers, 0.8));
+            cairo_fill(cr);
+        }
+        return;
+    case LimbPart::Hand:
+    case LimbPart::UpperArm:
+    case LimbPart::Arm: {
+        const bool hand = part != LimbPart::UpperArm;
+        const double handR = hand ? std::min(H / 2 - lw, std::max(r, H * 0.36)) : 0;
+        const double sleeveEnd = hand ? std::max(W * 0.45, W - lw - handR * 1.6) : W - lw;
+        const double sleeveR = part == LimbPart::Hand && H > W * 0.7 ? r * 0.6 : r;
+        if (sleeveEnd > lw + sleeveR) capsule(lw, sleeveEnd, std::min(sleeveR, H * 0.36), c.shirt);
+        if (hand) {
+            oval(cr, W - lw - handR, cy, handR, handR);
+            inked(p, c.player ? hex(0x5a3b22) : c.skin); // the hunter wears gloves
+            if (!c.player) {
+                // fingers
+                for (int i = -1; i <= 1; ++i)
+                    strokeLine(p, W - lw - handR * 0.4, cy + i * handR * 0.45, W - lw - handR * 0.05,
+                               cy + i * handR * 0.45, std::max(1.0, lw * 0.5), dark(c.skin, 0.5));
+            }
+        }
+        return;
+    }
+    }
+}
+
+void drawTorso(const Pen& p, const ArtRecipe& s) {
+    const Character c = characterOf(s);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double W = p.w, H = p.h;
+    // a body: shoulders rounded, a little narrower at the waist
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.18, lw);
+    cairo_line_to(cr, W * 0.82, lw);
+    cairo_curve_to(cr, W - lw, lw, W - lw, H * 0.2, W - lw, H * 0.3);
+    cairo_line_to(cr, W * 0.88, H - lw);
+    cairo_line_to(cr, W * 0.12, H - lw);
+    cairo_line_to(cr, lw, H * 0.3);
+    cairo_curve_to(cr, lw, H * 0.2, lw, lw, W * 0.18, lw);
+    cairo_close_path(cr);
+    inked(p, c.shirt);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, W, H);
+    cairo_clip(cr);
+    // collar
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.35, lw);
+    cairo_line_to(cr, W * 0.5, H * 0.16);
+    cairo_line_to(cr, W * 0.65, lw);
+    cairo_close_path(cr);
+    setCol(cr, c.player ? hex(0xf0f0e8) : c.skin);
+    cairo_fill(cr);
+    // belt and trousers at the bottom
+    cairo_rectangle(cr, W * 0.1, H * 0.8, W * 0.8, H * 0.2 - lw);
+    setCol(cr, c.trousers);
+    cairo_fill(cr);
+    cairo_rectangle(cr, W * 0.1, H * 0.78, W * 0.8, H * 0.06);
+    setCol(cr, hex(0x3a2a1e));
+    cairo_fill(cr);
+    if (c.player) {
+        // harness straps and a pocket
+        strokeLine(p, W * 0.25, lw, W * 0.4, H * 0.78, std::max(1.0, W * 0.08), hex(0x4a3a2a));
+        strokeLine(p, W * 0.75, lw, W * 0.6, H * 0.78, std::max(1.0, W * 0.08), hex(0x4a3a2a));
+        rrect(cr, W * 0.55, H * 0.45, W * 0.25, H * 0.15, W * 0.04);
+        setCol(cr, dark(c.shirt, 0.8));
+        cairo_fill(cr);
+    } else {
+        // buttons and tears
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * 0.5, H * (0.3 + i * 0.15), std::max(1.0, W * 0.035), std::max(1.0, W * 0.035));
+            setCol(cr, dark(c.shirt, 0.5));
+            cairo_fill(cr);
+        }
+        if (c.person) {
+            cairo_restore(cr);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.2, H * 0.5);
+        cairo_line_to(cr, W * 0.3, H * 0.58);
+        cairo_line_to(cr, W * 0.22, H * 0.64);
+        cairo_line_to(cr, W * 0.32, H * 0.7);
+        setCol(cr, c.skin);
+        cairo_set_line_width(cr, std::max(1.0, W * 0.04));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A whole figure standing in the frame: legs, body, arms, head.
+void drawFigure(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    Character c = characterOf(s);
+    const bool zombie = !c.player && !c.person;
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    const double lw = p.line();
+    const double headR = std::min(W * 0.26, H * 0.17);
+    const double bodyTop = headR * 1.8 + lw, bodyH = H * 0.36, legTop = bodyTop + bodyH;
+    const double bw = std::min(W * 0.5, headR * 2.2);
+    const double cx = W / 2;
+    // legs
+    for (int side : {-1, 1}) {
+        rrect(cr, cx + side * bw * 0.25 - bw * 0.15, legTop - lw, bw * 0.3, H - legTop - headR * 0.3, bw * 0.1);
+        inked(p, c.trousers);
+        rrect(cr, cx + side * bw * 0.25 - bw * 0.2 + side * bw * 0.05, H - headR * 0.45 - lw, bw * 0.42, headR * 0.45,
+              headR * 0.2);
+        inked(p, c.shoes);
+    }
+    // arms reaching forward for zombies, at the sides for people
+    for (int side : {-1, 1}) {
+        if (zombie)
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + W * 0.3,
+                       bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+        else
+            strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
+                       std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+    }
+    inBox(p, cx - bw / 2, bodyTop, bw, bodyH, [&](const Pen& q) {
+        ArtRecipe t = s;
+        drawTorso(q, t);
+    });
+    if (zombie)
+        for (int side : {-1, 1}) {
+            double hx = cx + side * bw * 0.35 + W * 0.3, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
+            oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
+            inked(p, c.skin);
+        }
+    inBox(p, cx - headR * 1.1, lw, headR * 2.2, headR * 2.0, [&](const Pen& q) {
+        ArtRecipe hd = s;
+        hd.name = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1") + ".png";
+        if (!zombie) hd.name = s.name;
+        drawHead(q, hd);
+    });
+    if (!zombie) {
+        // people: skin-coloured face, not green
+        (void)c;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Worlds
+
+void drawSky(const Pen& p, const Theme& t, bool stars) {
+    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+    vgrad(p.cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(p.cr);
+    if (stars) {
+        for (int i = 0; i < 30; ++i) {
+            oval(p.cr, rnd(7, i) * p.w, rnd(8, i) * p.h * 0.5, p.u, p.u);
+            setCol(p.cr, alpha(kWhiteC, 0.7));
+            cairo_fill(p.cr);
+        }
+    }
+}
+
+void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col) {
+    cairo_new_path(p.cr);
+    for (int i = -2; i <= 2; ++i)
+        oval(p.cr, cx + i * r * 0.7, cy - (2 - std::abs(i)) * r * 0.25, r * (1 - std::abs(i) * 0.15), r * 0.75);
+    setCol(p.cr, col);
+    cairo_fill(p.cr);
+}
+
+// A range of hills across the frame: top edge around `top` (fraction of
+// height), filled to the bottom.
+void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, p.h);
+    const int n = 7;
+    double prevX = 0, prevY = p.h * (top + amp * (rnd(seed, 0) - 0.5));
+    cairo_line_to(cr, 0, prevY);
+    for (int i = 1; i <= n; ++i) {
+        double x = p.w * i / n;
+        // the ends meet at one height so that repeated tiles join
+        double y = i == n ? p.h * (top + amp * (rnd(seed, 0) - 0.5)) : p.h * (top + amp * (rnd(seed, i) - 0.5));
+        if (pointed) {
+            double mx = (prevX + x) / 2, my = std::min(prevY, y) - p.h * amp * 0.6;
+            cairo_line_to(cr, mx, my);
+            cairo_line_to(cr, x, y);
+        } else {
+            cairo_curve_to(cr, prevX + (x - prevX) * 0.4, prevY - p.h * amp * 0.5, x - (x - prevX) * 0.4,
+                           y - p.h * amp * 0.5, x, y);
+        }
+        prevX = x;
+        prevY = y;
+    }
+    cairo_line_to(cr, p.w, p.h);
+    cairo_close_path(cr);
+    setCol(cr, col);
+    cairo_fill(cr);
+}
+
+void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt,
+               uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double tw = std::max(2.0, hgt * 0.09);
+    if (theme == "lagoon" || theme == "beach") {
+        // a palm: bent trunk and fronds
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - tw / 2, base);
+        cairo_curve_to(cr, x, base - hgt * 0.5, x + hgt * 0.1, base - hgt * 0.7, x + hgt * 0.15, base - hgt * 0.85);
+        cairo_line_to(cr, x + hgt * 0.15 + tw * 0.6, base - hgt * 0.85);
+        cairo_curve_to(cr, x + hgt * 0.12, base - hgt * 0.6, x + tw, base - hgt * 0.4, x + tw / 2, base);
+        cairo_close_path(cr);
+        inked(p, t.trunk);
+        const double px = x + hgt * 0.16, py = base - hgt * 0.86;
+        for (int i = 0; i < 6; ++i) {
+            double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
+            double l = hgt * 0.38;
+            cairo_new_path(cr);
+            cairo_move_to(cr, px, py);
+            cairo_curve_to(cr, px + std::cos(a) * l * 0.5, py + std::sin(a) * l * 0.5 - l * 0.25, px + std::cos(a) * l,
+                           py + std::sin(a) * l * 0.5, px + std::cos(a) * l, py + std::sin(a) * l * 0.5 + l * 0.2);
+            cairo_curve_to(cr, px + std::cos(a) * l * 0.7, py + std::sin(a) * l * 0.4, px + std::cos(a) * l * 0.4,
+                           py + std::sin(a) * l * 0.3, px, py);
+            inked(p, t.leaf);
+        }
+        return;
+    }
+    cairo_rectangle(cr, x - tw / 2, base - hgt * 0.45, tw, hgt * 0.45);
+    inked(p, t.trunk);
+    if (theme == "snow") {
+        // a pine with snow on its tiers
+        for (int i = 0; i < 3; ++i) {
+            double y0 = base - hgt * (0.3 + i * 0.22), wdt = hgt * (0.34 - i * 0.08);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wdt, y0);
+            cairo_line_to(cr, x, y0 - hgt * 0.32);
+            cairo_line_to(cr, x + wdt, y0);
+            cairo_close_path(cr);
+            inked(p, t.leaf);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wdt * 0.35, y0 - hgt * 0.21);
+            cairo_line_to(cr, x, y0 - hgt * 0.32);
+            cairo_line_to(cr, x + wdt * 0.35, y0 - hgt * 0.21);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // a round-crowned tree (swamp trees droop darker)
+    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.85) : t.leaf;
+    cairo_new_path(cr);
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI / 2 + (i - 2) * 0.7;
+        oval(cr, x + std::cos(a) * hgt * 0.18, base - hgt * 0.62 + std::sin(a) * hgt * 0.12, hgt * 0.2, hgt * 0.17);
+    }
+    oval(cr, x, base - hgt * 0.6, hgt * 0.26, hgt * 0.22);
+    blobInked(p, leaf);
+    oval(cr, x - hgt * 0.08, base - hgt * 0.72, hgt * 0.08, hgt * 0.05);
+    setCol(cr, alpha(light(leaf, 0.35), 0.8));
+    cairo_fill(cr);
+    (void)seed;
+}
+
+void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
+                   bool house) {
+    cairo_t* cr = p.cr;
+    Col wall = mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+    cairo_rectangle(cr, x, base - bh, bw, bh);
+    inked(p, wall);
+    if (house) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - bw * 0.08, base - bh);
+        cairo_line_to(cr, x + bw / 2, base - bh - bw * 0.45);
+        cairo_line_to(cr, x + bw * 1.08, base - bh);
+        cairo_close_path(cr);
+        inked(p, t.roof);
+    }
+    const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
+    const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
+    const double cw = bw / cols, ch = bh / rows;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (house && r == rows - 1 && c == cols / 2) {
+                rrect(cr, x + c * cw + cw * 0.2, base - ch * 0.85, cw * 0.6, ch * 0.85, cw * 0.1);
+                inked(p, dark(t.roof, 0.8)); // door
+                continue;
+            }
+            bool lit = rnd(seed, r * 31 + c) > 0.55;
+            cairo_rectangle(cr, x + c * cw + cw * 0.22, base - bh + r * ch + ch * 0.2, cw * 0.56, ch * 0.5);
+            fillStroke(p, lit ? hex(0xffe08a) : hex(0x5a7fa8), dark(wall, 0.5), std::max(1.0, p.line() * 0.5));
+        }
+}
+
+void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night) {
+    const Theme& t = themeNamed(theme);
+    Theme tt = t;
+    if (night) {
+        tt.skyTop = hex(0x1a2246);
+        tt.skyBottom = hex(0x5a4a7a);
+    }
+    drawSky(p, tt, night);
+    if (night) {
+        oval(p.cr, p.w * 0.8, p.h * 0.18, p.h * 0.08, p.h * 0.08);
+        setCol(p.cr, hex(0xfff4c8));
+        cairo_fill(p.cr);
+    } else {
+        oval(p.cr, p.w * 0.82, p.h * 0.16, p.h * 0.07, p.h * 0.07);
+        setCol(p.cr, hex(0xfff0a0));
+        cairo_fill(p.cr);
+        for (int i = 0; i < 3; ++i)
+            cloudShape(p, p.w * (0.15 + 0.3 * i), p.h * (0.12 + 0.08 * rnd(seed, i)), p.h * 0.05, alpha(kWhiteC, 0.9));
+    }
+    hillRange(p, 0.5, 0.12, mix(tt.far, tt.skyBottom, 0.3), seed + 1, theme == "snow");
+    if (theme == "city") {
+        for (int i = 0; i < 9; ++i) {
+            double bw = p.w * (0.06 + 0.04 * rnd(seed, i)), bh = p.h * (0.2 + 0.25 * rnd(seed, i + 40));
+            buildingShape(p, t, p.w * i / 9.0, p.h * 0.78, bw, bh, seed + i, false);
         }
     } else {
-        c.ellipse(cx - ex, cy - ey, er, er, ink);
-        c.ellipse(cx + ex, cy - ey, er, er, ink);
+        hillRange(p, 0.62, 0.1, t.hill, seed + 2, false);
+        for (int i = 0; i < 6; ++i)
+            treeShape(p, t, theme, p.w * (0.08 + 0.17 * i + 0.05 * rnd(seed, i)), p.h * 0.8,
+                      p.h * (0.22 + 0.1 * rnd(seed, i + 9)), seed + i);
     }
-    if (has("angry")) {
-        c.line(cx - ex - er * 1.5f, cy - ey - er * 2.5f, cx - ex + er, cy - ey - er * 1.2f, lw, ink);
-        c.line(cx + ex + er * 1.5f, cy - ey - er * 2.5f, cx + ex - er, cy - ey - er * 1.2f, lw, ink);
+    // ground with its surface edge
+    cairo_rectangle(p.cr, 0, p.h * 0.8, p.w, p.h * 0.2);
+    setCol(p.cr, t.soil);
+    cairo_fill(p.cr);
+    cairo_rectangle(p.cr, 0, p.h * 0.78, p.w, p.h * 0.04);
+    setCol(p.cr, t.surface);
+    cairo_fill(p.cr);
+}
+
+void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+    vgrad(p.cr, 0, p.h, hex(0x3f8fc8), hex(0x2a6aa0));
+    cairo_fill(p.cr);
+    // wave marks on the sea
+    for (int i = 0; i < 40; ++i) {
+        double x = rnd(seed, i) * p.w, y = rnd(seed, i + 100) * p.h;
+        cairo_new_path(p.cr);
+        cairo_arc(p.cr, x, y, p.h * 0.012, M_PI * 1.1, M_PI * 1.9);
+        setCol(p.cr, alpha(kWhiteC, 0.5));
+        cairo_set_line_width(p.cr, p.u * 1.5);
+        cairo_stroke(p.cr);
     }
-    if (has("scared") || has("shock") || has("eat") || has("open") || has("roar")) {
-        c.ellipse(cx, cy + r * 0.35f, r * 0.2f, r * 0.25f, ink);
-    } else if (has("sad") || has("cry")) {
-        c.line(cx - r * 0.3f, cy + r * 0.5f, cx, cy + r * 0.35f, lw, ink);
-        c.line(cx, cy + r * 0.35f, cx + r * 0.3f, cy + r * 0.5f, lw, ink);
+    // the land: one big island in the theme's colours
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    const int n = 14;
+    for (int i = 0; i <= n; ++i) {
+        double a = i * 2 * M_PI / n;
+        double k = 0.8 + 0.2 * rnd(seed, i % n);
+        double x = p.w / 2 + std::cos(a) * p.w * 0.4 * k, y = p.h / 2 + std::sin(a) * p.h * 0.36 * k;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    fillStroke(p,
+               theme == "snow"    ? hex(0xeef4fa)
+               : theme == "beach" ? t.surface
+                                  : mix(t.surface, t.leaf, 0.5),
+               hex(0xf0e0b0), p.u * 6);
+    for (int i = 0; i < 12; ++i)
+        treeShape(p, t, theme, p.w * (0.25 + 0.5 * rnd(seed, i + 30)), p.h * (0.3 + 0.45 * rnd(seed, i + 60)),
+                  p.h * 0.08, seed + i);
+    // a dotted path between places
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.25, p.h * 0.65);
+    cairo_curve_to(cr, p.w * 0.4, p.h * 0.3, p.w * 0.6, p.h * 0.8, p.w * 0.75, p.h * 0.4);
+    double dash = p.u * 8;
+    cairo_set_dash(cr, &dash, 1, 0);
+    setCol(cr, hex(0x8a5a2a));
+    cairo_set_line_width(cr, p.u * 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
+    cairo_fill(cr);
+    // pebbles in the soil
+    for (int i = 0; i < 8; ++i) {
+        double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
+        oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
+        cairo_fill(cr);
+    }
+    if (!edge) return;
+    // the surface: a band with a wavy lower edge and tufts on top
+    const double band = std::max(3.0 * p.u, p.h * 0.22);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, p.w, 0);
+    cairo_line_to(cr, p.w, band);
+    const int n = 8;
+    for (int i = n; i >= 0; --i) cairo_line_to(cr, p.w * i / n, band * ((i & 1) ? 1.25 : 0.9));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, p.w, band * 0.3);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+    if (theme == "swamp" || theme == "lagoon") {
+        for (int i = 0; i < 10; ++i) {
+            double x = p.w * (i + 0.5) / 10;
+            strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
+        }
+    }
+}
+
+void drawWater(const Pen& p, const std::string& theme, bool opaque) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double top = std::min(p.h * 0.15, 8.0 * p.u);
+    cairo_rectangle(cr, 0, opaque ? 0 : top, p.w, p.h);
+    vgrad(cr, top, p.h, alpha(t.water, opaque ? 1 : 0.6), alpha(dark(t.water, 0.6), opaque ? 1 : 0.8));
+    cairo_fill(cr);
+    // the wave line
+    cairo_new_path(cr);
+    const int n = std::max(2, static_cast<int>(p.w / (24 * p.u)));
+    cairo_move_to(cr, 0, top);
+    for (int i = 0; i < n; ++i) {
+        double x0 = p.w * i / n, x1 = p.w * (i + 1) / n;
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, top - top * 0.8, x0 + (x1 - x0) * 0.7, top + top * 0.8, x1, top);
+    }
+    setCol(cr, alpha(light(t.water, 0.7), 0.95));
+    cairo_set_line_width(cr, std::max(1.0, 2 * p.u));
+    cairo_stroke(cr);
+}
+
+void drawRock(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    cairo_new_path(cr);
+    const int n = 9;
+    for (int i = 0; i < n; ++i) {
+        double a = M_PI + i * M_PI / (n - 1);
+        double k = 0.8 + 0.2 * rnd(seed, i);
+        double x = p.w / 2 + std::cos(a) * (p.w / 2 - lw) * k, y = p.h - lw + std::sin(a) * (p.h - 2 * lw) * k;
+        if (i == 0) cairo_move_to(cr, lw, p.h - lw);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, p.w - lw, p.h - lw);
+    cairo_close_path(cr);
+    inked(p, t.rock);
+    oval(cr, p.w * 0.38, p.h * 0.45, p.w * 0.12, p.h * 0.08);
+    setCol(cr, alpha(light(t.rock, 0.4), 0.8));
+    cairo_fill(cr);
+}
+
+void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Col leaf = theme == "snow" ? mix(t.leaf, kWhiteC, 0.1) : t.leaf;
+    if (p.h < p.w * 0.3) {
+        // a strip of grass
+        for (int i = 0; i < 14; ++i) {
+            double x = p.w * (i + 0.5) / 14;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - p.w * 0.03, p.h);
+            cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i) - 0.5), p.h * (0.1 + 0.4 * rnd(seed, i + 5)));
+            cairo_line_to(cr, x + p.w * 0.03, p.h);
+            cairo_close_path(cr);
+            setCol(cr, i & 1 ? leaf : dark(leaf, 0.8));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    cairo_new_path(cr);
+    for (int i = 0; i < 5; ++i)
+        oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(), p.h * 0.32);
+    blobInked(p, leaf);
+    for (int i = 0; i < 4; ++i) {
+        oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
+        setCol(cr, theme == "snow" ? kWhiteC : light(leaf, 0.35));
+        cairo_fill(cr);
+    }
+}
+
+void drawHole(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    oval(cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
+    fillStroke(p, dark(t.soil, 0.8), dark(t.soil, 0.5), p.line() * 2);
+    oval(cr, p.w / 2, p.h * 0.55, p.w * 0.4, p.h * 0.35);
+    radial(cr, p.w / 2, p.h * 0.6, p.w * 0.4, hex(0x0a0806), hex(0x2a2018));
+    cairo_fill(cr);
+}
+
+void drawCrate(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = hex(0xb07a44);
+    if (w.any({"box", "crate", "barrel"}) && p.w < p.h * 2.5) {
+        rrect(cr, lw, lw, p.w - 2 * lw, p.h - 2 * lw, lw);
+        inked(p, wood);
+        cairo_rectangle(cr, lw * 3, lw * 3, p.w - 6 * lw, p.h - 6 * lw);
+        setCol(cr, dark(wood, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        strokeLine(p, lw * 3, lw * 3, p.w - 3 * lw, p.h - 3 * lw, lw * 2, dark(wood, 0.7));
+        return;
+    }
+    // planks
+    const int planks = std::max(1, static_cast<int>(std::round(p.h / std::max(8.0 * p.u, p.w * 0.12))));
+    for (int i = 0; i < planks; ++i) {
+        double y = p.h * i / planks;
+        rrect(cr, lw / 2, y + lw / 2, p.w - lw, p.h / planks - lw, lw);
+        inked(p, i & 1 ? wood : light(wood, 0.1));
+        oval(cr, p.w * 0.06, y + p.h / planks / 2, lw, lw);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+}
+
+void drawPipe(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    const Col metal = hex(0x8a949e);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, 0, p.h) : cairo_pattern_create_linear(0, 0, p.w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
+    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.82, 0.86, 0.9);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.33, 0.36);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    (void)metal;
+}
+
+void drawCloud(const Pen& p) {
+    cloudShape(p, p.w / 2, p.h * 0.6, std::min(p.w * 0.2, p.h * 0.4), alpha(kWhiteC, 0.92));
+}
+
+void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque) {
+    const Theme& t = themeNamed(theme);
+    if (opaque) {
+        // the sky behind stays the flat colour of the horizon, so that the
+        // picture meets the sky the scene paints above it
+        cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+        setCol(p.cr, t.skyBottom);
+        cairo_fill(p.cr);
+    }
+    if (theme == "city") {
+        for (int i = 0; i < 8; ++i) {
+            double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i));
+            buildingShape(p, t, p.w * i / 8.0, p.h, bw, bh, seed + i, false);
+        }
+        return;
+    }
+    hillRange(p, 0.35, 0.25, mix(t.far, t.skyBottom, 0.2), seed, theme == "snow");
+    if (theme == "snow") {
+        // snowy caps
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
     } else {
-        c.line(cx - r * 0.3f, cy + r * 0.35f, cx, cy + r * 0.5f, lw, ink);
-        c.line(cx, cy + r * 0.5f, cx + r * 0.3f, cy + r * 0.35f, lw, ink);
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
     }
+}
+
+void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    if (w.any({"stump", "log", "root"})) {
+        rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
+        inked(p, t.trunk);
+        oval(p.cr, p.w / 2, p.h * 0.3, p.w * 0.3, p.h * 0.08);
+        inked(p, light(t.trunk, 0.4));
+        return;
+    }
+    if (w.any({"branch"})) {
+        strokeLine(p, p.line(), p.h * 0.7, p.w - p.line(), p.h * 0.4, std::max(2.0, p.h * 0.2), t.trunk);
+        for (int i = 0; i < 4; ++i) {
+            oval(p.cr, p.w * (0.3 + 0.18 * i), p.h * (0.45 - 0.06 * i), p.w * 0.1, p.h * 0.2);
+            inked(p, t.leaf);
+        }
+        return;
+    }
+    if (w.any({"leaf", "leaves", "top"}) && !w.has("palm")) {
+        oval(p.cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
+        inked(p, t.leaf);
+        return;
+    }
+    if (w.has("forest")) {
+        for (int i = 0; i < 5; ++i)
+            treeShape(p, t, theme, p.w * (0.1 + 0.2 * i), p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i);
+        return;
+    }
+    treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
+              p.h - 2 * p.line(), seed);
+}
+
+void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    if (w.any({"brick", "wall"})) {
+        // a wall of bricks, edge to edge (it is tiled)
+        Col brick = w.has("white") ? hex(0xf2f2f2) : t.wall;
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, dark(brick, 0.75));
+        cairo_fill(cr);
+        const double bh = std::max(4.0 * p.u, p.h / 8), bw = bh * 2.2;
+        for (int r = 0; r * bh < p.h; ++r)
+            for (double x = (r & 1) ? -bw / 2 : 0; x < p.w; x += bw) {
+                cairo_rectangle(cr, x + p.u * 0.5, r * bh + p.u * 0.5, bw - p.u, bh - p.u);
+                setCol(cr, brick);
+                cairo_fill(cr);
+            }
+        return;
+    }
+    if (w.has("chimney")) {
+        cairo_rectangle(cr, p.w * 0.15, p.h * 0.1, p.w * 0.7, p.h * 0.9);
+        inked(p, t.wall);
+        cairo_rectangle(cr, p.w * 0.08, p.h * 0.05, p.w * 0.84, p.h * 0.1);
+        inked(p, dark(t.wall, 0.8));
+        return;
+    }
+    if (w.has("window")) {
+        rrect(cr, p.line(), p.line(), p.w - 2 * p.line(), p.h - 2 * p.line(), p.line());
+        fillStroke(p, w.has("on") || w.has("light") ? hex(0xffe08a) : hex(0x6a90b8), hex(0x5a4030), p.line() * 1.5);
+        strokeLine(p, p.w / 2, p.line(), p.w / 2, p.h - p.line(), p.line(), hex(0x5a4030));
+        strokeLine(p, p.line(), p.h / 2, p.w - p.line(), p.h / 2, p.line(), hex(0x5a4030));
+        return;
+    }
+    if (w.any({"sign", "neonsign"})) {
+        rrect(cr, p.line(), p.line(), p.w - 2 * p.line(), p.h - 2 * p.line(), p.h * 0.2);
+        fillStroke(p, hex(0x2a2040), hex(0xff5ac8), p.line() * 1.5);
+        return;
+    }
+    const bool house =
+        w.any({"house", "kiosk", "shop", "factory", "powerplant", "waterplant", "laboratory", "smelting", "office"}) ||
+        theme != "city";
+    const double roof = house ? p.w * 0.45 : 0;
+    buildingShape(p, t, p.w * 0.1, p.h - p.line(), p.w * 0.8, std::max(p.h * 0.3, p.h - p.line() * 2 - roof), seed,
+                  house);
+}
+
+// ---------------------------------------------------------------------------
+// Things
+
+void drawCoin(const Pen& p, int phase) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) / 2 - p.line();
+    // a spin: the coin narrows and widens over its frames
+    const double k = phase >= 0 ? std::max(0.15, std::fabs(std::cos(phase * M_PI / 10))) : 1.0;
+    oval(cr, p.w / 2, p.h / 2, r * k, r);
+    fillStroke(p, hex(0xe8a820), hex(0x8a5a10), p.line());
+    oval(cr, p.w / 2, p.h / 2, r * k * 0.74, r * 0.74);
+    radial(cr, p.w / 2 - r * 0.3 * k, p.h / 2 - r * 0.3, r, hex(0xfff2a0), hex(0xf0b830));
+    cairo_fill(cr);
+    oval(cr, p.w / 2 - r * 0.3 * k, p.h / 2 - r * 0.35, r * 0.18 * k, r * 0.12);
+    setCol(cr, alpha(kWhiteC, 0.9));
+    cairo_fill(cr);
+}
+
+void drawJewel(const Pen& p, const Col& base) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.25, h * 0.2);
+    cairo_line_to(cr, w * 0.75, h * 0.2);
+    cairo_line_to(cr, w - l, h * 0.42);
+    cairo_line_to(cr, w / 2, h - l);
+    cairo_line_to(cr, l, h * 0.42);
+    cairo_close_path(cr);
+    inked(p, base);
+    cairo_new_path(cr);
+    cairo_move_to(cr, l, h * 0.42);
+    cairo_line_to(cr, w - l, h * 0.42);
+    cairo_move_to(cr, w * 0.35, h * 0.42);
+    cairo_line_to(cr, w / 2, h - l);
+    cairo_line_to(cr, w * 0.65, h * 0.42);
+    setCol(cr, dark(base, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.3, h * 0.25);
+    cairo_line_to(cr, w * 0.45, h * 0.25);
+    cairo_line_to(cr, w * 0.35, h * 0.38);
+    cairo_close_path(cr);
+    setCol(cr, alpha(kWhiteC, 0.85));
+    cairo_fill(cr);
+}
+
+void drawPlutonium(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    rrect(cr, p.w * 0.25, l, p.w * 0.5, p.h - 2 * l, p.w * 0.2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.25, 0, p.w * 0.75, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.6, 0.1);
+    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.6, 1.0, 0.4);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.15, 0.5, 0.1);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1a4a10));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // the radiation sign
+    const double cx = p.w / 2, cy = p.h / 2, r = p.w * 0.18;
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, i * 2 * M_PI / 3 - 0.5, i * 2 * M_PI / 3 + 0.5);
+        cairo_arc_negative(cr, cx, cy, r * 0.3, i * 2 * M_PI / 3 + 0.5, i * 2 * M_PI / 3 - 0.5);
+        cairo_close_path(cr);
+        setCol(cr, hex(0x1a3a10));
+        cairo_fill(cr);
+    }
+}
+
+void drawHarpoon(const Pen& p) {
+    const double l = p.line();
+    const double w = p.w, h = p.h;
+    // diagonal shaft with an arrowhead at the top right
+    strokeLine(p, w * 0.15, h * 0.85, w * 0.72, h * 0.28, std::max(2.0, std::min(w, h) * 0.08), hex(0x8a6a4a));
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w - l, l);
+    cairo_line_to(p.cr, w * 0.6, h * 0.22);
+    cairo_line_to(p.cr, w * 0.7, h * 0.3);
+    cairo_line_to(p.cr, w * 0.78, h * 0.4);
+    cairo_close_path(p.cr);
+    inked(p, hex(0xc8d0d8));
+    // rope coil
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w * 0.15, h * 0.85);
+    cairo_curve_to(p.cr, w * 0.05, h * 0.95, w * 0.0, h * 0.7, w * 0.1, h * 0.6);
+    setCol(p.cr, hex(0xd8c08a));
+    cairo_set_line_width(p.cr, std::max(1.0, l));
+    cairo_stroke(p.cr);
+}
+
+void drawNet(const Pen& p, bool thrown) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    cairo_save(cr);
+    oval(cr, cx, cy, r, r);
+    cairo_clip(cr);
+    const int n = 7;
+    for (int i = 0; i <= n; ++i) {
+        double t = -r + 2 * r * i / n;
+        strokeLine(p, cx + t - r, cy - r, cx + t + r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
+        strokeLine(p, cx + t + r, cy - r, cx + t - r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    oval(cr, cx, cy, r, r);
+    setCol(cr, thrown ? hex(0xc8b080) : hex(0x8a6a3a));
+    cairo_set_line_width(cr, p.line() * 1.5);
+    cairo_stroke(cr);
+}
+
+void drawBait(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    if (w.has("sausage")) {
+        rrect(cr, p.w * 0.1, p.h * 0.35, p.w * 0.8, p.h * 0.3, p.h * 0.15);
+        inked(p, hex(0xc0503a));
+        return;
+    }
+    // a pink brain on a hook: the zombies' favourite
+    const Col pink = w.has("super") ? hex(0xff7ab0) : w.has("tranquilizer") ? hex(0xb08aff) : hex(0xf0a0a8);
+    const double cx = p.w / 2, cy = p.h * 0.55, rx = p.w * 0.38, ry = p.h * 0.3;
+    oval(cr, cx, cy, rx, ry);
+    inked(p, pink);
+    strokeLine(p, cx, cy - ry, cx, cy + ry * 0.8, std::max(1.0, p.line() * 0.6), dark(pink, 0.55));
+    for (int side : {-1, 1})
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx + side * rx * 0.45, cy - ry * 0.3 + i * ry * 0.6, rx * 0.25, M_PI * 0.2, M_PI * 0.8);
+            setCol(cr, dark(pink, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+            cairo_stroke(cr);
+        }
+}
+
+void drawTrap(const Pen& p, int phase) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, base = p.h * 0.85, r = std::min(p.w * 0.45, p.h * 0.7);
+    const double open = phase >= 0 ? std::max(0.1, 1.0 - phase * 0.22) : 1.0;
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + side * r * 0.5 * open, base, r * 0.5, M_PI, 2 * M_PI);
+        setCol(cr, hex(0x6a7078));
+        cairo_set_line_width(cr, std::max(1.5, p.line() * 1.4));
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            double a = M_PI + (i + 0.5) * M_PI / 4;
+            double x = cx + side * r * 0.5 * open + std::cos(a) * r * 0.5, y = base + std::sin(a) * r * 0.5;
+            strokeLine(p, x, y, x + std::cos(a) * -r * 0.12, y + std::sin(a) * -r * 0.12, std::max(1.0, p.line() * 0.6),
+                       hex(0xd8dce0));
+        }
+    }
+    rrect(cr, cx - r * 0.3, base - p.h * 0.06, r * 0.6, p.h * 0.12, p.h * 0.03);
+    inked(p, hex(0x8a6a4a));
+}
+
+void drawDart(const Pen& p) {
+    const double w = p.w, h = p.h;
+    strokeLine(p, w * 0.2, h * 0.8, w * 0.75, h * 0.25, std::max(2.0, std::min(w, h) * 0.12), hex(0xd8dce0));
+    strokeLine(p, w * 0.75, h * 0.25, w * 0.92, h * 0.08, std::max(1.0, std::min(w, h) * 0.03), hex(0x707880));
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w * 0.12, h * 0.88);
+    cairo_line_to(p.cr, w * 0.1, h * 0.62);
+    cairo_line_to(p.cr, w * 0.38, h * 0.9);
+    cairo_close_path(p.cr);
+    inked(p, hex(0xe84a6a));
+    strokeLine(p, w * 0.35, h * 0.65, w * 0.58, h * 0.42, std::max(1.0, std::min(w, h) * 0.07), hex(0x6ac84a));
+}
+
+void drawGun(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    Col body = w.any({"freez", "freezer", "freezegun"}) ? hex(0x7ac8f0)
+               : w.has("tesla")                         ? hex(0xb08af0)
+               : w.has("net")                           ? hex(0x8ac85a)
+               : w.has("tranquilizer")                  ? hex(0xe0a040)
+                                                        : hex(0x8a949e);
+    if (w.has("crosshair")) {
+        const double r = std::min(p.w, p.h) / 2 - p.line();
+        cairo_new_path(cr);
+        oval(cr, p.w / 2, p.h / 2, r * 0.7, r * 0.7);
+        setCol(cr, hex(0xe83a3a));
+        cairo_set_line_width(cr, p.line() * 1.5);
+        cairo_stroke(cr);
+        strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h / 2 + r, p.line(), hex(0xe83a3a));
+        strokeLine(p, p.w / 2 - r, p.h / 2, p.w / 2 + r, p.h / 2, p.line(), hex(0xe83a3a));
+        return;
+    }
+    if (w.has("ammo")) {
+        for (int i = 0; i < 3; ++i) {
+            rrect(cr, p.w * (0.18 + i * 0.23), p.h * 0.2, p.w * 0.18, p.h * 0.65, p.w * 0.09);
+            inked(p, body);
+        }
+        return;
+    }
+    rrect(cr, p.w * 0.1, p.h * 0.3, p.w * 0.75, p.h * 0.25, p.h * 0.08);
+    inked(p, body);
+    rrect(cr, p.w * 0.7, p.h * 0.35, p.w * 0.25, p.h * 0.15, p.h * 0.04);
+    inked(p, dark(body, 0.7));
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.25, p.h * 0.5);
+    cairo_line_to(cr, p.w * 0.4, p.h * 0.5);
+    cairo_line_to(cr, p.w * 0.33, p.h * 0.85);
+    cairo_line_to(cr, p.w * 0.2, p.h * 0.85);
+    cairo_close_path(cr);
+    inked(p, hex(0x5a4030));
+}
+
+void drawJetpack(const Pen& p) {
+    cairo_t* cr = p.cr;
+    for (int side : {-1, 1}) {
+        rrect(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.18, p.h * 0.1, p.w * 0.36, p.h * 0.7, p.w * 0.15);
+        inked(p, hex(0x9aa4b0));
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.12, p.h * 0.8);
+        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2 + p.w * 0.12, p.h * 0.8);
+        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h - p.line());
+        cairo_close_path(cr);
+        inked(p, hex(0xf08a2a));
+    }
+}
+
+void drawBalloon(const Pen& p, uint32_t seed) {
+    static const uint32_t cols[] = {0xe84a4a, 0x4a8ae8, 0xf0c02a, 0x5ac85a};
+    const Col c = hex(cols[seed % 4]);
+    oval(p.cr, p.w / 2, p.h * 0.38, p.w * 0.38, p.h * 0.34);
+    inked(p, c);
+    strokeLine(p, p.w / 2, p.h * 0.72, p.w / 2, p.h - p.line(), std::max(1.0, p.u), kInk);
+    oval(p.cr, p.w * 0.4, p.h * 0.25, p.w * 0.08, p.h * 0.06);
+    setCol(p.cr, alpha(kWhiteC, 0.8));
+    cairo_fill(p.cr);
+}
+
+void drawUmbrella(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Col c = seed & 1 ? hex(0xe84a4a) : hex(0x3a7ae0);
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w / 2, p.h * 0.55, p.w * 0.46, M_PI, 2 * M_PI);
+    for (int i = 4; i >= 0; --i)
+        cairo_arc_negative(cr, p.w * (0.04 + 0.184 * i) + p.w * 0.092, p.h * 0.55, p.w * 0.092, 0, M_PI);
+    cairo_close_path(cr);
+    inked(p, c);
+    strokeLine(p, p.w / 2, p.h * 0.55, p.w / 2, p.h - p.line(), std::max(1.0, p.line()), kInk);
+}
+
+void drawDroid(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) * 0.36;
+    strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h * 0.08, std::max(1.0, p.line()), kInk);
+    oval(cr, p.w / 2, p.h * 0.08 + p.line(), p.line() * 1.5, p.line() * 1.5);
+    setCol(cr, hex(0xe83a3a));
+    cairo_fill(cr);
+    oval(cr, p.w / 2, p.h / 2, r, r);
+    inked(p, hex(0xc8d0d8));
+    oval(cr, p.w / 2, p.h / 2, r * 0.45, r * 0.45);
+    radial(cr, p.w / 2, p.h / 2, r * 0.45, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        oval(cr, p.w / 2 + side * r * 1.05, p.h / 2, r * 0.22, r * 0.5);
+        inked(p, hex(0x8a949e));
+    }
+}
+
+void drawBottle(const Pen& p, uint32_t seed, bool tube) {
+    cairo_t* cr = p.cr;
+    static const uint32_t juices[] = {0xe84a4a, 0x6ac84a, 0xf0a02a, 0x8a4ae8, 0x2ab0e8, 0xf0d02a, 0xe84ab0};
+    const Col juice = hex(juices[seed % 7]);
+    const double l = p.line();
+    if (tube) {
+        rrect(cr, p.w * 0.3, l, p.w * 0.4, p.h - 2 * l, p.w * 0.2);
+        inked(p, alpha(kWhiteC, 0.9));
+        rrect(cr, p.w * 0.32, p.h * 0.4, p.w * 0.36, p.h * 0.58 - l, p.w * 0.18);
+        setCol(cr, juice);
+        cairo_fill(cr);
+        return;
+    }
+    // a jar with a lid and a label
+    rrect(cr, p.w * 0.2, p.h * 0.22, p.w * 0.6, p.h * 0.75 - l, p.w * 0.12);
+    inked(p, alpha(hex(0xe8f4f8), 0.95));
+    rrect(cr, p.w * 0.24, p.h * 0.38, p.w * 0.52, p.h * 0.56 - l, p.w * 0.1);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    rrect(cr, p.w * 0.25, p.h * 0.1, p.w * 0.5, p.h * 0.14, p.w * 0.04);
+    inked(p, hex(0x8a949e));
+    oval(cr, p.w * 0.35, p.h * 0.5, p.w * 0.05, p.h * 0.1);
+    setCol(cr, alpha(kWhiteC, 0.7));
+    cairo_fill(cr);
+}
+
+void drawHat(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const bool metal = w.any({"armor", "helmet", "knight", "scifi", "exterminator"});
+    static const uint32_t cols[] = {0x3a3a4a, 0x8a4a2a, 0xc83a3a, 0x3a6ac8, 0x4a8a3a, 0xe0a02a};
+    const Col c = metal ? hex(0xa8b0b8) : hex(cols[seed % 6]);
+    if (w.any({"wings"})) {
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w / 2, p.h / 2);
+            cairo_curve_to(cr, p.w / 2 + side * p.w * 0.3, p.h * 0.05, p.w / 2 + side * p.w * 0.5, p.h * 0.3,
+                           p.w / 2 + side * p.w * 0.45, p.h * 0.6);
+            cairo_close_path(cr);
+            inked(p, hex(0xf0f0f0));
+        }
+        return;
+    }
+    if (metal) {
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w / 2, p.h * 0.7, std::min(p.w * 0.45, p.h * 0.6), M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, c);
+        rrect(cr, p.w * 0.05, p.h * 0.65, p.w * 0.9, p.h * 0.15, p.h * 0.05);
+        inked(p, dark(c, 0.8));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, p.w * (0.3 + 0.2 * i), p.h * 0.72, p.line(), p.line());
+            setCol(cr, kInk);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // a hat with a brim and a band
+    rrect(cr, p.w * 0.05, p.h * 0.68, p.w * 0.9, p.h * 0.16, p.h * 0.08);
+    inked(p, c);
+    rrect(cr, p.w * 0.25, p.h * 0.2, p.w * 0.5, p.h * 0.52, p.w * 0.12);
+    inked(p, c);
+    cairo_rectangle(cr, p.w * 0.25, p.h * 0.55, p.w * 0.5, p.h * 0.1);
+    setCol(cr, hex(0xf0d040));
+    cairo_fill(cr);
+}
+
+void drawGift(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    static const uint32_t cols[] = {0xe84a4a, 0x4a8ae8, 0x8a4ae8, 0x3aa85a};
+    const Col c = hex(cols[seed % 4]);
+    rrect(cr, p.w * 0.15, p.h * 0.35, p.w * 0.7, p.h * 0.6, p.w * 0.05);
+    inked(p, c);
+    rrect(cr, p.w * 0.1, p.h * 0.25, p.w * 0.8, p.h * 0.15, p.w * 0.04);
+    inked(p, light(c, 0.2));
+    cairo_rectangle(cr, p.w * 0.44, p.h * 0.25, p.w * 0.12, p.h * 0.7);
+    setCol(cr, hex(0xf0d040));
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        oval(cr, p.w / 2 + side * p.w * 0.12, p.h * 0.17, p.w * 0.12, p.h * 0.08);
+        inked(p, hex(0xf0d040));
+    }
+}
+
+void starPath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 10; ++i) {
+        double a = -M_PI / 2 + i * M_PI / 5, rr = (i & 1) ? r * 0.45 : r;
+        if (i == 0)
+            cairo_move_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+        else
+            cairo_line_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+    }
+    cairo_close_path(cr);
+}
+
+void drawStar(const Pen& p, const Words& w) {
+    const double r = std::min(p.w, p.h) / 2 - p.line();
+    Col c = w.any({"wood"}) ? hex(0xb07a44) : w.any({"metal", "silver"}) ? hex(0xc0c8d0) : hex(0xf8c830);
+    if (w.any({"badge", "rank", "medal"})) {
+        oval(p.cr, p.w / 2, p.h / 2, r, r);
+        inked(p, c);
+        starPath(p.cr, p.w / 2, p.h / 2, r * 0.6);
+        inked(p, light(c, 0.5));
+        return;
+    }
+    starPath(p.cr, p.w / 2, p.h / 2 + r * 0.05, r);
+    inked(p, c);
+}
+
+void drawLock(const Pen& p) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w / 2, p.h * 0.42, p.w * 0.22, M_PI, 2 * M_PI);
+    setCol(cr, hex(0x8a949e));
+    cairo_set_line_width(cr, std::max(1.5, p.w * 0.09));
+    cairo_stroke(cr);
+    rrect(cr, p.w * 0.18, p.h * 0.42, p.w * 0.64, p.h * 0.5, p.w * 0.08);
+    inked(p, hex(0xe0b030));
+    oval(cr, p.w / 2, p.h * 0.62, p.w * 0.06, p.w * 0.06);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+}
+
+void drawGear(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; ++i) {
+        double a0 = i * M_PI / 8, rr = (i & 1) ? r * 0.75 : r;
+        cairo_line_to(cr, cx + std::cos(a0 - 0.15) * rr, cy + std::sin(a0 - 0.15) * rr);
+        cairo_line_to(cr, cx + std::cos(a0 + 0.15) * rr, cy + std::sin(a0 + 0.15) * rr);
+    }
+    cairo_close_path(cr);
+    inked(p, hex(0xa8b0b8));
+    oval(cr, cx, cy, r * 0.3, r * 0.3);
+    inked(p, hex(0x5a6068));
+}
+
+// A kiosk machine: a metal cabinet with a window, a dial and a spout.
+void drawMachine(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    static const uint32_t cols[] = {0xd85a4a, 0x4a8ad8, 0x5ab05a, 0xe0a030};
+    const Col body = hex(cols[seed % 4]);
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, light(body, 0.2), dark(body, 0.75));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, dark(body, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+    rrect(cr, p.w * 0.15, p.h * 0.15, p.w * 0.5, p.h * 0.45, std::min(p.w, p.h) * 0.05);
+    fillStroke(p, hex(0xbfe6f5), kInk, std::max(1.0, l * 0.7));
+    oval(cr, p.w * 0.8, p.h * 0.3, std::min(p.w, p.h) * 0.1, std::min(p.w, p.h) * 0.1);
+    fillStroke(p, hex(0xf4f4f0), kInk, std::max(1.0, l * 0.7));
+    strokeLine(p, p.w * 0.8, p.h * 0.3, p.w * 0.85, p.h * 0.24, std::max(1.0, l * 0.6), hex(0xd83a3a));
+    rrect(cr, p.w * 0.3, p.h * 0.68, p.w * 0.2, p.h * 0.12, l);
+    inked(p, hex(0x9aa4b0));
+}
+
+void drawShip(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    // the cage: bars between a roof and a hull, propeller on top
+    const double top = h * 0.22, bottom = h * 0.72;
+    rrect(cr, w * 0.12, top, w * 0.76, bottom - top, w * 0.06);
+    setCol(cr, alpha(hex(0x2a3040), 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i <= 6; ++i) {
+        double x = w * 0.14 + w * 0.72 * i / 6;
+        strokeLine(p, x, top, x, bottom, std::max(1.0, l * 0.9), hex(0x5a6470));
+    }
+    rrect(cr, w * 0.08, top - h * 0.06, w * 0.84, h * 0.1, h * 0.04);
+    inked(p, hex(0xc84a3a));
+    // hull
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.02 + l, bottom);
+    cairo_line_to(cr, w * 0.98 - l, bottom);
+    cairo_curve_to(cr, w * 0.9, h - l, w * 0.1, h - l, w * 0.02 + l, bottom);
+    cairo_close_path(cr);
+    inked(p, hex(0xe86a3a));
+    for (int i = 0; i < 3; ++i) {
+        oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
+        fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+    }
+    // propeller
+    strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
+    oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
+    inked(p, hex(0xb0b8c0));
+}
+
+void drawCreature(const Pen& p, const Words& w, int phase) {
+    cairo_t* cr = p.cr;
+    Col c = hex(0x8a7a6a);
+    if (w.any({"wolf", "worlf"})) c = hex(0x7a7a88);
+    if (w.has("shark")) c = hex(0x6a8aa8);
+    if (w.has("bat")) c = hex(0x4a3a5a);
+    if (w.has("pelican")) c = hex(0xf0f0f0);
+    if (w.has("owl")) c = hex(0xa8805a);
+    if (w.has("pigeon")) c = hex(0x9aa0b0);
+    if (w.any({"jellyfish", "jelly"})) c = alpha(hex(0xe89ad8), 0.85);
+    if (w.any({"fish", "seamonster"})) c = hex(0x5aa88a);
+    if (w.has("crab")) c = hex(0xe0603a);
+    if (w.any({"spider", "dragon"})) c = hex(0x5a3a6a);
+    if (w.has("chicken")) c = hex(0xf8f0e0);
+    const double l = p.line();
+    const double bob = phase >= 0 ? std::sin(phase * 0.8) * p.h * 0.05 : 0;
+    if (w.has("tentacle")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w / 2, 0);
+        for (int i = 1; i <= 8; ++i)
+            cairo_line_to(cr, p.w / 2 + std::sin(i + (phase > 0 ? phase : 0)) * p.w * 0.3, p.h * i / 8);
+        setCol(cr, c);
+        cairo_set_line_width(cr, std::max(1.0, p.w * 0.35));
+        cairo_stroke(cr);
+        return;
+    }
+    if (w.any({"bat", "owl", "pigeon", "pelican"})) {
+        // a bird or bat: body and two flapping wings
+        const double flap = phase >= 0 ? std::sin(phase * 1.2) : 0.5;
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w / 2, p.h / 2);
+            cairo_line_to(cr, p.w / 2 + side * (p.w / 2 - l), p.h * (0.5 - 0.35 * flap));
+            cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h * 0.62);
+            cairo_close_path(cr);
+            inked(p, dark(c, 0.85));
+        }
+        oval(cr, p.w / 2, p.h * 0.55, p.w * 0.16, p.h * 0.25);
+        inked(p, c);
+        for (int side : {-1, 1}) {
+            oval(cr, p.w / 2 + side * p.w * 0.06, p.h * 0.45, p.w * 0.04, p.w * 0.04);
+            fillStroke(p, hex(0xfff0a0), kInk, std::max(1.0, l * 0.4));
+        }
+        return;
+    }
+    // a four-legged or swimming animal facing right
+    oval(cr, p.w * 0.45, p.h * 0.5 + bob, p.w * 0.35, p.h * 0.25);
+    inked(p, c);
+    if (!w.any({"shark", "fish", "seamonster", "jellyfish"})) {
+        for (int i = 0; i < 4; ++i) {
+            double x = p.w * (0.2 + 0.17 * i), sw = phase >= 0 ? std::sin(phase * 0.9 + i * 1.5) * p.w * 0.05 : 0;
+            strokeLine(p, x, p.h * 0.6 + bob, x + sw, p.h - l, std::max(1.5, p.w * 0.05), dark(c, 0.75));
+        }
+    } else {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.4, p.h * 0.28 + bob);
+        cairo_line_to(cr, p.w * 0.5, p.h * 0.05 + bob);
+        cairo_line_to(cr, p.w * 0.6, p.h * 0.3 + bob);
+        cairo_close_path(cr);
+        inked(p, c);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.5 + bob);
+        cairo_line_to(cr, l, p.h * 0.25 + bob);
+        cairo_line_to(cr, l, p.h * 0.75 + bob);
+        cairo_close_path(cr);
+        inked(p, c);
+    }
+    const bool headOnly = w.has("head") || w.has("mouth");
+    const double hx = headOnly ? p.w * 0.5 : p.w * 0.78, hy = p.h * 0.42 + bob, hr = headOnly ? p.h * 0.4 : p.h * 0.2;
+    oval(cr, hx, hy, hr * 1.1, hr);
+    inked(p, c);
+    oval(cr, hx + hr * 0.35, hy - hr * 0.3, hr * 0.18, hr * 0.18);
+    fillStroke(p, kWhiteC, kInk, std::max(1.0, l * 0.4));
+    if (w.has("open")) {
+        oval(cr, hx + hr * 0.6, hy + hr * 0.35, hr * 0.35, hr * 0.25);
+        fillStroke(p, hex(0x8a1a1a), kInk, std::max(1.0, l * 0.5));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Effects
+
+void drawSpark(const Pen& p, const Col& c) {
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2;
+    oval(p.cr, cx, cy, r, r);
+    radial(p.cr, cx, cy, r, alpha(c, 0.8), alpha(c, 0));
+    cairo_fill(p.cr);
+    starPath(p.cr, cx, cy, r * 0.85);
+    setCol(p.cr, alpha(light(c, 0.6), 0.95));
+    cairo_fill(p.cr);
+}
+
+void drawGlowBall(const Pen& p, const Col& c) {
+    oval(p.cr, p.w / 2, p.h / 2, p.w / 2, p.h / 2);
+    radial(p.cr, p.w / 2, p.h / 2, std::max(p.w, p.h) / 2, alpha(c, 0.95), alpha(c, 0));
+    cairo_fill(p.cr);
+}
+
+void drawSmoke(const Pen& p, const Col& c) {
+    for (int i = 0; i < 4; ++i) {
+        double cx = p.w * (0.35 + 0.3 * rnd(3, i)), cy = p.h * (0.35 + 0.3 * rnd(4, i)),
+               r = std::min(p.w, p.h) * (0.25 + 0.1 * rnd(5, i));
+        oval(p.cr, cx, cy, r, r);
+        radial(p.cr, cx, cy, r, alpha(c, 0.6), alpha(c, 0));
+        cairo_fill(p.cr);
+    }
+}
+
+void drawSplash(const Pen& p, const Col& c) {
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI / 2 + (i - 2) * 0.45, d = std::min(p.w, p.h) * 0.3;
+        double cx = p.w / 2 + std::cos(a) * d, cy = p.h * 0.6 + std::sin(a) * d;
+        double r = std::min(p.w, p.h) * 0.1;
+        cairo_new_path(p.cr);
+        cairo_move_to(p.cr, cx, cy - r * 1.8);
+        cairo_curve_to(p.cr, cx + r, cy - r * 0.5, cx + r, cy + r, cx, cy + r);
+        cairo_curve_to(p.cr, cx - r, cy + r, cx - r, cy - r * 0.5, cx, cy - r * 1.8);
+        setCol(p.cr, alpha(c, 0.9));
+        cairo_fill(p.cr);
+    }
+}
+
+void drawBubble(const Pen& p, const Col& c) {
+    const double r = std::min(p.w, p.h) / 2 - p.u;
+    oval(p.cr, p.w / 2, p.h / 2, r, r);
+    setCol(p.cr, alpha(c, 0.2));
+    cairo_fill_preserve(p.cr);
+    setCol(p.cr, alpha(c, 0.9));
+    cairo_set_line_width(p.cr, std::max(1.0, r * 0.12));
+    cairo_stroke(p.cr);
+    oval(p.cr, p.w / 2 - r * 0.35, p.h / 2 - r * 0.35, r * 0.2, r * 0.14);
+    setCol(p.cr, alpha(kWhiteC, 0.95));
+    cairo_fill(p.cr);
+}
+
+void drawFlame(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w > p.h * 1.3;
+    cairo_save(cr);
+    if (across) {
+        cairo_translate(cr, 0, p.h);
+        cairo_rotate(cr, -M_PI / 2);
+    }
+    const double W = across ? p.h : p.w, H = across ? p.w : p.h;
+    for (int layer = 0; layer < 2; ++layer) {
+        double k = layer ? 0.55 : 1.0;
+        cairo_new_path(cr);
+        cairo_move_to(cr, W / 2, H * (1 - k));
+        cairo_curve_to(cr, W / 2 + W * 0.5 * k, H * (1 - 0.5 * k), W / 2 + W * 0.45 * k, H, W / 2, H);
+        cairo_curve_to(cr, W / 2 - W * 0.45 * k, H, W / 2 - W * 0.5 * k, H * (1 - 0.5 * k), W / 2, H * (1 - k));
+        setCol(cr, layer ? hex(0xfff0a0, 0.95) : hex(0xff7a1a, 0.9));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawBolt(const Pen& p, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    cairo_new_path(cr);
+    const int n = 8;
+    for (int i = 0; i <= n; ++i) {
+        double t = static_cast<double>(i) / n;
+        double off = (rnd(seed, i) - 0.5) * (across ? p.h : p.w) * 0.7;
+        double x = across ? t * p.w : p.w / 2 + off, y = across ? p.h / 2 + off : t * p.h;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    setCol(cr, alpha(c, 0.5));
+    cairo_set_line_width(cr, std::max(2.0, std::min(p.w, p.h) * 0.35));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    setCol(cr, alpha(kWhiteC, 0.95));
+    cairo_set_line_width(cr, std::max(1.0, std::min(p.w, p.h) * 0.12));
+    cairo_stroke(cr);
+}
+
+void drawSnowflake(const Pen& p, const Col& c) {
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.u;
+    for (int i = 0; i < 3; ++i) {
+        double a = i * M_PI / 3;
+        strokeLine(p, cx - std::cos(a) * r, cy - std::sin(a) * r, cx + std::cos(a) * r, cy + std::sin(a) * r,
+                   std::max(1.0, r * 0.15), alpha(c, 0.95));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Interface
+
+enum class Picto {
+    None,
+    Left,
+    Right,
+    Up,
+    Down,
+    Pause,
+    Close,
+    Plus,
+    Home,
+    Map,
+    Settings,
+    Music,
+    Sound,
+    Check,
+    Info,
+    Question,
+    Exclaim,
+    Play,
+    Cart,
+    Video,
+    Share,
+    Cards,
+    Trophy,
+    Finger,
+    Swap,
+    Power,
+    Flask,
+    Drop,
+    Hammer
+};
+
+Picto pictoFor(const Words& w) {
+    if (w.any({"left", "back", "prev"})) return Picto::Left;
+    if (w.any({"right", "next"})) return Picto::Right;
+    if (w.any({"jump", "up", "levelup", "upgrade"})) return Picto::Up;
+    if (w.any({"down"})) return Picto::Down;
+    if (w.has("pause")) return Picto::Pause;
+    if (w.any({"close", "cross", "no"}) || w.text == "x") return Picto::Close;
+    if (w.any({"plus", "add", "more"})) return Picto::Plus;
+    if (w.any({"home", "factory", "office", "homeland"})) return Picto::Home;
+    if (w.any({"map", "world", "globe", "found"})) return Picto::Map;
+    if (w.any({"settings", "options", "edit"})) return Picto::Settings;
+    if (w.has("music")) return Picto::Music;
+    if (w.any({"sound", "notification", "toggle"})) return Picto::Sound;
+    if (w.any({"check", "mark", "tick", "ok"})) return Picto::Check;
+    if (w.any({"info"})) return Picto::Info;
+    if (w.any({"question", "questionmark", "hint"})) return Picto::Question;
+    if (w.any({"pointer", "event", "activity", "activityicon", "alert"})) return Picto::Exclaim;
+    if (w.any({"play", "catch", "start", "collect"})) return Picto::Play;
+    if (w.any({"shop", "market", "maket", "buy", "kiosk"})) return Picto::Cart;
+    if (w.any({"video", "camera"})) return Picto::Video;
+    if (w.any({"share", "facebook", "twitter", "gamecenter", "game"})) return Picto::Share;
+    if (w.any({"cards", "zombie"})) return Picto::Cards;
+    if (w.any({"trophy", "leaderboards", "achievements", "fest", "boss"})) return Picto::Trophy;
+    if (w.any({"finger", "tap"})) return Picto::Finger;
+    if (w.any({"swap", "change"})) return Picto::Swap;
+    if (w.any({"power"})) return Picto::Power;
+    if (w.any({"lab", "laboratory", "reslaboratoryicon"})) return Picto::Flask;
+    if (w.any({"water", "reswatericon"})) return Picto::Drop;
+    if (w.any({"smelt", "weapons", "resweapons", "ressmeltingicon"})) return Picto::Hammer;
+    return Picto::None;
+}
+
+// A white pictogram with a dark edge, in a square box.
+void drawPicto(const Pen& p, Picto k) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), cx = p.w / 2, cy = p.h / 2;
+    const double lw = std::max(1.5, s * 0.12);
+    const Col fill = kWhiteC, edge = hex(0x2a2a30);
+    auto outlineStroke = [&](double width) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, width + std::max(1.0, s * 0.06));
+        cairo_stroke_preserve(cr);
+        setCol(cr, fill);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    auto shape = [&]() { fillStroke(p, fill, edge, std::max(1.0, s * 0.05)); };
+    auto arrow = [&](double angle) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        cairo_new_path(cr);
+        cairo_move_to(cr, s * 0.36, 0);
+        cairo_line_to(cr, 0, -s * 0.32);
+        cairo_line_to(cr, 0, -s * 0.14);
+        cairo_line_to(cr, -s * 0.34, -s * 0.14);
+        cairo_line_to(cr, -s * 0.34, s * 0.14);
+        cairo_line_to(cr, 0, s * 0.14);
+        cairo_line_to(cr, 0, s * 0.32);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        shape();
+    };
+    cairo_new_path(cr);
+    switch (k) {
+    case Picto::Left:
+        arrow(M_PI);
+        break;
+    case Picto::Right:
+        arrow(0);
+        break;
+    case Picto::Up:
+        arrow(-M_PI / 2);
+        break;
+    case Picto::Down:
+        arrow(M_PI / 2);
+        break;
+    case Picto::Pause:
+        rrect(cr, cx - s * 0.25, cy - s * 0.3, s * 0.17, s * 0.6, s * 0.04);
+        rrect(cr, cx + s * 0.08, cy - s * 0.3, s * 0.17, s * 0.6, s * 0.04);
+        shape();
+        break;
+    case Picto::Close:
+        cairo_move_to(cr, cx - s * 0.25, cy - s * 0.25);
+        cairo_line_to(cr, cx + s * 0.25, cy + s * 0.25);
+        cairo_move_to(cr, cx + s * 0.25, cy - s * 0.25);
+        cairo_line_to(cr, cx - s * 0.25, cy + s * 0.25);
+        outlineStroke(lw * 1.2);
+        break;
+    case Picto::Plus:
+        cairo_move_to(cr, cx, cy - s * 0.3);
+        cairo_line_to(cr, cx, cy + s * 0.3);
+        cairo_move_to(cr, cx - s * 0.3, cy);
+        cairo_line_to(cr, cx + s * 0.3, cy);
+        outlineStroke(lw * 1.2);
+        break;
+    case Picto::Home:
+        cairo_move_to(cr, cx, cy - s * 0.36);
+        cairo_line_to(cr, cx + s * 0.36, cy - s * 0.02);
+        cairo_line_to(cr, cx + s * 0.26, cy - s * 0.02);
+        cairo_line_to(cr, cx + s * 0.26, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.26, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.26, cy - s * 0.02);
+        cairo_line_to(cr, cx - s * 0.36, cy - s * 0.02);
+        cairo_close_path(cr);
+        shape();
+        cairo_rectangle(cr, cx - s * 0.07, cy + s * 0.1, s * 0.14, s * 0.22);
+        setCol(cr, edge);
+        cairo_fill(cr);
+        break;
+    case Picto::Map:
+        // a map pin
+        cairo_move_to(cr, cx, cy + s * 0.38);
+        cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.1, cx - s * 0.28, cy, cx - s * 0.28, cy - s * 0.12);
+        cairo_arc(cr, cx, cy - s * 0.12, s * 0.28, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, cx + s * 0.28, cy, cx + s * 0.1, cy + s * 0.1, cx, cy + s * 0.38);
+        cairo_close_path(cr);
+        shape();
+        oval(cr, cx, cy - s * 0.12, s * 0.1, s * 0.1);
+        setCol(cr, hex(0xe84a3a));
+        cairo_fill(cr);
+        break;
+    case Picto::Settings: {
+        cairo_new_path(cr);
+        const double r = s * 0.34;
+        for (int i = 0; i < 16; ++i) {
+            double a0 = i * M_PI / 8, rr = (i & 1) ? r * 0.72 : r;
+            cairo_line_to(cr, cx + std::cos(a0 - 0.17) * rr, cy + std::sin(a0 - 0.17) * rr);
+            cairo_line_to(cr, cx + std::cos(a0 + 0.17) * rr, cy + std::sin(a0 + 0.17) * rr);
+        }
+        cairo_close_path(cr);
+        shape();
+        oval(cr, cx, cy, r * 0.3, r * 0.3);
+        setCol(cr, edge);
+        cairo_fill(cr);
+        break;
+    }
+    case Picto::Music:
+        oval(cr, cx - s * 0.15, cy + s * 0.2, s * 0.12, s * 0.09);
+        shape();
+        cairo_move_to(cr, cx - s * 0.04, cy + s * 0.2);
+        cairo_line_to(cr, cx - s * 0.04, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.22, cy - s * 0.2);
+        outlineStroke(lw * 0.6);
+        break;
+    case Picto::Sound:
+        cairo_move_to(cr, cx - s * 0.3, cy - s * 0.1);
+        cairo_line_to(cr, cx - s * 0.15, cy - s * 0.1);
+        cairo_line_to(cr, cx + s * 0.05, cy - s * 0.28);
+        cairo_line_to(cr, cx + s * 0.05, cy + s * 0.28);
+        cairo_line_to(cr, cx - s * 0.15, cy + s * 0.1);
+        cairo_line_to(cr, cx - s * 0.3, cy + s * 0.1);
+        cairo_close_path(cr);
+        shape();
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + s * 0.05, cy, s * 0.2, -0.8, 0.8);
+        outlineStroke(lw * 0.5);
+        break;
+    case Picto::Check:
+        cairo_move_to(cr, cx - s * 0.28, cy);
+        cairo_line_to(cr, cx - s * 0.07, cy + s * 0.22);
+        cairo_line_to(cr, cx + s * 0.3, cy - s * 0.24);
+        outlineStroke(lw * 1.1);
+        break;
+    case Picto::Info:
+    case Picto::Exclaim:
+    case Picto::Question: {
+        const bool info = k == Picto::Info;
+        if (k == Picto::Question) {
+            cairo_arc(cr, cx, cy - s * 0.12, s * 0.16, M_PI * 1.1, M_PI * 2.4);
+            cairo_line_to(cr, cx, cy + s * 0.1);
+            outlineStroke(lw * 0.8);
+        } else {
+            cairo_move_to(cr, cx, info ? cy - s * 0.02 : cy - s * 0.3);
+            cairo_line_to(cr, cx, info ? cy + s * 0.3 : cy + s * 0.08);
+            outlineStroke(lw);
+        }
+        oval(cr, cx, info ? cy - s * 0.22 : cy + s * 0.26, lw * 0.6, lw * 0.6);
+        shape();
+        break;
+    }
+    case Picto::Play:
+        cairo_move_to(cr, cx - s * 0.2, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.3, cy);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.3);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Cart:
+        cairo_move_to(cr, cx - s * 0.36, cy - s * 0.26);
+        cairo_line_to(cr, cx - s * 0.24, cy - s * 0.26);
+        cairo_line_to(cr, cx - s * 0.14, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.28, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.34, cy - s * 0.14);
+        cairo_line_to(cr, cx - s * 0.2, cy - s * 0.14);
+        outlineStroke(lw * 0.6);
+        oval(cr, cx - s * 0.1, cy + s * 0.28, s * 0.06, s * 0.06);
+        oval(cr, cx + s * 0.22, cy + s * 0.28, s * 0.06, s * 0.06);
+        shape();
+        break;
+    case Picto::Video:
+        rrect(cr, cx - s * 0.34, cy - s * 0.2, s * 0.44, s * 0.4, s * 0.06);
+        shape();
+        cairo_move_to(cr, cx + s * 0.12, cy);
+        cairo_line_to(cr, cx + s * 0.36, cy - s * 0.18);
+        cairo_line_to(cr, cx + s * 0.36, cy + s * 0.18);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Share:
+        // a speech bubble
+        rrect(cr, cx - s * 0.34, cy - s * 0.26, s * 0.68, s * 0.42, s * 0.12);
+        shape();
+        cairo_move_to(cr, cx - s * 0.12, cy + s * 0.14);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.34);
+        cairo_line_to(cr, cx + s * 0.04, cy + s * 0.14);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Cards:
+        for (int i = 0; i < 2; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, (i - 0.5) * 0.4);
+            rrect(cr, -s * 0.18, -s * 0.26, s * 0.36, s * 0.52, s * 0.05);
+            cairo_restore(cr);
+            shape();
+        }
+        break;
+    case Picto::Trophy:
+        cairo_move_to(cr, cx - s * 0.26, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.26, cy - s * 0.3);
+        cairo_curve_to(cr, cx + s * 0.26, cy + s * 0.05, cx + s * 0.1, cy + s * 0.08, cx + s * 0.05, cy + s * 0.1);
+        cairo_line_to(cr, cx + s * 0.05, cy + s * 0.22);
+        cairo_line_to(cr, cx + s * 0.18, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.18, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.05, cy + s * 0.22);
+        cairo_line_to(cr, cx - s * 0.05, cy + s * 0.1);
+        cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.08, cx - s * 0.26, cy + s * 0.05, cx - s * 0.26, cy - s * 0.3);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8d040), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Finger:
+        rrect(cr, cx - s * 0.08, cy - s * 0.38, s * 0.16, s * 0.45, s * 0.08);
+        rrect(cr, cx - s * 0.22, cy - s * 0.02, s * 0.44, s * 0.4, s * 0.14);
+        fillStroke(p, hex(0xf8d8b0), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Swap:
+        cairo_arc(cr, cx, cy, s * 0.26, M_PI * 1.1, M_PI * 1.9);
+        outlineStroke(lw * 0.6);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, s * 0.26, M_PI * 0.1, M_PI * 0.9);
+        outlineStroke(lw * 0.6);
+        break;
+    case Picto::Power:
+        cairo_move_to(cr, cx + s * 0.06, cy - s * 0.36);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.04);
+        cairo_line_to(cr, cx, cy + s * 0.04);
+        cairo_line_to(cr, cx - s * 0.06, cy + s * 0.36);
+        cairo_line_to(cr, cx + s * 0.2, cy - s * 0.06);
+        cairo_line_to(cr, cx, cy - s * 0.06);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8e040), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Flask:
+        cairo_move_to(cr, cx - s * 0.08, cy - s * 0.34);
+        cairo_line_to(cr, cx + s * 0.08, cy - s * 0.34);
+        cairo_line_to(cr, cx + s * 0.08, cy - s * 0.08);
+        cairo_line_to(cr, cx + s * 0.3, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.3, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.08, cy - s * 0.08);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x8af08a), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Drop:
+        cairo_move_to(cr, cx, cy - s * 0.36);
+        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.1, cx + s * 0.28, cy + s * 0.05, cx + s * 0.28, cy + s * 0.12);
+        cairo_arc(cr, cx, cy + s * 0.12, s * 0.28, 0, M_PI);
+        cairo_curve_to(cr, cx - s * 0.28, cy + s * 0.05, cx - s * 0.1, cy - s * 0.1, cx, cy - s * 0.36);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x6ac0f0), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Hammer:
+        cairo_move_to(cr, cx - s * 0.2, cy + s * 0.3);
+        cairo_line_to(cr, cx + s * 0.12, cy - s * 0.12);
+        outlineStroke(lw * 0.7);
+        cairo_save(cr);
+        cairo_translate(cr, cx + s * 0.12, cy - s * 0.12);
+        cairo_rotate(cr, -M_PI / 4);
+        rrect(cr, -s * 0.22, -s * 0.1, s * 0.44, s * 0.2, s * 0.03);
+        cairo_restore(cr);
+        fillStroke(p, hex(0xa8b0b8), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::None:
+        break;
+    }
+}
+
+void drawButtonBase(const Pen& p, const Col& base, bool round) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (round)
+        oval(cr, p.w / 2, p.h / 2, p.w / 2 - l / 2, p.h / 2 - l / 2);
+    else
+        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, std::min(p.w, p.h) * 0.3);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, light(base, 0.25), dark(base, 0.8));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(base, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // a shine over the upper half
+    cairo_save(cr);
+    cairo_append_path(cr, path);
+    cairo_clip(cr);
+    oval(cr, p.w / 2, p.h * 0.1, p.w * 0.55, p.h * 0.35);
+    setCol(cr, alpha(kWhiteC, 0.22));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+}
+
+Col uiColour(const Words& w) {
+    if (w.any({"close", "cross", "no"})) return hex(0xd84a3a);
+    if (w.any({"buy", "shop", "market", "maket", "topup", "zjustbuy", "zjusttopup", "collect"})) return hex(0x4ab04a);
+    if (w.any({"shoot", "harpoon", "net", "tranquilizer", "freezer", "tesla"})) return hex(0xe08a2a);
+    if (w.any({"move", "jump"})) return hex(0x5a7ab8);
+    if (w.any({"disabled", "grey", "locked"})) return hex(0x8a8a8a);
+    return hex(0x3a8ad0);
+}
+
+void drawPanel(const Pen& p, const Col& base, bool hollow) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, p.line());
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
+    if (hollow) {
+        setCol(cr, dark(base, 0.6));
+        cairo_set_line_width(cr, l * 2);
+        cairo_stroke(cr);
+        return;
+    }
+    vgrad(cr, 0, p.h, light(base, 0.15), dark(base, 0.9));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(base, 0.5));
+    cairo_set_line_width(cr, l * 1.5);
+    cairo_stroke(cr);
+}
+
+void drawBar(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, std::min(p.line(), std::min(p.w, p.h) * 0.15));
+    const bool piece = w.any({"piece", "slice", "shine", "capacity"});
+    rrect(cr, l / 2, l / 2, p.w - l, p.h - l, std::min(p.w, p.h) * 0.4);
+    if (piece) {
+        vgrad(cr, 0, p.h, hex(0x9af06a), hex(0x3a9a2a));
+        cairo_fill(cr);
+        return;
+    }
+    setCol(cr, hex(0x2a2a34));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x9aa0a8));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    rrect(cr, l * 2, l * 2, (p.w - 4 * l) * 0.6, p.h - 4 * l, std::min(p.w, p.h) * 0.3);
+    vgrad(cr, 0, p.h, hex(0x9af06a), hex(0x3a9a2a));
+    cairo_fill(cr);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing one recipe
+
+void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
+
+void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
+    const Words w(s.name);
+    const std::string theme = themeOf(s);
+    const Theme& t = themeNamed(theme);
+    const uint32_t seed = hashName(s.name);
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (recipe == "head") {
+        drawHead(p, s);
+    } else if (recipe == "limb") {
+        drawLimb(p, s);
+    } else if (recipe == "torso") {
+        drawTorso(p, s);
+    } else if (recipe == "figure") {
+        drawFigure(p, s);
+    } else if (recipe == "creature") {
+        drawCreature(p, w, s.number);
+    } else if (recipe == "gradient") {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        if (s.tint)
+            vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
+        else if (w.any({"water", "sea"}))
+            vgrad(cr, 0, p.h, light(t.water, 0.3), dark(t.water, 0.7));
+        else if (w.any({"underground", "ground", "soil", "dirt"}))
+            vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.6));
+        else
+            vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+        cairo_fill(cr);
+    } else if (recipe == "sky") {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        const bool flat = w.any({"color", "colour", "slice"});
+        if (w.any({"water", "sea"}))
+            setCol(cr, t.water);
+        else if (w.any({"underground", "ground", "soil"}))
+            setCol(cr, t.soil);
+        else if (flat)
+            setCol(cr, w.has("upper") ? t.skyTop : t.skyBottom);
+        else
+            vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+        cairo_fill(cr);
+        if (!flat && w.has("sky") && p.w > 100 * p.u)
+            for (int i = 0; i < 3; ++i)
+                cloudShape(p, p.w * (0.2 + 0.3 * i), p.h * (0.15 + 0.2 * rnd(seed, i)), p.w * 0.08,
+                           alpha(kWhiteC, 0.85));
+    } else if (recipe == "soil") {
+        drawGroundTile(p, theme, seed, false);
+    } else if (recipe == "scene") {
+        drawScene(p, theme, seed, w.any({"mainmenu", "night"}));
+    } else if (recipe == "worldmap") {
+        drawWorldMap(p, theme, seed);
+    } else if (recipe == "ground") {
+        drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
+    } else if (recipe == "water") {
+        drawWater(p, theme, s.kind == "picture");
+    } else if (recipe == "tree") {
+        drawTree(p, theme, w, seed);
+    } else if (recipe == "building") {
+        drawBuilding(p, theme, w, seed);
+    } else if (recipe == "hills") {
+        drawHills(p, theme, seed, false);
+    } else if (recipe == "rock") {
+        drawRock(p, t, seed);
+    } else if (recipe == "bush") {
+        drawBush(p, t, theme, seed);
+    } else if (recipe == "hole") {
+        drawHole(p, t);
+    } else if (recipe == "crate") {
+        drawCrate(p, w);
+    } else if (recipe == "pipe") {
+        drawPipe(p);
+    } else if (recipe == "cloud") {
+        drawCloud(p);
+    } else if (recipe == "moon") {
+        centred(p, 0.9, [&](const Pen& q) {
+            oval(q.cr, q.w / 2, q.h / 2, q.w / 2, q.h / 2);
+            radial(q.cr, q.w / 2, q.h / 2, q.w / 2, hex(0xfffbe0), hex(0xf0e0a0));
+            cairo_fill(q.cr);
+        });
+    } else if (recipe == "world") {
+        drawWorldMap(p, theme, seed);
+    } else if (recipe == "panel") {
+        drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
+    } else if (recipe == "bar") {
+        drawBar(p, w);
+    } else if (recipe == "button" || recipe == "pictogram" || recipe == "badge") {
+        const bool round = s.kind == "icon";
+        const Picto k = pictoFor(w);
+        if (recipe == "button" || s.kind == "icon") drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), round);
+        if (k != Picto::None)
+            centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
+        else if (recipe == "badge")
+            centred(p, 0.55, [&](const Pen& q) {
+                starPath(q.cr, q.w / 2, q.h / 2, q.w / 2);
+                inked(q, hex(0xf8d040));
+            });
+    } else if (recipe == "glowball") {
+        drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));
+    } else if (recipe == "spark") {
+        drawSpark(p, s.tint ? kWhiteC : hex(0xffe070));
+    } else if (recipe == "smoke") {
+        drawSmoke(p, s.tint ? kWhiteC : hex(0xd8d4cc));
+    } else if (recipe == "splash") {
+        drawSplash(p, s.tint           ? kWhiteC
+                      : w.has("juice") ? hex(0xf08a3a)
+                      : w.has("blood") ? hex(0x6ac84a)
+                                       : hex(0x8ad0f8));
+    } else if (recipe == "bubble") {
+        drawBubble(p, s.tint ? kWhiteC : hex(0xd8f4ff));
+    } else if (recipe == "flame") {
+        drawFlame(p);
+    } else if (recipe == "bolt") {
+        drawBolt(p, s.tint ? kWhiteC : hex(0x9ad0ff), seed);
+    } else if (recipe == "snowflake") {
+        drawSnowflake(p, kWhiteC);
+    } else if (recipe == "number") {
+        drawStar(p, Words(w.sub("wood") ? "wood" : w.sub("metal") ? "metal" : "badge"));
+    } else if (recipe == "title") {
+        // a ribbon banner
+        const double notch = std::min(p.h * 0.5, p.w * 0.1);
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            double x0 = side < 0 ? l : p.w - l, x1 = side < 0 ? notch * 1.6 : p.w - notch * 1.6;
+            cairo_move_to(cr, x0, p.h * 0.25);
+            cairo_line_to(cr, x1, p.h * 0.25);
+            cairo_line_to(cr, x1, p.h * 0.9);
+            cairo_line_to(cr, x0, p.h * 0.9);
+            cairo_line_to(cr, x0 + side * -notch * 0.5, p.h * 0.575);
+            cairo_close_path(cr);
+            inked(p, dark(hex(0xc83a3a), 0.75));
+        }
+        rrect(cr, notch, l, p.w - 2 * notch, p.h * 0.8, p.h * 0.15);
+        cairo_path_t* path = cairo_copy_path(cr);
+        vgrad(cr, 0, p.h, hex(0xe85a4a), hex(0xa82a2a));
+        cairo_fill(cr);
+        cairo_append_path(cr, path);
+        setCol(cr, hex(0x5a1a1a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        cairo_path_destroy(path);
+    } else if (recipe == "fallback") {
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
+        inked(p, hex(0x9a8a7a));
+    } else {
+        drawThing(p, recipe, s, w);
+    }
+}
+
+void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
+    const uint32_t seed = hashName(s.name);
+    // Icons of things sit on a round badge when they are buttons or slots.
+    const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
+                                                  "levelup", "activity", "inventory", "shoot", "equipment"});
+    auto content = [&](const Pen& q) {
+        if (recipe == "ship")
+            drawShip(q);
+        else if (recipe == "coin")
+            drawCoin(q, s.number);
+        else if (recipe == "jewel")
+            drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0));
+        else if (recipe == "plutonium")
+            drawPlutonium(q);
+        else if (recipe == "harpoon")
+            drawHarpoon(q);
+        else if (recipe == "net")
+            drawNet(q, s.kind == "effect");
+        else if (recipe == "bait")
+            drawBait(q, w);
+        else if (recipe == "trap")
+            drawTrap(q, s.number);
+        else if (recipe == "dart")
+            drawDart(q);
+        else if (recipe == "gun")
+            drawGun(q, w);
+        else if (recipe == "jetpack")
+            drawJetpack(q);
+        else if (recipe == "balloon")
+            drawBalloon(q, seed);
+        else if (recipe == "umbrella")
+            drawUmbrella(q, seed);
+        else if (recipe == "droid")
+            drawDroid(q);
+        else if (recipe == "bottle")
+            drawBottle(q, s.number >= 0 ? static_cast<uint32_t>(s.number) : seed, w.has("tube"));
+        else if (recipe == "hat")
+            drawHat(q, w, seed);
+        else if (recipe == "gift")
+            drawGift(q, seed);
+        else if (recipe == "lock")
+            drawLock(q);
+        else if (recipe == "star")
+            drawStar(q, w);
+        else if (recipe == "gear")
+            drawGear(q);
+        else if (recipe == "machine")
+            drawMachine(q, seed);
+    };
+    if (badge) {
+        drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
+        centred(p, 0.68, content);
+    } else if (s.kind == "icon") {
+        centred(p, 1.0, content);
+    } else {
+        content(p);
+    }
+}
+
+// Reads a hand-made PNG into a cairo surface (premultiplied); null when
+// there is no such file.
+cairo_surface_t* loadPng(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    std::fclose(f);
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) throw Error(path + ": not a PNG: " + img.message);
+    img.format = PNG_FORMAT_BGRA; // little-endian ARGB32 memory order
+    std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) throw Error(path + ": " + img.message);
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(img.width), static_cast<int>(img.height));
+    cairo_surface_flush(s);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const uint8_t* src = &px[(static_cast<size_t>(y) * img.width + x) * 4];
+            uint8_t* dst = data + static_cast<size_t>(y) * stride + x * 4;
+            const unsigned a = src[3];
+            for (int k = 0; k < 3; ++k) dst[k] = static_cast<uint8_t>((src[k] * a + 127) / 255);
+            dst[3] = static_cast<uint8_t>(a);
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// Frames the renderer draws without blending (whole or in their cores):
+// every pixel of them must stay opaque.
+bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
+    if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
+    if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
+    const std::string n = stem(s.name);
+    static const char* cores[] = {"lagoon_horizon_pattern",
+                                  "snow_mountains_pattern",
+                                  "ground_color",
+                                  "kiosk_mountains",
+                                  "kiosk_trees",
+                                  "wall_brick",
+                                  "sky_color",
+                                  "sky_gradient",
+                                  "water_color",
+                                  "water_gradient"};
+    for (const char* c : cores)
+        if (n.find(c) != std::string::npos) return true;
+    return false;
 }
 
 } // namespace
 
-Canvas drawArt(const ArtRecipe& s, int scale) {
-    int pw = pixelSize(s.width, scale), ph = pixelSize(s.height, scale);
-    Canvas c(pw, ph);
-    if (s.kind == "empty") return c;
-    float w = static_cast<float>(pw), h = static_cast<float>(ph);
-    // The nine parts of a box share the colour of their base name.
-    std::string colourKey = s.kind == "piece" && s.name.size() > 6 ? s.name.substr(0, s.name.size() - 6) : s.name;
-    Rgba base = s.tint ? kWhite : colourFor(colourKey);
-    Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
-    float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
-    float caption = 11.f * scale;
+const std::vector<std::string>& knownRecipes() {
+    static const std::vector<std::string> r = {
+        "empty",   "glow",     "panel",     "head",     "limb",   "torso",     "figure", "title",     "bar",
+        "number",  "creature", "bolt",      "flame",    "bubble", "smoke",     "splash", "snowflake", "spark",
+        "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",       "scene",  "ground",    "ship",
+        "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",      "dart",   "gun",       "jetpack",
+        "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",      "lock",   "star",      "gear",
+        "machine", "water",    "tree",      "building", "hills",  "rock",      "bush",   "hole",      "crate",
+        "pipe",    "cloud",    "moon",      "world",    "button", "pictogram", "badge",  "fallback"};
+    return r;
+}
 
-    if (s.kind == "background" || s.kind == "picture") {
-        c.fill(darker(base, 0.55f));
-        // A 100-point grid shows the picture's scale and where it is cut.
-        float step = 100.f * scale;
-        Rgba grid = lighter(darker(base, 0.55f), 0.25f);
-        for (float x = step; x < w; x += step) c.line(x, 0, x, h, std::max(1.f, scale * 1.f), grid);
-        for (float y = step; y < h; y += step) c.line(0, y, w, y, std::max(1.f, scale * 1.f), grid);
-        c.text(captionOf(s), w / 2, h / 2, std::min(48.f * scale, h / 6), w * 0.8f, kWhite, kInk);
-        return c;
+std::string recipeFor(const ArtRecipe& recipe) {
+    return chooseRecipe(recipe);
+}
+
+void setArtFolder(const std::string& dir) {
+    g_artFolder = dir;
+}
+
+Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
+    const int pw = pixelSize(s.width, scale), ph = pixelSize(s.height, scale);
+    const std::string recipe = chooseRecipe(s);
+    if (note) {
+        note->recipe = recipe;
+        note->text.clear();
+        note->fromFile = false;
     }
-    if (s.kind == "gradient") {
-        c.verticalGradient(s.tint ? kWhite : lighter(base, 0.3f), s.tint ? rgb(128, 128, 128) : darker(base, 0.35f));
-        return c;
+    Canvas c(pw, ph);
+    if (recipe == "empty") return c;
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    const bool opaque = mustBeOpaque(s, recipe);
+
+    cairo_surface_t* file = g_artFolder.empty() ? nullptr : loadPng(joinPath(g_artFolder, s.name));
+    if (file) {
+        // A hand-made picture, stretched to the frame.
+        const int fw = cairo_image_surface_get_width(file), fh = cairo_image_surface_get_height(file);
+        cairo_scale(cr, static_cast<double>(pw) / fw, static_cast<double>(ph) / fh);
+        cairo_set_source_surface(cr, file, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+        cairo_surface_destroy(file);
+        if (note) note->fromFile = true;
+    } else if (recipe == "glow" || recipe == "panel") {
+        // drawn below on the canvas
+    } else {
+        if (opaque) {
+            // whatever the recipe leaves uncovered shows the theme's sky
+            const Theme& t = themeNamed(themeOf(s));
+            vgrad(cr, 0, ph, t.skyTop, t.skyBottom);
+            cairo_paint(cr);
+            if (stem(s.name).find("kiosk_trees") != std::string::npos ||
+                stem(s.name).find("horizon") != std::string::npos ||
+                stem(s.name).find("mountains") != std::string::npos) {
+                Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
+                drawHills(pen, themeOf(s), hashName(s.name), true);
+                if (stem(s.name).find("trees") != std::string::npos)
+                    for (int i = 0; i < 8; ++i)
+                        treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);
+            }
+        }
+        if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
+                         stem(s.name).find("horizon") != std::string::npos ||
+                         stem(s.name).find("mountains") != std::string::npos))) {
+            Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
+            drawRecipe(pen, recipe, s);
+        }
     }
-    if (s.kind == "ground") {
-        c.fill(darker(base, 0.6f));
-        float band = std::max(2.f, h * 0.12f);
-        c.roundRect(0, 0, w, band, 0, lighter(base, 0.45f));
-        label(c, s, scale, h * 0.55f, caption);
-        return c;
-    }
-    if (s.kind == "glow") {
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    // Premultiplied native-endian ARGB to straight RGBA.
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            uint32_t v;
+            std::memcpy(&v, data + static_cast<size_t>(y) * stride + x * 4, 4);
+            const unsigned a = v >> 24;
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            if (a == 0) {
+                px[0] = px[1] = px[2] = px[3] = 0;
+                continue;
+            }
+            px[0] = static_cast<uint8_t>(std::min(255u, (((v >> 16) & 255) * 255 + a / 2) / a));
+            px[1] = static_cast<uint8_t>(std::min(255u, (((v >> 8) & 255) * 255 + a / 2) / a));
+            px[2] = static_cast<uint8_t>(std::min(255u, ((v & 255) * 255 + a / 2) / a));
+            px[3] = static_cast<uint8_t>(a);
+        }
+    cairo_surface_destroy(surface);
+    if (note && note->fromFile) return c;
+
+    const float w = static_cast<float>(pw), h = static_cast<float>(ph);
+    if (recipe == "glow") {
         // A soft light meant to be stretched as nine parts over what it lights:
         // clear at its rounded rim, rising smoothly over the outer third to a
         // faint, even middle, so that it never hides what lies under it.
-        const Rgba light = s.tint ? kWhite : rgb(255, 240, 190);
+        constexpr float kGlowPeak = 0.45f;
+        const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 240, 190);
         const float rim = std::max(1.f, std::min(w, h) / 3);
         auto& p = c.pixels();
         for (int y = 0; y < ph; ++y)
@@ -127,30 +2859,27 @@ Canvas drawArt(const ArtRecipe& s, int scale) {
                 const float ex = std::min(x + 0.5f, w - x - 0.5f), ey = std::min(y + 0.5f, h - y - 0.5f);
                 const float d = rim - std::hypot(std::max(rim - ex, 0.f), std::max(rim - ey, 0.f));
                 const float t = std::clamp(d / rim, 0.f, 1.f);
-                const float alpha = kGlowPeak * t * t * (3 - 2 * t);
+                const float a = kGlowPeak * t * t * (3 - 2 * t);
                 uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
-                px[0] = static_cast<uint8_t>(std::lround(light.r * 255));
-                px[1] = static_cast<uint8_t>(std::lround(light.g * 255));
-                px[2] = static_cast<uint8_t>(std::lround(light.b * 255));
-                px[3] = static_cast<uint8_t>(std::lround(alpha * 255));
+                px[0] = static_cast<uint8_t>(std::lround(lightC.r * 255));
+                px[1] = static_cast<uint8_t>(std::lround(lightC.g * 255));
+                px[2] = static_cast<uint8_t>(std::lround(lightC.b * 255));
+                px[3] = static_cast<uint8_t>(std::lround(a * 255));
             }
         return c;
     }
-    if (s.kind == "effect") {
-        c.blob(w / 2, h / 2, w / 2, h / 2, s.tint ? kWhite : lighter(base, 0.4f));
-        return c;
-    }
-    if (s.kind == "piece") {
+    if (recipe == "panel" && s.kind == "piece") {
         // The nine parts are cut from one rounded box three cells square, so a
         // box put together from them is seamless.
-        int idx = std::clamp(s.part, 1, 9) - 1;
+        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
+        const int idx = std::clamp(s.part, 1, 9) - 1;
         Canvas box(pw * 3, ph * 3);
-        float r = std::min(w, h) * 0.8f, t = std::max(1.f, std::min(w, h) * 0.22f);
+        const float r = std::min(w, h) * 0.8f, t = std::max(1.f, std::min(w, h) * 0.22f);
         box.roundRect(0, 0, w * 3, h * 3, r, edge);
         if (s.hollow) {
-            // Keep the inside transparent: draw the ring only.
             Canvas inner(pw * 3, ph * 3);
-            inner.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), kWhite);
+            inner.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), rgb(255, 255, 255));
             auto& bp = box.pixels();
             const auto& ip = inner.pixels();
             for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
@@ -160,59 +2889,59 @@ Canvas drawArt(const ArtRecipe& s, int scale) {
         c.blit(box, -(idx % 3) * pw, -(idx / 3) * ph);
         return c;
     }
-    if (s.kind == "button") {
-        c.roundRect(0, 0, w, h, std::min(w, h) * 0.3f, edge);
-        c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.3f - line, base);
-        c.roundRect(line * 2, line * 2, w - 4 * line, (h - 4 * line) * 0.45f, std::min(w, h) * 0.2f,
-                    {1, 1, 1, s.tint ? 0.f : 0.25f});
-        label(c, s, scale, h / 2, std::max(caption, h * 0.32f));
-        return c;
+    if (recipe == "panel") {
+        // drawn with the Canvas too, so plain panels match the nine-part boxes;
+        // speech bubbles are white
+        const bool bubble = stem(s.name).find("bubble") != std::string::npos;
+        const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
+        const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
+        const std::string n = stem(s.name);
+        if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
+            // pieces of one bubble: white, outlined only on their outer side
+            c.fill(base);
+            const float t = std::max(1.f, 2.f * scale);
+            if (n.find("left") != std::string::npos) c.roundRect(0, 0, t, h, 0, edge);
+            if (n.find("right") != std::string::npos) c.roundRect(w - t, 0, t, h, 0, edge);
+            if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
+            if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+        } else {
+            c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
+            if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
+        }
     }
-    if (s.kind == "icon") {
-        c.ellipse(w / 2, h / 2, w / 2, h / 2, edge);
-        c.ellipse(w / 2, h / 2, w / 2 - line, h / 2 - line, base);
-        label(c, s, scale, h / 2, caption);
-        return c;
+
+    if (opaque)
+        for (size_t i = 3; i < c.pixels().size(); i += 4) c.pixels()[i] = 255;
+
+    if (s.tint && recipe != "panel") {
+        // The code tints these: keep them white-based, shading as greys.
+        auto& p = c.pixels();
+        for (size_t i = 0; i < p.size(); i += 4) {
+            const float lum = (0.3f * p[i] + 0.59f * p[i + 1] + 0.11f * p[i + 2]) / 255.f;
+            const uint8_t v = static_cast<uint8_t>(std::lround(255 * (1 - (1 - lum) * 0.35f)));
+            p[i] = p[i + 1] = p[i + 2] = v;
+        }
     }
-    if (s.kind == "title") {
-        float notch = std::min(h * 0.5f, w * 0.1f);
-        c.roundRect(0, h * 0.15f, w, h * 0.7f, 0, darker(edge, 0.8f));
-        c.roundRect(notch, 0, w - 2 * notch, h, h * 0.15f, edge);
-        c.roundRect(notch + line, line, w - 2 * notch - 2 * line, h - 2 * line, h * 0.15f, base);
-        c.text(captionOf(s), w / 2, h / 2, h * 0.5f, w - 2 * notch - 4 * line, kWhite, kInk);
-        return c;
+
+    // Text only where it is the content: the titles' own words, the
+    // number of a numbered badge, the caption a button is given.
+    std::string text;
+    if (recipe == "title") text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
+    if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
+    if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
+    if (!text.empty() && std::min(w, h) >= 8 * scale) {
+        const Rgba white = rgb(255, 255, 255), ink = rgb(20, 20, 24);
+        if (recipe == "title") {
+            const float notch = std::min(h * 0.5f, w * 0.1f);
+            c.text(text, w / 2, h * 0.42f, h * 0.5f, w - 2 * notch - 6.f * scale, white, ink);
+        } else if (recipe == "number") {
+            c.text(text, w / 2, h / 2, std::min(h * 0.5f, w * 0.6f), w * 0.7f, white, ink);
+        } else {
+            c.text(text, w / 2, h / 2, std::max(11.f * scale, h * 0.4f), w * 0.85f, white, ink);
+        }
+        if (note) note->text = text;
     }
-    if (s.kind == "limb") {
-        // Along +x from the anchor end (left), as body parts are rotated.
-        float r = h / 2;
-        c.capsule(r, r, w - r, r, r, edge);
-        c.capsule(r, r, w - r, r, r - line, base);
-        c.ellipse(r, r, std::max(1.f, r * 0.3f), std::max(1.f, r * 0.3f), edge);
-        label(c, s, scale, h / 2, caption);
-        return c;
-    }
-    if (s.kind == "torso") {
-        c.roundRect(0, 0, w, h, std::min(w, h) * 0.35f, edge);
-        c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.35f - line, base);
-        label(c, s, scale, h / 2, caption);
-        return c;
-    }
-    if (s.kind == "head") {
-        c.ellipse(w / 2, h / 2, w / 2, h / 2, edge);
-        c.ellipse(w / 2, h / 2, w / 2 - line, h / 2 - line, base);
-        face(c, s.name, w / 2, h / 2, std::min(w, h) / 2, s.tint ? rgb(90, 90, 90) : kInk);
-        return c;
-    }
-    if (s.kind == "bar") {
-        c.roundRect(0, 0, w, h, std::min(w, h) * 0.25f, edge);
-        c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.25f - line, base);
-        label(c, s, scale, h / 2, caption);
-        return c;
-    }
-    // plain
-    c.roundRect(0, 0, w, h, std::min(w, h) * 0.08f, edge);
-    c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.08f, base);
-    label(c, s, scale, h / 2, caption);
     return c;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Placeholder art: one readable, deterministic picture per frame or image,
-// drawn from its kind, its name and its size.
+// Generated art: one deterministic cartoon picture per frame or image, drawn
+// by the recipe of its subject (chosen from the frame's kind, name, group and
+// an explicit "subject"), in the palette of its theme or character.
 
 #include <string>
 #include <vector>
@@ -20,7 +21,26 @@ struct ArtRecipe {
     bool tint = false;   // drawn white so that the code's tint shows
     int part = 0;        // nine-part piece: 1..9 in reading order
     bool hollow = false; // outline only (borders drawn over a fill)
+    std::string group;   // the sheet it belongs to (themes and characters read it)
+    std::string subject; // the recipe to use where the name does not say it
 };
+
+// What drawing a recipe did: the recipe used and the text written on the
+// picture (empty when none), so that the build can record and check them.
+struct ArtNote {
+    std::string recipe;
+    std::string text;
+    bool fromFile = false; // taken from a hand-made file instead of a recipe
+};
+
+// The recipe a frame is drawn with ("fallback" when no subject matched).
+std::string recipeFor(const ArtRecipe& recipe);
+// The names recipeFor can return, for checking manifest "subject" values.
+const std::vector<std::string>& knownRecipes();
+
+// Folder of hand-made pictures: a frame with a PNG of its own name there is
+// drawn from that file, scaled to the frame's size. Empty: none.
+void setArtFolder(const std::string& dir);
 
 const std::vector<std::string>& knownKinds();
 bool isKnownKind(const std::string& kind);
@@ -28,6 +48,6 @@ bool isKnownKind(const std::string& kind);
 // Pixel size of a recipe at a scale (points x scale, rounded; never 0).
 int pixelSize(float points, int scale);
 
-Canvas drawArt(const ArtRecipe& recipe, int scale);
+Canvas drawArt(const ArtRecipe& recipe, int scale, ArtNote* note = nullptr);
 
 } // namespace resgen

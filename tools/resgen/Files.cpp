@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -44,7 +45,8 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
         img.art.name = e["name"].get<std::string>();
         std::string at = where + ": image " + img.art.name;
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!std::set<std::string>{"name", "folder", "kind", "size", "caption", "tint", "comment"}.count(it.key()))
+            if (!std::set<std::string>{"name", "folder", "kind", "size", "caption", "tint", "subject", "comment"}.count(
+                    it.key()))
                 throw Error(at + ": unknown key \"" + it.key() + "\"");
         if (!seen.insert(img.art.name).second) throw Error(at + ": declared twice");
         if (!endsWith(img.art.name, ".png") && !endsWith(img.art.name, ".jpg"))
@@ -55,6 +57,10 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
             throw Error(at + ": kind \"" + img.art.kind + "\" cannot be a single image");
         img.art.caption = e.value("caption", std::string());
         img.art.tint = e.value("tint", false);
+        img.art.subject = e.value("subject", std::string());
+        if (!img.art.subject.empty() &&
+            std::find(knownRecipes().begin(), knownRecipes().end(), img.art.subject) == knownRecipes().end())
+            throw Error(at + ": unknown subject \"" + img.art.subject + "\"");
         if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2 || !e["size"][0].is_number() ||
             !e["size"][1].is_number())
             throw Error(at + ": needs \"size\": [width, height] in points");
@@ -68,13 +74,23 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
 }
 
 void writeImages(const std::vector<ImageEntry>& images, const std::string& out, const std::vector<ResourceSet>& sets) {
+    std::vector<ArtRecipe> arts;
+    std::vector<ArtNote> notes(images.size());
     for (const auto& set : sets)
-        for (const auto& img : images) {
-            Canvas c = drawArt(img.art, set.scale);
+        for (size_t i = 0; i < images.size(); ++i) {
+            const auto& img = images[i];
+            Canvas c(1, 1);
+            try {
+                c = drawArt(img.art, set.scale, &notes[i]);
+            } catch (const Error& e) {
+                throw Error("image " + img.art.name + ": " + e.what());
+            }
+            if (&set == &sets.front()) arts.push_back(img.art);
             std::string path = joinPath(joinPath(joinPath(out, set.folder), img.folder), img.art.name);
             writeFile(path, endsWith(img.art.name, ".jpg") ? encodeJpeg(c.pixels(), c.width(), c.height(), 85)
                                                            : encodePng(c.pixels(), c.width(), c.height()));
         }
+    if (!sets.empty()) writeArtRecord(out, "images", arts, notes);
 }
 
 std::string plistReal(double v) {
@@ -87,7 +103,8 @@ std::string plistReal(double v) {
 
 int cmdImages(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
-    if (a.positional.size() != 2) throw Error("usage: images MANIFEST OUT --sets hd,ipadhd");
+    if (a.positional.size() != 2) throw Error("usage: images MANIFEST OUT --sets hd,ipadhd [--art DIR]");
+    setArtFolder(a.option("art"));
     nlohmann::json doc = loadJson(a.positional[0]);
     if (!doc.is_object() || !doc.contains("images")) throw Error(a.positional[0] + ": needs an \"images\" list");
     auto images = readImages(doc["images"], a.positional[0]);

@@ -195,7 +195,7 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
 
 namespace {
 
-std::string g_labelFontPath = RESGEN_LABEL_FONT;
+std::string g_labelFontPath = RESGEN_ART_FONT;
 
 struct Face {
     FT_Library lib = nullptr;
@@ -227,6 +227,12 @@ float textWidth(const std::string& utf8, float pixelSize) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1.f, std::round(pixelSize))));
     long pen = 0;
     for (uint32_t cp : decodeUtf8(utf8)) {
+        // A letter the font lacks would show as an empty box in the game.
+        if (cp != ' ' && FT_Get_Char_Index(face, cp) == 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", cp);
+            throw Error("the font " + g_labelFontPath + " has no letter " + code + " for the text \"" + utf8 + "\"");
+        }
         if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0) pen += face->glyph->advance.x;
     }
     return pen / 64.f;

@@ -92,10 +92,10 @@ GroupManifest loadGroupManifest(const std::string& path) {
     for (const auto& e : doc["frames"]) {
         std::string where = path + ": frame entry " + std::to_string(index++);
         if (!e.is_object()) throw Error(where + ": must be an object");
-        checkKeys(
-            e,
-            {"name", "range", "kind", "size", "caption", "tint", "ninepart", "cell", "numbered", "hollow", "comment"},
-            where);
+        checkKeys(e,
+                  {"name", "range", "kind", "size", "caption", "tint", "ninepart", "cell", "numbered", "hollow",
+                   "subject", "comment"},
+                  where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
         ArtRecipe recipe;
         recipe.kind = e.value("kind", std::string("plain"));
@@ -103,6 +103,13 @@ GroupManifest loadGroupManifest(const std::string& path) {
         recipe.tint = e.value("tint", false);
         recipe.caption = e.value("caption", std::string());
         recipe.hollow = e.value("hollow", false);
+        recipe.group = m.group;
+        recipe.subject = e.value("subject", std::string());
+        if (!recipe.subject.empty()) {
+            const auto& known = knownRecipes();
+            if (std::find(known.begin(), known.end(), recipe.subject) == known.end())
+                throw Error(where + ": unknown subject \"" + recipe.subject + "\"");
+        }
 
         if (e.contains("ninepart")) {
             // A nine-part box: base_1.png .. base_9.png, each cell x cell.
@@ -253,9 +260,24 @@ std::string sheetPlist(const std::string& textureName, const std::vector<ArtReci
     return s;
 }
 
+void writeArtRecord(const std::string& outRoot, const std::string& unit, const std::vector<ArtRecipe>& frames,
+                    const std::vector<ArtNote>& notes) {
+    // One line a frame, in name order: name, kind, recipe (or "file" for a
+    // hand-made picture) and the text drawn on it, tab-separated.
+    std::map<std::string, std::string> lines;
+    for (size_t i = 0; i < frames.size(); ++i)
+        lines[frames[i].name] = frames[i].name + "\t" + frames[i].kind + "\t" +
+                                (notes[i].fromFile ? std::string("file") : notes[i].recipe) + "\t" + notes[i].text +
+                                "\n";
+    std::string text;
+    for (const auto& [name, line] : lines) text += line;
+    writeFile(joinPath(outRoot, ".index/art/" + unit + ".txt"), text);
+}
+
 int cmdGroup(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
-    if (a.positional.size() != 2) throw Error("usage: group MANIFEST OUT --sets hd,ipadhd");
+    if (a.positional.size() != 2) throw Error("usage: group MANIFEST OUT --sets hd,ipadhd [--art DIR]");
+    setArtFolder(a.option("art"));
     GroupManifest m = loadGroupManifest(a.positional[0]);
     auto sets = parseSets(a.option("sets", "hd,ipadhd"));
 
@@ -274,8 +296,15 @@ int cmdGroup(const std::vector<std::string>& argv) {
         int tw = 0, th = 0;
         packFrames(m.frames, set.scale, places, tw, th);
         Canvas sheet(tw, th);
-        for (size_t i = 0; i < m.frames.size(); ++i)
-            sheet.blit(drawArt(m.frames[i], set.scale), places[i].x, places[i].y);
+        std::vector<ArtNote> notes(m.frames.size());
+        for (size_t i = 0; i < m.frames.size(); ++i) {
+            try {
+                sheet.blit(drawArt(m.frames[i], set.scale, &notes[i]), places[i].x, places[i].y);
+            } catch (const Error& e) {
+                throw Error(a.positional[0] + ": frame " + m.frames[i].name + ": " + e.what());
+            }
+        }
+        if (&set == &sets.front()) writeArtRecord(a.positional[1], m.group, m.frames, notes);
         std::string dir = joinPath(joinPath(a.positional[1], set.folder), m.folder);
         writeFile(joinPath(dir, m.group + ".png"), encodePng(sheet.pixels(), tw, th));
         writeFile(joinPath(dir, m.group + ".plist"), sheetPlist(m.group + ".png", m.frames, places, tw, th));
@@ -303,6 +332,17 @@ int cmdIndex(const std::vector<std::string>& argv) {
         }
     }
     writeIndex(a.positional[0], "frames", entries);
+    // Frames no subject's recipe claims are drawn as plain boxes: say how many.
+    size_t frames = 0, fallback = 0;
+    std::string examples;
+    for (size_t i = 1; i < a.positional.size(); ++i)
+        for (const auto& f : loadGroupManifest(a.positional[i]).frames) {
+            ++frames;
+            if (recipeFor(f) != "fallback") continue;
+            if (++fallback <= 8) examples += " " + f.name;
+        }
+    std::printf("resgen: %zu frames, %zu drawn by the fallback recipe (%.1f%%)%s%s\n", frames, fallback,
+                frames ? 100.0 * fallback / frames : 0.0, fallback ? ":" : "", examples.c_str());
     return 0;
 }
 

@@ -32,4 +32,10 @@ std::string sheetPlist(const std::string& textureName, const std::vector<ArtReci
 
 std::string xmlEscape(const std::string& s);
 
+// The record of how each frame or image of one unit was drawn, under
+// OUT/.index/art/UNIT.txt: the build's checks read where text was drawn and
+// which recipe drew what.
+void writeArtRecord(const std::string& outRoot, const std::string& unit, const std::vector<ArtRecipe>& frames,
+                    const std::vector<ArtNote>& notes);
+
 } // namespace resgen

@@ -354,18 +354,22 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
     EXPECT_FALSE(normal->isHolding());
 
     // Hazards: a normal trap is marked touched and the hazard gives up; the
-    // tesla flying trap shocks instead of being touched; a carrying hazard
-    // hands its rider over.
+    // tesla flying trap shocks instead of being touched; a wolf (hazard kind
+    // 4, alone or carrying) is never hit, and one that carries hands its
+    // rider over.
     const struct {
         int trapKind;
+        int kind;
         int behaviour;
         bool rider;
         bool touched, hazardHit, shock, caught;
     } rows[] = {
-        {18, 0, false, true, true, false, false},
-        {19, 0, false, false, true, true, false},
-        {18, 4, true, true, false, false, true},
-        {18, 4, false, true, false, false, false},
+        {18, BatHazard, PatrollingFlyer, false, true, true, false, false},
+        {19, BatHazard, PatrollingFlyer, false, false, true, true, false},
+        {18, WolfHazard, MountWolf, true, true, false, false, true},
+        {18, WolfHazard, MountWolf, false, true, false, false, false},
+        {18, WolfHazard, LoneWolf, false, true, false, false, false},
+        {18, SnakeHazard, GroundCrawler, false, true, true, false, false},
     };
     float x = 1000;
     for (const auto& row : rows) {
@@ -373,12 +377,14 @@ TEST_F(TrapRulesTest, TrapsOnZombiesHazardsBubblesAndOtherTraps) {
         played.clear();
         auto rider = figure(Vec2(x, 300));
         auto hazard = object<LevelHazard>(Vec2(x, 600));
+        hazard->_kind = row.kind;
         hazard->_behaviour = row.behaviour;
         if (row.rider) hazard->_owner = rider;
         bodyFor(hazard.get(), Vec2(x, 600), Vec2(20, 20));
         auto trap = trapAt(Vec2(x, 600), row.trapKind, b2_dynamicBody);
         step();
-        SCOPED_TRACE("trap " + std::to_string(row.trapKind) + " behaviour " + std::to_string(row.behaviour));
+        SCOPED_TRACE("trap " + std::to_string(row.trapKind) + " hazard " + std::to_string(row.kind) + " behaviour " +
+                     std::to_string(row.behaviour));
         EXPECT_EQ(trap->_fired, row.touched || row.caught);
         EXPECT_EQ(hazard->_hitByPlayer, row.hazardHit);
         EXPECT_EQ(playedSound("wpn_tesla_shock_1.mp3"), row.shock);

@@ -1,7 +1,8 @@
 // Well-formed but hostile profiles, as a cloud server (or a forger) could
 // send them: currencies below zero, time played at the largest int, reals
-// that are not finite or far out of range. Counts are clamped into their
-// records' ranges; a profile holding a real no game value can have is
+// that are not finite or far out of range, tables far longer than play makes
+// them. Counts are clamped into their records' ranges; a profile holding a
+// real no game value can have, or more entries than the game ever writes, is
 // refused whole, and then not one byte of the data folder changes.
 
 #include "DataTestSupport.h"
@@ -59,6 +60,13 @@ void PrintTo(const ProfileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A table of n entries: names "<prefix>0", "<prefix>1", ... set to true.
+gx::ValueMap manyFlags(size_t n, const std::string& prefix = "flag") {
+    gx::ValueMap flags;
+    for (size_t i = 0; i < n; ++i) flags[prefix + std::to_string(i)] = gx::Value(true);
+    return flags;
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -95,6 +103,26 @@ const ProfileCase kCases[] = {
      [](gx::ValueMap& p) {
          p["gkdmmbb36ddk_2"] =
              gx::Value(gx::ValueMap{{"list", gx::Value(gx::ValueVector{gx::Value(1), gx::Value(kInf)})}});
+     },
+     true, nullptr},
+    // 10,000 entries a table and 100,000 values a profile, by hand.
+    {"TenThousandDoneFlagsAreTaken", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10000)); }, false,
+     [](GameData& d) { EXPECT_EQ(d.getDoneFlags()->size(), 10000u); }},
+    {"TenThousandAndOneDoneFlags", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10001)); }, true,
+     nullptr},
+    {"ZombieCollectionLongerThanATable",
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(10001, gx::Value(gx::ValueMap()))); }, true,
+     nullptr},
+    {"PendingOrdersLongerThanATable",
+     [](gx::ValueMap& p) { p["poraefodrfdp"] = gx::Value(gx::ValueVector(10001, gx::Value("order"))); }, true, nullptr},
+    {"PieceCountsLongerThanATable",
+     [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["pieces"] = gx::Value(manyFlags(10001, "piece")); }, true,
+     nullptr},
+    {"StoreOfSmallTablesPastAHundredThousandValues",
+     [](gx::ValueMap& p) {
+         gx::ValueMap store;
+         for (int t = 0; t < 11; ++t) store["list" + std::to_string(t)] = gx::Value(manyFlags(9500));
+         p["gkdmmbb36ddk_2"] = gx::Value(store);
      },
      true, nullptr},
 };

@@ -1004,5 +1004,39 @@ TEST_F(ControlsTest, ChallengePointersWaitingOnTheEffectsLayerFlyToTheChallengeP
     FrontGraphicsHolder::setInstance(nullptr);
 }
 
+TEST_F(ControlsTest, ACoinPointerTakesEveryCoinItCarriesOffThePendingCount) {
+    auto data = GameData::getInstance();
+    auto challenge = data->getCurrentChallenge();
+    ASSERT_NE(challenge, nullptr);
+    challenge->type = 11;
+    challenge->subType = 0;
+    challenge->duration = 100000;
+    challenge->target = 20;
+    challenge->progress = 0;
+    data->startChallenge(challenge);
+    ASSERT_TRUE(data->isCoinsChallengeRunning());
+    auto front = FrontGraphicsHolder::create();
+    ASSERT_NE(front, nullptr);
+    scene->addChild(front.get());
+    makeControls();
+    auto running = data->getRunningChallenge();
+    ASSERT_NE(running, nullptr);
+    // Five coins collected in one go: counted, and waiting for their pointer.
+    running->progress = 5;
+    running->pendingProgress = 5;
+    auto counter = CoinCollectIndicator::create();
+    ASSERT_NE(counter, nullptr);
+    front->addChild(counter.get());
+    counter->addCoinWithNumber(3);
+    counter->addCoinWithNumber(2);
+    counter->handOverChallengePointer();
+    for (int i = 0; i < 60; ++i) next();
+    EXPECT_TRUE(front->getChallengeIndicators().empty());
+    EXPECT_EQ(running->pendingProgress, 0) << "the bar shows all five";
+    counter->removeFromParent();
+    front->removeFromParent();
+    FrontGraphicsHolder::setInstance(nullptr);
+}
+
 } // namespace
 } // namespace gx::test

@@ -132,6 +132,18 @@ TEST_F(NumberBackgroundTest, OpacityRatioOnAllParts) {
     EXPECT_EQ(plate->getSlice()->getOpacity(), 127);
     plate->setOpacityRatio(1.0f);
     EXPECT_EQ(plate->getSlice()->getOpacity(), 255);
+    // Ratios outside 0 to 1 are held at the nearer end, not wrapped.
+    const struct {
+        float ratio;
+        int opacity;
+    } rows[] = {{1.2f, 255}, {2.0f, 255}, {-0.1f, 0}, {-3.0f, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ratio);
+        plate->setOpacityRatio(row.ratio);
+        EXPECT_EQ(plate->getLeftCap()->getOpacity(), row.opacity);
+        EXPECT_EQ(plate->getRightCap()->getOpacity(), row.opacity);
+        EXPECT_EQ(plate->getSlice()->getOpacity(), row.opacity);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/hud/Box2dParticle.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -150,6 +151,14 @@ TEST_F(WaterEffectsTest, AWorldlessSnowflakeLandsAndWaitsForItsOwner) {
     keep.push_back(dry);
     auto flake = dry->addSnowflake(Vec2(200, 30));
     ASSERT_NE(flake, nullptr);
+    // A level's snowfall does not grow the request log without end: it keeps
+    // the most recent requests only.
+    for (int i = 0; i < 5000; ++i) dry->addSnowflake(Vec2(static_cast<float>(i), 30))->removeFromParent();
+    EXPECT_LE(dry->effects.size(), 1000u);
+    const auto last = std::find_if(dry->effects.rbegin(), dry->effects.rend(),
+                                   [](const FrontGraphicsHolder::Effect& e) { return e.kind == "snowflake"; });
+    ASSERT_NE(last, dry->effects.rend());
+    EXPECT_EQ(last->point, Vec2(4999, 30)) << "the newest are kept";
     EXPECT_EQ(flake->getParent(), dry->getEffectsLayer());
     EXPECT_EQ(flake->getType(), 26);
     EXPECT_FALSE(flake->hasWorld());

@@ -25,6 +25,7 @@
 #include "game/levels/MissionData.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
 #include "KioskSceneFixture.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
@@ -369,6 +370,15 @@ TEST_F(KioskWorldTest, WithoutTheInterfaceFloorsSitHigherAndNoCoinsFly) {
     }
 }
 
+// The stand's ambience is the juice lab's loop, started once.
+TEST_F(KioskWorldTest, TheAmbienceIsTheJuiceLabLoop) {
+    effects.clear();
+    KioskScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    seconds(0.5);
+    EXPECT_EQ(effectsNamed("amb_juice_lab.mp3"), 1);
+}
+
 // The customer leaving and the lever fade as the world scrolls down.
 TEST_F(KioskWorldTest, SaleSoundsFadeBelowTheSurface) {
     KioskScene* scene = open();
@@ -417,6 +427,52 @@ TEST_F(KioskWorldTest, MixedSalesCountForEachProductsMission) {
     EXPECT_EQ(progression->savedMissionProgress(slot), before + 3);
     EXPECT_EQ(data->getCash(), cash + 3 * ProductsInfo::createWithProductId(wanted)->salePrice +
                                    2 * ProductsInfo::createWithProductId(other)->salePrice);
+}
+
+// Selling everything at once, as the kiosk does before it is left, counts
+// like a customer's sale: when it finishes the level's missions the
+// level-up button shows.
+TEST_F(KioskWorldTest, SellingEverythingAtOnceCanFinishTheMissionsAndShowsTheLevelUp) {
+    auto data = GameData::getInstance();
+    auto progression = LevelProgressionInfo::getInstance();
+    int level = 0, slot = -1, type = 0;
+    for (int l = 2; l <= 60 && slot < 0; ++l) {
+        data->setPlayerLevel(l);
+        progression->buildMissions();
+        const auto& missions = progression->getMissions();
+        int found = -1;
+        bool othersCountable = true;
+        for (size_t i = 0; i < missions.size(); ++i) {
+            const int kind = missions[i]->_kind;
+            if (kind == MissionKind::CertainProduct && missions[i]->_goal > 1 && found < 0)
+                found = static_cast<int>(i);
+            else if (kind == MissionKind::BuyEquipment || kind == MissionKind::UpgradeEquipment ||
+                     kind == MissionKind::BuySqueezer || kind == MissionKind::UpgradeSqueezer ||
+                     kind == MissionKind::OwnDroids)
+                othersCountable = false;
+        }
+        if (found >= 0 && othersCountable) {
+            level = l;
+            slot = found;
+            type = missions[static_cast<size_t>(found)]->_productType;
+        }
+    }
+    ASSERT_GE(slot, 0) << "no level asks for a certain product beside counted missions only";
+    KioskScene* scene = open(level);
+    ASSERT_NE(scene, nullptr);
+    progression->buildMissions();
+    const auto missions = progression->getMissions();
+    for (size_t i = 0; i < missions.size(); ++i)
+        progression->setMissionProgress(static_cast<int>(i),
+                                        missions[i]->_goal - (static_cast<int>(i) == slot ? 1 : 0));
+    progression->buildMissions();
+    ASSERT_FALSE(progression->areAllMissionsCompleted());
+    ASSERT_FALSE(scene->getKioskLevelUpButton()->isVisible());
+
+    scene->addProductToCounter(ProductsInfo::productIdForProductType(type, 0), false);
+    scene->sellProductsFromCounter(true);
+    EXPECT_TRUE(progression->areAllMissionsCompleted());
+    EXPECT_TRUE(scene->getKioskLevelUpButton()->isVisible());
 }
 
 // The feeding lesson: once its first run has started, the first product

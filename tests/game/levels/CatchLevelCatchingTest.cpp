@@ -161,11 +161,19 @@ TEST_F(CatchLevelCatchingTest, ABossChallengeCountsOnlyItsFirstCountedZombie) {
     EXPECT_TRUE(GameState::getInstance()->caughtZombies.empty());
     EXPECT_EQ(catchLevel->_cageShip->_pendingCatches.size(), 1u);
 
-    // Two counted: only the first is recorded, and its companions fall.
+    // Two counted: only the first is recorded, and its companions and pieces
+    // fall.
     auto counted = zombies(2);
     auto boss = std::dynamic_pointer_cast<Zombie>(counted[0]);
     auto companion = zombies(1)[0];
     boss->_group.push_back(companion);
+    // The pieces a splitting boss threw off: one still up, one already down.
+    const auto pieces = zombies(2);
+    const auto up = std::dynamic_pointer_cast<Zombie>(pieces[0]);
+    const auto down = std::dynamic_pointer_cast<Zombie>(pieces[1]);
+    down->_hitPoints = 0;
+    boss->addSplitPiece(up);
+    boss->addSplitPiece(down);
     for (const auto& z : counted) std::dynamic_pointer_cast<Zombie>(z)->getGameplayInfo()->countsAsCatch = true;
     auto& boss_kinds = GameData::getInstance()->bossHuntKinds();
     boss_kinds = {101};
@@ -174,6 +182,10 @@ TEST_F(CatchLevelCatchingTest, ABossChallengeCountsOnlyItsFirstCountedZombie) {
     EXPECT_EQ(GameData::getInstance()->getGeneralInfo()->zombiesCaught, caughtBefore + 1) << "one special catch";
     EXPECT_EQ(GameState::getInstance()->caughtZombies.size(), 10u) << "ten zombies of the boss-hunt kinds";
     EXPECT_EQ(companion->_hitPoints, 0);
+    // The boss's pieces go down with it, as a harpoon's catch.
+    EXPECT_EQ(up->_hitPoints, 0);
+    EXPECT_TRUE(up->_harpoonCaught);
+    EXPECT_FALSE(down->_harpoonCaught) << "a piece already down is left alone";
     boss_kinds.clear();
 }
 

@@ -42,6 +42,20 @@ protected:
         world->RayCast(&ray, b2Vec2(x / 32, 1000.0f / 32), b2Vec2(x / 32, -600.0f / 32));
         return ray.y;
     }
+    // How many of the level's ground fixtures a vertical line at x crosses.
+    int groundFixturesAt(float x) {
+        struct Ray : b2RayCastCallback {
+            const Level* level = nullptr;
+            int count = 0;
+            float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float) override {
+                if (reinterpret_cast<gx::Node*>(f->GetBody()->GetUserData().pointer) == level) ++count;
+                return 1;
+            }
+        } ray;
+        ray.level = catchLevel.get();
+        world->RayCast(&ray, b2Vec2(x / 32, 1000.0f / 32), b2Vec2(x / 32, -600.0f / 32));
+        return ray.count;
+    }
 
     bool scheduled(const std::string& key) const {
         return director->getScheduler()->isScheduled(key, catchLevel.get());
@@ -85,17 +99,18 @@ TEST_F(CatchLevelSetUpTest, EveryThemeNumberBuildsItsLevelAndAnUnknownOneTheSwam
     }
 }
 
-TEST_F(CatchLevelSetUpTest, TheThemeGroundIsFlatAtZeroAndRaisedUnderHighSpawnPositions) {
+TEST_F(CatchLevelSetUpTest, ASwampLevelStandsOnItsOwnFloorAndRaisesNothingUnderHighSpawnPositions) {
     stage(0);
     info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(1200, 140)));
     info->spawnPositions.push_back(SpawnPositionInfo::create(5706, Vec2(2200, -40)));
     ASSERT_NE(build(), nullptr);
-    EXPECT_FLOAT_EQ(groundTopAt(100), 0);
-    EXPECT_FLOAT_EQ(groundTopAt(2900), 0);
-    EXPECT_FLOAT_EQ(groundTopAt(2200), 0) << "a position under 0 raises nothing";
-    EXPECT_NEAR(groundTopAt(1200), 140, 0.01f);
-    EXPECT_NEAR(groundTopAt(1500), 140, 0.01f) << "the raised block reaches over a pit's holes";
-    EXPECT_FLOAT_EQ(groundTopAt(1000), 0);
+    // One floor with its top at 0: nothing under the high position and no
+    // second floor beneath the first.
+    for (float x : {100.0f, 1000.0f, 1200.0f, 1500.0f, 2200.0f, 2900.0f}) {
+        SCOPED_TRACE(x);
+        EXPECT_FLOAT_EQ(groundTopAt(x), 0);
+        EXPECT_EQ(groundFixturesAt(x), 1);
+    }
 }
 
 // Positions a level's definition lists without a point of their own stand

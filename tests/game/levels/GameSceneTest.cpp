@@ -1,11 +1,12 @@
 // The gameplay scene: its set-up, the frame's end checks and screens, the
 // scene change and level-clear sequence, pausing, and the numbers it works
-// with (physics step, screen ratios, coin drops, the loader's sheets).
+// with (screen ratios, coin drops, the loader's sheets).
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Layer.h"
 #include "game/actors/Player.h"
+#include "game/app/Device.h"
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/QMUtils.h"
@@ -48,23 +49,6 @@ namespace gx::test {
 namespace {
 
 // ---- numbers ----
-
-TEST(GameSceneNumbers, PhysicsStepScalesWithTheFrameFactor) {
-    const struct {
-        float k;
-        float seconds;
-        int velocity, position;
-    } cases[] = {{1.0f, 0.016666f, 12, 6}, {1.5f, 0.024999f, 18, 9}, {2.0f, 0.033332f, 24, 12}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.k);
-        const GameScene::PhysicsStep step = GameScene::physicsStepFor(c.k);
-        EXPECT_NEAR(step.seconds, c.seconds, 1e-6f);
-        EXPECT_EQ(step.velocityIterations, c.velocity);
-        EXPECT_EQ(step.positionIterations, c.position);
-    }
-    // 1.25 gives 15 and 7.5: the half goes away from zero.
-    EXPECT_EQ(GameScene::physicsStepFor(1.25f).positionIterations, 8);
-}
 
 TEST(GameSceneNumbers, ScreenRatiosByDeviceAndLevel) {
     const struct {
@@ -373,6 +357,32 @@ TEST_F(GameScenePausing, PauseStopsTheFrameAndResumeGoesOn) {
     EXPECT_EQ(scene->getGameplayPopup(), nullptr);
     EXPECT_EQ(scene->popupListenerCount(), 0u);
     EXPECT_FALSE(scene->getControls()->isInputBlocked());
+}
+
+// The background's vertical parallax goes with the framing: the share of
+// the level's height the camera has risen, measured from where the lowest
+// framing puts the screen, as the player's screen ratio takes it.
+TEST_F(GameScenePausing, TheBackgroundRisesWithTheCameraAsTheFramingDoes) {
+    ASSERT_NE(enter(3), nullptr);
+    auto swamp = std::dynamic_pointer_cast<Catch_swamp>(scene->getLevel());
+    ASSERT_NE(swamp, nullptr);
+    ASSERT_NE(swamp->_palmRoot, nullptr);
+    frames(3);
+    // Raised high above the ground, so that the camera climbs.
+    scene->getPlayer()->setPositionWithBodies(Vec2(scene->getPlayer()->getPositionX(), 700));
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        // The frame's own pass, then what it saw: the camera moves only in
+        // its own update, after the scene's.
+        scene->update(1 / 60.f);
+        const Vec2 camera = scene->getCameraHelper()->getPosition();
+        const Size screen = getScreenSizeInUIUnits();
+        const auto& lv = *scene->getLevel();
+        const float q = -(camera.y - screen.height * scene->getPlayerScreenRatioLow().y) /
+                        (lv._levelMax.y - lv._levelMin.y - screen.height);
+        SCOPED_TRACE(::testing::Message() << "frame " << i << " camera y " << camera.y);
+        EXPECT_NEAR(swamp->_palmRoot->getPositionY(), 20 * q + 50, 1e-3f);
+    }
 }
 
 // In a boss fight the level starts the countdown once the player is free;

@@ -372,6 +372,55 @@ TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
     EXPECT_TRUE(recording->catches.empty());
 }
 
+// A scene whose water line limits the reel's pull below it.
+class WaterLineScene : public LevelFrameDriver::SceneServices {
+public:
+    explicit WaterLineScene(float line) : lineY(line) {}
+    void removeBullet(Bullet*, bool) override {}
+    void dropCatchRewards(const std::shared_ptr<Zombie>&) override {}
+    std::shared_ptr<Zombie> addZombieWithCoords(const Vec2&, std::shared_ptr<ZombieInfoForGameplay>) override {
+        return nullptr;
+    }
+    void switchZombieContainer(const std::shared_ptr<Zombie>&) override {}
+    bool limitsHarpoonPull() const override { return true; }
+    float getHarpoonPullLimitY() const override { return lineY; }
+    float lineY;
+};
+
+// Water holds an empty harpoon's rope back: below the scene's water line the
+// reel pulls with half its strength, so the same shot takes longer to come
+// back than one above the line.
+TEST_F(LevelFrameHarpoonTest, BelowTheWaterLineTheReelPullsWithHalfItsStrength) {
+    makePlayer(Vec2(0, 65));
+    play(10);
+    ASSERT_TRUE(player->weapon->setWeapon(0));
+    // Frames from the stop until the harpoon starts back to the gun.
+    auto reelFrames = [&](float waterLine) {
+        WaterLineScene water(waterLine);
+        driver->scene = &water;
+        player->weapon->currentKind = 0;
+        player->weapon->shotPending = true;
+        auto harpoon = stoppedHarpoon();
+        EXPECT_NE(harpoon, nullptr);
+        if (!harpoon) return -1;
+        int frames = 0;
+        while (!harpoon->_retracting && frames < 600) {
+            play();
+            ++frames;
+        }
+        // The rest of the way back without the scene: the driver removes it.
+        driver->scene = nullptr;
+        for (int back = 0; harpoon->getParent() && back < 60; ++back) play();
+        EXPECT_EQ(harpoon->getParent(), nullptr);
+        return frames;
+    };
+    const int dry = reelFrames(-1000);
+    const int wet = reelFrames(1000);
+    ASSERT_GT(dry, 0);
+    ASSERT_LT(wet, 600) << "the harpoon never came back under water";
+    EXPECT_GT(wet, dry + dry / 5) << "above the line " << dry << " frames, below it " << wet;
+}
+
 // A harpoon holding a zombie is reported once with mode 0 when it anchors;
 // reeled in until three links are left, its balloon rises and the catch is
 // reported once more, mode 1; the harpoon's kind goes with each report.

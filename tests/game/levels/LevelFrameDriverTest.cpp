@@ -6,11 +6,13 @@
 #include "game/actors/HumanoidFixture.h"
 #include "game/actors/PlayerFixture.h"
 #include "game/actors/ContactListener.h"
+#include "game/hud/FPSManager.h"
 #include "game/levels/LevelFrameDriver.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,46 @@ TEST_F(LevelFrameDriverTest, ALongDropFallsAndTheLandingEndsTheFall) {
     EXPECT_NEAR(apex - standing, 67.7f, 2.0f);
 }
 
+// The run cycle follows the input on the ground; in a jump or a fall the
+// player stops running, the right button held or not, and runs again once it
+// has landed.
+TEST_F(LevelFrameDriverTest, AJumpOrAFallStopsTheRunCycle) {
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    play(*p, 60);
+    controls->rightButtonDown = true;
+    play(*p, 10);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 8.0f) << "running on the ground";
+
+    controls->jumpButtonDown = true;
+    bool jumped = false;
+    for (int i = 0; i < 20 && !jumped; ++i) {
+        playFrame(*p);
+        jumped = p->_jumping;
+    }
+    controls->jumpButtonDown = false;
+    ASSERT_TRUE(jumped);
+    playFrame(*p);
+    ASSERT_TRUE(p->_jumping);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 0.0f) << "still running in the jump";
+    for (int i = 0; i < 120 && (p->_jumping || !p->_groundedRecently); ++i) playFrame(*p);
+    play(*p, 2);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 8.0f) << "landed, it runs on";
+
+    // A long drop with the button held: no running while falling.
+    p->setPositionWithBodies(Vec2(p->getPositionX(), 900));
+    bool fell = false;
+    for (int i = 0; i < 120 && !fell; ++i) {
+        playFrame(*p);
+        fell = p->isFalling;
+    }
+    ASSERT_TRUE(fell);
+    playFrame(*p);
+    ASSERT_TRUE(p->isFalling);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 0.0f) << "running in the fall";
+    controls->rightButtonDown = false;
+}
+
 // The driver on the engine's scheduler in a running scene: the stun, the
 // slow-down and the dizziness of a character count down once per frame.
 TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {
@@ -119,6 +161,41 @@ TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {
     const int count = driver->frameCount();
     tick(1 / 60.f);
     EXPECT_EQ(driver->frameCount(), count) << "stopped";
+}
+
+// The frame's world step grows with the frame factor: its time and both
+// solver iteration counts (halves away from zero). A free body that moves at
+// a steady speed through one frame shows the time the world was stepped by.
+TEST_F(LevelFrameDriverTest, TheWorldStepGrowsWithTheFrameFactor) {
+    const struct {
+        float k;
+        float seconds;
+        int velocity, position;
+    } cases[] = {
+        {1.0f, 0.016666f, 12, 6}, {1.25f, 0.0208325f, 15, 8}, {1.5f, 0.024999f, 18, 9}, {2.0f, 0.033332f, 24, 12}};
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0, 100);
+    def.gravityScale = 0;
+    b2Body* body = world->CreateBody(&def);
+    b2CircleShape shape;
+    shape.m_radius = 0.5f;
+    body->CreateFixture(&shape, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        const LevelFrameDriver::PhysicsStep step = LevelFrameDriver::physicsStepFor(c.k);
+        EXPECT_NEAR(step.seconds, c.seconds, 1e-6f);
+        EXPECT_EQ(step.velocityIterations, c.velocity);
+        EXPECT_EQ(step.positionIterations, c.position);
+
+        FPSManager::getInstance()->setFrameMultiplier(c.k);
+        body->SetTransform(b2Vec2(0, 100), 0);
+        body->SetLinearVelocity(b2Vec2(10, 0));
+        driver->frame();
+        EXPECT_NEAR(body->GetPosition().x, 10 * c.seconds, 1e-4f);
+    }
+    FPSManager::getInstance()->releaseFrameMultiplier();
+    world->DestroyBody(body);
 }
 
 // A zombie-like figure jumps from the ground again once it has landed.

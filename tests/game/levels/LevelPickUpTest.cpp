@@ -4,6 +4,8 @@
 
 #include "LevelWorldFixture.h"
 
+#include "game/levels/LevelFrameDriver.h"
+
 #include "game/objects/Bait.h"
 #include "game/objects/PickableItemsInfo.h"
 #include "game/objects/Pickables.h"
@@ -123,6 +125,40 @@ TEST_F(LevelPickUpTest, EachItemGivesThePlayerItsKind) {
     EXPECT_FALSE(listed(plutonium));
     EXPECT_GT(controls->getPlutoniumDelay(), 0) << "the HUD's flight of it is under way";
     EXPECT_FLOAT_EQ(plutonium->getScale(), 1);
+}
+
+TEST_F(LevelPickUpTest, ItemsCollectedFromAfarFlyTheirWholeQuarterSecond) {
+    // With "collect all" the items fly 0.25 s into the player; the level's
+    // pass over the bodies does not shrink them away on the way.
+    level->_collectAllItems = true;
+    auto coin = lay(PickableItemsInfo::kCoin, 1500, 100);
+    auto net = PickableNet::create(world.get(), PickableItemsInfo::createNet(), at + Vec2(-1500, 0), false, 0, 0, 0);
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(net, nullptr);
+    net->_lifetime = 100;
+    holder->addGraphics(net.get(), 8);
+    level->_pickableItems.push_back(net);
+    level->pickUpScan(player);
+    ASSERT_FALSE(listed(coin));
+    ASSERT_FALSE(listed(net));
+    LevelFrameDriver driver(world.get());
+    driver.level = level;
+    // 0.15 s into the flight: both on their way, scaling down towards 0.4.
+    for (int f = 0; f < 9; ++f) {
+        driver.frame();
+        frame();
+    }
+    for (const auto& item : {std::static_pointer_cast<GraphicItem>(coin), std::static_pointer_cast<GraphicItem>(net)}) {
+        EXPECT_NE(item->getParent(), nullptr);
+        EXPECT_GT(item->getScale(), 0.4f);
+    }
+    // After 0.3 s both have arrived and are gone.
+    for (int f = 0; f < 9; ++f) {
+        driver.frame();
+        frame();
+    }
+    EXPECT_EQ(coin->getParent(), nullptr);
+    EXPECT_EQ(net->getParent(), nullptr);
 }
 
 TEST_F(LevelPickUpTest, ATrapIsOfferedWhenNearFacedArmedAndEmptyAndTakenOnceTapped) {

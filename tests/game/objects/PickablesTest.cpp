@@ -208,5 +208,30 @@ TEST_F(PickablesTest, ShotRemainsPopUpRiseOrStick) {
     EXPECT_EQ(world->GetJointCount(), 1);
 }
 
+TEST_F(PickablesTest, ShotRemainsTouchTheCharactersAsWellAsTheGround) {
+    // Category 0x4000 with mask 0x2E3C, not the ground-only filter of
+    // debris.
+    b2BodyDef postDef;
+    b2Body* post = world->CreateBody(&postDef);
+    std::vector<std::shared_ptr<GraphicItem>> remains = {
+        held(PickableNet::create(world.get(), PickableItemsInfo::createNet(), Vec2(100, 200), false, 0, 0, 0)),
+        held(PickableTeslaAmmo::create(world.get(), PickableItemsInfo::createTeslaAmmo(), Vec2(300, 200), b2Vec2(0, 0),
+                                       0)),
+        held(PickableFreezerGunAmmo::create(world.get(), PickableItemsInfo::createFreezerAmmo(), Vec2(500, 200), true,
+                                            post, false, 0, 0, 0.5f, 0)),
+        held(PickableTranquilizerArrow::create(world.get(), PickableItemsInfo::createTranquilizerArrow(),
+                                               Vec2(600, 200), false, nullptr, true, 1, 2, 0.5f, 100)),
+    };
+    for (const auto& item : remains) {
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->_itemInfo->kind);
+        EXPECT_TRUE(item->_touchesCharacters);
+        for (b2Fixture* f = item->_body->GetFixtureList(); f; f = f->GetNext()) {
+            EXPECT_EQ(f->GetFilterData().categoryBits, 0x4000);
+            EXPECT_EQ(f->GetFilterData().maskBits, 0x2E3C);
+        }
+    }
+}
+
 } // namespace
 } // namespace gx::test

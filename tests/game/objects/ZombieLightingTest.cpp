@@ -57,6 +57,9 @@ TEST_F(ZombieLightingTest, TheBoltStandsStaticFromTheGroundToTheTop) {
     ASSERT_NE(fixture, nullptr);
     EXPECT_EQ(fixture->GetFilterData().categoryBits, 0x2000);
     EXPECT_EQ(fixture->GetFilterData().maskBits, 0x2603);
+    // A plain item body: friction 0.4, no bounce.
+    EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.4f);
+    EXPECT_FLOAT_EQ(fixture->GetRestitution(), 0);
     // The box is the scaled bolt picture: 60 wide, from the ground to 1200.
     const b2AABB& aabb = fixture->GetAABB(0);
     EXPECT_NEAR((aabb.upperBound.x - aabb.lowerBound.x) * 32, 60, 1.0f);

@@ -198,5 +198,22 @@ TEST(PieceCountsTest, ServerCountsAreNeverNegativeAndAwardsSaturate) {
     env.tearDownOnline();
 }
 
+// The account's other counters from a server are checked the same way.
+TEST(PieceCountsTest, EveryServerCounterIsNeverNegative) {
+    OnlineEnvironment env;
+    env.setUpOnline();
+    auto account = GameDataNew::getInstance()->accountData;
+    account->fromJson(json::parse(R"({"jewel_nums": 30, "perfect_nums": 2, "cum_consume": 7, "cum_charge": 1})"));
+    account->fromJson(json::parse(R"({"jewel_nums": -5, "perfect_nums": -1, "cum_consume": -1, "cum_charge": -7})"));
+    EXPECT_EQ(account->jewel_nums, 0);
+    EXPECT_EQ(account->perfect_nums, 0);
+    EXPECT_EQ(account->cum_consume, 0);
+    EXPECT_EQ(account->cum_charge, 0);
+    account->fromJson(json::parse(R"({"jewel_nums": 2147483647, "cum_consume": 2147483648})"));
+    EXPECT_EQ(account->jewel_nums, 2147483647);
+    EXPECT_EQ(account->cum_consume, 0) << "beyond 32 bits: kept";
+    env.tearDownOnline();
+}
+
 } // namespace
 } // namespace gx::test

@@ -67,6 +67,20 @@ protected:
             data->setAccessoryOwned(26, true);
             data->setSelectedAccessory(26);
         }
+        if (_withNetGun) {
+            // The net gun bought with a stock of nets and brought along, and
+            // the best armour worn.
+            const auto gun = data->getEquipmentData(4);
+            EXPECT_NE(gun, nullptr);
+            if (gun) {
+                gun->bought = true;
+                gun->stock = 30;
+            }
+            EXPECT_NE(data->getMiscData(), nullptr);
+            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = 4;
+            data->setAccessoryOwned(26, true);
+            data->setSelectedAccessory(26);
+        }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
         data->addDroid(droidKind, true);
@@ -106,26 +120,28 @@ protected:
         return scene();
     }
 
-    // A thumb on the HUD's weapon button takes the tranquilizer up.
-    bool takeUpTranquilizer(GameScene* level) {
+    // A thumb on the HUD's weapon button takes the tranquilizer (or another
+    // weapon brought along) up.
+    bool takeUpTranquilizer(GameScene* level, int weapon = 5) {
         const auto controls = level->getControls();
         EXPECT_NE(controls, nullptr);
         if (!controls) return false;
-        EXPECT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
+        EXPECT_TRUE(controls->hasWeapon(weapon)) << "weapon " << weapon << " was not brought";
         const bool taken = runUntil(
             [&] {
-                if (controls->getCurrentWeaponId() == 5) return true;
+                if (controls->getCurrentWeaponId() == weapon) return true;
                 const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
                 if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
-                return controls->getCurrentWeaponId() == 5;
+                return controls->getCurrentWeaponId() == weapon;
             },
             10);
-        EXPECT_TRUE(taken) << "the weapon button never took the tranquilizer up";
+        EXPECT_TRUE(taken) << "the weapon button never took weapon " << weapon << " up";
         return taken;
     }
 
     unsigned _seed = 11;
     bool _withTranquilizer = false;
+    bool _withNetGun = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -295,6 +311,50 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
     EXPECT_EQ(boss->_awareness, 3) << "it wakes war-like";
     if (boss->isSkillCapable()) EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
     EXPECT_GT(boss->_hitPoints, 0);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The boss fight with the net gun: the player takes it up on the HUD and the
+// scripted player nets the boss. A boss with hit points left is not caught
+// by the net but stunned: it lies still, unaware, for its five seconds of
+// recovery, and only then gets up again.
+TEST_F(BossLevel, ANettedBossStaysStunnedForItsRecoveryTime) {
+    _withNetGun = true;
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    ASSERT_TRUE(takeUpTranquilizer(level, 4));
+
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    std::shared_ptr<Zombie> boss;
+    int nettedAt = -1, upAt = -1, frames = 0;
+    int hitPointsWhenNetted = 0;
+    bool awareWhileDown = false;
+    for (; frames < 90 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
+        runFrames(1);
+        if (!boss) boss = bossInLevel(level, bossId);
+        if (!boss) continue;
+        if (nettedAt < 0 && boss->_immobilized && boss->_disablingEquipment == 4 && !boss->_isAsleep) {
+            nettedAt = frames;
+            hitPointsWhenNetted = boss->_hitPoints;
+        }
+        if (nettedAt < 0) continue;
+        if (!boss->_immobilized) {
+            upAt = frames;
+            break;
+        }
+        if (frames > nettedAt && boss->_awareness != 0) awareWhileDown = true;
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_NE(boss, nullptr) << "the boss never came out";
+    ASSERT_GE(nettedAt, 0) << "no net ever reached the boss";
+    ASSERT_GT(hitPointsWhenNetted, 0);
+    ASSERT_GE(upAt, 0) << "the boss never got up; stun frames left " << boss->_stunFrames;
+    EXPECT_NEAR(upAt - nettedAt, 300, 2) << "boss " << bossId;
+    EXPECT_FALSE(awareWhileDown) << "the stunned boss kept watching the player";
+    EXPECT_GT(boss->_hitPoints, 0) << "the net took the boss's hit points";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "game/ui/PopupController.h"
 #include "game/worldmap/PopupBlackMarket.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ protected:
         order->productId = offer->ProductId;
         order->orderType = PopupBlackMarket::kOrderType;
         order->orderView = card;
+        // What the card sold: its price and its kind.
+        order->orderItem = offer->cost;
+        order->orderValue = offer->subType;
         if (charged) {
             EXPECT_EQ(waitForAnswer([&order](NetCallback done) {
                           NetDataMgr::getInstance()->requestProductBuy(order->productId, order->orderId, done);
@@ -136,6 +140,46 @@ TEST_F(ShopBlackMarketOrders, ALostCardPaymentIsGrantedOnceByTheNextRunsPlayButt
     GameDataNew::getInstance()->loadBlackMarketOffers();
     ASSERT_EQ(GameDataNew::getInstance()->blackMarketOffers.size(), 6u);
     EXPECT_TRUE(GameDataNew::getInstance()->blackMarketOffers[0]->isGet);
+}
+
+TEST_F(ShopBlackMarketOrders, ALostCardPaymentAfterARefreshGrantsTheOfferThatWasPaidFor) {
+    launchWithSession();
+    putShippedOffersOnSale();
+    auto online = GameDataNew::getInstance();
+    const auto paid = online->blackMarketOffers.at(0);
+    ASSERT_EQ(paid->ProductId, "product0080");
+    ASSERT_EQ(paid->subType, 1);
+    const int amount = paid->num;
+    ASSERT_GT(amount, 0);
+    lostOrder(0, true);
+
+    // The market was refreshed before the reply came: card 0 now sells the
+    // next tier of another plant.
+    auto next = BlackMarkeData::create();
+    next->copyFrom(online->blackMarketCatalogue[0].at(1));
+    next->subType = 2;
+    next->num = online->getResourceOfferAmount(1, 2);
+    ASSERT_NE(next->ProductId, paid->ProductId);
+    online->blackMarketOffers[0] = next;
+    online->saveBlackMarketOffers();
+    auto data = GameData::getInstance();
+    const std::array<int, 4> before = {data->getPowerAmount(), data->getSmeltingAmount(), data->getLaboratoryAmount(),
+                                       data->getWaterAmount()};
+
+    restartWithSession();
+    data = GameData::getInstance();
+    ASSERT_EQ(data->pendingOrdersArray().size(), 1u);
+    pressPlay();
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); })) << serverText();
+    runSeconds(1);
+    // The smelting that was paid for, nothing of the offer on the card now.
+    const std::array<int, 4> after = {data->getPowerAmount(), data->getSmeltingAmount(), data->getLaboratoryAmount(),
+                                      data->getWaterAmount()};
+    EXPECT_EQ(after, (std::array<int, 4>{before[0], before[1] + amount, before[2], before[3]}));
+    auto offers = GameDataNew::getInstance()->blackMarketOffers;
+    ASSERT_EQ(offers.size(), 6u);
+    EXPECT_EQ(offers[0]->ProductId, next->ProductId);
+    EXPECT_FALSE(offers[0]->isGet) << "the card's new offer stays on sale";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/shop/ShopScreen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,55 @@ TEST_F(ShopServerOrders, DamagedStoredOrdersAreAskedAboutAndDroppedWithoutAGrant
     std::sort(queried.begin(), queried.end());
     EXPECT_EQ(queried, (std::vector<std::string>{"", "", "", "never-charged-1"}));
     EXPECT_FALSE(data->getAccessoryData(5)->owned);
+    EXPECT_TRUE(savedOrderIds().empty());
+}
+
+TEST_F(ShopServerOrders, AnOrderLineNamingAnItemItsListDoesNotSellChangesNothing) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    const auto misc = *data->getMiscData();
+    const bool gunBought = data->getEquipmentData(4)->bought;
+    const int gunStock = data->getEquipmentData(7)->stock;
+    ASSERT_FALSE(data->getEquipmentData(21)->bought);
+
+    // Lines the saved list may hold after a damaged or edited file: paid at
+    // the server, but each names an item its list does not sell.
+    struct Row {
+        int view;
+        int item;
+    };
+    const Row hostile[] = {
+        {ShopSubViews::Harpoons, 20},     // a jetpack as the weapon
+        {ShopSubViews::Harpoons, 999},    // no such item
+        {ShopSubViews::Guns, 1},          // a harpoon as the gadget
+        {ShopSubViews::Traps, 7},         // a gun as the trap
+        {ShopSubViews::Ammunition, -4},   // below every id
+        {ShopSubViews::Accessories, 999}, // no such hat
+        {ShopSubViews::Accessories, 0},   // no hat has id 0
+        {ShopSubViews::Jetpacks, 4},      // a gun as a jetpack
+    };
+    for (const Row& row : hostile) lostOrder("product0031", 21, row.view, row.item, ShopScreen::kBuyButtonId);
+    // One sound line among them: the second jetpack.
+    lostOrder("product0032", 21, ShopSubViews::Jetpacks, 21, ShopScreen::kBuyButtonId);
+    ASSERT_EQ(savedOrderIds().size(), std::size(hostile) + 1);
+
+    // A new start reads the lines back from the file and asks the server.
+    ASSERT_TRUE(restartProgram());
+    data = GameData::getInstance();
+    ASSERT_EQ(data->pendingOrdersArray().size(), std::size(hostile) + 1);
+    pressPlay();
+    ASSERT_TRUE(runUntil([&] { return data->pendingOrdersArray().empty(); }, 30)) << serverText();
+    runSeconds(1);
+
+    EXPECT_TRUE(data->getEquipmentData(21)->bought) << "the sound line is granted";
+    const auto after = *data->getMiscData();
+    EXPECT_EQ(after.primaryWeapon, misc.primaryWeapon);
+    EXPECT_EQ(after.secondaryItem1, misc.secondaryItem1);
+    EXPECT_EQ(after.secondaryItem2, misc.secondaryItem2);
+    EXPECT_EQ(after.accessory, misc.accessory);
+    EXPECT_EQ(data->getEquipmentData(4)->bought, gunBought);
+    EXPECT_EQ(data->getEquipmentData(7)->stock, gunStock);
+    EXPECT_EQ(logCount("does not sell"), static_cast<int>(std::size(hostile)));
     EXPECT_TRUE(savedOrderIds().empty());
 }
 

@@ -6,6 +6,8 @@
 #include "ShopTestSupport.h"
 
 #include "game/actors/ItemsInfo.h"
+#include "game/app/AnalyticsRecorder.h"
+#include "game/app/AnalyticsTracker.h"
 #include "game/app/TextContainer.h"
 #include "game/kiosk/MachineInfo.h"
 #include "game/online/GameCenterHelper.h"
@@ -300,9 +302,17 @@ TEST_F(ShopPurchaseTest, TheFirstTenSummonOfTheDayCostsHalf) {
     EXPECT_EQ(button(ShopScreen::kSummonTenId)->productId, "product0063");
     ASSERT_TRUE(shop->getFreeSummonMarker());
     const std::size_t zombies = data()->getZombieCollection().size();
+    auto& records = AnalyticsRecorder::getInstance();
+    records.clearRecords();
+    analyticsTrackerStart();
     shop->purchaseCompleted(ShopScreen::kSummonTenId);
     EXPECT_GE(data()->getZombieCollection().size(), zombies + 1);
     EXPECT_FALSE(data()->isShopDailyDue());
+    // The purchase is reported at the price the button now shows.
+    std::vector<std::string> purchases;
+    for (const auto& r : records.getRecords())
+        if (r.operation == "itemPurchase") purchases.push_back(r.field("item") + "@" + r.field("price"));
+    EXPECT_EQ(purchases, std::vector<std::string>{"ZombieConjure @580"});
     run(0.5f);
     // Rebuilt: the full price, no marker.
     EXPECT_EQ(buyButton(ShopScreen::kSummonTenId)->price, 580);

@@ -61,7 +61,7 @@ const std::vector<Line> kLines = {
     {39, 4, {0, 100}, {1, 1, 3, 6}, -2350, 2450, {}, {1, 2, 4}, {{1138, 0, 280}}, {{34, 722, 0, false}}},
     {40, 5, {0, 100, 200}, {3, 3, 4, 6}, -2100, 2400, {}, {1, 3}, {}, {{34, -1034, 0, true}}},
     {41, 4, {0, 100}, {4, 4, 7}, -3000, 2100, {{200, 100}}, {1, 1, 2, 4}, {{-1650, 0, 280}}, {}},
-    {42, 4, {0, 100, 200}, {3, 6, 7, 11}, -2100, 2000, {{-1100, 100}}, {}, {{-461, 0, 280}}, {}},
+    {42, 4, {0, 100, 200}, {3, 6, 7, 11}, -2100, 2000, {{-1100, 100}}, {3}, {{-461, 0, 280}}, {}},
     {43,
      4,
      {0, 100},
@@ -74,7 +74,7 @@ const std::vector<Line> kLines = {
      {}},
     {44, 6, {0, 100, 200}, {3, 3, 3, 4, 11, 14}, -2400, 2400, {}, {1, 3}, {{1304, 200, 280}}, {{34, -594, 0, false}}},
     {45, 5, {0, 100}, {1, 3, 4, 4}, -2400, 2650, {{150, 100}}, {1, 1, 2, 3}, {}, {}},
-    {46, 4, {0, 100, 200}, {1, 5, 9, 11}, -2250, 2350, {{-150, 200}}, {}, {}, {}},
+    {46, 4, {0, 100, 200}, {1, 5, 9, 11}, -2250, 2350, {{-150, 200}}, {2}, {}, {}},
     {47,
      5,
      {0, 100},
@@ -167,13 +167,35 @@ const std::vector<Line> kLines = {
 };
 
 TEST_F(BeachLayoutTest, EveryLineOfTheLevelListHoldsOnTheBuiltLevel) {
+    // The levels whose fills reach 50 points into the block that follows
+    // them, and how often; everywhere else each piece ends where the next
+    // begins.
+    const std::map<int, int> reachingFills = {{37, 1}, {38, 1}, {42, 2}, {48, 1}, {52, 1}, {53, 2}};
     for (const Line& line : kLines) {
         SCOPED_TRACE(line.level);
         std::srand(static_cast<unsigned>(line.level));
         *DebugVariables::getInstance() = DebugVariables();
         auto beach = buildBeach(line.level);
         ASSERT_NE(beach, nullptr);
-        expectLayoutLine(*beach, line, kBlockSizes);
+        std::vector<LayoutJoin> joins;
+        expectLayoutLine(*beach, line, kBlockSizes, nullptr, true, &joins);
+        int reaching = 0;
+        int short52 = 0;
+        for (const LayoutJoin& join : joins) {
+            if (join.before == 'F' && join.overlap == 50) {
+                ++reaching;
+            } else if (line.level == 52 && join.before == 'F' && join.height == 0 && join.at == 0 &&
+                       join.overlap == -50) {
+                // Level 52's fill at height 0 ends at x -50, 50 points before
+                // the block that follows it.
+                ++short52;
+            } else {
+                ADD_FAILURE() << "a hole or an overlap of " << join.overlap << " at x " << join.at;
+            }
+        }
+        const auto listed = reachingFills.find(line.level);
+        EXPECT_EQ(reaching, listed == reachingFills.end() ? 0 : listed->second);
+        EXPECT_EQ(short52, line.level == 52 ? 1 : 0);
         // Nothing of these levels stops the level's own end.
         EXPECT_TRUE(DebugVariables::getInstance()->perfectHuntEnabled);
         frames(3);

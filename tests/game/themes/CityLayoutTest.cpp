@@ -925,6 +925,36 @@ TEST_F(CityLayoutTest, EveryLaidOutLevelPlacesWhatItsDescriptionSays) {
     }
 }
 
+TEST_F(CityLayoutTest, AreasTheLayoutRegistersTwiceAreBuiltTwice) {
+    // Level 165 registers the landing area at (-2000, 80) twice, level 176
+    // the jump area at (-1780, 80), direction 1, width 100.
+    const struct {
+        int number;
+        bool landing;
+        Vec2 at;
+        bool rightwards;
+        float width;
+    } rows[] = {{165, true, Vec2(-2000, 80), false, 0}, {176, false, Vec2(-1780, 80), true, 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        *DebugVariables::getInstance() = DebugVariables();
+        auto city = buildCatalogueLevelAs<RecordingCity>(row.number);
+        ASSERT_NE(city, nullptr);
+        int copies = 0;
+        for (const auto& area : city->_actionAreas) {
+            auto roof = std::dynamic_pointer_cast<ActionAreaRoofArea>(area);
+            if (!roof || roof->landing != row.landing || roof->rect.origin != row.at) continue;
+            if (!row.landing) {
+                EXPECT_EQ(roof->rightwards, row.rightwards);
+                EXPECT_FLOAT_EQ(roof->rect.size.width, row.width);
+            }
+            ++copies;
+        }
+        EXPECT_EQ(copies, 2);
+        dropLevel();
+    }
+}
+
 TEST_F(CityLayoutTest, TheLevelEndSwitchAndTheDebugGrounds) {
     const struct {
         int number;

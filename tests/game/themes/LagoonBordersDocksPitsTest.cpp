@@ -7,6 +7,7 @@
 
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/SpawnPoint.h"
+#include "game/zombies/Zombie.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,26 @@ TEST_F(LagoonBordersDocksPitsTest, PitsShiftByKindRiseAfterTheirHolesAndStandOnT
     const Vec2 given(-1000, 0);
     EXPECT_EQ(lagoon->addZombieSpawnPit(given, 5700, 0).size(), 1u);
     EXPECT_EQ(given, Vec2(-1000, 0));
+}
+
+TEST_F(LagoonBordersDocksPitsTest, OnlyAZombieEnteringArea7666LosesItsFlag) {
+    auto lagoon = stagedLagoon(-1000, 1000);
+    ASSERT_NE(lagoon, nullptr);
+    auto zombie = Zombie::create(world.get(), Vec2(500, 640), ZombieInfoForGameplay::create(5));
+    ASSERT_NE(zombie, nullptr);
+    zombie->unscheduleUpdate();
+    holder->addGraphics(zombie.get(), 5);
+    auto clearing = lagoon->addActionAreaWithRect(7666, Rect(480, 600, 50, 1000), true, false, false);
+    auto other = lagoon->addActionAreaWithRect(7665, Rect(480, 600, 50, 1000), true, false, false);
+    zombie->_area7666Flag = true;
+    lagoon->customActionAreaHit(other, zombie);
+    EXPECT_TRUE(zombie->_area7666Flag);
+    lagoon->customActionAreaHit(clearing, zombie);
+    EXPECT_FALSE(zombie->_area7666Flag);
+    lagoon->customActionAreaHit(clearing, zombie);
+    EXPECT_FALSE(zombie->_area7666Flag);
+    lagoon->customActionAreaHit(clearing, nullptr);
+    zombie->removeFromParent();
 }
 
 } // namespace

@@ -106,16 +106,31 @@ struct LayoutLine {
     std::vector<float> decorations = {};
 };
 
+// Where the end of one ground piece and the start of the next differ other
+// than by a cliff gap: the piece before (its kind, start and height), the x at
+// which the next begins and how far the first reaches into it (negative: how
+// far it stops short).
+struct LayoutJoin {
+    char before;
+    float beforeStart;
+    float height;
+    float at;
+    float overlap;
+};
+
 // Checks a built level against its line: the counts, the ground one chain
 // from left to right (each piece where and as high as the one before ends,
 // broken only by the cliff gaps, each framed by its cliff pair 300 apart,
 // and by the `hole` (right end of the ground before it, left end after it)
 // when given), the hazard and decoration areas as listed and the elements
-// (in the list's order, or by x when `elementsInOrder` is false).
+// (in the list's order, or by x when `elementsInOrder` is false). Pieces
+// that overlap or stop short of the next are collected in `joins` when it is
+// given, and fail the check when it is not.
 template <class Level>
 void expectLayoutLine(const Level& level, const LayoutLine& line,
                       const std::map<int, std::pair<float, float>>& blockSizes,
-                      const std::pair<float, float>* hole = nullptr, bool elementsInOrder = true) {
+                      const std::pair<float, float>* hole = nullptr, bool elementsInOrder = true,
+                      std::vector<LayoutJoin>* joins = nullptr) {
     const auto fills = level.only('F');
     const auto blocks = level.only('B');
     const auto cliffs = level.only('C');
@@ -134,16 +149,17 @@ void expectLayoutLine(const Level& level, const LayoutLine& line,
 
     struct Piece {
         float x0, y0, x1, y1;
+        char op;
     };
     std::vector<Piece> pieces;
     for (const auto& fill : fills)
-        pieces.push_back({fill.position.x, fill.position.y, fill.position.x + fill.extra, fill.position.y});
+        pieces.push_back({fill.position.x, fill.position.y, fill.position.x + fill.extra, fill.position.y, 'F'});
     for (const auto& block : blocks) {
         const auto size = blockSizes.at(block.id);
         const float low = block.position.y;
         const float high = low + size.second;
         pieces.push_back({block.position.x, block.extra != 0 ? high : low, block.position.x + size.first,
-                          block.extra != 0 ? low : high});
+                          block.extra != 0 ? low : high, 'B'});
     }
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.x0 < b.x0; });
     ASSERT_FALSE(pieces.empty());
@@ -158,8 +174,15 @@ void expectLayoutLine(const Level& level, const LayoutLine& line,
             continue;
         }
         EXPECT_EQ(a.y1, b.y0) << "a step at x " << b.x0;
-        if (b.x0 != a.x1) gaps.emplace_back(a.x1, a.y1);
-        EXPECT_TRUE(b.x0 == a.x1 || b.x0 == a.x1 + 300) << "a hole at x " << a.x1;
+        if (b.x0 == a.x1) continue;
+        if (b.x0 == a.x1 + 300) {
+            gaps.emplace_back(a.x1, a.y1);
+            continue;
+        }
+        if (joins)
+            joins->push_back({a.op, a.x0, a.y1, b.x0, a.x1 - b.x0});
+        else
+            ADD_FAILURE() << "a hole or an overlap at x " << a.x1;
     }
     EXPECT_EQ(gaps, line.gaps);
     // Each gap framed by its cliff pair, facing 1 then 0, 300 apart.

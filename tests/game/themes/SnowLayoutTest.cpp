@@ -91,7 +91,7 @@ const std::vector<Line> kLines = {
      {},
      {100, 100, 100}},
     {107, 6, {0, 100, 200}, {1, 1, 4, 8, 9, 11}, -2900, 2950, {{-650, 0}}, {2, 3}, {{15, 200, 61}}, {}, {}},
-    {108, 4, {0, 100, 200}, {5, 7, 15}, -2850, 2700, {{-200, 200}}, {}, {{-558, 200, 61}}, {}, {}},
+    {108, 4, {0, 100, 200}, {5, 7, 15}, -2850, 2700, {{-200, 200}}, {3}, {{-558, 200, 61}}, {}, {}},
     {109, 6, {0, 100, 200}, {4, 5, 7, 9}, -2800, 2300, {{-200, 200}}, {1, 2, 5}, {{1641, 0, 61}}, {}, {39, 39}},
     {110,
      6,
@@ -153,7 +153,7 @@ const std::vector<Line> kLines = {
      {},
      {1, 1, 2},
      {{99, 200, 61}},
-     {{27, -750, 100, false}, {27, 2500, 100, false}, {27, 610, 200, false}},
+     {{27, -750, 100, false}, {27, 2500, 100, false}, {27, 610, 200, true}},
      {}},
     {190, 3, {0, 100}, {7, 11, 15}, -2250, 2250, {{-850, 100}}, {1, 2}, {}, {}, {}},
     {191,
@@ -167,9 +167,9 @@ const std::vector<Line> kLines = {
      {},
      {{14, -950, 0, false}, {25, 350, 0, false}, {21, 974, 100, false}},
      {10}},
-    {192, 9, {0, 100, 200}, {3, 3, 4, 4, 7}, -2850, 2950, {{-650, 100}, {750, 100}}, {}, {}, {}, {15, 100}},
+    {192, 9, {0, 100, 200}, {3, 3, 4, 4, 7}, -2850, 2950, {{-650, 100}, {750, 100}}, {5}, {}, {}, {15, 100}},
     {193, 3, {0, 100}, {5, 7, 15}, -1600, 2350, {{-100, 200}}, {}, {}, {{2, 505, 0, false}}, {}},
-    {194, 3, {0, 200}, {9, 16}, -1250, 2450, {{-200, 200}}, {}, {}, {{26, 390, 200, false}}, {39}},
+    {194, 3, {0, 200}, {9, 16}, -1250, 2450, {{-200, 200}}, {1}, {}, {{26, 390, 200, false}}, {39}},
     {196, 6, {100, 200}, {3, 4}, -2850, 2050, {}, {}, {}, {{24, -70, 200, false}, {16, 426, 200, false}}, {15}},
 };
 
@@ -184,7 +184,19 @@ TEST_F(SnowLayoutTest, EveryLineOfTheLevelListHoldsOnTheBuiltLevel) {
         // the list names the elements in its own order.
         const std::map<int, std::pair<float, float>> holes = {{192, {-1350, -2100}}, {196, {-1150, -2100}}};
         const auto hole = holes.find(line.level);
-        expectLayoutLine(*snow, line, kBlockSizes, hole != holes.end() ? &hole->second : nullptr, false);
+        std::vector<LayoutJoin> joins;
+        expectLayoutLine(*snow, line, kBlockSizes, hole != holes.end() ? &hole->second : nullptr, false, &joins);
+        // Only level 191's fill from x 50 reaches into the next piece: 100
+        // points into the block at x 600.
+        if (line.level == 191) {
+            ASSERT_EQ(joins.size(), 1u);
+            EXPECT_EQ(joins[0].before, 'F');
+            EXPECT_EQ(joins[0].beforeStart, 50);
+            EXPECT_EQ(joins[0].at, 600);
+            EXPECT_EQ(joins[0].overlap, 100);
+        } else {
+            EXPECT_TRUE(joins.empty());
+        }
         // Levels 191 to 196 stop the level's own end, the others leave it.
         EXPECT_EQ(DebugVariables::getInstance()->perfectHuntEnabled, line.level < 191);
         frames(3);
@@ -297,6 +309,34 @@ TEST_F(SnowLayoutTest, FullyDescribedLevelsMakeTheirCallsInOrder) {
             EXPECT_EQ(snow->_hazardAreas[0]->_position.x, -182.0f);
             EXPECT_EQ(snow->_hazardAreas[0]->_width, 61.0f);
         }
+        dropLevel();
+    }
+}
+
+TEST_F(SnowLayoutTest, LevelOneNinetyTwosHouseLandsTwoHundredFiftyRightOfItsSpread) {
+    // Its class-5 obstacle at x 1047 with spread 10 becomes a house between
+    // x 1297 and 1307, whatever the draw.
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        *DebugVariables::getInstance() = DebugVariables();
+        auto snow = buildCatalogueLevelAs<RecordingSnow>(192);
+        ASSERT_NE(snow, nullptr);
+        int houses = 0;
+        for (size_t i = 0; i + 1 < snow->calls.size(); ++i) {
+            const LayoutCall& call = snow->calls[i];
+            if (call.op != 'O' || call.id != 5) continue;
+            EXPECT_EQ(call.position, Vec2(1047, 100));
+            EXPECT_EQ(call.extra, 10);
+            const LayoutCall& house = snow->calls[i + 1];
+            EXPECT_EQ(house.op, 'E');
+            EXPECT_GE(house.id, 24);
+            EXPECT_LE(house.id, 27);
+            EXPECT_GE(house.position.x, 1297);
+            EXPECT_LE(house.position.x, 1307);
+            ++houses;
+        }
+        EXPECT_EQ(houses, 1);
         dropLevel();
     }
 }

@@ -39,8 +39,18 @@ public:
     }
     void addObstacleWithSize(int sizeClass, const Vec2& position, float extraWidth) override {
         calls.push_back({'O', sizeClass, position, extraWidth});
+        _inObstacle = true;
         Catch_swamp::addObstacleWithSize(sizeClass, position, extraWidth);
+        _inObstacle = false;
     }
+    // The layout's own elements (not those an obstacle becomes).
+    void addGameElementWithId(int id, const Vec2& position, bool mirrored) override {
+        if (!_inObstacle) calls.push_back({'E', id, position, mirrored ? 1.0f : 0.0f});
+        Catch_swamp::addGameElementWithId(id, position, mirrored);
+    }
+
+private:
+    bool _inObstacle = false;
 };
 
 class SwampLayoutTest : public ThemeLevelFixture {
@@ -153,6 +163,160 @@ TEST_F(SwampLayoutTest, LevelTwoLaysItsAreasAndObstaclesInOrder) {
     EXPECT_EQ(elementFrames().size(), 2u);
 }
 
+TEST_F(SwampLayoutTest, EveryLevelHoldsWhatItsLineLists) {
+    struct Row {
+        int level;
+        int flats;
+        int slopes;
+        size_t decorations;
+        size_t hazards;
+        size_t flyingHazards;
+        std::vector<int> obstacles;
+        std::vector<int> elements;
+    };
+    const Row rows[] = {
+        {3, 0, 0, 1, 0, 0, {1, 4}, {}},        {4, 0, 0, 2, 1, 1, {2, 3}, {}},
+        {5, 4, 2, 0, 1, 0, {1, 1, 2, 4}, {}},  {6, 2, 4, 1, 1, 1, {1, 1, 1}, {}},
+        {7, 7, 1, 1, 1, 0, {1, 1, 3}, {31}},   {8, 17, 2, 4, 2, 0, {1, 1, 3}, {31}},
+        {9, 0, 0, 2, 2, 1, {1, 1, 2, 3}, {}},  {10, 6, 2, 3, 2, 2, {1, 1, 3}, {31}},
+        {11, 7, 4, 3, 2, 0, {1, 1}, {31}},     {12, 6, 3, 2, 1, 2, {1, 1, 2, 3}, {31}},
+        {13, 5, 2, 2, 1, 0, {1, 2, 4}, {}},    {14, 9, 4, 1, 1, 1, {1, 1, 4}, {}},
+        {15, 6, 3, 1, 2, 1, {1, 4}, {31}},     {16, 2, 4, 2, 0, 1, {1, 4}, {}},
+        {17, 8, 1, 2, 1, 2, {1, 2, 4}, {32}},  {18, 0, 0, 2, 1, 0, {2}, {}},
+        {19, 5, 4, 1, 2, 1, {1, 1, 3}, {}},    {20, 12, 3, 0, 0, 0, {1, 2, 4}, {}},
+        {21, 1, 4, 2, 0, 1, {1, 1, 4}, {}},    {22, 0, 4, 1, 0, 1, {1, 4}, {}},
+        {23, 0, 2, 2, 0, 1, {1, 1, 4}, {31}},  {24, 0, 0, 3, 1, 2, {1, 1, 4}, {}},
+        {26, 0, 0, 1, 1, 2, {2, 3}, {}},       {27, 6, 1, 1, 0, 0, {}, {12, 23, 26, 32}},
+        {28, 10, 1, 2, 0, 0, {}, {5, 20, 27}}, {215, 2, 2, 4, 0, 0, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.level);
+        std::srand(static_cast<unsigned>(row.level));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildRecording(row.level);
+        ASSERT_NE(level, nullptr);
+        int flats = 0;
+        int slopes = 0;
+        std::vector<int> obstacles;
+        std::vector<int> elements;
+        // Blocks on a 200-point grid, each run of them side by side.
+        std::vector<float> raised;
+        for (const auto& call : level->calls) {
+            if (call.what == 'B') {
+                flats += call.id == 1;
+                slopes += call.id == 2;
+                raised.push_back(call.position.x);
+            }
+            if (call.what == 'O') obstacles.push_back(call.id);
+            if (call.what == 'E') elements.push_back(call.id);
+        }
+        std::sort(obstacles.begin(), obstacles.end());
+        std::sort(elements.begin(), elements.end());
+        EXPECT_EQ(flats, row.flats);
+        EXPECT_EQ(slopes, row.slopes);
+        EXPECT_EQ(obstacles, row.obstacles);
+        EXPECT_EQ(elements, row.elements);
+        EXPECT_EQ(level->_decorationAreas.size() + level->_breakableDecorationAreas.size(), row.decorations);
+        EXPECT_EQ(areas(level->_hazardAreas, CatchLevel::kGroundHazardArea).size(), row.hazards);
+        EXPECT_EQ(areas(level->_hazardAreas, CatchLevel::kFlyHazardArea).size(), row.flyingHazards);
+
+        // What stands on a flat block stands at y 125, what stands beside
+        // the raised ground at y 0.
+        auto onFlat = [&](float x) {
+            for (const auto& call : level->calls)
+                if (call.what == 'B' && call.id == 1 && call.position.x <= x && x < call.position.x + 200) return true;
+            return false;
+        };
+        auto onBlock = [&](float x) {
+            for (float at : raised)
+                if (at <= x && x < at + 200) return true;
+            return false;
+        };
+        auto expectStanding = [&](const Vec2& at, const char* what) {
+            if (onFlat(at.x))
+                EXPECT_EQ(at.y, 125) << what << " at x " << at.x;
+            else if (!onBlock(at.x))
+                EXPECT_EQ(at.y, 0) << what << " at x " << at.x;
+        };
+        for (const auto& call : level->calls)
+            if (call.what != 'B') expectStanding(call.position, call.what == 'O' ? "obstacle" : "element");
+        for (const auto* list : {&level->_decorationAreas, &level->_breakableDecorationAreas})
+            for (const auto& area : *list) expectStanding(area->_position, "decoration area");
+        for (const auto& area : level->_hazardAreas)
+            if (area->_kind == CatchLevel::kGroundHazardArea) expectStanding(area->_position, "hazard area");
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+    }
+}
+
+TEST_F(SwampLayoutTest, TheLevelsWhoseRaisedGroundTheirLineFixes) {
+    auto blocks = [](const RecordingSwamp& level, int id) {
+        std::vector<float> xs;
+        for (const auto& call : level.calls)
+            if (call.what == 'B' && call.id == id) xs.push_back(call.position.x);
+        return xs;
+    };
+    // Level 8: flat blocks from -2500 to -700 and from 1200 to 2400.
+    {
+        auto level = buildRecording(8);
+        ASSERT_NE(level, nullptr);
+        auto flats = blocks(*level, 1);
+        std::sort(flats.begin(), flats.end());
+        std::vector<float> expected;
+        for (float x = -2500; x <= -700; x += 200) expected.push_back(x);
+        for (float x = 1200; x <= 2400; x += 200) expected.push_back(x);
+        EXPECT_EQ(flats, expected);
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+    }
+    // Level 28: ten flat blocks laid from x 1900 down to 100, then one slope
+    // at -100.
+    {
+        auto level = buildRecording(28);
+        ASSERT_NE(level, nullptr);
+        std::vector<std::pair<int, float>> laid;
+        for (const auto& call : level->calls)
+            if (call.what == 'B') laid.emplace_back(call.id, call.position.x);
+        std::vector<std::pair<int, float>> expected;
+        for (float x = 1900; x >= 100; x -= 200) expected.emplace_back(1, x);
+        expected.emplace_back(2, -100);
+        EXPECT_EQ(laid, expected);
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+    }
+    // Level 215: its two flat and two slope blocks between -600 and 0.
+    {
+        auto level = buildRecording(215);
+        ASSERT_NE(level, nullptr);
+        for (const auto& call : level->calls) {
+            if (call.what != 'B') continue;
+            EXPECT_GE(call.position.x, -600);
+            EXPECT_LE(call.position.x, 0);
+        }
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+    }
+    // Level 27: a decoration area that is never breakable, and the action
+    // area 8212 over (-200, 0, 300, 50) that other actors trigger too.
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::srand(seed);
+        auto level = buildRecording(27);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->_decorationAreas.size(), 1u);
+        EXPECT_TRUE(level->_breakableDecorationAreas.empty());
+        int found = 0;
+        for (const auto& area : level->_actionAreas) {
+            if (!area || area->id != 8212) continue;
+            EXPECT_TRUE(area->rect.equals(Rect(-200, 0, 300, 50)));
+            EXPECT_TRUE(area->forOthers);
+            ++found;
+        }
+        EXPECT_EQ(found, 1);
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+    }
+}
+
 TEST_F(SwampLayoutTest, TheDebugGroundReplacesEveryLayout) {
     for (int number : {2, 8, 197}) {
         SCOPED_TRACE(number);
@@ -163,7 +327,11 @@ TEST_F(SwampLayoutTest, TheDebugGroundReplacesEveryLayout) {
         const size_t before = level->_zombieSpawnPits.size();
         level->calls.clear();
         level->addLayoutForLevel(number);
-        EXPECT_TRUE(level->calls.empty());
+        // Only the trunk and rocks (element 23) at (20, 0).
+        ASSERT_EQ(level->calls.size(), 1u);
+        EXPECT_EQ(level->calls[0].what, 'E');
+        EXPECT_EQ(level->calls[0].id, 23);
+        EXPECT_EQ(level->calls[0].position, Vec2(20, 0));
         ASSERT_EQ(level->_zombieSpawnPits.size(), before + 3);
         // Once while the level was built, once more now.
         EXPECT_EQ(spritesOf(level->_levelObjectsNode.get(), "swamp_game_trunk_and_rocks.png").size(), 2u);

@@ -245,5 +245,21 @@ TEST_F(TutorialHintsTest, StarBurstAddsTwelveStarsThatRemoveThemselves) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(TutorialHintsTest, NoStarOfABurstLeavesBeforeItsShortestFlight) {
+    // A star waits 0 to 0.1 s (a negative draw waits nothing), flies at least
+    // 0.8 s and leaves 0.1 s before its flight ends: none goes before 0.7 s.
+    auto holder = layer->getHighlightContainer();
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        layer->addParticleExplosionToContainer(holder, Vec2(240, 160));
+        ASSERT_EQ(holder->getChildrenCount(), 12u);
+        run(0.68f);
+        EXPECT_EQ(holder->getChildrenCount(), 12u);
+        run(0.6f);
+        EXPECT_EQ(holder->getChildrenCount(), 0u);
+    }
+}
+
 } // namespace
 } // namespace gx::test

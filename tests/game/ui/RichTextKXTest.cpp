@@ -171,6 +171,35 @@ TEST_F(RichTextTest, RowsFlowDownFromTheTopOfTheBox) {
     EXPECT_EQ(widget->getRenderersContainer()->getPosition(), Vec2(150, 50));
 }
 
+// The largest size and the widest outline together draw within one budget
+// a text: a notice of 16 KB asking for both keeps its characters, the first
+// few styled as asked and the rest at the base size without outline.
+TEST_F(RichTextTest, LargeSizesAndWideOutlinesTogetherDrawWithinOneBudget) {
+    std::string markup;
+    for (int i = 0; i < 1000; ++i) markup += "<outline=16><size=128>WWWW</size></outline>";
+    markup += "<outline=16><size=128>" + std::string(12000, 'W');
+    RichTextKX* widget = RichTextKX::create(markup, kFont, Size(300, 100), 20);
+    ASSERT_NE(widget, nullptr);
+    double styled = 0;
+    size_t characters = 0, largest = 0, plain = 0;
+    for (RichElementKX* element : widget->getElements()) {
+        auto* text = static_cast<RichElementKXText*>(element);
+        const double box = text->getFontSize() + 2.0 * std::max(text->getOutlineSize(), 0);
+        characters += text->getText().size();
+        if (text->getFontSize() > 20 || text->getOutlineSize() > 0) {
+            styled += static_cast<double>(text->getText().size()) * box * box;
+            largest += text->getFontSize() == 128 && text->getOutlineSize() == 16;
+        } else {
+            plain += 1;
+        }
+    }
+    EXPECT_EQ(characters, 16000u);
+    // 4 characters of 128 + 2 x 16 = 102,400 a piece: 39 pieces fit 4,000,000.
+    EXPECT_EQ(largest, 39u);
+    EXPECT_LE(styled, 4.0e6);
+    EXPECT_EQ(plain, 1000u - 39u + 1u);
+}
+
 TEST_F(RichTextTest, EmptyMarkupHasNoHeight) {
     RichTextKX* widget = RichTextKX::create("", kFont, Size(300, 100), 20);
     ASSERT_NE(widget, nullptr);

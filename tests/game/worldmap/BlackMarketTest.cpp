@@ -11,6 +11,8 @@
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/app/AnalyticsRecorder.h"
+#include "game/app/AnalyticsTracker.h"
 #include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
 #include "game/app/SoundPlayer.h"
@@ -544,6 +546,29 @@ TEST_F(BlackMarketTest, PremiumOffersAndRefreshesArePaidThroughTheServer) {
     EXPECT_EQ(GameData::getInstance()->getBlackMarketCounter(), 2);
     EXPECT_EQ(popup->getRefreshPrice(), 10);
     EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(BlackMarketTest, APaidRefreshIsReportedWithItsRequest) {
+    startServerAndSignIn();
+    putOnSale(coinOffers());
+    openMarket();
+    auto& records = AnalyticsRecorder::getInstance();
+    records.clearRecords();
+    analyticsTrackerStart();
+    auto refreshes = [&records] {
+        int n = 0;
+        for (const auto& r : records.getRecords())
+            n += r.operation == "itemPurchase" && r.field("item") == "RefreshBlackMarket " && r.field("price") == "2";
+        return n;
+    };
+    ASSERT_EQ(popup->getRefreshPrice(), 2);
+    const int jewels = GameDataNew::getInstance()->getJewelCount();
+    tap(1, worldPoint(popup->getRefreshButton()));
+    EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    EXPECT_EQ(refreshes(), 1) << "reported as the request goes out";
+    ASSERT_TRUE(pumpUntil([&] { return GameDataNew::getInstance()->getJewelCount() == jewels - 2; }));
+    run(0.1f);
+    EXPECT_EQ(refreshes(), 1) << "once";
 }
 
 TEST_F(BlackMarketTest, FailedServerPurchasesGrantAndChargeNothing) {

@@ -202,7 +202,7 @@ TEST_F(ZombieBaitAndLevelTest, ARiderOwnsItsMountSharesItsBaitAndSitsOnIt) {
     for (float x : {0.0f, 120.0f, -80.0f}) {
         wolf->placeAt(Vec2(x, 60));
         frame();
-        const Vec2 ride = wolf->getRidePosition();
+        const Vec2 ride = wolf->getRiderPosition();
         EXPECT_NEAR(z->getPositionX(), ride.x, 0.01f) << x;
         EXPECT_NEAR(z->getPositionY(), ride.y, 0.01f) << x;
         EXPECT_FALSE(wolf->_carried) << "the carry is acknowledged";

@@ -252,6 +252,22 @@ TEST_F(ZombieHitsTest, ZombieFifteensHintCounter) {
     EXPECT_EQ(z->_miscData->zombieCounter, 0);
 }
 
+// The harpoon rules reach zombie 15's counter through the figure's hooks: a
+// shot its shield turns counts, a harpoon above the line of a bare head
+// earns the hint and starts the count again.
+TEST_F(ZombieHitsTest, TheHarpoonRulesKeepZombieFifteensHintCounter) {
+    auto z = makeZombie(ZombieInfoForGameplay::createWithZombieId(380), 0);
+    ASSERT_NE(z, nullptr);
+    ASSERT_NE(z->_miscData, nullptr);
+    z->_miscData->zombieCounter = 0;
+    Humanoid& figure = *z;
+    for (int i = 0; i < 3; ++i) figure.headBlockCounted();
+    EXPECT_EQ(z->_miscData->zombieCounter, 3);
+    figure.harpoonBlockedByHead();
+    EXPECT_EQ(z->_miscData->zombieCounter, 0);
+    EXPECT_TRUE(GameData::getInstance()->hasDoneFlag("jjdibdsf23"));
+}
+
 TEST_F(ZombieHitsTest, GearDropsOnlyWithoutHitPoints) {
     auto z = makeZombie(20, 0);
     ASSERT_NE(z, nullptr);

@@ -219,6 +219,12 @@ TEST_F(ZombieTickTest, StandingResetsTheStuckCountsAndTurningResetsThemOnce) {
     frame();
     EXPECT_EQ(z->_stuckFrames, 0);
     EXPECT_FALSE(z->_isRunning);
+    // It stands on feet of friction 0.6; without a jetpack of its own its
+    // flame scale is the default 1.0.
+    ASSERT_NE(z->_footFixture, nullptr);
+    EXPECT_FLOAT_EQ(z->_footFixture->GetFriction(), 0.6f);
+    EXPECT_EQ(z->_jetpackFlame, nullptr);
+    EXPECT_FLOAT_EQ(z->_jetpackFlameMaxScale, 1.0f);
 }
 
 TEST_F(ZombieTickTest, RunParameterTables) {

@@ -10,6 +10,7 @@
 #include "tools/gameserver/GameServer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,13 @@ public:
             std::lock_guard<std::mutex> lock(_logMutex);
             _log.push_back(line);
         };
+        options.beforeReply = [this](const std::string& path) {
+            std::unique_lock<std::mutex> lock(_holdMutex);
+            if (_heldPath.empty() || path.find(_heldPath) == std::string::npos) return;
+            ++_held;
+            _holdChanged.notify_all();
+            _holdChanged.wait(lock, [this] { return _heldPath.empty(); });
+        };
         _server = std::make_unique<gameserver::GameServer>(options);
         if (!_server->start(error)) return false;
         OnlineSettings settings;
@@ -41,11 +49,31 @@ public:
     // Stops answering while the settings still point here: requests fail as
     // on a server that went down.
     void stopServing() {
+        releaseReplies();
         if (_server) _server->stop();
+    }
+
+    // Replies to requests whose path contains `path` are held (the request
+    // itself is served) until releaseReplies().
+    void holdReplies(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_holdMutex);
+        _heldPath = path;
+        _held = 0;
+    }
+    void releaseReplies() {
+        std::lock_guard<std::mutex> lock(_holdMutex);
+        _heldPath.clear();
+        _holdChanged.notify_all();
+    }
+    // How many replies are held now.
+    int heldReplies() const {
+        std::lock_guard<std::mutex> lock(_holdMutex);
+        return _heldPath.empty() ? 0 : _held;
     }
 
     // Stops the server and gives the settings and reachability back.
     void stop() {
+        releaseReplies();
         if (!_server) return;
         online::setNetworkTest(nullptr);
         OnlineSettings::set(OnlineSettings());
@@ -72,6 +100,10 @@ private:
     std::unique_ptr<gameserver::GameServer> _server;
     mutable std::mutex _logMutex;
     std::vector<std::string> _log;
+    mutable std::mutex _holdMutex;
+    std::condition_variable _holdChanged;
+    std::string _heldPath;
+    int _held = 0;
 };
 
 // Runs frames with real time between them (the client answers on another

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Renders the game's scenes headless into docs/screenshots/, the pictures the
+# README shows. Uses the test build (BUILD_DIR, default build/test): build
+# the `game` and `render_bench` targets first. The world map, the homeland and
+# the kiosk with every machine come from render_bench's scene modes. Each scene runs from a fresh data folder (a first
+# launch opens on the kiosk with its introduction).
+#   scripts/gallery.sh [OUT_DIR]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+BUILD="${BUILD_DIR:-$ROOT/build/test}"
+OUT="${1:-$ROOT/docs/screenshots}"
+GAME="$BUILD/game"
+[ -x "$GAME" ] || { echo "gallery: build the game first ($GAME)" >&2; exit 1; }
+mkdir -p "$OUT"
+DATA="$(mktemp -d)"
+trap 'rm -rf "$DATA"' EXIT
+
+shot() { # shot NAME FRAMES [ARGS...]
+  local name="$1" frames="$2"
+  shift 2
+  rm -rf "$DATA/$name"
+  "$GAME" --headless --size 1136x640 --data-dir "$DATA/$name" --frames "$frames" \
+    --screenshot "$OUT/$name.png" "$@" > "$DATA/$name.log" 2>&1 ||
+    { echo "gallery: $name failed:" >&2; tail -5 "$DATA/$name.log" >&2; return 1; }
+  echo "gallery: $OUT/$name.png"
+}
+
+bench() { # bench NAME ARGS...
+  local name="$1"
+  shift
+  GX_HEADLESS=1 "$BUILD/bench/render_bench" "$@" --frames 30 --warmup 30 --screenshot "$OUT/$name.png" \
+    > "$DATA/$name.log" 2>&1 || { echo "gallery: $name failed:" >&2; tail -5 "$DATA/$name.log" >&2; return 1; }
+  echo "gallery: $OUT/$name.png"
+}
+
+shot kiosk_first_launch 700
+shot swamp_2 300 --level 2
+shot city_125 300 --level 125
+shot lagoon_66 300 --level 66
+shot beach_29 300 --level 29
+shot snow_93 300 --level 93
+bench world_map --worldmap --resources "$BUILD/resources"
+bench homeland --homeland --resources "$BUILD/resources"
+bench kiosk --kiosk "$BUILD/resources"

@@ -1,0 +1,176 @@
+// The pictures of a group: each subject drawn by its own recipe, words only
+// where they are the picture's content (a title's words, a badge's number),
+// written with a font that has every letter, and hand-made pictures taking
+// the place of the generated ones.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "ResgenTestSupport.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileUtils.h"
+#include "support/ImageCompare.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+struct Drawn {
+    std::string kind, recipe, text;
+};
+
+// The generator's record of one group: frame -> kind, recipe, text.
+std::map<std::string, Drawn> readRecord(const std::string& path) {
+    std::map<std::string, Drawn> out;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::string cur;
+        for (char c : line) {
+            if (c == '\t') {
+                f.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        f.push_back(cur);
+        if (f.size() == 4) out[f[0]] = {f[1], f[2], f[3]};
+    }
+    return out;
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+class ArtTest : public ::testing::Test {
+protected:
+    Workspace ws;
+
+    // Pixels of one frame of the hd sheet of `group`, written under `out`.
+    RGBAImage frame(const std::string& out, const std::string& group, const std::string& name) {
+        ValueMap plist =
+            FileUtils::getInstance()->getValueMapFromFile(out + "/resources-hd/batchnodes/" + group + ".plist");
+        ValueMap frames = plist["frames"].asValueMap();
+        Rect r{-1, -1, -1, -1};
+        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
+        PngInfo png = resgen::readPng(out + "/resources-hd/batchnodes/" + group + ".png");
+        RGBAImage img(std::max(0, r.w), std::max(0, r.h));
+        if (!png.ok || r.w <= 0) return img;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                for (int k = 0; k < 4; ++k)
+                    img.at(x, y)[k] = png.rgba[(static_cast<size_t>(r.y + y) * png.width + r.x + x) * 4 + k];
+        return img;
+    }
+};
+
+TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAreItsContent) {
+    std::string manifest = ws.write("art_assets.json", R"({
+  "group": "art_assets",
+  "frames": [
+    {"name": "zombie_7_head_a2.png", "kind": "head", "size": [60, 60]},
+    {"name": "zombie_7_arm_normal.png", "kind": "limb", "size": [50, 16]},
+    {"name": "player_alien_torso.png", "kind": "torso", "size": [30, 64]},
+    {"name": "swamp_ground_1.png", "kind": "ground", "size": [100, 40]},
+    {"name": "swamp_game_rock_3.png", "kind": "plain", "size": [120, 60]},
+    {"name": "swamp_game_house_1.png", "kind": "plain", "size": [120, 140]},
+    {"name": "ship_base.png", "kind": "plain", "size": [150, 120]},
+    {"name": "animated_coin_0%d.png", "range": [0, 2], "kind": "icon", "size": [48, 48]},
+    {"name": "move_button_left.png", "kind": "icon", "size": [120, 120]},
+    {"name": "pause_button.png", "kind": "icon", "size": [80, 80]},
+    {"name": "shoot_button_harpoon.png", "kind": "icon", "size": [130, 130], "caption": "harpoon"},
+    {"name": "rank_badge_%d.png", "range": [3, 4], "kind": "icon", "size": [64, 64]},
+    {"name": "catch_text_1.png", "kind": "title", "size": [420, 90], "caption": "抓住"},
+    {"name": "mystery_thing.png", "kind": "plain", "size": [40, 40], "subject": "jewel"}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/art_assets.txt"));
+    ASSERT_EQ(drawn.size(), 17u);
+
+    struct Want {
+        const char* frame;
+        const char* recipe;
+        const char* text;
+    };
+    const Want wants[] = {
+        {"zombie_7_head_a2.png", "head", ""},    {"zombie_7_arm_normal.png", "limb", ""},
+        {"player_alien_torso.png", "torso", ""}, {"swamp_ground_1.png", "ground", ""},
+        {"swamp_game_rock_3.png", "rock", ""},   {"swamp_game_house_1.png", "building", ""},
+        {"ship_base.png", "ship", ""},           {"animated_coin_00.png", "coin", ""},
+        {"animated_coin_02.png", "coin", ""},    {"move_button_left.png", "pictogram", ""},
+        {"pause_button.png", "pictogram", ""},   {"shoot_button_harpoon.png", "harpoon", ""},
+        {"rank_badge_3.png", "number", "3"},     {"rank_badge_4.png", "number", "4"},
+        {"catch_text_1.png", "title", "抓住"},   {"mystery_thing.png", "jewel", ""},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.frame);
+        ASSERT_EQ(drawn.count(w.frame), 1u);
+        EXPECT_EQ(drawn[w.frame].recipe, w.recipe);
+        EXPECT_EQ(drawn[w.frame].text, w.text);
+    }
+
+    // Drawn pictures, not empty frames: a head covers its middle, a ground
+    // tile is opaque from edge to edge, the coin's middle is gold.
+    RGBAImage head = frame(ws.path("out"), "art_assets", "zombie_7_head_a2.png");
+    ASSERT_FALSE(head.empty());
+    EXPECT_EQ(head.at(30, 45)[3], 255);
+    RGBAImage ground = frame(ws.path("out"), "art_assets", "swamp_ground_1.png");
+    ASSERT_FALSE(ground.empty());
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x) ASSERT_EQ(ground.at(x, y)[3], 255) << x << "," << y;
+    RGBAImage coin = frame(ws.path("out"), "art_assets", "animated_coin_00.png");
+    ASSERT_FALSE(coin.empty());
+    const unsigned char* mid = coin.at(24, 30);
+    EXPECT_EQ(mid[3], 255);
+    EXPECT_GT(mid[0], 180);
+    EXPECT_GT(mid[0], mid[2] + 60); // gold: red well above blue
+}
+
+TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
+    // The game's font has the Chinese letters of the titles but no snowman.
+    std::string manifest = ws.write("words_assets.json", R"({
+  "group": "words_assets",
+  "frames": [{"name": "title_snowman.png", "kind": "title", "size": [300, 60], "caption": "雪人☃"}]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("U+2603"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("title_snowman.png"), std::string::npos) << r.output;
+}
+
+TEST_F(ArtTest, AHandMadePictureTakesThePlaceOfTheRecipeScaledToTheFrame) {
+    // A 4x2 picture, red on its left half and blue on its right.
+    RGBAImage art(4, 2);
+    art.fill(0, 0, 2, 2, 255, 0, 0, 255);
+    art.fill(2, 0, 2, 2, 0, 0, 255, 255);
+    ws.write("art/README", "hand-made pictures");
+    ASSERT_TRUE(writePng(ws.path("art/ship_base.png"), art));
+    std::string manifest = ws.write("hand_assets.json", R"({
+  "group": "hand_assets",
+  "frames": [{"name": "ship_base.png", "kind": "plain", "size": [80, 40]},
+             {"name": "ship_base_2.png", "kind": "plain", "size": [80, 40]}]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd,ipadhd", "--art", ws.path("art")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/hand_assets.txt"));
+    EXPECT_EQ(drawn["ship_base.png"].recipe, "file");
+    EXPECT_EQ(drawn["ship_base_2.png"].recipe, "ship");
+    RGBAImage hand = frame(ws.path("out"), "hand_assets", "ship_base.png");
+    ASSERT_EQ(hand.width, 80);
+    ASSERT_EQ(hand.height, 40);
+    EXPECT_EQ(hand.at(5, 20)[0], 255);
+    EXPECT_EQ(hand.at(5, 20)[2], 0);
+    EXPECT_EQ(hand.at(75, 20)[0], 0);
+    EXPECT_EQ(hand.at(75, 20)[2], 255);
+}
+
+} // namespace
+} // namespace gx::test
