@@ -32,18 +32,18 @@ TEST_F(ShopReplyAfterClose, AJewelPurchaseWhoseShopClosedBeforeTheReplyIsGranted
 
     const auto shopButton = m->findButton(3);
     ASSERT_TRUE(shopButton);
-    tap(buttonPoint(shopButton.get()));
+    tapButton(shopButton.get());
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<ShopScreen*>(m->getShopPopup()) != nullptr; }, 5));
     runSeconds(0.5);
     auto* shop = dynamic_cast<ShopScreen*>(m->getShopPopup());
-    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get()));
+    tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
     runSeconds(0.3);
     ASSERT_EQ(shop->getCurrentView(), ShopViews::Consumables);
     std::shared_ptr<ShopTabButton> baitTab;
     for (const auto& tab : shop->getTabs())
         if (tab->getEquipmentId() == 16) baitTab = tab;
     ASSERT_TRUE(baitTab);
-    tap(baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+    tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
     runSeconds(0.3);
     ASSERT_EQ(shop->getCurrentTab(), baitTab->getTabId());
     auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
@@ -52,7 +52,7 @@ TEST_F(ShopReplyAfterClose, AJewelPurchaseWhoseShopClosedBeforeTheReplyIsGranted
 
     // The server takes the jewels, but its reply is held.
     server.holdReplies("/product/buy");
-    tap(buttonPoint(buy.get()));
+    tapButton(buy.get());
     ASSERT_TRUE(runUntil([&] { return server.heldReplies() == 1; }, 10)) << serverText();
     EXPECT_EQ(data->getEquipmentData(16)->stock, stock) << "nothing before the reply";
 
