@@ -13,8 +13,11 @@
 #include "game/app/QMUtils.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/PauseManager.h"
+#include "platform/KeyboardControls.h"
 #include "platform/RootViewController.h"
 #include "platform/bridges/SharingBridge.h"
+
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 
@@ -38,6 +41,14 @@ bool AppController::didFinishLaunching() {
     _viewController = std::make_unique<RootViewController>(view);
     // Mouse, touch-screen fingers and typed text become engine touches and text input.
     gx::InputLinux::getInstance()->attach(view);
+    // Keys press the level's on-screen controls, as a second hand would;
+    // what no key takes goes on as the input above.
+    view->setEventHook([view](const SDL_Event& event) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            KeyboardControls::getInstance()->releaseAll(view);
+        if (KeyboardControls::getInstance()->handleEvent(event, view)) return true;
+        return gx::InputLinux::getInstance()->handleEvent(event, view);
+    });
     view->setWindowEventReceiver(
         [this](gx::GLViewImpl::WindowEvent event, int width, int height) { onWindowEvent(event, width, height); });
     if (!_options.screenshot.empty())

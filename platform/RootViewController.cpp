@@ -14,5 +14,7 @@ RootViewController::~RootViewController() {
 
 void RootViewController::didRotateFromInterfaceOrientation(int width, int height) {
     if (!gx::Director::hasInstance() || !gx::Director::getInstance()->getOpenGLView()) return;
+    // The picture follows the window, letterboxed to the design size.
+    if (_view) _view->resizeFrame(static_cast<float>(width), static_cast<float>(height));
     if (gx::Application* app = gx::Application::getInstance()) app->applicationScreenSizeChanged(width, height);
 }

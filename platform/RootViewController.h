@@ -29,7 +29,8 @@ public:
     static bool shouldAutorotate() { return true; }
     // not called in play: an iOS-only callback; no Linux counterpart
     static bool prefersStatusBarHidden() { return true; }
-    // Hands the view's size in pixels (width, height) to the application.
+    // The view follows its new size in pixels (width, height), letterboxed to
+    // the design size, and the application hears of it.
     void didRotateFromInterfaceOrientation(int width, int height);
 
 private:

@@ -28,6 +28,14 @@ void GLView::setFrameSize(float width, float height) {
     _designResolutionSize = _screenSize;
 }
 
+void GLView::resizeFrame(float width, float height) {
+    if (!(width > 0.0f && height > 0.0f)) return;
+    _screenSize = Size(width, height);
+    if (_resolutionPolicy == ResolutionPolicy::FIXED_HEIGHT || _resolutionPolicy == ResolutionPolicy::FIXED_WIDTH)
+        _resolutionPolicy = ResolutionPolicy::SHOW_ALL;
+    updateDesignResolutionSize();
+}
+
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width == 0.0f || height == 0.0f) return;
     _designResolutionSize.setSize(width, height);

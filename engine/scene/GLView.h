@@ -60,6 +60,13 @@ public:
     virtual const Size& getFrameSize() const { return _screenSize; }
     /** Sets both the frame size and the design resolution size. */
     virtual void setFrameSize(float width, float height);
+    /**
+     * The drawable changed size (a window resized or turned): the design resolution stays and the
+     * scales and viewport follow. A policy that refits the design to the frame (fixed height or
+     * width) letterboxes from then on, so that scenes laid out for the design stay whole and
+     * centred. A size of zero (a minimised window) is ignored.
+     */
+    virtual void resizeFrame(float width, float height);
     virtual void setFrameZoomFactor(float) {}
     virtual float getFrameZoomFactor() const { return 1.0f; }
     virtual void setCursorVisible(bool) {}

@@ -274,6 +274,18 @@ void Controls::bossSealChanged(bool sealed) {
     showWeaponOnShootButton(_shownWeapon);
 }
 
+bool Controls::pressPoint(Area area, gx::Vec2& point) const {
+    const gx::Rect& rect = _touchAreas[area];
+    if (rect.size.width <= 0 || rect.size.height <= 0) return false;
+    const gx::Size screen = gx::Director::getInstance()->getVisibleSize();
+    const gx::Vec2 origin = gx::Director::getInstance()->getVisibleOrigin();
+    const float left = std::max(rect.getMinX(), origin.x), right = std::min(rect.getMaxX(), origin.x + screen.width);
+    const float bottom = std::max(rect.getMinY(), origin.y), top = std::min(rect.getMaxY(), origin.y + screen.height);
+    if (left >= right || bottom >= top) return false;
+    point = gx::Vec2((left + right) / 2, (bottom + top) / 2);
+    return true;
+}
+
 gx::Vec2 Controls::toGL(gx::Touch* touch) const {
     return touch ? touch->getLocation() : gx::Vec2::ZERO;
 }

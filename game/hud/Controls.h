@@ -79,6 +79,10 @@ public:
     const gx::Rect& getTouchArea(Area area) const { return _touchAreas[area]; }
     // not called in play: the HUD lays its touch areas out itself
     void setTouchArea(Area area, const gx::Rect& rect) { _touchAreas[area] = rect; }
+    // Where a finger goes to press a control: the middle of the part of its
+    // area that is on the screen (touch locations, design points); false
+    // when the control is away (moved off the screen or shrunk to nothing).
+    bool pressPoint(Area area, gx::Vec2& point) const;
     float getHudScale() const { return _hudScale; }
     const gx::Size& getVisibleSize() const { return _visibleSize; }
     // The inventory slot positions: first slot, second slot, single slot.

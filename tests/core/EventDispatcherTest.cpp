@@ -8,6 +8,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/scene/events/EventTouch.h"
 #include "engine/scene/events/Touch.h"
@@ -367,6 +368,61 @@ TEST_F(EventDispatcherTest, FixedTouchListenersWorkWithoutARunningScene) {
     event.setEventCode(EventTouch::EventCode::ENDED);
     dispatcher->dispatchEvent(&event);
     EXPECT_EQ(calls, (std::vector<std::string>{"began4", "ended4"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EventDispatcherTouchTakers, ANodeTakesTouchesWhileItsTouchListenerIsRegisteredEnabledAndResumed) {
+    EventDispatcher* dispatcher = new EventDispatcher();
+    Node* node = Node::create();
+    node->retain();
+    Node* other = Node::create();
+    other->retain();
+    EXPECT_FALSE(dispatcher->hasActiveTouchListener(node)) << "no listener";
+
+    // A custom listener is no touch listener.
+    auto* custom = EventListenerCustom::create("ev", [](EventCustom*) {});
+    dispatcher->addEventListenerWithFixedPriority(custom, 1);
+    EXPECT_FALSE(dispatcher->hasActiveTouchListener(node));
+
+    struct Case {
+        bool allAtOnce;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.allAtOnce ? "all at once" : "one by one");
+        EventListener* listener = nullptr;
+        if (c.allAtOnce) {
+            auto* touch = EventListenerTouchAllAtOnce::create();
+            touch->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
+            listener = touch;
+        } else {
+            auto* touch = EventListenerTouchOneByOne::create();
+            touch->onTouchBegan = [](Touch*, Event*) { return true; };
+            listener = touch;
+        }
+        dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+        EXPECT_FALSE(dispatcher->hasActiveTouchListener(node)) << "the node is not on the stage yet";
+        // As when the node enters the running scene.
+        dispatcher->resumeEventListenersForTarget(node);
+        EXPECT_TRUE(dispatcher->hasActiveTouchListener(node));
+        EXPECT_FALSE(dispatcher->hasActiveTouchListener(other)) << "another node's listener";
+        listener->setEnabled(false);
+        EXPECT_FALSE(dispatcher->hasActiveTouchListener(node)) << "disabled";
+        listener->setEnabled(true);
+        dispatcher->pauseEventListenersForTarget(node);
+        EXPECT_FALSE(dispatcher->hasActiveTouchListener(node)) << "paused";
+        dispatcher->resumeEventListenersForTarget(node);
+        EXPECT_TRUE(dispatcher->hasActiveTouchListener(node));
+        dispatcher->removeEventListener(listener);
+        EXPECT_FALSE(dispatcher->hasActiveTouchListener(node)) << "removed";
+    }
+    dispatcher->removeAllEventListeners();
+    other->release();
+    node->release();
+    dispatcher->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/DirectorCaller.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLViewTouches.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/Touch.h"
 
 using gx::GLViewImpl;
 
@@ -277,6 +282,86 @@ TEST_F(GLViewImplWindowTest, WindowEventsReachTheApplicationAndTheHook) {
     view->handleEvent(event);
     EXPECT_TRUE(view->windowShouldClose());
     EXPECT_TRUE(app.isQuitRequested());
+    view->end();
+}
+
+TEST_F(GLViewImplTest, AResizedWindowIsFollowedLetterboxedToTheDesignSize) {
+    GLViewImpl* view = keep(GLViewImpl::createWithBackend("resize", 1136, 640, GLViewImpl::Backend::HEADLESS));
+    ASSERT_NE(view, nullptr);
+    // The game's launch: the design refitted to the frame's height.
+    view->setDesignResolutionSize(1136, 640, gx::ResolutionPolicy::FIXED_HEIGHT);
+    gx::EventDispatcher* dispatcher = gx::Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(true);
+    std::vector<gx::Vec2> touched;
+    auto* listener = gx::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [&touched](const std::vector<gx::Touch*>& touches, gx::Event*) {
+        for (gx::Touch* touch : touches) touched.push_back(touch->getLocationInView());
+    };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+
+    struct Case {
+        int width, height;
+        // The design area's place in the window's pixels and its scale.
+        float x, y, w, h, scale;
+    };
+    const Case cases[] = {
+        {1600, 640, 232, 0, 1136, 640, 1.0f}, // wider: bars left and right
+        {568, 480, 0, 80, 568, 320, 0.5f},    // narrower: bars above and below
+        {2272, 1280, 0, 0, 2272, 1280, 2.0f}, // the same shape, twice the size
+        {1136, 640, 0, 0, 1136, 640, 1.0f},   // back to the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = c.width;
+        event.window.data2 = c.height;
+        view->handleEvent(event);
+        EXPECT_EQ(view->getFrameSize().width, c.width);
+        EXPECT_EQ(view->getFrameSize().height, c.height);
+        EXPECT_EQ(view->getDesignResolutionSize().width, 1136) << "scenes keep the size they were laid out for";
+        EXPECT_EQ(view->getDesignResolutionSize().height, 640);
+        const gx::Rect& port = view->getViewPortRect();
+        EXPECT_FLOAT_EQ(port.origin.x, c.x);
+        EXPECT_FLOAT_EQ(port.origin.y, c.y);
+        EXPECT_FLOAT_EQ(port.size.width, c.w);
+        EXPECT_FLOAT_EQ(port.size.height, c.h);
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+        // The frame buffer has the window's size.
+        std::vector<unsigned char> pixels;
+        ASSERT_TRUE(view->readPixels(pixels));
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(c.width) * c.height * 4);
+        // A finger on the design area's top-left and bottom-right corners
+        // lands on the design's corners (top-left origin).
+        touched.clear();
+        intptr_t id = 7;
+        float x = c.x, y = c.y;
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+        x = c.x + c.w - c.scale;
+        y = c.y + c.h - c.scale;
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+        ASSERT_EQ(touched.size(), 2u);
+        EXPECT_NEAR(touched[0].x, 0, 1e-3);
+        EXPECT_NEAR(touched[0].y, 0, 1e-3);
+        EXPECT_NEAR(touched[1].x, 1135, 1e-3);
+        EXPECT_NEAR(touched[1].y, 639, 1e-3);
+    }
+    // A minimised window's zero size changes nothing.
+    SDL_Event zero{};
+    zero.type = SDL_WINDOWEVENT;
+    zero.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    view->handleEvent(zero);
+    EXPECT_EQ(view->getFrameSize().width, 1136);
+    EXPECT_EQ(view->getFrameSize().height, 640);
+
+    gx::touches::cancelAll(view);
+    dispatcher->removeEventListener(listener);
+    dispatcher->setEnabled(wasEnabled);
     view->end();
 }
 

@@ -324,14 +324,31 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (receiver) receiver(WindowEvent::FOCUS_GAINED, 0, 0);
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (receiver) receiver(WindowEvent::RESIZED, event.window.data1, event.window.data2);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The drawable's pixels (a high-density window has more than its points).
+            int width = event.window.data1, height = event.window.data2;
+            if (_window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &width, &height);
+            if (receiver)
+                receiver(WindowEvent::RESIZED, width, height);
+            else
+                resizeFrame(static_cast<float>(width), static_cast<float>(height));
             break;
+        }
         default:
             break;
         }
     }
     if (_eventHook) _eventHook(event);
+}
+
+void GLViewImpl::resizeFrame(float width, float height) {
+    if (!(width > 0.0f && height > 0.0f)) return;
+    if (_headless && !_headless->resize(static_cast<int>(width), static_cast<int>(height))) {
+        log("GLViewImpl: the headless frame buffer could not take %dx%d", static_cast<int>(width),
+            static_cast<int>(height));
+        return;
+    }
+    GLView::resizeFrame(width, height);
 }
 
 bool GLViewImpl::setContentScaleFactor(float scaleFactor) {

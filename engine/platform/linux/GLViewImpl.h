@@ -69,6 +69,8 @@ public:
     /** Pumps the SDL events: window close, minimise and restore; the rest goes to the event hook. */
     void pollEvents() override;
 
+    /** Also resizes the headless frame buffer. */
+    void resizeFrame(float width, float height) override;
     bool setContentScaleFactor(float scaleFactor) override;
     float getContentScaleFactor() const override;
     bool isRetinaDisplay() const override { return getContentScaleFactor() == 2.0f; }
@@ -110,7 +112,8 @@ public:
      * The window's life-cycle events. With a receiver set they go to it alone (the platform's
      * application delegate relays them in its own order); without one a minimise and a restore
      * call the application's background and foreground handlers and a close ends the loop.
-     * The audio session follows minimise and restore either way.
+     * The audio session follows minimise and restore either way. A resize reports the drawable's
+     * new size in pixels; without a receiver the view follows it itself (resizeFrame).
      */
     enum class WindowEvent { FOCUS_LOST, FOCUS_GAINED, MINIMIZED, RESTORED, CLOSE, RESIZED };
     using WindowEventReceiver = std::function<void(WindowEvent, int width, int height)>;

@@ -149,6 +149,22 @@ EventDispatcher::ListenerList* EventDispatcher::getListeners(const std::string& 
     return it == _listenerMap.end() ? nullptr : it->second;
 }
 
+bool EventDispatcher::hasActiveTouchListener(const Node* node) const {
+    const auto takesTouches = [node](const EventListener* listener) {
+        const EventListener::Type type = listener->getType();
+        return listener->getAssociatedNode() == node &&
+               (type == EventListener::Type::TOUCH_ONE_BY_ONE || type == EventListener::Type::TOUCH_ALL_AT_ONCE) &&
+               listener->isEnabled() && !listener->isPaused();
+    };
+    const auto found = _nodeListenersMap.find(const_cast<Node*>(node));
+    if (found != _nodeListenersMap.end() && found->second)
+        for (const EventListener* listener : *found->second)
+            if (listener->isRegistered() && takesTouches(listener)) return true;
+    for (const EventListener* listener : _pendingListeners)
+        if (takesTouches(listener)) return true;
+    return false;
+}
+
 bool EventDispatcher::hasEventListener(const std::string& listenerId) const {
     return getListeners(listenerId) != nullptr;
 }

@@ -56,6 +56,9 @@ public:
 
     // Introspection for callers and tests.
     bool hasEventListener(const std::string& listenerId) const;
+    // Whether a touch listener tied to the node would be offered a touch now
+    // (registered or about to be, enabled and not paused).
+    bool hasActiveTouchListener(const Node* node) const;
     int getDispatchDepth() const { return _dispatchDepth; }
 
     // Listeners of one id, split by ordering kind. A vector that is emptied

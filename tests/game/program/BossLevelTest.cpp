@@ -83,7 +83,7 @@ protected:
         data->addDroid(droidKind, true);
         WorldMap::resetLastArea();
         waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         EXPECT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the map never opened";
         WorldMap* map = worldMap();
         if (!map) return nullptr;
@@ -97,13 +97,13 @@ protected:
         EXPECT_NE(boss, nullptr) << "no droid of kind " << droidKind << " on the map; droids:" << kinds;
         if (!boss) return nullptr;
         EXPECT_TRUE(boss->isLanded());
-        tap(screenPointOf(boss->getBody()));
+        tapNode(boss->getBody());
         runSeconds(0.6);
         PopupDroid* popup = map->getDroidPopup();
         EXPECT_NE(popup, nullptr) << "the droid's tap opened nothing";
         if (!popup) return nullptr;
         std::srand(_seed);
-        tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
+        tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get());
         // The loading frames draw from the generator too: seeded again after
         // each, the level starts from the same seed in every run.
         EXPECT_TRUE(runUntil(
@@ -204,7 +204,7 @@ TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
     EXPECT_FLOAT_EQ(bar->getBossTimeLeft(), paused);
     EXPECT_FALSE(bar->isBossTimerRunning());
     ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup()->areButtonsShown(); }, 5));
-    tap(buttonPoint(level->getGameplayPopup()->findButton(GameplayPopup::kResumeButton).get()));
+    tapButton(level->getGameplayPopup()->findButton(GameplayPopup::kResumeButton).get());
     ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() == nullptr; }, 5)) << "resume closed nothing";
     runSeconds(1);
     EXPECT_TRUE(bar->isBossTimerRunning());

@@ -58,7 +58,7 @@ TEST_F(EventPopupsReach, TheMapsEventsButtonOpensTheServersEvents) {
     ASSERT_FALSE(activities.empty()) << "the start-up fetched the event list";
     auto button = map->findButton(4);
     ASSERT_NE(button, nullptr);
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     runSeconds(0.8);
     auto* popup = findInTree<PopupOpenActivity_NET>(runningScene());
     ASSERT_NE(popup, nullptr) << "the events button opened nothing; touch " << map->isTouchEnabled() << " visible "

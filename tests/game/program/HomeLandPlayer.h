@@ -33,7 +33,7 @@ protected:
     // From the menu (play) or the map to the homeland: the map's button 300.
     // The running homeland, or null (with a failure) when it never opened.
     HomeLand* enterFromMenu() {
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         return enterFromMap();
     }
     HomeLand* enterFromMap() {
@@ -47,7 +47,7 @@ protected:
             ADD_FAILURE() << "the map has no homeland button";
             return nullptr;
         }
-        tap(buttonPoint(button.get()));
+        tapButton(button.get());
         HomeLand* home = nullptr;
         if (!runUntil(
                 [this, &home] {

@@ -25,13 +25,13 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     ASSERT_TRUE(data->saveDoneFlags());
     WorldMap::resetLastArea();
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
     auto* map = dynamic_cast<WorldMap*>(runningScene());
     runSeconds(1.5);
     auto button = map->findButton(300);
     ASSERT_TRUE(button && button->graphics);
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     HomeLand* home = nullptr;
     ASSERT_TRUE(runUntil(
         [this, &home] {
@@ -55,14 +55,14 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     // The droid button goes back to the map, and the map's button in again.
     auto droid = home->getButtonWithId(1);
     ASSERT_TRUE(droid && droid->graphics);
-    tap(buttonPoint(droid.get()));
+    tapButton(droid.get());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60))
         << "the droid button did not lead to the map";
     runSeconds(1.5);
     map = dynamic_cast<WorldMap*>(runningScene());
     button = map->findButton(300);
     ASSERT_TRUE(button && button->graphics);
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
     home = dynamic_cast<HomeLand*>(runningScene());
     runSeconds(1.0);
@@ -70,7 +70,7 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     // The back button leaves for the kiosk; touches stop at once.
     auto back = home->getButtonWithId(3);
     ASSERT_TRUE(back && back->graphics);
-    tap(buttonPoint(back.get()));
+    tapButton(back.get());
     EXPECT_FALSE(home->isTouchEnabled());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<KioskScene*>(runningScene()) != nullptr; }, 60))
         << "the back button did not lead to the kiosk";

@@ -53,11 +53,10 @@ TEST_F(HomeLandSpeedUp, PaidSpeedUpFinishesTheCycleThroughTheServerAndTheOutputI
 
     auto button = home->getButtonWithId(7);
     ASSERT_TRUE(button && button->graphics);
-    const Vec2 speedUp = buttonPoint(button.get());
-    tap(speedUp);
+    tapButton(button.get());
     // Until the reply, touches are off: a second tap sends nothing.
     if (plant.tekeTimes != 0) EXPECT_FALSE(home->isTouchEnabled());
-    tap(speedUp);
+    tapButton(button.get());
     ASSERT_TRUE(runUntil([&plant] { return plant.tekeTimes == 0; }, 20)) << serverText();
     runSeconds(0.5);
     EXPECT_EQ(serverCalls(kConsume), 1);
@@ -91,7 +90,7 @@ TEST_F(HomeLandSpeedUp, TooFewJewelsOfferMoreAndSendNothing) {
     ASSERT_NE(home, nullptr);
     auto button = home->getButtonWithId(7);
     ASSERT_TRUE(button && button->graphics);
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     ASSERT_TRUE(runUntil([home] { return home->getNotEnoughPopup() != nullptr; }, 10));
     auto* offer = dynamic_cast<PopupNotEnoughResources*>(home->getNotEnoughPopup());
     ASSERT_NE(offer, nullptr);
@@ -119,7 +118,7 @@ TEST_F(HomeLandSpeedUp, ARefusedSpeedUpShowsTheServersWordsAndLeavesTheCycleRunn
     EXPECT_EQ(home->getSpeedUpPriceLabel()->getText(), "12");
     auto button = home->getButtonWithId(7);
     ASSERT_TRUE(button && button->graphics);
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     ASSERT_TRUE(runUntil([this] { return serverCalls(kConsume) == 1; }, 20));
     ASSERT_TRUE(runUntil([home] { return home->isTouchEnabled(); }, 20)) << "touches came back";
     runSeconds(0.2);
@@ -133,7 +132,7 @@ TEST_F(HomeLandSpeedUp, ARefusedSpeedUpShowsTheServersWordsAndLeavesTheCycleRunn
     EXPECT_NE(plant.tekeTimes, 0) << "the cycle runs on";
     EXPECT_EQ(plant.speedUpTimes, 0);
     // Asked again, a second request goes out.
-    tap(buttonPoint(button.get()));
+    tapButton(button.get());
     EXPECT_TRUE(runUntil([this] { return serverCalls(kConsume) == 2; }, 20));
 }
 

@@ -136,7 +136,7 @@ TEST_F(HomeLandTutorial, ALevelUpRequestOpensThePlantLevelUpPopupOnce) {
             ASSERT_NE(previous->getLevelUpPopup(), nullptr);
             auto close = previous->getLevelUpPopup()->getButtonDataWithId(PopupController::kCloseButtonId);
             ASSERT_NE(close, nullptr);
-            tap(buttonPoint(close.get()));
+            tapButton(close.get());
             ASSERT_TRUE(runUntil([previous] { return previous->getLevelUpPopup() == nullptr; }, 10));
             // The first popup closed in the homeland starts conversation 71;
             // the interface comes back after it.
@@ -149,7 +149,7 @@ TEST_F(HomeLandTutorial, ALevelUpRequestOpensThePlantLevelUpPopupOnce) {
             runSeconds(0.5);
             auto droid = previous->getButtonWithId(1);
             ASSERT_TRUE(droid && droid->graphics);
-            tap(buttonPoint(droid.get()));
+            tapButton(droid.get());
             home = enterFromMap();
         }
         ASSERT_NE(home, nullptr);

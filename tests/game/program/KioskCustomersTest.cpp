@@ -133,7 +133,7 @@ TEST_F(KioskCustomers, HeadsUpButtonsOpenWhatTheyName) {
     EXPECT_EQ(kiosk->buttonAt(buttonPoint(rank)), nullptr);
 
     // The activities (the server's events) open over the kiosk and close.
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kActivitiesButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kActivitiesButtonId));
     runSeconds(0.5);
     auto* activities = dynamic_cast<PopupOpenActivity_NET*>(kiosk->getOpenPopup());
     ASSERT_NE(activities, nullptr) << "the activities button opens the activities";
@@ -142,7 +142,7 @@ TEST_F(KioskCustomers, HeadsUpButtonsOpenWhatTheyName) {
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 
     // Catching zombies: everything is settled and the world map comes.
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kCatchButtonId));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
@@ -170,7 +170,7 @@ TEST_F(KioskCustomers, WhatTheMachinesMakeWhileThePlayerIsAwayIsPaidAndCounted) 
 
     // Catching zombies: the kiosk settles (both products sold) and the map
     // comes.
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kCatchButtonId));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
     const int cashAtLeave = data->getCash();
     const int soldAtLeave = progression->savedMissionProgress(slot);
@@ -182,7 +182,7 @@ TEST_F(KioskCustomers, WhatTheMachinesMakeWhileThePlayerIsAwayIsPaidAndCounted) 
     for (const auto& button : map->getButtons())
         if (button->buttonId == 1) toKiosk = button;
     ASSERT_TRUE(toKiosk);
-    tap(buttonPoint(toKiosk.get()));
+    tapButton(toKiosk.get());
     kiosk = waitForKiosk();
     ASSERT_NE(kiosk, nullptr);
     EXPECT_EQ(data->getCash(), cashAtLeave + 4 * 5) << "products 3 to 6 paid while away";
@@ -211,7 +211,7 @@ TEST_F(KioskCustomers, WhatIsMadeWhileTheGameIsClosedIsPaidAndCountedOnce) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
     const double start = GameData::getInstance()->getMachineData(1)->productionStart;
     ASSERT_TRUE(runGameUntil([] { return GameData::getInstance()->getMachineData(1)->productsMade == 2; }, 20));
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kCatchButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kCatchButtonId));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 20));
     const int cashAtLeave = GameData::getInstance()->getCash();
     const int soldAtLeave = LevelProgressionInfo::getInstance()->savedMissionProgress(0);
@@ -223,14 +223,14 @@ TEST_F(KioskCustomers, WhatIsMadeWhileTheGameIsClosedIsPaidAndCountedOnce) {
     // A server notice over the menu is closed first.
     if (PopupController* notice = mainMenu() ? mainMenu()->getAnnouncementPopup() : nullptr) {
         for (const auto& button : notice->getButtons())
-            if (button->buttonId == PopupController::kCloseButtonId) tap(screenPointOf(button->animatedNode.get()));
+            if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
         ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
     }
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
     // This player's play leads back to the kiosk, which catches up as it
     // loads.
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     kiosk = waitForKiosk();
     ASSERT_NE(kiosk, nullptr) << "play led to " << typeid(*runningScene()).name();
     ASSERT_NE(kiosk, nullptr);
@@ -302,7 +302,7 @@ TEST_F(KioskCustomers, TheFeedingLessonEndsAtTheStandWithTheFirstProduct) {
     ASSERT_TRUE(data->saveDoneFlags());
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     KioskScene* kiosk = waitForKiosk();
     ASSERT_NE(kiosk, nullptr);
     ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);

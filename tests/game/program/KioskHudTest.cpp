@@ -65,7 +65,7 @@ TEST_F(KioskHud, AnExperiencedPlayersButtonsOpenWhatTheyName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(reachable(kiosk, c.buttonId));
-        tap(buttonPoint(kiosk->buttonWithId(c.buttonId)));
+        tapButton(kiosk->buttonWithId(c.buttonId));
         runSeconds(1.2);
         PopupController* popup = kiosk->getOpenPopup();
         ASSERT_NE(popup, nullptr) << "nothing opened";
@@ -86,7 +86,7 @@ TEST_F(KioskHud, AnExperiencedPlayersButtonsOpenWhatTheyName) {
 
     // The homeland button leaves the kiosk for the homeland.
     ASSERT_TRUE(reachable(kiosk, KioskScene::kHomelandButtonId));
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kHomelandButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kHomelandButtonId));
     EXPECT_FALSE(kiosk->areButtonsEnabled());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
 }
@@ -121,7 +121,7 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     };
     for (const Gate& g : gates) EXPECT_EQ(reachable(kiosk, g.buttonId), level >= g.fromLevel) << g.name;
 
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kLevelUpButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kLevelUpButtonId));
     runSeconds(0.6);
     ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_EQ(data->getPlayerLevel(), level + 1);
@@ -153,7 +153,7 @@ TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
     auto data = GameData::getInstance();
     ASSERT_FALSE(data->hasDoneFlag("jjdibdsf30"));
     ASSERT_TRUE(reachable(kiosk, KioskScene::kChallengeButtonId));
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kChallengeButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kChallengeButtonId));
     runSeconds(1.2);
     auto* challenge = dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup());
     ASSERT_NE(challenge, nullptr);
@@ -164,7 +164,11 @@ TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf30"));
     auto close = challenge->getButtonDataWithId(PopupController::kCloseButtonId);
     ASSERT_TRUE(close);
-    tap(buttonPoint(close.get()));
+    // The conversation lies over the close button: a finger there touches
+    // the conversation.
+    const Vec2 closeAt = buttonPoint(close.get());
+    EXPECT_NE(whyUntouchable(close->getGraphics().get(), closeAt), "") << "the close button is not under the talk";
+    tap(closeAt);
     runSeconds(0.6);
     EXPECT_EQ(kiosk->getOpenPopup(), challenge) << "the tap went to the conversation";
     for (int taps = 0; taps < 10 && layer->isConversationRunning(); ++taps) {
@@ -179,7 +183,7 @@ TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId)) << "the close button works afterwards";
     EXPECT_TRUE(kiosk->areButtonsEnabled());
 
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kChallengeButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kChallengeButtonId));
     runSeconds(1.2);
     ASSERT_NE(dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_FALSE(layer->isConversationRunning()) << "told once";
@@ -230,7 +234,7 @@ TEST_P(KioskSecondDroid, BuyingTheSecondDroidEarlyLeadsToTheMap) {
     ASSERT_NE(kiosk, nullptr);
     auto data = GameData::getInstance();
     ASSERT_EQ(data->getDroidCount(100), 1);
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(0.6);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr);
@@ -238,7 +242,7 @@ TEST_P(KioskSecondDroid, BuyingTheSecondDroidEarlyLeadsToTheMap) {
     runSeconds(0.3);
     auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
     ASSERT_TRUE(buy);
-    tap(buttonPoint(buy.get()));
+    tapButton(buy.get());
     runSeconds(0.5);
     ASSERT_EQ(data->getDroidCount(100), 2) << "the droid was bought";
     if (lessonSeen) {

@@ -31,8 +31,11 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     auto data = GameData::getInstance();
     const int cash = data->getCash();
 
-    // A tap on the shop button during the intro opens nothing.
-    tap(buttonPoint(kiosk->getShopButton()));
+    // The shop button is away during the intro: a finger where it stands
+    // opens nothing.
+    const Vec2 shopAt = buttonPoint(kiosk->getShopButton());
+    EXPECT_NE(whyUntouchable(kiosk->getShopButton()->getGraphics().get(), shopAt), "") << "the shop button shows";
+    tap(shopAt);
     runSeconds(0.5);
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 

@@ -80,7 +80,7 @@ protected:
         ButtonData* levelUp = kiosk->buttonWithId(KioskScene::kLevelUpButtonId);
         EXPECT_TRUE(levelUp && kiosk->getKioskLevelUpButton()->isVisible()) << "the level-up button shows";
         if (!levelUp) return nullptr;
-        tap(buttonPoint(levelUp));
+        tapButton(levelUp);
         runSeconds(0.6);
         if (!dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup())) {
             ADD_FAILURE() << "the level-up popup did not open";
@@ -125,7 +125,7 @@ TEST_F(KioskLevelUpLessons, TheLeaderboardLevelPointsAtTheRankLadderUntilItIsOpe
     ASSERT_FALSE(rank->isDisabled());
     ASSERT_TRUE(rank->getGraphics() && kiosk->getRankButton()->isVisible()) << "the one button left to press";
 
-    tap(buttonPoint(rank));
+    tapButton(rank);
     runSeconds(1.2);
     ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the ladder opens";
     EXPECT_FALSE(layer->isUiArrowShown()) << "the arrow goes with the opening";
@@ -160,7 +160,7 @@ TEST_F(KioskLevelUpLessons, LevelFifteenPointsAtTheChallengeBarUntilItIsOpened) 
     ButtonData* bar = kiosk->buttonWithId(KioskScene::kChallengeButtonId);
     ASSERT_TRUE(bar && !bar->isDisabled());
 
-    tap(buttonPoint(bar));
+    tapButton(bar);
     runSeconds(1.2);
     ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the challenge opens";
     EXPECT_FALSE(layer->isUiArrowShown());
@@ -248,7 +248,7 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     ASSERT_TRUE(data->saveDoneFlags());
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     KioskScene* kiosk = waitForKiosk();
     ASSERT_NE(kiosk, nullptr);
     ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::Jetpack);
@@ -260,7 +260,7 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     ASSERT_TRUE(layer->isUiArrowShown()) << "the arrow on the shop button";
     ASSERT_TRUE(kiosk->areButtonsEnabled());
     const Vec2 onShopButton = layer->getUiArrowHolder()->getPosition();
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runFrames(2);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr);

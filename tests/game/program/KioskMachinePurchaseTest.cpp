@@ -38,7 +38,18 @@ protected:
             ADD_FAILURE() << "machine " << machineId << "'s build button takes no touch";
             return nullptr;
         }
-        tap(buttonPoint(build));
+        // The machine's floor scrolled onto the screen first, as a finger
+        // scrolls the kiosk.
+        for (int drags = 0; drags < 12; ++drags) {
+            const float y = buttonPoint(build).y;
+            if (y > 80 && y < 560) break;
+            if (y <= 80)
+                drag(Vec2(800, 150), Vec2(800, 450), 10);
+            else
+                drag(Vec2(800, 450), Vec2(800, 150), 10);
+            runSeconds(0.8);
+        }
+        tapButton(build);
         runSeconds(0.6);
         auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
         if (!shop) ADD_FAILURE() << "no shop";
@@ -47,7 +58,7 @@ protected:
     bool pressBuy(ShopScreen* shop) {
         auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
         if (!buy) return false;
-        tap(buttonPoint(buy.get()));
+        tapButton(buy.get());
         return true;
     }
 };
@@ -127,6 +138,7 @@ TEST_F(KioskMachinePurchase, AButtonLooksPressedWhileAFingerRestsOnIt) {
     ASSERT_NE(animated, nullptr);
     const float rest = animated->getScale();
     const Vec2 at = buttonPoint(shopButton);
+    ASSERT_EQ(whyUntouchable(shopButton->getGraphics().get(), at), "");
     touchDown(at);
     runFrames(8);
     EXPECT_NEAR(animated->getScale(), 0.9f * rest, 1e-3) << "pressed";

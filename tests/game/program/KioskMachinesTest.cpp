@@ -65,7 +65,7 @@ TEST_F(KioskMachines, CountsStandOnPlatesAndMachinesGoQuietUnderAPopup) {
     // The shop covers the kiosk: every machine goes quiet; closed, they play
     // at full volume again.
     EXPECT_EQ(quietMachines(kiosk), 0);
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(0.5);
     ASSERT_NE(kiosk->getOpenPopup(), nullptr) << "the shop button opens the shop";
     EXPECT_EQ(quietMachines(kiosk), static_cast<int>(kiosk->getMachines().size()));
@@ -133,10 +133,10 @@ TEST_F(KioskMachines, PopupsGrowOutOfWhatOpensThem) {
     };
     const Opener openers[] = {
         {"the zombie list out of the machine", [&] { return machine->convertToWorldSpace(Vec2(0, 100)); },
-         [&] { tap(screenPointOf(machine->getBody())); }},
+         [&] { tapNode(machine->getBody()); }},
         {"the shop out of its button",
          [&] { return kiosk->getShopButton()->getGraphics()->convertToWorldSpace(Vec2::ZERO); },
-         [&] { tap(buttonPoint(kiosk->getShopButton())); }},
+         [&] { tapButton(kiosk->getShopButton()); }},
     };
     for (const Opener& opener : openers) {
         SCOPED_TRACE(opener.name);

@@ -103,7 +103,7 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(row->getGraphics() && row->getGraphics()->isVisible()) << "the row stands on the board";
         const MissionData& mission = *progression->getMissions()[f.row - 1];
-        tap(buttonPoint(row));
+        tapButton(row);
         if (c->view < 0) {
             // The world scrolls to the machine's floor (at most 2.5 s), taking
             // no touches on the way.
@@ -121,7 +121,7 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
         ASSERT_NE(shop, nullptr) << "the row opens the shop";
         EXPECT_EQ(shop->getCurrentView(), c->view);
         if (c->tab) EXPECT_TRUE(c->tab(mission, shopTabInfo(shop->getCurrentTab()))) << "tab " << shop->getCurrentTab();
-        tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+        tapButton(shop->getButtonDataWithId(PopupController::kCloseButtonId).get());
         runSeconds(0.6);
         EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
         EXPECT_TRUE(kiosk->areButtonsEnabled()) << "the kiosk takes touches again";
@@ -142,7 +142,7 @@ TEST_F(KioskMissions, APlantMissionLeavesForTheHomelandsPlants) {
     ASSERT_TRUE(kiosk->getHudMissionBoard()->isVisible());
     auto& store = QMNSUD::getInstance();
     ASSERT_FALSE(QMNSUD::getBoolWithDefault(store, "openHomeLvUp", false));
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kFirstMissionRowId + 3 + f.row - 1)));
+    tapButton(kiosk->buttonWithId(KioskScene::kFirstMissionRowId + 3 + f.row - 1));
     EXPECT_TRUE(QMNSUD::getBoolWithDefault(store, "openHomeLvUp", false));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
 }

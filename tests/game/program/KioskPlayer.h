@@ -40,7 +40,7 @@ protected:
         waitForMenu();
         if (HasFatalFailure()) return nullptr;
         if (beforePlay) beforePlay();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         return waitForKiosk(keepEntryOffer);
     }
 
@@ -86,7 +86,7 @@ protected:
 
     // A finger on the machine; the zombie list it opened, once open, or null.
     ZombieListDialog* openZombieList(KioskScene* kiosk, ZombieMachine* machine) {
-        tap(screenPointOf(machine->getBody()));
+        tapNode(machine->getBody());
         runSeconds(0.8);
         return dynamic_cast<ZombieListDialog*>(kiosk->getOpenPopup());
     }
@@ -98,15 +98,14 @@ protected:
         for (size_t i = 0; i < count; ++i) {
             ZombieListScrollButton* card = dialog->cardFor(listed[i].get());
             if (!card) return false;
-            tap(screenPointOf(card));
+            tapNode(card);
             runFrames(2);
         }
         return true;
     }
     // A finger on the list's button that feeds the picked zombies.
     void confirmFeeding(ZombieListDialog* dialog) {
-        if (auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId))
-            tap(buttonPoint(confirm.get()));
+        if (auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId)) tapButton(confirm.get());
         runFrames(2);
     }
 };
@@ -115,7 +114,7 @@ inline bool KioskPlayer::closeTopPopup(KioskScene* kiosk, int closeButtonId) {
     PopupController* popup = kiosk->getOpenPopup();
     if (!popup) return false;
     if (auto close = popup->getButtonDataWithId(closeButtonId))
-        tap(buttonPoint(close.get()));
+        tapButton(close.get());
     else
         popup->animateOut();
     runSeconds(0.6);

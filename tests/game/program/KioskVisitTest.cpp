@@ -46,7 +46,7 @@ protected:
             ADD_FAILURE() << "a popup is open: " << typeid(*popup).name();
             return nullptr;
         }
-        tap(buttonPoint(kiosk->buttonWithId(KioskScene::kHomelandButtonId)));
+        tapButton(kiosk->buttonWithId(KioskScene::kHomelandButtonId));
         if (!runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60)) {
             ADD_FAILURE() << "the homeland button did not lead to the homeland";
             return nullptr;
@@ -58,7 +58,7 @@ protected:
             ADD_FAILURE() << "no way back";
             return nullptr;
         }
-        tap(buttonPoint(back.get()));
+        tapButton(back.get());
         return waitForKiosk(keepEntryOffer);
     }
 
@@ -207,7 +207,7 @@ TEST_F(KioskVisit, TheActivitiesPointerGoesOnceTheActivitiesAreOpened) {
     const float turn = pointer->getRotation();
     runSeconds(0.3);
     EXPECT_NE(pointer->getRotation(), turn) << "it wobbles";
-    tap(buttonPoint(activities));
+    tapButton(activities);
     runSeconds(0.8);
     EXPECT_EQ(kiosk->getUpgradeButtonPointerIcon(), nullptr);
 }
@@ -236,7 +236,7 @@ TEST_F(KioskVisit, ANewerSaveOnTheServerOpensTheAccountPopupOnce) {
 TEST_F(KioskVisit, TheShopsAccountRequestOpensTheAccountPopupOverTheShop) {
     KioskScene* kiosk = enterKioskAtLevel(5);
     ASSERT_NE(kiosk, nullptr);
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(0.8);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr);
@@ -257,7 +257,7 @@ TEST_F(KioskVisit, TheShopsAccountRequestOpensTheAccountPopupOverTheShop) {
 TEST_F(KioskVisit, AHomeResourceShortfallLeadsToTheHomeland) {
     KioskScene* kiosk = enterKioskAtLevel(5);
     ASSERT_NE(kiosk, nullptr);
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(0.8);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr);
@@ -274,7 +274,7 @@ TEST_F(KioskVisit, AHomeResourceShortfallLeadsToTheHomeland) {
     ASSERT_NE(offer, nullptr) << "the shortfall offer";
     auto go = offer->getButtonDataWithId(PopupNotEnoughResources::kActionButtonId);
     ASSERT_TRUE(go);
-    tap(buttonPoint(go.get()));
+    tapButton(go.get());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60))
         << "the offer did not lead to the homeland";
 }
@@ -302,7 +302,7 @@ TEST_P(KioskRatingPrompt, ClosingTheLevelUpAsksForARatingAtEveryEleventhLevel) {
     ASSERT_TRUE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted());
     const std::string asked = "rating: would ask the player to rate the game now";
     ASSERT_EQ(logCount(asked), 0);
-    tap(buttonPoint(kiosk->buttonWithId(KioskScene::kLevelUpButtonId)));
+    tapButton(kiosk->buttonWithId(KioskScene::kLevelUpButtonId));
     runSeconds(0.6);
     ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_EQ(logCount(asked), 0) << "not before the popup closes";

@@ -79,12 +79,12 @@ protected:
         return menu->getAnnouncementPopup();
     }
 
-    // The close button of a popup, on the screen.
-    static Vec2 closeButtonOf(PopupController* popup) {
+    // The close button of a popup, as drawn.
+    static Node* closeButtonOf(PopupController* popup) {
         for (const auto& button : popup->getButtons())
-            if (button->buttonId == PopupController::kCloseButtonId) return screenPointOf(button->animatedNode.get());
+            if (button->buttonId == PopupController::kCloseButtonId) return button->animatedNode.get();
         ADD_FAILURE() << "no close button";
-        return Vec2(-1, -1);
+        return nullptr;
     }
 
     // The rows of the screen rectangle (design points) that hold a bright
@@ -139,30 +139,30 @@ TEST_F(MenuPopups, TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsB
     EXPECT_EQ(brightBands(box), 3) << "the three lines of the notice, read back from the screen";
 
     // Its close button closes it; the menu takes touches again.
-    tap(closeButtonOf(notice));
+    tapNode(closeButtonOf(notice));
     ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
     runSeconds(0.2);
     EXPECT_TRUE(mainMenu()->isMenuActive());
     EXPECT_EQ(findNode([](Node* node) { return dynamic_cast<Popupannouncement*>(node) != nullptr; }), nullptr)
         << "the popup has left the scene";
-    tap(menuButtonPoint(MainMenu::kSettingsButton));
+    tapMenuButton(MainMenu::kSettingsButton);
     EXPECT_TRUE(mainMenu()->isSettingsOpen()) << "the menu answers touches again";
 }
 
 TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
     PopupController* notice = menuWithNotice();
     ASSERT_NE(notice, nullptr);
-    tap(closeButtonOf(notice));
+    tapNode(closeButtonOf(notice));
     ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
     runSeconds(0.2);
     MainMenu* menu = mainMenu();
 
     for (int round = 0; round < 2; ++round) {
-        tap(menuButtonPoint(MainMenu::kSettingsButton));
+        tapMenuButton(MainMenu::kSettingsButton);
         runSeconds(0.3);
         ASSERT_TRUE(menu->isSettingsOpen()) << round;
         // A signed-in account that is not bound: the popup opens at once.
-        tap(menuButtonPoint(MainMenu::kAccountButton));
+        tapMenuButton(MainMenu::kAccountButton);
         ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }))
             << round;
         PopupController* account = menu->getProfilePopup();
@@ -171,12 +171,12 @@ TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
         EXPECT_FLOAT_EQ(account->getFrame()->getScale(), account->getUIScaleValue()) << "opened by the popup base";
         EXPECT_FALSE(menu->isMenuActive());
 
-        tap(closeButtonOf(account));
+        tapNode(closeButtonOf(account));
         ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; })) << "the close button did nothing";
         runSeconds(0.2);
         EXPECT_TRUE(menu->isMenuActive()) << round;
         // The panel's close icon answers again.
-        tap(menuButtonPoint(MainMenu::kSettingsClose));
+        tapMenuButton(MainMenu::kSettingsClose);
         runSeconds(0.3);
         EXPECT_FALSE(menu->isSettingsOpen()) << round;
     }

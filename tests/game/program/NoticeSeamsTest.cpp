@@ -102,7 +102,7 @@ TEST_F(NoticePlayer, ClosingTheNoticeRunsTheDailyProfileCheckOfABoundAccount) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(serverCalls("/profile/lastTS"), 0) << serverText();
 
-    tap(buttonPoint(popup->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    tapButton(popup->getButtonDataWithId(PopupController::kCloseButtonId).get());
     ASSERT_TRUE(runUntil([this] { return serverCalls("/profile/lastTS") > 0; })) << serverText();
     runSeconds(1.0);
     EXPECT_EQ(serverCalls("/profile/lastTS"), 1) << "once a day: " << serverText();

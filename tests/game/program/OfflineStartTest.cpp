@@ -42,19 +42,19 @@ TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheAccountSaysItOnce) {
     ASSERT_NE(menu, nullptr);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        tap(menuButtonPoint(MainMenu::kSettingsButton));
+        tapMenuButton(MainMenu::kSettingsButton);
         runSeconds(0.3);
         ASSERT_TRUE(menu->isSettingsOpen());
-        tap(menuButtonPoint(MainMenu::kAccountButton));
+        tapMenuButton(MainMenu::kAccountButton);
         runSeconds(1);
         EXPECT_EQ(networkDialogs(), 1) << "told once in the run";
         if (PopupController* account = menu->getProfilePopup()) {
             for (const auto& button : account->getButtons())
-                if (button->buttonId == PopupController::kCloseButtonId) tap(screenPointOf(button->animatedNode.get()));
+                if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
             ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; }));
             runSeconds(0.2);
         }
-        if (menu->isSettingsOpen()) tap(menuButtonPoint(MainMenu::kSettingsClose));
+        if (menu->isSettingsOpen()) tapMenuButton(MainMenu::kSettingsClose);
         runSeconds(0.3);
     }
 }

@@ -57,7 +57,7 @@ TEST_F(ProgramSeams, PlayButtonSendsThePendingAccountAndDeliversAnOrderWhoseRepl
     const int accountsBefore = serverCalls("/account/new");
 
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] {
         return serverCalls("/product/orderQuery") > 0 && GameData::getInstance()->pendingOrdersArray().empty();
     })) << serverText();
@@ -74,7 +74,7 @@ TEST_F(ProgramSeams, PlayButtonWithNothingPendingAsksNothing) {
     launchWithSession();
     const int accountsBefore = serverCalls("/account/new");
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     runSeconds(2);
     EXPECT_EQ(serverCalls("/product/orderQuery"), 0) << serverText();
     EXPECT_EQ(serverCalls("/account/new"), accountsBefore) << serverText();
@@ -84,7 +84,7 @@ TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup)
     launchWithSession();
     bindAccount();
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kSettingsButton));
+    tapMenuButton(MainMenu::kSettingsButton);
     runSeconds(1.0);
     ASSERT_TRUE(mainMenu()->isSettingsOpen());
     auto accountPopup = [this] {
@@ -99,7 +99,7 @@ TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup)
         if (up && logCount("succeed profile/lastTS") == 0) openedUnanswered = true;
         return up;
     };
-    tap(menuButtonPoint(MainMenu::kAccountButton));
+    tapMenuButton(MainMenu::kAccountButton);
     popupUp();
     ASSERT_TRUE(runUntil(popupUp)) << "the account popup never opened";
     EXPECT_FALSE(openedUnanswered) << "the account popup opened before the server's answer";

@@ -33,7 +33,7 @@ TEST_F(PlantRoomsReach, EveryPlantLevelDrawsTheSmeltingAndWaterRoomsWithNothingM
         for (const auto& plant : data->getHomeData()->factories) plant->level = level;
         ASSERT_TRUE(data->saveHomeData());
         if (first) {
-            tap(menuButtonPoint(MainMenu::kPlayButton));
+            tapMenuButton(MainMenu::kPlayButton);
             first = false;
         } else {
             // Out to the map through the droid button.
@@ -41,13 +41,13 @@ TEST_F(PlantRoomsReach, EveryPlantLevelDrawsTheSmeltingAndWaterRoomsWithNothingM
             ASSERT_NE(home, nullptr);
             auto droid = home->getButtonWithId(1);
             ASSERT_TRUE(droid && droid->graphics);
-            tap(buttonPoint(droid.get()));
+            tapButton(droid.get());
         }
         ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
         runSeconds(1.5);
         auto button = dynamic_cast<WorldMap*>(runningScene())->findButton(300);
         ASSERT_TRUE(button && button->graphics);
-        tap(buttonPoint(button.get()));
+        tapButton(button.get());
         HomeLand* home = nullptr;
         ASSERT_TRUE(runUntil(
             [this, &home] {

@@ -56,7 +56,7 @@ TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
     ASSERT_TRUE(data->saveDoneFlags());
     WorldMap::resetLastArea();
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
     WorldMap* map = dynamic_cast<WorldMap*>(runningScene());
     ASSERT_NE(map->getTutorialLayer(), nullptr);
@@ -68,7 +68,7 @@ TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
     const auto droid = map->getDroids().front();
     ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
     runSeconds(1);
-    tap(screenPointOf(droid->getBody()));
+    tapNode(droid->getBody());
     runSeconds(1);
     expectOnScreen(map->getDroidPopup(), "the droid's level popup");
 }
@@ -82,7 +82,7 @@ TEST_F(PopupPlacement, TheKiosksShopAndZombieListSettleOnTheScreen) {
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
 
-    tap(buttonPoint(kiosk->getShopButton()));
+    tapButton(kiosk->getShopButton());
     runSeconds(1);
     expectOnScreen(kiosk->getOpenPopup(), "the shop from its button");
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));

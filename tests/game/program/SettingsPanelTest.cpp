@@ -46,7 +46,7 @@ TEST_F(SettingsPanel, TheCloudSaveButtonShowsItsCaptionOnce) {
     waitForMenu();
     MainMenu* menu = mainMenu();
     ASSERT_NE(menu, nullptr);
-    tap(menuButtonPoint(MainMenu::kSettingsButton));
+    tapMenuButton(MainMenu::kSettingsButton);
     runSeconds(0.5);
     ASSERT_TRUE(menu->isSettingsOpen());
     const std::string caption = TextManager::getInstance()->getText("TEXT_UI_BUTTON_ICLOUD_SETTINGS");

@@ -29,7 +29,7 @@ protected:
         for (const std::string& flag : doneFlags) GameData::getInstance()->addDoneFlag(flag);
         ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
         waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "scene 2 never ran";
         GameScene* scene = gameScene();
         EXPECT_EQ(GameState::getInstance()->currentLevel, levelNumber);

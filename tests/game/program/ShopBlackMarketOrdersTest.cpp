@@ -82,18 +82,18 @@ protected:
         ASSERT_TRUE(runUntil([this] { return mainMenu() && mainMenu()->getAnnouncementPopup(); })) << serverText();
         runSeconds(0.5);
         PopupController* notice = mainMenu()->getAnnouncementPopup();
-        Vec2 close(-1, -1);
+        Node* close = nullptr;
         for (const auto& button : notice->getButtons())
-            if (button->buttonId == PopupController::kCloseButtonId) close = screenPointOf(button->animatedNode.get());
-        ASSERT_NE(close, Vec2(-1, -1)) << "the notice has no close button";
-        tap(close);
+            if (button->buttonId == PopupController::kCloseButtonId) close = button->animatedNode.get();
+        ASSERT_NE(close, nullptr) << "the notice has no close button";
+        tapNode(close);
         ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
     }
 
     void pressPlay() {
         waitForMenu();
 
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
     }
 };
 

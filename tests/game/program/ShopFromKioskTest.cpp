@@ -25,7 +25,7 @@ namespace {
 class ShopFromKiosk : public KioskPlayer {
 protected:
     ShopScreen* openShopFrom(KioskScene* kiosk) {
-        tap(buttonPoint(kiosk->getShopButton()));
+        tapButton(kiosk->getShopButton());
         runSeconds(0.5);
         return dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     }
@@ -40,7 +40,7 @@ TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
     EXPECT_TRUE(shop->hasAnimatedIn());
 
     // Equipment from the menu by a finger.
-    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kEquipmentMenuId).get()));
+    tapButton(shop->getButtonDataWithId(ShopScreen::kEquipmentMenuId).get());
     runSeconds(0.2);
     EXPECT_EQ(shop->getCurrentView(), ShopViews::Equipment);
     for (int view = 0; view <= 11; ++view) {
@@ -52,7 +52,7 @@ TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
 
     // Closed by its close button, the kiosk takes touches again.
     shop->changeView(ShopViews::Menu);
-    tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    tapButton(shop->getButtonDataWithId(PopupController::kCloseButtonId).get());
     runSeconds(0.5);
     EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 }
@@ -99,12 +99,12 @@ TEST_F(ShopFromKiosk, TheCurrencyButtonOpensTheCoins) {
     ASSERT_NE(kiosk, nullptr);
     ButtonData* currency = kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId);
     ASSERT_NE(currency, nullptr);
-    tap(buttonPoint(currency));
+    tapButton(currency);
     runSeconds(0.5);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr) << "the currency button opens the shop";
     EXPECT_EQ(shop->getCurrentView(), ShopViews::Coins);
-    tap(buttonPoint(shop->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+    tapButton(shop->getButtonDataWithId(PopupController::kCloseButtonId).get());
     runSeconds(0.5);
     ASSERT_EQ(kiosk->getOpenPopup(), nullptr);
 }
@@ -159,14 +159,14 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     const int stock = data->getEquipmentData(16)->stock;
     ShopScreen* shop = openShopFrom(kiosk);
     ASSERT_NE(shop, nullptr);
-    tap(buttonPoint(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get()));
+    tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
     runSeconds(0.3);
     ASSERT_EQ(shop->getCurrentView(), ShopViews::Consumables);
     std::shared_ptr<ShopTabButton> baitTab;
     for (const auto& tab : shop->getTabs())
         if (tab->getEquipmentId() == 16) baitTab = tab;
     ASSERT_TRUE(baitTab);
-    tap(baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+    tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
     runSeconds(0.3);
     ASSERT_EQ(shop->getCurrentTab(), baitTab->getTabId());
     auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
@@ -178,6 +178,7 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     // busy machine the answer can arrive within the press's own frame.
     const Vec2 at = buttonPoint(buy.get());
     const std::string productId = buy->productId;
+    ASSERT_EQ(whyUntouchable(buy->getGraphics().get(), at), "");
     touchDown(at);
     runFrames(1);
     touchUp(at);
@@ -211,7 +212,7 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     // Without jewels the next press sends nothing.
     buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
     ASSERT_TRUE(buy);
-    tap(buttonPoint(buy.get()));
+    tapButton(buy.get());
     runSeconds(1);
     EXPECT_EQ(serverCalls("/product/buy"), 1);
     EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);

@@ -86,7 +86,7 @@ protected:
 
     void pressPlay() {
         waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
     }
 
     // The program ends and starts again on the same data and server, takes

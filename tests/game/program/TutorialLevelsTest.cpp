@@ -142,7 +142,7 @@ TEST_P(TutorialLevelsByFlag, PlayLeadsIntoTheLevelWhoseShipIntroEndsInItsConvers
     auto listener =
         QMUtils::addCustomEventListenerCallWithVoid("CHARACTER_BUBBLE_HIDDEN", [&bubblesHidden] { ++bubblesHidden; });
 
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
     GameScene* scene = gameScene();
     EXPECT_EQ(GameState::getInstance()->currentLevel, c.level);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, TutorialLevelsByFlag,
 TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) {
     launchWithSession();
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
     GameScene* scene = gameScene();
     ASSERT_EQ(GameState::getInstance()->currentLevel, 197);

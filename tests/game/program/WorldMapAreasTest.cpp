@@ -113,18 +113,19 @@ TEST_F(WorldMapAreas, TheMapStopsPastItsLastColumnAndSnapsBack) {
     runSeconds(0.6);
     EXPECT_FLOAT_EQ(backgroundX(), columnX(0));
 
-    // Far to the left: the hard stop holds, the release snaps to column 1.
+    // Far to the left, a finger across the whole screen: the hard stop
+    // holds, the release snaps to column 1.
     touchDown(Vec2(1100, 300));
     runFrames(1);
     float lowest = backgroundX();
     for (int i = 1; i <= 40; ++i) {
-        touchMove(Vec2(1100 - 60.0f * i, 300));
+        touchMove(Vec2(1100 - 26.5f * i, 300));
         runFrames(1);
         lowest = std::min(lowest, backgroundX());
     }
     EXPECT_GE(lowest, leftEnd - overshoot - 0.01f);
     EXPECT_LT(lowest, leftEnd) << "the map went past its last column";
-    touchUp(Vec2(1100 - 60.0f * 40, 300));
+    touchUp(Vec2(1100 - 26.5f * 40, 300));
     runSeconds(0.8);
     EXPECT_FLOAT_EQ(backgroundX(), leftEnd);
     EXPECT_EQ(m->getCurrentArea(), 1);
@@ -133,17 +134,18 @@ TEST_F(WorldMapAreas, TheMapStopsPastItsLastColumnAndSnapsBack) {
     ASSERT_NE(m->getLockedItem(1), nullptr);
     EXPECT_NEAR(m->getLockedItem(1)->convertToWorldSpace(Vec2(0, 0)).x, screen.width / 2, 1.0f);
 
-    // Far to the right: never past 256 x scale, back to column 0.
+    // Far to the right, across the whole screen: never past 256 x scale,
+    // back to column 0.
     touchDown(Vec2(50, 300));
     runFrames(1);
     float highest = backgroundX();
     for (int i = 1; i <= 40; ++i) {
-        touchMove(Vec2(50 + 60.0f * i, 300));
+        touchMove(Vec2(50 + 26.5f * i, 300));
         runFrames(1);
         highest = std::max(highest, backgroundX());
     }
     EXPECT_LE(highest, 256 * s + 0.01f);
-    touchUp(Vec2(50 + 60.0f * 40, 300));
+    touchUp(Vec2(50 + 26.5f * 40, 300));
     runSeconds(0.8);
     EXPECT_FLOAT_EQ(backgroundX(), columnX(0));
 }
@@ -162,7 +164,7 @@ TEST_F(WorldMapAreas, ASearchingDroidIsSentToAnotherOpenArea) {
     ASSERT_EQ(droid->getDroidData()->radarLevel, 1);
     ASSERT_FALSE(droid->getDroidData()->landed);
     // The map shows the beach, where the droid searches.
-    tap(screenPointOf(droid->getBody()));
+    tapNode(droid->getBody());
     runSeconds(0.6);
     PopupDroid* popup = m->getDroidPopup();
     ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
@@ -180,7 +182,7 @@ TEST_F(WorldMapAreas, ASearchingDroidIsSentToAnotherOpenArea) {
     EXPECT_FALSE(items[3]->isVisible());
     EXPECT_FALSE(items[4]->isVisible());
 
-    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kFirstAreaButtonId + 0).get()));
+    tapButton(popup->getButtonDataWithId(PopupDroid::kFirstAreaButtonId + 0).get());
     runSeconds(0.2);
     EXPECT_EQ(droid->getDroidData()->radarLevel, 0);
     EXPECT_TRUE(droid->isRushing());

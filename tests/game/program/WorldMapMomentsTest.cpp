@@ -161,7 +161,7 @@ TEST_F(WorldMapMoments, AReturnToTheForegroundRebuildsTheMapOnceButNeverDuringTh
     for (int i = 0; i <= 5; ++i) GameData::getInstance()->addDoneFlag("jjdibdsf" + std::to_string(i));
     WorldMap::resetLastArea();
     waitForMenu();
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return map() != nullptr; }, 60));
     runSeconds(0.5);
     ASSERT_TRUE(map()->isFirstVisitTutorial());
@@ -205,14 +205,14 @@ TEST_F(WorldMapMoments, TheNetGunTalkEndsOnTheMapPointingAtTheHomeland) {
     });
     ASSERT_NE(m, nullptr);
     ASSERT_FALSE(m->getDroids().empty());
-    tap(screenPointOf(m->getDroids().front()->getBody()));
+    tapNode(m->getDroids().front()->getBody());
     runSeconds(0.6);
     PopupDroid* popup = m->getDroidPopup();
     ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
     ASSERT_TRUE(popup->isEquipmentView());
     // The upgrade shortcut of the gun leads to the shop's gun, whose first
     // visit closes the shop for the net-gun talk on the map.
-    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kSecondaryShortcutId).get()));
+    tapButton(popup->getButtonDataWithId(PopupDroid::kSecondaryShortcutId).get());
     runSeconds(1);
     ASSERT_TRUE(talks(2)) << "no net-gun talk";
     EXPECT_EQ(m->getShopPopup(), nullptr) << "the shop closed for the talk";

@@ -27,7 +27,7 @@ protected:
         EXPECT_TRUE(data->saveDoneFlags());
         WorldMap::resetLastArea();
         waitForMenu();
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         EXPECT_TRUE(runUntil([this] { return map() != nullptr; }, 60)) << "the map never opened";
         runSeconds(0.5);
         return map();

@@ -28,7 +28,7 @@ protected:
     WorldMap* playToMap() {
         for (int press = 0; press < 2 && !map(); ++press) {
             waitForMenu();
-            tap(menuButtonPoint(MainMenu::kPlayButton));
+            tapMenuButton(MainMenu::kPlayButton);
             runUntil([this] { return map() != nullptr; }, 20);
         }
         EXPECT_NE(map(), nullptr) << "the map never opened: "

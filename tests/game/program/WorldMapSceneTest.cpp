@@ -57,7 +57,7 @@ protected:
     }
 
     WorldMap* playToMap() {
-        tap(menuButtonPoint(MainMenu::kPlayButton));
+        tapMenuButton(MainMenu::kPlayButton);
         EXPECT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the map never opened";
         return worldMap();
     }
@@ -73,7 +73,7 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
     std::vector<int> found;
     auto listener = QMUtils::addCustomEventListenerCallWithEventCustom(
         "DROID_FOUND_ZOMBIES", [&found](EventCustom* e) { found.push_back(*static_cast<int*>(e->getUserData())); });
-    tap(menuButtonPoint(MainMenu::kPlayButton));
+    tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return incomingMap() != nullptr; }, 60)) << "the map never opened";
     const double opened = getCurrentTime();
     WorldMap* map = incomingMap();
@@ -107,14 +107,14 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
 
     // The landed droid opens its equipment view, and go leads into a level.
     runSeconds(1);
-    tap(screenPointOf(droid->getBody()));
+    tapNode(droid->getBody());
     runSeconds(0.6);
     PopupDroid* popup = map->getDroidPopup();
     ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
     EXPECT_TRUE(popup->isEquipmentView());
     EXPECT_EQ(popup->getFrameSize().width, 880);
     EXPECT_EQ(popup->getFrameSize().height, 636);
-    tap(buttonPoint(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
+    tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
     const auto state = GameState::getInstance();
     EXPECT_GE(state->currentLevel, 2);
@@ -151,7 +151,7 @@ TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) 
     EXPECT_EQ(price->price, 10);
     ASSERT_GE(jewels, price->price);
 
-    tap(buttonPoint(finish.get()));
+    tapButton(finish.get());
     EXPECT_TRUE(map->isPurchasePending());
     EXPECT_FALSE(map->isTouchEnabled()) << "touches wait for the server";
     ASSERT_TRUE(runUntil([map] { return !map->isPurchasePending(); }, 20));
@@ -163,7 +163,7 @@ TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) 
 
     // Every droid of the swamp has found zombies: a tap only says so.
     runSeconds(0.5);
-    tap(buttonPoint(finish.get()));
+    tapButton(finish.get());
     runSeconds(0.2);
     EXPECT_TRUE(map->isMessageShown());
     EXPECT_FALSE(map->isPurchasePending());

@@ -10,7 +10,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/network/HttpClient.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/Accelerometer.h"
 #include "engine/scene/GLViewTouches.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +38,7 @@
 #include "game/shop/IAPInfo.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/MaskedContainer.h"
 #include "platform/AppController.h"
 #include "platform/ProgramStartup.h"
 #include "support/TempFolder.h"
@@ -44,7 +47,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <mutex>
 #include <fstream>
 #include <thread>
@@ -192,6 +197,26 @@ void sendWindowEvent(GLViewImpl* view, Uint8 which) {
 }
 } // namespace
 
+namespace {
+void sendKeyEvent(GLViewImpl* view, Uint32 type, int sdlKey) {
+    if (!view) return;
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKey;
+    view->handleEvent(event);
+}
+} // namespace
+
+void ProgramTest::keyDown(int sdlKey) {
+    _pendingTouches.push_back([this, sdlKey] { sendKeyEvent(_view, SDL_KEYDOWN, sdlKey); });
+}
+
+void ProgramTest::keyUp(int sdlKey) {
+    _pendingTouches.push_back([this, sdlKey] { sendKeyEvent(_view, SDL_KEYUP, sdlKey); });
+}
+
 void ProgramTest::minimise() {
     sendWindowEvent(_view, SDL_WINDOWEVENT_MINIMIZED);
     runFrames(1);
@@ -199,6 +224,17 @@ void ProgramTest::minimise() {
 
 void ProgramTest::restore() {
     sendWindowEvent(_view, SDL_WINDOWEVENT_RESTORED);
+    runFrames(1);
+}
+
+void ProgramTest::resizeWindow(int width, int height) {
+    if (!_view) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    _view->handleEvent(event);
     runFrames(1);
 }
 
@@ -249,7 +285,149 @@ void ProgramTest::toView(const gx::Vec2& point, float& x, float& y) const {
     y = ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y;
 }
 
+namespace {
+
+std::string pointText(const gx::Vec2& point) {
+    std::ostringstream out;
+    out << "(" << point.x << ", " << point.y << ")";
+    return out.str();
+}
+
+std::string rectText(const gx::Rect& rect) {
+    std::ostringstream out;
+    out << "[" << rect.origin.x << ", " << rect.origin.y << " size " << rect.size.width << " x " << rect.size.height
+        << "]";
+    return out.str();
+}
+
+std::string nodeText(const gx::Node* node) {
+    if (!node) return "null";
+    std::string text = typeid(*node).name();
+    if (!node->getName().empty()) text += " '" + node->getName() + "'";
+    if (node->getTag() != gx::Node::INVALID_TAG) text += " tag " + std::to_string(node->getTag());
+    return text;
+}
+
+// A node's content box on the screen, in design points.
+gx::Rect worldBox(const gx::Node* node) {
+    const gx::Size size = node->getContentSize();
+    return gx::RectApplyTransform(gx::Rect(0, 0, size.width, size.height), node->getNodeToWorldTransform());
+}
+
+bool hasArea(const gx::Rect& rect) {
+    return rect.size.width > 0 && rect.size.height > 0;
+}
+
+// The shown nodes under `node` in the order they are drawn (and offered
+// touches, front-most last): children below zero first, then the node, then
+// the other children, each list by its z order; then by global z.
+void collectDrawOrder(gx::Node* node, std::vector<gx::Node*>& order) {
+    if (!node->isVisible()) return;
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) collectDrawOrder(children.at(i), order);
+    order.push_back(node);
+    for (; i < children.size(); ++i) collectDrawOrder(children.at(i), order);
+}
+
+bool isAncestor(const gx::Node* ancestor, const gx::Node* node) {
+    for (const gx::Node* n = node; n; n = n->getParent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+// Where a node that takes touches lies on the screen: its own box and the
+// boxes of its shown descendants.
+void addCoveredArea(const gx::Node* node, std::vector<gx::Rect>& boxes) {
+    if (!node->isVisible()) return;
+    const gx::Rect box = worldBox(node);
+    if (hasArea(box)) boxes.push_back(box);
+    for (const gx::Node* child : node->getChildren()) addCoveredArea(child, boxes);
+}
+
+} // namespace
+
+std::string ProgramTest::whyOffScreen(const gx::Vec2& point) const {
+    const gx::GLView* glView = director->getOpenGLView();
+    if (!glView) return "no screen";
+    const gx::Rect visible = glView->getVisibleRect();
+    if (!visible.containsPoint(point))
+        return "outside the visible design area " + rectText(visible) + ": no finger can be put there";
+    return "";
+}
+
+bool ProgramTest::isShown(const gx::Node* node) const {
+    const gx::Scene* scene = runningScene();
+    if (!node || !scene) return false;
+    for (const gx::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+        if (n == scene) return true;
+    }
+    return false;
+}
+
+std::string ProgramTest::whyUntouchable(const gx::Node* node, const gx::Vec2& point) const {
+    if (!node) return "there is no node";
+    const std::string offScreen = whyOffScreen(point);
+    if (!offScreen.empty()) return offScreen;
+    gx::Scene* scene = runningScene();
+    if (!isAncestor(scene, node)) return nodeText(node) + " is not in the running scene";
+    for (const gx::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible())
+            return nodeText(node) + " is hidden" + (n == node ? "" : " (its ancestor " + nodeText(n) + " is)");
+    }
+    if (node->getDisplayedOpacity() == 0) return nodeText(node) + " is fully faded out";
+    for (const gx::Node* n = node->getParent(); n; n = n->getParent()) {
+        gx::Rect clip;
+        if (const auto* masked = dynamic_cast<const MaskedContainer*>(n)) {
+            clip = masked->worldRect;
+        } else if (const auto* clipping = dynamic_cast<const gx::ClippingNode*>(n)) {
+            if (clipping->isInverted() || !clipping->getStencil()) continue;
+            const gx::Node* stencil = clipping->getStencil();
+            clip = gx::RectApplyTransform(stencil->getBoundingBox(), clipping->getNodeToWorldTransform());
+        } else {
+            continue;
+        }
+        if (!clip.containsPoint(point))
+            return nodeText(node) + " is clipped away there: " + nodeText(n) + " shows only " + rectText(clip);
+    }
+    // Nodes that take touches and are drawn in front of the node, at the
+    // point (its own ancestors and descendants are part of it).
+    std::vector<gx::Node*> order;
+    collectDrawOrder(scene, order);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const gx::Node* a, const gx::Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+    const auto at = std::find(order.begin(), order.end(), node);
+    if (at == order.end()) return nodeText(node) + " is not drawn";
+    const gx::EventDispatcher* dispatcher = director->getEventDispatcher();
+    for (auto it = at + 1; it != order.end(); ++it) {
+        const gx::Node* front = *it;
+        if (isAncestor(node, front) || isAncestor(front, node)) continue;
+        if (!dispatcher->hasActiveTouchListener(front)) continue;
+        // The tutorial overlay listens all the time but lets every touch
+        // through while no conversation of its own runs.
+        if (const auto* tutorial = dynamic_cast<const TutorialLayer*>(front); tutorial && tutorial->isInactive())
+            continue;
+        std::vector<gx::Rect> boxes;
+        addCoveredArea(front, boxes);
+        for (const gx::Rect& box : boxes)
+            if (box.containsPoint(point))
+                return nodeText(node) + " is covered there by " + nodeText(front) + ", which takes touches " +
+                       rectText(box);
+    }
+    return "";
+}
+
+bool ProgramTest::checkOnScreen(const char* what, const gx::Vec2& point) {
+    const std::string why = whyOffScreen(point);
+    if (why.empty()) return true;
+    ADD_FAILURE() << what << " at " << pointText(point) << " refused: " << why;
+    return false;
+}
+
 void ProgramTest::touchDown(const gx::Vec2& point) {
+    if (!checkOnScreen("touch down", point)) return;
     float x = 0, y = 0;
     toView(point, x, y);
     _pendingTouches.push_back([this, x, y]() mutable {
@@ -259,6 +437,7 @@ void ProgramTest::touchDown(const gx::Vec2& point) {
 }
 
 void ProgramTest::touchMove(const gx::Vec2& point) {
+    if (!checkOnScreen("touch move", point)) return;
     float x = 0, y = 0;
     toView(point, x, y);
     _pendingTouches.push_back([this, x, y]() mutable {
@@ -268,6 +447,7 @@ void ProgramTest::touchMove(const gx::Vec2& point) {
 }
 
 void ProgramTest::touchUp(const gx::Vec2& point) {
+    if (!checkOnScreen("touch up", point)) return;
     float x = 0, y = 0;
     toView(point, x, y);
     _pendingTouches.push_back([this, x, y]() mutable {
@@ -277,6 +457,7 @@ void ProgramTest::touchUp(const gx::Vec2& point) {
 }
 
 void ProgramTest::tap(const gx::Vec2& point) {
+    if (!checkOnScreen("tap", point)) return;
     touchDown(point);
     runFrames(1);
     touchUp(point);
@@ -284,6 +465,7 @@ void ProgramTest::tap(const gx::Vec2& point) {
 }
 
 void ProgramTest::drag(const gx::Vec2& from, const gx::Vec2& to, int steps) {
+    if (!checkOnScreen("drag from", from) || !checkOnScreen("drag to", to)) return;
     touchDown(from);
     runFrames(1);
     for (int i = 1; i <= steps; ++i) {
@@ -292,6 +474,48 @@ void ProgramTest::drag(const gx::Vec2& from, const gx::Vec2& to, int steps) {
     }
     touchUp(to);
     runFrames(1);
+}
+
+bool ProgramTest::tapNodeAt(const gx::Node* node, const gx::Vec2& point) {
+    const std::string why = whyUntouchable(node, point);
+    if (!why.empty()) {
+        ADD_FAILURE() << "tap at " << pointText(point) << " on " << nodeText(node) << " refused: " << why;
+        return false;
+    }
+    tap(point);
+    return true;
+}
+
+bool ProgramTest::tapNode(const gx::Node* node) {
+    return tapNodeAt(node, screenPointOf(node));
+}
+
+bool ProgramTest::tapButton(const ButtonData* button) {
+    if (!button || !button->getGraphics()) {
+        ADD_FAILURE() << "tap on a button refused: there is no button with graphics";
+        return false;
+    }
+    return tapNodeAt(button->getGraphics().get(), buttonPoint(button));
+}
+
+bool ProgramTest::tapMenuButton(int buttonId) {
+    MainMenu* menu = mainMenu();
+    if (!menu) {
+        ADD_FAILURE() << "tap on the menu button " << buttonId << " refused: the main menu is not running";
+        return false;
+    }
+    return tapButton(menu->getButtonWithId(buttonId).get());
+}
+
+bool ProgramTest::dragNode(const gx::Node* node, const gx::Vec2& to, int steps) {
+    const gx::Vec2 from = screenPointOf(node);
+    const std::string why = whyUntouchable(node, from);
+    if (!why.empty()) {
+        ADD_FAILURE() << "drag from " << pointText(from) << " on " << nodeText(node) << " refused: " << why;
+        return false;
+    }
+    drag(from, to, steps);
+    return true;
 }
 
 gx::Vec2 ProgramTest::screenPointOf(const gx::Node* node) {

@@ -80,21 +80,59 @@ protected:
 
     // A finger down and up at a point of the screen in design points (the
     // scene's coordinates, y up), through the GL view's touch entry, with a
-    // frame between and after.
+    // frame between and after. A person touches only what they see: a point
+    // outside the visible design area fails the test and nothing is touched.
     void tap(const gx::Vec2& point);
-    // A finger down at `from`, moved in `steps` frames to `to`, and lifted.
+    // A finger down at `from`, moved in `steps` frames to `to`, and lifted;
+    // both ends must lie on the screen (as for tap).
     void drag(const gx::Vec2& from, const gx::Vec2& to, int steps = 10);
     // The touch entry, one finger (id 1). Like the platform's poll just
     // before each frame, a touch reaches the game at the start of the next
-    // frame, once the clocks show that frame's time.
+    // frame, once the clocks show that frame's time. A point off the screen
+    // fails the test and is not delivered.
     void touchDown(const gx::Vec2& point);
     void touchMove(const gx::Vec2& point);
     void touchUp(const gx::Vec2& point);
+
+    // A tap on what a person sees: the centre of the node's content, or the
+    // middle of a button's touch rectangle. Refused (the test fails with the
+    // point and the reason, nothing is touched) when a person could not touch
+    // it there (see whyUntouchable); whether the tap was made.
+    bool tapNode(const gx::Node* node);
+    bool tapButton(const ButtonData* button);
+    // A main-menu button (by its id), as tapButton.
+    bool tapMenuButton(int buttonId);
+    // A tap at a given screen point on a node, with the same checks.
+    bool tapNodeAt(const gx::Node* node, const gx::Vec2& point);
+    // A drag that starts on the node (its centre) and ends at `to`.
+    bool dragNode(const gx::Node* node, const gx::Vec2& to, int steps = 10);
+
+    // Why a person could not touch `node` at the screen point, or "" when
+    // they could: the point is off the screen; the node or one of its
+    // ancestors is hidden or fully faded out, or the node is not in the
+    // running scene; the point lies outside the box an ancestor clips its
+    // children to; or a node that takes touches now is drawn above the node
+    // there (a popup over it).
+    std::string whyUntouchable(const gx::Node* node, const gx::Vec2& point) const;
+    // Why a finger cannot be put at the point (outside the visible design
+    // area), or "".
+    std::string whyOffScreen(const gx::Vec2& point) const;
+    // Whether the node and all its ancestors are shown, in the running scene.
+    bool isShown(const gx::Node* node) const;
+
+    // A key pressed and released (an SDL key code such as SDLK_RIGHT), as
+    // the platform's event poll hands it to the view, at the start of the
+    // next frame as touches are.
+    void keyDown(int sdlKey);
+    void keyUp(int sdlKey);
 
     // The window minimised and restored, as the platform's event poll hands
     // them to the program (the life-cycle relay runs its steps), then a frame.
     void minimise();
     void restore();
+    // The window resized to width x height pixels, as the poll hands the
+    // event to the program, then a frame.
+    void resizeWindow(int width, int height);
 
     // Taps each bubble of the running conversation as it asks for a tap (at
     // most `maxTaps`); whether the conversation ended. False too when a
@@ -146,6 +184,8 @@ protected:
     LocalGameServer server;
 
 private:
+    // A touch phase at a point, after the screen check.
+    bool checkOnScreen(const char* what, const gx::Vec2& point);
     void toView(const gx::Vec2& point, float& x, float& y) const;
     void endProgram();
     // The end of a run: its last answers, scene and singletons.

@@ -1,0 +1,105 @@
+#include "platform/KeyboardControls.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/linux/InputLinux.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/Scene.h"
+#include "game/hud/Controls.h"
+#include "game/levels/GameScene.h"
+
+namespace {
+
+// The HUD control a key stands for, or -1.
+int areaForKey(int key) {
+    switch (key) {
+    case SDLK_LEFT:
+    case SDLK_a:
+        return Controls::kAreaMoveLeft;
+    case SDLK_RIGHT:
+    case SDLK_d:
+        return Controls::kAreaMoveRight;
+    case SDLK_UP:
+    case SDLK_w:
+    case SDLK_SPACE:
+        return Controls::kAreaJump;
+    case SDLK_f:
+    case SDLK_j:
+        return Controls::kAreaShoot;
+    case SDLK_b:
+    case SDLK_k:
+        return Controls::kAreaBaitSlot;
+    case SDLK_e:
+    case SDLK_l:
+        return Controls::kAreaSecondSlot;
+    case SDLK_q:
+    case SDLK_TAB:
+        return Controls::kAreaWeaponChange;
+    case SDLK_p:
+    case SDLK_ESCAPE:
+        return Controls::kAreaPause;
+    default:
+        return -1;
+    }
+}
+
+// One identity per key, stable while it is held.
+intptr_t touchIdForKey(int key) {
+    return KeyboardControls::kFirstKeyTouchId - static_cast<intptr_t>(key & 0xffff);
+}
+
+// Design points (y up) to the drawable's pixels (y down), as the touch entry
+// reads them.
+void toPixels(const gx::GLView* view, const gx::Vec2& point, float& x, float& y) {
+    const gx::Vec2 ui = gx::Director::getInstance()->convertToUI(point);
+    x = ui.x * view->getScaleX() + view->getViewPortRect().origin.x;
+    y = ui.y * view->getScaleY() + view->getViewPortRect().origin.y;
+}
+
+} // namespace
+
+KeyboardControls* KeyboardControls::getInstance() {
+    static KeyboardControls instance;
+    return &instance;
+}
+
+bool KeyboardControls::controlPointForKey(int sdlKey, gx::Vec2& point) {
+    const int area = areaForKey(sdlKey);
+    if (area < 0 || !gx::Director::hasInstance()) return false;
+    auto* scene = dynamic_cast<GameScene*>(gx::Director::getInstance()->getRunningScene());
+    const std::shared_ptr<Controls> controls = scene ? scene->getControls() : nullptr;
+    return controls && controls->pressPoint(static_cast<Controls::Area>(area), point);
+}
+
+bool KeyboardControls::handleEvent(const SDL_Event& event, gx::GLView* view) {
+    if (!view || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)) return false;
+    const int key = event.key.keysym.sym;
+    if (areaForKey(key) < 0) return false;
+    if (event.type == SDL_KEYDOWN) {
+        // A held key repeats: the finger is already down. While text is being
+        // typed the keys are letters.
+        if (event.key.repeat || _held.count(key) || gx::InputLinux::getInstance()->isKeyboardVisible())
+            return _held.count(key) > 0;
+        gx::Vec2 point;
+        if (!controlPointForKey(key, point)) return false;
+        HeldKey held{touchIdForKey(key), 0, 0};
+        toPixels(view, point, held.x, held.y);
+        _held[key] = held;
+        view->handleTouchesBegin(1, &held.touchId, &held.x, &held.y);
+        return true;
+    }
+    const auto found = _held.find(key);
+    if (found == _held.end()) return false;
+    HeldKey held = found->second;
+    _held.erase(found);
+    view->handleTouchesEnd(1, &held.touchId, &held.x, &held.y);
+    return true;
+}
+
+void KeyboardControls::releaseAll(gx::GLView* view) {
+    std::map<int, HeldKey> held;
+    held.swap(_held);
+    if (!view) return;
+    for (auto& entry : held) view->handleTouchesCancel(1, &entry.second.touchId, &entry.second.x, &entry.second.y);
+}

@@ -1,0 +1,118 @@
+// A desktop player: keys press the level's on-screen controls (a mouse is one
+// finger, a level wants two thumbs), and the picture follows the window when
+// it is resized, letterboxed, with the mouse still landing where it points.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/scene/Director.h"
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/hud/Controls.h"
+#include "game/levels/GameScene.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "ProgramTestSupport.h"
+
+#include <algorithm>
+
+namespace gx::test {
+namespace {
+
+class DesktopControls : public PlayerTest {
+protected:
+    GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // The first level from the play button, its opening conversation tapped
+    // through, the player down on the ground with the controls shown.
+    GameScene* playFirstLevel() {
+        launchWithSession();
+        if (HasFatalFailure()) return nullptr;
+        waitForMenu();
+        if (HasFatalFailure()) return nullptr;
+        tapMenuButton(MainMenu::kPlayButton);
+        EXPECT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button opened no level";
+        GameScene* scene = gameScene();
+        if (!scene) return nullptr;
+        const std::shared_ptr<Controls> controls = scene->getControls();
+        EXPECT_TRUE(runUntil([&] { return controls->getTutorialLayer()->isConversationRunning(); }, 30));
+        for (int taps = 0; taps < 30 && !controls->controlsShown; ++taps) {
+            tap(Vec2(568, 320));
+            runSeconds(0.6);
+        }
+        EXPECT_TRUE(controls->controlsShown) << "the controls never showed";
+        runSeconds(2);
+        return scene;
+    }
+};
+
+TEST_F(DesktopControls, HeldWalkKeysWalkAndJumpKeysJump) {
+    GameScene* scene = playFirstLevel();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    const std::shared_ptr<Player> player = scene->getPlayer();
+
+    struct Walk {
+        int key;
+        float direction;
+    };
+    for (const Walk& walk : {Walk{SDLK_RIGHT, 1}, Walk{SDLK_a, -1}, Walk{SDLK_d, 1}, Walk{SDLK_LEFT, -1}}) {
+        SCOPED_TRACE(SDL_GetKeyName(walk.key));
+        const float before = player->getPositionX();
+        keyDown(walk.key);
+        runSeconds(1.0);
+        const float held = player->getPositionX();
+        EXPECT_GT((held - before) * walk.direction, 60) << "a second of the key held walks the player";
+        keyUp(walk.key);
+        runSeconds(0.5);
+        const float after = player->getPositionX();
+        runSeconds(0.5);
+        EXPECT_NEAR(player->getPositionX(), after, 5) << "the released key stops the walk";
+    }
+
+    for (int key : {SDLK_UP, SDLK_w, SDLK_SPACE}) {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        runSeconds(1.0);
+        const float ground = player->getPositionY();
+        keyDown(key);
+        float highest = ground;
+        for (int i = 0; i < 30; ++i) {
+            runFrames(1);
+            highest = std::max(highest, player->getPositionY());
+        }
+        keyUp(key);
+        EXPECT_GT(highest - ground, 30) << "the jump key jumps";
+        runSeconds(1.5);
+        EXPECT_NEAR(player->getPositionY(), ground, 10) << "and the player comes down";
+    }
+    EXPECT_EQ(gameScene(), scene);
+}
+
+TEST_F(DesktopControls, AResizedWindowIsLetterboxedAndTheMouseStillHitsItsButton) {
+    launchWithSession();
+    waitForMenu();
+    // Wider than the picture: bars left and right, the picture whole.
+    resizeWindow(1600, 640);
+    const gx::Rect port = view()->getViewPortRect();
+    EXPECT_FLOAT_EQ(port.origin.x, 232);
+    EXPECT_FLOAT_EQ(port.size.width, 1136);
+    EXPECT_FLOAT_EQ(port.size.height, 640);
+    EXPECT_EQ(director->getWinSize().width, 1136) << "the scenes keep their size";
+    runFrames(2);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_EQ(width, 1600);
+    ASSERT_EQ(height, 640);
+    // The bars are the clear colour; the picture lies between them.
+    const auto pixel = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * width + x) * 4]; };
+    EXPECT_EQ(pixel(100, 320)[0] + pixel(100, 320)[1] + pixel(100, 320)[2], 0) << "the left bar";
+    EXPECT_EQ(pixel(1500, 320)[0] + pixel(1500, 320)[1] + pixel(1500, 320)[2], 0) << "the right bar";
+
+    // The play button, where it is drawn now, starts the first level.
+    tapMenuButton(MainMenu::kPlayButton);
+    EXPECT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the button missed the letterboxed menu";
+}
+
+} // namespace
+} // namespace gx::test

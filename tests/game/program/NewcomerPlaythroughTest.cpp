@@ -1,0 +1,344 @@
+// A newcomer's first session in one run: a fresh data folder, the local game
+// server, and only what a person does (taps and drags where the game shows
+// them, keys to walk, jump and fire in a level) with the game's own clock.
+// The player follows the game's hints: a conversation is tapped on, an arrow
+// or a finger is tapped where it points. At each step the test checks that
+// the next scene or popup is on the screen and keeps a picture of it in the
+// build folder ("playthrough/").
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/Screenshot.h"
+#include "game/actors/Player.h"
+#include "game/app/GameState.h"
+#include "game/app/MainMenu.h"
+#include "game/data/GameData.h"
+#include "game/hud/Controls.h"
+#include "game/hud/GameplayPopup.h"
+#include "game/kiosk/KioskScene.h"
+#include "game/levels/CatchLevel.h"
+#include "game/levels/GameScene.h"
+#include "game/objects/SpawnPoint.h"
+#include "game/tutorial/TutorialLayer.h"
+#include "game/ui/ButtonData.h"
+#include "game/zombies/Zombie.h"
+#include "ProgramTestSupport.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+
+namespace gx::test {
+namespace {
+
+// The pictures go beside the generated resources, in the build folder.
+std::string pictureFolder() {
+    const char* resources = std::getenv("GX_RESOURCES");
+    std::string folder = resources && *resources ? std::string(resources) : std::string("/tmp/resources");
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder = folder.substr(0, folder.rfind('/') + 1) + "playthrough/";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+class NewcomerPlaythrough : public PlayerTest {
+protected:
+    GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
+    KioskScene* kiosk() const { return dynamic_cast<KioskScene*>(runningScene()); }
+
+    // A picture of the screen for a person to look at.
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", ++_pictures);
+        const std::string path = pictureFolder() + prefix + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+        const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count() / 60.0;
+        std::printf("playthrough: %s after %.1f min, game time %.0f s\n", path.c_str(), minutes, _gameSeconds);
+    }
+
+    // The tutorial overlay of the running scene that shows something now.
+    TutorialLayer* activeTutorial() const {
+        return dynamic_cast<TutorialLayer*>(findNode([](Node* node) {
+            auto* layer = dynamic_cast<TutorialLayer*>(node);
+            return layer && layer->isVisible() &&
+                   (layer->isConversationRunning() || layer->isUiArrowShown() || layer->isUiFingerShown() ||
+                    layer->isDragFingerShown());
+        }));
+    }
+
+    // Keys held by the level player.
+    void hold(int key, bool down) {
+        bool& held = _held[key];
+        if (held == down) return;
+        held = down;
+        if (down)
+            keyDown(key);
+        else
+            keyUp(key);
+    }
+    void releaseKeys() {
+        for (auto& entry : _held)
+            if (entry.second) {
+                keyUp(entry.first);
+                entry.second = false;
+            }
+    }
+
+    // One frame of a player in a level, by keys only: walk to the nearest
+    // free zombie and fire at it; with none out, throw a bait near a hole and
+    // step back; jump when a walk is blocked.
+    void playLevelFrame(GameScene* scene) {
+        const auto& player = scene->getPlayer();
+        const auto& level = scene->getLevel();
+        const auto& controls = scene->getControls();
+        ++_levelFrame;
+        if (!player || !level || !controls || !controls->controlsShown) {
+            releaseKeys();
+            return;
+        }
+        const Vec2 me = player->getPosition();
+        std::shared_ptr<Zombie> target;
+        float best = 1e9f;
+        for (const auto& zombie : level->_zombies) {
+            if (!zombie || zombie->_dead || zombie->_liftedToCage || zombie->_harpooned) continue;
+            const float d = zombie->getPosition().distance(me);
+            if (d < best) {
+                best = d;
+                target = zombie;
+            }
+        }
+        int move = 0;
+        bool fire = false, bait = false;
+        if (target) {
+            const float dx = target->getPositionX() - me.x;
+            if (std::fabs(dx) > 380) move = dx > 0 ? 1 : -1;
+            if ((dx > 0) != player->_facingRight && move == 0) move = dx > 0 ? 1 : -1;
+            fire = std::fabs(dx) < 600 && (_levelFrame % 40) < 3;
+        } else {
+            std::shared_ptr<SpawnPoint> hole;
+            float nearest = 1e9f;
+            for (const auto& point : level->_spawnPoints) {
+                if (!point || !point->active) continue;
+                const float d = std::fabs(point->spawnPosition.x - me.x);
+                if (d < nearest) {
+                    nearest = d;
+                    hole = point;
+                }
+            }
+            if (hole) {
+                const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
+                if (level->_baits.empty()) {
+                    if (nearest > 200 || (toHole > 0) != player->_facingRight)
+                        move = toHole;
+                    else
+                        bait = _levelFrame - _lastBait > 300;
+                } else if (nearest < 650) {
+                    move = -toHole;
+                } else if ((toHole > 0) != player->_facingRight) {
+                    move = toHole;
+                }
+            }
+        }
+        // A blocked walk: jump.
+        bool jump = false;
+        if (move != 0) {
+            if (move != _trailMove) _trail.clear();
+            _trail.push_back(me.x);
+            if (_trail.size() > 12) _trail.erase(_trail.begin());
+            if (_trail.size() == 12 && (_trail.back() - _trail.front()) * move < 4) {
+                jump = true;
+                _trail.clear();
+            }
+        }
+        _trailMove = move;
+        if (bait) _lastBait = _levelFrame;
+        hold(SDLK_LEFT, move < 0);
+        hold(SDLK_RIGHT, move > 0);
+        hold(SDLK_UP, jump || (_held[SDLK_UP] && _levelFrame - _jumpFrame < 8));
+        if (jump) _jumpFrame = _levelFrame;
+        hold(SDLK_f, fire);
+        hold(SDLK_b, bait);
+    }
+
+    // What a newcomer does in one moment: taps a conversation on, taps where
+    // an arrow or a finger points, plays a level with the keys; else waits.
+    void actOnce() {
+        if (TutorialLayer* layer = activeTutorial()) {
+            if (layer->isConversationRunning()) {
+                releaseKeys();
+                if (layer->isWaitingForTap()) {
+                    tap(Vec2(568, 320));
+                    step(0.3);
+                    return;
+                }
+                step(1.0 / 60);
+                return;
+            }
+            if (layer->isUiFingerShown() && layer->getUiFingerHolder()) {
+                tapHint(layer->getUiFingerHolder().get());
+                return;
+            }
+            if (layer->isUiArrowShown() && layer->getUiArrowHolder()) {
+                tapHint(layer->getUiArrowHolder().get());
+                return;
+            }
+            if (layer->isDragFingerShown() && layer->getDragFingerHolder()) {
+                dragAsShown(layer);
+                return;
+            }
+        }
+        if (GameScene* scene = gameScene()) {
+            // The end screen: the button the game makes pulse, else the kiosk.
+            // Once the button has come onto the screen.
+            if (const auto& popup = scene->getEndingPopup(); popup && popup->areButtonsShown()) {
+                releaseKeys();
+                const int id = popup->pulsesMapButton() ? GameplayPopup::kMapButton : GameplayPopup::kKioskButton;
+                const auto button = popup->findButton(id);
+                if (button && button->getGraphics() &&
+                    whyUntouchable(button->getGraphics().get(), buttonPoint(button.get())).empty()) {
+                    tapButton(button.get());
+                    step(1.0);
+                    return;
+                }
+            }
+            playLevelFrame(scene);
+            step(1.0 / 60);
+            return;
+        }
+        releaseKeys();
+        step(1.0 / 60);
+    }
+
+    // A drag as the moving finger shows it: watched through one of its
+    // moves, then made from where it starts to where it ends.
+    void dragAsShown(TutorialLayer* layer) {
+        const auto placeOf = [layer] {
+            Node* holder = layer->getDragFingerHolder().get();
+            return holder && holder->getParent() ? holder->getParent()->convertToWorldSpace(holder->getPosition())
+                                                 : Vec2(-1, -1);
+        };
+        Vec2 from = placeOf(), to = from;
+        for (int i = 0; i < 90 && layer->isDragFingerShown(); ++i) {
+            step(1.0 / 60);
+            const Vec2 at = placeOf();
+            if (at.distance(from) > to.distance(from)) to = at;
+        }
+        if (to.distance(from) > 10) drag(from, to, 20);
+        step(0.5);
+    }
+
+    // A tap where a hint points: its holder's place on the screen.
+    void tapHint(Node* holder) {
+        const Vec2 at = holder->getParent() ? holder->getParent()->convertToWorldSpace(holder->getPosition())
+                                            : holder->getPosition();
+        tap(at);
+        step(0.5);
+    }
+
+    void step(double seconds) {
+        const int frames = std::max(1, static_cast<int>(seconds * 60 + 0.5));
+        runFrames(frames);
+        _gameSeconds += frames / 60.0;
+    }
+
+    // Acts as a newcomer until `reached` holds or `gameSeconds` of game time
+    // have passed; whether it was reached.
+    bool playUntil(const std::function<bool()>& reached, double gameSeconds) {
+        const double until = _gameSeconds + gameSeconds;
+        double report = _gameSeconds + 10;
+        while (_gameSeconds < until) {
+            if (reached()) return true;
+            actOnce();
+            if (HasFailure()) return false;
+            if (_gameSeconds >= report) {
+                report += 10;
+                std::printf("playthrough: at %.0f s: %s\n", _gameSeconds, where().c_str());
+            }
+        }
+        return reached();
+    }
+
+    std::string where() const {
+        Scene* scene = runningScene();
+        std::string text = scene ? typeid(*scene).name() : "no scene";
+        if (GameScene* scene = gameScene()) {
+            text += " level " + std::to_string(GameState::getInstance()->currentLevel);
+            if (const auto& player = scene->getPlayer())
+                text += " player at " + std::to_string(int(player->getPositionX())) + "," +
+                        std::to_string(int(player->getPositionY()));
+            if (const auto& level = scene->getLevel()) {
+                int free = 0, harpooned = 0, lifted = 0;
+                for (const auto& zombie : level->_zombies) {
+                    if (!zombie) continue;
+                    if (zombie->_liftedToCage)
+                        ++lifted;
+                    else if (zombie->_harpooned)
+                        ++harpooned;
+                    else if (!zombie->_dead)
+                        ++free;
+                    text += " zombie at " + std::to_string(int(zombie->getPositionX())) + "," +
+                            std::to_string(int(zombie->getPositionY()));
+                }
+                text += " free " + std::to_string(free) + " harpooned " + std::to_string(harpooned) + " lifted " +
+                        std::to_string(lifted);
+            }
+            text += scene->getControls() && scene->getControls()->controlsShown ? " controls" : " no controls";
+        }
+        if (TutorialLayer* layer = activeTutorial())
+            text += " conversation " + std::to_string(layer->getConversationId()) +
+                    (layer->isConversationRunning() ? " running" : "") + (layer->isUiArrowShown() ? " arrow" : "") +
+                    (layer->isUiFingerShown() ? " finger" : "");
+        return text;
+    }
+
+    int _pictures = 0;
+    double _gameSeconds = 0;
+    int _levelFrame = 0;
+    int _lastBait = -1000;
+    int _jumpFrame = -1000;
+    int _trailMove = 0;
+    std::vector<float> _trail;
+    std::map<int, bool> _held;
+    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
+
+TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
+    ASSERT_TRUE(launch());
+    const auto data = GameData::getInstance();
+
+    // The splash over the title screen.
+    ASSERT_NE(mainMenu(), nullptr);
+    ASSERT_NE(mainMenu()->getSplashContainer(), nullptr);
+    EXPECT_TRUE(mainMenu()->getSplashContainer()->isVisible());
+    picture("splash");
+
+    // A new player is taken to the kiosk, whose intro plays.
+    ASSERT_TRUE(playUntil([this] { return kiosk() != nullptr; }, 30)) << where();
+    picture("kiosk-intro");
+
+    // The intro's conversation, tapped through, leads into the first level.
+    ASSERT_TRUE(playUntil([this] { return gameScene() != nullptr; }, 90)) << where();
+    EXPECT_EQ(GameState::getInstance()->currentLevel, 197);
+    ASSERT_TRUE(playUntil([this] { return gameScene()->getControls()->controlsShown; }, 60)) << where();
+    picture("level-197");
+
+    // The level played to its end: the next level starts.
+    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf0"); }, 300)) << where();
+    picture("level-197-done");
+    ASSERT_TRUE(
+        playUntil([this] { return gameScene() != nullptr && GameState::getInstance()->currentLevel == 198; }, 120))
+        << where();
+    picture("level-198");
+}
+
+} // namespace
+} // namespace gx::test
