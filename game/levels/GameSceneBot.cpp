@@ -39,6 +39,34 @@ void GameSceneBot::step() {
     ++_frame;
 }
 
+std::shared_ptr<Zombie> GameSceneBot::nearestFreeZombie(const Level& level, const gx::Vec2& from) {
+    std::shared_ptr<Zombie> target;
+    float best = 1e9f;
+    for (const auto& zombie : level._zombies) {
+        if (!zombie || zombie->_dead || zombie->_liftedToCage || zombie->_harpooned) continue;
+        const float d = zombie->getPosition().distance(from);
+        if (d < best) {
+            best = d;
+            target = zombie;
+        }
+    }
+    return target;
+}
+
+std::shared_ptr<SpawnPoint> GameSceneBot::nearestActiveHole(const Level& level, const gx::Vec2& from, float& distance) {
+    std::shared_ptr<SpawnPoint> hole;
+    distance = 1e9f;
+    for (const auto& point : level._spawnPoints) {
+        if (!point || !point->active) continue;
+        const float d = std::fabs(point->spawnPosition.x - from.x);
+        if (d < distance) {
+            distance = d;
+            hole = point;
+        }
+    }
+    return hole;
+}
+
 GameSceneBot::Input GameSceneBot::decide() {
     Input input;
     const auto& player = _scene ? _scene->getPlayer() : nullptr;
@@ -47,16 +75,8 @@ GameSceneBot::Input GameSceneBot::decide() {
     const gx::Vec2 me = player->getPosition();
 
     // The nearest hole zombies can still climb out of.
-    std::shared_ptr<SpawnPoint> hole;
     float nearestHole = 1e9f;
-    for (const auto& point : level->_spawnPoints) {
-        if (!point || !point->active) continue;
-        const float d = std::fabs(point->spawnPosition.x - me.x);
-        if (d < nearestHole) {
-            nearestHole = d;
-            hole = point;
-        }
-    }
+    const std::shared_ptr<SpawnPoint> hole = nearestActiveHole(*level, me, nearestHole);
     const bool holeToTheRight = hole && hole->spawnPosition.x > me.x;
 
     // A bait near a hole, thrown toward it, brings the zombies out.
@@ -68,16 +88,7 @@ GameSceneBot::Input GameSceneBot::decide() {
     }
 
     // The nearest zombie still free.
-    std::shared_ptr<Zombie> target;
-    float best = 1e9f;
-    for (const auto& zombie : level->_zombies) {
-        if (!zombie || zombie->_dead || zombie->_liftedToCage || zombie->_harpooned) continue;
-        const float d = zombie->getPosition().distance(me);
-        if (d < best) {
-            best = d;
-            target = zombie;
-        }
-    }
+    const std::shared_ptr<Zombie> target = nearestFreeZombie(*level, me);
     if (!target) {
         // Zombies hiding in a breakable place come out when it bursts: a
         // harpoon breaks it (walking up breaks it too, but only while other

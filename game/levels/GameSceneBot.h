@@ -14,6 +14,9 @@
 
 class BreakableSpawnObject;
 class GameScene;
+class Level;
+class SpawnPoint;
+class Zombie;
 
 class GameSceneBot {
 public:
@@ -68,6 +71,13 @@ public:
     static constexpr int kStuckFrames = 12;
     static constexpr float kStuckDistance = 4;
     static constexpr int kJumpHold = 8;
+
+    // What a player of the level looks for: the nearest zombie still free
+    // (not dead, lifted or harpooned), and the nearest hole zombies can still
+    // climb out of, measured along x (its distance in `distance`); null when
+    // there is none.
+    static std::shared_ptr<Zombie> nearestFreeZombie(const Level& level, const gx::Vec2& from);
+    static std::shared_ptr<SpawnPoint> nearestActiveHole(const Level& level, const gx::Vec2& from, float& distance);
 
 private:
     Input decide();

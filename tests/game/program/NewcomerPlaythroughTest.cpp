@@ -20,6 +20,7 @@
 #include "game/kiosk/KioskScene.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
+#include "game/levels/GameSceneBot.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
@@ -106,16 +107,7 @@ protected:
             return;
         }
         const Vec2 me = player->getPosition();
-        std::shared_ptr<Zombie> target;
-        float best = 1e9f;
-        for (const auto& zombie : level->_zombies) {
-            if (!zombie || zombie->_dead || zombie->_liftedToCage || zombie->_harpooned) continue;
-            const float d = zombie->getPosition().distance(me);
-            if (d < best) {
-                best = d;
-                target = zombie;
-            }
-        }
+        const std::shared_ptr<Zombie> target = GameSceneBot::nearestFreeZombie(*level, me);
         int move = 0;
         bool fire = false, bait = false;
         if (target) {
@@ -124,16 +116,8 @@ protected:
             if ((dx > 0) != player->_facingRight && move == 0) move = dx > 0 ? 1 : -1;
             fire = std::fabs(dx) < 600 && (_levelFrame % 40) < 3;
         } else {
-            std::shared_ptr<SpawnPoint> hole;
             float nearest = 1e9f;
-            for (const auto& point : level->_spawnPoints) {
-                if (!point || !point->active) continue;
-                const float d = std::fabs(point->spawnPosition.x - me.x);
-                if (d < nearest) {
-                    nearest = d;
-                    hole = point;
-                }
-            }
+            const std::shared_ptr<SpawnPoint> hole = GameSceneBot::nearestActiveHole(*level, me, nearest);
             if (hole) {
                 const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
                 if (level->_baits.empty()) {
