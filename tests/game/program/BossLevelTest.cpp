@@ -251,7 +251,14 @@ TEST_F(BossLevel, ALostFightOffersThePowerUpsWhoseEquipmentTileOpensTheShopAtThe
     // Its one button (the left one is made and hidden) leads to the map.
     const ButtonGraphics* leave = level->getGameplayPopup()->getSecondButton();
     ASSERT_NE(leave, nullptr);
-    tap(leave->convertToWorldSpace(Vec2(leave->touchRect.getMidX(), leave->touchRect.getMidY())));
+    // The popup slides in from below the screen: a person taps the button
+    // once it has arrived.
+    const auto leavePoint = [leave] {
+        return leave->convertToWorldSpace(Vec2(leave->touchRect.getMidX(), leave->touchRect.getMidY()));
+    };
+    ASSERT_TRUE(runGameUntil([&] { return whyUntouchable(leave, leavePoint()).empty(); }, 10))
+        << whyUntouchable(leave, leavePoint());
+    ASSERT_TRUE(tapNodeAt(leave, leavePoint()));
     ASSERT_TRUE(runUntil([this] { return worldMap() != nullptr; }, 60)) << "the popup's button led nowhere";
 
     PopupPowerUp* offer = nullptr;
