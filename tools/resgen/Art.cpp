@@ -179,6 +179,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
          w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
         k != "effect")
         return "head";
+    // A net's strand is a length of cord across its whole frame.
+    if (w.has("net") && w.has("piece")) return "rope";
     // Worn wings and fired darts, whatever else their names say.
     if (w.has("wings")) return "hat";
     if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
@@ -769,6 +771,13 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
     };
     switch (part) {
     case LimbPart::Antenna:
+        if (w.has("robot")) {
+            // the robot's is a solid metal rod as wide as its frame
+            cairo_rectangle(cr, 0, lw, W, H - 2 * lw);
+            setCol(cr, hex(0x8a8f98));
+            cairo_fill(cr);
+            return;
+        }
         strokeLine(p, W / 2, H - lw, W / 2, lw * 2, std::max(1.0, std::min(W, H) * 0.2), hex(0x8a8f98));
         return;
     case LimbPart::Tail:
@@ -1327,6 +1336,23 @@ void drawPipe(const Pen& p) {
     cairo_pattern_destroy(g);
     cairo_fill(cr);
     (void)metal;
+}
+
+// A cord along the frame's long side, rounded by its shading and opaque to
+// its ends, so that a stretched or turned piece shows one colour down its
+// middle.
+void drawRope(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, 0, p.h) : cairo_pattern_create_linear(0, 0, p.w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.33, 0.18);
+    cairo_pattern_add_color_stop_rgb(g, 0.3, 0.62, 0.48, 0.28);
+    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.62, 0.48, 0.28);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.45, 0.33, 0.18);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
 }
 
 void drawCloud(const Pen& p) {
@@ -2559,6 +2585,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawCrate(p, w);
     } else if (recipe == "pipe") {
         drawPipe(p);
+    } else if (recipe == "rope") {
+        drawRope(p);
     } else if (recipe == "cloud") {
         drawCloud(p);
     } else if (recipe == "moon") {
@@ -2750,13 +2778,13 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",   "glow",     "panel",     "head",     "limb",   "torso",     "figure", "title",     "bar",
-        "number",  "creature", "bolt",      "flame",    "bubble", "smoke",     "splash", "snowflake", "spark",
-        "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",       "scene",  "ground",    "ship",
-        "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",      "dart",   "gun",       "jetpack",
-        "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",      "lock",   "star",      "gear",
-        "machine", "water",    "tree",      "building", "hills",  "rock",      "bush",   "hole",      "crate",
-        "pipe",    "cloud",    "moon",      "world",    "button", "pictogram", "badge",  "fallback"};
+        "empty",   "glow",     "panel",     "head",     "limb",   "torso",  "figure",    "title",     "bar",
+        "number",  "creature", "bolt",      "flame",    "bubble", "smoke",  "splash",    "snowflake", "spark",
+        "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",    "scene",     "ground",    "ship",
+        "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",   "dart",      "gun",       "jetpack",
+        "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",   "lock",      "star",      "gear",
+        "machine", "water",    "tree",      "building", "hills",  "rock",   "bush",      "hole",      "crate",
+        "pipe",    "rope",     "cloud",     "moon",     "world",  "button", "pictogram", "badge",     "fallback"};
     return r;
 }
 

@@ -812,14 +812,27 @@ TEST_F(CapturingNetPixels, KnotsAndStrandsAreDrawnWhereTheBodiesAre) {
     ASSERT_NE(strandColour, (std::array<int, 3>{0, 0, 0}));
     ASSERT_NE(knotColour, strandColour);
 
+    // The drawn art is shaded, and a turned or scaled sprite is sampled
+    // between texels: a body's place shows its frame's colour when a pixel
+    // within two of it matches the lone sample's to a few levels.
+    auto shows = [&](Vec2 p, const std::array<int, 3>& colour) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const auto c = at(p + Vec2(dx / s, dy / s));
+                if (std::abs(c[0] - colour[0]) <= 6 && std::abs(c[1] - colour[1]) <= 6 &&
+                    std::abs(c[2] - colour[2]) <= 6)
+                    return true;
+            }
+        return false;
+    };
     const Vec2 origin = net->getPosition();
-    EXPECT_EQ(at(origin), knotColour) << "centre knot";
+    EXPECT_TRUE(shows(origin, knotColour)) << "centre knot";
     for (int spoke = 1; spoke <= 5; ++spoke)
-        EXPECT_EQ(at(origin + net->knot(spoke, 4)->getPosition()), knotColour) << "rim knot " << spoke;
+        EXPECT_TRUE(shows(origin + net->knot(spoke, 4)->getPosition(), knotColour)) << "rim knot " << spoke;
     // The centre spoke's strand from K(3,3) to the tip, near its middle.
     const Vec2 from = origin + net->knot(3, 3)->getPosition();
     const Vec2 to = origin + net->knot(3, 4)->getPosition();
-    EXPECT_EQ(at(from + (to - from) * 0.5f), strandColour);
+    EXPECT_TRUE(shows(from + (to - from) * 0.5f, strandColour));
     // Nothing behind the bar or far outside the net.
     EXPECT_EQ(at(origin + Vec2(-40, 0)), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(at(origin + Vec2(0, 150)), (std::array<int, 3>{0, 0, 0}));

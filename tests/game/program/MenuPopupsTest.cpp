@@ -89,7 +89,7 @@ protected:
 
     // The rows of the screen rectangle (design points) that hold a bright
     // pixel, grouped into bands of neighbouring rows: one band per line of
-    // light text on the dark box.
+    // white text on the dark box.
     int brightBands(const Rect& area) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
@@ -106,16 +106,24 @@ protected:
         const Vec2 to = toPixel(Vec2(area.getMaxX(), area.getMinY()));
         const int x0 = std::max(0, static_cast<int>(from.x) + 1), x1 = std::min(width, static_cast<int>(to.x) - 1);
         const int y0 = std::max(0, static_cast<int>(from.y) + 1), y1 = std::min(height, static_cast<int>(to.y) - 1);
-        int bands = 0;
-        bool inBand = false;
-        for (int y = y0; y < y1; ++y) {
+        // A band as tall as a line of text: the thin light rim of the panel
+        // drawn across the box's edge is not a line.
+        const int lineRows = std::max(4, static_cast<int>(8 * glView->getScaleY()));
+        int bands = 0, run = 0;
+        for (int y = y0; y <= y1; ++y) {
             bool bright = false;
-            for (int x = x0; x < x1 && !bright; ++x) {
+            for (int x = x0; x < x1 && y < y1 && !bright; ++x) {
                 const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                bright = p[0] > 180 && p[1] > 180 && p[2] > 180;
+                // White, not the pale yellow of the close button's glow.
+                const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+                bright = low > 180 && high - low < 24;
             }
-            if (bright && !inBand) ++bands;
-            inBand = bright;
+            if (bright) {
+                ++run;
+            } else {
+                if (run >= lineRows) ++bands;
+                run = 0;
+            }
         }
         return bands;
     }

@@ -8,6 +8,7 @@
 #include "game/data/GameData.h"
 #include "game/online/NetDataMgr.h"
 #include "game/online/QMStorageCloud.h"
+#include "game/ui/ButtonData.h"
 #include "support/game/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,18 @@ protected:
 
     // The main menu shown and taking touches, with no scene switch under way
     // (a new player is sent to the kiosk instead).
+    // The menu is up once its play button has slid onto the screen: a menu
+    // built again (after a closed notice, say) slides it in anew.
     void waitForMenu() {
-        ASSERT_TRUE(
-            runUntil([this] { return mainMenu() && mainMenu()->isMainMenuShown() && mainMenu()->isMenuActive(); }, 60))
+        ASSERT_TRUE(runUntil(
+            [this] {
+                MainMenu* menu = mainMenu();
+                if (!menu || !menu->isMainMenuShown() || !menu->isMenuActive()) return false;
+                const auto play = menu->getButtonWithId(MainMenu::kPlayButton);
+                return play && play->getGraphics() &&
+                       whyUntouchable(play->getGraphics().get(), buttonPoint(play.get())).empty();
+            },
+            60))
             << "no active main menu: " << (runningScene() ? typeid(*runningScene()).name() : "no scene") << " shown "
             << (mainMenu() && mainMenu()->isMainMenuShown()) << " active "
             << (mainMenu() && mainMenu()->isMenuActive());

@@ -397,15 +397,26 @@ TEST_F(BossChallengePopupTest, GreyCopyWeighsTheChannels) {
     ASSERT_NE(original, nullptr);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(original->getDataLen(), copy->getDataLen());
-    // Every opaque pixel is grey, and its level follows the weights 0.1, 0.6
+    // Every opaque pixel inside the figure is grey, and its level follows the weights 0.1, 0.6
     // and 0.3 far better than a plain average does.
     int opaque = 0;
     double weightedError = 0;
     double averageError = 0;
+    // Inside the figure only: along its soft rim the copy, drawn once more,
+    // may shade the alpha a little.
+    const int width = original->getWidth();
+    auto inside = [&](ssize_t i) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const ssize_t j = i + 4 * (ssize_t(dy) * width + dx);
+                if (j < 0 || j + 3 >= original->getDataLen() || original->getData()[j + 3] != 255) return false;
+            }
+        return true;
+    };
     for (ssize_t i = 0; i + 3 < original->getDataLen(); i += 4) {
         const unsigned char* o = original->getData() + i;
         const unsigned char* g = copy->getData() + i;
-        if (o[3] != 255) continue;
+        if (!inside(i)) continue;
         ++opaque;
         ASSERT_EQ(g[0], g[1]) << i;
         ASSERT_EQ(g[1], g[2]) << i;
