@@ -307,6 +307,11 @@ void Level::updateLevelProgress() {
 void Level::addZombieEscapePlace(int kind, const gx::Vec2& position, bool leftSide) {
     const gx::Vec2 place(leftSide ? position.x - 100.0f : position.x + 100.0f, position.y);
     if (auto info = ZombieEscapePlaceInfo::create(kind, place)) _zombieEscapePlaces.push_back(info);
+    // Everything beyond the place, out to that side, is a way out: a zombie
+    // that walks into it escapes.
+    const gx::Rect beyond(leftSide ? position.x - 2000.0f : position.x, -1000.0f, 2000.0f, 3000.0f);
+    if (const auto area = addActionAreaWithRect(-1, beyond, true, true, false))
+        area->type = LevelActionArea::kZombieEscape;
 }
 
 void Level::updateSpawnPointIndicator() {

@@ -6,6 +6,7 @@
 
 #include "engine/base/Scheduler.h"
 #include "game/objects/Bullet.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/SoundEmitter.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/objects/ZombieEscapePlaceInfo.h"
@@ -233,6 +234,21 @@ TEST_F(LevelBaseTest, TheBaseHooksKeepToTheirDefaults) {
     EXPECT_EQ(made->_zombieEscapePlaces[0]->position, Vec2(400, 40));
     EXPECT_EQ(made->_zombieEscapePlaces[1]->position, Vec2(600, 40));
     EXPECT_EQ(made->_zombieEscapePlaces[1]->kind, 2);
+    // Beyond each place, 2000 points out to its side, a zombie escape area
+    // for every actor, kept after it fires: a zombie fleeing to the place
+    // leaves the level there.
+    ASSERT_EQ(made->_actionAreas.size(), 2u);
+    const Rect expected[] = {Rect(-1500, -1000, 2000, 3000), Rect(500, -1000, 2000, 3000)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& area = made->_actionAreas[i];
+        EXPECT_EQ(area->type, LevelActionArea::kZombieEscape);
+        EXPECT_EQ(area->id, -1);
+        EXPECT_TRUE(area->rect.equals(expected[i]));
+        EXPECT_TRUE(area->forPlayer);
+        EXPECT_TRUE(area->forOthers);
+        EXPECT_FALSE(area->once);
+    }
 }
 
 TEST_F(LevelBaseTest, TheLevelReleasesItsBodiesEmittersAndTheSpawnPayloadWhenItGoes) {
