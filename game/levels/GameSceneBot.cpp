@@ -1,5 +1,7 @@
 #include "game/levels/GameSceneBot.h"
 
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "game/actors/Player.h"
 #include "game/hud/Controls.h"
 #include "game/levels/CatchLevel.h"
@@ -13,10 +15,30 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// The bot's fingers, one per control, apart from the mouse's, the keys' and
+// the tests' touches.
+constexpr intptr_t kFirstTouchId = 2000;
+
+// Design points (y up) to the drawable's pixels (y down), as the touch entry
+// reads them.
+void toViewPixels(gx::Director* director, const gx::GLView* view, const gx::Vec2& point, float& x, float& y) {
+    const gx::Vec2 ui = director->convertToUI(point);
+    x = ui.x * view->getScaleX() + view->getViewPortRect().origin.x;
+    y = ui.y * view->getScaleY() + view->getViewPortRect().origin.y;
+}
+
+} // namespace
+
 GameSceneBot::GameSceneBot(GameScene* scene) : _scene(scene) {}
 
 GameSceneBot::GameSceneBot(GameScene* scene, std::vector<Input> replay)
     : _scene(scene), _replaying(true), _replay(std::move(replay)) {}
+
+GameSceneBot::~GameSceneBot() {
+    liftAll();
+}
 
 void GameSceneBot::attach() {
     if (_scene && _scene->getFrameDriver()) _scene->getFrameDriver()->controlStep = [this] { step(); };
@@ -24,6 +46,7 @@ void GameSceneBot::attach() {
 
 void GameSceneBot::detach() {
     if (_scene && _scene->getFrameDriver()) _scene->getFrameDriver()->controlStep = nullptr;
+    liftAll();
 }
 
 void GameSceneBot::step() {
@@ -73,6 +96,12 @@ GameSceneBot::Input GameSceneBot::decide() {
     const auto& level = _scene ? _scene->getLevel() : nullptr;
     if (!player || !level || _frame < kLandingFrames) return input;
     const gx::Vec2 me = player->getPosition();
+    // A tap on the bait slot, standing still so the throw goes the way the
+    // player faces.
+    if (_frame - _baitStart < kTapHold) {
+        input.bait = true;
+        return input;
+    }
 
     // The nearest hole zombies can still climb out of.
     float nearestHole = 1e9f;
@@ -82,7 +111,8 @@ GameSceneBot::Input GameSceneBot::decide() {
     // A bait near a hole, thrown toward it, brings the zombies out.
     if (hole && nearestHole <= kHoleApproach && holeToTheRight == player->_facingRight && level->_baits.empty() &&
         _frame - _lastBait >= kBaitEvery) {
-        input.throwItem = 15;
+        input.bait = true;
+        _baitStart = _frame;
         _lastBait = _frame;
         return input;
     }
@@ -111,7 +141,8 @@ GameSceneBot::Input GameSceneBot::decide() {
         }
         return input;
     }
-    shootAt(input, me, target->getPosition(), kWalkBeyond);
+    // One that runs away is followed closer: it does not wait in range.
+    shootAt(input, me, target->getPosition(), target->_isFleeing ? kFollowFleeing : kWalkBeyond);
     return input;
 }
 
@@ -123,15 +154,31 @@ void GameSceneBot::shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at,
     // In the air (a jetpack flight carries far) the walk keeps steering
     // toward the target, so the landing is not beyond it.
     if (!player->_groundedRecently && std::fabs(to.x) > walkBeyond / 2) input.move = to.x > 0 ? 1 : -1;
-    // Facing the target: the aim is the angle above the ground toward it, a
-    // little higher for the harpoon's drop.
-    if ((to.x > 0) != player->_facingRight && input.move == 0) input.move = to.x > 0 ? 1 : -1;
-    const float degrees = float(std::atan2(to.y + 40.0f, std::fabs(to.x)) * 180.0 / M_PI) + 8.0f;
-    input.aim = std::fmax(0.0f, std::fmin(80.0f, degrees));
-    if (std::fabs(to.x) <= walkBeyond + 200 && _frame - _lastShot >= kFireEvery) {
-        input.fire = true;
-        _lastShot = _frame;
+    // Facing the target: the harpoon flies at the weapon's own angle the way
+    // the player faces.
+    const bool facing = (to.x > 0) == player->_facingRight;
+    if (!facing && input.move == 0) input.move = to.x > 0 ? 1 : -1;
+    // The shoot button is pressed on the way in, so the harpoon charges
+    // while the player walks up (the crosshair's power fill shows it), and
+    // let go once the charge is full and the target in range: the shot goes
+    // then. The harpoon reloads before the next press.
+    const float reach = std::fabs(to.x);
+    if (_fireStart < 0) {
+        if (facing && reach <= walkBeyond + kChargeAhead && _frame - _lastShot >= kFireEvery) {
+            _fireStart = _frame;
+            input.fire = true;
+        }
+        return;
     }
+    const bool charged = player->chargeTime >= player->chargeTimeMax;
+    const bool letGo = (charged && facing && reach <= walkBeyond + 200) || _frame - _fireStart >= kFireHold ||
+                       reach > walkBeyond + kChargeAhead;
+    if (!letGo) {
+        input.fire = true;
+        return;
+    }
+    _fireStart = -1;
+    _lastShot = _frame;
 }
 
 std::shared_ptr<BreakableSpawnObject> GameSceneBot::nearestHidingPlace(float x) const {
@@ -173,19 +220,54 @@ void GameSceneBot::jumpWhenBlocked(Input& input) {
     _walkTrail.clear();
 }
 
+std::shared_ptr<Controls> GameSceneBot::controls() const {
+    return _scene ? _scene->getControls() : nullptr;
+}
+
 void GameSceneBot::apply(const Input& input) {
-    const auto& player = _scene ? _scene->getPlayer() : nullptr;
-    const std::shared_ptr<Controls> controls = player ? player->getControls() : nullptr;
-    if (!controls) return;
-    // The walk buttons, held or let go as a thumb would.
-    controls->leftButtonDown = input.move < 0;
-    controls->rightButtonDown = input.move > 0;
-    controls->updateHorizontalMovement(0);
-    controls->jumpButtonDown = input.jump;
-    controls->fireButtonDown = input.fire;
-    controls->aimAngle = input.aim;
-    if (input.throwItem != -3) {
-        controls->inventoryItem1 = input.throwItem;
-        controls->_baitThrowRequested = true;
+    touch(Controls::kAreaMoveLeft, input.move < 0);
+    touch(Controls::kAreaMoveRight, input.move > 0);
+    touch(Controls::kAreaJump, input.jump);
+    touch(Controls::kAreaShoot, input.fire);
+    touch(Controls::kAreaBaitSlot, input.bait);
+}
+
+void GameSceneBot::touch(int area, bool down) {
+    if (_fingers.size() < size_t(Controls::kAreaCount)) _fingers.resize(size_t(Controls::kAreaCount));
+    Finger& finger = _fingers[size_t(area)];
+    if (finger.down == down || !gx::Director::hasInstance()) return;
+    gx::Director* director = gx::Director::getInstance();
+    gx::GLView* view = director->getOpenGLView();
+    if (!view) return;
+    // A control that is away (slid off the screen) cannot be pressed.
+    if (down) {
+        const std::shared_ptr<Controls> hud = controls();
+        if (!hud || !hud->pressPoint(static_cast<Controls::Area>(area), finger.point)) return;
+    }
+    float x = 0, y = 0;
+    toViewPixels(director, view, finger.point, x, y);
+    intptr_t id = kFirstTouchId + area;
+    if (down)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else
+        view->handleTouchesEnd(1, &id, &x, &y);
+    finger.down = down;
+}
+
+// The fingers leave the screen without finishing their presses: no shot or
+// throw comes of it.
+void GameSceneBot::liftAll() {
+    if (!gx::Director::hasInstance()) return;
+    gx::Director* director = gx::Director::getInstance();
+    gx::GLView* view = director->getOpenGLView();
+    for (size_t area = 0; area < _fingers.size(); ++area) {
+        Finger& finger = _fingers[area];
+        if (!finger.down) continue;
+        finger.down = false;
+        if (!view) continue;
+        float x = 0, y = 0;
+        toViewPixels(director, view, finger.point, x, y);
+        intptr_t id = kFirstTouchId + intptr_t(area);
+        view->handleTouchesCancel(1, &id, &x, &y);
     }
 }

@@ -1,18 +1,25 @@
 #pragma once
 
-// A scripted player for a level: it sets the HUD's per-frame input (walking,
-// aiming, firing the harpoon, throwing a bait) from what it sees in the
-// level, and logs every frame's input so that a run can be repeated exactly.
-// The benchmark's level mode and the program-level tests drive levels with
-// it; the scene's frame calls `step` before the players' input steps
-// (LevelFrameDriver::controlStep).
+// A scripted player for a level: it decides from what it sees in the level
+// which of the HUD's on-screen controls to hold this frame (a walk button,
+// the jump button, the shoot button, the bait slot) and presses them as a
+// player's fingers do: touches at the controls' press points through the GL
+// view's touch entry, the path the touch screen and the keyboard layer use.
+// So it can do only what a player can: walk, jump, fire at the weapon's own
+// angle when the shoot button is let go, throw the slot's bait when the slot
+// is tapped. It logs every frame's held controls so that a run can be
+// repeated exactly. The benchmark's level mode and the program-level tests
+// drive levels with it; the scene's frame calls `step` before the players'
+// input steps (LevelFrameDriver::controlStep).
 
 #include "engine/math/Vec2.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class BreakableSpawnObject;
+class Controls;
 class GameScene;
 class Level;
 class SpawnPoint;
@@ -20,20 +27,16 @@ class Zombie;
 
 class GameSceneBot {
 public:
-    // One frame's input.
+    // One frame's input: the controls held down during it. A shot goes off
+    // when the shoot button is let go, a bait flies when the bait slot is.
     struct Input {
-        // -1 left, 0 none, 1 right.
+        // The walk button held: -1 left, 0 none, 1 right.
         int move = 0;
-        bool fire = false;
-        // Degrees above the facing direction, -1 none.
-        float aim = -1;
-        // The item thrown from the bait slot this frame, -3 none.
-        int throwItem = -3;
-        // The jump button held down this frame.
         bool jump = false;
+        bool fire = false;
+        bool bait = false;
         bool operator==(const Input& other) const {
-            return move == other.move && fire == other.fire && aim == other.aim && throwItem == other.throwItem &&
-                   jump == other.jump;
+            return move == other.move && jump == other.jump && fire == other.fire && bait == other.bait;
         }
     };
 
@@ -41,9 +44,14 @@ public:
     // stands still once the log is used up).
     explicit GameSceneBot(GameScene* scene);
     GameSceneBot(GameScene* scene, std::vector<Input> replay);
+    // Lifts the fingers still down.
+    ~GameSceneBot();
+    GameSceneBot(const GameSceneBot&) = delete;
+    GameSceneBot& operator=(const GameSceneBot&) = delete;
 
     // Wires the bot into the scene's frame; a bot lives as long as the
-    // scene's frame may call it (`detach` or the scene's end).
+    // scene's frame may call it (`detach` or the scene's end). Detaching
+    // lifts its fingers.
     void attach();
     void detach();
     void step();
@@ -55,8 +63,17 @@ public:
     // The bot's choices (frames of 1/60 s).
     static constexpr int kLandingFrames = 60;
     static constexpr int kFireEvery = 45;
+    // The longest the shoot button is held (it is let go once the harpoon is
+    // fully charged and the target in range), how far beyond the walking
+    // distance the press begins, and how long the bait slot is held for a
+    // tap.
+    static constexpr int kFireHold = 240;
+    static constexpr float kChargeAhead = 500;
+    static constexpr int kTapHold = 2;
     static constexpr int kBaitEvery = 600;
     static constexpr float kWalkBeyond = 420;
+    // How near the bot walks up to a zombie that runs away.
+    static constexpr float kFollowFleeing = 200;
     static constexpr float kStopWithin = 220;
     // How near a hole the bot comes before it throws a bait toward it.
     static constexpr float kHoleApproach = 200;
@@ -81,14 +98,19 @@ public:
 
 private:
     Input decide();
-    // Walks toward `at` until within `walkBeyond` points, faces it, aims a
-    // little above it and fires every kFireEvery frames.
+    // Walks toward `at` until within `walkBeyond` points, faces it and fires
+    // every kFireEvery frames.
     void shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at, float walkBeyond);
     // The unbroken hiding place with zombies in it nearest to x, if any.
     std::shared_ptr<BreakableSpawnObject> nearestHidingPlace(float x) const;
     // Holds the jump button while a walk of `input` is blocked.
     void jumpWhenBlocked(Input& input);
+    // Holds or lifts the finger on each control as `input` says.
     void apply(const Input& input);
+    // Puts a finger down on a control (at its press point) or lifts it.
+    void touch(int area, bool down);
+    void liftAll();
+    std::shared_ptr<Controls> controls() const;
 
     GameScene* _scene;
     bool _replaying = false;
@@ -102,4 +124,14 @@ private:
     std::vector<float> _walkTrail;
     int _trailMove = 0;
     int _jumpStart = -1000;
+    // The frame the shoot button's press began (-1 while it is up) and the
+    // bait slot's.
+    int _fireStart = -1;
+    int _baitStart = -1000;
+    // The fingers down, by control: where each went down.
+    struct Finger {
+        bool down = false;
+        gx::Vec2 point;
+    };
+    std::vector<Finger> _fingers;
 };
