@@ -55,6 +55,7 @@ void GameSceneBot::step() {
         if (size_t(_frame) < _replay.size()) input = _replay[size_t(_frame)];
     } else {
         input = decide();
+        turnBackWhenStuck(input);
         jumpWhenBlocked(input);
     }
     apply(input);
@@ -190,6 +191,34 @@ std::shared_ptr<BreakableSpawnObject> GameSceneBot::nearestHidingPlace(float x) 
         if (!nearest || std::fabs(place->getPositionX() - x) < std::fabs(nearest->getPositionX() - x)) nearest = place;
     }
     return nearest;
+}
+
+void GameSceneBot::turnBackWhenStuck(Input& input) {
+    const auto& player = _scene ? _scene->getPlayer() : nullptr;
+    if (!player) return;
+    const float x = player->getPositionX();
+    if (_frame < _turnBackUntil) {
+        input.move = _turnBackMove;
+        return;
+    }
+    if (input.move == 0 || input.move != _progressMove) {
+        _progressMove = input.move;
+        _progressX = x;
+        _progressFrame = _frame;
+        return;
+    }
+    if ((x - _progressX) * float(input.move) >= kProgressDistance) {
+        _progressX = x;
+        _progressFrame = _frame;
+        return;
+    }
+    if (_frame - _progressFrame < kGiveUpFrames) return;
+    // Jumps did not get it on (a wall too high, a gap it keeps falling
+    // back into): the other way for a while finds another way up.
+    _turnBackMove = -input.move;
+    _turnBackUntil = _frame + kTurnBackFrames;
+    input.move = _turnBackMove;
+    _progressMove = 0;
 }
 
 void GameSceneBot::jumpWhenBlocked(Input& input) {

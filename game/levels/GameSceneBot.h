@@ -88,6 +88,11 @@ public:
     static constexpr int kStuckFrames = 12;
     static constexpr float kStuckDistance = 4;
     static constexpr int kJumpHold = 8;
+    // A walk one way that gains less than kProgressDistance points in
+    // kGiveUpFrames frames, jumps and all, turns back for kTurnBackFrames.
+    static constexpr float kProgressDistance = 40;
+    static constexpr int kGiveUpFrames = 150;
+    static constexpr int kTurnBackFrames = 90;
 
     // What a player of the level looks for: the nearest zombie still free
     // (not dead, lifted or harpooned), and the nearest hole zombies can still
@@ -105,6 +110,8 @@ private:
     std::shared_ptr<BreakableSpawnObject> nearestHidingPlace(float x) const;
     // Holds the jump button while a walk of `input` is blocked.
     void jumpWhenBlocked(Input& input);
+    // Walks the other way a while when a walk makes no headway at all.
+    void turnBackWhenStuck(Input& input);
     // Holds or lifts the finger on each control as `input` says.
     void apply(const Input& input);
     // Puts a finger down on a control (at its press point) or lifts it.
@@ -124,6 +131,13 @@ private:
     std::vector<float> _walkTrail;
     int _trailMove = 0;
     int _jumpStart = -1000;
+    // The walk being watched for headway: its direction, and where and when
+    // it last gained ground; the walk back while it lasts.
+    int _progressMove = 0;
+    float _progressX = 0;
+    int _progressFrame = 0;
+    int _turnBackMove = 0;
+    int _turnBackUntil = -1;
     // The frame the shoot button's press began (-1 while it is up) and the
     // bait slot's.
     int _fireStart = -1;
