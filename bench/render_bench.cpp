@@ -19,7 +19,8 @@
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
 // program) and lets the scripted player play it at 1136×640 on the headless
-// view, frame factor 1, rand seeded with 1; it prints the mean and the 95th
+// view (touching the on-screen controls, as a player's fingers do), frame
+// factor 1, rand seeded with 1; it prints the mean and the 95th
 // percentile of the whole frame (update and drawing, glFinish included):
 // "level N: mean M ms, p95 P ms over F frames", then the process's CPU time
 // and the draw calls per frame. Run it with LP_NUM_THREADS=2 to compare with
