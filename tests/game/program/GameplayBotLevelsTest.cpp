@@ -13,6 +13,7 @@
 #include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
+#include "game/hud/Controls.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/GameplayPopup.h"
 #include "game/levels/CatchLevel.h"
@@ -87,8 +88,16 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     int endingType = -1;
     // A hiding place leaves the level's list when it bursts: keep each seen.
     std::set<std::shared_ptr<BreakableSpawnObject>> places;
+    // The bot plays with fingers on the on-screen controls: the HUD's own
+    // input fields, which no touch writes, stay as they are.
+    int fieldsWritten = 0;
     for (; frames < kMaxFrames && scene() == level; ++frames) {
         runFrames(1);
+        if (const std::shared_ptr<Controls>& controls = level->getControls())
+            fieldsWritten += controls->leftButtonDown || controls->rightButtonDown || controls->jumpButtonDown ||
+                                     controls->fireButtonDown || controls->aimAngle != -1.0f
+                                 ? 1
+                                 : 0;
         for (const auto& place : level->getLevel()->_levelObjectList) places.insert(place);
         if (level->getEndingPopup()) {
             endingType = level->getEndingPopup()->getType();
@@ -101,6 +110,7 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     EXPECT_GE(state->caughtZombies.size(), 1u) << "nothing caught in " << frames << " frames";
     EXPECT_TRUE(endingType == GameplayPopupTypes::kLevelEnd || endingType == GameplayPopupTypes::kLevelEndWithRankUp)
         << "no ending popup after " << frames << " frames";
+    EXPECT_EQ(fieldsWritten, 0) << "frames with the HUD's input fields written instead of its controls touched";
     EXPECT_EQ(logCount("missing resource:"), 0);
     if (row.hidesInAPlace) {
         int broken = 0;
