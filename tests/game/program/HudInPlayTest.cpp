@@ -127,7 +127,7 @@ TEST_F(HudInPlay, MarkersPointAtZombiesOutOfSightAndLeaveWithThem) {
     std::map<const Zombie*, Followed> inPlay;
     std::vector<std::shared_ptr<HudZombieIcon>> leftWithZombie;
     int shownOutOfSight = 0, hiddenOutOfSight = 0, framesOutOfSight = 0;
-    const int frames = playWithBot(level, 60 * 120, [&] {
+    const auto follow = [&] {
         std::map<const Zombie*, Followed> now;
         for (const auto& zombie : level->getLevel()->_zombies) {
             if (!zombie || zombie->_isDummy) continue;
@@ -149,7 +149,32 @@ TEST_F(HudInPlay, MarkersPointAtZombiesOutOfSightAndLeaveWithThem) {
             if (!now.count(raw) && followed.marker && !followed.marker->isCaught())
                 leftWithZombie.push_back(followed.marker);
         inPlay = std::move(now);
-    });
+    };
+    // The bot baits the holes until zombies are out; then the player walks
+    // away from them, a finger held on the walk button, until one is out of
+    // sight; then the bot catches them.
+    int frames = 0;
+    {
+        GameSceneBot bot(level);
+        bot.attach();
+        for (; frames < 60 * 60 && scene() == level && level->getLevel()->_zombies.empty(); ++frames) {
+            runFrames(1);
+            follow();
+        }
+        bot.detach();
+    }
+    ASSERT_FALSE(level->getLevel()->_zombies.empty()) << "no zombie came out in " << frames << " frames";
+    const float zombieX = level->getLevel()->_zombies.front()->getPositionX();
+    const bool zombieToTheRight = zombieX > level->getPlayer()->getPositionX();
+    Vec2 walk;
+    ASSERT_TRUE(controls->pressPoint(zombieToTheRight ? Controls::kAreaMoveLeft : Controls::kAreaMoveRight, walk));
+    touchDown(walk);
+    for (int i = 0; i < 60 * 10 && framesOutOfSight == 0 && scene() == level; ++i, ++frames) {
+        runFrames(1);
+        follow();
+    }
+    touchUp(walk);
+    frames += playWithBot(level, 60 * 120, follow);
     EXPECT_GT(framesOutOfSight, 0) << "no zombie was ever out of sight in " << frames << " frames";
     EXPECT_GT(shownOutOfSight, 0) << "no marker showed for a zombie out of sight";
     printf("out of sight %d frames, marker shown %d, hidden %d; %zu zombies left play uncaught\n", framesOutOfSight,
