@@ -177,7 +177,7 @@ void Renderer::render() {
     // queued so far are drawn by the render already running, in order.
     if (_isRendering) return;
     _isRendering = true;
-    if (_glViewAssigned) {
+    if (_glViewAssigned && !_drawSkipped) {
         for (auto& queue : _renderGroups) queue.sort();
         visitRenderQueue(0);
     }

@@ -62,6 +62,10 @@ public:
     void render();
     // Drops every queued command without drawing.
     void clean();
+    // While set, render() drops what is queued instead of drawing it (the
+    // director's frames that put no picture on the screen).
+    void setDrawSkipped(bool skipped) { _drawSkipped = skipped; }
+    bool isDrawSkipped() const { return _drawSkipped; }
     // Clears colour (with the clear colour), depth and stencil.
     void clear();
 
@@ -141,6 +145,7 @@ protected:
     ptrdiff_t _drawnBatches = 0;
     ptrdiff_t _drawnVertices = 0;
     bool _isRendering = false;
+    bool _drawSkipped = false;
     bool _isDepthTestFor2D = false;
     RefPtr<GroupCommandManager> _groupCommandManager;
 
