@@ -109,7 +109,7 @@ bool CatchLevel::init() {
         auto holder = FrontGraphicsHolder::getInstance();
         auto plate = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create("empty.png"));
         if (holder && plate) {
-            holder->addChild(plate.get(), 20);
+            holder->addOverlayChild(plate);
             plate->setPosition(gx::Vec2(0, -80));
             char text[16];
             std::snprintf(text, sizeof(text), "%d", _levelInfo->levelNumber);
