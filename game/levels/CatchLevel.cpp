@@ -244,6 +244,8 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     addDecorations();
     addRandomGameElements();
     GameData::getInstance()->setLevelZombieTotal(_remainingCount);
+    // One catch level more towards the next machine-part drop.
+    GameData::getInstance()->preparePartDrop(_remainingCount);
 }
 
 gx::Vec2 CatchLevel::getPlayerStartPosition() {

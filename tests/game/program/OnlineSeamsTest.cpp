@@ -165,6 +165,22 @@ TEST_F(ProgramSeams, AGiftPackAsksForThePiecesAndTheSecondOneRebuildsTheMissions
     }
 }
 
+// A super-zombie piece (machine part 7) picked up in a boss hunt is kept by
+// the game server: the pickup's step sends it as "piece0003", and the
+// server's count comes back to the account.
+TEST_F(ProgramSeams, APickedUpSuperZombiePieceGoesToTheServerAsItsPiece) {
+    launchWithSession();
+    waitForMenu();
+    const int sent = serverCalls("/piece/get -> 200");
+    GameData::getInstance()->addMachinePartWithId(7, 2);
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/piece/get -> 200") > sent; })) << serverText();
+    runFrames(2);
+    const auto& pieces = GameDataNew::getInstance()->accountData->pieces;
+    ASSERT_EQ(pieces.count("piece0003"), 1u) << serverText();
+    EXPECT_EQ(pieces.at("piece0003"), 2);
+    EXPECT_EQ(logCount("not sent: no game server"), 0);
+}
+
 TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsTheMenu) {
     launchWithSession();
     waitForMenu();
