@@ -59,9 +59,8 @@ TEST_F(BackgroundNotices, TheZombiesFoundNoticeComesWhenTheLastSearchEnds) {
     const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(list.is_array()) << getNotificationsFilePath();
     const std::string found = TextManager::getInstance()->getText("TEXT_NOTIFICATION_ZOMBIES_FOUND");
-    const auto notice = std::find_if(list.begin(), list.end(), [&](const nlohmann::json& n) {
-        return n.value("body", std::string()) == found;
-    });
+    const auto notice = std::find_if(list.begin(), list.end(),
+                                     [&](const nlohmann::json& n) { return n.value("body", std::string()) == found; });
     ASSERT_NE(notice, list.end()) << list.dump();
     const int delay = (*notice)["delay"].get<int>();
     // The seconds passed since the searches started are taken off.
