@@ -173,11 +173,13 @@ TEST_F(ProgramSeams, APickedUpSuperZombiePieceGoesToTheServerAsItsPiece) {
     waitForMenu();
     const int sent = serverCalls("/piece/get -> 200");
     GameData::getInstance()->addMachinePartWithId(7, 2);
-    ASSERT_TRUE(runUntil([&] { return serverCalls("/piece/get -> 200") > sent; })) << serverText();
-    runFrames(2);
-    const auto& pieces = GameDataNew::getInstance()->accountData->pieces;
-    ASSERT_EQ(pieces.count("piece0003"), 1u) << serverText();
-    EXPECT_EQ(pieces.at("piece0003"), 2);
+    // The reply is taken in on a frame after the server has answered.
+    EXPECT_TRUE(runUntil([] {
+        const auto& pieces = GameDataNew::getInstance()->accountData->pieces;
+        const auto it = pieces.find("piece0003");
+        return it != pieces.end() && it->second == 2;
+    })) << serverText();
+    EXPECT_EQ(serverCalls("/piece/get -> 200"), sent + 1) << serverText();
     EXPECT_EQ(logCount("not sent: no game server"), 0);
 }
 
