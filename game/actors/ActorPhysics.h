@@ -50,6 +50,7 @@ void runAfterStep(b2World* world, std::function<void()> work);
 // Runs the queued work of the world, in order (work queued by the work runs
 // too). The frame driver calls it after every step.
 void flushAfterStep(b2World* world);
+// test-only: how many steps wait for the world's step
 std::size_t pendingAfterStep(b2World* world);
 // Drops the queue of a world that is going away.
 void forgetWorld(b2World* world);

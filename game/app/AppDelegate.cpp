@@ -104,6 +104,7 @@ void AppDelegate::connectServices() {
     setNotificationInputsSource([] {
         NotificationInputs inputs;
         inputs.zombiesFoundFlag = GameData::getInstance()->hasDoneFlag("jjdibdsf6");
+        inputs.droidSearchSecondsLeft = GameData::getInstance()->secondsUntilAllDroidSearchesEnd(false);
         inputs.notificationsIgnoreFlag = DebugVariables::getInstance()->notificationsIgnoreFlag;
         return inputs;
     });

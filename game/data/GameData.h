@@ -157,10 +157,12 @@ public:
     int getMaxEquipmentStock(int id);
     void buyEquipmentStock(int id, int n);
     void addEquipmentStock(int id, int n);
+    // not called in play: no screen fills a stock to its limit (a developer path)
     void fillEquipmentStock(int id);
     void useEquipmentStock(int id);
     void upgradeEquipmentStat1(int id);
     void upgradeEquipmentStat2(int id);
+    // not called in play: the shop raises tracks with buyEquipmentUpgrade1 (a developer path)
     void upgradeEquipmentStat1WithStock(int id);
     void buyEquipmentUpgrade1(int id);
     void buyEquipmentUpgrade2(int id);
@@ -235,6 +237,7 @@ public:
     std::shared_ptr<DroidSearchInfo> getNextDroidSearch();
     int secondsUntilThemeSearchesEnd(int theme);
     int secondsUntilAllDroidSearchesEnd(bool withMargin);
+    // not called in play: no screen offers it (a developer path); the world map's paid finish ends one area's search
     void completeDroidSearchNow();
     void prepareFirstDroidSearch();
     // Elapsed search time of a theme: max(now - start, 0) + credit.
@@ -253,12 +256,14 @@ public:
     int countZombiesOfKind(int kind);
     // test-only: tests install a collection
     void setZombieCollection(const ZombieList& zombies);
+    // not called in play: no screen hands out a first zombie of a kind (a developer path)
     void addFirstZombieOfKind(const std::shared_ptr<StoredZombiesDataObject>& zombie);
     ZombieList summonZombies(int count);
     ZombieList summonZombiesFromList(int count, int level, int quality, int index, int tier);
     // Adds count zombies of the kind; returns the last one's quality and level.
     std::pair<int, int> addZombiesToCollection(int kind, int count);
     void addStoredZombiesToCollection(const ZombieList& zombies);
+    // not called in play: no screen adds zombies of a chosen level (a developer path)
     void addZombiesWithLevel(int kind, int quality, int level, int count);
     void addZombiesOfKind(int kind, int quality, int count);
     void addSuperZombies(int kind, int count);
@@ -301,8 +306,11 @@ public:
     ZombieList getZombiesOfKindsByQuality(const std::vector<int>& kinds, bool ascending);
     ZombieList getZombiesOfKindsForPlant(const std::vector<int>& kinds, int plant, bool ascending);
     ZombieList getZombiesOfKindsForArsenal(const std::vector<int>& kinds, int row, bool ascending);
-    ZombieList pickFoodZombies(int kind);
+    // Up to ten free zombies of at most two stars, `kind` first; `target`
+    // (the zombie being strengthened), when given, is never its own food.
+    ZombieList pickFoodZombies(int kind, const std::shared_ptr<StoredZombiesDataObject>& target = nullptr);
     int getUpgradeTargetKind();
+    // not called in play: the kiosk has no button for them; super zombies come through the piece exchange
     void deliverPendingSuperZombies();
     int chooseSuperZombiePiece();
     static int knockOutHealthLoss(int cause);
@@ -362,6 +370,7 @@ public:
     int defaultZombieDifficulty(const ZombieInfoForGameplay& record);
     static int defaultZombieSecondValue() { return 1; }
     void countLevelStarted();
+    // not called in play: a developer description of a drawn line-up, never shown
     void describeRandomZombies(int area);
     static int droidShopNumber() { return 100; }
 
@@ -562,6 +571,7 @@ public:
     // Checks the whole profile first; a damaged one changes nothing (false).
     bool restoreAllData(const gx::ValueMap& profile);
     void resetAllData();
+    // not called in play: no screen offers a full reset; the profile transfer calls resetAllData
     void resetGame() { resetAllData(); }
     static gx::ValueMap getDeviceInfoDictionary();
     // Every required section present, every present section of its kind and

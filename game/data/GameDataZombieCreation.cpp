@@ -454,10 +454,11 @@ GameData::ZombieList GameData::getZombiesOfKindsForArsenal(const std::vector<int
     return keepKinds(getZombiesForArsenal(row, ascending), kinds);
 }
 
-GameData::ZombieList GameData::pickFoodZombies(int kind) {
+GameData::ZombieList GameData::pickFoodZombies(int kind, const std::shared_ptr<StoredZombiesDataObject>& target) {
     ZombieList food;
     for (const auto& z : getZombiesWithKindFirst(kind)) {
         if (food.size() >= 10) break;
+        if (z == target) continue;
         if ((z->job == -1 || z->job == 11) && z->quality <= 2) food.push_back(z);
     }
     return food;

@@ -33,6 +33,7 @@ public:
     void updateEnding();
 
     // Where a particle without world lands.
+    // not called in play: the kiosk has no snowfall; particles of a level land on its world
     void setGroundLevel(float y) { _groundLevel = y; }
     // Unless a gust runs.
     void startGust(bool toRight, float strength);

@@ -205,6 +205,7 @@ public:
     // To the other weapon when it has ammunition; animated, a secondary
     // weapon without ammunition pops the shoot badge instead.
     void switchWeapon(bool animated);
+    // not called in play: the controls' own steps call switchWeapon(false)
     void switchWeaponQuietly() { switchWeapon(false); }
     // The weapon the shoot button shows (-2: none, shooting off).
     void showWeaponOnShootButton(int weapon);

@@ -19,10 +19,12 @@
 class DataNode : public QMBase<gx::Node>, public gx::ActionTweenDelegate {
 public:
     static std::shared_ptr<DataNode> create();
+    // not called in play: the homeland keeps its page offsets as plain floats
     static std::shared_ptr<DataNode> createWithFloat(float value);
     static std::shared_ptr<DataNode> createWithInteger(int value);
     static std::shared_ptr<DataNode> createWithPoint(const gx::Vec2& point);
     // One node per element, each holding the element as an integer.
+    // not called in play: no screen turns a list of numbers into nodes
     static std::vector<std::shared_ptr<DataNode>> nodesFromValueVector(const gx::ValueVector& values);
 
     // "integer": the integer takes the value truncated toward zero; other

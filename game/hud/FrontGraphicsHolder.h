@@ -145,6 +145,7 @@ public:
     // An emitter's square spark, four times in ten.
     void addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angleDegrees);
     void addJetpackRing(const gx::Vec2& position, const gx::Vec2& emitterVelocity, bool small, float angleDegrees);
+    // not called in play: a plutonium zombie glows through addPlutoniumParticle and leaves no trail
     void addPlutoniumTrailParticle(const gx::Vec2& position, const gx::Vec2& emitterVelocity, float angleDegrees);
 
     // Footsteps: the player's (character kinds 9 and 10) sound by surface
@@ -228,6 +229,7 @@ public:
     // plates, a dropped part, a flyer's four wing pieces, ten pieces of a
     // broken castle, box or pot by area.
     void addArmorPieces(const gx::Vec2& position, int armorKind, int zombieKind);
+    // not called in play: no zombie drops a sprite of its own (armour and wings: the pieces above and below)
     void addFallingDebris(const gx::Vec2& position, const std::shared_ptr<gx::Sprite>& sprite);
     void addWingsPieces(const gx::Vec2& position);
     void addBreakablePieces(const gx::Vec2& position, int itemKind);

@@ -16,6 +16,7 @@ struct MachinePartsInfo {
 
     // test-only: read by tests to count parts
     int countForPartId(int kind) const;
+    // not called in play: parts are spent from the game data's counters, never from a needed-parts record
     void removePartsWithId(int kind, int count);
 };
 

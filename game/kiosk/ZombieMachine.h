@@ -71,9 +71,10 @@ public:
     void pressMachine();
     void releaseMachine();
     void rememberTouchPosition(const gx::Vec2& location);
+    // not called in play (this and the next two): zombies go into machines from the zombie list, never dragged
     void showDropHighlight(int zombieKind);
-    void hideDropHighlight(int zombieKind);
-    void clearDropHighlight();
+    void hideDropHighlight(int zombieKind); // not called in play
+    void clearDropHighlight();              // not called in play
     void setScrollPosition(float x);
     gx::Vec2 getProductDropPosition() const;
     void saveMachineData();

@@ -109,7 +109,7 @@ bool CatchLevel::init() {
         auto holder = FrontGraphicsHolder::getInstance();
         auto plate = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create("empty.png"));
         if (holder && plate) {
-            holder->addChild(plate.get(), 20);
+            holder->addOverlayChild(plate);
             plate->setPosition(gx::Vec2(0, -80));
             char text[16];
             std::snprintf(text, sizeof(text), "%d", _levelInfo->levelNumber);
@@ -244,6 +244,8 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     addDecorations();
     addRandomGameElements();
     GameData::getInstance()->setLevelZombieTotal(_remainingCount);
+    // One catch level more towards the next machine-part drop.
+    GameData::getInstance()->preparePartDrop(_remainingCount);
 }
 
 gx::Vec2 CatchLevel::getPlayerStartPosition() {

@@ -168,9 +168,10 @@ public:
     // not called in play: read access for developers and the bench
     bool restartsLevel() const { return _restartLevel; }
     bool isBossOnHook() const { return _bossOnHook; }
+    // test-only (this and the next two): the clear milestones, read by tests
     bool milestone1() const { return _clearMilestone1; }
-    bool milestone60() const { return _clearMilestone60; }
-    bool milestone150() const { return _clearMilestone150; }
+    bool milestone60() const { return _clearMilestone60; }   // test-only
+    bool milestone150() const { return _clearMilestone150; } // test-only
     gx::Vec2 getPlayerScreenRatio() const { return _playerScreenRatio; }
     gx::Vec2 getPlayerScreenRatioLow() const { return _playerScreenRatioLow; }
     gx::Vec2 getPlayerScreenRatioHigh() const { return _playerScreenRatioHigh; }
@@ -178,9 +179,10 @@ public:
     float getCameraFocusBlend() const { return _cameraFocusBlend; }
     bool limitsHarpoonPull() const override { return _limitHarpoonPull; }
     float getHarpoonPullLimitY() const override { return _harpoonPullLimitY; }
+    // test-only (this and the next two): the listeners held, read by tests of the scene's exit
     size_t listenerCount() const { return _listeners.size(); }
-    size_t popupListenerCount() const { return _popupListeners.size(); }
-    size_t endingPopupListenerCount() const { return _endingPopupListeners.size(); }
+    size_t popupListenerCount() const { return _popupListeners.size(); }             // test-only
+    size_t endingPopupListenerCount() const { return _endingPopupListeners.size(); } // test-only
     // The screen ratios for a device class and level number (set-up step).
     struct ScreenRatios {
         gx::Vec2 ratio;

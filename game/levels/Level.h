@@ -259,6 +259,7 @@ public:
         gx::Vec2 position;
         gx::Vec2 velocity;
     };
+    // test-only: the crossings made so far, read by tests
     const std::vector<WaterCrossing>& waterCrossings() const { return _waterCrossings; }
 
     // Sight and smell (positions in points). A line of sight is free when no

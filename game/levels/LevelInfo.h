@@ -97,6 +97,7 @@ public:
 
     // The boss-to-level map: cleared and filled with its 20 pairs.
     static void buildBossLevelMap();
+    // test-only: the whole map; the game asks levelForBossId
     static const std::map<int, int>& bossLevelMap();
     // The level on which a boss (its ZombieIds value) is fought; the map is
     // built first when empty. An id the map lacks is logged and answers 0.

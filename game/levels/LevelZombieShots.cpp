@@ -136,15 +136,20 @@ void Level::addThrownThunder() {
         addToEffects(sign);
         const bool first = i == 0;
         const gx::Vec2 groundPoint = sign->_groundPoint;
-        auto strike = [groundPoint, world, first, weakPlayer] {
+        // The sign goes when its strike comes. The effects layer holds it
+        // until then.
+        gx::Node* raw = sign.get();
+        auto strike = [groundPoint, world, first, weakPlayer, raw] {
             addToEffects(ZombieLighting::create(world, groundPoint));
             if (first)
                 if (auto target = weakPlayer.lock())
                     if (auto sound = SoundPlayer::getInstance())
                         sound->playEffectAtPosition("zombie_thunder.aifc", target->getPosition(), 0.5f);
+            if (auto effects = FrontGraphicsHolder::getInstance())
+                effects->removeEffectChild(qm_node_allocator<gx::Node>::hold(raw));
+            else
+                raw->removeFromParentAndCleanup(true);
         };
-        // The sign goes when its strike comes.
-        sign->runAction(gx::Sequence::create(gx::FadeIn::create(1.0f), gx::CallFunc::create(strike),
-                                             gx::RemoveSelf::create(), nullptr));
+        sign->runAction(gx::Sequence::create(gx::FadeIn::create(1.0f), gx::CallFunc::create(strike), nullptr));
     }
 }

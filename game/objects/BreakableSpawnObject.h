@@ -32,6 +32,7 @@ public:
                                                         bool flipped, float rotation);
     // How near the player must come for the level to consider a break: 450
     // for the snow places, 400 for the crates, 300 otherwise.
+    // test-only: a place reads its own copy of the value
     static float triggerDistanceForType(int type);
 
     BreakableSpawnObject();

@@ -49,6 +49,7 @@ public:
 
     bool isExplosive() const { return _kind == kBomb || _kind == kLongFuse; }
     // The countdown's text now ("" before the first update and for kind 5).
+    // test-only: the label's text, read by tests
     std::string countdownText() const;
 
     std::shared_ptr<gx::Sprite> _cordSprite;

@@ -47,8 +47,9 @@ public:
     void addHarpoonHeadshot();
     void addProducts(int count);
     void markToolUsed(int equipmentId);
+    // not called in play (this and the next): no screen has a Game Center button, and Game Center is off here
     void openGameCenterForAchievements();
-    void openGameCenterForLeaderboard();
+    void openGameCenterForLeaderboard(); // not called in play
     gx::ValueMap exportToProfile();
     void restoreFromProfile(const gx::ValueMap& profile);
     // test-only: read by tests to check the button's icon

@@ -169,6 +169,7 @@ public:
     void requestBossChallenge(int mapIndex, const NetCallback& callback);
     void requestGiftList();
     void requestNotice();
+    // not called in play: no screen's steps send it
     void requestTitanHades();
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "game/app/OnlineHooks.h"
 #include "game/app/SceneChanger.h"
+#include "game/app/ShellServices.h"
 #include "game/data/GameData.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameDataNew.h"
@@ -62,6 +63,13 @@ void startOnlineSession() {
                 NetDataMgr::getInstance()->requestProfileLastTs([](const ErrorNetMsg&) {});
         },
         [] { NetDataMgr::getInstance()->checkTimeouts(); });
+    // A super-zombie piece picked up in a level is kept by the game server;
+    // a refusal is shown as a passing message.
+    GameData::getInstance()->setPieceSender([](int part, int n) {
+        NetDataMgr::getInstance()->requestPieceGetForMachinePart(part, n, [](const ErrorNetMsg& result) {
+            if (result.type != 0 && !result.message.empty()) displayTipsMsg(result.message);
+        });
+    });
     // A profile carries the Game Center progress; a confirmed restore takes
     // it back and rebuilds every scene from the main menu.
     GameData::getInstance()->setGameCenterProgressHooks(

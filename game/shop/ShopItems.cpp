@@ -22,11 +22,6 @@ namespace {
 
 const char* const kEmptyFrame = "empty_popup.png";
 
-template <class T, class... Args>
-std::shared_ptr<T> makeWidget(Args&&... args) {
-    return qm_node_allocator<T>::create(std::forward<Args>(args)...);
-}
-
 std::string text(const std::string& key) {
     return TextManager::getInstance()->getText(key);
 }

@@ -573,15 +573,8 @@ void ShopScreen::autoSelectFood() {
     }
     for (auto& food : _feedZombies)
         if (food) food->job = -1;
-    // Free zombies of at most two stars, the selected kind first; never the
-    // zombie itself, and only as many as the ten slots show (more would be
-    // eaten unseen).
-    _feedZombies.clear();
-    for (const auto& zombie : GameData::getInstance()->getZombiesWithKindFirst(_selectedZombie->type)) {
-        if (_feedZombies.size() >= 10) break;
-        if (zombie == _selectedZombie || zombie->quality > 2) continue;
-        if (zombie->job == -1 || zombie->job == 11) _feedZombies.push_back(zombie);
-    }
+    // Only as many as the ten slots show (more would be eaten unseen).
+    _feedZombies = GameData::getInstance()->pickFoodZombies(_selectedZombie->type, _selectedZombie);
     showFood();
 }
 

@@ -209,6 +209,7 @@ TEST_F(ZombieCollectionTest, ViewsFoodAndPicks) {
     EXPECT_EQ(first[3], b);
     const auto food = data->pickFoodZombies(141);
     EXPECT_EQ(food, (GameData::ZombieList{c, a, b}));
+    EXPECT_EQ(data->pickFoodZombies(141, c), (GameData::ZombieList{a, b})) << "the target is not its own food";
     auto down = data->getZombiesForArsenal(3, false);
     auto up = data->getZombiesForArsenal(3, true);
     std::reverse(up.begin(), up.end());

@@ -9,6 +9,7 @@
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/app/LoaderScene.h"
 #include "game/app/MainMenu.h"
 #include "game/app/QMUtils.h"
@@ -106,6 +107,25 @@ TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
         ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
     }
     // The fixture's end counts what is still alive.
+}
+
+// Every catch level the player enters brings the next machine-part drop one
+// level nearer; the countdown stops at 0 and is kept in the saved data.
+TEST_F(GameplayScene, EachCatchLevelEnteredCountsDownToTheNextMachinePart) {
+    launchToMenu();
+    const auto info = GameData::getInstance()->getGeneralInfo();
+    info->partDropRecompute = false;
+    info->partDropCountdown = 2;
+    ASSERT_TRUE(GameData::getInstance()->saveGeneralInfo());
+    for (int expected : {1, 0, 0}) {
+        SCOPED_TRACE(expected);
+        ASSERT_NE(enterLevel(3), nullptr);
+        runSeconds(1);
+        EXPECT_EQ(GameData::getInstance()->getGeneralInfo()->partDropCountdown, expected);
+        EXPECT_FALSE(GameData::getInstance()->getGeneralInfo()->partDropRecompute);
+        QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
+        ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    }
 }
 
 TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {

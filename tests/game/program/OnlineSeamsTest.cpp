@@ -165,6 +165,24 @@ TEST_F(ProgramSeams, AGiftPackAsksForThePiecesAndTheSecondOneRebuildsTheMissions
     }
 }
 
+// A super-zombie piece (machine part 7) picked up in a boss hunt is kept by
+// the game server: the pickup's step sends it as "piece0003", and the
+// server's count comes back to the account.
+TEST_F(ProgramSeams, APickedUpSuperZombiePieceGoesToTheServerAsItsPiece) {
+    launchWithSession();
+    waitForMenu();
+    const int sent = serverCalls("/piece/get -> 200");
+    GameData::getInstance()->addMachinePartWithId(7, 2);
+    // The reply is taken in on a frame after the server has answered.
+    EXPECT_TRUE(runUntil([] {
+        const auto& pieces = GameDataNew::getInstance()->accountData->pieces;
+        const auto it = pieces.find("piece0003");
+        return it != pieces.end() && it->second == 2;
+    })) << serverText();
+    EXPECT_EQ(serverCalls("/piece/get -> 200"), sent + 1) << serverText();
+    EXPECT_EQ(logCount("not sent: no game server"), 0);
+}
+
 TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsTheMenu) {
     launchWithSession();
     waitForMenu();
