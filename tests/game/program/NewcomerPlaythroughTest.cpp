@@ -24,6 +24,7 @@
 #include "game/objects/SpawnPoint.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/PopupController.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -34,6 +35,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <typeinfo>
 
 namespace gx::test {
 namespace {
@@ -277,6 +279,11 @@ protected:
             }
             text += scene->getControls() && scene->getControls()->controlsShown ? " controls" : " no controls";
         }
+        if (KioskScene* scene = kiosk()) {
+            text += " lesson " + std::to_string(static_cast<int>(scene->getLesson()));
+            if (PopupController* popup = scene->getOpenPopup()) text += std::string(" popup ") + typeid(*popup).name();
+            text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
+        }
         if (TutorialLayer* layer = activeTutorial())
             text += " conversation " + std::to_string(layer->getConversationId()) +
                     (layer->isConversationRunning() ? " running" : "") + (layer->isUiArrowShown() ? " arrow" : "") +
@@ -322,6 +329,24 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
         playUntil([this] { return gameScene() != nullptr && GameState::getInstance()->currentLevel == 198; }, 120))
         << where();
     picture("level-198");
+
+    // The second level played to its end screen.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            GameScene* scene = gameScene();
+            return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
+        },
+        400))
+        << where();
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf1"));
+    picture("level-198-end-screen");
+
+    // The end screen leads back to the kiosk, whose next lesson feeds the
+    // caught zombies to a machine.
+    ASSERT_TRUE(playUntil([this] { return kiosk() != nullptr; }, 60)) << where();
+    picture("kiosk-zombie-lesson");
+    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf3"); }, 300)) << where();
+    picture("kiosk-fed");
 }
 
 } // namespace
