@@ -24,7 +24,9 @@
 #include "game/objects/SpawnPoint.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/PopupLevelup.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -201,6 +203,16 @@ protected:
             return;
         }
         releaseKeys();
+        if (KioskScene* scene = kiosk()) {
+            // The level-up popup: its close button.
+            if (auto* levelUp = dynamic_cast<PopupLevelup*>(scene->getOpenPopup())) {
+                if (tapIfTouchable(levelUp->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
+            } else if (!scene->getOpenPopup() && scene->getKioskLevelUpButton() &&
+                       scene->getKioskLevelUpButton()->isVisible()) {
+                // The level-up button the stand shows once the missions are done.
+                if (tapIfTouchable(scene->buttonWithId(KioskScene::kLevelUpButtonId))) return;
+            }
+        }
         step(1.0 / 60);
     }
 
@@ -220,6 +232,16 @@ protected:
         }
         if (to.distance(from) > 10) drag(from, to, 20);
         step(0.5);
+    }
+
+    // A tap on a button a person can touch now; whether it was made.
+    bool tapIfTouchable(const ButtonData* button) {
+        if (!button || !button->getGraphics() ||
+            !whyUntouchable(button->getGraphics().get(), buttonPoint(button)).empty())
+            return false;
+        tapButton(button);
+        step(1.0);
+        return true;
     }
 
     // A tap where a hint points: its holder's place on the screen.
@@ -281,7 +303,15 @@ protected:
         }
         if (KioskScene* scene = kiosk()) {
             text += " lesson " + std::to_string(static_cast<int>(scene->getLesson()));
-            if (PopupController* popup = scene->getOpenPopup()) text += std::string(" popup ") + typeid(*popup).name();
+            if (PopupController* popup = scene->getOpenPopup()) {
+                text += std::string(" popup ") + typeid(*popup).name();
+                if (auto* levelUp = dynamic_cast<PopupLevelup*>(popup)) {
+                    const auto button = levelUp->getButtonDataWithId(PopupController::kCloseButtonId);
+                    text += !button || !button->getGraphics()
+                                ? " no button"
+                                : " button: " + whyUntouchable(button->getGraphics().get(), buttonPoint(button.get()));
+                }
+            }
             text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
         }
         if (TutorialLayer* layer = activeTutorial())
@@ -302,7 +332,7 @@ protected:
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };
 
-TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
+TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     ASSERT_TRUE(launch());
     const auto data = GameData::getInstance();
 
@@ -347,6 +377,16 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
     picture("kiosk-zombie-lesson");
     ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf3"); }, 300)) << where();
     picture("kiosk-fed");
+
+    // The first product is sold: a customer drives up and pays.
+    const int cashBeforeSale = data->getCash();
+    ASSERT_TRUE(playUntil([data, cashBeforeSale] { return data->getCash() > cashBeforeSale; }, 120)) << where();
+    picture("kiosk-sold");
+
+    // The jetpack lesson.
+    ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->getLesson() == KioskScene::Lesson::Jetpack; }, 60))
+        << where();
+    picture("kiosk-jetpack-lesson");
 }
 
 } // namespace
