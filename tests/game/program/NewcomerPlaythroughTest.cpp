@@ -22,11 +22,14 @@
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
 #include "game/objects/SpawnPoint.h"
+#include "game/data/GameDataRecords.h"
+#include "game/shop/ShopScreen.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/PopupLevelup.h"
+#include "game/worldmap/WorldMap.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -205,7 +208,17 @@ protected:
         releaseKeys();
         if (KioskScene* scene = kiosk()) {
             // The level-up popup: its close button.
-            if (auto* levelUp = dynamic_cast<PopupLevelup*>(scene->getOpenPopup())) {
+            if (auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup())) {
+                // The buy button the shop makes pulse for a mission; once the
+                // jetpack is bought, the close button.
+                const auto jetpack = GameData::getInstance()->getEquipmentData(20);
+                if (jetpack && jetpack->bought) {
+                    if (tapIfTouchable(shop->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
+                } else if (const auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+                           buy && buy->pulsing && tapIfTouchable(buy.get())) {
+                    return;
+                }
+            } else if (auto* levelUp = dynamic_cast<PopupLevelup*>(scene->getOpenPopup())) {
                 if (tapIfTouchable(levelUp->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
             } else if (!scene->getOpenPopup() && scene->getKioskLevelUpButton() &&
                        scene->getKioskLevelUpButton()->isVisible()) {
@@ -387,6 +400,14 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->getLesson() == KioskScene::Lesson::Jetpack; }, 60))
         << where();
     picture("kiosk-jetpack-lesson");
+
+    // The shop, where the jetpack is bought.
+    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf4"); }, 90)) << where();
+    picture("shop-jetpack-bought");
+
+    // The free catching lesson: its arrow leads to the world map.
+    ASSERT_TRUE(playUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 240)) << where();
+    picture("world-map");
 }
 
 } // namespace
