@@ -311,6 +311,13 @@ protected:
                 }
                 text += " free " + std::to_string(free) + " harpooned " + std::to_string(harpooned) + " lifted " +
                         std::to_string(lifted);
+                int holes = 0;
+                for (const auto& hole : level->_spawnPoints)
+                    if (hole && hole->active) ++holes;
+                text += " open holes " + std::to_string(holes) + " progress " + std::to_string(level->_progressCount) +
+                        "+" + std::to_string(level->_progressOffset) + " escaped of " +
+                        std::to_string(level->_progressTotal) + ", " + std::to_string(level->_remainingCount) +
+                        " remaining";
             }
             text += scene->getControls() && scene->getControls()->controlsShown ? " controls" : " no controls";
         }
@@ -327,6 +334,9 @@ protected:
             }
             text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
         }
+        if (auto* map = dynamic_cast<WorldMap*>(runningScene()))
+            text += std::string(" map") + (map->getDroidPopup() ? " droid popup" : "") +
+                    (map->getShopPopup() ? " shop" : "");
         if (TutorialLayer* layer = activeTutorial())
             text += " conversation " + std::to_string(layer->getConversationId()) +
                     (layer->isConversationRunning() ? " running" : "") + (layer->isUiArrowShown() ? " arrow" : "") +
@@ -396,7 +406,8 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     ASSERT_TRUE(playUntil([data, cashBeforeSale] { return data->getCash() > cashBeforeSale; }, 120)) << where();
     picture("kiosk-sold");
 
-    // The jetpack lesson.
+    // The first missions done, the stand's level-up button opens the
+    // level-up popup; closed, the jetpack lesson starts.
     ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->getLesson() == KioskScene::Lesson::Jetpack; }, 60))
         << where();
     picture("kiosk-jetpack-lesson");
@@ -408,6 +419,12 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     // The free catching lesson: its arrow leads to the world map.
     ASSERT_TRUE(playUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 240)) << where();
     picture("world-map");
+
+    // The first droid search ends; the droid found zombies and its level
+    // starts.
+    ASSERT_TRUE(playUntil([this] { return gameScene() != nullptr; }, 180)) << where();
+    playUntil([] { return false; }, 8);
+    picture("droid-level-start");
 }
 
 } // namespace
