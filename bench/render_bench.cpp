@@ -12,9 +12,26 @@
 //     render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
+//     render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]
 //
 // Any scene mode also takes --screenshot PATH: the last frame it draws is
-// saved there as a PNG (scripts/gallery.sh uses it).
+// saved there as a PNG (scripts/gallery.sh uses it); with --scenes PATH is a
+// folder and each scene's picture is NAME.png in it. --trace PATH writes one
+// line per measured frame with its phases (update, visit, render, finish on
+// the GPU) in milliseconds.
+//
+// The scene modes step the game's clock by exactly 1/60 s per frame, so a
+// run draws the same frames whatever the machine's load (and a screenshot is
+// the same picture from run to run). Each prints one line
+// "NAME: mean M ms, p95 P ms, CPU C ms, D draw calls over F frames" (CPU: the
+// whole process, the GL driver's threads included) and one fill line: the
+// screens of pixels the batched triangles shade per frame as the renderer
+// drew them, the main thread's CPU, and the sprites' screen area by blending
+// as the scene graph holds them at the end.
+//
+// --scenes runs every busy scene one after the other, each in a process of
+// its own (the game's state is global): levels 3, 2, 125, 66, 29 and 93, the
+// world map, the homeland and the kiosk.
 //
 // The level mode builds the gameplay scene of level N from the game's
 // resources (PATH, else $GX_RESOURCES, else the build's resources beside the
@@ -81,6 +98,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/Device.h"
+#include "engine/system/FrameClock.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerCustom.h"
 #include "engine/text/FontFreeType.h"
 #include "engine/text/Label.h"
 #include "engine/files/FileUtils.h"
@@ -101,6 +121,7 @@
 #include "game/online/VideoAdBridge.h"
 #include "game/worldmap/WorldMap.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace gx;
@@ -138,6 +159,10 @@ struct Options {
     std::string resources;
     // With a scene mode: the last measured frame saved as a PNG here.
     std::string screenshot;
+    // Every busy scene, each in a process of its own.
+    bool scenes = false;
+    // With a scene mode: one line per measured frame with its phases.
+    std::string trace;
 };
 
 double nowMs() {
@@ -569,8 +594,9 @@ std::string resourceFolder(const Options& opt) {
 
 // Frame times of the running scene: `opt.warmup` frames unmeasured, then
 // `opt.frames` measured ones, each the whole main loop (update, visit, draw)
-// with glFinish. `beforeFrame` (the frame's number) may move the scene;
-// `sceneLeft` ends the run early (a level's ending may leave).
+// with glFinish. The game's clock steps 1/60 s per frame. `beforeFrame` (the
+// frame's number) may move the scene; `sceneLeft` ends the run early (a
+// level's ending may leave).
 struct FrameTimes {
     double mean = 0;
     double p95 = 0;
@@ -578,8 +604,15 @@ struct FrameTimes {
     // The whole process's CPU time per frame (the main thread and the GL
     // driver's threads): steadier than the wall clock on a loaded machine.
     double cpuMean = 0;
+    // The main thread's CPU time per frame.
+    double mainCpuMean = 0;
     // Draw calls per frame.
     double batchesMean = 0;
+    // Screens of pixels the batched triangles shade per frame.
+    double shadedScreens = 0;
+    // The visible sprites' screen area in the running scene's graph after
+    // the last frame, blended and unblended, in screens.
+    std::pair<double, double> graphFill;
 };
 
 double processCpuMs() {
@@ -588,27 +621,68 @@ double processCpuMs() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+// The screen area of the visible sprites below `scene` as the scene graph
+// holds them, blended and unblended, in screens (defined below).
+std::pair<double, double> sceneGraphFill(Node* scene, const Size& screen);
+
+// The clock the scene modes run on: a fixed step per frame, so the frames
+// drawn do not depend on how long the previous ones took.
+ManualFrameClock& benchClock() {
+    static ManualFrameClock clock(1000000);
+    return clock;
+}
+
 FrameTimes timeFrames(Director* director, const Options& opt, const std::function<void(int)>& beforeFrame = {},
                       const std::function<bool()>& sceneLeft = {}) {
     std::vector<double> times;
-    double cpu = 0;
-    double batches = 0;
+    double cpu = 0, mainCpu = 0, batches = 0, shaded = 0;
+    Renderer* renderer = director->getRenderer();
+    renderer->setCountsShadedArea(true);
+    // The frame's phases for --trace, stamped by the director's own events.
+    double tUpdate = 0, tVisit = 0, tDraw = 0;
+    FILE* trace = opt.trace.empty() ? nullptr : std::fopen(opt.trace.c_str(), "a");
+    std::vector<EventListenerCustom*> listeners;
+    if (trace) {
+        EventDispatcher* events = director->getEventDispatcher();
+        listeners.push_back(events->addCustomEventListener(Director::EVENT_AFTER_UPDATE,
+                                                           [&tUpdate](EventCustom*) { tUpdate = nowMs(); }));
+        listeners.push_back(
+            events->addCustomEventListener(Director::EVENT_AFTER_VISIT, [&tVisit](EventCustom*) { tVisit = nowMs(); }));
+        listeners.push_back(
+            events->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&tDraw](EventCustom*) { tDraw = nowMs(); }));
+        std::fprintf(trace, "# frame total update visit render finish(ms) cpu(ms) draws shaded(screens)\n");
+    }
+    const double screen = static_cast<double>(opt.width) * opt.height;
     for (int f = 0; f < opt.warmup + opt.frames; ++f) {
         if (beforeFrame) beforeFrame(f);
         if (!opt.screenshot.empty() && f + 1 == opt.warmup + opt.frames)
             if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView()))
                 view->requestScreenshot(opt.screenshot, view->getSwapCount() + 1);
+        benchClock().advance(1000000 / 60);
         const double t0 = nowMs();
         const double c0 = processCpuMs();
+        const double m0 = threadCpuMs();
+        tUpdate = tVisit = tDraw = t0;
         director->mainLoop();
         glFinish();
+        const double t1 = nowMs();
         if (f >= opt.warmup) {
-            times.push_back(nowMs() - t0);
+            times.push_back(t1 - t0);
             cpu += processCpuMs() - c0;
-            batches += static_cast<double>(director->getRenderer()->getDrawnBatches());
+            mainCpu += threadCpuMs() - m0;
+            const double draws = static_cast<double>(renderer->getDrawnBatches());
+            batches += draws;
+            shaded += renderer->getShadedArea() / screen;
+            if (trace)
+                std::fprintf(trace, "%d %.3f %.3f %.3f %.3f %.3f %.3f %.0f %.3f\n", f - opt.warmup, t1 - t0,
+                             tUpdate - t0, tVisit - tUpdate, tDraw - tVisit, t1 - tDraw, processCpuMs() - c0, draws,
+                             renderer->getShadedArea() / screen);
         }
         if (sceneLeft && sceneLeft()) break;
     }
+    renderer->setCountsShadedArea(false);
+    for (EventListenerCustom* listener : listeners) director->getEventDispatcher()->removeEventListener(listener);
+    if (trace) std::fclose(trace);
     FrameTimes result;
     if (times.empty()) return result;
     double sum = 0;
@@ -618,8 +692,23 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
     result.p95 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.95))];
     result.count = static_cast<int>(times.size());
     result.cpuMean = cpu / times.size();
+    result.mainCpuMean = mainCpu / times.size();
     result.batchesMean = batches / times.size();
+    result.shadedScreens = shaded / times.size();
+    if (Scene* scene = director->getRunningScene())
+        result.graphFill = sceneGraphFill(scene, director->getVisibleSize());
     return result;
+}
+
+// The scene's line and its fill line, as every scene mode prints them.
+void reportScene(const std::string& name, const FrameTimes& times) {
+    std::printf("%s: mean %.3f ms, p95 %.3f ms, CPU %.3f ms, %.1f draw calls over %d frames\n", name.c_str(),
+                times.mean, times.p95, times.cpuMean, times.batchesMean, times.count);
+    const std::pair<double, double>& graph = times.graphFill;
+    std::printf("%s: fill %.3f screens shaded per frame, main-thread CPU %.3f ms; sprites in the scene graph cover "
+                "%.3f screens blended, %.3f unblended\n",
+                name.c_str(), times.shadedScreens, times.mainCpuMean, graph.first, graph.second);
+    std::fflush(stdout);
 }
 
 // The generated resources as the scene modes read them, with a fresh
@@ -660,7 +749,7 @@ std::string nodeLabel(Node* node) {
 // frame), summed by the branch of the scene it hangs from, split into
 // blended and unblended: where the software renderer's fill goes.
 void addFill(Node* node, const Size& screen, const std::string& branch, int depth,
-             std::map<std::string, std::pair<double, double>>* fill) {
+             std::map<std::string, std::pair<double, double>>* fill, bool listLarge = true) {
     if (!node->isVisible()) return;
     const std::string here = depth <= 6 ? branch + "/" + nodeLabel(node) : branch;
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
@@ -675,7 +764,7 @@ void addFill(Node* node, const Size& screen, const std::string& branch, int dept
         }
         const double w = std::max(0.0f, std::min(maxX, screen.width) - std::max(minX, 0.0f));
         const double h = std::max(0.0f, std::min(maxY, screen.height) - std::max(minY, 0.0f));
-        if (w * h > 0.02 * screen.width * screen.height)
+        if (listLarge && w * h > 0.02 * screen.width * screen.height)
             std::printf("fill sprite: %s at (%.0f,%.0f)-(%.0f,%.0f) rect %.0fx%.0f at (%.0f,%.0f) in %dx%d %s op %d, "
                         "%.3f screens\n",
                         here.c_str(), minX, minY, maxX, maxY, sprite->getTextureRect().size.width,
@@ -688,7 +777,16 @@ void addFill(Node* node, const Size& screen, const std::string& branch, int dept
         auto& entry = (*fill)[here];
         (sprite->getBlendFunc() == BlendFunc::DISABLE ? entry.second : entry.first) += w * h;
     }
-    for (Node* child : node->getChildren()) addFill(child, screen, here, depth + 1, fill);
+    for (Node* child : node->getChildren()) addFill(child, screen, here, depth + 1, fill, listLarge);
+}
+
+std::pair<double, double> sceneGraphFill(Node* scene, const Size& screen) {
+    std::map<std::string, std::pair<double, double>> fill;
+    addFill(scene, screen, "", 0, &fill, false);
+    double blended = 0, opaque = 0;
+    for (const auto& [branch, area] : fill) blended += area.first, opaque += area.second;
+    const double frame = screen.width * screen.height;
+    return {blended / frame, opaque / frame};
 }
 
 void printFill(Node* scene, const Size& screen) {
@@ -751,10 +849,8 @@ void measureKiosk(Director* director, const Options& opt) {
     if (opt.fill) printFill(scene, director->getVisibleSize());
     int producing = 0;
     for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
-    std::printf(
-        "kiosk: %d machines started, %d still producing, %d frames: mean %.3f ms, 95th percentile %.3f ms per frame\n",
-        started, producing, times.count, times.mean, times.p95);
-    std::printf("kiosk: CPU %.3f ms, %.1f draw calls per frame\n", times.cpuMean, times.batchesMean);
+    std::printf("kiosk: %d machines started, %d still producing\n", started, producing);
+    reportScene("kiosk", times);
 }
 
 // The named nodes below `node` (the theme's layers), each name with its
@@ -813,9 +909,7 @@ int measureLevel(Director* director, const Options& opt) {
     FrameTimes all;
     std::map<std::string, size_t> named;
     if (!runLevel(director, opt, root, {}, &all, opt.layers ? &named : nullptr)) return 1;
-    std::printf("level %d: mean %.3f ms, p95 %.3f ms over %d frames\n", opt.level, all.mean, all.p95, all.count);
-    std::printf("level %d: CPU %.3f ms, %.1f draw calls per frame\n", opt.level, all.cpuMean, all.batchesMean);
-    std::fflush(stdout);
+    reportScene("level " + std::to_string(opt.level), all);
     if (!opt.layers) return 0;
     // Each named layer off in a run of its own from the same seed: what the
     // frame saves without it is what it costs.
@@ -860,8 +954,7 @@ int measureWorldMap(Director* director, const Options& opt) {
     }
     showAlone(director, scene);
     const FrameTimes times = timeFrames(director, opt);
-    std::printf("worldmap: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
-    std::fflush(stdout);
+    reportScene("worldmap", times);
     showAlone(director, Scene::create());
     return 0;
 }
@@ -899,8 +992,7 @@ int measureHomeLand(Director* director, const Options& opt) {
         plant += step;
         scene->tweenBgToOffset(plant, false);
     });
-    std::printf("homeland: mean %.3f ms, p95 %.3f ms over %d frames\n", times.mean, times.p95, times.count);
-    std::fflush(stdout);
+    reportScene("homeland", times);
     showAlone(director, Scene::create());
     return 0;
 }
@@ -1044,6 +1136,11 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             opt->worldMap = true;
         } else if (arg == "--homeland") {
             opt->homeLand = true;
+        } else if (arg == "--scenes") {
+            opt->scenes = true;
+        } else if (arg == "--trace" && value) {
+            opt->trace = value;
+            ++i;
         } else if (arg == "--resources" && value) {
             opt->resources = value;
             ++i;
@@ -1061,7 +1158,61 @@ bool parseOptions(int argc, char** argv, Options* opt) {
             return false;
         }
     }
-    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap || opt->homeLand;
+    return !opt->counts.empty() || !opt->kioskResources.empty() || opt->level > 0 || opt->worldMap || opt->homeLand ||
+           opt->scenes;
+}
+
+bool isSceneMode(const Options& opt) {
+    return !opt.kioskResources.empty() || opt.level > 0 || opt.worldMap || opt.homeLand;
+}
+
+// Every busy scene, each in a child process of its own (the game keeps its
+// state in singletons); the children print their own lines. Non-zero when a
+// scene failed.
+int runScenes(const Options& base, const std::function<int(const Options&)>& runOne) {
+    struct SceneRun {
+        const char* name;
+        std::function<void(Options*)> select;
+    };
+    const std::string resources = resourceFolder(base);
+    const std::vector<SceneRun> runs = {
+        {"level_3", [](Options* o) { o->level = 3; }},
+        {"level_2", [](Options* o) { o->level = 2; }},
+        {"level_125", [](Options* o) { o->level = 125; }},
+        {"level_66", [](Options* o) { o->level = 66; }},
+        {"level_29", [](Options* o) { o->level = 29; }},
+        {"level_93", [](Options* o) { o->level = 93; }},
+        {"worldmap", [](Options* o) { o->worldMap = true; }},
+        {"homeland", [](Options* o) { o->homeLand = true; }},
+        {"kiosk", [resources](Options* o) { o->kioskResources = resources; }},
+    };
+    int failures = 0;
+    for (const SceneRun& run : runs) {
+        Options opt = base;
+        opt.scenes = false;
+        run.select(&opt);
+        if (!base.screenshot.empty()) opt.screenshot = base.screenshot + "/" + run.name + ".png";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::fprintf(stderr, "render_bench: cannot start the run of %s\n", run.name);
+            return 1;
+        }
+        if (child == 0) {
+            const int rc = runOne(opt);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            _exit(rc);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("%s: failed (status %d)\n", run.name, status);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -1075,29 +1226,44 @@ int main(int argc, char** argv) {
             "[--small N] [--repeat R] [--projection 3d|2d] [--labels 0|1] [--glyphs 0|1] [--kiosk RESOURCES [--fill]]\n"
             "       render_bench --level N [--layers] [--resources PATH] [--frames F] [--warmup W]\n"
             "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
-            "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n");
+            "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n"
+            "       render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]\n"
+            "       (any scene mode: [--trace PATH] [--screenshot PATH])\n");
         return 2;
     }
 
-    GLViewImpl* view =
-        GLViewImpl::createWithBackend("render_bench", opt.width, opt.height, GLViewImpl::Backend::HEADLESS);
-    if (!view) {
-        std::fprintf(stderr, "render_bench: cannot make a headless OpenGL ES view\n");
-        return 1;
-    }
-    Director* director = Director::getInstance();
-    director->setOpenGLView(view);
-    director->setDisplayStats(false);
-    if (opt.projection2D) director->setProjection(Director::Projection::_2D);
-    director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+    auto makeDirector = [](const Options& o) -> Director* {
+        GLViewImpl* view =
+            GLViewImpl::createWithBackend("render_bench", o.width, o.height, GLViewImpl::Backend::HEADLESS);
+        if (!view) {
+            std::fprintf(stderr, "render_bench: cannot make a headless OpenGL ES view\n");
+            return nullptr;
+        }
+        Director* director = Director::getInstance();
+        director->setOpenGLView(view);
+        director->setDisplayStats(false);
+        if (o.projection2D) director->setProjection(Director::Projection::_2D);
+        director->getRenderer()->setClearColor(Color4F(0, 0, 0, 1));
+        return director;
+    };
+    auto runScene = [&makeDirector](const Options& o) {
+        // The game's clock steps by a fixed 1/60 s per frame.
+        FrameClock::setInstance(&benchClock());
+        Director* director = makeDirector(o);
+        if (!director) return 1;
+        if (!o.kioskResources.empty()) {
+            measureKiosk(director, o);
+            return 0;
+        }
+        if (o.level > 0) return measureLevel(director, o);
+        if (o.worldMap) return measureWorldMap(director, o);
+        return measureHomeLand(director, o);
+    };
+    if (opt.scenes) return runScenes(opt, runScene);
+    if (isSceneMode(opt)) return runScene(opt);
 
-    if (!opt.kioskResources.empty()) {
-        measureKiosk(director, opt);
-        return 0;
-    }
-    if (opt.level > 0) return measureLevel(director, opt);
-    if (opt.worldMap) return measureWorldMap(director, opt);
-    if (opt.homeLand) return measureHomeLand(director, opt);
+    Director* director = makeDirector(opt);
+    if (!director) return 1;
 
     const std::vector<unsigned char> pixels = makeSheetPixels();
     auto* sheet = new Texture2D();

@@ -12,6 +12,7 @@
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/MatrixStack.h"
 #include "engine/renderer/MeshRenderCommand.h"
 #include "engine/renderer/PrimitiveCommand.h"
 #include "engine/renderer/QuadCommand.h"
@@ -95,9 +96,18 @@ void setBatchVertexPointers() {
 }
 
 // Copies a command's vertices into the batch and moves their positions into world space.
+// (Each position summed as the matrix's transformPoint sums it, so the
+// batch holds the same floats.)
 void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView) {
-    std::memcpy(static_cast<void*>(out), vertices, sizeof(TexturedVertex) * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) modelView.transformPoint(&out[i].position);
+    const auto* in = static_cast<const TexturedVertex*>(vertices);
+    const float* m = modelView.m;
+    for (int i = 0; i < count; ++i) {
+        const Vec3& p = in[i].position;
+        out[i].position.set(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        out[i].color = in[i].color;
+        out[i].texCoords = in[i].texCoords;
+    }
 }
 
 } // namespace
@@ -177,7 +187,7 @@ void Renderer::render() {
     // queued so far are drawn by the render already running, in order.
     if (_isRendering) return;
     _isRendering = true;
-    if (_glViewAssigned) {
+    if (_glViewAssigned && !_drawSkipped) {
         for (auto& queue : _renderGroups) queue.sort();
         visitRenderQueue(0);
     }
@@ -413,6 +423,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
     uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
     for (int i = 0; i < indexCount; ++i) outIndices[i] = static_cast<uint16_t>(_filledVertex + indices[i]);
 
+    if (_countsShadedArea) countShadedArea(_verts.get(), outIndices, indexCount, 0);
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
 }
@@ -420,6 +431,9 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
 void Renderer::fillQuads(const QuadCommand* cmd) {
     const int vertexCount = static_cast<int>(cmd->getQuadCount()) * 4;
     copyToWorld(&_quadVerts[static_cast<size_t>(_numberQuads) * 4], cmd->getQuads(), vertexCount, cmd->getModelView());
+    if (_countsShadedArea)
+        countShadedArea(&_quadVerts[static_cast<size_t>(_numberQuads) * 4], _quadIndices.get(),
+                        static_cast<int>(cmd->getQuadCount()) * 6, 0);
     _numberQuads += static_cast<int>(cmd->getQuadCount());
 }
 
@@ -532,6 +546,63 @@ void Renderer::flush3D() {
     if (_lastBatchedMeshCommand) {
         _lastBatchedMeshCommand->endBatch();
         _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::countShadedArea(const TexturedVertex* vertices, const uint16_t* indices, int indexCount,
+                               int firstVertex) {
+    const MatrixStack* stack = RenderContext::getMatrixStack();
+    const Mat4& projection = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float left = static_cast<float>(viewport[0]), bottom = static_cast<float>(viewport[1]);
+    const float right = left + static_cast<float>(viewport[2]), top = bottom + static_cast<float>(viewport[3]);
+    struct P {
+        float x, y;
+    };
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        // The triangle in window pixels, then clipped to the viewport one edge at a time.
+        P poly[9], next[9];
+        int n = 0;
+        bool behind = false;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = vertices[indices[t + k] - firstVertex].position;
+            const Vec4 clip = projection * Vec4(p.x, p.y, p.z, 1.0f);
+            if (clip.w <= 0) behind = true;
+            poly[n++] = {left + (clip.x / clip.w + 1.0f) * 0.5f * (right - left),
+                         bottom + (clip.y / clip.w + 1.0f) * 0.5f * (top - bottom)};
+        }
+        if (behind) continue;
+        const float bounds[4] = {left, right, bottom, top};
+        for (int edge = 0; edge < 4 && n > 0; ++edge) {
+            const bool isX = edge < 2;
+            const bool keepAbove = edge % 2 == 0;
+            const float limit = bounds[edge];
+            auto inside = [&](const P& q) {
+                return keepAbove ? (isX ? q.x : q.y) >= limit : (isX ? q.x : q.y) <= limit;
+            };
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const P& a = poly[i];
+                const P& b = poly[(i + 1) % n];
+                const bool ina = inside(a), inb = inside(b);
+                if (ina) next[m++] = a;
+                if (ina != inb) {
+                    const float da = (isX ? a.x : a.y) - limit, db = (isX ? b.x : b.y) - limit;
+                    const float s = da / (da - db);
+                    next[m++] = {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s};
+                }
+            }
+            n = m;
+            std::copy(next, next + n, poly);
+        }
+        double twice = 0;
+        for (int i = 0; i < n; ++i) {
+            const P& a = poly[i];
+            const P& b = poly[(i + 1) % n];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        _shadedArea += std::fabs(twice) / 2;
     }
 }
 

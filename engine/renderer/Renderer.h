@@ -62,6 +62,10 @@ public:
     void render();
     // Drops every queued command without drawing.
     void clean();
+    // While set, render() drops what is queued instead of drawing it (the
+    // director's frames that put no picture on the screen).
+    void setDrawSkipped(bool skipped) { _drawSkipped = skipped; }
+    bool isDrawSkipped() const { return _drawSkipped; }
     // Clears colour (with the clear colour), depth and stencil.
     void clear();
 
@@ -84,7 +88,15 @@ public:
     void clearDrawStats() {
         _drawnBatches = 0;
         _drawnVertices = 0;
+        _shadedArea = 0;
     }
+    // With counting on (benchmarks), the screen area in pixels the batched
+    // triangles cover, clipped to the viewport and summed over triangles (a
+    // pixel under three sprites counts three times): the fill the rasterizer
+    // shades. Counted since clearDrawStats; off by default, as it costs a
+    // projection per vertex.
+    void setCountsShadedArea(bool count) { _countsShadedArea = count; }
+    double getShadedArea() const { return _shadedArea; }
 
     bool isRendering() const { return _isRendering; }
 
@@ -117,6 +129,8 @@ protected:
     void fillVerticesAndIndices(const TrianglesCommand* cmd);
     void fillQuads(const QuadCommand* cmd);
     void drawBatchedTriangles();
+    // Adds the clipped screen area of the triangles (world positions) to the shaded-area count.
+    void countShadedArea(const TexturedVertex* vertices, const uint16_t* indices, int indexCount, int firstVertex);
     void drawBatchedQuads();
     // Streams count vertices into the vertex buffer of a batch (and binds it or its VAO).
     void uploadVertices(unsigned vao, unsigned vbo, const TexturedVertex* vertices, int count);
@@ -140,7 +154,10 @@ protected:
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;
     ptrdiff_t _drawnVertices = 0;
+    bool _countsShadedArea = false;
+    double _shadedArea = 0;
     bool _isRendering = false;
+    bool _drawSkipped = false;
     bool _isDepthTestFor2D = false;
     RefPtr<GroupCommandManager> _groupCommandManager;
 

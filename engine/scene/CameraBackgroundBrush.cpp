@@ -58,8 +58,58 @@ bool CameraBackgroundDepthBrush::init() {
     return true;
 }
 
+namespace {
+
+// Whether the viewport covers the whole of the bound framebuffer, known by
+// its depth renderbuffer's size (false when that cannot be told: the
+// window's own framebuffer, or a depth texture).
+bool viewportCoversDepthBuffer() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0) return false;
+    GLint type = GL_NONE, name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_RENDERBUFFER) return false;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height && width > 0;
+}
+
+} // namespace
+
 void CameraBackgroundDepthBrush::drawBackground(Camera* camera) {
     (void)camera;
+    // Depth alone over the whole target is a clear: on a software renderer
+    // the quad would shade every pixel of the screen once more per frame.
+    // The clear writes the depth the quad would (its clip-space depth mapped
+    // through the depth range) and, like the quad, only inside the scissor box.
+    if (!_clearColor && _depth >= -1.f && _depth <= 1.f && viewportCoversDepthBuffer()) {
+        GLfloat range[2] = {0.f, 1.f};
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        GLfloat oldClearDepth = 1.f;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldClearDepth);
+        GLboolean oldDepthMask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthMask);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(range[0] + (range[1] - range[0]) * (_depth + 1.f) / 2.f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepthf(oldClearDepth);
+        if (!oldDepthMask) glDepthMask(GL_FALSE);
+        // The masks as the quad leaves them.
+        glStencilMask(0xFFFFF);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
     const GLboolean writeColor = _clearColor ? GL_TRUE : GL_FALSE;
     glColorMask(writeColor, writeColor, writeColor, writeColor);
     glStencilMask(0);

@@ -313,8 +313,9 @@ void Director::drawScene() {
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
 
+    const bool draw = !_drawSkipped;
     // Without a view there is no GL context to clear.
-    if (_openGLView) {
+    if (_openGLView && draw) {
         _renderer->clear();
         experimental::FrameBuffer::clearAllFBOs();
     }
@@ -323,6 +324,9 @@ void Director::drawScene() {
 
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
+    // Only the scene's own passes are skipped: a picture the game renders
+    // for itself (into a texture, during a tick) is still drawn.
+    _renderer->setDrawSkipped(!draw);
     if (_runningScene) {
         _runningScene->updatePhysicsAndNavigation(_deltaTime);
         _renderer->clearDrawStats();
@@ -335,6 +339,7 @@ void Director::drawScene() {
     if (_displayStats) showStats();
 
     _renderer->render();
+    _renderer->setDrawSkipped(false);
 
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
 
@@ -342,9 +347,21 @@ void Director::drawScene() {
 
     _totalFrames++;
 
-    if (_openGLView) _openGLView->swapBuffers();
+    if (_openGLView && draw) _openGLView->swapBuffers();
 
     if (_displayStats) calculateMPF();
+}
+
+void Director::redrawScene() {
+    if (!_openGLView || !_runningScene) return;
+    _renderer->clear();
+    experimental::FrameBuffer::clearAllFBOs();
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _renderer->clearDrawStats();
+    _runningScene->render(_renderer);
+    if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+    _renderer->render();
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void Director::pause() {

@@ -81,6 +81,15 @@ public:
     virtual bool isAnimationStopped() const = 0;
 
     void drawScene();
+    // Frames that tick without putting a picture on the screen: the scene is
+    // still visited (transforms, layouts and commands are built as for a
+    // drawn frame), but nothing reaches GL. For headless runs that look at
+    // the screen only now and then; software GL spends most of a frame there.
+    void setDrawSkipped(bool skipped) { _drawSkipped = skipped; }
+    bool isDrawSkipped() const { return _drawSkipped; }
+    // Draws the running scene as it stands, without a tick: the picture the
+    // last frame would have shown had it been drawn.
+    void redrawScene();
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
@@ -214,6 +223,7 @@ protected:
     uint64_t _prevDrawnVertices = 0;
 
     bool _paused = false;
+    bool _drawSkipped = false;
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
 

@@ -1059,8 +1059,6 @@ const Mat4& Node::getNodeToParentTransform() const {
         y -= ay;
     }
 
-    Mat4 translation;
-    Mat4::createTranslation(x + ax, y + ay, z, &translation);
     Mat4::createRotation(_rotationQuat, &_transform);
 
     if (_rotationZ_X != _rotationZ_Y) {
@@ -1081,8 +1079,16 @@ const Mat4& Node::getNodeToParentTransform() const {
         m[9] = sy * m8 + cx * m9;
     }
 
-    _transform = translation * _transform;
-    _transform.translate(-ax, -ay, 0.f);
+    // The translation to the position, then back by the anchor: the products
+    // with the translation matrices written out (the rotation's last column
+    // is (0, 0, 0, 1)), summed in the order a full matrix product sums them.
+    {
+        float* m = _transform.m;
+        m[12] = x + ax;
+        m[13] = y + ay;
+        m[14] = z;
+        for (int r = 0; r < 3; ++r) m[12 + r] = (m[r] * -ax + m[4 + r] * -ay) + m[12 + r];
+    }
 
     if (_scaleX != 1.f) {
         _transform.m[0] *= _scaleX;

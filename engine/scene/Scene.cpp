@@ -131,7 +131,7 @@ void Scene::render(Renderer* renderer) {
         _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
 
         camera->apply();
-        camera->clearBackground();
+        if (!renderer->isDrawSkipped()) camera->clearBackground();
 
         visit(renderer, transform, 0);
 

@@ -359,6 +359,29 @@ TEST_P(RendererBatchTest, RenderBeforeTheViewDrawsNothingAndEmptiesTheQueues) {
     EXPECT_EQ(at(gl, 0, 0), (RGBA{0, 0, 0, 255}));
 }
 
+TEST_P(RendererBatchTest, CountsTheScreenAreaItsTrianglesShadeOnlyWhenAsked) {
+    // Off by default: nothing is counted.
+    quad(-1, -1, 0, 0, kRed);
+    render();
+    EXPECT_EQ(renderer->getShadedArea(), 0.0);
+
+    // On the 64x64 target: a quarter of the screen (32x32), a square half off
+    // the right edge and over the top (16x16 of it inside), and a 32x32 square
+    // over the first one (an overlap is shaded twice).
+    renderer->setCountsShadedArea(true);
+    quad(-1, -1, 0, 0, kRed);
+    triangles(0.5f, 0.5f, 1.5f, 1.5f, kGreen);
+    quad(-0.5f, -0.5f, 0.5f, 0.5f, kBlue, grey);
+    render();
+    EXPECT_NEAR(renderer->getShadedArea(), 32 * 32 + 16 * 16 + 32 * 32, 0.01);
+
+    // Wholly off the screen: nothing; and the count starts again with the draw statistics.
+    triangles(1.5f, -1, 2, 1, kGreen);
+    render();
+    EXPECT_EQ(renderer->getShadedArea(), 0.0);
+    renderer->setCountsShadedArea(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Streaming, RendererBatchTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("VertexArrays") : std::string("PlainBuffers");

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/renderer/FrameBuffer.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/scene/CameraBackgroundBrush.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -198,6 +199,74 @@ TEST_F(CameraTest, DepthBrushRestoresTheDepthStateItFound) {
     EXPECT_EQ(colourMask[0], GL_TRUE);
     EXPECT_EQ(colourMask[3], GL_TRUE);
     glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
+// A solid quad over the whole viewport at clip-space depth z, drawn with
+// the depth test GL_LESS against what the buffer holds.
+void drawProbe(float z, float red, float green) {
+    const char* vs = "attribute vec4 a_position; void main() { gl_Position = a_position; }";
+    const char* fs = "uniform mediump vec4 u_colour; void main() { gl_FragColor = u_colour; }";
+    auto compile = [](GLenum type, const char* source) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    const GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glBindAttribLocation(program, 0, "a_position");
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "u_colour"), red, green, 0.f, 1.f);
+    const GLfloat corners[] = {-1, -1, z, 1, -1, z, -1, 1, z, 1, 1, z};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_DEPTH_TEST);
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    gx::GL::invalidateStateCache();
+}
+
+TEST_F(CameraTest, DepthBrushLeavesItsDepthOverTheViewportAndOnlyInsideTheScissorBox) {
+    // Clip-space depth 0.5 is 0.75 in the buffer: a quad at 0.4 (0.7) is in
+    // front of it, one at 0.6 (0.8) behind.
+    Camera* camera = Camera::create();
+    camera->setBackgroundBrush(CameraBackgroundBrush::createDepthBrush(0.5f));
+    camera->apply();
+    gx::test::GLTestContext* gl = gx::test::glContext();
+    const int w = gl->width(), h = gl->height();
+    glDepthMask(GL_TRUE);
+    glClearDepthf(0.f);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1.f);
+    // The brush is clipped by a scissor box over the left half.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, w / 2, h);
+    camera->clearBackground();
+    glDisable(GL_SCISSOR_TEST);
+    GLfloat clearDepth = 0.f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_EQ(clearDepth, 1.f) << "the clear depth as it was";
+
+    drawProbe(0.6f, 0.f, 1.f); // behind the brush's depth: nowhere drawn on the left
+    EXPECT_EQ(gl->pixel(w / 4, h / 2), (gx::test::RGBA{0, 0, 0, 255}));
+    drawProbe(0.4f, 1.f, 0.f); // in front: drawn on the left
+    EXPECT_EQ(gl->pixel(w / 4, h / 2), (gx::test::RGBA{255, 0, 0, 255}));
+    // The right half kept depth 0, in front of both.
+    EXPECT_EQ(gl->pixel(3 * w / 4, h / 2), (gx::test::RGBA{0, 0, 0, 255}));
     glDepthMask(GL_TRUE);
 }
 

@@ -7,6 +7,7 @@
 #include "KioskPlayer.h"
 
 #include "game/app/Clock.h"
+#include "game/app/SceneChanger.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/kiosk/KioskScene.h"
@@ -218,6 +219,50 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
     EXPECT_TRUE(data->pendingOrdersArray().empty());
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(ShopFromKiosk, AJewelPurchaseAnsweredAfterTheShopsSceneWentIsGrantedOnce) {
+    KioskScene* kiosk = enterKioskAtLevel(1);
+    ASSERT_NE(kiosk, nullptr);
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(14);
+    auto store = GameDataNew::getInstance();
+    ASSERT_EQ(store->getJewelCount(), 10);
+    const int stock = data->getEquipmentData(16)->stock;
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
+    runSeconds(0.3);
+    std::shared_ptr<ShopTabButton> baitTab;
+    for (const auto& tab : shop->getTabs())
+        if (tab->getEquipmentId() == 16) baitTab = tab;
+    ASSERT_TRUE(baitTab);
+    tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+    runSeconds(0.3);
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    const std::string productId = buy->productId;
+
+    // The server takes the jewels, but its answer is held. The shop takes no
+    // touch while it waits; the game moves on to the menu (as a timed scene
+    // change does), and the shop goes with the kiosk.
+    server.holdReplies("/product/buy");
+    tapButton(buy.get());
+    ASSERT_TRUE(runUntil([this] { return server.heldReplies() > 0; })) << serverText();
+    ASSERT_NE(data->findPendingOrderByProductId(productId), nullptr) << "the order waits in the saved list";
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock);
+    SceneChanger::getInstance()->changeScene(1);
+    ASSERT_TRUE(runUntil([this] { return mainMenu() != nullptr; }, 30)) << "the menu never came";
+
+    // The answer arrives with no shop to hear it: the bait is still granted,
+    // once, and the order leaves the list.
+    server.releaseReplies();
+    ASSERT_TRUE(runUntil([&] { return data->getEquipmentData(16)->stock != stock; })) << serverText();
+    runSeconds(1);
+    EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
+    EXPECT_EQ(store->getJewelCount(), 0);
+    EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << serverText();
+    EXPECT_TRUE(data->pendingOrdersArray().empty()) << "the answered order leaves the list";
 }
 
 } // namespace

@@ -46,6 +46,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +96,7 @@ ProgramTest::ProgramTest() : DirectorTest(FixtureMode::FreshDirector) {}
 ProgramTest::~ProgramTest() = default;
 
 void ProgramTest::SetUp() {
+    if (const char* every = std::getenv("GX_TEST_DRAW_EVERY")) _drawEvery = std::max(1, std::atoi(every));
     // A program runs one director on one main-thread scheduler; here every
     // test's run ends with its director. The HTTP client, made once per
     // process, hands its answers to the scheduler it was made with, so that
@@ -183,7 +185,12 @@ void ProgramTest::runFrames(int n, double seconds) {
         std::vector<std::function<void()>> touches;
         touches.swap(_pendingTouches);
         for (const auto& touch : touches) touch();
+        // The game ticks every frame; the picture, which on software GL costs
+        // most of a frame, is drawn on one frame in _drawEvery (and always
+        // when the test looks at the screen).
+        director->setDrawSkipped(++_framesRun % _drawEvery != 0);
         director->mainLoop();
+        _lastFrameDrawn = !director->isDrawSkipped();
     }
 }
 
@@ -571,6 +578,10 @@ std::vector<unsigned char> ProgramTest::readFrame(int* width, int* height) {
     std::vector<unsigned char> rgba;
     if (!_view) return rgba;
     _view->makeCurrent();
+    if (!_lastFrameDrawn) {
+        director->redrawScene();
+        _lastFrameDrawn = true;
+    }
     if (!_view->readPixels(rgba)) rgba.clear();
     const gx::Size frame = _view->getFrameSize();
     if (width) *width = static_cast<int>(frame.width);

@@ -192,6 +192,11 @@ private:
     void endRun();
 
     std::string _dataFolder;
+    // Frames run so far, and whether the last one was drawn. One frame in
+    // _drawEvery is drawn (6; GX_TEST_DRAW_EVERY=1 draws them all).
+    int _drawEvery = 6;
+    long _framesRun = 0;
+    bool _lastFrameDrawn = false;
     std::string _serverFolder;
     std::string _serverUrl;
     struct LogCapture;
