@@ -21,6 +21,7 @@
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/objects/Bait.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/data/GameDataRecords.h"
 #include "game/shop/ShopScreen.h"
@@ -127,7 +128,12 @@ protected:
             const std::shared_ptr<SpawnPoint> hole = GameSceneBot::nearestActiveHole(*level, me, nearest);
             if (hole) {
                 const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
-                if (level->_baits.empty()) {
+                // A bait far from the hole lures nobody out of it: the
+                // player goes and throws another there.
+                bool baitNearHole = false;
+                for (const auto& lying : level->_baits)
+                    if (lying && std::fabs(lying->getPositionX() - hole->spawnPosition.x) < 650) baitNearHole = true;
+                if (!baitNearHole) {
                     if (nearest > 200 || (toHole > 0) != player->_facingRight)
                         move = toHole;
                     else
