@@ -21,9 +21,16 @@
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/objects/Bait.h"
 #include "game/objects/SpawnPoint.h"
+#include "game/data/GameDataRecords.h"
+#include "game/shop/ShopScreen.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonData.h"
+#include "game/ui/ButtonGraphics.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/PopupLevelup.h"
+#include "game/worldmap/WorldMap.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -34,6 +41,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <typeinfo>
 
 namespace gx::test {
 namespace {
@@ -120,7 +128,12 @@ protected:
             const std::shared_ptr<SpawnPoint> hole = GameSceneBot::nearestActiveHole(*level, me, nearest);
             if (hole) {
                 const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
-                if (level->_baits.empty()) {
+                // A bait far from the hole lures nobody out of it: the
+                // player goes and throws another there.
+                bool baitNearHole = false;
+                for (const auto& lying : level->_baits)
+                    if (lying && std::fabs(lying->getPositionX() - hole->spawnPosition.x) < 650) baitNearHole = true;
+                if (!baitNearHole) {
                     if (nearest > 200 || (toHole > 0) != player->_facingRight)
                         move = toHole;
                     else
@@ -199,6 +212,26 @@ protected:
             return;
         }
         releaseKeys();
+        if (KioskScene* scene = kiosk()) {
+            // The level-up popup: its close button.
+            if (auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup())) {
+                // The buy button the shop makes pulse for a mission; once the
+                // jetpack is bought, the close button.
+                const auto jetpack = GameData::getInstance()->getEquipmentData(20);
+                if (jetpack && jetpack->bought) {
+                    if (tapIfTouchable(shop->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
+                } else if (const auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+                           buy && buy->pulsing && tapIfTouchable(buy.get())) {
+                    return;
+                }
+            } else if (auto* levelUp = dynamic_cast<PopupLevelup*>(scene->getOpenPopup())) {
+                if (tapIfTouchable(levelUp->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
+            } else if (!scene->getOpenPopup() && scene->getKioskLevelUpButton() &&
+                       scene->getKioskLevelUpButton()->isVisible()) {
+                // The level-up button the stand shows once the missions are done.
+                if (tapIfTouchable(scene->buttonWithId(KioskScene::kLevelUpButtonId))) return;
+            }
+        }
         step(1.0 / 60);
     }
 
@@ -218,6 +251,16 @@ protected:
         }
         if (to.distance(from) > 10) drag(from, to, 20);
         step(0.5);
+    }
+
+    // A tap on a button a person can touch now; whether it was made.
+    bool tapIfTouchable(const ButtonData* button) {
+        if (!button || !button->getGraphics() ||
+            !whyUntouchable(button->getGraphics().get(), buttonPoint(button)).empty())
+            return false;
+        tapButton(button);
+        step(1.0);
+        return true;
     }
 
     // A tap where a hint points: its holder's place on the screen.
@@ -274,9 +317,32 @@ protected:
                 }
                 text += " free " + std::to_string(free) + " harpooned " + std::to_string(harpooned) + " lifted " +
                         std::to_string(lifted);
+                int holes = 0;
+                for (const auto& hole : level->_spawnPoints)
+                    if (hole && hole->active) ++holes;
+                text += " open holes " + std::to_string(holes) + " progress " + std::to_string(level->_progressCount) +
+                        "+" + std::to_string(level->_progressOffset) + " escaped of " +
+                        std::to_string(level->_progressTotal) + ", " + std::to_string(level->_remainingCount) +
+                        " remaining";
             }
             text += scene->getControls() && scene->getControls()->controlsShown ? " controls" : " no controls";
         }
+        if (KioskScene* scene = kiosk()) {
+            text += " lesson " + std::to_string(static_cast<int>(scene->getLesson()));
+            if (PopupController* popup = scene->getOpenPopup()) {
+                text += std::string(" popup ") + typeid(*popup).name();
+                if (auto* levelUp = dynamic_cast<PopupLevelup*>(popup)) {
+                    const auto button = levelUp->getButtonDataWithId(PopupController::kCloseButtonId);
+                    text += !button || !button->getGraphics()
+                                ? " no button"
+                                : " button: " + whyUntouchable(button->getGraphics().get(), buttonPoint(button.get()));
+                }
+            }
+            text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
+        }
+        if (auto* map = dynamic_cast<WorldMap*>(runningScene()))
+            text += std::string(" map") + (map->getDroidPopup() ? " droid popup" : "") +
+                    (map->getShopPopup() ? " shop" : "");
         if (TutorialLayer* layer = activeTutorial())
             text += " conversation " + std::to_string(layer->getConversationId()) +
                     (layer->isConversationRunning() ? " running" : "") + (layer->isUiArrowShown() ? " arrow" : "") +
@@ -295,7 +361,7 @@ protected:
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };
 
-TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
+TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     ASSERT_TRUE(launch());
     const auto data = GameData::getInstance();
 
@@ -322,6 +388,49 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallIntoTheSecondLevel) {
         playUntil([this] { return gameScene() != nullptr && GameState::getInstance()->currentLevel == 198; }, 120))
         << where();
     picture("level-198");
+
+    // The second level played to its end screen.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            GameScene* scene = gameScene();
+            return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
+        },
+        400))
+        << where();
+    EXPECT_TRUE(data->hasDoneFlag("jjdibdsf1"));
+    picture("level-198-end-screen");
+
+    // The end screen leads back to the kiosk, whose next lesson feeds the
+    // caught zombies to a machine.
+    ASSERT_TRUE(playUntil([this] { return kiosk() != nullptr; }, 60)) << where();
+    picture("kiosk-zombie-lesson");
+    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf3"); }, 300)) << where();
+    picture("kiosk-fed");
+
+    // The first product is sold: a customer drives up and pays.
+    const int cashBeforeSale = data->getCash();
+    ASSERT_TRUE(playUntil([data, cashBeforeSale] { return data->getCash() > cashBeforeSale; }, 120)) << where();
+    picture("kiosk-sold");
+
+    // The first missions done, the stand's level-up button opens the
+    // level-up popup; closed, the jetpack lesson starts.
+    ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->getLesson() == KioskScene::Lesson::Jetpack; }, 60))
+        << where();
+    picture("kiosk-jetpack-lesson");
+
+    // The shop, where the jetpack is bought.
+    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf4"); }, 90)) << where();
+    picture("shop-jetpack-bought");
+
+    // The free catching lesson: its arrow leads to the world map.
+    ASSERT_TRUE(playUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 240)) << where();
+    picture("world-map");
+
+    // The first droid search ends; the droid found zombies and its level
+    // starts.
+    ASSERT_TRUE(playUntil([this] { return gameScene() != nullptr; }, 180)) << where();
+    playUntil([] { return false; }, 8);
+    picture("droid-level-start");
 }
 
 } // namespace
