@@ -218,7 +218,7 @@ int WorldMap::countNewZombieKinds() {
     const auto data = GameData::getInstance();
     int total = 0;
     for (int area = 0; area < kAreaCount; ++area) total += static_cast<int>(data->getUnlockedProductInfos(area).size());
-    return std::max(0, total - data->getGeneralInfo()->mapZombieCount);
+    return std::max(0, total - data->getMapZombieCount());
 }
 
 void WorldMap::createAreaPanels() {
@@ -500,10 +500,7 @@ void WorldMap::openZombieCards() {
     const auto data = GameData::getInstance();
     int total = 0;
     for (int area = 0; area < kAreaCount; ++area) total += static_cast<int>(data->getUnlockedProductInfos(area).size());
-    if (total >= 1) {
-        data->getGeneralInfo()->mapZombieCount = total;
-        data->saveGeneralInfo();
-    }
+    data->setMapZombieCount(total);
     auto shop = ShopScreen::createWithShopViewId(ShopViews::ZombieCards, _tutorialLayer);
     if (!shop) return;
     _shopPopup = shop;

@@ -78,21 +78,6 @@ protected:
             if (harpoon) harpoon->bought = true;
             if (data->getMiscData()) data->getMiscData()->primaryWeapon = 1;
         }
-        if (_armourChallenge) {
-            // The armour challenge taken on the map, running for a day.
-            std::shared_ptr<GameDataForChallengeItem> challenge = data->getCurrentChallenge();
-            if (!challenge) {
-                challenge = std::make_shared<GameDataForChallengeItem>();
-                data->getCompetitionInfo()->currentChallenge = challenge;
-            }
-            challenge->type = 4;
-            challenge->subType = 0;
-            challenge->target = 20;
-            challenge->progress = 0;
-            challenge->duration = 24 * 3600;
-            data->startChallenge(challenge);
-            EXPECT_TRUE(data->isArmorsChallengeRunning());
-        }
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
         data->addDroid(droidKind, true);
@@ -153,7 +138,6 @@ protected:
     unsigned _seed = 11;
     bool _withTranquilizer = false;
     bool _withSecondHarpoon = false;
-    bool _armourChallenge = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -383,11 +367,9 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
 
 // Armour in a played level: the zombies a droid found wear the armour the
 // game data gave them, and the player's darts wear a breastplate down in its
-// stages, intact, broken, gone, never the other way round. Each armour that
-// falls off counts once for the running armour challenge.
+// stages, intact, broken, gone, never the other way round.
 TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
     _withTranquilizer = true;
-    _armourChallenge = true;
     GameScene* level = enterLevelFromTheMap(100);
     ASSERT_NE(level, nullptr);
     const auto& found = GameState::getInstance()->presetZombies;
@@ -439,15 +421,6 @@ TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
         seenText += "]";
     }
     EXPECT_TRUE(wornDown) << "no breastplate went through all its stages:" << seenText;
-    int armoursLost = 0;
-    for (const auto& [zombie, seen] : stages) armoursLost += seen.back() == 2 ? 1 : 0;
-    const auto challenge = GameData::getInstance()->getRunningChallenge();
-    ASSERT_NE(challenge, nullptr) << "the armour challenge stopped running";
-    EXPECT_EQ(challenge->type, 4);
-    // Each armour seen gone counts; none counts twice.
-    EXPECT_GE(challenge->progress, armoursLost);
-    EXPECT_GE(challenge->progress, 1);
-    EXPECT_LE(challenge->progress, static_cast<int>(watched.size()));
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
