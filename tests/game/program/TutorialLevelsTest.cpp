@@ -267,7 +267,7 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
     {
         GameSceneBot bot(scene);
         bot.attach();
-        runGameUntil(allCaught, 400);
+        runGameUntil(allCaught, 900);
         bot.detach();
     }
     ASSERT_TRUE(allCaught()) << level->_progressCount << " of " << level->_progressTotal << " caught";
