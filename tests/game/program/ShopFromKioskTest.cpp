@@ -30,6 +30,31 @@ protected:
         runSeconds(0.5);
         return dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     }
+    // The shop opened from the kiosk on the sleeping bait's tab, with its
+    // buy button (ten jewels); null, with a failure, where a step fails.
+    std::shared_ptr<ButtonData> openSleepingBaitOffer(KioskScene* kiosk, ShopScreen*& shop) {
+        shop = openShopFrom(kiosk);
+        if (!shop) {
+            ADD_FAILURE() << "the shop did not open";
+            return nullptr;
+        }
+        tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
+        runSeconds(0.3);
+        EXPECT_EQ(shop->getCurrentView(), ShopViews::Consumables);
+        std::shared_ptr<ShopTabButton> baitTab;
+        for (const auto& tab : shop->getTabs())
+            if (tab->getEquipmentId() == 16) baitTab = tab;
+        if (!baitTab) {
+            ADD_FAILURE() << "no tab for the sleeping bait";
+            return nullptr;
+        }
+        tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
+        runSeconds(0.3);
+        EXPECT_EQ(shop->getCurrentTab(), baitTab->getTabId());
+        auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+        if (!buy) ADD_FAILURE() << "the bait's tab has no buy button";
+        return buy;
+    }
 };
 
 TEST_F(ShopFromKiosk, TheShopButtonOpensEveryViewWithoutAMissingResource) {
@@ -158,19 +183,8 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     auto store = GameDataNew::getInstance();
     ASSERT_EQ(store->getJewelCount(), 10);
     const int stock = data->getEquipmentData(16)->stock;
-    ShopScreen* shop = openShopFrom(kiosk);
-    ASSERT_NE(shop, nullptr);
-    tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
-    runSeconds(0.3);
-    ASSERT_EQ(shop->getCurrentView(), ShopViews::Consumables);
-    std::shared_ptr<ShopTabButton> baitTab;
-    for (const auto& tab : shop->getTabs())
-        if (tab->getEquipmentId() == 16) baitTab = tab;
-    ASSERT_TRUE(baitTab);
-    tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
-    runSeconds(0.3);
-    ASSERT_EQ(shop->getCurrentTab(), baitTab->getTabId());
-    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ShopScreen* shop = nullptr;
+    auto buy = openSleepingBaitOffer(kiosk, shop);
     ASSERT_TRUE(buy);
     ASSERT_EQ(shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price, 10);
 
@@ -229,17 +243,8 @@ TEST_F(ShopFromKiosk, AJewelPurchaseAnsweredAfterTheShopsSceneWentIsGrantedOnce)
     auto store = GameDataNew::getInstance();
     ASSERT_EQ(store->getJewelCount(), 10);
     const int stock = data->getEquipmentData(16)->stock;
-    ShopScreen* shop = openShopFrom(kiosk);
-    ASSERT_NE(shop, nullptr);
-    tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get());
-    runSeconds(0.3);
-    std::shared_ptr<ShopTabButton> baitTab;
-    for (const auto& tab : shop->getTabs())
-        if (tab->getEquipmentId() == 16) baitTab = tab;
-    ASSERT_TRUE(baitTab);
-    tapNodeAt(baitTab.get(), baitTab->getParent()->convertToWorldSpace(baitTab->getPosition()));
-    runSeconds(0.3);
-    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ShopScreen* shop = nullptr;
+    auto buy = openSleepingBaitOffer(kiosk, shop);
     ASSERT_TRUE(buy);
     const std::string productId = buy->productId;
 
