@@ -91,6 +91,12 @@ std::shared_ptr<SpawnPoint> GameSceneBot::nearestActiveHole(const Level& level, 
     return hole;
 }
 
+bool GameSceneBot::baitNearHole(const Level& level, const SpawnPoint& hole) {
+    for (const auto& bait : level._baits)
+        if (bait && std::fabs(bait->getPositionX() - hole.spawnPosition.x) < kHoleRetreat) return true;
+    return false;
+}
+
 GameSceneBot::Input GameSceneBot::decide() {
     Input input;
     const auto& player = _scene ? _scene->getPlayer() : nullptr;
@@ -110,7 +116,8 @@ GameSceneBot::Input GameSceneBot::decide() {
     const bool holeToTheRight = hole && hole->spawnPosition.x > me.x;
 
     // A bait near a hole, thrown toward it, brings the zombies out.
-    if (hole && nearestHole <= kHoleApproach && holeToTheRight == player->_facingRight && level->_baits.empty() &&
+    const bool baited = hole && baitNearHole(*level, *hole);
+    if (hole && nearestHole <= kHoleApproach && holeToTheRight == player->_facingRight && !baited &&
         _frame - _lastBait >= kBaitEvery) {
         input.bait = true;
         _baitStart = _frame;
@@ -133,7 +140,7 @@ GameSceneBot::Input GameSceneBot::decide() {
         // while the player is out of view), then turn to face the hole.
         if (!hole) return input;
         const int toHole = holeToTheRight ? 1 : -1;
-        if (level->_baits.empty()) {
+        if (!baited) {
             if (nearestHole > kHoleApproach || holeToTheRight != player->_facingRight) input.move = toHole;
         } else if (nearestHole < kHoleRetreat) {
             input.move = -toHole;

@@ -100,6 +100,9 @@ public:
     // there is none.
     static std::shared_ptr<Zombie> nearestFreeZombie(const Level& level, const gx::Vec2& from);
     static std::shared_ptr<SpawnPoint> nearestActiveHole(const Level& level, const gx::Vec2& from, float& distance);
+    // Whether a bait lies close enough to the hole to lure its zombies out:
+    // one thrown at another hole, or left behind, lures nobody from it.
+    static bool baitNearHole(const Level& level, const SpawnPoint& hole);
 
 private:
     Input decide();

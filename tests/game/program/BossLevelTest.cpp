@@ -311,7 +311,9 @@ TEST_F(BossLevel, TheBossComesOutChasesThePlayerAndUsesItsSkill) {
     EXPECT_TRUE(chased) << "the boss never turned on the player";
     EXPECT_TRUE(skill) << "the boss never used its skill";
     // A fight the player lost ends in the lose screen, never in the ending.
-    if (level->getGameplayPopup()) EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
+    if (level->getGameplayPopup()) {
+        EXPECT_EQ(level->getGameplayPopup()->getType(), GameplayPopupTypes::kLose);
+    }
     EXPECT_EQ(level->getEndingPopup(), nullptr);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
@@ -360,7 +362,9 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
     EXPECT_FLOAT_EQ(boss->_wakefulness, 1.0f);
     EXPECT_EQ(boss->_dartCount, 0) << "the darts wore off";
     EXPECT_EQ(boss->_awareness, 3) << "it wakes war-like";
-    if (boss->isSkillCapable()) EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
+    if (boss->isSkillCapable()) {
+        EXPECT_EQ(boss->_moveMode, 6) << "and goes for the player";
+    }
     EXPECT_GT(boss->_hitPoints, 0);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }

@@ -130,10 +130,7 @@ protected:
                 const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
                 // A bait far from the hole lures nobody out of it: the
                 // player goes and throws another there.
-                bool baitNearHole = false;
-                for (const auto& lying : level->_baits)
-                    if (lying && std::fabs(lying->getPositionX() - hole->spawnPosition.x) < 650) baitNearHole = true;
-                if (!baitNearHole) {
+                if (!GameSceneBot::baitNearHole(*level, *hole)) {
                     if (nearest > 200 || (toHole > 0) != player->_facingRight)
                         move = toHole;
                     else
