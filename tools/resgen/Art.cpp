@@ -2958,9 +2958,9 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
     if (recipe == "title") text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
     if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
     if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
-    // A star badge given a caption carries it small across its top, above
-    // the number the game writes on its middle.
-    const bool starCaption = recipe == "star" && !s.caption.empty();
+    // A star badge given words of the game's text carries them small across
+    // its top, above the number the game writes on its middle.
+    const bool starCaption = recipe == "star" && s.gameText && !s.caption.empty();
     if (starCaption) text = s.caption;
     if (!text.empty() && std::min(w, h) >= 8 * scale) {
         const Rgba white = rgb(255, 255, 255), ink = rgb(20, 20, 24);
