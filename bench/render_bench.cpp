@@ -106,6 +106,7 @@
 #include "engine/text/Label.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/app/Clock.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/kiosk/KioskScene.h"
@@ -825,6 +826,8 @@ void measureKiosk(Director* director, const Options& opt) {
     // their own pictures.
     for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::Kiosk))
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
+    // The customers' draws come from rand: from its seed, so every run sells alike.
+    std::srand(1);
     auto data = GameData::getInstance();
     // A player past the kiosk's lessons, who owns every machine.
     data->setPlayerLevel(40);
@@ -1250,8 +1253,11 @@ int main(int argc, char** argv) {
         return director;
     };
     auto runScene = [&makeDirector](const Options& o) {
-        // The game's clock steps by a fixed 1/60 s per frame.
+        // The game's clock steps by a fixed 1/60 s per frame, and so does its
+        // wall clock (the kiosk's machines and customers, the plants' cycles
+        // and their labels read it): every run draws the same pictures.
         FrameClock::setInstance(&benchClock());
+        setDeviceClock([] { return 1.7e9 + static_cast<double>(benchClock().get()) / 1e6; });
         Director* director = makeDirector(o);
         if (!director) return 1;
         if (!o.kioskResources.empty()) {

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace gx {
@@ -496,8 +497,126 @@ void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCoun
     }
 }
 
+namespace {
+
+// How many runs back a command may join a run of its own material.
+constexpr size_t kRegroupLookback = 16;
+// How many single commands a command is checked against on its way back.
+constexpr int kRegroupMemberChecks = 256;
+
+template <class Box>
+bool boxesOverlap(const Box& a, const Box& b) {
+    // Boxes that only touch count as overlapping: a pixel on the shared edge
+    // must keep its order.
+    return a.anywhere || b.anywhere || (a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1);
+}
+
+} // namespace
+
+void Renderer::regroupTriangleBatch() {
+    const size_t count = _batchedCommands.size();
+    if (count < 3) return;
+    // Runs as drawn in queue order: nothing to join unless a material comes back.
+    size_t runsBefore = 0;
+    uint32_t previous = 0;
+    for (const TrianglesCommand* cmd : _batchedCommands) {
+        const uint32_t material = cmd->getMaterialID();
+        if (material == 0 || material != previous) ++runsBefore;
+        previous = material;
+    }
+    if (runsBefore < 3) return;
+
+    // Each command's share of the buffers and its screen box (world x and y:
+    // the batch draws with one projection). Boxes in different planes may
+    // cross on screen however they lie in x and y: such a command overlaps
+    // everything.
+    _regroupPieces.resize(count);
+    const float planeZ = _verts[0].position.z;
+    int vertexStart = 0, indexStart = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TrianglesCommand* cmd = _batchedCommands[i];
+        const int vertices = static_cast<int>(cmd->getVertexCount());
+        BatchPiece& piece = _regroupPieces[i];
+        piece.indexStart = indexStart;
+        piece.indexCount = static_cast<int>(cmd->getIndexCount());
+        piece.next = -1;
+        BatchBox& box = piece.box;
+        box = {};
+        box.x0 = box.y0 = std::numeric_limits<float>::max();
+        box.x1 = box.y1 = std::numeric_limits<float>::lowest();
+        for (int v = vertexStart; v < vertexStart + vertices; ++v) {
+            const Vec3& p = _verts[static_cast<size_t>(v)].position;
+            if (p.z != planeZ) box.anywhere = true;
+            box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+            box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+        }
+        if (!(box.x0 <= box.x1 && box.y0 <= box.y1)) box.anywhere = true; // no vertices, or not a number
+        vertexStart += vertices;
+        indexStart += piece.indexCount;
+    }
+
+    // Each command joins the latest run of its material when no command
+    // drawn after that run overlaps it (it then lands on the same pixels in
+    // the same order), else starts a run of its own at the end.
+    _regroupRuns.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t material = _batchedCommands[i]->getMaterialID();
+        const BatchPiece& piece = _regroupPieces[i];
+        // A command without area (a sprite of no size) shades nothing: it
+        // leaves the batch rather than split it.
+        if (!piece.box.anywhere && (piece.box.x0 == piece.box.x1 || piece.box.y0 == piece.box.y1)) continue;
+        size_t target = _regroupRuns.size();
+        if (material != 0 && !piece.box.anywhere) {
+            int budget = kRegroupMemberChecks;
+            for (size_t r = _regroupRuns.size(), looked = 0; r-- > 0 && looked < kRegroupLookback; ++looked) {
+                const BatchRun& run = _regroupRuns[r];
+                if (run.material == material) {
+                    target = r;
+                    break;
+                }
+                if (!boxesOverlap(run.bounds, piece.box)) continue;
+                bool overlaps = false;
+                // Past the budget of checks the command stays where it is.
+                for (int m = run.first; m >= 0 && !overlaps; m = _regroupPieces[static_cast<size_t>(m)].next)
+                    overlaps = --budget < 0 || boxesOverlap(_regroupPieces[static_cast<size_t>(m)].box, piece.box);
+                if (overlaps) break;
+            }
+        }
+        if (target == _regroupRuns.size()) {
+            _regroupRuns.push_back(
+                {material == 0 ? 0u : material, piece.box, static_cast<int>(i), static_cast<int>(i)});
+            continue;
+        }
+        BatchRun& run = _regroupRuns[target];
+        _regroupPieces[static_cast<size_t>(run.last)].next = static_cast<int>(i);
+        run.last = static_cast<int>(i);
+        run.bounds.x0 = std::min(run.bounds.x0, piece.box.x0), run.bounds.x1 = std::max(run.bounds.x1, piece.box.x1);
+        run.bounds.y0 = std::min(run.bounds.y0, piece.box.y0), run.bounds.y1 = std::max(run.bounds.y1, piece.box.y1);
+    }
+    if (_regroupRuns.size() >= runsBefore) return;
+
+    // The index buffer and the command list rewritten run by run; the
+    // vertices stay where they are.
+    _regroupIndices.resize(static_cast<size_t>(_filledIndex));
+    _regroupCommands.clear();
+    size_t out = 0;
+    for (const BatchRun& run : _regroupRuns) {
+        for (int m = run.first; m >= 0; m = _regroupPieces[static_cast<size_t>(m)].next) {
+            const BatchPiece& piece = _regroupPieces[static_cast<size_t>(m)];
+            std::memcpy(&_regroupIndices[out], &_indices[static_cast<size_t>(piece.indexStart)],
+                        sizeof(uint16_t) * static_cast<size_t>(piece.indexCount));
+            out += static_cast<size_t>(piece.indexCount);
+            _regroupCommands.push_back(_batchedCommands[static_cast<size_t>(m)]);
+        }
+    }
+    std::memcpy(_indices.get(), _regroupIndices.data(), sizeof(uint16_t) * out);
+    _filledIndex = static_cast<int>(out);
+    _batchedCommands.swap(_regroupCommands);
+}
+
 void Renderer::drawBatchedTriangles() {
     if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
+    regroupTriangleBatch();
 
     uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);

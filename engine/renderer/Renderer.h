@@ -129,6 +129,10 @@ protected:
     void fillVerticesAndIndices(const TrianglesCommand* cmd);
     void fillQuads(const QuadCommand* cmd);
     void drawBatchedTriangles();
+    // Reorders the pending triangle batch so that commands of one material
+    // drawn apart share a draw call wherever no command between overlaps
+    // them on screen: the same pixels get the same colours in the same order.
+    void regroupTriangleBatch();
     // Adds the clipped screen area of the triangles (world positions) to the shaded-area count.
     void countShadedArea(const TexturedVertex* vertices, const uint16_t* indices, int indexCount, int firstVertex);
     void drawBatchedQuads();
@@ -166,6 +170,27 @@ protected:
     std::vector<QuadCommand*> _batchQuadCommands;
     std::unique_ptr<TexturedVertex[]> _verts;
     std::unique_ptr<uint16_t[]> _indices;
+    // Scratch of regroupTriangleBatch, kept between frames.
+    struct BatchBox {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool anywhere = false; // may cover any pixel (another plane, or no box)
+    };
+    struct BatchPiece {
+        BatchBox box;
+        int indexStart = 0;
+        int indexCount = 0;
+        int next = -1; // the next command of its run
+    };
+    struct BatchRun {
+        uint32_t material = 0;
+        BatchBox bounds;
+        int first = 0;
+        int last = 0;
+    };
+    std::vector<BatchPiece> _regroupPieces;
+    std::vector<BatchRun> _regroupRuns;
+    std::vector<uint16_t> _regroupIndices;
+    std::vector<TrianglesCommand*> _regroupCommands;
     unsigned _buffersVAO = 0;
     unsigned _buffersVBO[2] = {0, 0}; // vertices, indices
     int _filledVertex = 0;

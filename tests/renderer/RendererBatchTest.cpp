@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include <xxhash.h>
 
@@ -200,6 +201,85 @@ TEST_P(RendererBatchTest, TrianglesWithUserUniformsGetTheirOwnCall) {
     EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(at(gl, 0.5f, 0.5f), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(at(gl, -0.5f, 0.5f), (RGBA{0, 0, 255, 255}));
+}
+
+// Sprites of two sheets interleaved in draw order: a command joins the last
+// run of its own material when nothing drawn between them overlaps it, so
+// the picture is the same with fewer draw calls.
+TEST_P(RendererBatchTest, InterleavedSheetsShareDrawCallsWhereNothingBetweenOverlaps) {
+    enum Sheet { White, Grey, Label };
+    struct Piece {
+        float x0, y0, x1, y1;
+        Color4B color;
+        Sheet sheet;
+        float z;
+    };
+    struct Probe {
+        float x, y;
+        RGBA expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int drawCalls;
+        std::vector<Probe> probes;
+    };
+    const RGBA red{255, 0, 0, 255}, greyRed{128, 0, 0, 255}, green{0, 255, 0, 255}, greyBlue{0, 0, 128, 255},
+        blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    const Case cases[] = {
+        {"apart: two runs",
+         {{-1, -1, -0.6f, -0.6f, kRed, White, 0},
+          {-0.5f, -1, -0.1f, -0.6f, kRed, Grey, 0},
+          {0, -1, 0.4f, -0.6f, kGreen, White, 0},
+          {0.5f, -1, 0.9f, -0.6f, kBlue, Grey, 0}},
+         2,
+         {{-0.8f, -0.8f, red}, {-0.3f, -0.8f, greyRed}, {0.2f, -0.8f, green}, {0.7f, -0.8f, greyBlue}}},
+        {"the last piece lies on the one between: order kept",
+         {{-1, -1, 1, 1, kRed, White, 0},
+          {-0.5f, -0.5f, 0.5f, 0.5f, kRed, Grey, 0},
+          {-0.25f, -0.25f, 0.25f, 0.25f, kBlue, White, 0}},
+         3,
+         {{0, 0, blue}, {0.4f, 0.4f, greyRed}, {0.75f, 0.75f, red}}},
+        {"touching the piece between: order kept",
+         {{-1, -1, -0.5f, 0, kRed, White, 0}, {-0.5f, -1, 0, 0, kRed, Grey, 0}, {0, -1, 0.5f, 0, kGreen, White, 0}},
+         3,
+         {{-0.75f, -0.5f, red}, {-0.25f, -0.5f, greyRed}, {0.25f, -0.5f, green}}},
+        {"in another plane: order kept",
+         {{-1, -1, -0.6f, -0.6f, kRed, White, 0},
+          {-0.5f, -1, -0.1f, -0.6f, kRed, Grey, 0},
+          {0, -1, 0.4f, -0.6f, kGreen, White, 0.5f}},
+         3,
+         {{-0.8f, -0.8f, red}, {0.2f, -0.8f, green}}},
+        {"a sprite of no size between does not split the run",
+         {{-1, -1, 0, 0, kRed, White, 0},
+          {-0.5f, -0.5f, -0.5f, -0.5f, kBlue, Grey, 0},
+          {-0.75f, -0.75f, -0.25f, -0.25f, kGreen, White, 0}},
+         1,
+         {{-0.5f, -0.5f, green}, {-0.9f, -0.9f, red}}},
+        {"past a piece with its own uniforms",
+         {{-1, -1, -0.6f, -0.6f, kRed, White, 0},
+          {-0.5f, -1, -0.1f, -0.6f, kGreen, Label, 0},
+          {0, -1, 0.4f, -0.6f, kBlue, White, 0}},
+         2,
+         {{-0.8f, -0.8f, red}, {-0.3f, -0.8f, green}, {0.2f, -0.8f, blue}, {0.7f, -0.8f, black}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const Piece& p : c.pieces) {
+            triangles(p.x0, p.y0, p.x1, p.y1, p.color, p.sheet == Grey ? grey : white,
+                      p.sheet == Label ? labelState : nullptr);
+            for (V3F_C4B_T2F* v : {&quads.back().tl, &quads.back().bl, &quads.back().tr, &quads.back().br})
+                v->position.z = p.z;
+        }
+        render();
+        EXPECT_EQ(renderer->getDrawnBatches(), c.drawCalls);
+        for (const Probe& probe : c.probes) {
+            const RGBA seen = at(gl, probe.x, probe.y);
+            EXPECT_TRUE(near(seen, probe.expected)) << probe.x << "," << probe.y << ": " << str(seen);
+        }
+    }
 }
 
 TEST_P(RendererBatchTest, KindChangeDrawsThePendingKindFirst) {
