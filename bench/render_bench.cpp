@@ -821,7 +821,9 @@ void measureKiosk(Director* director, const Options& opt) {
     }
     const std::string root = std::string(absolute) + "/";
     files->setSearchPaths({root + "resources-hd/", root + "resources-hd/batchnodes/", root + "values/", root});
-    for (const char* group : {"general_hud_assets", "kiosk_assets"})
+    // The sheets the loader brings in before the kiosk, so its buttons show
+    // their own pictures.
+    for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::Kiosk))
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(root + "resources-hd/batchnodes/" + group + ".plist");
     auto data = GameData::getInstance();
     // A player past the kiosk's lessons, who owns every machine.

@@ -3,7 +3,10 @@
 # README shows. Uses the test build (BUILD_DIR, default build/test): build
 # the `game` and `render_bench` targets first. The world map, the homeland and
 # the kiosk with every machine come from render_bench's scene modes. Each scene runs from a fresh data folder (a first
-# launch opens on the kiosk with its introduction).
+# launch opens on the kiosk with its introduction). The menu, the shop, the
+# zombie collection and a level's end screen are reached only by play: the
+# program-level tests that play there take those pictures (build the
+# `test_game_program` target too).
 #   scripts/gallery.sh [OUT_DIR]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -42,3 +45,11 @@ shot snow_93 300 --level 93
 bench world_map --worldmap --resources "$BUILD/resources"
 bench homeland --homeland --resources "$BUILD/resources"
 bench kiosk --kiosk "$BUILD/resources"
+
+# Screens reached by play, from the tests that play to them.
+(cd "$BUILD" && GX_GALLERY_DIR="$OUT" ctest -R 'GalleryScenes|NewcomerPlaythrough' --timeout 900 \
+  > "$DATA/played.log" 2>&1) || { echo "gallery: the played screens failed:" >&2; tail -20 "$DATA/played.log" >&2; exit 1; }
+for name in main_menu shop zombie_collection; do echo "gallery: $OUT/$name.png"; done
+end_screen="$(ls "$BUILD"/playthrough/*end-screen*.png | head -1)"
+cp "$end_screen" "$OUT/level_end.png"
+echo "gallery: $OUT/level_end.png"

@@ -392,6 +392,14 @@ public:
     // steering of the character (moving).
     bool isFalling = false;
     bool isMoving = false;
+    // A run the character keeps up whatever else it does, jumps and falls
+    // included (`_forcedRun`), and a run at its own speed `_runSpeed` (m/s)
+    // the way it faces (`_fixedRun`; a zombie runs so on the ground without
+    // the forced run too). The frame's movement pass reads them; no
+    // character of the game sets them yet, so in play both stay clear.
+    bool _forcedRun = false;
+    bool _fixedRun = false;
+    float _runSpeed = 0;
     // The main body's vertical speed before the frame's world step (m/s),
     // stored by the frame loop for the landing rules.
     float _previousVerticalVelocity = 0;

@@ -17,6 +17,7 @@
 #include "game/app/OnlineHooks.h"
 #include "game/app/QMUtils.h"
 #include "game/data/GameData.h"
+#include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/app/Clock.h"
 #include "game/app/SceneChanger.h"
@@ -106,6 +107,11 @@ void AppDelegate::connectServices() {
         inputs.zombiesFoundFlag = GameData::getInstance()->hasDoneFlag("jjdibdsf6");
         inputs.droidSearchSecondsLeft = GameData::getInstance()->secondsUntilAllDroidSearchesEnd(false);
         inputs.notificationsIgnoreFlag = DebugVariables::getInstance()->notificationsIgnoreFlag;
+        // The challenge of the day still running when the player leaves.
+        if (const auto running = GameData::getInstance()->getRunningChallenge()) {
+            inputs.challengeRunning = true;
+            inputs.challengeSecondsLeft = GameData::challengeSecondsLeft(*running);
+        }
         return inputs;
     });
     setAnalyticsSwitchSource([] {

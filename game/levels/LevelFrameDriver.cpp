@@ -124,20 +124,24 @@ void LevelFrameDriver::preStepPass(std::size_t n) {
 }
 
 // The run cycle: a character on its feet runs with its body's speed, the
-// player with the full speed of its input. A jumping or falling character,
-// the player too whatever the input, stops running and stands in the idle
-// pose.
+// player with the full speed of its input (none while it falls with no
+// input). A falling character stops running, and a jumping one stops and
+// stands in the idle pose, unless it is in a forced run: that one runs on,
+// at its own speed the way it faces when the run is fixed. A zombie on its
+// feet with a fixed run runs so too.
 void LevelFrameDriver::movementPass(std::size_t n) {
     const auto player = players.empty() ? nullptr : players.front();
     for (std::size_t i = 0; i < n && i < actors.size(); ++i) {
         const auto actor = actors[i];
         if (!actor || actor->_dead || actor->_stunned || !actor->_mainBody) continue;
         // Every other character knows where the player is.
+        auto* zombie = dynamic_cast<Zombie*>(actor.get());
         if (player && actor != player) {
             actor->_target = player;
-            if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_targetPosition = player->getPosition();
+            if (zombie) zombie->_targetPosition = player->getPosition();
         }
-        if (actor->_jumping || actor->isFalling) {
+        if (actor->_jumping && !actor->_forcedRun) {
+            // Stopping winds the run cycle down to the idle pose.
             actor->stopRunning();
             continue;
         }
@@ -149,8 +153,18 @@ void LevelFrameDriver::movementPass(std::size_t n) {
                 v = 8.0f;
             else if (h < 0)
                 v = -8.0f;
+            else if (actor->isFalling)
+                v = 0;
         }
-        actor->runWithVelocity(v);
+        const float ownSpeed = actor->_facingRight ? actor->_runSpeed : -actor->_runSpeed;
+        if (actor->_forcedRun)
+            actor->runWithVelocity(actor->_fixedRun ? ownSpeed : v);
+        else if (actor->isFalling)
+            actor->stopRunning();
+        else if (zombie && actor->_fixedRun)
+            actor->runWithVelocity(ownSpeed);
+        else
+            actor->runWithVelocity(v);
     }
 }
 

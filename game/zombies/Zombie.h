@@ -444,7 +444,6 @@ public:
     float _lifeTime = 0;
     float _noticeMarkOffset = 0;
     float _walkSpeed = 0;
-    float _runSpeed = 0;
     bool _seesTarget = false;
     bool _awarenessMeterShown = false;
     bool _sightResult = false;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -248,6 +250,16 @@ TEST_F(GeneratedTreeTest, NoPictureOutsideTheInterfaceCarriesGeneratedWords) {
     EXPECT_EQ(textOf["catch_text_1.png"], "抓住");
     EXPECT_EQ(textOf["catch_text_2.png"], "所有僵尸");
     EXPECT_EQ(textOf["gameplay_end_lose_text_3.png"], "再试一次");
+    // Titles read as the rest of the game: its own words, not a caption in
+    // another language.
+    EXPECT_EQ(textOf["popup_title_shop_menu.png"], "商店");
+    EXPECT_EQ(textOf["popup_title_squeezers.png"], "榨汁机");
+    EXPECT_EQ(textOf["homeland_title_power_factory.png"], "发电厂");
+    EXPECT_EQ(textOf["level_bg_star.png"], "等级");
+    for (const auto& d : drawn)
+        if (d.kind == "title")
+            EXPECT_TRUE(std::none_of(d.text.begin(), d.text.end(), [](char c) { return std::isalpha(c) != 0; }))
+                << d.name << " carries \"" << d.text << "\"";
     EXPECT_EQ(textOf["move_button_left.png"], "");
     EXPECT_EQ(textOf["swamp_ground_1.png"], "");
     EXPECT_LT(withWords, drawn.size() / 10);

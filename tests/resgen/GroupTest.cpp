@@ -177,6 +177,37 @@ TEST_F(GroupTest, RefusesBadManifests) {
     EXPECT_NE(r.output.find("named like its manifest"), std::string::npos) << r.output;
 }
 
+// A picture of words takes them from the game's text table, the "texts"
+// folder beside the groups' folder, and the record says what was written.
+TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
+    ws.write("texts/ui.csv", "key,args,zh,en\nTEXT_FIXTURE_TITLE,,商店,Shop\n");
+    const auto manifest = [this](const std::string& frame) {
+        return ws.write("groups/titled_assets.json", R"({"group": "titled_assets", "frames": [)" + frame + "]}");
+    };
+    RunResult r = runResgen({"group", manifest(R"({"name": "title.png", "kind": "title", "size": [120, 40],
+                                          "text": "TEXT_FIXTURE_TITLE"})"),
+                             out(), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string record = readFile(out() + "/.index/art/titled_assets.txt");
+    EXPECT_NE(record.find("title.png\ttitle\ttitle\t商店"), std::string::npos) << record;
+
+    const struct {
+        const char* frame;
+        const char* message;
+    } refused[] = {
+        {R"({"name": "title.png", "kind": "title", "size": [120, 40], "text": "TEXT_NOT_THERE"})", "no TEXT_NOT_THERE"},
+        {R"({"name": "title.png", "kind": "title", "size": [120, 40], "text": "TEXT_FIXTURE_TITLE",
+             "caption": "Shop"})",
+         "instead of a \"caption\""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.frame);
+        RunResult bad = runResgen({"group", manifest(c.frame), out(), "--sets", "hd"});
+        EXPECT_NE(bad.exitCode, 0);
+        EXPECT_NE(bad.output.find(c.message), std::string::npos) << bad.output;
+    }
+}
+
 TEST_F(GroupTest, IndexRefusesOneNameInTwoGroups) {
     std::string a = ws.write("first.json", R"({"group": "first", "frames": [{"name": "shared.png", "size": [4, 4]}]})");
     std::string b = ws.write("second.json",

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +65,8 @@ const char* const kUsage =
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
     "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
+    "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
+    "                     then time new names and orders among them and the log bytes an order writes\n"
     "The players' server-time requests are measured apart (\"clock\"), as is the time SIGTERM takes.\n";
 
 // One keep-alive HTTP/1.1 connection to 127.0.0.1.
@@ -79,9 +82,11 @@ public:
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = _fd < 0;
             if (fresh && !connect()) return false;
-            std::string out = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
-                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-            bool sent = sendAll(out);
+            std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+            // A small body goes with its head; a large one is not copied.
+            if (body.size() <= 65536) head += body;
+            bool sent = sendAll(head) && (body.size() <= 65536 || sendAll(body));
             bool read = sent && readReply(status, reply);
             if (read) return true;
             close();
@@ -160,8 +165,13 @@ private:
         bool closes = lower.find("\r\nconnection: close") != std::string::npos;
         while (_buffer.size() < length)
             if (!fill()) return false;
-        body = _buffer.substr(0, length);
-        _buffer.erase(0, length);
+        if (_buffer.size() == length) {
+            body.swap(_buffer);
+            _buffer.clear();
+        } else {
+            body = _buffer.substr(0, length);
+            _buffer.erase(0, length);
+        }
         if (closes) close();
         return true;
     }
@@ -194,6 +204,7 @@ struct Options {
     std::string heavy;
     size_t heavyBytes = 16000000;
     int heavyCount = 50;
+    int prefill = 0;
 };
 
 class Client {
@@ -370,6 +381,16 @@ int rawConnection(uint16_t port, const char* from) {
     return fd;
 }
 
+// The heavy clients stand for other machines: on this one, their own work
+// (making and reading megabytes) gives way to the players being measured.
+template <class F>
+void heavyThread(std::vector<std::thread>& threads, F run) {
+    threads.emplace_back([run] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + 5);
+        run();
+    });
+}
+
 // Starts the heavy mode's threads; they end by stopAt (or when `stop` is set).
 void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_point stopAt, std::atomic<bool>& stop,
                 std::vector<std::thread>& threads) {
@@ -380,7 +401,7 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             auto token = std::make_shared<std::string>();
             auto ready = std::make_shared<std::atomic<bool>>(false);
             for (int sender = 0; sender < 4; ++sender)
-                threads.emplace_back([=, &totals] {
+                heavyThread(threads, [=, &totals] {
                     Connection c(port);
                     if (sender == 0) {
                         *token = newPlayer(c);
@@ -401,19 +422,26 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
         }
     } else if (o.heavy == "big-profiles") {
         for (int i = 0; i < 8; ++i)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
                     sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
                 const std::string download = sessionBody(token, {{"device_udid", "heavy"}}).dump();
-                for (int n = 0; running(); ++n)
+                for (int n = 0; running(); ++n) {
+                    const long long before = totals.heavyDone;
                     heavyCall(c, totals, n % 2 ? "/profile/download" : "/profile/upload", n % 2 ? download : upload);
+                    // Refused for want of room (503): again a little later, as the game does.
+                    if (totals.heavyDone == before) {
+                        --n;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                }
             });
     } else if (o.heavy == "big-uploads" || o.heavy == "slow-readers") {
         const bool slow = o.heavy == "slow-readers";
         for (int i = 0; i < o.heavyCount; ++i)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
@@ -438,14 +466,14 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             });
     } else if (o.heavy == "many-names") {
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 for (int n = t; n < o.heavyCount && running(); n += 4)
                     heavyCall(c, totals, "/leaderboard", scoreForm("name-" + std::to_string(n), n),
                               "application/x-www-form-urlencoded");
             });
     } else if (o.heavy == "idle-hog") {
-        threads.emplace_back([=, &totals] {
+        heavyThread(threads, [=, &totals] {
             std::vector<int> held;
             while (running()) {
                 // Reopens what the server closed, up to the count, from 127.0.0.2.
@@ -469,6 +497,101 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             for (int fd : held) ::close(fd);
         });
     }
+}
+
+// ---- many entries -----------------------------------------------------------
+
+const char* const kPrefillToken = "prefill-session-token";
+
+// A state of n leaderboard names and one account holding n orders, and rules
+// that leave room for more of both.
+void writePrefill(const std::string& dir, int n) {
+    json orders = json::object();
+    for (int i = 0; i < n; ++i)
+        orders["pre-" + std::to_string(i)] = {
+            {"kind", "consume"}, {"item", ""}, {"amount", 1}, {"ts", "20260101000000"}};
+    json pieces = json::object();
+    json account = {{"jewel_nums", 2000000000},
+                    {"perfect_nums", 0},
+                    {"cum_consume", 0},
+                    {"cum_charge", 0},
+                    {"invalid_flg", ""},
+                    {"invalid_res", ""},
+                    {"designation_ids", json::array()},
+                    {"bosses", json::array()},
+                    {"events", json::array()},
+                    {"card", nullptr},
+                    {"pieces", pieces},
+                    {"orders", std::move(orders)}};
+    json user = {{"accessToken", "prefill-access"},
+                 {"deviceId", "prefill"},
+                 {"bindId", ""},
+                 {"bindPassword", ""},
+                 {"profileUdid", ""},
+                 {"lastUlTs", ""},
+                 {"sessions", {kPrefillToken}},
+                 {"profile", nullptr},
+                 {"account", std::move(account)}};
+    json board = json::object();
+    for (int i = 0; i < n; ++i) board["pre-" + std::to_string(i)] = i;
+    json state = {{"format", 1},
+                  {"users", {{"prefill", std::move(user)}}},
+                  {"sessions", {{kPrefillToken, "prefill"}}},
+                  {"leaderboard", std::move(board)}};
+    std::ofstream(dir + "/state.json") << state.dump();
+    std::ofstream(dir + "/rules.json")
+        << json({{"limits", {{"ordersPerPlayer", 2LL * n + 100000}, {"leaderboardEntries", 2LL * n + 100000}}}}).dump();
+}
+
+long long fileBytes(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// Times 200 new leaderboard names and 200 orders of the full account, one
+// after another, and the state log's growth per order.
+void probePrefill(uint16_t port, const std::string& dir, int n) {
+    Connection c(port);
+    std::vector<double> names, orders;
+    int status = 0;
+    std::string reply;
+    long long failed = 0, rank = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto start = Clock::now();
+        const bool ok = c.request("POST", "/leaderboard", scoreForm("probe-" + std::to_string(i), n / 2 + i),
+                                  "application/x-www-form-urlencoded", status, reply);
+        names.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const json r = json::parse(reply, nullptr, false);
+        if (!ok || status != 200 || !r.is_object() || !r.contains("rank"))
+            ++failed;
+        else
+            rank = r["rank"].get<long long>();
+    }
+    const std::string log = dir + "/state.json.log";
+    const long long logBefore = fileBytes(log);
+    long long logged = 0;
+    for (int i = 0; i < 200; ++i) {
+        const long long before = fileBytes(log);
+        auto start = Clock::now();
+        const bool ok = c.request(
+            "POST", "/account/jewelConsume",
+            sessionBody(kPrefillToken, {{"jewel_nums", 1}, {"order_id", "probe-" + std::to_string(i)}}).dump(),
+            "application/json", status, reply);
+        orders.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const long long after = fileBytes(log);
+        if (after > before) logged += after - before;
+        if (!ok || status != 200 || reply.find("\"error\"") != std::string::npos) ++failed;
+    }
+    auto quantile = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
+    };
+    std::printf("prefill %d: a new leaderboard name p50 %.2f ms, p99 %.2f ms (last rank %lld)\n", n,
+                quantile(names, 0.5), quantile(names, 0.99), rank);
+    std::printf("prefill %d: an order on the account holding them p50 %.2f ms, p99 %.2f ms, %.0f log bytes each "
+                "(log %lld bytes before)\n",
+                n, quantile(orders, 0.5), quantile(orders, 0.99), logged / 200.0, logBefore);
+    if (failed) std::printf("prefill %d: %lld probe requests failed\n", n, failed);
 }
 
 long rssKilobytes(long pid, const char* field) {
@@ -530,6 +653,8 @@ int main(int argc, char** argv) {
                  options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
+        else if (arg == "--prefill")
+            ok = number(value(), 1, 10000000, n), options.prefill = static_cast<int>(n);
         else if (arg == "--heavy-count")
             ok = number(value(), 1, 1000000, n), options.heavyCount = static_cast<int>(n);
         else if (arg == "--help") {
@@ -562,6 +687,11 @@ int main(int argc, char** argv) {
         std::string program = options.server.empty() ? besideThisProgram("zombiehunt-server") : options.server;
         std::string state = dir + "/state.json";
         std::vector<std::string> args = {program, "--port", "0", "--state", state, "--quiet"};
+        if (options.prefill > 0) {
+            writePrefill(dir, options.prefill);
+            args.push_back("--rules");
+            args.push_back(dir + "/rules.json");
+        }
         std::vector<char*> argv2;
         for (auto& a : args) argv2.push_back(a.data());
         argv2.push_back(nullptr);
@@ -650,6 +780,7 @@ int main(int argc, char** argv) {
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
     for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
 
+    if (options.prefill > 0 && child > 0) probePrefill(port, dir, options.prefill);
     if (child > 0) {
         struct stat st {};
         const long long stateBytes =

@@ -2958,11 +2958,17 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
     if (recipe == "title") text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
     if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
     if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
+    // A star badge given words of the game's text carries them small across
+    // its top, above the number the game writes on its middle.
+    const bool starCaption = recipe == "star" && s.gameText && !s.caption.empty();
+    if (starCaption) text = s.caption;
     if (!text.empty() && std::min(w, h) >= 8 * scale) {
         const Rgba white = rgb(255, 255, 255), ink = rgb(20, 20, 24);
         if (recipe == "title") {
             const float notch = std::min(h * 0.5f, w * 0.1f);
             c.text(text, w / 2, h * 0.42f, h * 0.5f, w - 2 * notch - 6.f * scale, white, ink);
+        } else if (starCaption) {
+            c.text(text, w / 2, h * 0.2f, h * 0.2f, w * 0.6f, white, ink);
         } else if (recipe == "number") {
             c.text(text, w / 2, h / 2, std::min(h * 0.5f, w * 0.6f), w * 0.7f, white, ink);
         } else {

@@ -12,17 +12,18 @@ namespace resgen {
 class Canvas;
 
 struct ArtRecipe {
-    std::string name;    // frame or file name; colour and caption come from it
-    std::string kind;    // see knownKinds()
-    float width = 0;     // points
-    float height = 0;    // points
-    std::string caption; // text drawn on the art; the name when empty
-    int number = -1;     // numbered frames show their number large
-    bool tint = false;   // drawn white so that the code's tint shows
-    int part = 0;        // nine-part piece: 1..9 in reading order
-    bool hollow = false; // outline only (borders drawn over a fill)
-    std::string group;   // the sheet it belongs to (themes and characters read it)
-    std::string subject; // the recipe to use where the name does not say it
+    std::string name;      // frame or file name; colour and caption come from it
+    std::string kind;      // see knownKinds()
+    float width = 0;       // points
+    float height = 0;      // points
+    std::string caption;   // text drawn on the art; the name when empty
+    bool gameText = false; // the caption is words of the game's text table
+    int number = -1;       // numbered frames show their number large
+    bool tint = false;     // drawn white so that the code's tint shows
+    int part = 0;          // nine-part piece: 1..9 in reading order
+    bool hollow = false;   // outline only (borders drawn over a fill)
+    std::string group;     // the sheet it belongs to (themes and characters read it)
+    std::string subject;   // the recipe to use where the name does not say it
 };
 
 // What drawing a recipe did: the recipe used and the text written on the

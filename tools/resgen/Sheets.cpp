@@ -2,6 +2,7 @@
 
 #include "tools/resgen/Common.h"
 #include "tools/resgen/Raster.h"
+#include "tools/resgen/Texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <filesystem>
 #include <set>
 
 namespace resgen {
@@ -63,6 +65,12 @@ std::string xmlEscape(const std::string& s) {
     return out;
 }
 
+// The text table's folder: "texts" beside the folder of the group manifests.
+static std::string textTableFolder(const std::string& manifest) {
+    const std::filesystem::path groups = std::filesystem::path(manifest).parent_path();
+    return (groups.parent_path() / "texts").string();
+}
+
 GroupManifest loadGroupManifest(const std::string& path) {
     nlohmann::json doc;
     try {
@@ -93,7 +101,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
         std::string where = path + ": frame entry " + std::to_string(index++);
         if (!e.is_object()) throw Error(where + ": must be an object");
         checkKeys(e,
-                  {"name", "range", "kind", "size", "caption", "tint", "ninepart", "cell", "numbered", "hollow",
+                  {"name", "range", "kind", "size", "caption", "text", "tint", "ninepart", "cell", "numbered", "hollow",
                    "subject", "comment"},
                   where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
@@ -102,6 +110,14 @@ GroupManifest loadGroupManifest(const std::string& path) {
         if (!isKnownKind(recipe.kind)) throw Error(where + ": unknown kind \"" + recipe.kind + "\"");
         recipe.tint = e.value("tint", false);
         recipe.caption = e.value("caption", std::string());
+        // A picture of words takes them from the game's text table, beside
+        // the groups' folder, so they read as the rest of the game does.
+        if (e.contains("text")) {
+            if (!e["text"].is_string() || e.contains("caption"))
+                throw Error(where + ": \"text\" names a text key, instead of a \"caption\"");
+            recipe.caption = gameText(textTableFolder(path), e["text"].get<std::string>(), where);
+            recipe.gameText = true;
+        }
         recipe.hollow = e.value("hollow", false);
         recipe.group = m.group;
         recipe.subject = e.value("subject", std::string());

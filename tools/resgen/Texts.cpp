@@ -7,6 +7,8 @@
 #include "tools/resgen/Sheets.h"
 
 #include <cctype>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -91,6 +93,30 @@ std::string join(const std::vector<std::string>& v) {
 }
 
 } // namespace
+
+std::string gameText(const std::string& folder, const std::string& key, const std::string& where) {
+    // Read once per folder: every titled frame of every group asks.
+    static std::map<std::string, std::map<std::string, std::string>> tables;
+    auto found = tables.find(folder);
+    if (found == tables.end()) {
+        std::map<std::string, std::string> table;
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".csv") files.push_back(entry.path().string());
+        if (error) throw Error(where + ": no text table at " + folder);
+        std::sort(files.begin(), files.end());
+        for (const std::string& path : files) {
+            const auto rows = parseCsv(readTextFile(path), path);
+            for (size_t r = 1; r < rows.size(); ++r)
+                if (rows[r].size() == 4) table[rows[r][0]] = rows[r][2];
+        }
+        found = tables.emplace(folder, std::move(table)).first;
+    }
+    const auto text = found->second.find(key);
+    if (text == found->second.end()) throw Error(where + ": the text table has no " + key);
+    return text->second;
+}
 
 int cmdTexts(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);

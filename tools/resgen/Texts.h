@@ -12,4 +12,9 @@ namespace resgen {
 // conversions out of order or mixed with plain ones, and unknown conversions.
 std::vector<std::string> printfConversions(const std::string& text, const std::string& where);
 
+// The Chinese words of `key` in the game's text table, the CSV files of
+// `folder`: what a picture that carries a text draws, so its words are the
+// game's own. Throws for a key the table lacks.
+std::string gameText(const std::string& folder, const std::string& key, const std::string& where);
+
 } // namespace resgen

@@ -130,6 +130,64 @@ TEST_F(LevelFrameDriverTest, AJumpOrAFallStopsTheRunCycle) {
     controls->rightButtonDown = false;
 }
 
+// A forced run goes on in a jump: at the character's own speed the way it
+// faces when the run is fixed, else with the input's speed; with no input
+// in a fall the forced run has no speed. Without the forced run a fixed run
+// changes nothing for the player, and a jump stops it.
+TEST_F(LevelFrameDriverTest, AForcedRunGoesOnInTheAir) {
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    play(*p, 60);
+    struct Case {
+        bool forced, fixed, faceRight, rightHeld;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, true, true, false, 5.0f}, {true, true, false, false, -5.0f}, {true, false, true, true, 8.0f},
+        {true, true, false, true, 5.0f}, {false, true, true, true, 0.0f},   {false, false, true, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "forced " << c.forced << " fixed " << c.fixed << " right " << c.faceRight
+                                        << " held " << c.rightHeld);
+        p->setFacingDirection(c.faceRight);
+        p->_forcedRun = c.forced;
+        p->_fixedRun = c.fixed;
+        p->_runSpeed = 5.0f;
+        controls->rightButtonDown = c.rightHeld;
+        controls->jumpButtonDown = true;
+        bool jumped = false;
+        for (int i = 0; i < 20 && !jumped; ++i) {
+            playFrame(*p);
+            jumped = p->_jumping;
+        }
+        controls->jumpButtonDown = false;
+        ASSERT_TRUE(jumped);
+        playFrame(*p);
+        ASSERT_TRUE(p->_jumping);
+        EXPECT_FLOAT_EQ(p->_wantedVelocityX, c.expected);
+        p->_forcedRun = p->_fixedRun = false;
+        controls->rightButtonDown = false;
+        for (int i = 0; i < 120 && (p->_jumping || !p->_groundedRecently); ++i) playFrame(*p);
+        play(*p, 2);
+    }
+
+    // A forced run in a long fall with no input: no speed, though the body
+    // still drifts sideways.
+    p->_forcedRun = true;
+    p->setPositionWithBodies(Vec2(p->getPositionX(), 900));
+    bool fell = false;
+    for (int i = 0; i < 120 && !fell; ++i) {
+        playFrame(*p);
+        fell = p->isFalling;
+    }
+    ASSERT_TRUE(fell);
+    p->_mainBody->SetLinearVelocity(b2Vec2(3, p->_mainBody->GetLinearVelocity().y));
+    playFrame(*p);
+    ASSERT_TRUE(p->isFalling);
+    EXPECT_FLOAT_EQ(p->_wantedVelocityX, 0.0f) << "the forced run took the drift in the fall";
+    p->_forcedRun = false;
+}
+
 // The driver on the engine's scheduler in a running scene: the stun, the
 // slow-down and the dizziness of a character count down once per frame.
 TEST_F(LevelFrameDriverTest, FrameTimersOfCharactersRunOncePerFrame) {

@@ -1,6 +1,7 @@
 // What the game leaves scheduled when the player puts it in the background:
 // the notice that the droids have found zombies comes when the searches under
-// way have ended (a minute later), not at a fixed delay.
+// way have ended (a minute later), not at a fixed delay; a challenge of the
+// day still running is recalled a quarter of an hour before it ends.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,62 @@ TEST_F(BackgroundNotices, TheZombiesFoundNoticeComesWhenTheLastSearchEnds) {
     // The seconds passed since the searches started are taken off.
     EXPECT_LE(delay, longest + 60) << list.dump();
     EXPECT_GE(delay, longest + 60 - 30) << list.dump();
+    restore();
+}
+
+// The challenge of the day running with an hour left when the player leaves
+// the game: the notice that it is about to end fires a quarter of an hour
+// before its end. Once it has ended, leaving again schedules no such notice.
+TEST_F(BackgroundNotices, ARunningChallengeIsRecalledAQuarterOfAnHourBeforeItEnds) {
+    const std::string ending = "每日任务就要结束啦！快来挑战吧，让僵尸们知道你的厉害！";
+    launchWithSession();
+    const auto data = GameData::getInstance();
+    // A challenge started on the map and still running (this edition is the
+    // one whose notices recall it).
+    ASSERT_TRUE(TextManager::getInstance()->isChinese());
+    std::shared_ptr<GameDataForChallengeItem> challenge = data->getCurrentChallenge();
+    if (!challenge) {
+        challenge = std::make_shared<GameDataForChallengeItem>();
+        data->getCompetitionInfo()->currentChallenge = challenge;
+    }
+    challenge->type = 1;
+    challenge->subType = 0;
+    challenge->target = 10;
+    challenge->progress = 0;
+    challenge->duration = 3600;
+    data->startChallenge(challenge);
+    ASSERT_TRUE(data->isChallengeRunning());
+    waitForMenu();
+    GameSettings::getInstance()->notificationsEnabled = true;
+
+    const auto scheduled = [] {
+        std::ifstream in(getNotificationsFilePath());
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const auto find = [&](const nlohmann::json& list) {
+        return std::find_if(list.begin(), list.end(),
+                            [&](const nlohmann::json& n) { return n.value("body", std::string()) == ending; });
+    };
+    minimise();
+    nlohmann::json list = scheduled();
+    ASSERT_TRUE(list.is_array()) << getNotificationsFilePath();
+    const auto notice = find(list);
+    ASSERT_NE(notice, list.end()) << "no notice for the running challenge: " << list.dump();
+    // 3,600 s left (less the seconds since the start) less the quarter of an
+    // hour.
+    const int delay = (*notice)["delay"].get<int>();
+    EXPECT_LE(delay, 2700) << list.dump();
+    EXPECT_GE(delay, 2700 - 30) << list.dump();
+    restore();
+    runSeconds(1);
+
+    // The challenge done: nothing more to recall.
+    data->addChallengeProgress(10, 1, 0);
+    ASSERT_FALSE(data->isChallengeRunning());
+    minimise();
+    list = scheduled();
+    ASSERT_TRUE(list.is_array());
+    EXPECT_EQ(find(list), list.end()) << list.dump();
     restore();
 }
 

@@ -120,7 +120,9 @@ TEST_F(KioskMissions, ARowLeadsToWhatItsMissionAsksFor) {
         auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
         ASSERT_NE(shop, nullptr) << "the row opens the shop";
         EXPECT_EQ(shop->getCurrentView(), c->view);
-        if (c->tab) EXPECT_TRUE(c->tab(mission, shopTabInfo(shop->getCurrentTab()))) << "tab " << shop->getCurrentTab();
+        if (c->tab) {
+            EXPECT_TRUE(c->tab(mission, shopTabInfo(shop->getCurrentTab()))) << "tab " << shop->getCurrentTab();
+        }
         tapButton(shop->getButtonDataWithId(PopupController::kCloseButtonId).get());
         runSeconds(0.6);
         EXPECT_EQ(kiosk->getOpenPopup(), nullptr);

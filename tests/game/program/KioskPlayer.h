@@ -53,8 +53,9 @@ protected:
             },
             60);
         if (kiosk) runSeconds(1.5);
-        if (kiosk && !keepEntryOffer && isEntryOffer(kiosk->getOpenPopup()))
+        if (kiosk && !keepEntryOffer && isEntryOffer(kiosk->getOpenPopup())) {
             EXPECT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId)) << "the entry offer stays";
+        }
         return kiosk;
     }
 

@@ -361,16 +361,19 @@ TEST_P(KioskMissionHints, TheMachineAMissionNamesCarriesItsHint) {
                     build->getParent()->convertToWorldSpace(build->getPosition()).y, 2.0f)
             << "level with the build button";
     }
-    if (c.kind == MissionKind::BuySqueezer)
+    if (c.kind == MissionKind::BuySqueezer) {
         EXPECT_TRUE(kiosk->buildButtonDataForMachine(machineId)->pulsing) << "the build button pulses";
+    }
     // A machine no mission names carries none.
-    for (const auto& other : kiosk->getMachines())
-        if (other->getMachineId() != machineId && c.kind != MissionKind::AnyProduct) {
-            bool named = false;
-            for (const auto& m : LevelProgressionInfo::getInstance()->getMissions())
-                named = named || (m && (m->_machineId == other->getMachineId() || m->_kind == MissionKind::AnyProduct));
-            if (!named) EXPECT_EQ(other->getHintMode(), 0) << other->getMachineId();
+    for (const auto& other : kiosk->getMachines()) {
+        if (other->getMachineId() == machineId || c.kind == MissionKind::AnyProduct) continue;
+        bool named = false;
+        for (const auto& m : LevelProgressionInfo::getInstance()->getMissions())
+            named = named || (m && (m->_machineId == other->getMachineId() || m->_kind == MissionKind::AnyProduct));
+        if (!named) {
+            EXPECT_EQ(other->getHintMode(), 0) << other->getMachineId();
         }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KioskMissionHints,

@@ -217,7 +217,9 @@ TEST_F(ShopFromKiosk, AJewelPurchaseIsPaidOnTheServerAndGrantedOnce) {
     })) << serverText();
     // Unless the answer came within the press's own frame, the order was
     // seen waiting: it is added before it is sent.
-    if (looks > 2) EXPECT_TRUE(sawWaiting);
+    if (looks > 2) {
+        EXPECT_TRUE(sawWaiting);
+    }
     runSeconds(1);
     EXPECT_EQ(data->getEquipmentData(16)->stock, stock + 1);
     EXPECT_EQ(store->getJewelCount(), 0);

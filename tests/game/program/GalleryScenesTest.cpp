@@ -1,0 +1,95 @@
+// The screens a player decides from, reached as a returning player reaches
+// them and kept as pictures: the main menu, the shop opened from the kiosk
+// and the zombie collection a machine is fed from. `scripts/gallery.sh` runs
+// this and copies the pictures into the README's gallery; each step also
+// checks that its screen is up and drawn without a missing picture.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "game/shop/ShopScreen.h"
+#include "engine/platform/Screenshot.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "KioskPlayer.h"
+
+namespace gx::test {
+namespace {
+
+// GX_GALLERY_DIR when set, else beside the generated resources in the build
+// folder ("gallery/").
+std::string galleryFolder() {
+    if (const char* chosen = std::getenv("GX_GALLERY_DIR"); chosen && *chosen) {
+        std::string folder(chosen);
+        if (folder.back() != '/') folder += '/';
+        mkdir(folder.c_str(), 0755);
+        return folder;
+    }
+    const char* resources = std::getenv("GX_RESOURCES");
+    std::string folder = resources && *resources ? std::string(resources) : std::string("/tmp/resources");
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder = folder.substr(0, folder.rfind('/') + 1) + "gallery/";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+class GalleryScenes : public KioskPlayer {
+protected:
+    // The screen as drawn now, into the gallery; whether the picture holds
+    // more than one colour (a blank frame is a fault, not a picture).
+    bool picture(const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        if (rgba.size() < 8) return false;
+        bool varied = false;
+        for (size_t i = 4; i + 3 < rgba.size() && !varied; i += 4)
+            varied = rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+        const std::string path = galleryFolder() + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+        return varied;
+    }
+};
+
+TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = GameData::getInstance();
+    data->setPlayerLevel(12);
+    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    data->setZombieCollection({});
+    for (int kind : {101, 102, 103, 104}) data->addZombiesToCollection(kind, 2);
+
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(picture("main_menu")) << "the menu drew one colour";
+
+    tapMenuButton(MainMenu::kPlayButton);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr) << "play leads to the kiosk";
+
+    tapButton(kiosk->getShopButton());
+    runSeconds(0.8);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
+    EXPECT_TRUE(picture("shop")) << "the shop drew one colour";
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+
+    // The first machine stands on the page below the stand.
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ZombieListDialog* list = openZombieList(kiosk, machine);
+    ASSERT_NE(list, nullptr) << "the machine opens the zombie collection";
+    EXPECT_GE(list->getShownList().size(), 2u) << "the collection shows the player's zombies";
+    EXPECT_TRUE(picture("zombie_collection")) << "the collection drew one colour";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+} // namespace
+} // namespace gx::test
