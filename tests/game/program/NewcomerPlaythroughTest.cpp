@@ -445,8 +445,7 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     EXPECT_EQ(GameState::getInstance()->currentLevel, droidLevel);
     picture("droid-level-end-screen");
 
-    // Its kiosk button leads back to the kiosk, whose talk after the first
-    // free catching is tapped through; then the first mission is pointed at.
+    // Its kiosk button leads back to the kiosk.
     const auto endScreen = gameScene()->getEndingPopup();
     const auto kioskButton = endScreen->findButton(GameplayPopup::kKioskButton);
     ASSERT_TRUE(kioskButton && kioskButton->getGraphics());
@@ -457,8 +456,17 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     EXPECT_EQ(kioskButtonReason(), "") << "the end screen's kiosk button never came onto the screen";
     ASSERT_TRUE(playUntil([this] { return kiosk() != nullptr; }, 60)) << where();
     picture("kiosk-after-droid-level");
-    ASSERT_TRUE(playUntil([data] { return data->hasDoneFlag("jjdibdsf7"); }, 60)) << where();
-    ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->areButtonsEnabled(); }, 10)) << where();
+    // With caught zombies of the first kind stored, the kiosk talks about
+    // the first free catching first (the player taps through it); either
+    // way it then takes touches.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            TutorialLayer* layer = activeTutorial();
+            return kiosk() && kiosk()->areButtonsEnabled() && (!layer || !layer->isConversationRunning());
+        },
+        60))
+        << where();
+    if (data->countZombiesOfKind(101) > 0) EXPECT_TRUE(data->hasDoneFlag("jjdibdsf7")) << where();
     picture("kiosk-first-mission");
 }
 
