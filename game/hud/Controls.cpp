@@ -100,6 +100,9 @@ bool Controls::init() {
     addChild(_hudLayer.get());
     _hudLayer->setVisible(!debug->hideUserInterface);
     _controlsBar = createHolder(_hudLayer.get(), gx::Vec2::ZERO);
+    // The bar starts in its shown place: an ordinary level is played with it
+    // from the first frame (a level that starts without it slides it out).
+    controlsShown = true;
 
     createPauseButton(gx::Vec2(10 * s, H - 10 * s));
     createDebugButton(gx::Vec2(W - 10 * s, H - 10 * s));
@@ -544,6 +547,7 @@ void Controls::slideControlsOut(bool immediately, bool withCurrency) {
 void Controls::slideControlsOutForCutscene(bool immediately, bool withBlackBars) {
     hidePossiblePowerTip();
     stopControlInput();
+    controlsShown = false;
     const float duration = immediately ? 0.0f : 0.5f;
     for (auto [node, to] : {std::pair<gx::Node*, gx::Vec2>{_controlsBar.get(), gx::Vec2(0, -300)},
                             {_secondSlotBadge.get(), _secondSlotBadgeRest - gx::Vec2(0, 300)},

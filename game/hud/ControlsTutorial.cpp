@@ -72,6 +72,7 @@ void Controls::setUpTutorial() {
         startTutorialConversation(85);
         if (_currencyIndicator) _currencyIndicator->setVisible(false);
         if (_hudLayer) _hudLayer->setVisible(false);
+        controlsShown = false;
         QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_2", false);
         QMNSUD::setBool(store, "LEVEL_10_TUTORIALS_START_3", true);
         QMNSUD::flush(store);
@@ -211,6 +212,7 @@ void Controls::onTutorialBubbleHidden(gx::EventCustom* event) {
     case 85:
         if (_currencyIndicator) _currencyIndicator->setVisible(true);
         if (_hudLayer) _hudLayer->setVisible(true);
+        controlsShown = _hudLayer && _controlsBar && _controlsBar->getPosition() == gx::Vec2::ZERO;
         break;
     default:
         showControls();

@@ -145,8 +145,13 @@ std::shared_ptr<ButtonData> WorldMap::findButton(int id) const {
 std::shared_ptr<ButtonData> WorldMap::buttonAtPoint(const gx::Vec2& worldPoint) const {
     for (const auto& button : _buttons) {
         if (button->isDisabled() || !button->graphics) continue;
-        if (!button->graphics->isVisible()) continue;
-        if (button->graphics->getParent() && !button->graphics->getParent()->isVisible()) continue;
+        // A button inside a hidden panel is not on the screen, however its
+        // own flags stand (a search panel re-enables its buttons while the
+        // panel is hidden for a tutorial).
+        bool shown = true;
+        for (const gx::Node* node = button->graphics.get(); node && shown; node = node->getParent())
+            shown = node->isVisible();
+        if (!shown) continue;
         if (button->containsWorldPoint(worldPoint)) return button;
     }
     return nullptr;

@@ -12,7 +12,11 @@
 #include "game/app/GameState.h"
 #include "game/hud/Controls.h"
 #include "game/levels/GameScene.h"
+#include "game/objects/Crosshair.h"
 #include "game/tutorial/TutorialLayer.h"
+#include "game/worldmap/Droid.h"
+#include "game/worldmap/PopupDroid.h"
+#include "game/worldmap/WorldMap.h"
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
@@ -44,6 +48,42 @@ protected:
         EXPECT_TRUE(controls->controlsShown) << "the controls never showed";
         runSeconds(2);
         return scene;
+    }
+
+    // An ordinary level as a returning player reaches it: the menu's play
+    // leads to the map, whose first-visit talk is tapped through; the
+    // swamp's droid lands with its finds and its start button opens the
+    // level.
+    GameScene* playLevelFromTheMap() {
+        launchWithSession();
+        if (HasFatalFailure()) return nullptr;
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(3);
+        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        EXPECT_TRUE(data->saveDoneFlags());
+        WorldMap::resetLastArea();
+        waitForMenu();
+        if (HasFatalFailure()) return nullptr;
+        tapMenuButton(MainMenu::kPlayButton);
+        const auto map = [this] { return dynamic_cast<WorldMap*>(runningScene()); };
+        EXPECT_TRUE(runUntil([&] { return map() != nullptr; }, 60)) << "the map never opened";
+        if (!map()) return nullptr;
+        TutorialLayer* talk = map()->getTutorialLayer();
+        EXPECT_TRUE(runGameUntil([talk] { return talk && talk->isConversationRunning(); }, 5));
+        EXPECT_TRUE(tapThroughConversation(talk));
+        EXPECT_EQ(map()->getDroids().size(), 1u);
+        if (map()->getDroids().empty()) return nullptr;
+        const std::shared_ptr<Droid> droid = map()->getDroids().front();
+        EXPECT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid found nothing";
+        runSeconds(1);
+        tapNode(droid->getBody());
+        EXPECT_TRUE(runGameUntil([&] { return map()->getDroidPopup() != nullptr; }, 2))
+            << "the droid's tap opened nothing";
+        if (!map()->getDroidPopup()) return nullptr;
+        runSeconds(0.6);
+        tapButton(map()->getDroidPopup()->getButtonDataWithId(PopupDroid::kStartButtonId).get());
+        EXPECT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the start button opened no level";
+        return gameScene();
     }
 };
 
@@ -86,6 +126,40 @@ TEST_F(DesktopControls, HeldWalkKeysWalkAndJumpKeysJump) {
         runSeconds(1.5);
         EXPECT_NEAR(player->getPositionY(), ground, 10) << "and the player comes down";
     }
+    EXPECT_EQ(gameScene(), scene);
+}
+
+// In a level that opens with its controls in place (no tutorial slides them
+// in), the bar counts as shown: the gun's sight waits dimmed over the
+// player's aim and comes in whole while the fire key holds the shoot button.
+TEST_F(DesktopControls, TheSightAimsWithTheFireKeyInALevelFromTheMap) {
+    GameScene* scene = playLevelFromTheMap();
+    ASSERT_NE(scene, nullptr);
+    const std::shared_ptr<Controls> controls = scene->getControls();
+    const std::shared_ptr<Player> player = scene->getPlayer();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(player, nullptr);
+    // The level's opening: a talk, if it has one, is tapped through.
+    for (int i = 0; i < 8; ++i) {
+        runSeconds(0.5);
+        if (TutorialLayer* talk = controls->getTutorialLayer().get(); talk && talk->isConversationRunning())
+            tapThroughConversation(talk);
+    }
+    EXPECT_NE(GameState::getInstance()->currentLevel, 197);
+    EXPECT_NE(GameState::getInstance()->currentLevel, 198);
+    EXPECT_TRUE(controls->controlsShown) << "the controls bar is on the screen";
+    ASSERT_NE(player->_crosshair, nullptr);
+    EXPECT_TRUE(player->_crosshair->isDimming()) << "the sight waits dimmed while the fire button is up";
+    EXPECT_GT(player->_crosshair->getOpacityRatio(), 0.2f);
+
+    keyDown(SDLK_f);
+    runSeconds(0.5);
+    EXPECT_TRUE(player->_crosshair->isFadingIn()) << "the held fire button aims";
+    EXPECT_GT(player->_crosshair->getOpacityRatio(), 0.8f);
+    // Let go, the shot flies; once the gun is ready again the sight dims.
+    keyUp(SDLK_f);
+    EXPECT_TRUE(runGameUntil([&player] { return player->_crosshair->isDimming(); }, 6))
+        << "the sight dims again when the gun is ready";
     EXPECT_EQ(gameScene(), scene);
 }
 

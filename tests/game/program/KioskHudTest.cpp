@@ -126,7 +126,7 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
     ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_EQ(data->getPlayerLevel(), level + 1);
     EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
-    ASSERT_TRUE(closeTopPopup(kiosk, 12001));
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     runSeconds(0.5);
     EXPECT_TRUE(kiosk->areButtonsEnabled());
     EXPECT_FALSE(LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) << "the new level's missions";

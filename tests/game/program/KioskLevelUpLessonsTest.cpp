@@ -87,7 +87,7 @@ protected:
             return nullptr;
         }
         EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), newLevel);
-        EXPECT_TRUE(closeTopPopup(kiosk, 12001));
+        EXPECT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
         runSeconds(0.5);
         return kiosk;
     }

@@ -114,10 +114,14 @@ protected:
 inline bool KioskPlayer::closeTopPopup(KioskScene* kiosk, int closeButtonId) {
     PopupController* popup = kiosk->getOpenPopup();
     if (!popup) return false;
-    if (auto close = popup->getButtonDataWithId(closeButtonId))
-        tapButton(close.get());
-    else
-        popup->animateOut();
+    const auto close = popup->getButtonDataWithId(closeButtonId);
+    if (!close || !close->getGraphics()) {
+        ADD_FAILURE() << "the popup has no button " << closeButtonId << " to close it";
+        return false;
+    }
+    // A popup still coming in shows its button a moment later.
+    runGameUntil([&] { return whyUntouchable(close->getGraphics().get(), buttonPoint(close.get())).empty(); }, 3);
+    if (!tapButton(close.get())) return false;
     runSeconds(0.6);
     return kiosk->getOpenPopup() != popup;
 }

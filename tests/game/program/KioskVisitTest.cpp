@@ -306,7 +306,7 @@ TEST_P(KioskRatingPrompt, ClosingTheLevelUpAsksForARatingAtEveryEleventhLevel) {
     runSeconds(0.6);
     ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_EQ(logCount(asked), 0) << "not before the popup closes";
-    ASSERT_TRUE(closeTopPopup(kiosk, 12001));
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     runSeconds(0.5);
     const int level = from + 1;
     EXPECT_EQ(logCount(asked), level % 11 == 0 ? 1 : 0) << "new level " << level;

@@ -336,6 +336,10 @@ protected:
                 }
             }
             text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
+            const auto data = GameData::getInstance();
+            for (int flag = 5; flag <= 8; ++flag)
+                if (data->hasDoneFlag("jjdibdsf" + std::to_string(flag))) text += " done " + std::to_string(flag);
+            text += " player level " + std::to_string(data->getPlayerLevel());
         }
         if (auto* map = dynamic_cast<WorldMap*>(runningScene()))
             text += std::string(" map") + (map->getDroidPopup() ? " droid popup" : "") +
@@ -426,8 +430,44 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     // The first droid search ends; the droid found zombies and its level
     // starts.
     ASSERT_TRUE(playUntil([this] { return gameScene() != nullptr; }, 180)) << where();
+    const int droidLevel = GameState::getInstance()->currentLevel;
     playUntil([] { return false; }, 8);
     picture("droid-level-start");
+
+    // The droid's level played to its end screen.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            GameScene* scene = gameScene();
+            return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
+        },
+        400))
+        << where();
+    EXPECT_EQ(GameState::getInstance()->currentLevel, droidLevel);
+    picture("droid-level-end-screen");
+
+    // Its kiosk button leads back to the kiosk.
+    const auto endScreen = gameScene()->getEndingPopup();
+    const auto kioskButton = endScreen->findButton(GameplayPopup::kKioskButton);
+    ASSERT_TRUE(kioskButton && kioskButton->getGraphics());
+    const auto kioskButtonReason = [&] {
+        return whyUntouchable(kioskButton->getGraphics().get(), buttonPoint(kioskButton.get()));
+    };
+    for (int frame = 0; frame < 300 && !kioskButtonReason().empty(); ++frame) step(1.0 / 60);
+    EXPECT_EQ(kioskButtonReason(), "") << "the end screen's kiosk button never came onto the screen";
+    ASSERT_TRUE(playUntil([this] { return kiosk() != nullptr; }, 60)) << where();
+    picture("kiosk-after-droid-level");
+    // With caught zombies of the first kind stored, the kiosk talks about
+    // the first free catching first (the player taps through it); either
+    // way it then takes touches.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            TutorialLayer* layer = activeTutorial();
+            return kiosk() && kiosk()->areButtonsEnabled() && (!layer || !layer->isConversationRunning());
+        },
+        60))
+        << where();
+    if (data->countZombiesOfKind(101) > 0) EXPECT_TRUE(data->hasDoneFlag("jjdibdsf7")) << where();
+    picture("kiosk-first-mission");
 }
 
 } // namespace

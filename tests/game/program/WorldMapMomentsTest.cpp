@@ -129,6 +129,32 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
     }
 }
 
+// The level-10 step's second half points at the newest droid with the HUD
+// hidden and the map taking touches: the swamp's search panel is hidden with
+// the HUD while its search runs on, and a tap where its instant-finish button
+// lies buys nothing.
+TEST_F(WorldMapMoments, TheHiddenSearchPanelsButtonTakesNoTap) {
+    WorldMap* m = launchToMap(10, [] {
+        calmDroids();
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_1", true);
+    });
+    ASSERT_NE(m, nullptr);
+    runSeconds(1);
+    EXPECT_FALSE(hudShown()) << "the HUD is hidden for the step";
+    ASSERT_TRUE(m->isTouchEnabled());
+    const auto finish = m->findButton(50);
+    ASSERT_TRUE(finish && finish->graphics);
+    EXPECT_FALSE(isShown(finish->graphics.get())) << "the search panel is hidden";
+    const Vec2 point = buttonPoint(finish.get());
+    ASSERT_EQ(whyOffScreen(point), "");
+    tap(point);
+    runSeconds(1);
+    EXPECT_FALSE(m->isPurchasePending()) << "the hidden button took the tap";
+    EXPECT_FALSE(m->isMessageShown());
+    EXPECT_EQ(serverCalls("account/jewelConsume"), 0);
+    QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_1", false);
+}
+
 TEST_F(WorldMapMoments, TheSwampSearchHintPointsAtTheFinishButtonUntilTheSearchEnds) {
     // Level 5, the second droid introduced already, nothing found yet.
     WorldMap* m = launchToMap(5, [] {
