@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,12 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
-// A connection's share of one turn of the loop: then the others get theirs,
-// so that a small request waits for at most a slice of each large transfer.
-constexpr size_t kReadPerEvent = 256u << 10;
-constexpr size_t kWritePerEvent = 1u << 20;
-constexpr size_t kUnbudgeted = 64u << 10; // bodies and replies this small pass the memory budget
-constexpr int kBulkNice = 5;              // how much lower the bulk workers' CPU priority is
+constexpr size_t kReadPerEvent = 4u << 20; // then other connections get their turn
+constexpr size_t kUnbudgeted = 64u << 10;  // bodies and replies this small pass the memory budget
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -119,8 +114,8 @@ struct EventServer::Impl {
         bool drop;
     };
     std::mutex jobMutex;
-    std::condition_variable jobReady, bulkReady;
-    std::deque<Job> jobs, bulkJobs; // small requests; requests with large bodies
+    std::condition_variable jobReady;
+    std::deque<Job> jobs;
     bool workersStop = false;
     std::mutex doneMutex;
     std::vector<Done> done;
@@ -137,21 +132,15 @@ struct EventServer::Impl {
 
     // ---- workers ----------------------------------------------------------
 
-    void work(bool bulk) {
-        // The bulk workers give way to the loop and to the other workers when
-        // the processors are busy (a thread may only lower its own priority).
-        if (bulk)
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kBulkNice);
-        std::deque<Job>& queue = bulk ? bulkJobs : jobs;
-        std::condition_variable& ready = bulk ? bulkReady : jobReady;
+    void work() {
         for (;;) {
             Job job;
             {
                 std::unique_lock<std::mutex> lock(jobMutex);
-                ready.wait(lock, [&] { return workersStop || !queue.empty(); });
-                if (queue.empty()) return;
-                job = std::move(queue.front());
-                queue.pop_front();
+                jobReady.wait(lock, [&] { return workersStop || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
             }
             HttpReply reply;
             try {
@@ -276,11 +265,8 @@ struct EventServer::Impl {
                     break;
                 }
             }
+            c.in.append(chunk, static_cast<size_t>(n));
             total += static_cast<size_t>(n);
-            // Body bytes go straight to the body, not through the buffer.
-            size_t direct = c.in.empty() ? std::min(c.reader.bodyBytesWanted(), static_cast<size_t>(n)) : 0;
-            if (direct) c.reader.takeBody(chunk, direct);
-            c.in.append(chunk + direct, static_cast<size_t>(n) - direct);
         }
         process(c, eof);
     }
@@ -330,27 +316,21 @@ struct EventServer::Impl {
             c.reader.reset();
             c.state = State::Handling;
             setInterest(c);
-            const bool bulk = job.request.body.size() > kUnbudgeted;
             {
                 std::lock_guard<std::mutex> lock(jobMutex);
-                (bulk ? bulkJobs : jobs).push_back(std::move(job));
+                jobs.push_back(std::move(job));
             }
-            (bulk ? bulkReady : jobReady).notify_one();
+            jobReady.notify_one();
             return;
         }
         }
     }
 
     void write(Conn& c) {
-        for (size_t sent = 0;;) {
+        for (;;) {
             // The head and small bodies first, then a shared body.
             const bool head = c.outOff < c.out.size();
             if (!head && !(c.shared && c.sharedOff < c.shared->size())) break;
-            if (sent >= kWritePerEvent) {
-                // The rest on a later turn (the socket is still writable).
-                setInterest(c);
-                return;
-            }
             const char* data = head ? c.out.data() + c.outOff : c.shared->data() + c.sharedOff;
             const size_t left = head ? c.out.size() - c.outOff : c.shared->size() - c.sharedOff;
             long n;
@@ -381,7 +361,6 @@ struct EventServer::Impl {
                 }
             }
             (head ? c.outOff : c.sharedOff) += static_cast<size_t>(n);
-            sent += static_cast<size_t>(n);
         }
         c.out.clear();
         c.outOff = 0;
@@ -594,24 +573,12 @@ struct EventServer::Impl {
         }
     }
 
-    // A connection in the middle of a large body or reply.
-    static bool moving(const Conn& c) {
-        if (c.state == State::Reading) return c.reader.bodyBytesWanted() > 0 && c.charged > 0;
-        if (c.state == State::Writing)
-            return c.out.size() - c.outOff + (c.shared ? c.shared->size() - c.sharedOff : 0) > kUnbudgeted;
-        return false;
-    }
-
     void loop() {
         epoll_event events[256];
-        std::vector<epoll_event> bulk;
         auto lastSweep = Clock::now();
         Clock::time_point drainUntil;
         for (;;) {
             int n = ::epoll_wait(epollFd, events, 256, 50);
-            // Small requests and replies first, and the finished ones' replies:
-            // then a slice of each large transfer.
-            bulk.clear();
             for (int i = 0; i < n; ++i) {
                 uint64_t id = events[i].data.u64;
                 if (id == kListenId) {
@@ -622,18 +589,10 @@ struct EventServer::Impl {
                     (void)r;
                 } else {
                     auto it = conns.find(id);
-                    if (it == conns.end()) continue;
-                    if (moving(*it->second))
-                        bulk.push_back(events[i]);
-                    else
-                        onEvent(*it->second, events[i].events);
+                    if (it != conns.end()) onEvent(*it->second, events[i].events);
                 }
             }
             takeCompletions();
-            for (const auto& e : bulk) {
-                auto it = conns.find(e.data.u64);
-                if (it != conns.end()) onEvent(*it->second, e.events);
-            }
             const auto now = Clock::now();
             if (stopRequested && !draining) {
                 // Stop taking connections and requests; what was read already
@@ -666,7 +625,6 @@ struct EventServer::Impl {
             // Requests not started by now are dropped with their connections.
             std::lock_guard<std::mutex> lock(jobMutex);
             jobs.clear();
-            bulkJobs.clear();
         }
         while (!conns.empty()) close(*conns.begin()->second);
     }
@@ -738,8 +696,7 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     d.draining = false;
     d.workersStop = false;
     d.running = true;
-    for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(false); });
-    for (unsigned i = 0; i < std::max(1u, d.limits.bulkWorkers); ++i) d.workers.emplace_back([&d] { d.work(true); });
+    for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(); });
     d.loopThread = std::thread([&d] { d.loop(); });
     return true;
 }
@@ -755,10 +712,8 @@ void EventServer::stop() {
         std::lock_guard<std::mutex> lock(d.jobMutex);
         d.workersStop = true;
         d.jobs.clear();
-        d.bulkJobs.clear();
     }
     d.jobReady.notify_all();
-    d.bulkReady.notify_all();
     for (auto& t : d.workers) t.join();
     d.workers.clear();
     {
