@@ -24,7 +24,8 @@
 #include <vector>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace hostile_peer_test {
 
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -406,5 +407,5 @@ TEST_F(GameServerHostilePeerTest, AcceptBacksOffWhenDescriptorsRunOut) {
     EXPECT_TRUE(answersNormally());
 }
 
-} // namespace
+} // namespace hostile_peer_test
 } // namespace gx::test

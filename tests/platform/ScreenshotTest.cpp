@@ -18,7 +18,8 @@
 #include "support/TempFolder.h"
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace screenshot_test {
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,5 +115,5 @@ TEST_F(ScreenshotTest, WriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"shot.png"});
 }
 
-} // namespace
+} // namespace screenshot_test
 } // namespace gx::test

@@ -16,10 +16,10 @@ using namespace gx::test;
 namespace {
 
 // An image on the stack: the reference count never reaches the pool.
-struct Decoded {
+struct DecodedPicture {
     Image image;
     bool ok;
-    explicit Decoded(const Bytes& data) : ok(image.initWithImageData(data.data(), ssize_t(data.size()))) {}
+    explicit DecodedPicture(const Bytes& data) : ok(image.initWithImageData(data.data(), ssize_t(data.size()))) {}
     Bytes pixels() const { return Bytes(image.getData(), image.getData() + image.getDataLen()); }
 };
 
@@ -85,7 +85,7 @@ TEST(ImagePng, RgbaIsPremultipliedWithAlphaPlusOneShift) {
     // 143 for the fifth, rounded it gives 3 for the sixth.
     const Bytes px = {200, 100, 50,  128, 200, 100, 50,  255, 200, 100, 50, 0,
                       255, 255, 255, 1,   192, 192, 192, 191, 3,   3,   3,  254};
-    Decoded d(encodePng(6, 1, px));
+    DecodedPicture d(encodePng(6, 1, px));
     ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::PNG);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
@@ -146,7 +146,7 @@ TEST(ImagePng, ColourTypesBecomeTheirRenderFormats) {
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}},
     };
     for (const auto& c : cases) {
-        Decoded d(encodePng(c.width, c.height, c.samples, c.options));
+        DecodedPicture d(encodePng(c.width, c.height, c.samples, c.options));
         ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getRenderFormat(), c.format) << c.label;
         EXPECT_EQ(d.image.hasPremultipliedAlpha(), c.premultiplied) << c.label;
@@ -158,14 +158,14 @@ TEST(ImagePng, ColourTypesBecomeTheirRenderFormats) {
 
 TEST(ImagePng, WrappedDataDecodesLikeThePlainFile) {
     const Bytes png = encodePng(5, 4, rgbaGradient(5, 4));
-    Decoded plain(png);
+    DecodedPicture plain(png);
     ASSERT_TRUE(plain.ok);
     const struct {
         const char* label;
         Bytes data;
     } wrappers[] = {{"gzip", gzipWrap(png)}, {"zlib", zlibWrap(png)}, {"GXZ", gxzWrap(png)}};
     for (const auto& w : wrappers) {
-        Decoded d(w.data);
+        DecodedPicture d(w.data);
         ASSERT_TRUE(d.ok) << w.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getFileType(), Image::Format::PNG) << w.label;
         EXPECT_EQ(d.pixels(), plain.pixels()) << w.label;
@@ -184,7 +184,7 @@ TEST(ImageJpeg, ColourAndGreyscale) {
             p[1] = x < 8 ? 40 : 180;
             p[2] = x < 8 ? 90 : 250;
         }
-    Decoded colour(encodeJpeg(16, 8, 3, rgb));
+    DecodedPicture colour(encodeJpeg(16, 8, 3, rgb));
     ASSERT_TRUE(colour.ok) << colour.image.getLastError();
     EXPECT_EQ(colour.image.getFileType(), Image::Format::JPG);
     EXPECT_EQ(colour.image.getRenderFormat(), PF::RGB888);
@@ -194,7 +194,7 @@ TEST(ImageJpeg, ColourAndGreyscale) {
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], rgb[i], 4) << "byte " << i;
 
     Bytes grey(8 * 8, 77);
-    Decoded mono(encodeJpeg(8, 8, 1, grey));
+    DecodedPicture mono(encodeJpeg(8, 8, 1, grey));
     ASSERT_TRUE(mono.ok) << mono.image.getLastError();
     EXPECT_EQ(mono.image.getRenderFormat(), PF::I8);
     ASSERT_EQ(mono.image.getDataLen(), 64);
@@ -212,7 +212,7 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba) {
     } cases[] = {{"one row per strip", encodeTiff(5, 3, 4, px, 1)},
                  {"all rows in one LZW strip", encodeTiff(5, 3, 4, px, 3, true)}};
     for (const auto& c : cases) {
-        Decoded d(c.data);
+        DecodedPicture d(c.data);
         ASSERT_TRUE(d.ok) << c.label << ": " << d.image.getLastError();
         EXPECT_EQ(d.image.getFileType(), Image::Format::TIFF);
         EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
@@ -223,14 +223,14 @@ TEST(ImageTiff, StripsAndCompressionDecodeToPremultipliedRgba) {
     }
 
     Bytes rgb = {10, 20, 30, 40, 50, 60};
-    Decoded opaque(encodeTiff(2, 1, 3, rgb));
+    DecodedPicture opaque(encodeTiff(2, 1, 3, rgb));
     ASSERT_TRUE(opaque.ok) << opaque.image.getLastError();
     EXPECT_EQ(opaque.pixels(), (Bytes{10, 20, 30, 255, 40, 50, 60, 255}));
 }
 
 TEST(ImageWebp, LosslessIsExactAndNotPremultiplied) {
     const Bytes px = rgbaGradient(6, 5);
-    Decoded d(encodeWebp(6, 5, px, true));
+    DecodedPicture d(encodeWebp(6, 5, px, true));
     ASSERT_TRUE(d.ok) << d.image.getLastError();
     EXPECT_EQ(d.image.getFileType(), Image::Format::WEBP);
     EXPECT_EQ(d.image.getRenderFormat(), PF::RGBA8888);
@@ -239,7 +239,7 @@ TEST(ImageWebp, LosslessIsExactAndNotPremultiplied) {
 
     Bytes flat(16 * 16 * 4);
     for (size_t i = 0; i < flat.size(); i += 4) flat[i] = 40, flat[i + 1] = 160, flat[i + 2] = 220, flat[i + 3] = 255;
-    Decoded lossy(encodeWebp(16, 16, flat, false));
+    DecodedPicture lossy(encodeWebp(16, 16, flat, false));
     ASSERT_TRUE(lossy.ok) << lossy.image.getLastError();
     const Bytes got = lossy.pixels();
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], flat[i], 6) << "byte " << i;
@@ -330,7 +330,7 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels) {
         {"GXZ with no stream", {'G', 'X', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
-        Decoded d(c.data);
+        DecodedPicture d(c.data);
         EXPECT_FALSE(d.ok) << c.label << " decoded " << d.image.getWidth() << " x " << d.image.getHeight();
         EXPECT_FALSE(d.image.getLastError().empty()) << c.label;
         EXPECT_EQ(d.image.getData(), nullptr) << c.label;
@@ -345,7 +345,7 @@ TEST(ImageFailures, BadDataFailsWithAReasonAndNoPixels) {
 
 TEST(ImageFailures, UnrecognisedDataReportsTheType) {
     const Bytes text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
-    Decoded d(text);
+    DecodedPicture d(text);
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(d.image.getFileType(), Image::Format::UNRECOGNIZED);
 }
@@ -353,8 +353,8 @@ TEST(ImageFailures, UnrecognisedDataReportsTheType) {
 TEST(ImageFailures, DecodedSizeBudgetIsEnforced) {
     const int64_t saved = Image::getMaxDecodedSize();
     Image::setMaxDecodedSize(16 * 16 * 4 - 1);
-    Decoded tooBig(encodePng(16, 16, rgbaGradient(16, 16)));
-    Decoded fits(encodePng(8, 8, rgbaGradient(8, 8)));
+    DecodedPicture tooBig(encodePng(16, 16, rgbaGradient(16, 16)));
+    DecodedPicture fits(encodePng(8, 8, rgbaGradient(8, 8)));
     Image::setMaxDecodedSize(saved);
     EXPECT_FALSE(tooBig.ok);
     EXPECT_NE(tooBig.image.getLastError().find("exceeds"), std::string::npos) << tooBig.image.getLastError();
@@ -441,7 +441,7 @@ TEST(ImageFile, ResolvesReadsAndRemembersThePath) {
 TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist) {
     Bytes dds(128, 0);
     memcpy(dds.data(), "DDS ", 4);
-    Decoded d(dds);
+    DecodedPicture d(dds);
     EXPECT_EQ(d.image.getFileType(), Image::Format::S3TC);
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(d.image.getLastError().empty());

@@ -20,7 +20,8 @@
 #include "engine/scene/Scene.h"
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace draw_node_test {
 
 using Pixel = std::array<int, 4>;
 using gx::test::screenRGBA;
@@ -295,5 +296,5 @@ TEST(DrawPrimitivesTest, FreeingReleasesTheProgramAndKeepsTheColour) {
     DrawPrimitives::setDrawColor4F(1, 1, 1, 1);
 }
 
-} // namespace
+} // namespace draw_node_test
 } // namespace gx::test

@@ -12,7 +12,8 @@
 using namespace gx;
 using gx::test::RecordingNode;
 
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace node_transform_test {
 
 using Log = std::vector<std::string>;
 
@@ -452,4 +453,4 @@ TEST_F(NodeTransformTest, ScreenPointHitTestFollowsTheCameraRay) {
     EXPECT_FALSE(isScreenPointInRect(centre, camera, edgeOn, aroundCentre, nullptr));
 }
 
-} // namespace
+} // namespace node_transform_test

@@ -29,7 +29,8 @@
 #include "support/TempFolder.h"
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace render_texture_test {
 
 using Pixel = std::array<int, 4>;
 using gx::test::screenRGBA;
@@ -336,5 +337,5 @@ TEST_F(RenderTextureTest, ImagesSaveAsPngAndJpegOnly) {
     empty->release();
 }
 
-} // namespace
+} // namespace render_texture_test
 } // namespace gx::test

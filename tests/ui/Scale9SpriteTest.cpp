@@ -10,7 +10,8 @@
 #include "engine/ui/Scale9Sprite.h"
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace scale9_sprite_test {
 
 using ui::Scale9Sprite;
 
@@ -143,5 +144,5 @@ TEST_F(Scale9SpriteTest, CapInsetsChangeRebuildsThePartsKeepingTheSize) {
     EXPECT_FLOAT_EQ(s->getInsetBottom(), 24.f);
 }
 
-} // namespace
+} // namespace scale9_sprite_test
 } // namespace gx::test

@@ -19,7 +19,8 @@
 #include <vector>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace player_looks_test {
 
 using PlayerLooksTest = PlayerLooksFixture;
 
@@ -422,5 +423,5 @@ TEST_F(PlayerLooksTest, AccessorySwingTweenRunsBackAndForth) {
     EXPECT_NEAR(p->_accessorySwingSpeed, 1, 0.05f) << "a second later: at the top again";
 }
 
-} // namespace
+} // namespace player_looks_test
 } // namespace gx::test

@@ -21,7 +21,8 @@
 #include <string>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace water_plant_view_test {
 
 using WaterPlantViewTest = PlantViewTest;
 
@@ -193,5 +194,5 @@ TEST_F(WaterPlantViewTest, GatheringFliesEachPlantsOutputToItsOwnCounter) {
     }
 }
 
-} // namespace
+} // namespace water_plant_view_test
 } // namespace gx::test

@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace level_base_test {
 
 class LevelBaseTest : public LevelWorldFixture {};
 
@@ -286,5 +287,5 @@ TEST_F(LevelBaseTest, SetUpCallsTheThemesHooksInOrderAndEveryFrameItsTick) {
     EXPECT_EQ(made->ticks, 4);
 }
 
-} // namespace
+} // namespace level_base_test
 } // namespace gx::test

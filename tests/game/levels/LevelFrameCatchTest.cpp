@@ -20,7 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace level_frame_catch_test {
 
 // A level that records the catches it hears of.
 class RecordingLevel : public Level {
@@ -579,5 +580,5 @@ INSTANTIATE_TEST_SUITE_P(AwakeOrAsleep, LevelFrameHookReactionTest,
                              return std::string(info.param.asleep ? "Asleep" : "Awake");
                          });
 
-} // namespace
+} // namespace level_frame_catch_test
 } // namespace gx::test

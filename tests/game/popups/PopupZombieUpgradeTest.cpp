@@ -23,7 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace gx::test {
-namespace {
+// Named, not anonymous: the test programs compile several files to a unit.
+namespace popup_zombie_upgrade_test {
 
 std::shared_ptr<StoredZombiesDataObject> zombie(int type, int level, int quality) {
     auto z = std::make_shared<StoredZombiesDataObject>();
@@ -293,5 +294,5 @@ TEST_F(UpgradeZombieCardTest, StartUpMakesASummonCardTapOpenTheZombiesCard) {
     conjure->removeFromParent();
 }
 
-} // namespace
+} // namespace popup_zombie_upgrade_test
 } // namespace gx::test
