@@ -115,5 +115,59 @@ TEST(EventServerTest, AStopAnswersTheRequestInProgressAndTakesNoMore) {
     ::close(idle);
 }
 
+// Requests with large bodies run on workers of their own: while every one of
+// those is busy, a small request of another peer is still answered at once.
+TEST(EventServerTest, SmallRequestsNeverWaitForTheWorkersOfLargeBodies) {
+    std::atomic<bool> release{false};
+    std::atomic<int> largeStarted{0};
+    localhttp::ServiceLimits limits;
+    limits.workers = 1;
+    limits.bulkWorkers = 1;
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            if (r.body.size() > (64u << 10)) {
+                ++largeStarted;
+                while (!release) std::this_thread::sleep_for(milliseconds(5));
+                return localhttp::HttpReply::text(200, "OK", "large " + std::to_string(r.body.size()));
+            }
+            return echo(r);
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const std::string body(1u << 20, 'L');
+    const std::string large = "POST /large HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    int fds[2] = {connectTo(server.port()), connectTo(server.port())};
+    std::thread senders[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_GE(fds[i], 0);
+        senders[i] = std::thread([&, i] {
+            size_t off = 0;
+            while (off < large.size()) {
+                ssize_t n = ::send(fds[i], large.data() + off, large.size() - off, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                off += static_cast<size_t>(n);
+            }
+        });
+    }
+    for (auto& t : senders) t.join();
+    const auto until = Clock::now() + milliseconds(5000);
+    while (largeStarted < 1 && Clock::now() < until) std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_EQ(largeStarted, 1); // the one bulk worker holds one, the other waits for it
+    int small = connectTo(server.port());
+    ASSERT_GE(small, 0);
+    const std::string request = "GET /small HTTP/1.1\r\nConnection: close\r\n\r\n";
+    ASSERT_GT(::send(small, request.data(), request.size(), MSG_NOSIGNAL), 0);
+    const std::string reply = readAll(small, milliseconds(3000));
+    EXPECT_EQ(largeStarted, 1);
+    EXPECT_NE(reply.find("GET /small"), std::string::npos) << reply;
+    release = true;
+    for (int fd : fds) {
+        EXPECT_NE(readAll(fd, milliseconds(3000)).find("large 1048576"), std::string::npos);
+        ::close(fd);
+    }
+    ::close(small);
+}
+
 } // namespace
 } // namespace gx::test

@@ -745,6 +745,46 @@ TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
     EXPECT_LT(p99, 500.0) << "median " << median << " ms";
 }
 
+// A profile upload is read as any JSON body is: a profile of plain text and
+// one written with escapes, spaces, other members holding braces and quotes,
+// a name given twice or spelled with an escape all store what a JSON reader
+// takes from the body; what is no profile is refused.
+TEST_F(GameServerTest, AProfileUploadStoresWhatItsJsonSays) {
+    const std::string token = fx.newSession()["sessionToken"];
+    const std::string head = "{\"sessionToken\":\"" + token + "\",\"gameId\":\"0001\",\"udid\":\"a\",";
+    struct Case {
+        std::string members; // after the session members, up to the closing brace
+        std::string stored;  // "" when refused with error 41
+    };
+    const Case cases[] = {
+        {"\"profile\":\"UExBSU4=\"}", "UExBSU4="},
+        {"\"profile\":\"QU\\u004aD\\n\\\"q\\\"\"}", "QUJD\n\"q\""},
+        {"\"profile\":\"\xce\xa9mega\"}", "\xce\xa9mega"},
+        {"  \"profile\"  :  \"U1BBQ0U=\"  }", "U1BBQ0U="},
+        {"\"x\":{\"y\":[\"}\\\"\",1,{\"profile\":\"inner\"}]},\"profile\":\"TkVTVA==\",\"z\":true}", "TkVTVA=="},
+        {"\"profile\":\"Rmlyc3Q=\",\"profile\":\"U2Vjb25k\"}", "U2Vjb25k"},
+        {"\"profile\":\"UGxhaW4=\",\"pro\\u0066ile\":\"RXNjYXBlZA==\"}", "RXNjYXBlZA=="},
+        {"\"profile\":5}", ""},
+        {"\"profile\":\"\"}", ""},
+        {"\"profile\":\"QUFB\",", ""},
+        {"\"profile\":\"QU\tFB\"}", ""},
+        {"\"profile\":[\"QUFB\"]}", ""},
+    };
+    for (const Case& c : cases) {
+        fx.call("profile/upload", token, {{"udid", "a"}, {"profile", "YmVmb3Jl"}});
+        HttpResult r =
+            httpRequest("POST", fx.server().baseUrl() + "/profile/upload", head + c.members, "application/json");
+        const json down = fx.call("profile/download", token, {{"device_udid", "a"}}).json;
+        if (c.stored.empty()) {
+            EXPECT_EQ(r.json, json({{"error", {{"code", "41"}}}})) << c.members;
+            EXPECT_EQ(down["profile"], "YmVmb3Jl") << c.members;
+        } else {
+            EXPECT_TRUE(r.json.contains("lastUlTs")) << c.members << " " << r.body;
+            EXPECT_EQ(down["profile"], c.stored) << c.members;
+        }
+    }
+}
+
 TEST_F(GameServerTest, AStateFileThatCannotBeReadStopsTheStartAndStaysAsItWas) {
     fx.stop();
     for (const std::string text : {"{broken", "[]", "{\"users\": []}"}) {

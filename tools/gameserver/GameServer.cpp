@@ -275,21 +275,39 @@ bool writeAtomically(const std::string& path, const Text& text, std::string& err
     return true;
 }
 
+// Where the JSON string opening at `open` (a quote) ends: the index after its
+// closing quote, or npos. Long strings are passed over with memchr; the next
+// quote is looked for again only once an escape has gone past it, so that a
+// text of many escapes costs one pass.
+size_t stringEnd(const std::string& text, size_t open) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t i = open + 1;
+    const char* quote = nullptr;
+    while (i < size) {
+        if (!quote || quote < data + i) {
+            quote = static_cast<const char*>(std::memchr(data + i, '"', size - i));
+            if (!quote) return std::string::npos;
+        }
+        const char* escape =
+            static_cast<const char*>(std::memchr(data + i, '\\', static_cast<size_t>(quote - data) - i));
+        if (!escape) return static_cast<size_t>(quote - data) + 1;
+        i = static_cast<size_t>(escape - data) + 2;
+    }
+    return std::string::npos;
+}
+
 // True when no array or object in the text is nested deeper than the limit.
 // Looked at before parsing: a parser that builds the objects first would
 // recurse once per level.
 bool nestingWithin(const std::string& text, int limit) {
     int depth = 0;
-    bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+        if (c == '"') {
+            const size_t end = stringEnd(text, i);
+            if (end == std::string::npos) return true; // not JSON: the parser refuses it
+            i = end - 1;
         } else if (c == '[' || c == '{') {
             if (++depth > limit) return false;
         } else if (c == ']' || c == '}') {
@@ -297,6 +315,75 @@ bool nestingWithin(const std::string& text, int limit) {
         }
     }
     return true;
+}
+
+// Finds the string value of a member of the top-level object, as its JSON
+// text with the quotes ([begin, end) of the text). False when there is no
+// such member, it is there more than once, it is no string, or a key at the
+// top level holds an escape (a key that might spell the same name); the
+// text is not checked otherwise: the caller parses the rest.
+bool topLevelString(const std::string& text, const std::string& key, size_t& begin, size_t& end) {
+    auto space = [&](size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        return i;
+    };
+    size_t i = space(0);
+    if (i >= text.size() || text[i] != '{') return false;
+    bool found = false;
+    for (i = space(i + 1); i < text.size() && text[i] != '}'; i = space(i)) {
+        if (text[i] == ',') i = space(i + 1);
+        if (i >= text.size() || text[i] != '"') return false;
+        const size_t keyEnd = stringEnd(text, i);
+        if (keyEnd == std::string::npos || std::memchr(text.data() + i, '\\', keyEnd - i)) return false;
+        const bool wanted = text.compare(i + 1, keyEnd - i - 2, key) == 0;
+        i = space(keyEnd);
+        if (i >= text.size() || text[i] != ':') return false;
+        i = space(i + 1);
+        if (i >= text.size()) return false;
+        if (text[i] == '"') {
+            const size_t valueEnd = stringEnd(text, i);
+            if (valueEnd == std::string::npos) return false;
+            if (wanted) {
+                if (found) return false;
+                found = true;
+                begin = i;
+                end = valueEnd;
+            }
+            i = valueEnd;
+            continue;
+        }
+        if (wanted) return false;
+        // Another value: passed over to the comma or brace that ends it.
+        int depth = 0;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                const size_t e = stringEnd(text, i);
+                if (e == std::string::npos) return false;
+                i = e - 1;
+            } else if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// True when a JSON string's text (with its quotes) holds printable ASCII
+// only, no escapes: it is then its own canonical form, as the server would
+// write it.
+bool plainAsciiString(const std::string& text, size_t begin, size_t end) {
+    unsigned bad = 0;
+    for (size_t i = begin + 1; i + 1 < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        bad |= static_cast<unsigned>(c < 0x20 || c >= 0x80 || c == '\\');
+    }
+    return !bad;
 }
 
 // Well-formed UTF-8 (no overlong forms, no surrogates, nothing above
@@ -961,7 +1048,9 @@ struct GameServer::Impl {
 
     // Queues a change for the log (the mutex is held). Null when the state
     // lives in memory only.
-    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo> users, std::vector<BoardUndo> board = {}) {
+    // What the users were is taken from `users` only when the change is
+    // logged: else it goes with the request, after the mutex is let go.
+    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo>& users, std::vector<BoardUndo> board = {}) {
         ++seq;
         if (options.stateFile.empty()) return nullptr;
         Change change;
@@ -1094,6 +1183,7 @@ struct GameServer::Impl {
                       ::fdatasync(logFd) == 0;
             const int why = errno;
             lock.lock();
+            std::deque<Change> later; // changes made on top of a failed batch
             if (ok) {
                 logBroken = false;
                 logSize = goodSize + written;
@@ -1107,7 +1197,6 @@ struct GameServer::Impl {
                 // made on top of them since, newest first, and fail them all.
                 log(std::string("cannot write the state log ") + logPath() + ": " + std::strerror(why));
                 logBroken = true;
-                std::deque<Change> later;
                 later.swap(pending);
                 for (auto c = later.rbegin(); c != later.rend(); ++c) undo(*c);
                 for (auto c = batch.rbegin(); c != batch.rend(); ++c) undo(*c);
@@ -1121,6 +1210,12 @@ struct GameServer::Impl {
                 }
             }
             committed.notify_all();
+            // The lines and what the changes replaced (a profile may be
+            // megabytes) are freed without the mutex.
+            lock.unlock();
+            batch.clear();
+            later.clear();
+            lock.lock();
             // Rewrite the snapshot once the log outgrows it: the state is
             // copied under the mutex and written without it.
             if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) snapshotInBackground(lock);
@@ -1130,23 +1225,30 @@ struct GameServer::Impl {
     // Called by the log writer with the mutex held; changes made meanwhile
     // wait in `pending` and go to the emptied log after it.
     void snapshotInBackground(std::unique_lock<std::mutex>& lock) {
-        const StateCopy copy = copyState();
+        auto copy = std::make_unique<StateCopy>(copyState());
+        const unsigned long long copied = copy->seq;
         lock.unlock();
         std::string error;
-        const bool ok = writeSnapshot(copy, error);
+        const bool ok = writeSnapshot(*copy, error);
+        copy.reset(); // freed without the mutex too
         lock.lock();
         if (!ok) {
             log(error);
             return;
         }
         // The changes the copy holds are on disk with it.
-        durableSeq = std::max(durableSeq, copy.seq);
-        while (!pending.empty() && pending.front().seq <= copy.seq) {
+        durableSeq = std::max(durableSeq, copied);
+        std::deque<Change> settled;
+        while (!pending.empty() && pending.front().seq <= copied) {
             pending.front().commit->ok = pending.front().commit->done = true;
             settle(pending.front());
+            settled.push_back(std::move(pending.front()));
             pending.pop_front();
         }
         committed.notify_all();
+        lock.unlock();
+        settled.clear();
+        lock.lock();
     }
 
     void startLogWriter() {
@@ -1698,14 +1800,35 @@ struct GameServer::Impl {
             code = kBadRequest;
             return jsonReply(200, "OK", errorObject(kBadRequest));
         }
-        json body = json::parse(req.body, nullptr, false);
+        // A profile is made ready for storing before the lock. A profile of
+        // plain text (the game's is Base64) is taken out of the body as it
+        // stands, and the rest parsed without it: a parser would build the
+        // megabytes a character at a time, and writing them out again as
+        // JSON would take as long.
+        std::shared_ptr<const std::string> upload;
+        bool uploadTooLarge = false;
+        json body;
+        size_t begin = 0, end = 0;
+        if (route.handler == &Impl::doProfileUpload && topLevelString(req.body, "profile", begin, end) &&
+            plainAsciiString(req.body, begin, end)) {
+            if (end - begin - 2 > kMaxPackedProfileBytes)
+                uploadTooLarge = true;
+            else if (end - begin > 2)
+                upload = profileReply(req.body.substr(begin, end - begin));
+            std::string rest;
+            rest.reserve(req.body.size() - (end - begin) + 2);
+            rest.append(req.body, 0, begin).append("\"\"").append(req.body, end, std::string::npos);
+            body = json::parse(rest, nullptr, false);
+        } else {
+            body = json::parse(req.body, nullptr, false);
+        }
         std::shared_ptr<Commit> commit;
         json result;
         int error = 0;
         Call call(body);
-        // A profile is made ready for storing before the lock: the text of
-        // a large one takes a while.
-        if (route.handler == &Impl::doProfileUpload && body.is_object()) {
+        call.upload = std::move(upload);
+        call.uploadTooLarge = uploadTooLarge;
+        if (route.handler == &Impl::doProfileUpload && body.is_object() && !call.upload && !call.uploadTooLarge) {
             auto profile = body.find("profile");
             if (profile != body.end() && profile->is_string() && !profile->get_ref<const std::string&>().empty()) {
                 std::string& text = profile->get_ref<std::string&>();
@@ -1747,7 +1870,7 @@ struct GameServer::Impl {
                         reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? &it->second : nullptr);
                     }
                     Text members = userMembers(call.undo);
-                    commit = record(std::move(members), std::move(call.undo));
+                    commit = record(std::move(members), call.undo);
                 } else if (!call.userId.empty() && tellsOfTheRecord(route)) {
                     commit = unsettled(userCommit, call.userId);
                 }
@@ -1823,7 +1946,8 @@ struct GameServer::Impl {
                 best = score;
                 Text members;
                 members += ",\"l\":{" + dumpJson(json(player)) + ":" + std::to_string(score) + "}";
-                commit = record(std::move(members), {}, {undo});
+                std::vector<UserUndo> noUsers;
+                commit = record(std::move(members), noUsers, {undo});
             } else {
                 commit = unsettled(boardCommit, player);
             }
@@ -1946,6 +2070,7 @@ bool GameServer::start(std::string* error) {
     limits.request.maxBody = kMaxBody;
     limits.maxConnections = d.options.maxConnections;
     limits.workers = d.options.workers;
+    limits.bulkWorkers = d.options.bulkWorkers;
     limits.readTimeout = d.options.readTimeout;
     limits.idleTimeout = d.options.idleTimeout;
     limits.writeTimeout = d.options.readTimeout;

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,9 +82,11 @@ public:
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = _fd < 0;
             if (fresh && !connect()) return false;
-            std::string out = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
-                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-            bool sent = sendAll(out);
+            std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+            // A small body goes with its head; a large one is not copied.
+            if (body.size() <= 65536) head += body;
+            bool sent = sendAll(head) && (body.size() <= 65536 || sendAll(body));
             bool read = sent && readReply(status, reply);
             if (read) return true;
             close();
@@ -162,8 +165,13 @@ private:
         bool closes = lower.find("\r\nconnection: close") != std::string::npos;
         while (_buffer.size() < length)
             if (!fill()) return false;
-        body = _buffer.substr(0, length);
-        _buffer.erase(0, length);
+        if (_buffer.size() == length) {
+            body.swap(_buffer);
+            _buffer.clear();
+        } else {
+            body = _buffer.substr(0, length);
+            _buffer.erase(0, length);
+        }
         if (closes) close();
         return true;
     }
@@ -373,6 +381,16 @@ int rawConnection(uint16_t port, const char* from) {
     return fd;
 }
 
+// The heavy clients stand for other machines: on this one, their own work
+// (making and reading megabytes) gives way to the players being measured.
+template <class F>
+void heavyThread(std::vector<std::thread>& threads, F run) {
+    threads.emplace_back([run] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + 5);
+        run();
+    });
+}
+
 // Starts the heavy mode's threads; they end by stopAt (or when `stop` is set).
 void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_point stopAt, std::atomic<bool>& stop,
                 std::vector<std::thread>& threads) {
@@ -383,7 +401,7 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             auto token = std::make_shared<std::string>();
             auto ready = std::make_shared<std::atomic<bool>>(false);
             for (int sender = 0; sender < 4; ++sender)
-                threads.emplace_back([=, &totals] {
+                heavyThread(threads, [=, &totals] {
                     Connection c(port);
                     if (sender == 0) {
                         *token = newPlayer(c);
@@ -404,19 +422,26 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
         }
     } else if (o.heavy == "big-profiles") {
         for (int i = 0; i < 8; ++i)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
                     sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
                 const std::string download = sessionBody(token, {{"device_udid", "heavy"}}).dump();
-                for (int n = 0; running(); ++n)
+                for (int n = 0; running(); ++n) {
+                    const long long before = totals.heavyDone;
                     heavyCall(c, totals, n % 2 ? "/profile/download" : "/profile/upload", n % 2 ? download : upload);
+                    // Refused for want of room (503): again a little later, as the game does.
+                    if (totals.heavyDone == before) {
+                        --n;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                }
             });
     } else if (o.heavy == "big-uploads" || o.heavy == "slow-readers") {
         const bool slow = o.heavy == "slow-readers";
         for (int i = 0; i < o.heavyCount; ++i)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
@@ -441,14 +466,14 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             });
     } else if (o.heavy == "many-names") {
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([=, &totals] {
+            heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 for (int n = t; n < o.heavyCount && running(); n += 4)
                     heavyCall(c, totals, "/leaderboard", scoreForm("name-" + std::to_string(n), n),
                               "application/x-www-form-urlencoded");
             });
     } else if (o.heavy == "idle-hog") {
-        threads.emplace_back([=, &totals] {
+        heavyThread(threads, [=, &totals] {
             std::vector<int> held;
             while (running()) {
                 // Reopens what the server closed, up to the count, from 127.0.0.2.

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,8 +34,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
-constexpr size_t kReadPerEvent = 4u << 20; // then other connections get their turn
-constexpr size_t kUnbudgeted = 64u << 10;  // bodies and replies this small pass the memory budget
+// A connection's share of one turn of the loop: then the others get theirs,
+// so that a small request waits for at most a slice of each large transfer.
+constexpr size_t kReadPerEvent = 256u << 10;
+constexpr size_t kWritePerEvent = 1u << 20;
+constexpr size_t kUnbudgeted = 64u << 10; // bodies and replies this small pass the memory budget
+constexpr int kBulkNice = 5;              // how much lower the bulk workers' CPU priority is
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -114,8 +119,8 @@ struct EventServer::Impl {
         bool drop;
     };
     std::mutex jobMutex;
-    std::condition_variable jobReady;
-    std::deque<Job> jobs;
+    std::condition_variable jobReady, bulkReady;
+    std::deque<Job> jobs, bulkJobs; // small requests; requests with large bodies
     bool workersStop = false;
     std::mutex doneMutex;
     std::vector<Done> done;
@@ -132,15 +137,21 @@ struct EventServer::Impl {
 
     // ---- workers ----------------------------------------------------------
 
-    void work() {
+    void work(bool bulk) {
+        // The bulk workers give way to the loop and to the other workers when
+        // the processors are busy (a thread may only lower its own priority).
+        if (bulk)
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kBulkNice);
+        std::deque<Job>& queue = bulk ? bulkJobs : jobs;
+        std::condition_variable& ready = bulk ? bulkReady : jobReady;
         for (;;) {
             Job job;
             {
                 std::unique_lock<std::mutex> lock(jobMutex);
-                jobReady.wait(lock, [&] { return workersStop || !jobs.empty(); });
-                if (jobs.empty()) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
+                ready.wait(lock, [&] { return workersStop || !queue.empty(); });
+                if (queue.empty()) return;
+                job = std::move(queue.front());
+                queue.pop_front();
             }
             HttpReply reply;
             try {
@@ -265,8 +276,11 @@ struct EventServer::Impl {
                     break;
                 }
             }
-            c.in.append(chunk, static_cast<size_t>(n));
             total += static_cast<size_t>(n);
+            // Body bytes go straight to the body, not through the buffer.
+            size_t direct = c.in.empty() ? std::min(c.reader.bodyBytesWanted(), static_cast<size_t>(n)) : 0;
+            if (direct) c.reader.takeBody(chunk, direct);
+            c.in.append(chunk + direct, static_cast<size_t>(n) - direct);
         }
         process(c, eof);
     }
@@ -316,21 +330,27 @@ struct EventServer::Impl {
             c.reader.reset();
             c.state = State::Handling;
             setInterest(c);
+            const bool bulk = job.request.body.size() > kUnbudgeted;
             {
                 std::lock_guard<std::mutex> lock(jobMutex);
-                jobs.push_back(std::move(job));
+                (bulk ? bulkJobs : jobs).push_back(std::move(job));
             }
-            jobReady.notify_one();
+            (bulk ? bulkReady : jobReady).notify_one();
             return;
         }
         }
     }
 
     void write(Conn& c) {
-        for (;;) {
+        for (size_t sent = 0;;) {
             // The head and small bodies first, then a shared body.
             const bool head = c.outOff < c.out.size();
             if (!head && !(c.shared && c.sharedOff < c.shared->size())) break;
+            if (sent >= kWritePerEvent) {
+                // The rest on a later turn (the socket is still writable).
+                setInterest(c);
+                return;
+            }
             const char* data = head ? c.out.data() + c.outOff : c.shared->data() + c.sharedOff;
             const size_t left = head ? c.out.size() - c.outOff : c.shared->size() - c.sharedOff;
             long n;
@@ -361,6 +381,7 @@ struct EventServer::Impl {
                 }
             }
             (head ? c.outOff : c.sharedOff) += static_cast<size_t>(n);
+            sent += static_cast<size_t>(n);
         }
         c.out.clear();
         c.outOff = 0;
@@ -573,12 +594,24 @@ struct EventServer::Impl {
         }
     }
 
+    // A connection in the middle of a large body or reply.
+    static bool moving(const Conn& c) {
+        if (c.state == State::Reading) return c.reader.bodyBytesWanted() > 0 && c.charged > 0;
+        if (c.state == State::Writing)
+            return c.out.size() - c.outOff + (c.shared ? c.shared->size() - c.sharedOff : 0) > kUnbudgeted;
+        return false;
+    }
+
     void loop() {
         epoll_event events[256];
+        std::vector<epoll_event> bulk;
         auto lastSweep = Clock::now();
         Clock::time_point drainUntil;
         for (;;) {
             int n = ::epoll_wait(epollFd, events, 256, 50);
+            // Small requests and replies first, and the finished ones' replies:
+            // then a slice of each large transfer.
+            bulk.clear();
             for (int i = 0; i < n; ++i) {
                 uint64_t id = events[i].data.u64;
                 if (id == kListenId) {
@@ -589,10 +622,18 @@ struct EventServer::Impl {
                     (void)r;
                 } else {
                     auto it = conns.find(id);
-                    if (it != conns.end()) onEvent(*it->second, events[i].events);
+                    if (it == conns.end()) continue;
+                    if (moving(*it->second))
+                        bulk.push_back(events[i]);
+                    else
+                        onEvent(*it->second, events[i].events);
                 }
             }
             takeCompletions();
+            for (const auto& e : bulk) {
+                auto it = conns.find(e.data.u64);
+                if (it != conns.end()) onEvent(*it->second, e.events);
+            }
             const auto now = Clock::now();
             if (stopRequested && !draining) {
                 // Stop taking connections and requests; what was read already
@@ -625,6 +666,7 @@ struct EventServer::Impl {
             // Requests not started by now are dropped with their connections.
             std::lock_guard<std::mutex> lock(jobMutex);
             jobs.clear();
+            bulkJobs.clear();
         }
         while (!conns.empty()) close(*conns.begin()->second);
     }
@@ -696,7 +738,8 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     d.draining = false;
     d.workersStop = false;
     d.running = true;
-    for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(); });
+    for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(false); });
+    for (unsigned i = 0; i < std::max(1u, d.limits.bulkWorkers); ++i) d.workers.emplace_back([&d] { d.work(true); });
     d.loopThread = std::thread([&d] { d.loop(); });
     return true;
 }
@@ -712,8 +755,10 @@ void EventServer::stop() {
         std::lock_guard<std::mutex> lock(d.jobMutex);
         d.workersStop = true;
         d.jobs.clear();
+        d.bulkJobs.clear();
     }
     d.jobReady.notify_all();
+    d.bulkReady.notify_all();
     for (auto& t : d.workers) t.join();
     d.workers.clear();
     {

@@ -1,10 +1,14 @@
 #pragma once
 // An HTTP/1.1 server for peers that may be many, slow or hostile: one thread
 // reads and writes every connection (epoll), a fixed pool of workers runs the
-// handler. Open connections are limited, each has read, idle and write
-// time-outs, requests are bounded (RequestReader), and a failing accept backs
-// off instead of spinning. Stopping closes the listening socket, lets the
-// requests already read finish for a short while, then closes everything.
+// handler (a smaller one, at a lower priority, the requests with large
+// bodies). The loop reads and writes a connection a slice at a time, small
+// requests and replies first, so that a peer moving megabytes never holds up
+// the small requests of others. Open connections are limited, each has read,
+// idle and write time-outs, requests are bounded (RequestReader), and a
+// failing accept backs off instead of spinning. Stopping closes the listening
+// socket, lets the requests already read finish for a short while, then
+// closes everything.
 //
 // A reply's delay, chunked form and chunk delay (scripting for tests) are not
 // used here: every reply goes out whole with a Content-Length.
@@ -28,6 +32,10 @@ struct ServiceLimits {
     std::chrono::milliseconds writeTimeout{10000}; // a reply must be taken within this
     std::chrono::milliseconds drainTime{1000};     // on stop, requests already read finish within this
     unsigned workers = 16;
+    // Requests with a large body (above 64 KB) run on workers of their own,
+    // at a lower CPU priority: decoding them never takes a worker or the
+    // processor from the small requests of other peers.
+    unsigned bulkWorkers = 4;
     // Bytes of request bodies and replies held across all connections: a
     // body that would pass it is answered 503 and its connection closed
     // (bodies up to 64 KB always pass, so small requests are never refused).

@@ -35,6 +35,15 @@ public:
     void continueSent() { _continueSent = true; }
     // The body bytes this request holds or has announced so far.
     size_t bodyBytesExpected() const { return _request.body.size() + (_phase > Phase::Headers ? _remaining : 0); }
+    // Body bytes of a known length still to come (0 outside such a body):
+    // the caller may hand them over with takeBody instead of through read.
+    size_t bodyBytesWanted() const { return _phase == Phase::Body ? _remaining : 0; }
+    // Appends n <= bodyBytesWanted() bytes to the body; read() then says
+    // Done once none are wanted.
+    void takeBody(const char* data, size_t n) {
+        _request.body.append(data, n);
+        _remaining -= n;
+    }
     // Some byte of a request has been read (an idle connection has none).
     bool started() const { return _phase != Phase::RequestLine || _started; }
     // The connection stays open after the reply (HTTP/1.1 without "close").
