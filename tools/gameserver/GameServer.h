@@ -36,7 +36,7 @@ struct ServerOptions {
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests
-    unsigned bulkWorkers = 4;                        // threads, at a lower priority, that run large uploads
+    unsigned bulkWorkers = 4;                        // threads that read and run large uploads
     std::chrono::milliseconds readTimeout{10000};    // a started request must arrive whole within this
     std::chrono::milliseconds idleTimeout{30000};    // a kept-alive connection may wait this long
     std::chrono::milliseconds drainTime{1000};       // on stop, requests already read finish within this

@@ -4,8 +4,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,7 +39,6 @@ constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadPerEvent = 256u << 10;
 constexpr size_t kWritePerEvent = 1u << 20;
 constexpr size_t kUnbudgeted = 64u << 10; // bodies and replies this small pass the memory budget
-constexpr int kBulkNice = 5;              // how much lower the bulk workers' CPU priority is
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -107,9 +106,17 @@ struct EventServer::Impl {
     size_t refusedSinceLog = 0;
 
     struct Job {
-        uint64_t id;
+        Job() = default;
+        Job(uint64_t i, RecordedRequest r, bool k) : id(i), request(std::move(r)), keepAlive(k) {}
+        uint64_t id = 0;
         RecordedRequest request;
-        bool keepAlive;
+        bool keepAlive = false;
+        // A large body still to come, read by the bulk worker itself from
+        // the socket (the loop leaves the connection alone meanwhile).
+        std::unique_ptr<RequestReader> reader;
+        int fd = -1;
+        Clock::time_point deadline;
+        std::string peer;
     };
     struct Done {
         uint64_t id;
@@ -138,10 +145,6 @@ struct EventServer::Impl {
     // ---- workers ----------------------------------------------------------
 
     void work(bool bulk) {
-        // The bulk workers give way to the loop and to the other workers when
-        // the processors are busy (a thread may only lower its own priority).
-        if (bulk)
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kBulkNice);
         std::deque<Job>& queue = bulk ? bulkJobs : jobs;
         std::condition_variable& ready = bulk ? bulkReady : jobReady;
         for (;;) {
@@ -152,6 +155,16 @@ struct EventServer::Impl {
                 if (queue.empty()) return;
                 job = std::move(queue.front());
                 queue.pop_front();
+            }
+            if (job.reader && !readBody(job)) {
+                // The body did not come whole in time (or the server stops):
+                // the connection is closed without a reply.
+                {
+                    std::lock_guard<std::mutex> lock(doneMutex);
+                    done.push_back(Done{job.id, std::string(), nullptr, false, true});
+                }
+                wake();
+                continue;
             }
             HttpReply reply;
             try {
@@ -186,6 +199,40 @@ struct EventServer::Impl {
             }
             wake();
         }
+    }
+
+    // Reads the rest of a job's body from its socket, within its deadline;
+    // false when the peer ends, the time is up or the server stops.
+    bool readBody(Job& job) {
+        char chunk[65536];
+        RequestReader& reader = *job.reader;
+        while (reader.bodyBytesWanted() > 0) {
+            if (stopRequested) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now());
+            if (left.count() <= 0) {
+                say("a request from " + job.peer + " did not arrive whole in time; closed");
+                // Best effort: the peer may not read it.
+                const std::string late = statusBlock(408, "Request Timeout", "", true);
+                ssize_t n = ::send(job.fd, late.data(), late.size(), MSG_NOSIGNAL);
+                (void)n;
+                return false;
+            }
+            pollfd p{job.fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50))) <= 0) continue;
+            const ssize_t n = ::recv(job.fd, chunk, std::min(sizeof(chunk), reader.bodyBytesWanted()), 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n <= 0) {
+                say("a connection from " + job.peer + " ended in the middle of a request");
+                return false;
+            }
+            reader.takeBody(chunk, static_cast<size_t>(n));
+        }
+        size_t consumed = 0;
+        if (reader.read(std::string(), consumed) != RequestReader::Result::Done) return false;
+        job.keepAlive = reader.keepAlive() && !stopRequested;
+        job.request = std::move(reader.request());
+        job.reader.reset();
+        return true;
     }
 
     // ---- connections --------------------------------------------------------
@@ -322,11 +369,30 @@ struct EventServer::Impl {
                 write(c);
                 return;
             }
+            if (!c.ssl && c.charged > 0 && c.reader.bodyBytesWanted() > 0 && c.in.empty() && c.outOff >= c.out.size() &&
+                !draining) {
+                // A large body admitted by the budget: a bulk worker reads
+                // the rest, so that this loop is free for small requests.
+                Job job(c.id, RecordedRequest(), false);
+                job.reader = std::make_unique<RequestReader>(std::move(c.reader));
+                job.fd = c.fd;
+                job.deadline = c.since + limits.readTimeout;
+                job.peer = c.peer;
+                c.reader = RequestReader(limits.request);
+                c.state = State::Handling;
+                setInterest(c);
+                {
+                    std::lock_guard<std::mutex> lock(jobMutex);
+                    bulkJobs.push_back(std::move(job));
+                }
+                bulkReady.notify_one();
+                return;
+            }
             setInterest(c);
             return;
         case RequestReader::Result::Done: {
             const bool keepAlive = c.reader.keepAlive() && !eof && !draining;
-            Job job{c.id, std::move(c.reader.request()), keepAlive};
+            Job job(c.id, std::move(c.reader.request()), keepAlive);
             c.reader.reset();
             c.state = State::Handling;
             setInterest(c);

@@ -1,10 +1,10 @@
 #pragma once
 // An HTTP/1.1 server for peers that may be many, slow or hostile: one thread
 // reads and writes every connection (epoll), a fixed pool of workers runs the
-// handler (a smaller one, at a lower priority, the requests with large
-// bodies). The loop reads and writes a connection a slice at a time, small
-// requests and replies first, so that a peer moving megabytes never holds up
-// the small requests of others. Open connections are limited, each has read,
+// handler (a smaller one the requests with large bodies, whose bodies it also
+// reads). The loop writes a connection a slice at a time, small requests and
+// replies first, so that a peer moving megabytes never holds up the small
+// requests of others. Open connections are limited, each has read,
 // idle and write time-outs, requests are bounded (RequestReader), and a
 // failing accept backs off instead of spinning. Stopping closes the listening
 // socket, lets the requests already read finish for a short while, then
@@ -33,8 +33,9 @@ struct ServiceLimits {
     std::chrono::milliseconds drainTime{1000};     // on stop, requests already read finish within this
     unsigned workers = 16;
     // Requests with a large body (above 64 KB) run on workers of their own,
-    // at a lower CPU priority: decoding them never takes a worker or the
-    // processor from the small requests of other peers.
+    // which also read the body once the memory budget has admitted it:
+    // receiving and decoding megabytes never takes the loop or a worker from
+    // the small requests of other peers (TLS bodies are read by the loop).
     unsigned bulkWorkers = 4;
     // Bytes of request bodies and replies held across all connections: a
     // body that would pass it is answered 503 and its connection closed
