@@ -28,12 +28,7 @@ std::string galleryFolder() {
         mkdir(folder.c_str(), 0755);
         return folder;
     }
-    const char* resources = std::getenv("GX_RESOURCES");
-    std::string folder = resources && *resources ? std::string(resources) : std::string("/tmp/resources");
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    folder = folder.substr(0, folder.rfind('/') + 1) + "gallery/";
-    mkdir(folder.c_str(), 0755);
-    return folder;
+    return buildPictureFolder("gallery");
 }
 
 class GalleryScenes : public KioskPlayer {

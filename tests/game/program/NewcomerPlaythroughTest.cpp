@@ -48,12 +48,7 @@ namespace {
 
 // The pictures go beside the generated resources, in the build folder.
 std::string pictureFolder() {
-    const char* resources = std::getenv("GX_RESOURCES");
-    std::string folder = resources && *resources ? std::string(resources) : std::string("/tmp/resources");
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    folder = folder.substr(0, folder.rfind('/') + 1) + "playthrough/";
-    mkdir(folder.c_str(), 0755);
-    return folder;
+    return buildPictureFolder("playthrough");
 }
 
 class NewcomerPlaythrough : public PlayerTest {

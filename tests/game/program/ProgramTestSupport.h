@@ -13,11 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <typeinfo>
 #include <string>
+#include <sys/stat.h>
 
 namespace gx::test {
+
+// A folder `name` beside the generated resources, in the build folder, made
+// if needed: where tests leave pictures for a person to look at.
+inline std::string buildPictureFolder(const std::string& name) {
+    const char* resources = std::getenv("GX_RESOURCES");
+    std::string folder = resources && *resources ? std::string(resources) : std::string("/tmp/resources");
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder = folder.substr(0, folder.rfind('/') + 1) + name + "/";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
 
 class PlayerTest : public ProgramTest {
 protected:
