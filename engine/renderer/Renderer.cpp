@@ -583,8 +583,7 @@ void Renderer::regroupTriangleBatch() {
             }
         }
         if (target == _regroupRuns.size()) {
-            _regroupRuns.push_back(
-                {material == 0 ? 0u : material, piece.box, static_cast<int>(i), static_cast<int>(i)});
+            _regroupRuns.push_back({material, piece.box, static_cast<int>(i), static_cast<int>(i)});
             continue;
         }
         BatchRun& run = _regroupRuns[target];

@@ -55,6 +55,11 @@ class NewcomerPlaythrough : public PlayerTest {
 protected:
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
     KioskScene* kiosk() const { return dynamic_cast<KioskScene*>(runningScene()); }
+    // A level's end screen is up with its buttons to press.
+    bool endScreenShown() const {
+        GameScene* scene = gameScene();
+        return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
+    }
 
     // A picture of the screen for a person to look at.
     void picture(const std::string& name) {
@@ -386,13 +391,7 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     picture("level-198");
 
     // The second level played to its end screen.
-    ASSERT_TRUE(playUntil(
-        [this] {
-            GameScene* scene = gameScene();
-            return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
-        },
-        400))
-        << where();
+    ASSERT_TRUE(playUntil([this] { return endScreenShown(); }, 400)) << where();
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf1"));
     picture("level-198-end-screen");
 
@@ -430,13 +429,7 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
     picture("droid-level-start");
 
     // The droid's level played to its end screen.
-    ASSERT_TRUE(playUntil(
-        [this] {
-            GameScene* scene = gameScene();
-            return scene && scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown();
-        },
-        400))
-        << where();
+    ASSERT_TRUE(playUntil([this] { return endScreenShown(); }, 400)) << where();
     EXPECT_EQ(GameState::getInstance()->currentLevel, droidLevel);
     picture("droid-level-end-screen");
 
