@@ -506,7 +506,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     // How many opaque sprites it keeps: the largest.
     constexpr size_t kOccluders = 4;
     // Smaller sprites hide too little to pay for the checks.
-    constexpr int kOccluderPixels = 64 * 64;
+    constexpr int kOccluderPixels = 32 * 32;
     _occluders.clear();
     CoverView view;
     bool viewRead = false;
