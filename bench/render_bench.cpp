@@ -14,7 +14,9 @@
 //     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]
 //
-// Any scene mode also takes --screenshot PATH: the last frame it draws is
+// Any scene mode also takes --fill (where the pixels go: the visible
+// sprites' screen area by branch of the scene after the last frame, and the
+// large sprites one by one) and --screenshot PATH: the last frame it draws is
 // saved there as a PNG (scripts/gallery.sh uses it); with --scenes PATH is a
 // folder and each scene's picture is NAME.png in it. --trace PATH writes one
 // line per measured frame with its phases (update, visit, render, finish on
@@ -1237,7 +1239,7 @@ int main(int argc, char** argv) {
             "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
             "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n"
             "       render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]\n"
-            "       (any scene mode: [--trace PATH] [--screenshot PATH])\n");
+            "       (any scene mode: [--fill] [--trace PATH] [--screenshot PATH])\n");
         return 2;
     }
 

@@ -35,6 +35,21 @@
 
 namespace gx {
 
+namespace {
+
+// What the run's loop does with each command.
+constexpr uint8_t kDrawn = 0;
+constexpr uint8_t kSkipped = 1; // wholly covered
+constexpr uint8_t kTrimmed = 2; // drawn inside a scissor box around what is left of it
+
+template <class PixelRect>
+int64_t pixelArea(const PixelRect& r) {
+    if (r.x0 > r.x1 || r.y0 > r.y1) return 0;
+    return static_cast<int64_t>(r.x1 - r.x0 + 1) * static_cast<int64_t>(r.y1 - r.y0 + 1);
+}
+
+} // namespace
+
 template <class F>
 void Renderer::recordState(F&& record) {
     // The default block mirrors GL for code that restores the defaults later.
@@ -292,8 +307,12 @@ void Renderer::visitRenderQueue(int renderQueueID) {
                 runStart = i;
                 runEnd = markCoveredCommands(commands, i);
             }
-            if (_covered[i - runStart]) continue;
-            drawCommand(commands[i]);
+            const uint8_t mark = _covered[i - runStart];
+            if (mark == kSkipped) continue;
+            if (mark == kTrimmed)
+                drawTrimmed(commands[i], _trims[i - runStart]);
+            else
+                drawCommand(commands[i]);
         }
         flushAllBatches();
     };
@@ -500,7 +519,8 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     size_t end = start;
     while (end < commands.size() && isPlain2D(commands[end])) ++end;
     if (end == start) end = start + 1;
-    _covered.assign(end - start, 0);
+    _covered.assign(end - start, kDrawn);
+    _trims.resize(end - start);
     if (end - start < 2) return end;
 
     // How many opaque sprites it keeps: the largest.
@@ -526,13 +546,35 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                         shadedPixels(&cmd->getQuads()->tl, cmd->getQuadCount() * 4, cmd->getModelView(), view, &shaded);
             }
             if (drawn) {
-                bool covered = false;
-                for (const PixelRect& o : _occluders)
-                    covered = covered || (shaded.x0 > shaded.x1 || shaded.y0 > shaded.y1) ||
-                              (o.x0 <= shaded.x0 && shaded.x1 <= o.x1 && o.y0 <= shaded.y0 && shaded.y1 <= o.y1);
-                if (covered) {
-                    _covered[k - start] = 1;
+                // What the opaque sprites leave of it, cut down while one
+                // of them spans it across and covers one of its ends.
+                PixelRect kept = shaded;
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const PixelRect& o : _occluders) {
+                        if (kept.x0 > kept.x1 || kept.y0 > kept.y1) break;
+                        if (o.x0 <= kept.x0 && kept.x1 <= o.x1) {
+                            if (o.y0 <= kept.y0 && kept.y0 <= o.y1)
+                                kept.y0 = o.y1 + 1;
+                            else if (o.y0 <= kept.y1 && kept.y1 <= o.y1)
+                                kept.y1 = o.y0 - 1;
+                        }
+                        if (o.y0 <= kept.y0 && kept.y1 <= o.y1) {
+                            if (o.x0 <= kept.x0 && kept.x0 <= o.x1)
+                                kept.x0 = o.x1 + 1;
+                            else if (o.x0 <= kept.x1 && kept.x1 <= o.x1)
+                                kept.x1 = o.x0 - 1;
+                        }
+                    }
+                if (kept.x0 > kept.x1 || kept.y0 > kept.y1) {
+                    _covered[k - start] = kSkipped;
                     continue;
+                }
+                // Drawn alone inside a scissor box when that saves enough
+                // pixels (a 32nd of the view) to pay for a draw call of its own.
+                const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 32);
+                if (pixelArea(shaded) - pixelArea(kept) >= trimPixels) {
+                    _covered[k - start] = kTrimmed;
+                    _trims[k - start] = kept;
                 }
             }
         }
@@ -556,12 +598,14 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                     ? GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)
                     : nullptr;
             if (!view.spriteProgram || view.vw <= 0 || view.vh <= 0) return end;
+            GLint box[4] = {0, 0, 0, 0};
+            _runScissored = glIsEnabled(GL_SCISSOR_TEST);
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
         }
         PixelRect hidden;
         if (!occludedPixels(cmd, texture, view, &hidden)) continue;
-        const auto area = [](const PixelRect& r) {
-            return static_cast<int64_t>(r.x1 - r.x0 + 1) * static_cast<int64_t>(r.y1 - r.y0 + 1);
-        };
+        const auto area = [](const PixelRect& r) { return pixelArea(r); };
         if (area(hidden) < kOccluderPixels) continue;
         if (_occluders.size() < kOccluders) {
             _occluders.push_back(hidden);
@@ -572,6 +616,29 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         }
     }
     return end;
+}
+
+void Renderer::drawTrimmed(RenderCommand* command, PixelRect pixels) {
+    // Alone, in a scissor box inside the one the run draws in.
+    flush2D();
+    if (_runScissored) {
+        pixels.x0 = std::max(pixels.x0, _runScissor.x0), pixels.y0 = std::max(pixels.y0, _runScissor.y0);
+        pixels.x1 = std::min(pixels.x1, _runScissor.x1), pixels.y1 = std::min(pixels.y1, _runScissor.y1);
+        if (pixels.x0 > pixels.x1 || pixels.y0 > pixels.y1) return; // nothing of it inside the box
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glScissor(pixels.x0, pixels.y0, pixels.x1 - pixels.x0 + 1, pixels.y1 - pixels.y0 + 1);
+    _trimmed = true;
+    _trim = pixels;
+    drawCommand(command);
+    flush2D();
+    _trimmed = false;
+    if (_runScissored)
+        glScissor(_runScissor.x0, _runScissor.y0, _runScissor.x1 - _runScissor.x0 + 1,
+                  _runScissor.y1 - _runScissor.y0 + 1);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::drawCommand(RenderCommand* command) {
@@ -926,6 +993,14 @@ void Renderer::countShadedArea(const TexturedVertex* vertices, const uint16_t* i
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float left = static_cast<float>(viewport[0]), bottom = static_cast<float>(viewport[1]);
     const float right = left + static_cast<float>(viewport[2]), top = bottom + static_cast<float>(viewport[3]);
+    // Clipped to the viewport, or to the scissor box of a command drawn in one.
+    float clipLeft = left, clipRight = right, clipBottom = bottom, clipTop = top;
+    if (_trimmed) {
+        clipLeft = std::max(left, static_cast<float>(_trim.x0));
+        clipRight = std::min(right, static_cast<float>(_trim.x1 + 1));
+        clipBottom = std::max(bottom, static_cast<float>(_trim.y0));
+        clipTop = std::min(top, static_cast<float>(_trim.y1 + 1));
+    }
     struct P {
         float x, y;
     };
@@ -942,7 +1017,7 @@ void Renderer::countShadedArea(const TexturedVertex* vertices, const uint16_t* i
                          bottom + (clip.y / clip.w + 1.0f) * 0.5f * (top - bottom)};
         }
         if (behind) continue;
-        const float bounds[4] = {left, right, bottom, top};
+        const float bounds[4] = {clipLeft, clipRight, clipBottom, clipTop};
         for (int edge = 0; edge < 4 && n > 0; ++edge) {
             const bool isX = edge < 2;
             const bool keepAbove = edge % 2 == 0;

@@ -464,7 +464,7 @@ TEST_P(RendererBatchTest, CountsTheScreenAreaItsTrianglesShadeOnlyWhenAsked) {
     renderer->setCountsShadedArea(false);
 }
 
-TEST_P(RendererBatchTest, WhatALaterOpaqueSpriteCoversWhollyIsNotDrawn) {
+TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
     // A 16x8 sheet made from an image, as sprite sheets are: its left 8x8 in
     // full opacity, its right half at alpha 128 (premultiplied).
     std::vector<unsigned char> pixels(16 * 8 * 4);
@@ -501,14 +501,19 @@ TEST_P(RendererBatchTest, WhatALaterOpaqueSpriteCoversWhollyIsNotDrawn) {
          64 * 64,
          blue,
          blue},
-        {"reaching past the part it surely overwrites: drawn",
+        {"reaching past the part it surely overwrites: that part drawn (in a scissor box)",
          {{Back, -0.5f, -0.5f, 0.8f, 0.5f}, {Opaque, -1, -1, 1, 1}},
-         64 * 64 + 41.6 * 32,
+         64 * 64 + (57.6 - 56) * 32,
          blue,
          blue},
         {"partly under a smaller opaque sprite: drawn, and seen beside it",
          {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -0.5f, -0.5f, 1, 1}},
          48 * 48 + 48 * 48,
+         blue,
+         red},
+        {"its top under an opaque sprite across it: only the rest drawn (in a scissor box)",
+         {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -1, -0.5f, 1, 1}},
+         64 * 48 + 48 * 16,
          blue,
          red},
         {"under translucent texels: drawn, and seen through them",
@@ -567,6 +572,7 @@ TEST_P(RendererBatchTest, WhatALaterOpaqueSpriteCoversWhollyIsNotDrawn) {
             }
         }
         render();
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)); // as the run found it
         EXPECT_NEAR(renderer->getShadedArea(), c.shadedPixels, 0.01);
         EXPECT_TRUE(near(at(gl, 0, 0), c.atCentre)) << str(at(gl, 0, 0));
         EXPECT_TRUE(near(at(gl, -0.9f, -0.9f), c.atCorner)) << str(at(gl, -0.9f, -0.9f));
