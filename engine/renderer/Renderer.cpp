@@ -415,16 +415,15 @@ bool blendIgnoresOpaqueDestination(const BlendFunc& blend) {
 }
 
 // Whether the command could hide what lies under it, judged without the
-// view: one quad of two triangles in full opacity, drawn with the sprite
-// program and a blend that keeps no trace of the destination, from a
-// texture whose opacity is known.
-const Texture2D* occluderTexture(const TrianglesCommand* cmd) {
-    if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6 || cmd->getMaterialID() == 0) return nullptr;
-    if (!blendIgnoresOpaqueDestination(cmd->getBlendType())) return nullptr;
+// view or its texture: one quad of two triangles in full opacity, drawn
+// with a blend that keeps no trace of the destination.
+bool mayOcclude(const TrianglesCommand* cmd) {
+    if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6 || cmd->getMaterialID() == 0) return false;
+    if (!blendIgnoresOpaqueDestination(cmd->getBlendType())) return false;
     const TexturedVertex* v = cmd->getVertices();
     for (int i = 0; i < 4; ++i)
-        if (v[i].color.a != 255) return nullptr;
-    return Texture2D::findWithKnownOpacity(cmd->getTextureID());
+        if (v[i].color.a != 255) return false;
+    return true;
 }
 
 // The pixels an opaque sprite surely overwrites with opaque texels: its quad
@@ -530,6 +529,8 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     _occluders.clear();
     CoverView view;
     bool viewRead = false;
+    unsigned lastTextureID = 0;
+    const Texture2D* lastTexture = nullptr;
     for (size_t k = end; k-- > start;) {
         RenderCommand* command = commands[k];
         const bool triangles = command->getType() == RenderCommand::Type::TRIANGLES_COMMAND;
@@ -580,7 +581,13 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         }
         if (!triangles) continue;
         const auto* cmd = static_cast<const TrianglesCommand*>(command);
-        const Texture2D* texture = occluderTexture(cmd);
+        if (!mayOcclude(cmd)) continue;
+        // Runs of many sprites share a few sheets: the last one found is kept.
+        if (cmd->getTextureID() != lastTextureID) {
+            lastTextureID = cmd->getTextureID();
+            lastTexture = Texture2D::findWithKnownOpacity(lastTextureID);
+        }
+        const Texture2D* texture = lastTexture;
         if (!texture) continue;
         if (!viewRead) {
             viewRead = true;
