@@ -571,8 +571,8 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                     continue;
                 }
                 // Drawn alone inside a scissor box when that saves enough
-                // pixels (a 32nd of the view) to pay for a draw call of its own.
-                const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 32);
+                // pixels (a 128th of the view) to pay for a draw call of its own.
+                const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 128);
                 if (pixelArea(shaded) - pixelArea(kept) >= trimPixels) {
                     _covered[k - start] = kTrimmed;
                     _trims[k - start] = kept;
