@@ -107,9 +107,9 @@ protected:
     // the zombie on each frame before it is held.
     std::shared_ptr<Zombie> holdTheZombie(GameScene* level, int weapon,
                                           const std::function<void(Zombie&)>& seen = nullptr) {
-        EXPECT_TRUE(takeUp(level, weapon)) << "the weapon button never took weapon " << weapon << " up";
         GameSceneBot bot(level);
         bot.attach();
+        EXPECT_TRUE(takeUp(level, weapon)) << "the weapon button never took weapon " << weapon << " up";
         std::shared_ptr<Zombie> held;
         for (int frames = 0; frames < kMaxFrames && scene() == level && !held; ++frames) {
             runFrames(1);
@@ -167,6 +167,39 @@ TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
     const auto running = GameData::getInstance()->getRunningChallenge();
     ASSERT_NE(running, nullptr) << "the challenge stopped running";
     EXPECT_EQ(running->progress, 1) << "the net's catch did not count";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// A zombie that carries an umbrella, one that floats on a balloon (the
+// city's, handed over to the swamp as a hunt hands them): netted, it lets go
+// of it.
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsUmbrella) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(32);
+    ASSERT_NE(level, nullptr);
+    bool umbrellaShown = false;
+    const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
+        if (zombie._umbrella && zombie._umbrella->isVisible()) umbrellaShown = true;
+    });
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    EXPECT_TRUE(umbrellaShown) << "the zombie never carried its umbrella";
+    // Out of its hand: the umbrella falls away on its own.
+    EXPECT_EQ(netted->_umbrella, nullptr) << "the netted zombie still holds its umbrella";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBalloon) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(34);
+    ASSERT_NE(level, nullptr);
+    bool balloonHeld = false;
+    const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
+        if (zombie._balloon) balloonHeld = true;
+    });
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    EXPECT_TRUE(balloonHeld) << "the zombie never carried its balloon";
+    EXPECT_EQ(netted->_balloon, nullptr) << "the netted zombie still holds its balloon";
+    EXPECT_FALSE(netted->_isFlying);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
