@@ -174,6 +174,44 @@ TEST(EventServerTest, SmallRequestsNeverWaitForTheWorkersOfLargeBodies) {
     ::close(small);
 }
 
+// A large body's charge against the memory budget is given back before its
+// peer can read the reply: a large body sent on a new connection as soon as
+// the reply is in finds room again (it was refused now and then when the
+// reply went out before the loop had given the charge back).
+TEST(EventServerTest, TheBudgetHasRoomAgainOnceTheReplyToALargeBodyIsRead) {
+    localhttp::ServiceLimits limits;
+    limits.memoryBudget = 1u << 20;
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            return localhttp::HttpReply::text(200, "OK", "took " + std::to_string(r.body.size()));
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const std::string body(600u << 10, 'B');
+    const std::string request =
+        "POST /large HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::vector<char> buf(1u << 16);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        size_t off = 0;
+        while (off < request.size()) {
+            ssize_t n = ::send(fd, request.data() + off, request.size() - off, MSG_NOSIGNAL);
+            ASSERT_GT(n, 0);
+            off += static_cast<size_t>(n);
+        }
+        std::string reply;
+        while (reply.find("took") == std::string::npos && reply.find("HTTP/1.1 503") == std::string::npos) {
+            ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0) break;
+            reply.append(buf.data(), static_cast<size_t>(n));
+        }
+        ::close(fd); // kept alive by the server until it hears of the close
+        ASSERT_EQ(reply.compare(0, 12, "HTTP/1.1 200"), 0) << reply.substr(0, 100);
+    }
+}
+
 // CPU time (ms) the process's threads of this name have used so far.
 long long threadCpuMs(const std::string& name) {
     long long ticks = 0;

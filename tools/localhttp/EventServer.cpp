@@ -84,7 +84,9 @@ struct EventServer::Impl {
         Clock::time_point since; // start of the phase the time-outs count from
         size_t charged = 0;      // bytes held against the memory budget
     };
-    size_t held = 0;                                 // the sum of `charged`
+    // The sum of `charged`, and of the charges handed to the writer with
+    // their replies (which it gives back before their last bytes go out).
+    std::atomic<size_t> held{0};
     std::unordered_map<std::string, size_t> perPeer; // open connections by address
     size_t refusedByBudget = 0, refusedByPeer = 0;
 
@@ -93,7 +95,8 @@ struct EventServer::Impl {
     }
 
     void charge(Conn& c, size_t bytes) {
-        held = held - c.charged + bytes;
+        held += bytes;
+        held -= c.charged;
         c.charged = bytes;
     }
 
@@ -118,6 +121,9 @@ struct EventServer::Impl {
         int fd = -1;
         Clock::time_point deadline;
         std::string peer;
+        // A plain connection with nothing else to send: the worker sends a
+        // small reply itself, which spares the request a turn of the loop.
+        bool direct = false;
     };
     struct Done {
         uint64_t id;
@@ -125,7 +131,7 @@ struct EventServer::Impl {
         std::shared_ptr<const std::string> shared;
         bool keepAlive;
         bool drop;
-        bool written = false; // the writer has sent the connection's large reply
+        bool written = false; // the reply is all sent (by the writer or the worker)
     };
     std::mutex jobMutex;
     std::condition_variable jobReady, bulkReady;
@@ -146,6 +152,8 @@ struct EventServer::Impl {
         size_t bodyOff = 0;
         Clock::time_point deadline;
         std::string peer;
+        bool keepAlive = false;
+        size_t charged = 0; // the connection's charge against the memory budget
     };
     std::mutex outgoingMutex;
     std::vector<Outgoing> outgoing; // handed to the writer, not yet polled by it
@@ -177,13 +185,19 @@ struct EventServer::Impl {
 
     // Sends a slice of a large reply; true once it is all sent or has failed
     // (`failed` says which).
-    static bool sendSlice(Outgoing& o, bool& failed) {
+    bool sendSlice(Outgoing& o, bool& failed) {
         failed = false;
         for (size_t sent = 0; sent < kWritePerEvent;) {
             const bool head = o.headOff < o.head.size();
             if (!head && !(o.body && o.bodyOff < o.body->size())) return true;
             const char* data = head ? o.head.data() + o.headOff : o.body->data() + o.bodyOff;
             const size_t left = head ? o.head.size() - o.headOff : o.body->size() - o.bodyOff;
+            if (left + (head && o.body ? o.body->size() - o.bodyOff : 0) <= kWritePerEvent) {
+                // The peer may answer the last bytes with its next body at
+                // once: the budget has room for it by then.
+                held -= o.charged;
+                o.charged = 0;
+            }
             const ssize_t n = ::send(o.fd, data, std::min(left, kWritePerEvent), MSG_NOSIGNAL);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
             if (n < 0 && errno == EINTR) continue;
@@ -205,8 +219,10 @@ struct EventServer::Impl {
         auto finish = [&](uint64_t id, bool failed) {
             auto it = mine.find(id);
             ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, it->second.fd, nullptr);
+            held -= it->second.charged;
+            const bool keepAlive = it->second.keepAlive;
             mine.erase(it);
-            post(Done{id, std::string(), nullptr, false, failed, !failed});
+            post(Done{id, std::string(), nullptr, keepAlive, failed, !failed});
         };
         while (!writerStop) {
             const int n = ::epoll_wait(writerEpollFd, events, 64, 50);
@@ -253,7 +269,10 @@ struct EventServer::Impl {
             }
         }
         // The loop closes the connections left.
-        for (auto& entry : mine) ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, entry.second.fd, nullptr);
+        for (auto& entry : mine) {
+            ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, entry.second.fd, nullptr);
+            held -= entry.second.charged;
+        }
     }
 
     void handOver(Conn& c) {
@@ -266,6 +285,9 @@ struct EventServer::Impl {
         o.bodyOff = c.sharedOff;
         o.deadline = Clock::now() + limits.writeTimeout;
         o.peer = c.peer;
+        o.keepAlive = !c.closeAfter;
+        o.charged = c.charged;
+        c.charged = 0; // the writer gives it back
         c.out.clear();
         c.outOff = c.sharedOff = 0;
         c.shared.reset();
@@ -329,6 +351,22 @@ struct EventServer::Impl {
             }
             // The request's bytes go before the reply is queued.
             job.request = RecordedRequest();
+            if (job.direct && !d.drop && !d.shared && d.bytes.size() <= kUnbudgeted && !stopRequested) {
+                size_t sent = 0;
+                while (sent < d.bytes.size()) {
+                    const ssize_t n =
+                        ::send(job.fd, d.bytes.data() + sent, d.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break; // the loop sends the rest, or finds the error
+                    sent += static_cast<size_t>(n);
+                }
+                if (sent == d.bytes.size()) {
+                    d.bytes.clear();
+                    d.written = true;
+                } else {
+                    d.bytes.erase(0, sent);
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(doneMutex);
                 done.push_back(std::move(d));
@@ -480,7 +518,7 @@ struct EventServer::Impl {
         if (r != RequestReader::Result::Refused) {
             const size_t body = c.reader.bodyBytesExpected();
             if (body > kUnbudgeted && body > c.charged) {
-                if (held - c.charged + body > limits.memoryBudget) {
+                if (held.load() - c.charged + body > limits.memoryBudget) {
                     ++refusedByBudget;
                     refuse(c, 503, "Service Unavailable",
                            "a body of " + std::to_string(body) + " bytes passes the memory budget now");
@@ -529,6 +567,10 @@ struct EventServer::Impl {
         case RequestReader::Result::Done: {
             const bool keepAlive = c.reader.keepAlive() && !eof && !draining;
             Job job(c.id, std::move(c.reader.request()), keepAlive);
+            job.fd = c.fd;
+            // (Not with a charge: the budget must have room again before
+            // the peer sees the reply.)
+            job.direct = !c.ssl && c.outOff >= c.out.size() && c.charged == 0;
             c.reader.reset();
             c.state = State::Handling;
             setInterest(c);
@@ -740,6 +782,8 @@ struct EventServer::Impl {
                 continue;
             }
             if (d.written) {
+                charge(c, 0);
+                c.closeAfter = !d.keepAlive;
                 c.state = State::Writing;
                 written(c);
                 continue;
