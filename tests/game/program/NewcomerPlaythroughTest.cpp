@@ -570,8 +570,10 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
 
     // The level-3 mission played out (machine 1 fed with zombies caught on
     // the map's finds, its products sold), and the level-up taken from the
-    // stand's button.
-    const bool levelFour = playUntil([data] { return data->getPlayerLevel() >= 4; }, 900);
+    // stand's button. Finds that yield too few zombies send the player back
+    // to the map, where a search without jewels to finish it takes its ten
+    // minutes of game time.
+    const bool levelFour = playUntil([data] { return data->getPlayerLevel() >= 4; }, 1500);
     if (!levelFour) picture("stuck-at-level-3");
     ASSERT_TRUE(levelFour) << where();
     picture("kiosk-level-4");
