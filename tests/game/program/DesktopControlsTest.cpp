@@ -12,6 +12,7 @@
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/objects/Crosshair.h"
 #include "game/tutorial/TutorialLayer.h"
