@@ -320,6 +320,13 @@ void Actor::bodyDestroyed(b2Body* body) {
     if (!body) return;
     if (_mainBody == body) _mainBody = nullptr;
     if (_carrierBody == body) _carrierBody = nullptr;
+    // The parts are told through the body's user data as well, except when
+    // the world itself goes (its bodies' user data may be stale by then).
+    for (const auto& part : _bodyParts) {
+        if (!part) continue;
+        if (part->_body == body) part->_body = nullptr;
+        if (part->_linkedBody == body) part->_linkedBody = nullptr;
+    }
 }
 
 // ------------------------------------------------------------------ hooks

@@ -159,6 +159,22 @@ std::size_t pendingAfterStep(b2World* world) {
 
 void forgetWorld(b2World* world) {
     queues().erase(world);
+    if (!world) return;
+    // Deleting the world frees every body and joint it still has. Whatever
+    // outlives it (an actor someone still holds, the harpoon stuck in it)
+    // forgets them now, or it would destroy freed memory when it goes. Only
+    // the holders are told: a body's user data may name a node already gone.
+    auto& pending = pendingObjects();
+    for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
+        pending.erase(std::remove(pending.begin(), pending.end(), static_cast<void*>(joint)), pending.end());
+        tellJoint(joint);
+    }
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        pending.erase(std::remove(pending.begin(), pending.end(), static_cast<void*>(body)), pending.end());
+        const std::vector<PhysicsHolder*> copy = holders();
+        for (PhysicsHolder* holder : copy)
+            if (std::find(holders().begin(), holders().end(), holder) != holders().end()) holder->bodyDestroyed(body);
+    }
 }
 
 } // namespace ActorPhysics

@@ -52,7 +52,8 @@ void runAfterStep(b2World* world, std::function<void()> work);
 void flushAfterStep(b2World* world);
 // test-only: how many steps wait for the world's step
 std::size_t pendingAfterStep(b2World* world);
-// Drops the queue of a world that is going away.
+// Drops the queue of a world that is going away, and tells the holders
+// about every body and joint it still has, as its deletion frees them.
 void forgetWorld(b2World* world);
 
 } // namespace ActorPhysics

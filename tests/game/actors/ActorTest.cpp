@@ -323,6 +323,33 @@ TEST_F(ActorTest, DestroyedBodiesClearStoredRopesAndParts) {
     EXPECT_FLOAT_EQ(actor->limitSpeed(), 0);
 }
 
+TEST_F(ActorTest, AnActorAndItsHarpoonKeptPastTheirWorldForgetItsBodies) {
+    auto actor = makeActor(Vec2(0, 100), 2);
+    auto harpoon = fire(0, Vec2(-100, 100), 0);
+    actor->_harpoon = harpoon;
+    auto part = actor->_bodyParts[0];
+    b2BodyDef def;
+    def.position.Set(3, 5);
+    b2Body* anchor = world->CreateBody(&def);
+    b2DistanceJointDef jd;
+    jd.Initialize(anchor, actor->_mainBody, anchor->GetPosition(), actor->_mainBody->GetPosition());
+    actor->_sceneRopeJoint = static_cast<b2DistanceJoint*>(world->CreateJoint(&jd));
+
+    // The scene deletes its world while the actor is still held elsewhere.
+    ActorPhysics::forgetWorld(world.get());
+    EXPECT_EQ(actor->_mainBody, nullptr);
+    EXPECT_EQ(part->_body, nullptr);
+    EXPECT_EQ(actor->_sceneRopeJoint, nullptr);
+    EXPECT_EQ(harpoon->_body, nullptr);
+    keep.clear();
+    harpoon.reset();
+    level->removeFromParent();
+    level.reset();
+    world.reset();
+    // Going last, neither touches the freed world.
+    actor.reset();
+}
+
 TEST_F(ActorTest, RopeShortensAndReelsFaster) {
     auto actor = makeActor(Vec2(0, 100), 2);
     b2BodyDef def;

@@ -95,7 +95,10 @@ protected:
     // game time have passed.
     bool huntUntil(GameScene* scene, const std::function<bool()>& done, double seconds) {
         // At least one step, whatever the time.
-        for (int frames = 0, steps = 0; (steps++ == 0 || frames < seconds * 60) && !done();) {
+        // A tap of the shoot button also moves a conversation on: one that
+        // ends the level replaces the scene, and the hunt is over.
+        const auto sceneGone = [this, scene] { return runningScene() != scene; };
+        for (int frames = 0, steps = 0; (steps++ == 0 || frames < seconds * 60) && !sceneGone() && !done();) {
             const auto zombie = nearestZombie(scene);
             if (!zombie) {
                 runFrames(10);
@@ -118,7 +121,7 @@ protected:
             runFrames(40);
             frames += 43;
         }
-        return done();
+        return !sceneGone() && done();
     }
 };
 
@@ -217,8 +220,10 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
 
     // Then the harpoon: the zombie caught and lifted away.
     CatchLevel* level = scene->getLevel().get();
+    // The hunt ends with the catch, or once the closing conversation is up
+    // (it may start while the catch is still lifted away).
     ASSERT_TRUE(huntUntil(
-        scene, [&] { return level->_remainingCount < 1; }, 120))
+        scene, [&] { return level->_remainingCount < 1 || layer->isConversationRunning(); }, 120))
         << "the zombie was never caught";
 
     // The level's closing conversation; its end sends the player to 198.
