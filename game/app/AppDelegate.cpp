@@ -150,7 +150,15 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    const unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    // A run is replayed with the same draws by giving its logged seed in
+    // GX_SEED (a developer's path: players always get the clock's).
+    unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    if (const char* given = std::getenv("GX_SEED"); given && *given) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(given, &end, 10);
+        if (end && *end == '\0') seed = static_cast<unsigned>(value);
+    }
+    gx::log("launch: random seed %u", seed);
     srandom(seed);
     registerForNotifications();
     std::srand(seed);

@@ -13,6 +13,7 @@
 #include "game/app/GameUtils.h"
 #include "game/app/QMUtils.h"
 #include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
@@ -159,7 +160,8 @@ std::shared_ptr<gx::Node> Controls::createHudButton(const gx::Vec2& position, in
     case 14: { // weapon change
         _weaponChangeInner = createHolder(h, gx::Vec2::ZERO);
         if (auto button = picture("weapon_changing_button.png")) _weaponChangeInner->addChild(button.get());
-        if (auto caption = TextContainer::createMultiline("TEXT_GAMEPLAY_CHANGE_WEAPON", 0, true, 1, 1, 0.3f, 100)) {
+        if (auto caption = TextContainer::createMultiline(
+                TextManager::getInstance()->getText("TEXT_GAMEPLAY_CHANGE_WEAPON"), 0, true, 1, 1, 0.3f, 100)) {
             caption->setOpacityRatio(0.5f);
             _weaponChangeInner->addChild(caption.get());
         }

@@ -6,6 +6,7 @@
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"
 #include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/online/FyberHelper.h"
@@ -63,10 +64,10 @@ bool WorldMapSearchProgress::initWithArea(int area) {
     if (!_noDroidsIcon) _noDroidsIcon = holderSprite("empty_general_hud.png");
     _noDroidsPanel->addChild(_noDroidsIcon.get());
     const float maxWidth = getScreenSize().width - 400;
-    _findInstantlyText =
-        TextContainer::createWithMaxWidth("TEXT_WORLD_MAP_FIND_ZOMBIES_INSTANTLY", 0, true, 0.35f, maxWidth);
-    _findBossInstantlyText =
-        TextContainer::createWithMaxWidth("TEXT_WORLD_MAP_FIND_BOSS_INSTANTLY", 0, true, 0.35f, maxWidth);
+    _findInstantlyText = TextContainer::createWithMaxWidth(
+        TextManager::getInstance()->getText("TEXT_WORLD_MAP_FIND_ZOMBIES_INSTANTLY"), 0, true, 0.35f, maxWidth);
+    _findBossInstantlyText = TextContainer::createWithMaxWidth(
+        TextManager::getInstance()->getText("TEXT_WORLD_MAP_FIND_BOSS_INSTANTLY"), 0, true, 0.35f, maxWidth);
     if (_findInstantlyText) _searchPanel->addChild(_findInstantlyText.get());
     if (_findBossInstantlyText) _searchPanel->addChild(_findBossInstantlyText.get());
     _discountBadge = QMUtils::createSpriteFromFrame("zombie_conjure_first_time_today.png");

@@ -83,6 +83,8 @@ protected:
         std::snprintf(prefix, sizeof prefix, "%02d-", ++_pictures);
         const std::string path = pictureFolder() + prefix + name + ".png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+        // A player reads the game's words, never the keys of its text table.
+        for (const std::string& key : shownTextKeys()) ADD_FAILURE() << name << " shows the text key " << key;
         const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count() / 60.0;
         std::printf("playthrough: %s after %.1f min, game time %.0f s\n", path.c_str(), minutes, _gameSeconds);
     }

@@ -11,6 +11,7 @@
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/text/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/Accelerometer.h"
@@ -552,6 +553,18 @@ gx::Node* ProgramTest::findNode(const std::function<bool(gx::Node*)>& test) cons
     };
     gx::Scene* scene = runningScene();
     return scene ? search(scene) : nullptr;
+}
+
+std::vector<std::string> ProgramTest::shownTextKeys() const {
+    std::vector<std::string> keys;
+    std::function<void(gx::Node*)> visit = [&](gx::Node* node) {
+        if (!node->isVisible()) return;
+        if (auto* label = dynamic_cast<gx::Label*>(node))
+            if (label->getString().rfind("TEXT_", 0) == 0) keys.push_back(label->getString());
+        for (gx::Node* child : node->getChildren()) visit(child);
+    };
+    if (gx::Scene* scene = runningScene()) visit(scene);
+    return keys;
 }
 
 gx::Scene* ProgramTest::runningScene() const {

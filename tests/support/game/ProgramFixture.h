@@ -148,6 +148,9 @@ protected:
     // The first node under the running scene (depth first) that passes
     // `test`, or null.
     gx::Node* findNode(const std::function<bool(gx::Node*)>& test) const;
+    // The strings of the shown labels under the running scene that are a
+    // text table key ("TEXT_…") instead of the words it stands for.
+    std::vector<std::string> shownTextKeys() const;
 
     gx::Scene* runningScene() const;
     // The running scene as the main menu, or null.
