@@ -14,7 +14,9 @@
 //     render_bench --homeland [--resources PATH] [--frames F] [--warmup W]
 //     render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]
 //
-// Any scene mode also takes --screenshot PATH: the last frame it draws is
+// Any scene mode also takes --fill (where the pixels go: the visible
+// sprites' screen area by branch of the scene after the last frame, and the
+// large sprites one by one) and --screenshot PATH: the last frame it draws is
 // saved there as a PNG (scripts/gallery.sh uses it); with --scenes PATH is a
 // folder and each scene's picture is NAME.png in it. --trace PATH writes one
 // line per measured frame with its phases (update, visit, render, finish on
@@ -152,7 +154,7 @@ struct Options {
     int level = 0;
     // With the level: each named layer's cost, by a run without it.
     bool layers = false;
-    // With the kiosk: where the frame's pixels go, by branch of the scene.
+    // With a scene mode: where the frame's pixels go, by branch of the scene.
     bool fill = false;
     // The world map instead.
     bool worldMap = false;
@@ -626,6 +628,8 @@ double processCpuMs() {
 // The screen area of the visible sprites below `scene` as the scene graph
 // holds them, blended and unblended, in screens (defined below).
 std::pair<double, double> sceneGraphFill(Node* scene, const Size& screen);
+// Where the scene's pixels go, by branch of the scene graph (--fill; defined below).
+void printFill(Node* scene, const Size& screen);
 
 // The clock the scene modes run on: a fixed step per frame, so the frames
 // drawn do not depend on how long the previous ones took.
@@ -697,8 +701,10 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
     result.mainCpuMean = mainCpu / times.size();
     result.batchesMean = batches / times.size();
     result.shadedScreens = shaded / times.size();
-    if (Scene* scene = director->getRunningScene())
+    if (Scene* scene = director->getRunningScene()) {
         result.graphFill = sceneGraphFill(scene, director->getVisibleSize());
+        if (opt.fill) printFill(scene, director->getVisibleSize());
+    }
     return result;
 }
 
@@ -852,7 +858,6 @@ void measureKiosk(Director* director, const Options& opt) {
     int started = 0;
     for (const auto& machine : scene->getMachines()) started += machine->isProducing() ? 1 : 0;
     const FrameTimes times = timeFrames(director, opt);
-    if (opt.fill) printFill(scene, director->getVisibleSize());
     int producing = 0;
     for (const auto& machine : scene->getMachines()) producing += machine->isProducing() ? 1 : 0;
     std::printf("kiosk: %d machines started, %d still producing\n", started, producing);
@@ -1234,7 +1239,7 @@ int main(int argc, char** argv) {
             "       render_bench --worldmap [--resources PATH] [--frames F] [--warmup W]\n"
             "       render_bench --homeland [--resources PATH] [--frames F] [--warmup W]\n"
             "       render_bench --scenes [--resources PATH] [--frames F] [--warmup W] [--screenshot FOLDER]\n"
-            "       (any scene mode: [--trace PATH] [--screenshot PATH])\n");
+            "       (any scene mode: [--fill] [--trace PATH] [--screenshot PATH])\n");
         return 2;
     }
 

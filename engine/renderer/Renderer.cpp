@@ -9,6 +9,10 @@
 #include "engine/renderer/GLStateCache.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/GLExtensions.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/GroupCommand.h"
@@ -30,6 +34,21 @@
 #include <new>
 
 namespace gx {
+
+namespace {
+
+// What the run's loop does with each command.
+constexpr uint8_t kDrawn = 0;
+constexpr uint8_t kSkipped = 1; // wholly covered
+constexpr uint8_t kTrimmed = 2; // drawn inside a scissor box around what is left of it
+
+template <class PixelRect>
+int64_t pixelArea(const PixelRect& r) {
+    if (r.x0 > r.x1 || r.y0 > r.y1) return 0;
+    return static_cast<int64_t>(r.x1 - r.x0 + 1) * static_cast<int64_t>(r.y1 - r.y0 + 1);
+}
+
+} // namespace
 
 template <class F>
 void Renderer::recordState(F&& record) {
@@ -279,8 +298,22 @@ void Renderer::visitRenderQueue(int renderQueueID) {
     // By index, re-reading the size: a command's callback may queue more
     // commands (appended to this very list) or run a nested render() that
     // empties the queues; neither may leave this loop on a stale iterator.
+    // Commands a later opaque sprite covers wholly are left out: their
+    // pixels would be overwritten anyway (the fill is what software GL pays for).
     auto run = [this](const std::vector<RenderCommand*>& commands) {
-        for (size_t i = 0; i < commands.size(); ++i) drawCommand(commands[i]);
+        size_t runStart = 0, runEnd = 0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            if (i >= runEnd) {
+                runStart = i;
+                runEnd = markCoveredCommands(commands, i);
+            }
+            const uint8_t mark = _covered[i - runStart];
+            if (mark == kSkipped) continue;
+            if (mark == kTrimmed)
+                drawTrimmed(commands[i], _trims[i - runStart]);
+            else
+                drawCommand(commands[i]);
+        }
         flushAllBatches();
     };
 
@@ -321,6 +354,298 @@ void Renderer::visitRenderQueue(int renderQueueID) {
         state->setDepthWrite(queue.isDepthWrite());
     });
     _visitingQueues.pop_back();
+}
+
+namespace {
+
+// Quads and triangles of the 2-D passes: drawn with the batches' program
+// and nothing else, so a run of them draws to one target in one GL state.
+bool isPlain2D(const RenderCommand* command) {
+    const RenderCommand::Type type = command->getType();
+    return (type == RenderCommand::Type::TRIANGLES_COMMAND || type == RenderCommand::Type::QUAD_COMMAND) &&
+           !command->is3D();
+}
+
+// Where pixel positions may differ between this code and the rasterizer
+// (which snaps vertices to 1/256 of a pixel), in pixels.
+constexpr float kPixelSlack = 1.0f / 32;
+
+// What covering needs to know of the view: the projection, the viewport and
+// the program the batches draw sprites with.
+struct CoverView {
+    Mat4 projection;
+    float vx = 0, vy = 0, vw = 0, vh = 0;
+    const GLProgram* spriteProgram = nullptr;
+};
+
+// The window position of a vertex through projection * model-view, false behind the eye.
+bool toWindow(const Mat4& pmv, const Vec3& p, const CoverView& view, float* x, float* y, float* w) {
+    const Vec4 clip = pmv * Vec4(p.x, p.y, p.z, 1.0f);
+    if (!(clip.w > 0)) return false;
+    *x = view.vx + (clip.x / clip.w + 1.0f) * 0.5f * view.vw;
+    *y = view.vy + (clip.y / clip.w + 1.0f) * 0.5f * view.vh;
+    *w = clip.w;
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
+// The pixels (inclusive) whose centres may fall inside the vertices' box,
+// within the viewport; false when a vertex is behind the eye.
+template <class PixelRect>
+bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Mat4& modelView, const CoverView& view,
+                  PixelRect* out) {
+    const Mat4 pmv = view.projection * modelView;
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+    for (int64_t i = 0; i < count; ++i) {
+        float x = 0, y = 0, w = 0;
+        if (!toWindow(pmv, vertices[i].position, view, &x, &y, &w)) return false;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Pixel p's centre is at p + 0.5.
+    out->x0 = std::max(static_cast<int>(view.vx), static_cast<int>(std::ceil(x0 - kPixelSlack - 0.5f)));
+    out->x1 = std::min(static_cast<int>(view.vx + view.vw) - 1, static_cast<int>(std::floor(x1 + kPixelSlack - 0.5f)));
+    out->y0 = std::max(static_cast<int>(view.vy), static_cast<int>(std::ceil(y0 - kPixelSlack - 0.5f)));
+    out->y1 = std::min(static_cast<int>(view.vy + view.vh) - 1, static_cast<int>(std::floor(y1 + kPixelSlack - 0.5f)));
+    return true;
+}
+
+bool blendIgnoresOpaqueDestination(const BlendFunc& blend) {
+    // With source alpha 1 each of these writes the source colour as it is.
+    return blend.src == GL_ONE ? (blend.dst == GL_ZERO || blend.dst == GL_ONE_MINUS_SRC_ALPHA)
+                               : blend.src == GL_SRC_ALPHA && blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// Whether the command could hide what lies under it, judged without the
+// view or its texture: one quad of two triangles in full opacity, drawn
+// with a blend that keeps no trace of the destination.
+bool mayOcclude(const TrianglesCommand* cmd) {
+    if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6 || cmd->getMaterialID() == 0) return false;
+    if (!blendIgnoresOpaqueDestination(cmd->getBlendType())) return false;
+    const TexturedVertex* v = cmd->getVertices();
+    for (int i = 0; i < 4; ++i)
+        if (v[i].color.a != 255) return false;
+    return true;
+}
+
+// The pixels an opaque sprite surely overwrites with opaque texels: its quad
+// must lie flat in window space with its texture upright or turned a
+// quarter, and the pixels kept are those sampling only opaque texels.
+template <class PixelRect>
+bool occludedPixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, PixelRect* out) {
+    const GLProgramState* state = cmd->getGLProgramState();
+    if (!state || state->getGLProgram() != view.spriteProgram) return false;
+    const TexturedVertex* v = cmd->getVertices();
+    const unsigned short* indices = cmd->getIndices();
+    const Mat4 pmv = view.projection * cmd->getModelView();
+    float x[4], y[4], w[4];
+    for (int i = 0; i < 4; ++i)
+        if (!toWindow(pmv, v[i].position, view, &x[i], &y[i], &w[i])) return false;
+    // In one plane facing the eye (texture coordinates then run linearly in window space).
+    for (int i = 1; i < 4; ++i)
+        if (std::fabs(w[i] - w[0]) > 1e-5f * std::fabs(w[0])) return false;
+    const float xmin = std::min({x[0], x[1], x[2], x[3]}), xmax = std::max({x[0], x[1], x[2], x[3]});
+    const float ymin = std::min({y[0], y[1], y[2], y[3]}), ymax = std::max({y[0], y[1], y[2], y[3]});
+    if (!(xmax - xmin > 1 && ymax - ymin > 1)) return false;
+    // Each vertex at its own corner of the box: bit 0 right, bit 1 top.
+    constexpr float kCorner = 1e-3f;
+    int cornerOf[4], vertexAt[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        const bool left = std::fabs(x[i] - xmin) <= kCorner, right = std::fabs(x[i] - xmax) <= kCorner;
+        const bool bottom = std::fabs(y[i] - ymin) <= kCorner, top = std::fabs(y[i] - ymax) <= kCorner;
+        if (left == right || bottom == top) return false;
+        cornerOf[i] = (right ? 1 : 0) | (top ? 2 : 0);
+        if (vertexAt[cornerOf[i]] >= 0) return false;
+        vertexAt[cornerOf[i]] = i;
+    }
+    // Two triangles sharing a diagonal tile the box.
+    int uses[4] = {0, 0, 0, 0};
+    for (int t = 0; t < 2; ++t) {
+        const unsigned short a = indices[t * 3], b = indices[t * 3 + 1], c = indices[t * 3 + 2];
+        if (a > 3 || b > 3 || c > 3 || a == b || b == c || a == c) return false;
+        ++uses[a], ++uses[b], ++uses[c];
+    }
+    int shared = 0, sharedCorners = 0;
+    for (int i = 0; i < 4; ++i)
+        if (uses[i] == 2)
+            ++shared, sharedCorners ^= cornerOf[i];
+        else if (uses[i] != 1)
+            return false;
+    if (shared != 2 || sharedCorners != 3) return false;
+    // Texture coordinates in texels at the corners, and along which texture
+    // axis each window axis runs.
+    const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+    auto texel = [&](int corner, int axis) {
+        const Tex2F& t = v[vertexAt[corner]].texCoords;
+        return axis == 0 ? t.u * tw : t.v * th;
+    };
+    const float dxu = texel(1, 0) - texel(0, 0), dxv = texel(1, 1) - texel(0, 1);
+    const float dyu = texel(2, 0) - texel(0, 0), dyv = texel(2, 1) - texel(0, 1);
+    int xAxis = 0;
+    if (dxv == 0 && dyu == 0 && dxu != 0 && dyv != 0)
+        xAxis = 0;
+    else if (dxu == 0 && dyv == 0 && dxv != 0 && dyu != 0)
+        xAxis = 1;
+    else
+        return false;
+    for (int axis = 0; axis < 2; ++axis)
+        if (std::fabs(texel(3, axis) - (texel(1, axis) + texel(2, axis) - texel(0, axis))) > 1e-3f) return false;
+    float texels[4];
+    if (!texture->opaqueSamplingRect(std::min({texel(0, 0), texel(1, 0), texel(2, 0)}),
+                                     std::min({texel(0, 1), texel(1, 1), texel(2, 1)}),
+                                     std::max({texel(0, 0), texel(1, 0), texel(2, 0)}),
+                                     std::max({texel(0, 1), texel(1, 1), texel(2, 1)}), texels))
+        return false;
+    // The window span along one axis whose samples stay inside [lo, hi] of its texture axis.
+    auto span = [&](float w0, float w1, int axis, int corner, float* s0, float* s1) {
+        const float t0 = texel(0, axis), d = texel(corner, axis) - t0;
+        const float lo = axis == 0 ? texels[0] : texels[1], hi = axis == 0 ? texels[2] : texels[3];
+        const float a = w0 + (lo - t0) / d * (w1 - w0), b = w0 + (hi - t0) / d * (w1 - w0);
+        *s0 = std::min(a, b), *s1 = std::max(a, b);
+    };
+    float sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+    span(xmin, xmax, xAxis, 1, &sx0, &sx1);
+    span(ymin, ymax, 1 - xAxis, 2, &sy0, &sy1);
+    // The pixels whose centres lie inside, clear of the edges.
+    out->x0 = static_cast<int>(std::ceil(sx0 + kPixelSlack - 0.5f));
+    out->x1 = static_cast<int>(std::floor(sx1 - kPixelSlack - 0.5f));
+    out->y0 = static_cast<int>(std::ceil(sy0 + kPixelSlack - 0.5f));
+    out->y1 = static_cast<int>(std::floor(sy1 - kPixelSlack - 0.5f));
+    return out->x0 <= out->x1 && out->y0 <= out->y1;
+}
+
+} // namespace
+
+size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands, size_t start) {
+    size_t end = start;
+    while (end < commands.size() && isPlain2D(commands[end])) ++end;
+    if (end == start) end = start + 1;
+    _covered.assign(end - start, kDrawn);
+    _trims.resize(end - start);
+    if (end - start < 2) return end;
+
+    // How many opaque sprites it keeps: the largest.
+    constexpr size_t kOccluders = 4;
+    // Smaller sprites hide too little to pay for the checks.
+    constexpr int kOccluderPixels = 32 * 32;
+    _occluders.clear();
+    CoverView view;
+    bool viewRead = false;
+    unsigned lastTextureID = 0;
+    const Texture2D* lastTexture = nullptr;
+    for (size_t k = end; k-- > start;) {
+        RenderCommand* command = commands[k];
+        const bool triangles = command->getType() == RenderCommand::Type::TRIANGLES_COMMAND;
+        if (!_occluders.empty()) {
+            PixelRect shaded;
+            bool drawn = false;
+            if (triangles) {
+                const auto* cmd = static_cast<const TrianglesCommand*>(command);
+                drawn = cmd->getVertices() &&
+                        shadedPixels(cmd->getVertices(), cmd->getVertexCount(), cmd->getModelView(), view, &shaded);
+            } else {
+                const auto* cmd = static_cast<const QuadCommand*>(command);
+                drawn = cmd->getQuads() &&
+                        shadedPixels(&cmd->getQuads()->tl, cmd->getQuadCount() * 4, cmd->getModelView(), view, &shaded);
+            }
+            if (drawn) {
+                // What the opaque sprites leave of it, cut down while one
+                // of them spans it across and covers one of its ends.
+                PixelRect kept = shaded;
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const PixelRect& o : _occluders) {
+                        if (kept.x0 > kept.x1 || kept.y0 > kept.y1) break;
+                        if (o.x0 <= kept.x0 && kept.x1 <= o.x1) {
+                            if (o.y0 <= kept.y0 && kept.y0 <= o.y1)
+                                kept.y0 = o.y1 + 1;
+                            else if (o.y0 <= kept.y1 && kept.y1 <= o.y1)
+                                kept.y1 = o.y0 - 1;
+                        }
+                        if (o.y0 <= kept.y0 && kept.y1 <= o.y1) {
+                            if (o.x0 <= kept.x0 && kept.x0 <= o.x1)
+                                kept.x0 = o.x1 + 1;
+                            else if (o.x0 <= kept.x1 && kept.x1 <= o.x1)
+                                kept.x1 = o.x0 - 1;
+                        }
+                    }
+                if (kept.x0 > kept.x1 || kept.y0 > kept.y1) {
+                    _covered[k - start] = kSkipped;
+                    continue;
+                }
+                // Drawn alone inside a scissor box when that saves enough
+                // pixels (a 128th of the view) to pay for a draw call of its own.
+                const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 128);
+                if (pixelArea(shaded) - pixelArea(kept) >= trimPixels) {
+                    _covered[k - start] = kTrimmed;
+                    _trims[k - start] = kept;
+                }
+            }
+        }
+        if (!triangles) continue;
+        const auto* cmd = static_cast<const TrianglesCommand*>(command);
+        if (!mayOcclude(cmd)) continue;
+        // Runs of many sprites share a few sheets: the last one found is kept.
+        if (cmd->getTextureID() != lastTextureID) {
+            lastTextureID = cmd->getTextureID();
+            lastTexture = Texture2D::findWithKnownOpacity(lastTextureID);
+        }
+        const Texture2D* texture = lastTexture;
+        if (!texture) continue;
+        if (!viewRead) {
+            viewRead = true;
+            // The depth and stencil tests make what is drawn depend on more
+            // than the order: leave such runs as they are.
+            if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) return end;
+            GLint viewport[4] = {0, 0, 0, 0};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            view.vx = static_cast<float>(viewport[0]), view.vy = static_cast<float>(viewport[1]);
+            view.vw = static_cast<float>(viewport[2]), view.vh = static_cast<float>(viewport[3]);
+            const MatrixStack* stack = RenderContext::getMatrixStack();
+            view.projection = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
+            view.spriteProgram =
+                GLProgramCache::hasInstance()
+                    ? GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)
+                    : nullptr;
+            if (!view.spriteProgram || view.vw <= 0 || view.vh <= 0) return end;
+            GLint box[4] = {0, 0, 0, 0};
+            _runScissored = glIsEnabled(GL_SCISSOR_TEST);
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
+        }
+        PixelRect hidden;
+        if (!occludedPixels(cmd, texture, view, &hidden)) continue;
+        const auto area = [](const PixelRect& r) { return pixelArea(r); };
+        if (area(hidden) < kOccluderPixels) continue;
+        if (_occluders.size() < kOccluders) {
+            _occluders.push_back(hidden);
+        } else {
+            auto smallest = std::min_element(_occluders.begin(), _occluders.end(),
+                                             [&](const PixelRect& a, const PixelRect& b) { return area(a) < area(b); });
+            if (area(*smallest) < area(hidden)) *smallest = hidden;
+        }
+    }
+    return end;
+}
+
+void Renderer::drawTrimmed(RenderCommand* command, PixelRect pixels) {
+    // Alone, in a scissor box inside the one the run draws in.
+    flush2D();
+    if (_runScissored) {
+        pixels.x0 = std::max(pixels.x0, _runScissor.x0), pixels.y0 = std::max(pixels.y0, _runScissor.y0);
+        pixels.x1 = std::min(pixels.x1, _runScissor.x1), pixels.y1 = std::min(pixels.y1, _runScissor.y1);
+        if (pixels.x0 > pixels.x1 || pixels.y0 > pixels.y1) return; // nothing of it inside the box
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glScissor(pixels.x0, pixels.y0, pixels.x1 - pixels.x0 + 1, pixels.y1 - pixels.y0 + 1);
+    _trimmed = true;
+    _trim = pixels;
+    drawCommand(command);
+    flush2D();
+    _trimmed = false;
+    if (_runScissored)
+        glScissor(_runScissor.x0, _runScissor.y0, _runScissor.x1 - _runScissor.x0 + 1,
+                  _runScissor.y1 - _runScissor.y0 + 1);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::drawCommand(RenderCommand* command) {
@@ -675,6 +1000,14 @@ void Renderer::countShadedArea(const TexturedVertex* vertices, const uint16_t* i
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float left = static_cast<float>(viewport[0]), bottom = static_cast<float>(viewport[1]);
     const float right = left + static_cast<float>(viewport[2]), top = bottom + static_cast<float>(viewport[3]);
+    // Clipped to the viewport, or to the scissor box of a command drawn in one.
+    float clipLeft = left, clipRight = right, clipBottom = bottom, clipTop = top;
+    if (_trimmed) {
+        clipLeft = std::max(left, static_cast<float>(_trim.x0));
+        clipRight = std::min(right, static_cast<float>(_trim.x1 + 1));
+        clipBottom = std::max(bottom, static_cast<float>(_trim.y0));
+        clipTop = std::min(top, static_cast<float>(_trim.y1 + 1));
+    }
     struct P {
         float x, y;
     };
@@ -691,7 +1024,7 @@ void Renderer::countShadedArea(const TexturedVertex* vertices, const uint16_t* i
                          bottom + (clip.y / clip.w + 1.0f) * 0.5f * (top - bottom)};
         }
         if (behind) continue;
-        const float bounds[4] = {left, right, bottom, top};
+        const float bounds[4] = {clipLeft, clipRight, clipBottom, clipTop};
         for (int edge = 0; edge < 4 && n > 0; ++edge) {
             const bool isX = edge < 2;
             const bool keepAbove = edge % 2 == 0;

@@ -114,6 +114,16 @@ public:
 
 protected:
     void visitRenderQueue(int renderQueueID);
+    // From `start`, the run of plain 2-D quad and triangles commands (no
+    // other command between can change where or how they draw): marks in
+    // _covered (indexed from `start`) those that later opaque sprites of the
+    // run cover wholly on screen, whose pixels they overwrite whatever they
+    // were, and those they cover for the most part (_trims holds the pixels
+    // left of them). Returns the end of the run (at least start + 1).
+    size_t markCoveredCommands(const std::vector<RenderCommand*>& commands, size_t start);
+    struct PixelRect;
+    // Draws the command alone, in a scissor box of the given pixels.
+    void drawTrimmed(RenderCommand* command, PixelRect pixels);
     void processRenderCommand(RenderCommand* command) { drawCommand(command); }
     void drawMeshCommand(MeshRenderCommand* command);
     void setup2DRenderState();
@@ -187,6 +197,21 @@ protected:
         int first = 0;
         int last = 0;
     };
+    // Scratch of markCoveredCommands, kept between frames: a covered flag per
+    // command of the run, and the pixels (inclusive, window coordinates) the
+    // opaque sprites found so far surely overwrite.
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    std::vector<uint8_t> _covered;
+    std::vector<PixelRect> _trims;
+    std::vector<PixelRect> _occluders;
+    // The scissor test as the run found it.
+    bool _runScissored = false;
+    PixelRect _runScissor;
+    // While a command draws in a scissor box of its own: the box.
+    bool _trimmed = false;
+    PixelRect _trim;
     std::vector<BatchPiece> _regroupPieces;
     std::vector<BatchRun> _regroupRuns;
     std::vector<uint16_t> _regroupIndices;

@@ -13,6 +13,8 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -309,6 +311,7 @@ Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
+    forgetOpacity();
     // The program goes before the texture's GL name, as it always has.
     _shaderProgram.reset();
     delete _ninePatchInfo;
@@ -430,6 +433,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
 
+    forgetOpacity();
+    _clampS = _clampT = true;
     if (_name) {
         GL::deleteTexture(_name);
         _name = 0;
@@ -504,8 +509,11 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, format, &converted, &convertedLen);
     const bool ok = initWithData(converted, convertedLen, pixelFormat, imageWidth, imageHeight,
                                  Size(float(imageWidth), float(imageHeight)));
+    if (ok) {
+        _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+        recordOpacity(converted, convertedLen);
+    }
     if (converted != image->getData()) free(converted);
-    if (ok) _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
     return ok;
 }
 
@@ -513,6 +521,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     if (!_name) return false;
     auto it = s_pixelFormatInfoTables.find(_pixelFormat);
     if (it == s_pixelFormatInfoTables.end() || it->second.compressed) return false;
+    forgetOpacity();
     GL::bindTexture2D(_name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, it->second.format, it->second.type, data);
     return glGetError() == GL_NO_ERROR;
@@ -525,6 +534,12 @@ void Texture2D::setTexParameters(const TexParams& texParams) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
+    _clampS = texParams.wrapS == GL_CLAMP_TO_EDGE;
+    _clampT = texParams.wrapT == GL_CLAMP_TO_EDGE;
+    // A mipmapped filter on a texture of one level: what it samples is not its texels.
+    if ((texParams.minFilter != GL_LINEAR && texParams.minFilter != GL_NEAREST) ||
+        (texParams.magFilter != GL_LINEAR && texParams.magFilter != GL_NEAREST))
+        forgetOpacity();
 }
 
 void Texture2D::applyFilters(bool antialias) {
@@ -548,6 +563,116 @@ void Texture2D::setAntiAliasTexParameters() {
     if (_antialiasEnabled) return;
     _antialiasEnabled = true;
     applyFilters(true);
+}
+
+// --- opacity -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kOpacityBlock = 4;
+
+// The textures whose opacity is known, by GL name (main thread only).
+std::unordered_map<unsigned, const Texture2D*>& texturesWithKnownOpacity() {
+    static std::unordered_map<unsigned, const Texture2D*> textures;
+    return textures;
+}
+
+} // namespace
+
+void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
+    forgetOpacity();
+    if (!data || !_name || _hasMipmaps || _pixelsWide <= 0 || _pixelsHigh <= 0) return;
+    // The alpha byte of each texel, or none for formats without alpha.
+    int bytes = 0, alphaAt = -1;
+    switch (_pixelFormat) {
+    case PixelFormat::RGBA8888:
+    case PixelFormat::BGRA8888:
+        bytes = 4, alphaAt = 3;
+        break;
+    case PixelFormat::RGB888:
+        bytes = 3;
+        break;
+    case PixelFormat::RGB565:
+        bytes = 2;
+        break;
+    default:
+        return; // alpha packed with the colour, or no colour at all: not worth reading
+    }
+    const size_t w = static_cast<size_t>(_pixelsWide), h = static_cast<size_t>(_pixelsHigh);
+    if (dataLen < 0 || static_cast<size_t>(dataLen) < w * h * static_cast<size_t>(bytes)) return;
+    const size_t blocksWide = (w + kOpacityBlock - 1) / kOpacityBlock;
+    const size_t blocksHigh = (h + kOpacityBlock - 1) / kOpacityBlock;
+    const size_t words = (blocksWide + 63) / 64;
+    std::vector<uint64_t> blocks(words * blocksHigh, alphaAt < 0 ? ~uint64_t(0) : 0);
+    if (alphaAt >= 0) {
+        std::vector<uint8_t> opaque(blocksWide);
+        for (size_t by = 0; by < blocksHigh; ++by) {
+            std::fill(opaque.begin(), opaque.end(), 1);
+            for (size_t y = by * kOpacityBlock; y < std::min(h, (by + 1) * kOpacityBlock); ++y) {
+                const unsigned char* row = data + y * w * static_cast<size_t>(bytes) + alphaAt;
+                for (size_t x = 0; x < w; ++x)
+                    if (row[x * static_cast<size_t>(bytes)] != 255) opaque[x / kOpacityBlock] = 0;
+            }
+            for (size_t bx = 0; bx < blocksWide; ++bx)
+                if (opaque[bx]) blocks[by * words + bx / 64] |= uint64_t(1) << (bx % 64);
+        }
+    }
+    _opaqueBlocks.swap(blocks);
+    _opaqueWordsPerRow = static_cast<int>(words);
+    texturesWithKnownOpacity()[_name] = this;
+}
+
+void Texture2D::forgetOpacity() {
+    if (_opaqueBlocks.empty()) return;
+    _opaqueBlocks.clear();
+    auto& textures = texturesWithKnownOpacity();
+    auto it = textures.find(_name);
+    if (it != textures.end() && it->second == this) textures.erase(it);
+}
+
+const Texture2D* Texture2D::findWithKnownOpacity(unsigned name) {
+    const auto& textures = texturesWithKnownOpacity();
+    auto it = textures.find(name);
+    return it == textures.end() ? nullptr : it->second;
+}
+
+bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    if (_opaqueBlocks.empty() || !(u0 < u1) || !(v0 < v1)) return false;
+    // The whole blocks inside the rectangle (a last, narrower block counts
+    // when the rectangle reaches the texture's edge), in texels.
+    const int w = _pixelsWide, h = _pixelsHigh;
+    const int blocksWide = (w + kOpacityBlock - 1) / kOpacityBlock;
+    const int blocksHigh = (h + kOpacityBlock - 1) / kOpacityBlock;
+    auto blockRange = [](float a0, float a1, int size, int blocks, int* b0, int* b1) {
+        if (a0 < 0 || a1 > static_cast<float>(size)) return false;
+        *b0 = static_cast<int>(std::ceil(a0 / kOpacityBlock));
+        *b1 = a1 >= static_cast<float>(size) ? blocks : static_cast<int>(std::floor(a1 / kOpacityBlock));
+        return *b0 < *b1;
+    };
+    int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    if (!blockRange(u0, u1, w, blocksWide, &bx0, &bx1) || !blockRange(v0, v1, h, blocksHigh, &by0, &by1)) return false;
+    for (int by = by0; by < by1; ++by) {
+        const uint64_t* row = &_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(_opaqueWordsPerRow)];
+        for (int bx = bx0; bx < bx1;) {
+            const int bit = bx % 64;
+            const int n = std::min(64 - bit, bx1 - bx);
+            const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
+            if ((row[bx / 64] & mask) != mask) return false;
+            bx += n;
+        }
+    }
+    // Linear filtering reads the texels on both sides of a sample: a sample
+    // at least one texel inside the opaque blocks reads only them. At a
+    // clamped edge of the texture the texels beyond are the edge's own.
+    const float tx0 = static_cast<float>(bx0 * kOpacityBlock);
+    const float tx1 = static_cast<float>(std::min(bx1 * kOpacityBlock, w));
+    const float ty0 = static_cast<float>(by0 * kOpacityBlock);
+    const float ty1 = static_cast<float>(std::min(by1 * kOpacityBlock, h));
+    out[0] = bx0 == 0 && _clampS ? 0.0f : tx0 + 1;
+    out[2] = bx1 == blocksWide && _clampS ? static_cast<float>(w) : tx1 - 1;
+    out[1] = by0 == 0 && _clampT ? 0.0f : ty0 + 1;
+    out[3] = by1 == blocksHigh && _clampT ? static_cast<float>(h) : ty1 - 1;
+    return out[0] < out[2] && out[1] < out[3];
 }
 
 // --- nine-patch insets ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace gx {
@@ -134,6 +135,16 @@ public:
     // In points: the pixel size divided by the director's content scale factor.
     Size getContentSize() const;
 
+    // For textures made from images: the part of the texel rectangle
+    // [u0, u1] x [v0, v1] (texel units, row 0 as uploaded first) where
+    // sampling, nearest or linear, reads only fully opaque texels, as
+    // {u0, v0, u1, v1} in texel units; false when there is none or the
+    // texture's opacity is not known (text, render targets, compressed or
+    // mipmapped textures, and any texture updated after its upload).
+    bool opaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
+    // The live texture with this GL name whose opacity is known, or null.
+    static const Texture2D* findWithKnownOpacity(unsigned name);
+
     GLProgram* getGLProgram() const { return _shaderProgram; }
     // Retains the new program and releases the old one.
     void setGLProgram(GLProgram* program);
@@ -189,6 +200,9 @@ public:
 
 private:
     void applyFilters(bool antialias);
+    // Records which 4x4 blocks of level 0 are wholly opaque (data in the texture's format).
+    void recordOpacity(const unsigned char* data, ssize_t dataLen);
+    void forgetOpacity();
 
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
@@ -202,6 +216,13 @@ private:
     RefPtr<GLProgram> _shaderProgram;
     bool _antialiasEnabled = true;
     NinePatchInfo* _ninePatchInfo = nullptr;
+    // One bit per block of 4x4 texels (the last row and column of blocks may
+    // be narrower), set when every texel of the block is fully opaque; rows
+    // of _opaqueWordsPerRow words. Empty: opacity unknown.
+    std::vector<uint64_t> _opaqueBlocks;
+    int _opaqueWordsPerRow = 0;
+    bool _clampS = true;
+    bool _clampT = true;
 };
 
 } // namespace gx

@@ -227,10 +227,11 @@ void CapturingNet::catchActor(const std::shared_ptr<Actor>& actor) {
     const auto& record = zombie ? zombie->getGameplayInfo() : nullptr;
     if (zombie && !(record && record->isBoss)) {
         // The zombie is tied to the bar once the step is over, and only
-        // while the net still has its bodies.
-        std::weak_ptr<CapturingNet> weakNet = shared_from_this();
-        ActorPhysics::runAfterStep(physicsWorld, [weakNet, weakActor] {
-            auto net = weakNet.lock();
+        // while the net still has its bodies. The net is held until then:
+        // in play no other pointer may hold it (its layer keeps the node).
+        std::shared_ptr<CapturingNet> self = shared_from_this();
+        ActorPhysics::runAfterStep(physicsWorld, [self, weakActor] {
+            const std::shared_ptr<CapturingNet>& net = self;
             auto held = weakActor.lock();
             if (!net || !held || !net->barBody) return;
             held->_carrierBody = net->barBody;

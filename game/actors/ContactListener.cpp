@@ -167,7 +167,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
         if (!sensorFixture->IsSensor()) return;
         auto* sensor = as<CapturingNetSensor>(onA ? a : b);
         other = onA ? b : a;
-        auto net = sensor->_net.lock();
+        auto net = sensor->net();
         if (!net) return;
         const auto actor = actorOf(other);
         if (!actor) {

@@ -34,6 +34,15 @@ public:
         _lastScale = 0; // the limits follow on the next update
     }
     void setLookPoint(const gx::Vec2& point) { _lookPoint = point; }
+    // Written by the scene while the camera follows the player: the player's
+    // box in world points. The camera keeps it on the screen, a few points
+    // from the edges, even where that shows more than the level's bounds
+    // (the level's walls stand a little beyond them).
+    void setKeepInView(const gx::Rect& box) {
+        _keepInView = box;
+        _hasKeepInView = true;
+    }
+    void clearKeepInView() { _hasKeepInView = false; }
     void setTarget(const gx::Vec2& target) { _target = target; }
     void setBaseScale(float scale) { _baseScale = scale; }
     float getBaseScale() const { return _baseScale; }
@@ -51,4 +60,6 @@ private:
     float _offsetRate = 0.05f;
     float _maxX = 0, _minX = 0, _minY = 0, _maxY = 0;
     gx::Vec2 _screenCentre;
+    gx::Rect _keepInView;
+    bool _hasKeepInView = false;
 };

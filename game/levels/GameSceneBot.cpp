@@ -12,6 +12,7 @@
 #include "game/objects/SpawnPoint.h"
 #include "game/zombies/Zombie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -154,9 +155,17 @@ GameSceneBot::Input GameSceneBot::decide() {
     return input;
 }
 
+float GameSceneBot::weaponReach(int weapon) {
+    return weapon == 4 ? kNetReach : 1e9f;
+}
+
 void GameSceneBot::shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at, float walkBeyond) {
     const auto& player = _scene ? _scene->getPlayer() : nullptr;
     if (!player) return;
+    // The weapon in hand decides how near the bot must come.
+    const std::shared_ptr<Controls> hud = controls();
+    const float range = weaponReach(hud ? hud->getCurrentWeaponId() : -3);
+    walkBeyond = std::min(walkBeyond, range - kReachMargin);
     const gx::Vec2 to = at - me;
     if (std::fabs(to.x) > walkBeyond) input.move = to.x > 0 ? 1 : -1;
     // In the air (a jetpack flight carries far) the walk keeps steering
@@ -179,8 +188,8 @@ void GameSceneBot::shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at,
         return;
     }
     const bool charged = player->chargeTime >= player->chargeTimeMax;
-    const bool letGo = (charged && facing && reach <= walkBeyond + 200) || _frame - _fireStart >= kFireHold ||
-                       reach > walkBeyond + kChargeAhead;
+    const bool letGo = (charged && facing && reach <= std::min(walkBeyond + 200, range)) ||
+                       _frame - _fireStart >= kFireHold || reach > walkBeyond + kChargeAhead;
     if (!letGo) {
         input.fire = true;
         return;

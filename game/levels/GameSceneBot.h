@@ -72,6 +72,14 @@ public:
     static constexpr int kTapHold = 2;
     static constexpr int kBaitEvery = 600;
     static constexpr float kWalkBeyond = 420;
+    // How far a shot of the weapon in hand (the HUD's current weapon)
+    // carries toward a zombie. A net opens in flight and drops within a few
+    // hundred points, short of where the bot lets a harpoon go: with the net
+    // gun the bot walks up to kNetReach less kReachMargin and lets go within
+    // kNetReach. The other weapons carry farther than the bot ever shoots.
+    static constexpr float kNetReach = 280;
+    static constexpr float kReachMargin = 100;
+    static float weaponReach(int weapon);
     // How near the bot walks up to a zombie that runs away.
     static constexpr float kFollowFleeing = 200;
     static constexpr float kStopWithin = 220;

@@ -84,6 +84,15 @@ void GameScene::cameraAndFraming() {
     if (!_cameraHelper) return;
     const gx::Vec2 t = computeCameraTarget(true, false);
     _cameraHelper->setLookPoint(gx::Vec2(-t.x, -t.y));
+    // The walls stand beyond the level's bounds: the player who walks up to
+    // them is still kept on the screen.
+    if (_player && _level && _level->_followPlayer) {
+        gx::Rect box = _player->_bodyBounds;
+        box.origin += _player->getPosition();
+        _cameraHelper->setKeepInView(box);
+    } else {
+        _cameraHelper->clearKeepInView();
+    }
 
     const gx::Vec2 camera = _cameraHelper->getPosition();
     if (_gameLayer) {

@@ -148,7 +148,9 @@ bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& acto
 void LevelFrameDriver::plutoniumShower(Zombie& zombie) {
     const auto lv = currentLevel();
     if (!lv) return;
-    const int type = std::abs(std::rand()) % 4;
+    // Both draws come from the game's seeded generator: one of the four part
+    // kinds, then 3 to 8 pieces.
+    const int type = int(randomIntBetween(0, 3));
     const auto data = GameData::getInstance();
     const int playerLevel = data->getPlayerLevel();
     // The home factory of that kind: power, water, smelting, laboratory.
@@ -157,7 +159,7 @@ void LevelFrameDriver::plutoniumShower(Zombie& zombie) {
     if (const auto home = data->getHomeData())
         for (const auto& plant : home->factories)
             if (plant && plant->ftype == kFactoryOfPart[type]) factory = plant->level;
-    const int pieces = std::abs(std::rand()) % 6 + 3;
+    const int pieces = int(randomIntBetween(3, 8));
     const int base = int(std::trunc(float(playerLevel) * float(playerLevel * factory) / 10.0f)) / pieces;
     for (int i = 0; i < pieces; ++i) {
         const float u = randomUnit();

@@ -509,6 +509,7 @@ void LevelFrameDriver::reelHarpoon(Bullet& bullet, float k, const std::shared_pt
         // Water holds the rope back: below the line the pull is halved.
         if (scene && scene->limitsHarpoonPull() && bullet.getPositionY() < scene->getHarpoonPullLimitY()) pull *= 0.5f;
     }
+    bullet._reelPull = pull;
     if (!bullet._hookedOnShip) {
         if (bullet._balloon && bullet._balloon->_body) {
             if (linkBody->GetType() == b2_dynamicBody && linkBody->GetLinearVelocity().Length() < 14)

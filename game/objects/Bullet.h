@@ -225,8 +225,10 @@ public:
     // Nailed into a humanoid (`_stuckIn`) by this joint.
     bool _nailed = false;
     b2Joint* _nailJoint = nullptr;
-    // Rope links reeled in so far.
+    // Rope links reeled in so far, and the pull of the reel's last frame on
+    // the working link (0 before the first).
     int _reeledLinks = 0;
+    float _reelPull = 0;
     // The rope hangs on the cage ship's hook.
     bool _hookedOnShip = false;
     // The balloon that lifts the catch; it pulls while the rope is short.

@@ -1,5 +1,7 @@
 #include "game/objects/CapturingNetSensor.h"
 
+#include "game/actors/CapturingNet.h"
+
 std::shared_ptr<CapturingNetSensor> CapturingNetSensor::create(const std::shared_ptr<CapturingNet>& net,
                                                                const gx::Vec2& centreMetres) {
     auto* object = new (std::nothrow) qm_node_allocator<CapturingNetSensor>();
@@ -12,4 +14,10 @@ std::shared_ptr<CapturingNetSensor> CapturingNetSensor::create(const std::shared
     held->_net = net;
     held->_localCentre = centreMetres;
     return held;
+}
+
+std::shared_ptr<CapturingNet> CapturingNetSensor::net() {
+    if (auto held = _net.lock()) return held;
+    auto* parent = dynamic_cast<CapturingNet*>(getParent());
+    return parent ? qm_node_allocator<CapturingNet>::hold(parent) : nullptr;
 }

@@ -2,7 +2,8 @@
 
 // The marker of a capturing net's arm: the user data of the arm body whose
 // sensor circle meets actors. It is a child of its net and reaches the net
-// through a weak reference, so that the pair does not keep itself alive.
+// through a weak reference, so that the pair does not keep itself alive;
+// while it is the net's child it reaches the net as its parent as well.
 
 #include "engine/math/Vec2.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +20,12 @@ public:
     // frame is missing.
     static std::shared_ptr<CapturingNetSensor> create(const std::shared_ptr<CapturingNet>& net,
                                                       const gx::Vec2& centreMetres);
+
+    // The net the sensor belongs to; null once the net is gone. A fired net
+    // lives on in the level's layer after the firing code has let go of its
+    // pointer, which leaves the weak reference empty: the sensor then holds
+    // its parent, the net, afresh.
+    std::shared_ptr<CapturingNet> net();
 
     // The centre of the arm's sensor circle in the arm body (metres).
     gx::Vec2 _localCentre;

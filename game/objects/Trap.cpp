@@ -169,8 +169,11 @@ void Trap::catchActors(const std::vector<std::shared_ptr<Actor>>& actors) {
         const auto& first = _caughtActors.front();
         auto* zombie = dynamic_cast<Zombie*>(first.get());
         if (zombie && zombie->_breaksOutOfTraps) {
-            // This kind tears itself free: the trap stays open for the next.
+            // This kind tears itself free and runs off out of the level: it
+            // leaves play as an escaped zombie, so the level's count still
+            // accounts for it. The trap stays open for the next.
             zombie->_disablingEquipment = _kind;
+            zombie->_hasEscaped = true;
             zombie->releaseFromHolds();
             _caughtActors.clear();
             _holding = false;

@@ -108,6 +108,13 @@ void ConnectionHandler::onResponse(gx::network::HttpClient*, gx::network::HttpRe
     if (!result) return;
     const int64_t status = response->getResponseCode();
     if (!response->isSucceed() || status < 200 || status > 299) {
+        // A refusal's body says why (an error code), a transfer that failed
+        // has none.
+        if (status > 0) {
+            const auto& data = response->getResponseDataVector();
+            result->errorBody.assign(data.begin(),
+                                     data.begin() + std::min(data.size(), ConnectionResult::kMaxErrorBody));
+        }
         finish(id, true, {});
         return;
     }

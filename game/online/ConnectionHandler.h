@@ -5,7 +5,9 @@
 // the custom event "CONNECTION_REQUEST_FINISHED" with the ConnectionResult
 // when each request ends. A request fails when its transfer fails or the
 // server answers with a status outside 200..299; a JSON request also fails
-// when the reply is not a JSON object with at least one member.
+// when the reply is not a JSON object with at least one member. The body of
+// a reply outside 200..299 is kept with the result, so that the caller can
+// read the server's error code from it.
 
 #include "engine/base/Value.h"
 
@@ -23,6 +25,10 @@ struct ConnectionResult {
     gx::ValueMap values;
     int requestId = 0;
     bool expectsJson = false;
+    // The body of a reply with a status outside 200..299 (its first
+    // kMaxErrorBody bytes); empty for every other end.
+    std::string errorBody;
+    static constexpr size_t kMaxErrorBody = 4096;
 };
 
 class ConnectionHandler {

@@ -12,7 +12,11 @@
 #include "game/hud/PauseManager.h"
 #include "game/online/ConnectionHandler.h"
 #include "game/online/GameCenterManager.h"
+#include "game/online/NetDataMgr.h"
+#include "game/online/OnlineJson.h"
 #include "game/online/OnlineSettings.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +121,20 @@ int replyInteger(const gx::ValueMap& values, const char* key, int fallback) {
     default:
         return fallback;
     }
+}
+
+// The error code of a refusal's body {"error": {"code": "N"}}: N when it is
+// a short decimal number, "" otherwise.
+std::string refusalCode(const std::string& body) {
+    const nlohmann::json reply = online::parseJson(body);
+    if (!reply.is_object()) return "";
+    const auto error = reply.find("error");
+    if (error == reply.end() || !error->is_object()) return "";
+    const std::string code = online::readString(*error, "code", "");
+    if (code.empty() || code.size() > 6 ||
+        !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "";
+    return code;
 }
 
 } // namespace
@@ -370,6 +388,12 @@ void GameCenterHelper::onConnectionRequestFinished(const ConnectionResult& resul
     if (_leaderboardRequest && result.requestId == _leaderboardRequest->requestId) {
         if (result.failed) {
             _submissionsBlocked = true;
+            // Nothing is shown to the player; the log says why, in the text
+            // the game's table has for the server's code.
+            const std::string code = refusalCode(result.errorBody);
+            if (!code.empty())
+                gx::logAt(gx::LogLevel::Warning, "leaderboard: the server refused the score (code %s): %s",
+                          code.c_str(), NetDataMgr::getInstance()->errorText("leaderboard", code).c_str());
         } else if (!result.values.empty()) {
             GameData::getInstance()->setCompetitionRank(replyInteger(result.values, "rank", 10),
                                                         replyInteger(result.values, "total", 20));

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "game/app/Device.h"
 #include "game/app/QMUtils.h"
 #include "game/app/ShellServices.h"
@@ -173,6 +174,15 @@ void ProfilePopupBind::showBindForm() {
     if (auto help = TextContainer::createMultiline(text("TEXT_SETTINGS_ACCOUNT_BIND_ILLUSTRATION_2"), 0, true, 1, 1,
                                                    0.4f, 460)) {
         help->setPosition(gx::Vec2(0, -70));
+        // Two lines of hint at -70 reach up into the confirmation field
+        // (centred at -40, 55 high): the hint's top goes a little below the
+        // field's lower edge instead, which leaves it well above the button.
+        if (const gx::Label* label = help->getLabel()) {
+            constexpr float kFieldsBottom = -40 - 55 / 2.0f;
+            constexpr float kGap = 6;
+            const float top = label->getBoundingBox().getMaxY();
+            if (-70 + top > kFieldsBottom - kGap) help->setPositionY(kFieldsBottom - kGap - top);
+        }
         help->setTextColor(gx::Color3B(255, 198, 0));
         _contentHolder->addChild(help.get());
     }

@@ -432,7 +432,10 @@ void WorldMap::showUI() {
     _touchEnabled = true;
     moveHudNode(_currencyShopButton, _currencyShopButtonHome, false, kHudMoveTag);
     moveHudNode(_homelandButton, _homelandButtonHome, false, kHudMoveTag);
-    if (_currencyIndicator) _currencyIndicator->slideIn();
+    // The counters go back to the places they were made at, beside the
+    // currency shop's buttons (gathering them into the corner row would put
+    // them over those buttons).
+    if (_currencyIndicator) _currencyIndicator->slideOut();
     stopActionByTag(kHudSlideTag);
     auto* tween = gx::EaseSineOut::create(gx::ActionTween::create(0.2f, "_uiHideRatio", _uiHideRatio, 0));
     tween->setTag(kHudSlideTag);

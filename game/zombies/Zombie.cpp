@@ -18,6 +18,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -198,11 +199,16 @@ bool Zombie::isBoss() const {
     return _info && _info->isBoss;
 }
 
+void Zombie::keepToughness() {
+    if (isBoss()) _toughness = std::max(0, _hitPoints);
+}
+
 void Zombie::update(float dt) {
     // The tick may post events whose listeners drop the level's hold on
     // this zombie; it stays alive until the tick is over.
     auto self = shared_from_this();
     if (auto target = getTargetActor()) _targetPosition = target->getPosition();
+    keepToughness();
     Humanoid::update(dt);
     if (_isOrdinaryZombie)
         zombieTick(dt);

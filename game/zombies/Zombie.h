@@ -79,6 +79,10 @@ public:
     // The ZombieIds value of the record (0 without one).
     int zombieId() const;
     bool isBoss() const;
+    // A boss is not caught while it has hit points left: knocked down, it is
+    // only stunned. Its toughness (the hits it still takes before a catch)
+    // follows its hit points.
+    void keepToughness();
     // Frames since creation.
     int ticks() const { return _ticks; }
 

@@ -73,6 +73,7 @@ void Zombie::armourPointsChanged(int removed) {
 void Zombie::damageDone(int damage) {
     if (_hitPoints <= 0) return;
     Humanoid::damageDone(damage);
+    keepToughness();
     if (isBoss()) {
         QMUtils::dispatchCustomEvent(eventName("BOSS_GET_HIT"), this);
         if (zombieId() == 700 && _hitPoints / 40 != (_hitPoints + damage) / 40) {
@@ -174,6 +175,7 @@ void Zombie::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, i
 }
 
 void Zombie::captured() {
+    keepToughness();
     if (!isBoss() || _hitPoints < 1) {
         _hitPoints = 0;
         if (_linkedHazard) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,7 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -167,6 +172,158 @@ TEST(EventServerTest, SmallRequestsNeverWaitForTheWorkersOfLargeBodies) {
         ::close(fd);
     }
     ::close(small);
+}
+
+// A large body's charge against the memory budget is given back before its
+// peer can read the reply: a large body sent on a new connection as soon as
+// the reply is in finds room again (it was refused now and then when the
+// reply went out before the loop had given the charge back).
+TEST(EventServerTest, TheBudgetHasRoomAgainOnceTheReplyToALargeBodyIsRead) {
+    localhttp::ServiceLimits limits;
+    limits.memoryBudget = 1u << 20;
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            return localhttp::HttpReply::text(200, "OK", "took " + std::to_string(r.body.size()));
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const std::string body(600u << 10, 'B');
+    const std::string request =
+        "POST /large HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::vector<char> buf(1u << 16);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        size_t off = 0;
+        while (off < request.size()) {
+            ssize_t n = ::send(fd, request.data() + off, request.size() - off, MSG_NOSIGNAL);
+            ASSERT_GT(n, 0);
+            off += static_cast<size_t>(n);
+        }
+        std::string reply;
+        while (reply.find("took") == std::string::npos && reply.find("HTTP/1.1 503") == std::string::npos) {
+            ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0) break;
+            reply.append(buf.data(), static_cast<size_t>(n));
+        }
+        ::close(fd); // kept alive by the server until it hears of the close
+        ASSERT_EQ(reply.compare(0, 12, "HTTP/1.1 200"), 0) << reply.substr(0, 100);
+    }
+}
+
+// CPU time (ms) the process's threads of this name have used so far.
+long long threadCpuMs(const std::string& name) {
+    long long ticks = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return -1;
+    while (dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string dir = std::string("/proc/self/task/") + e->d_name;
+        std::string comm;
+        std::getline(std::ifstream(dir + "/comm"), comm);
+        if (comm != name) continue;
+        std::string stat;
+        std::getline(std::ifstream(dir + "/stat"), stat);
+        // After the name: state, then 10 fields before utime and stime.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i) fields >> skip;
+        long long user = 0, system = 0;
+        fields >> user >> system;
+        ticks += user + system;
+    }
+    ::closedir(tasks);
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+// Peers downloading large replies as fast as they can read: the loop that
+// reads every connection spends no time copying those megabytes (a thread of
+// its own sends them), so a small request of another peer never waits
+// behind a slice of each large reply.
+TEST(EventServerTest, SmallRequestsNeverWaitWhileLargeRepliesAreSent) {
+    auto big = std::make_shared<const std::string>(16u << 20, 'D');
+    localhttp::ServiceLimits limits;
+    limits.memoryBudget = 1u << 30;
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            if (r.target == "/large") {
+                localhttp::HttpReply reply = localhttp::HttpReply::text(200, "OK", "");
+                reply.sharedBody = big;
+                return reply;
+            }
+            return echo(r);
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const long long loopBefore = threadCpuMs("http-loop");
+    ASSERT_GE(loopBefore, 0);
+    constexpr int kPeers = 8, kEach = 12;
+    std::atomic<long long> received{0};
+    std::atomic<int> downloading{kPeers};
+    std::vector<std::thread> peers;
+    for (int i = 0; i < kPeers; ++i)
+        peers.emplace_back([&] {
+            int fd = connectTo(server.port());
+            std::vector<char> buf(1u << 20);
+            for (int k = 0; k < kEach && fd >= 0; ++k) {
+                const std::string request = "GET /large HTTP/1.1\r\n\r\n";
+                if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) <= 0) break;
+                // The head, then the body up to its length.
+                std::string head;
+                size_t body = 0;
+                for (;;) {
+                    ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+                    if (n <= 0) break;
+                    head.append(buf.data(), static_cast<size_t>(n));
+                    size_t end = head.find("\r\n\r\n");
+                    if (end == std::string::npos) continue;
+                    body = head.size() - end - 4;
+                    break;
+                }
+                while (body < big->size()) {
+                    ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+                    if (n <= 0) break;
+                    body += static_cast<size_t>(n);
+                }
+                received += static_cast<long long>(body);
+                if (body < big->size()) break;
+            }
+            if (fd >= 0) ::close(fd);
+            --downloading;
+        });
+    // Small requests of another peer meanwhile, one after another.
+    int small = connectTo(server.port());
+    ASSERT_GE(small, 0);
+    int answered = 0;
+    Clock::duration slowest{};
+    while (downloading > 0) {
+        const std::string request = "GET /small HTTP/1.1\r\n\r\n";
+        const auto sent = Clock::now();
+        ASSERT_GT(::send(small, request.data(), request.size(), MSG_NOSIGNAL), 0);
+        std::string reply;
+        while (reply.find("GET /small ") == std::string::npos) {
+            char buf[4096];
+            ssize_t n = ::recv(small, buf, sizeof(buf), 0);
+            ASSERT_GT(n, 0);
+            reply.append(buf, static_cast<size_t>(n));
+        }
+        slowest = std::max(slowest, Clock::now() - sent);
+        ++answered;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    for (auto& t : peers) t.join();
+    const long long loopCpu = threadCpuMs("http-loop") - loopBefore;
+    ::close(small);
+    EXPECT_EQ(received, static_cast<long long>(kPeers) * kEach * static_cast<long long>(big->size()));
+    EXPECT_GT(answered, 0);
+    // Sending 1.5 GB through loopback costs the sender about half a second
+    // of CPU; the loop's share of this run is its small requests'.
+    EXPECT_LT(loopCpu, 150) << "the loop spent " << loopCpu << " ms of CPU while " << (received >> 20)
+                            << " MB of replies were sent";
+    RecordProperty("loopCpuMs", std::to_string(loopCpu));
+    RecordProperty("smallRequests", std::to_string(answered));
+    RecordProperty("slowestSmallMs", std::to_string(std::chrono::duration_cast<milliseconds>(slowest).count()));
 }
 
 } // namespace

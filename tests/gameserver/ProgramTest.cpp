@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -220,13 +221,14 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
 }
 
 // Several devices of one player send the same write at once (a re-sent
-// order, the same best score from two devices): a copy that arrives while
-// the first waits for its flush is answered only once that flush is done, so
-// a kill never loses what any of them was told.
+// order, the same best score or the same saved game from two devices): a
+// copy that arrives while the first waits for its flush is answered only once
+// that flush is done, so a kill never loses what any of them was told.
 class DuplicateSenders {
 public:
     DuplicateSenders(size_t records, size_t sendersPerRecord)
-        : _senders(sendersPerRecord), _next(records), _ackedScore(records), _ackedOrders(records) {}
+        : _senders(sendersPerRecord), _next(records), _nextProfile(records), _ackedScore(records),
+          _ackedOrders(records), _ackedProfile(records) {}
 
     // Gives each record a player with a server account (acknowledged, so on disk).
     bool setUp(const std::string& url) {
@@ -253,7 +255,14 @@ public:
         _stop = false;
         for (size_t k = 0; k < _next.size(); ++k)
             for (size_t i = 0; i < _senders; ++i)
-                _threads.emplace_back([this, url, k, i] { i % 2 ? sendOrders(url, k) : sendScores(url, k); });
+                _threads.emplace_back([this, url, k, i] {
+                    if (i % 3 == 0)
+                        sendScores(url, k);
+                    else if (i % 3 == 1)
+                        sendOrders(url, k);
+                    else
+                        sendProfiles(url, k);
+                });
     }
     void join() {
         _stop = true;
@@ -276,10 +285,16 @@ public:
             const json& orders = state["users"][_users[k]]["account"]["orders"];
             for (const auto& id : _ackedOrders[k])
                 if (!orders.contains(id)) missing.push_back(player + " order " + id);
+            const json& profile = state["users"][_users[k]]["profile"];
+            const long long saved = profile.is_string() ? profileNumber(profile.get<std::string>()) : 0;
+            if (saved < _ackedProfile[k])
+                missing.push_back(player + " profile: " + std::to_string(saved) + " < " +
+                                  std::to_string(_ackedProfile[k]));
         }
         return missing;
     }
     long long total() const { return _total; }
+    long long profiles() const { return _profiles; }
 
 private:
     // Senders of one record offer the same score, one step above the best
@@ -317,21 +332,49 @@ private:
         }
     }
 
+    // A saved game of 1 KB that ends in its number.
+    static std::string profileText(long long n) {
+        const std::string digits = std::to_string(n);
+        return std::string(1024 - digits.size(), 'A') + digits;
+    }
+    static long long profileNumber(const std::string& text) {
+        const size_t at = text.find_first_not_of('A');
+        return at == std::string::npos ? 0 : std::atoll(text.c_str() + at);
+    }
+    // Senders of one record upload the same saved game, one step above the
+    // newest any of them saw answered.
+    void sendProfiles(const std::string& url, size_t k) {
+        while (!_stop) {
+            const long long n = _nextProfile[k].load() + 1;
+            json body = {{"sessionToken", _tokens[k]}, {"gameId", "0001"}, {"udid", "d"}, {"profile", profileText(n)}};
+            HttpResult r = httpRequest("POST", url + "/profile/upload", body.dump(), "application/json");
+            if (r.status == 0) return;
+            if (r.status != 200 || !r.json.contains("lastUlTs")) continue;
+            std::lock_guard<std::mutex> lock(_mutex);
+            _ackedProfile[k] = std::max(_ackedProfile[k], n);
+            ++_profiles;
+            long long seen = _nextProfile[k].load();
+            while (seen < n && !_nextProfile[k].compare_exchange_weak(seen, n)) {}
+            ++_total;
+        }
+    }
+
     size_t _senders;
-    std::vector<std::atomic<long long>> _next;
+    std::vector<std::atomic<long long>> _next, _nextProfile;
     std::vector<long long> _ackedScore;
     std::vector<std::set<std::string>> _ackedOrders;
+    std::vector<long long> _ackedProfile;
     std::vector<std::string> _users, _tokens;
     std::vector<std::thread> _threads;
     std::mutex _mutex;
     std::atomic<bool> _stop{false};
-    std::atomic<long long> _total{0};
+    std::atomic<long long> _total{0}, _profiles{0};
 };
 
 TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSendersOfOneRecord) {
     const std::string dir = makeTempDir("gameserver_dupkill");
     const std::string state = dir + "state.json";
-    DuplicateSenders senders(4, 6);
+    DuplicateSenders senders(4, 6); // two senders each of scores, orders and saved games
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Program server({"--port", "0", "--state", state, "--quiet"});
@@ -348,6 +391,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
     ASSERT_FALSE(listeningUrl(server).empty());
     EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
     EXPECT_GT(senders.total(), 50);
+    EXPECT_GT(senders.profiles(), 10);
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }

@@ -15,7 +15,9 @@
 #include "engine/renderer/Configuration.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/QuadCommand.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TrianglesCommand.h"
 
@@ -459,6 +461,122 @@ TEST_P(RendererBatchTest, CountsTheScreenAreaItsTrianglesShadeOnlyWhenAsked) {
     triangles(1.5f, -1, 2, 1, kGreen);
     render();
     EXPECT_EQ(renderer->getShadedArea(), 0.0);
+    renderer->setCountsShadedArea(false);
+}
+
+TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
+    // A 16x8 sheet made from an image, as sprite sheets are: its left 8x8 in
+    // full opacity, its right half at alpha 128 (premultiplied).
+    std::vector<unsigned char> pixels(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            unsigned char* p = &pixels[static_cast<size_t>(y * 16 + x) * 4];
+            const unsigned char alpha = x < 8 ? 255 : 128;
+            p[0] = 0, p[1] = 0, p[2] = alpha, p[3] = alpha;
+        }
+    RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 16, 8, 8, true));
+    RefPtr<Texture2D> sheet = RefPtr<Texture2D>::adopt(new Texture2D());
+    ASSERT_TRUE(sheet->initWithImage(image.get(), Texture2D::PixelFormat::RGBA8888));
+
+    enum Kind { Back, BackLabel, Opaque, Translucent, Tinted, Between };
+    struct Piece {
+        Kind kind;
+        float x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        double shadedPixels; // on the 64x64 target
+        RGBA atCentre;
+        RGBA atCorner; // at (-0.9, -0.9)
+    };
+    const RGBA red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    // The opaque half of the sheet over the whole target: linear sampling
+    // reads the translucent half within a texel of its right edge, so what
+    // it surely overwrites ends 7/8 of the way across (pixel column 56).
+    const Case cases[] = {
+        {"a sprite and a label under the opaque sprite: not drawn",
+         {{Back, -0.5f, -0.5f, 0.5f, 0.5f}, {BackLabel, -0.9f, -0.9f, 0.7f, -0.6f}, {Opaque, -1, -1, 1, 1}},
+         64 * 64,
+         blue,
+         blue},
+        {"reaching past the part it surely overwrites: that part drawn (in a scissor box)",
+         {{Back, -0.5f, -0.5f, 0.8f, 0.5f}, {Opaque, -1, -1, 1, 1}},
+         64 * 64 + (57.6 - 56) * 32,
+         blue,
+         blue},
+        {"partly under a smaller opaque sprite: drawn, and seen beside it",
+         {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -0.5f, -0.5f, 1, 1}},
+         48 * 48 + 48 * 48,
+         blue,
+         red},
+        {"its top under an opaque sprite across it: only the rest drawn (in a scissor box)",
+         {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -1, -0.5f, 1, 1}},
+         64 * 48 + 48 * 16,
+         blue,
+         red},
+        {"under translucent texels: drawn, and seen through them",
+         {{Back, -1, -1, 1, 1}, {Translucent, -0.5f, -0.5f, 0.5f, 0.5f}},
+         64 * 64 + 32 * 32,
+         RGBA{127, 0, 128, 255},
+         red},
+        {"under opaque texels tinted translucent: drawn",
+         {{Back, -0.5f, -0.5f, 0.5f, 0.5f}, {Tinted, -1, -1, 1, 1}},
+         64 * 64 + 32 * 32,
+         RGBA{127, 0, 128, 255},
+         RGBA{0, 0, 128, 255}},
+        {"a command between the two: drawn",
+         {{Back, -0.5f, -0.5f, 0.5f, 0.5f}, {Between, 0, 0, 0, 0}, {Opaque, -1, -1, 1, 1}},
+         64 * 64 + 32 * 32,
+         blue,
+         blue},
+        {"drawn after the opaque sprite: drawn",
+         {{Opaque, -1, -1, 1, 1}, {Back, -0.5f, -0.5f, 0.5f, 0.5f}},
+         64 * 64 + 32 * 32,
+         red,
+         blue},
+    };
+    renderer->setCountsShadedArea(true);
+    std::deque<CustomCommand> between;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const Piece& p : c.pieces) {
+            switch (p.kind) {
+            case Back:
+                triangles(p.x0, p.y0, p.x1, p.y1, kRed);
+                break;
+            case BackLabel:
+                quad(p.x0, p.y0, p.x1, p.y1, kRed, grey);
+                break;
+            case Between:
+                between.emplace_back();
+                between.back().init(0);
+                renderer->addCommand(&between.back());
+                break;
+            case Opaque:
+            case Translucent:
+            case Tinted: {
+                // Tinted as a sprite at half opacity is (premultiplied).
+                const GLubyte tint = p.kind == Tinted ? 128 : 255;
+                triangles(p.x0, p.y0, p.x1, p.y1, Color4B(tint, tint, tint, tint), sheet->getName());
+                // The left half of the sheet, or the right.
+                const float u0 = p.kind == Translucent ? 0.5f : 0, u1 = u0 + 0.5f;
+                V3F_C4B_T2F_Quad& q = quads.back();
+                q.tl.texCoords.u = q.bl.texCoords.u = u0;
+                q.tr.texCoords.u = q.br.texCoords.u = u1;
+                break;
+            }
+            }
+        }
+        render();
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)); // as the run found it
+        EXPECT_NEAR(renderer->getShadedArea(), c.shadedPixels, 0.01);
+        EXPECT_TRUE(near(at(gl, 0, 0), c.atCentre)) << str(at(gl, 0, 0));
+        EXPECT_TRUE(near(at(gl, -0.9f, -0.9f), c.atCorner)) << str(at(gl, -0.9f, -0.9f));
+    }
     renderer->setCountsShadedArea(false);
 }
 

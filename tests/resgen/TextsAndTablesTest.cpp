@@ -164,6 +164,7 @@ TEST_F(TablesTest, CopiesTablesOfTheRightShape) {
     const std::pair<const char*, std::string> good[] = {
         {"blackMarke.csv", std::string(kMarketHeader) + kMarketRows},
         {"neterror.json", netErrors()},
+        {"neterror.json", netErrors(R"(,"leaderboard": {"61": "排行榜已满"})")},
         {"fixedActivity.json", activity(R"("[{\"type\":5,\"num\":20}]")", R"("{\"type\":6,\"standard\":10}")")},
     };
     for (const auto& [name, text] : good) {

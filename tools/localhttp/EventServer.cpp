@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -83,7 +84,9 @@ struct EventServer::Impl {
         Clock::time_point since; // start of the phase the time-outs count from
         size_t charged = 0;      // bytes held against the memory budget
     };
-    size_t held = 0;                                 // the sum of `charged`
+    // The sum of `charged`, and of the charges handed to the writer with
+    // their replies (which it gives back before their last bytes go out).
+    std::atomic<size_t> held{0};
     std::unordered_map<std::string, size_t> perPeer; // open connections by address
     size_t refusedByBudget = 0, refusedByPeer = 0;
 
@@ -92,7 +95,8 @@ struct EventServer::Impl {
     }
 
     void charge(Conn& c, size_t bytes) {
-        held = held - c.charged + bytes;
+        held += bytes;
+        held -= c.charged;
         c.charged = bytes;
     }
 
@@ -117,6 +121,9 @@ struct EventServer::Impl {
         int fd = -1;
         Clock::time_point deadline;
         std::string peer;
+        // A plain connection with nothing else to send: the worker sends a
+        // small reply itself, which spares the request a turn of the loop.
+        bool direct = false;
     };
     struct Done {
         uint64_t id;
@@ -124,6 +131,7 @@ struct EventServer::Impl {
         std::shared_ptr<const std::string> shared;
         bool keepAlive;
         bool drop;
+        bool written = false; // the reply is all sent (by the writer or the worker)
     };
     std::mutex jobMutex;
     std::condition_variable jobReady, bulkReady;
@@ -132,14 +140,164 @@ struct EventServer::Impl {
     std::mutex doneMutex;
     std::vector<Done> done;
 
+    // Large replies are sent by a thread of their own, polling their sockets
+    // apart from the loop: copying megabytes into the kernel never delays the
+    // small requests of other peers, and a slow reader holds no thread.
+    struct Outgoing {
+        uint64_t id = 0;
+        int fd = -1;
+        std::string head;
+        size_t headOff = 0;
+        std::shared_ptr<const std::string> body;
+        size_t bodyOff = 0;
+        Clock::time_point deadline;
+        std::string peer;
+        bool keepAlive = false;
+        size_t charged = 0; // the connection's charge against the memory budget
+    };
+    std::mutex outgoingMutex;
+    std::vector<Outgoing> outgoing; // handed to the writer, not yet polled by it
+    int writerEpollFd = -1, writerWakeFd = -1;
+    std::thread writerThread;
+    std::atomic<bool> writerStop{false};
+
     void say(const std::string& line) const {
         if (log) log(line);
     }
 
-    void wake() {
+    void wake() { wake(wakeFd); }
+
+    static void wake(int fd) {
         uint64_t one = 1;
-        ssize_t n = ::write(wakeFd, &one, sizeof(one));
+        ssize_t n = ::write(fd, &one, sizeof(one));
         (void)n;
+    }
+
+    // ---- the writer of large replies ------------------------------------------
+
+    void post(Done d) {
+        {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            done.push_back(std::move(d));
+        }
+        wake();
+    }
+
+    // Sends a slice of a large reply; true once it is all sent or has failed
+    // (`failed` says which).
+    bool sendSlice(Outgoing& o, bool& failed) {
+        failed = false;
+        for (size_t sent = 0; sent < kWritePerEvent;) {
+            const bool head = o.headOff < o.head.size();
+            if (!head && !(o.body && o.bodyOff < o.body->size())) return true;
+            const char* data = head ? o.head.data() + o.headOff : o.body->data() + o.bodyOff;
+            const size_t left = head ? o.head.size() - o.headOff : o.body->size() - o.bodyOff;
+            if (left + (head && o.body ? o.body->size() - o.bodyOff : 0) <= kWritePerEvent) {
+                // The peer may answer the last bytes with its next body at
+                // once: the budget has room for it by then.
+                held -= o.charged;
+                o.charged = 0;
+            }
+            const ssize_t n = ::send(o.fd, data, std::min(left, kWritePerEvent), MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = true;
+                return true;
+            }
+            (head ? o.headOff : o.bodyOff) += static_cast<size_t>(n);
+            sent += static_cast<size_t>(n);
+        }
+        return !(o.headOff < o.head.size() || (o.body && o.bodyOff < o.body->size()));
+    }
+
+    void writeLarge() {
+        std::unordered_map<uint64_t, Outgoing> mine;
+        epoll_event events[64];
+        std::vector<uint64_t> ready;
+        auto lastSweep = Clock::now();
+        auto finish = [&](uint64_t id, bool failed) {
+            auto it = mine.find(id);
+            ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, it->second.fd, nullptr);
+            held -= it->second.charged;
+            const bool keepAlive = it->second.keepAlive;
+            mine.erase(it);
+            post(Done{id, std::string(), nullptr, keepAlive, failed, !failed});
+        };
+        while (!writerStop) {
+            const int n = ::epoll_wait(writerEpollFd, events, 64, 50);
+            ready.clear();
+            for (int i = 0; i < n; ++i) {
+                if (events[i].data.u64 == kWakeId) {
+                    uint64_t count;
+                    ssize_t r = ::read(writerWakeFd, &count, sizeof(count));
+                    (void)r;
+                } else {
+                    ready.push_back(events[i].data.u64);
+                }
+            }
+            std::vector<Outgoing> taken;
+            {
+                std::lock_guard<std::mutex> lock(outgoingMutex);
+                taken.swap(outgoing);
+            }
+            for (auto& o : taken) {
+                epoll_event ev{};
+                ev.events = EPOLLOUT;
+                ev.data.u64 = o.id;
+                ::epoll_ctl(writerEpollFd, EPOLL_CTL_ADD, o.fd, &ev);
+                ready.push_back(o.id);
+                const uint64_t id = o.id;
+                mine.emplace(id, std::move(o));
+            }
+            for (uint64_t id : ready) {
+                auto it = mine.find(id);
+                if (it == mine.end()) continue;
+                bool failed = false;
+                if (sendSlice(it->second, failed)) finish(id, failed);
+            }
+            const auto now = Clock::now();
+            if (now - lastSweep >= std::chrono::milliseconds(50)) {
+                lastSweep = now;
+                std::vector<uint64_t> late;
+                for (auto& entry : mine)
+                    if (now >= entry.second.deadline) late.push_back(entry.first);
+                for (uint64_t id : late) {
+                    say("a reply to " + mine.at(id).peer + " was not taken in time; closed");
+                    finish(id, true);
+                }
+            }
+        }
+        // The loop closes the connections left.
+        for (auto& entry : mine) {
+            ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, entry.second.fd, nullptr);
+            held -= entry.second.charged;
+        }
+    }
+
+    void handOver(Conn& c) {
+        Outgoing o;
+        o.id = c.id;
+        o.fd = c.fd;
+        o.head = std::move(c.out);
+        o.headOff = c.outOff;
+        o.body = std::move(c.shared);
+        o.bodyOff = c.sharedOff;
+        o.deadline = Clock::now() + limits.writeTimeout;
+        o.peer = c.peer;
+        o.keepAlive = !c.closeAfter;
+        o.charged = c.charged;
+        c.charged = 0; // the writer gives it back
+        c.out.clear();
+        c.outOff = c.sharedOff = 0;
+        c.shared.reset();
+        c.state = State::Handling;
+        setInterest(c);
+        {
+            std::lock_guard<std::mutex> lock(outgoingMutex);
+            outgoing.push_back(std::move(o));
+        }
+        wake(writerWakeFd);
     }
 
     // ---- workers ----------------------------------------------------------
@@ -193,6 +351,22 @@ struct EventServer::Impl {
             }
             // The request's bytes go before the reply is queued.
             job.request = RecordedRequest();
+            if (job.direct && !d.drop && !d.shared && d.bytes.size() <= kUnbudgeted && !stopRequested) {
+                size_t sent = 0;
+                while (sent < d.bytes.size()) {
+                    const ssize_t n =
+                        ::send(job.fd, d.bytes.data() + sent, d.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break; // the loop sends the rest, or finds the error
+                    sent += static_cast<size_t>(n);
+                }
+                if (sent == d.bytes.size()) {
+                    d.bytes.clear();
+                    d.written = true;
+                } else {
+                    d.bytes.erase(0, sent);
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(doneMutex);
                 done.push_back(std::move(d));
@@ -344,7 +518,7 @@ struct EventServer::Impl {
         if (r != RequestReader::Result::Refused) {
             const size_t body = c.reader.bodyBytesExpected();
             if (body > kUnbudgeted && body > c.charged) {
-                if (held - c.charged + body > limits.memoryBudget) {
+                if (held.load() - c.charged + body > limits.memoryBudget) {
                     ++refusedByBudget;
                     refuse(c, 503, "Service Unavailable",
                            "a body of " + std::to_string(body) + " bytes passes the memory budget now");
@@ -393,6 +567,10 @@ struct EventServer::Impl {
         case RequestReader::Result::Done: {
             const bool keepAlive = c.reader.keepAlive() && !eof && !draining;
             Job job(c.id, std::move(c.reader.request()), keepAlive);
+            job.fd = c.fd;
+            // (Not with a charge: the budget must have room again before
+            // the peer sees the reply.)
+            job.direct = !c.ssl && c.outOff >= c.out.size() && c.charged == 0;
             c.reader.reset();
             c.state = State::Handling;
             setInterest(c);
@@ -449,6 +627,11 @@ struct EventServer::Impl {
             (head ? c.outOff : c.sharedOff) += static_cast<size_t>(n);
             sent += static_cast<size_t>(n);
         }
+        written(c);
+    }
+
+    // A reply is all sent: the connection closes or waits for its next request.
+    void written(Conn& c) {
         c.out.clear();
         c.outOff = 0;
         c.shared.reset();
@@ -598,6 +781,13 @@ struct EventServer::Impl {
                 close(c);
                 continue;
             }
+            if (d.written) {
+                charge(c, 0);
+                c.closeAfter = !d.keepAlive;
+                c.state = State::Writing;
+                written(c);
+                continue;
+            }
             c.out = std::move(d.bytes);
             c.outOff = 0;
             c.shared = std::move(d.shared);
@@ -607,6 +797,10 @@ struct EventServer::Impl {
             c.closeAfter = !d.keepAlive;
             c.state = State::Writing;
             c.since = Clock::now();
+            if (!c.ssl && c.out.size() + (c.shared ? c.shared->size() : 0) > kUnbudgeted) {
+                handOver(c);
+                continue;
+            }
             write(c);
         }
     }
@@ -734,6 +928,10 @@ struct EventServer::Impl {
             jobs.clear();
             bulkJobs.clear();
         }
+        // The writer lets go of its sockets before they are closed.
+        writerStop = true;
+        wake(writerWakeFd);
+        if (writerThread.joinable()) writerThread.join();
         while (!conns.empty()) close(*conns.begin()->second);
     }
 };
@@ -790,7 +988,9 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     d.port = ntohs(addr.sin_port);
     d.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (d.epollFd < 0 || d.wakeFd < 0) {
+    d.writerEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    d.writerWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (d.epollFd < 0 || d.wakeFd < 0 || d.writerEpollFd < 0 || d.writerWakeFd < 0) {
         stop();
         return false;
     }
@@ -800,13 +1000,23 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     ::epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.listenFd, &ev);
     ev.data.u64 = kWakeId;
     ::epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.wakeFd, &ev);
+    ::epoll_ctl(d.writerEpollFd, EPOLL_CTL_ADD, d.writerWakeFd, &ev);
     d.stopRequested = false;
     d.draining = false;
     d.workersStop = false;
+    d.writerStop = false;
+    d.outgoing.clear();
     d.running = true;
     for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(false); });
     for (unsigned i = 0; i < std::max(1u, d.limits.bulkWorkers); ++i) d.workers.emplace_back([&d] { d.work(true); });
-    d.loopThread = std::thread([&d] { d.loop(); });
+    d.writerThread = std::thread([&d] {
+        ::pthread_setname_np(::pthread_self(), "http-writer");
+        d.writeLarge();
+    });
+    d.loopThread = std::thread([&d] {
+        ::pthread_setname_np(::pthread_self(), "http-loop");
+        d.loop();
+    });
     return true;
 }
 
@@ -833,8 +1043,15 @@ void EventServer::stop() {
     }
     if (d.listenFd >= 0) ::close(d.listenFd);
     if (d.epollFd >= 0) ::close(d.epollFd);
+    if (d.writerThread.joinable()) {
+        // Started, but the loop never ran (a failed start).
+        d.writerStop = true;
+        d.writerThread.join();
+    }
     if (d.wakeFd >= 0) ::close(d.wakeFd);
-    d.listenFd = d.epollFd = d.wakeFd = -1;
+    if (d.writerEpollFd >= 0) ::close(d.writerEpollFd);
+    if (d.writerWakeFd >= 0) ::close(d.writerWakeFd);
+    d.listenFd = d.epollFd = d.wakeFd = d.writerEpollFd = d.writerWakeFd = -1;
     d.running = false;
 }
 

@@ -2,9 +2,11 @@
 // An HTTP/1.1 server for peers that may be many, slow or hostile: one thread
 // reads and writes every connection (epoll), a fixed pool of workers runs the
 // handler (a smaller one the requests with large bodies, whose bodies it also
-// reads). The loop writes a connection a slice at a time, small requests and
-// replies first, so that a peer moving megabytes never holds up the small
-// requests of others. Open connections are limited, each has read,
+// reads), and a thread of its own writes the large replies (over 64 KB; the
+// loop writes TLS ones). The loop reads and writes a connection a slice at a
+// time, small requests and replies first, so that a peer moving megabytes
+// never holds up the small requests of others. Open connections are limited,
+// each has read,
 // idle and write time-outs, requests are bounded (RequestReader), and a
 // failing accept backs off instead of spinning. Stopping closes the listening
 // socket, lets the requests already read finish for a short while, then

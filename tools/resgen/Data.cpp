@@ -106,11 +106,13 @@ nlohmann::json parseJson(const std::string& text, const std::string& where) {
     }
 }
 
-// Request path -> { error code as decimal text -> message }, every path present.
+// Request path -> { error code as decimal text -> message }, every path of
+// the game server present; the leaderboard's refusals may have texts too.
 void checkNetErrors(const std::string& path, const std::string& text) {
     auto doc = parseJson(text, path);
     if (!doc.is_object()) throw Error(path + ": must be an object of request paths");
     std::set<std::string> known(requestPaths().begin(), requestPaths().end());
+    known.insert("leaderboard");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (!known.count(it.key())) throw Error(path + ": \"" + it.key() + "\" is not a request path");
         if (!it->is_object()) throw Error(path + ": \"" + it.key() + "\" must map error codes to texts");

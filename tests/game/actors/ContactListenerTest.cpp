@@ -285,6 +285,49 @@ TEST_F(ContactListenerTest, NetSensorCatchesAfterTheStep) {
     world->DestroyBody(sensorBody);
 }
 
+// A fired net lives on in its layer after the firing code has let go of its
+// pointer: its sensors still reach it, and a zombie it meets is caught.
+TEST_F(ContactListenerTest, ANetInItsLayerCatchesAfterTheShooterLetsGo) {
+    auto zombie = Zombie::create(world.get(), Vec2(0, 40), ZombieInfoForGameplay::create(5));
+    ASSERT_NE(zombie, nullptr);
+    keep.push_back(zombie);
+    level->addChild(zombie);
+    for (int i = 0; i < 5; ++i) step();
+    auto net = CapturingNet::create(world.get(), Vec2(0, 2000), false, 0, 0, 0);
+    ASSERT_NE(net, nullptr);
+    for (b2Body* body : {net->barBody, net->innerArmRight, net->outerArmRight, net->innerArmLeft, net->outerArmLeft,
+                         net->ribRight, net->closingRight, net->ribLeft, net->closingLeft, net->tipBody})
+        body->SetType(b2_staticBody);
+    level->addChild(net.get());
+    CapturingNet* inLayer = net.get();
+    auto* marker = reinterpret_cast<gx::Node*>(net->innerArmRight->GetUserData().pointer);
+    net.reset();
+    drainPool();
+    auto sensor = qm_node_allocator<CapturingNetSensor>::hold(dynamic_cast<CapturingNetSensor*>(marker));
+    ASSERT_NE(sensor, nullptr);
+    ASSERT_EQ(sensor->net().get(), inLayer);
+
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(0, 1);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(marker);
+    b2Body* sensorBody = world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 1.5f;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.isSensor = true;
+    sensorBody->CreateFixture(&fd);
+    world->Step(1 / 60.f, 8, 3);
+    ActorPhysics::flushAfterStep(world.get());
+    EXPECT_EQ(inLayer->caughtActors.size(), 1u);
+    EXPECT_EQ(zombie->_disablingEquipment, 4);
+    EXPECT_EQ(zombie->_carrier.get(), inLayer);
+    inLayer->destroyBodies();
+    world->DestroyBody(sensorBody);
+    inLayer->removeFromParentAndCleanup(true);
+}
+
 TEST_F(ContactListenerTest, TrapsAndBubbles) {
     auto trap = qm_node_allocator<TrapNormal>::create();
     keep.push_back(trap);

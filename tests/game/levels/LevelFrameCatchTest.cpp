@@ -13,11 +13,16 @@
 #include "game/objects/Bullet.h"
 #include "game/objects/LevelActionArea.h"
 #include "game/objects/LevelObjects.h"
+#include "game/objects/PickableItemsInfo.h"
+#include "game/objects/Pickables.h"
 #include "game/zombies/ZombieHead.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace gx::test {
 // Named, not anonymous: the test programs compile several files to a unit.
@@ -148,6 +153,60 @@ TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlasts
     ASSERT_EQ(effects->countOf("plutoniumExplosion"), 1u);
     for (const auto& e : effects->effects)
         if (e.kind == "plutoniumExplosion") EXPECT_LT(e.point.distance(at), 20.0f);
+}
+
+// A set-off plutonium zombie showers machine parts of one kind: the kind
+// (0 power, 1 water, 2 smelting, 3 laboratory) and the number of pieces (3
+// to 8) are the next two draws of the game's seeded generator, each spread
+// evenly over its range; every piece carries the base worth (player level L
+// and the level F of the kind's home plant: L x L x F / 10, shared out over
+// the pieces) times 0.8 to 1.2.
+TEST_F(LevelFrameCatchTest, APlutoniumShowerTakesItsKindAndCountFromTheSeededGenerator) {
+    const auto data = GameData::getInstance();
+    data->setPlayerLevel(10);
+    // Plants 0 power, 1 smelting, 2 laboratory, 3 water; each its own level.
+    const int plantLevels[4] = {3, 5, 7, 9};
+    for (const auto& plant : data->getHomeData()->factories)
+        if (plant && plant->ftype >= 0 && plant->ftype < 4) plant->level = plantLevels[plant->ftype];
+    // The plant level that goes with each part kind.
+    const int plantOfKind[4] = {3, 9, 5, 7};
+    int kindsSeen[4] = {};
+    int countsSeen[9] = {};
+    const unsigned seeds[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597};
+    for (unsigned seed : seeds) {
+        auto plutonium = zombieInLevel(Vec2(200, 60));
+        ASSERT_NE(plutonium, nullptr);
+        play(5);
+        std::srand(seed);
+        const double first = std::rand() / 2147483648.0;
+        const double second = std::rand() / 2147483648.0;
+        const int kind = int(std::floor(first * 4));
+        const int pieces = 3 + int(std::floor(second * 6));
+        plutonium->_isPlutonium = true;
+        plutonium->_detonated = true;
+        plutonium->_readyForRemoval = true;
+        const size_t before = recording->_pickableItems.size();
+        std::srand(seed);
+        play();
+        ASSERT_FALSE(inLevel(plutonium));
+        std::vector<PickableMachinePart*> shower;
+        for (size_t i = before; i < recording->_pickableItems.size(); ++i)
+            if (auto* part = dynamic_cast<PickableMachinePart*>(recording->_pickableItems[i].get()))
+                shower.push_back(part);
+        ASSERT_EQ(int(shower.size()), pieces) << "seed " << seed;
+        const int base = (10 * 10 * plantOfKind[kind] / 10) / pieces;
+        for (auto* part : shower) {
+            EXPECT_EQ(part->_itemInfo->itemId, kind) << "seed " << seed;
+            EXPECT_GE(part->_itemInfo->displayAmount, int(base * 0.8f)) << "seed " << seed;
+            EXPECT_LE(part->_itemInfo->displayAmount, int(base * 1.2f)) << "seed " << seed;
+        }
+        ++kindsSeen[kind];
+        ++countsSeen[pieces];
+        play(2);
+    }
+    // The seeds reach every kind and both ends of the count.
+    for (int kind = 0; kind < 4; ++kind) EXPECT_GT(kindsSeen[kind], 0) << kind;
+    EXPECT_GT(countsSeen[3] + countsSeen[8], 0);
 }
 
 // Each frame the actors' boxes meet the level's action areas: an area for

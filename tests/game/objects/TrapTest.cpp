@@ -298,6 +298,34 @@ TEST_F(TrapTest, AZombieThatBreaksOutGoesFreeAndTheTrapStays) {
     EXPECT_FALSE(trap->_armed);
 }
 
+// The zombie that tore itself free runs off and leaves play at once: the
+// level counts it as one that got away, as it counts an escape, so a level
+// whose last zombie breaks out still ends.
+TEST_F(TrapTest, AZombieThatBreaksOutLeavesPlayCountedAsEscaped) {
+    auto trap = groundTrap();
+    ASSERT_NE(trap, nullptr);
+    landAndSet(trap);
+    for (int i = 0; i < 8; ++i) frame(trap);
+    auto zombie = zombieOnPlate(trap);
+    ASSERT_NE(zombie, nullptr);
+    zombie->_breaksOutOfTraps = true;
+    level->addZombie(zombie);
+    // The level's last zombie: one to deal with, none caught yet.
+    level->_progressTotal = 1;
+    level->_remainingCount = 1;
+    for (int i = 0; i < 5 && !trap->_fired; ++i) world->Step(1 / 60.0f, 12, 6);
+    ASSERT_TRUE(trap->_fired);
+    driver->frame();
+    EXPECT_EQ(std::count(level->_zombies.begin(), level->_zombies.end(), zombie), 0) << "it left play";
+    EXPECT_EQ(zombie->getParent(), nullptr);
+    EXPECT_EQ(level->_progressOffset, 1) << "counted as a zombie that got away";
+    EXPECT_EQ(level->_remainingCount, 0);
+    EXPECT_EQ(level->_progressCount, 0) << "not a catch";
+    EXPECT_GE(level->_progressCount + level->_progressOffset, level->_progressTotal) << "every zombie dealt with";
+    driver->frame();
+    EXPECT_EQ(level->_progressOffset, 1) << "counted once";
+}
+
 TEST_F(TrapTest, EmptyTriggersRearmAndTwoCloseOnesOpenTheJawsTwiceAsFast) {
     auto trap = groundTrap(Vec2(0, 3000));
     ASSERT_NE(trap, nullptr);

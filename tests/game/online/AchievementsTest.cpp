@@ -19,14 +19,20 @@
 #include "game/online/ConnectionHandler.h"
 #include "game/online/GameCenterHelper.h"
 #include "game/online/GameCenterManager.h"
+#include "game/online/NetDataMgr.h"
 #include "game/online/OnlineSettings.h"
 #include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/Rules.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace gx::test {
@@ -38,7 +44,8 @@ public:
     std::vector<std::string> calls;
     bool isAvailable() override { return true; }
     bool isAuthenticated() override { return true; }
-    std::string playerId() override { return "G:77"; }
+    std::string id = "G:77";
+    std::string playerId() override { return id; }
     void authenticate(std::function<void(int, const std::string&)>) override {}
     void reportScore(const std::string& board, int64_t value, Completion done) override {
         calls.push_back("score " + board + " " + std::to_string(value));
@@ -366,6 +373,62 @@ TEST_F(LeaderboardTest, VersionCheckWithoutAServerIsRefused) {
     EXPECT_FALSE(helper->isLeaderboardRequestInFlight());
 }
 
+// A leaderboard with no room for another name refuses a new player's score
+// with 403 and code 61: submissions stop for the run, nothing is shown on
+// screen, and the log gives the game's own text for that code. (Submissions
+// run only with Game Center, which the program never has here, so this is
+// as far up as the refusal can be reached.)
+TEST_F(LeaderboardTest, AFullLeaderboardRefusesANewNameAndTheLogGivesTheGamesText) {
+    server->stop();
+    gameserver::ServerOptions options;
+    options.rulesFile = folder + "rules.json";
+    {
+        nlohmann::json rules = nlohmann::json::parse(gameserver::defaultRulesText());
+        rules["limits"]["leaderboardEntries"] = 1;
+        std::ofstream(options.rulesFile) << rules.dump();
+    }
+    server = std::make_unique<gameserver::GameServer>(options);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    OnlineSettings::get().leaderboardServer = server->baseUrl();
+    // The game's error table, as the program finds it among its resources.
+    const auto searchPaths = FileUtils::getInstance()->getSearchPaths();
+    const char* resources = std::getenv("GX_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    auto paths = searchPaths;
+    paths.push_back(std::string(resources) + "/values/");
+    FileUtils::getInstance()->setSearchPaths(paths);
+    NetDataMgr::resetForTests();
+    auto gc = std::make_shared<RecordingGameCenter>();
+    GCManager::setService(gc);
+
+    auto submit = [&] {
+        auto helper = restart();
+        setPlayerLevel(10);
+        helper->checkServerVersion();
+        EXPECT_TRUE(pumpUntil([&] { return helper->isVersionChecked(); }));
+        helper->addPerfectHunts(1);
+        EXPECT_TRUE(helper->isLeaderboardRequestInFlight());
+        EXPECT_TRUE(pumpUntil([&] { return !helper->isLeaderboardRequestInFlight(); }));
+        return helper;
+    };
+    LogCapture log;
+    auto first = submit(); // the one name the board has room for
+    EXPECT_FALSE(first->areSubmissionsBlocked());
+    EXPECT_EQ(GameData::getInstance()->getCompetitionInfo()->rank, 1);
+    gc->id = "G:78";
+    auto second = submit();
+    EXPECT_TRUE(second->areSubmissionsBlocked());
+    EXPECT_EQ(log.count("leaderboard: the server refused the score (code 61): 排行榜暂时不接受新的玩家，请稍后再试"),
+              1u);
+    EXPECT_EQ(log.count("refused the score"), 1u);
+    second->addPerfectHunts(1);
+    EXPECT_FALSE(second->isLeaderboardRequestInFlight()) << "no second submission in this run";
+
+    FileUtils::getInstance()->setSearchPaths(searchPaths);
+    NetDataMgr::resetForTests();
+}
+
 class ConnectionHandlerTest : public LeaderboardTest {};
 
 TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
@@ -384,9 +447,14 @@ TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
         bool json;
         bool failed;
         size_t members;
-    } cases[] = {{"/empty", true, true, 0},  {"/array", true, true, 0},  {"/mixed", true, false, 6},
-                 {"/text", true, true, 0},   {"/text", false, false, 0}, {"/missing", false, true, 0},
-                 {"/missing", true, true, 0}};
+        const char* errorBody; // a refusal's body is kept for its caller
+    } cases[] = {{"/empty", true, true, 0, ""},
+                 {"/array", true, true, 0, ""},
+                 {"/mixed", true, false, 6, ""},
+                 {"/text", true, true, 0, ""},
+                 {"/text", false, false, 0, ""},
+                 {"/missing", false, true, 0, "{\"a\": 1}"},
+                 {"/missing", true, true, 0, "{\"a\": 1}"}};
     std::vector<int> finished;
     auto listener =
         QMUtils::addCustomEventListenerCallWithEventCustom(ConnectionHandler::kFinishedEvent, [&](EventCustom* e) {
@@ -397,6 +465,7 @@ TEST_F(ConnectionHandlerTest, RepliesBecomeValuesOrFailures) {
         ASSERT_TRUE(pumpUntil([&] { return !finished.empty() && finished.back() == result->requestId; })) << c.path;
         EXPECT_EQ(result->failed, c.failed) << c.path << " json " << c.json;
         EXPECT_EQ(result->values.size(), c.members) << c.path;
+        EXPECT_EQ(result->errorBody, c.errorBody) << c.path;
     }
     ValueMap v;
     ASSERT_TRUE(

@@ -71,6 +71,20 @@ protected:
             data->setAccessoryOwned(26, true);
             data->setSelectedAccessory(26);
         }
+        if (_withFreezer) {
+            // The freezer bought with thirty darts and brought along, and the
+            // best armour worn.
+            const auto gun = data->getEquipmentData(8);
+            EXPECT_NE(gun, nullptr);
+            if (gun) {
+                gun->bought = true;
+                gun->stock = 30;
+            }
+            EXPECT_NE(data->getMiscData(), nullptr);
+            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = 8;
+            data->setAccessoryOwned(26, true);
+            data->setSelectedAccessory(26);
+        }
         if (_withSecondHarpoon) {
             // The second harpoon bought and carried, not upgraded yet.
             const auto harpoon = data->getEquipmentData(1);
@@ -117,27 +131,29 @@ protected:
         return scene();
     }
 
-    // A thumb on the HUD's weapon button takes the tranquilizer up.
-    bool takeUpTranquilizer(GameScene* level) {
+    // A thumb on the HUD's weapon button takes the tranquilizer (or another
+    // weapon brought along) up.
+    bool takeUpTranquilizer(GameScene* level, int weapon = 5) {
         const auto controls = level->getControls();
         EXPECT_NE(controls, nullptr);
         if (!controls) return false;
-        EXPECT_TRUE(controls->hasWeapon(5)) << "the tranquilizer was not brought";
+        EXPECT_TRUE(controls->hasWeapon(weapon)) << "weapon " << weapon << " was not brought";
         const bool taken = runUntil(
             [&] {
-                if (controls->getCurrentWeaponId() == 5) return true;
+                if (controls->getCurrentWeaponId() == weapon) return true;
                 const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
                 if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
-                return controls->getCurrentWeaponId() == 5;
+                return controls->getCurrentWeaponId() == weapon;
             },
             10);
-        EXPECT_TRUE(taken) << "the weapon button never took the tranquilizer up";
+        EXPECT_TRUE(taken) << "the weapon button never took weapon " << weapon << " up";
         return taken;
     }
 
     unsigned _seed = 11;
     bool _withTranquilizer = false;
     bool _withSecondHarpoon = false;
+    bool _withFreezer = false;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -425,6 +441,54 @@ TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
         seenText += "]";
     }
     EXPECT_TRUE(wornDown) << "no breastplate went through all its stages:" << seenText;
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The boss fight with the freezer: the player takes it up on the HUD and the
+// scripted player shoots the boss. A boss with hit points left is not caught
+// by the cold but stunned: it lies still, unaware, for its five seconds of
+// recovery, never limp for the cage ship's hook (which would lift it away
+// and end its tick), and only then gets up again.
+TEST_F(BossLevel, AFrozenBossStaysStunnedForItsRecoveryTime) {
+    _withFreezer = true;
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    ASSERT_TRUE(takeUpTranquilizer(level, 8));
+
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    std::shared_ptr<Zombie> boss;
+    int downAt = -1, upAt = -1, frames = 0;
+    int hitPointsWhenDown = 0;
+    bool awareWhileDown = false, caughtWhileDown = false;
+    for (; frames < 90 * 60 && scene() == level && !level->getGameplayPopup(); ++frames) {
+        runFrames(1);
+        if (!boss) boss = bossInLevel(level, bossId);
+        if (!boss) continue;
+        if (downAt < 0 && boss->_immobilized && boss->_frozen && !boss->_isAsleep) {
+            downAt = frames;
+            hitPointsWhenDown = boss->_hitPoints;
+        }
+        if (downAt < 0) continue;
+        if (!boss->_immobilized) {
+            upAt = frames;
+            break;
+        }
+        if (frames > downAt + 1 && boss->_awareness != 0) awareWhileDown = true;
+        if (boss->_ragdollBuilt || boss->_readyForHook || boss->_liftStarted) caughtWhileDown = true;
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_NE(boss, nullptr) << "the boss never came out";
+    ASSERT_GE(downAt, 0) << "no freezer dart ever froze the boss";
+    ASSERT_GT(hitPointsWhenDown, 0);
+    ASSERT_GE(upAt, 0) << "the boss never got up; stun frames left " << boss->_stunFrames << ", down at frame "
+                       << downAt << ", ticks " << boss->_ticks << ", lifted " << boss->_liftStarted;
+    EXPECT_NEAR(upAt - downAt, 300, 3) << "boss " << bossId;
+    EXPECT_FALSE(awareWhileDown) << "the stunned boss kept watching the player";
+    EXPECT_FALSE(caughtWhileDown) << "the stunned boss went limp for the cage ship's hook";
+    EXPECT_GT(boss->_hitPoints, 0) << "the cold took the boss's hit points";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -1,9 +1,11 @@
-// Catching with the freezer as a player meets it in the swamp's first level,
-// entered as the world map enters it with one zombie handed over as a hunt
-// hands it: the player takes the freezer up with the HUD's weapon button and
-// the scripted player shoots the zombie; the frozen zombie is caught, and
-// the running challenge of the day counts the catch: the freezer's own
-// challenge, or the small or big zombies' one for a zombie of that size.
+// Catching as a player meets it in a hunt's level, entered as the world map
+// enters it with one zombie handed over as a hunt hands it: the player takes
+// the freezer or the net gun up with the HUD's weapon button and the
+// scripted player shoots the zombie; the zombie is caught, and the running
+// challenge of the day counts the catch: the weapon's own challenge, or the
+// small or big zombies' one for a zombie of that size. A netted zombie is
+// caught for good: no hit points left, and its board, balloon or umbrella
+// gone.
 
 #include <gtest/gtest.h>
 
@@ -30,24 +32,27 @@ namespace {
 class CatchingInPlay : public ProgramTest {
 protected:
     static constexpr int kMaxFrames = 60 * 120;
-    // The freezer's equipment number and its challenge's sub-type.
+    // The freezer's and the net gun's equipment numbers and their
+    // challenges' sub-types.
     static constexpr int kFreezer = 8;
     static constexpr int kFreezerChallenge = 9;
+    static constexpr int kNetGun = 4;
+    static constexpr int kNetGunChallenge = 4;
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
-    // The program started for a returning player with the freezer bought
-    // (thirty darts) and the day's challenge of the type running.
-    void launchWithChallenge(int type, int subType) {
+    // The program started for a returning player with the weapon bought
+    // (thirty shots) and the day's challenge of the type running.
+    void launchWithChallenge(int type, int subType, int weapon = kFreezer) {
         ASSERT_TRUE(launch());
         const std::shared_ptr<GameData> data = GameData::getInstance();
         data->addDoneFlag("jjdibdsf2");
         ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-        const auto freezer = data->getEquipmentData(kFreezer);
-        ASSERT_NE(freezer, nullptr);
-        freezer->bought = true;
-        freezer->stock = 30;
+        const auto gun = data->getEquipmentData(weapon);
+        ASSERT_NE(gun, nullptr);
+        gun->bought = true;
+        gun->stock = 30;
         ASSERT_NE(data->getMiscData(), nullptr);
-        data->getMiscData()->secondaryItem1 = kFreezer;
+        data->getMiscData()->secondaryItem1 = weapon;
         const auto challenge = data->getCurrentChallenge();
         ASSERT_NE(challenge, nullptr);
         challenge->type = type;
@@ -59,17 +64,18 @@ protected:
         ASSERT_NE(data->getRunningChallenge(), nullptr);
     }
 
-    // Level 2 with one zombie of the kind; null when the scene never ran.
-    GameScene* enterSwampWithZombie(int kind) {
+    // The level (the swamp's first, level 2, by default) with one zombie of
+    // the kind (with the special skill); null when the scene never ran.
+    GameScene* enterSwampWithZombie(int kind, int level = 2, int skill = 0) {
         const std::shared_ptr<GameState> state = GameState::getInstance();
-        state->presetZombies = {ZombieInfoForGameplay::createWithTraits(kind, 0, 0, 0)};
+        state->presetZombies = {ZombieInfoForGameplay::createWithTraits(kind, skill, 0, 0)};
         state->levelZombieCap = 1;
         state->caughtZombies.clear();
-        state->setCurrentLevel(2);
+        state->setCurrentLevel(level);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
         std::srand(5);
         SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-        EXPECT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "scene 2 never ran";
+        EXPECT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "level " << level << " never ran";
         return scene();
     }
 
@@ -79,47 +85,56 @@ protected:
         return nullptr;
     }
 
-    // The freezer taken up with the HUD's weapon button.
-    bool takeUpFreezer(GameScene* level) {
+    // The weapon taken up with the HUD's weapon button.
+    bool takeUp(GameScene* level, int weapon) {
         const auto controls = level->getControls();
         EXPECT_NE(controls, nullptr);
         if (!controls) return false;
-        EXPECT_TRUE(controls->hasWeapon(kFreezer)) << "the freezer was not brought";
+        EXPECT_TRUE(controls->hasWeapon(weapon)) << "weapon " << weapon << " was not brought";
         return runUntil(
             [&] {
-                if (controls->getCurrentWeaponId() == kFreezer) return true;
+                if (controls->getCurrentWeaponId() == weapon) return true;
                 const Rect change = controls->getTouchArea(Controls::kAreaWeaponChange);
                 if (change.size.width > 0) tap(Vec2(change.getMidX(), change.getMidY()));
-                return controls->getCurrentWeaponId() == kFreezer;
+                return controls->getCurrentWeaponId() == weapon;
             },
             10);
     }
 
-    // The scripted player shoots the level's zombie with the freezer until it
-    // is frozen; a few frames more for the catch. The frozen zombie, or null.
-    std::shared_ptr<Zombie> freezeTheZombie(GameScene* level) {
-        EXPECT_TRUE(takeUpFreezer(level)) << "the weapon button never took the freezer up";
+    // The scripted player shoots the level's zombie with the weapon until it
+    // is held (frozen by the freezer, in a net of the net gun); a few frames
+    // more for the catch. The held zombie, or null. `seen` is called with
+    // the zombie on each frame before it is held.
+    std::shared_ptr<Zombie> holdTheZombie(GameScene* level, int weapon,
+                                          const std::function<void(Zombie&)>& seen = nullptr) {
         GameSceneBot bot(level);
         bot.attach();
-        std::shared_ptr<Zombie> frozen;
-        for (int frames = 0; frames < kMaxFrames && scene() == level && !frozen; ++frames) {
+        EXPECT_TRUE(takeUp(level, weapon)) << "the weapon button never took weapon " << weapon << " up";
+        std::shared_ptr<Zombie> held;
+        for (int frames = 0; frames < kMaxFrames && scene() == level && !held; ++frames) {
             runFrames(1);
             const auto zombie = firstZombie(level);
-            if (zombie && zombie->_frozen) frozen = zombie;
+            if (!zombie) continue;
+            const bool isHeld =
+                weapon == kFreezer ? zombie->_frozen : zombie->_immobilized && zombie->_disablingEquipment == weapon;
+            if (isHeld)
+                held = zombie;
+            else if (seen)
+                seen(*zombie);
         }
         if (scene() == level) bot.detach();
         runFrames(3);
-        return frozen;
+        return held;
     }
 
     // The running challenge's progress after the scripted player froze the
     // zombie of the kind; -1 when it was never frozen.
     int progressAfterFreezing(int type, int subType, int kind) {
-        launchWithChallenge(type, subType);
+        launchWithChallenge(type, subType, kFreezer);
         GameScene* level = enterSwampWithZombie(kind);
         EXPECT_NE(level, nullptr);
         if (!level) return -1;
-        const auto frozen = freezeTheZombie(level);
+        const auto frozen = holdTheZombie(level, kFreezer);
         EXPECT_NE(frozen, nullptr) << "the zombie was never frozen";
         if (!frozen) return -1;
         // Caught: down for good, its catch made with the freezer.
@@ -137,6 +152,56 @@ protected:
         ProgramTest::TearDown();
     }
 };
+
+// The net gun's challenge of the day: a zombie caught in a net is caught for
+// good (no hit points left, held where it lies) and one step of it.
+TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(12);
+    ASSERT_NE(level, nullptr);
+    const auto netted = holdTheZombie(level, kNetGun);
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    EXPECT_EQ(netted->_hitPoints, 0);
+    EXPECT_TRUE(netted->_immobilized);
+    EXPECT_EQ(netted->_disablingEquipment, kNetGun);
+    const auto running = GameData::getInstance()->getRunningChallenge();
+    ASSERT_NE(running, nullptr) << "the challenge stopped running";
+    EXPECT_EQ(running->progress, 1) << "the net's catch did not count";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// A zombie that carries an umbrella, one that floats on a balloon (the
+// city's, handed over to the swamp as a hunt hands them): netted, it lets go
+// of it.
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsUmbrella) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(32);
+    ASSERT_NE(level, nullptr);
+    bool umbrellaShown = false;
+    const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
+        if (zombie._umbrella && zombie._umbrella->isVisible()) umbrellaShown = true;
+    });
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    EXPECT_TRUE(umbrellaShown) << "the zombie never carried its umbrella";
+    // Out of its hand: the umbrella falls away on its own.
+    EXPECT_EQ(netted->_umbrella, nullptr) << "the netted zombie still holds its umbrella";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBalloon) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(34);
+    ASSERT_NE(level, nullptr);
+    bool balloonHeld = false;
+    const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
+        if (zombie._balloon) balloonHeld = true;
+    });
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    EXPECT_TRUE(balloonHeld) << "the zombie never carried its balloon";
+    EXPECT_EQ(netted->_balloon, nullptr) << "the netted zombie still holds its balloon";
+    EXPECT_FALSE(netted->_isFlying);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
 
 // The freezer's challenge of the day: the frozen zombie is one step of it.
 TEST_F(CatchingInPlay, AFreezerCatchAdvancesTheFreezersChallenge) {

@@ -6,11 +6,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Director.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/objects/Crosshair.h"
 #include "game/tutorial/TutorialLayer.h"
@@ -20,12 +22,24 @@
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
 
 class DesktopControls : public PlayerTest {
 protected:
+    // The screen as drawn now, into the build folder for a person to look at.
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("desktop_controls") + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    }
+
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
     // The first level from the play button, its opening conversation tapped
@@ -126,6 +140,38 @@ TEST_F(DesktopControls, HeldWalkKeysWalkAndJumpKeysJump) {
         runSeconds(1.5);
         EXPECT_NEAR(player->getPositionY(), ground, 10) << "and the player comes down";
     }
+    EXPECT_EQ(gameScene(), scene);
+}
+
+// The player walks left from the ship in the first level until the wall
+// beyond the level's bound stops it: the camera, which stops at the bound,
+// still keeps the player on the screen all the way.
+TEST_F(DesktopControls, TheCameraKeepsThePlayerInViewUpToTheLevelsWall) {
+    GameScene* scene = playFirstLevel();
+    ASSERT_NE(scene, nullptr);
+    const std::shared_ptr<Player> player = scene->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const Size screen = director->getWinSize();
+    keyDown(SDLK_LEFT);
+    float last = player->getPositionX();
+    float stillFor = 0;
+    for (float t = 0; t < 30 && stillFor < 1.5f; t += 0.25f) {
+        runSeconds(0.25);
+        const Vec2 at = player->getParent()->convertToWorldSpace(player->getPosition());
+        // The body, arms and gun reach some 25 points either side of its
+        // middle.
+        EXPECT_GE(at.x, 25) << "world x " << player->getPositionX();
+        EXPECT_LE(at.x, screen.width - 25) << "world x " << player->getPositionX();
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.y, screen.height);
+        if (HasFailure()) break;
+        stillFor = std::fabs(player->getPositionX() - last) < 2 ? stillFor + 0.25f : 0;
+        last = player->getPositionX();
+    }
+    picture("at_the_left_wall");
+    keyUp(SDLK_LEFT);
+    EXPECT_GE(stillFor, 1.5f) << "the player never reached the wall";
+    EXPECT_LT(player->getPositionX(), scene->getLevel()->_levelMin.x) << "the wall stands beyond the bound";
     EXPECT_EQ(gameScene(), scene);
 }
 

@@ -1,17 +1,23 @@
 // The lagoon as a player reaches it: level 66 through the world map's way
 // into scene 2, built with its background, ground, water and docks, drawn
-// for a few seconds without a missing frame, its surfaces moving.
+// for a few seconds without a missing frame, its surfaces moving; and its
+// water holding the harpoon's reel back.
 
 #include <gtest/gtest.h>
 
 #include "game/actors/Player.h"
+#include "game/actors/Weapon.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
 #include "game/data/GameData.h"
 #include "game/levels/GameScene.h"
+#include "game/hud/Controls.h"
+#include "game/objects/Bullet.h"
 #include "game/objects/WaterArea.h"
 #include "game/themes/Catch_lagoon.h"
 #include "support/game/ProgramFixture.h"
+
+#include <algorithm>
 
 namespace gx::test {
 namespace {
@@ -49,6 +55,114 @@ TEST_F(LagoonLevelReach, LevelSixtySixIsBuiltAndDrawnFromASceneChange) {
     // sea floor.
     ASSERT_NE(scene->getPlayer(), nullptr);
     EXPECT_GT(scene->getPlayer()->getPositionY(), -50.0f);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The harpoon in the lagoon as a player shoots it from the shore where the
+// level starts, holding the HUD's shoot button and letting go: a shot out
+// over the water sinks below the water line, and the empty harpoon's reel
+// pulls it back with half the pull of the harpoon carried (the first
+// harpoon, not upgraded: 0.06 x 1000); a shot the other way lands on the
+// dry shore above the line, where the reel pulls with the whole of it. Both
+// come back to the gun.
+TEST_F(LagoonLevelReach, TheReelPullsAnEmptyHarpoonWithHalfItsStrengthBelowTheWaterLine) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    GameState::getInstance()->setCurrentLevel(66);
+    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
+    auto* scene = dynamic_cast<GameScene*>(runningScene());
+    ASSERT_NE(std::dynamic_pointer_cast<Catch_lagoon>(scene->getLevel()), nullptr);
+    // The player lands on the shore at the level's left, above the water.
+    runSeconds(4);
+    ASSERT_EQ(runningScene(), scene);
+    const auto player = scene->getPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->getPositionY(), 560.0f);
+    const auto controls = scene->getControls();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_EQ(controls->getCurrentWeaponId(), 0) << "the first harpoon is not the weapon in hand";
+
+    const auto harpoonInFlight = [this] {
+        return dynamic_cast<Bullet*>(findNode([](Node* node) {
+            const auto* bullet = dynamic_cast<Bullet*>(node);
+            return bullet && bullet->_isHarpoon;
+        }));
+    };
+    struct Shot {
+        float lowestY = 1e9f;
+        // The reel's pull on the frames the harpoon lay below the water
+        // line and on those it lay above it (one value each, or -1 when
+        // the pull changed between such frames).
+        float pullBelow = 0, pullAbove = 0;
+        int reeledLinks = 0;
+        // The harpoon left play on its way back, and the gun could shoot
+        // again a second later.
+        bool back = false;
+        bool ready = false;
+    };
+    const auto note = [](float& seen, float pull) {
+        if (seen == 0)
+            seen = pull;
+        else if (seen != pull)
+            seen = -1;
+    };
+    // The shoot button held for `charge` frames and let go; the harpoon
+    // followed until it is back at the gun.
+    const auto shoot = [&](int charge) {
+        Shot shot;
+        const Rect button = controls->getTouchArea(Controls::kAreaShoot);
+        const Vec2 press(button.getMidX(), button.getMidY());
+        touchDown(press);
+        runFrames(charge);
+        touchUp(press);
+        bool flew = false;
+        for (int frames = 0; frames < 60 * 20 && runningScene() == scene; ++frames) {
+            runFrames(1);
+            Bullet* harpoon = harpoonInFlight();
+            if (!harpoon) {
+                shot.back = flew;
+                if (flew) break;
+                continue;
+            }
+            flew = true;
+            const float y = harpoon->getPositionY();
+            shot.lowestY = std::min(shot.lowestY, y);
+            shot.reeledLinks = harpoon->_reeledLinks;
+            if (harpoon->_reelPull != 0 && !harpoon->_retracting)
+                note(y < 560 ? shot.pullBelow : shot.pullAbove, harpoon->_reelPull);
+        }
+        runSeconds(1);
+        shot.ready = player->weapon && player->weapon->canShoot();
+        return shot;
+    };
+
+    // A finger on a walk button for a moment turns the player that way.
+    const auto turn = [&](Controls::Area area) {
+        const Rect button = controls->getTouchArea(area);
+        touchDown(Vec2(button.getMidX(), button.getMidY()));
+        runFrames(5);
+        touchUp(Vec2(button.getMidX(), button.getMidY()));
+        runSeconds(1);
+    };
+
+    // Turned toward the shore, a weak shot lands on the dry land.
+    turn(Controls::kAreaMoveLeft);
+    const Shot dry = shoot(20);
+    EXPECT_GT(dry.lowestY, 560.0f) << "the harpoon went into the water";
+    EXPECT_GT(dry.reeledLinks, 0) << "the reel never reeled a link in";
+    EXPECT_FLOAT_EQ(dry.pullAbove, 60.0f) << "above the water line";
+    EXPECT_TRUE(dry.back && dry.ready) << "the harpoon never came back";
+
+    // Turned to the water, a full charge sends the harpoon out over it.
+    turn(Controls::kAreaMoveRight);
+    const Shot wet = shoot(90);
+    EXPECT_LT(wet.lowestY, 560.0f) << "the harpoon never went under the water";
+    EXPECT_GT(wet.reeledLinks, 0) << "the reel never reeled a link in";
+    EXPECT_FLOAT_EQ(wet.pullBelow, 30.0f) << "below the water line";
+    EXPECT_TRUE(wet.back && wet.ready) << "the harpoon never came back";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

@@ -17,9 +17,17 @@
 #include "game/ui/MaskedContainer.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RichTextKX.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/text/Label.h"
+#include "engine/ui/EditBox.h"
+#include "game/app/TextContainer.h"
+#include "game/app/TextManager.h"
+#include "game/ui/BuyButton.h"
+#include "ProgramTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/game/ProgramFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -188,6 +196,66 @@ TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
         runSeconds(0.3);
         EXPECT_FALSE(menu->isSettingsOpen()) << round;
     }
+}
+
+// The account popup's bind form: its hint, wrapped below the three input
+// fields, covers none of them on the screen.
+TEST_F(MenuPopups, TheBindFormsHintLeavesItsInputFieldsUncovered) {
+    PopupController* notice = menuWithNotice();
+    ASSERT_NE(notice, nullptr);
+    tapNode(closeButtonOf(notice));
+    ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+    runSeconds(0.2);
+    MainMenu* menu = mainMenu();
+    tapMenuButton(MainMenu::kSettingsButton);
+    runSeconds(0.3);
+    ASSERT_TRUE(menu->isSettingsOpen());
+    tapMenuButton(MainMenu::kAccountButton);
+    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
+    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+    ASSERT_NE(account, nullptr);
+    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+    runSeconds(0.3);
+    {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("menu_popups") + "bind_form.png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    }
+
+    // A rectangle of a node's own space on the screen.
+    const auto onScreen = [](const Node* node, const Rect& local) {
+        const Vec2 a = node->convertToWorldSpace(local.origin);
+        const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    const std::string hintText = TextManager::getInstance()->getText("TEXT_SETTINGS_ACCOUNT_BIND_ILLUSTRATION_2");
+    auto* hint = dynamic_cast<TextContainer*>(findNode([&hintText](Node* node) {
+        auto* text = dynamic_cast<TextContainer*>(node);
+        return text && text->getText() == hintText;
+    }));
+    ASSERT_NE(hint, nullptr) << "no hint on the bind form";
+    ASSERT_NE(hint->getLabel(), nullptr);
+    const Rect hintBox = onScreen(hint, hint->getLabel()->getBoundingBox());
+    EXPECT_GT(hintBox.size.height, 10) << "the hint has text";
+    std::vector<ui::EditBox*> fields;
+    findNode([&fields](Node* node) {
+        if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
+        return false;
+    });
+    ASSERT_EQ(fields.size(), 3u) << "the e-mail, password and confirmation fields";
+    for (ui::EditBox* field : fields) {
+        const Rect fieldBox = onScreen(field, Rect(Vec2::ZERO, field->getContentSize()));
+        EXPECT_FALSE(hintBox.intersectsRect(fieldBox))
+            << "the hint (" << hintBox.origin.x << ", " << hintBox.origin.y << ", " << hintBox.size.width << " x "
+            << hintBox.size.height << ") covers the field at (" << fieldBox.origin.x << ", " << fieldBox.origin.y
+            << ", " << fieldBox.size.width << " x " << fieldBox.size.height << ")";
+    }
+    // Nor the bind button below it.
+    ASSERT_NE(account->getActionButton(), nullptr);
+    const Rect button = onScreen(account->getActionButton().get(), Rect(-76, -36, 152, 73));
+    EXPECT_FALSE(hintBox.intersectsRect(button)) << "the hint covers the bind button";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // server, and only what a person does (taps and drags where the game shows
 // them, keys to walk, jump and fire in a level) with the game's own clock.
 // The player follows the game's hints: a conversation is tapped on, an arrow
-// or a finger is tapped where it points. At each step the test checks that
+// or a finger is tapped where it points; where no hint shows, the player
+// works the open mission (feeds machine 1, fetches zombies from the map's
+// finds). It plays on until the homeland. At each step the test checks that
 // the next scene or popup is on the screen and keeps a picture of it in the
 // build folder ("playthrough/").
 
@@ -15,12 +17,15 @@
 #include "game/app/GameState.h"
 #include "game/app/MainMenu.h"
 #include "game/data/GameData.h"
+#include "game/homeland/HomeLand.h"
 #include "game/hud/Controls.h"
 #include "game/hud/GameplayPopup.h"
 #include "game/kiosk/KioskScene.h"
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/levels/LevelProgressionInfo.h"
+#include "game/levels/MissionData.h"
 #include "game/objects/Bait.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/data/GameDataRecords.h"
@@ -30,7 +35,15 @@
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/PopupLevelup.h"
+#include "game/worldmap/Droid.h"
+#include "game/worldmap/PopupDroid.h"
 #include "game/worldmap/WorldMap.h"
+#include "game/online/GameDataNew.h"
+#include "game/ui/BuyButton.h"
+#include "game/kiosk/ZombieMachine.h"
+#include "game/kiosk/MachineInfo.h"
+#include "game/popups/ZombieListDialog.h"
+#include "game/popups/ZombieListCards.h"
 #include "game/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -223,13 +236,99 @@ protected:
                 }
             } else if (auto* levelUp = dynamic_cast<PopupLevelup*>(scene->getOpenPopup())) {
                 if (tapIfTouchable(levelUp->getButtonDataWithId(PopupController::kCloseButtonId).get())) return;
+            } else if (auto* list = dynamic_cast<ZombieListDialog*>(scene->getOpenPopup())) {
+                if (feedFromList(list)) return;
             } else if (!scene->getOpenPopup() && scene->getKioskLevelUpButton() &&
                        scene->getKioskLevelUpButton()->isVisible()) {
-                // The level-up button the stand shows once the missions are done.
+                // The level-up button the stand shows once the missions are
+                // done; from a floor below, a flick down brings the stand back.
                 if (tapIfTouchable(scene->buttonWithId(KioskScene::kLevelUpButtonId))) return;
+                if (scene->areButtonsEnabled() && scene->getCurrentPage() != 0) {
+                    drag(Vec2(800, 300), Vec2(800, 150), 6);
+                    step(1.0);
+                    return;
+                }
+            } else if (!scene->getOpenPopup() && scene->areButtonsEnabled() && workForTheMission(scene)) {
+                return;
             }
         }
+        if (auto* map = dynamic_cast<WorldMap*>(runningScene()); map && findMoreZombies(map)) return;
         step(1.0 / 60);
+    }
+
+    // The product mission of the stand, as a player works it once the lessons
+    // let go: machine 1 idle with zombies enough for a run is fed (its floor
+    // brought up first); with too few zombies, and nothing more to sell, the
+    // catch button leads to the map for more. Whether something was done.
+    bool workForTheMission(KioskScene* scene) {
+        const auto data = GameData::getInstance();
+        if (data->getPlayerLevel() != 3 || LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) return false;
+        ZombieMachine* machine = scene->machineWithId(1);
+        if (!machine || machine->isProducing()) return false;
+        const int needed = machine->getMachineInfo()->zombiesNeeded[0];
+        if (data->countZombiesOfKind(101) >= needed) {
+            if (scene->getCurrentPage() != KioskScene::floorForMachine(1)) {
+                // A flick up brings the machine's floor into view.
+                drag(Vec2(800, 150), Vec2(800, 300), 6);
+                step(1.0);
+                return true;
+            }
+            if (!whyUntouchable(machine->getBody(), screenPointOf(machine->getBody())).empty()) return false;
+            tapNode(machine->getBody());
+            step(0.8);
+            return true;
+        }
+        if (scene->getCounterProductCount() > 0) return false;
+        if (tapIfTouchable(scene->buttonWithId(KioskScene::kCatchButtonId))) return true;
+        // The heads-up buttons stand on the surface: a flick down.
+        if (scene->getCurrentPage() != 0) {
+            drag(Vec2(800, 300), Vec2(800, 150), 6);
+            step(1.0);
+            return true;
+        }
+        return false;
+    }
+
+    // The zombie list of machine 1: the first cards picked, then fed.
+    bool feedFromList(ZombieListDialog* list) {
+        ZombieMachine* machine = kiosk()->machineWithId(1);
+        const size_t needed = machine ? static_cast<size_t>(machine->getMachineInfo()->zombiesNeeded[0]) : 3;
+        const auto shown = list->getShownList();
+        // The cards in their order, one a moment.
+        if (list->_selection.size() < needed) {
+            const size_t next = list->_selection.size();
+            if (next >= shown.size()) return false;
+            ZombieListScrollButton* card = list->cardFor(shown[next].get());
+            if (!card || !whyUntouchable(card, screenPointOf(card)).empty()) return false;
+            tapNode(card);
+            step(0.2);
+            return true;
+        }
+        return tapIfTouchable(list->getButtonDataWithId(ZombieListDialog::kProductionButtonId).get());
+    }
+
+    // On the map after the lessons: a landed droid's find is played (its
+    // popup's start button), else the search finished at once for jewels when
+    // the player has them; else the player waits for the search.
+    bool findMoreZombies(WorldMap* map) {
+        if (activeTutorial()) return false;
+        if (PopupDroid* popup = map->getDroidPopup())
+            return tapIfTouchable(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get());
+        if (!map->isTouchEnabled() || map->getShopPopup() || map->isPurchasePending()) return false;
+        for (const auto& droid : map->getDroids())
+            if (droid->isLanded() && droid->getBody() &&
+                whyUntouchable(droid->getBody(), screenPointOf(droid->getBody())).empty()) {
+                tapNode(droid->getBody());
+                step(0.8);
+                return true;
+            }
+        if (_finishTaps > 0) return false;
+        const auto finish = map->findButton(50);
+        auto* price = finish ? dynamic_cast<BuyButton*>(finish->graphics.get()) : nullptr;
+        if (!price || GameDataNew::getInstance()->accountData->jewel_nums < price->price) return false;
+        if (!tapIfTouchable(finish.get())) return false;
+        ++_finishTaps;
+        return true;
     }
 
     // A drag as the moving finger shows it: watched through one of its
@@ -336,10 +435,21 @@ protected:
                 }
             }
             text += scene->areButtonsEnabled() ? " buttons" : " no buttons";
+            if (scene->getKioskLevelUpButton() && scene->getKioskLevelUpButton()->isVisible()) {
+                const ButtonData* button = scene->buttonWithId(KioskScene::kLevelUpButtonId);
+                text += " level-up button: " + (button && button->getGraphics()
+                                                    ? whyUntouchable(button->getGraphics().get(), buttonPoint(button))
+                                                    : std::string("no graphics"));
+            }
+            text += " page " + std::to_string(scene->getCurrentPage()) + " on the counter " +
+                    std::to_string(scene->getCounterProductCount());
             const auto data = GameData::getInstance();
             for (int flag = 5; flag <= 8; ++flag)
                 if (data->hasDoneFlag("jjdibdsf" + std::to_string(flag))) text += " done " + std::to_string(flag);
             text += " player level " + std::to_string(data->getPlayerLevel());
+            for (const auto& mission : LevelProgressionInfo::getInstance()->getMissions())
+                text += " mission " + std::to_string(mission->_progress) + "/" + std::to_string(mission->_goal);
+            text += " zombies 101: " + std::to_string(data->countZombiesOfKind(101));
         }
         if (auto* map = dynamic_cast<WorldMap*>(runningScene()))
             text += std::string(" map") + (map->getDroidPopup() ? " droid popup" : "") +
@@ -352,6 +462,7 @@ protected:
     }
 
     int _pictures = 0;
+    int _finishTaps = 0;
     double _gameSeconds = 0;
     int _levelFrame = 0;
     int _lastBait = -1000;
@@ -362,7 +473,7 @@ protected:
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };
 
-TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
+TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     ASSERT_TRUE(launch());
     const auto data = GameData::getInstance();
 
@@ -456,6 +567,33 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallThroughTheFirstLessons) {
         << where();
     if (data->countZombiesOfKind(101) > 0) EXPECT_TRUE(data->hasDoneFlag("jjdibdsf7")) << where();
     picture("kiosk-first-mission");
+
+    // The level-3 mission played out (machine 1 fed with zombies caught on
+    // the map's finds, its products sold), and the level-up taken from the
+    // stand's button. Finds that yield too few zombies send the player back
+    // to the map, where a search without jewels to finish it takes its ten
+    // minutes of game time.
+    const bool levelFour = playUntil([data] { return data->getPlayerLevel() >= 4; }, 1500);
+    if (!levelFour) picture("stuck-at-level-3");
+    ASSERT_TRUE(levelFour) << where();
+    picture("kiosk-level-4");
+
+    // From player level 4 the kiosk shows its homeland button; the lesson
+    // that follows the level-up points at it, and it leads to the homeland.
+    ASSERT_TRUE(playUntil(
+        [this] {
+            ButtonData* button = kiosk() ? kiosk()->buttonWithId(KioskScene::kHomelandButtonId) : nullptr;
+            return button && button->getGraphics() && isShown(button->getGraphics().get());
+        },
+        60))
+        << where();
+    picture("kiosk-homeland-button");
+    ASSERT_TRUE(playUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 120)) << where();
+    playUntil([] { return false; }, 2);
+    auto* home = dynamic_cast<HomeLand*>(runningScene());
+    ASSERT_NE(home, nullptr) << where();
+    for (int plant = 0; plant < HomeLand::kPlantCount; ++plant) EXPECT_NE(home->plantHolder(plant), nullptr) << plant;
+    picture("homeland");
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include "game/app/LoaderScene.h"
 #include "game/app/QMUtils.h"
 #include "game/app/SceneChanger.h"
+#include "game/homeland/CurrencyIndicator.h"
+#include "game/hud/NumberBackground.h"
+#include "engine/text/Label.h"
+#include "game/ui/PopupController.h"
+#include "engine/platform/Screenshot.h"
 #include "game/data/GameDataRecords.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/LevelInfo.h"
@@ -26,6 +31,10 @@
 #include "engine/actions/TransitionScene.h"
 #include "engine/base/EventCustom.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace gx::test {
@@ -169,6 +178,112 @@ TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) 
     EXPECT_FALSE(map->isPurchasePending());
     runSeconds(1);
     EXPECT_EQ(serverCalls("account/jewelConsume"), 1);
+}
+
+// The screen box of what a node and its shown children draw (nodes with a
+// content size), in design points; an empty rectangle when nothing shows.
+Rect drawnBox(const Node* node) {
+    Rect box;
+    bool any = false;
+    std::function<void(const Node*)> visit = [&](const Node* n) {
+        if (!n->isVisible()) return;
+        const Size size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
+            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
+            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const Node* child : n->getChildren()) visit(child);
+    };
+    visit(node);
+    return box;
+}
+
+std::string rectText(const Rect& r) {
+    return "(" + std::to_string(int(r.origin.x)) + ", " + std::to_string(int(r.origin.y)) + ", " +
+           std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";
+}
+
+// The coin and jewel counters stand beside the currency shop's "+" buttons;
+// the shop opened by a tap on them and closed by its close button leaves the
+// counters where they stood, clear of the "+" buttons.
+TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
+    launchAtLevel(12);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning())
+        ASSERT_TRUE(tapThroughConversation(talk));
+    runSeconds(0.5);
+    CurrencyIndicator* counters = map->getCurrencyIndicator();
+    ASSERT_NE(counters, nullptr);
+    const std::shared_ptr<ButtonData> plus = map->findButton(2);
+    ASSERT_TRUE(plus && plus->graphics);
+    const auto plusBox = [&plus] {
+        const Rect& touch = plus->touchRect;
+        const Vec2 a = plus->graphics->convertToWorldSpace(touch.origin);
+        const Vec2 b = plus->graphics->convertToWorldSpace(Vec2(touch.getMaxX(), touch.getMaxY()));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    const auto counterBox = [counters](int counter) {
+        Rect box;
+        const std::vector<const Node*> parts = {counters->getBackground(counter), counters->getIcon(counter),
+                                                counters->getNumber(counter)};
+        bool any = false;
+        for (const Node* part : parts) {
+            if (!part) continue;
+            const Rect drawn = drawnBox(part);
+            box = any ? box.unionWithRect(drawn) : drawn;
+            any = true;
+        }
+        return box;
+    };
+    const auto picture = [this](const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("world_map") + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    };
+    const auto checkClear = [&](const char* when) {
+        for (int counter : {CurrencyIndicator::Cash, CurrencyIndicator::Premium}) {
+            const Rect box = counterBox(counter);
+            EXPECT_GT(box.size.width, 0) << when;
+            EXPECT_FALSE(box.intersectsRect(plusBox())) << when << ": counter " << counter << " " << rectText(box)
+                                                        << " covers the \"+\" " << rectText(plusBox());
+        }
+    };
+    picture("counters_before_the_shop");
+    checkClear("before the shop");
+    const Rect cashBefore = counterBox(CurrencyIndicator::Cash);
+    const Rect premiumBefore = counterBox(CurrencyIndicator::Premium);
+
+    // Twice: the "+" answers again once the shop has gone.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(tapButton(plus.get()));
+        ASSERT_TRUE(runUntil([map] { return map->getShopPopup() && map->getShopPopup()->hasAnimatedIn(); }))
+            << "the \"+\" opened no shop";
+        runSeconds(0.5);
+        PopupController* shop = map->getShopPopup();
+        std::shared_ptr<ButtonData> close;
+        for (const auto& button : shop->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) close = button;
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(tapNode(close->animatedNode.get()));
+        ASSERT_TRUE(runUntil([map] { return map->getShopPopup() == nullptr; })) << "the shop stays open";
+        runSeconds(1);
+        picture("counters_after_the_shop");
+        checkClear("after the shop");
+        const Rect cash = counterBox(CurrencyIndicator::Cash);
+        const Rect premium = counterBox(CurrencyIndicator::Premium);
+        EXPECT_NEAR(cash.origin.x, cashBefore.origin.x, 1) << "the coins went back to their place";
+        EXPECT_NEAR(cash.origin.y, cashBefore.origin.y, 1);
+        EXPECT_NEAR(premium.origin.x, premiumBefore.origin.x, 1) << "the jewels went back to their place";
+        EXPECT_NEAR(premium.origin.y, premiumBefore.origin.y, 1);
+    }
 }
 
 } // namespace
