@@ -29,8 +29,14 @@ function(gx_precompile target)
   endif()
 endfunction()
 
-foreach(layer math base system files network audio renderer scene actions text ui platform)
-  gx_precompile(gx_${layer} ${GX_PCH_STANDARD})
+# The layers' header is the standard library's alone and their flags are the
+# same, so the bottom layer compiles it and the others reuse it (one compile
+# instead of one per layer: seconds each on two cores).
+gx_precompile(gx_math ${GX_PCH_STANDARD})
+foreach(layer base system files network audio renderer scene actions text ui platform)
+  if(TARGET gx_${layer})
+    target_precompile_headers(gx_${layer} REUSE_FROM gx_math)
+  endif()
 endforeach()
 gx_precompile(zombiehunt ${GX_PCH_GAME})
 # The test programs and their helper libraries are compiled with the same

@@ -81,7 +81,7 @@ struct JpegErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-void jpegErrorExit(j_common_ptr cinfo) {
+void jpegSaveErrorExit(j_common_ptr cinfo) {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, manager->message);
     longjmp(manager->jump, 1);
@@ -91,7 +91,7 @@ bool writeJpeg(FILE* file, const unsigned char* rgb, int width, int height, std:
     jpeg_compress_struct cinfo;
     JpegErrorManager errors;
     cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = jpegErrorExit;
+    errors.base.error_exit = jpegSaveErrorExit;
     errors.message[0] = '\0';
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&cinfo);

@@ -10,7 +10,7 @@ namespace gx {
 
 namespace {
 
-unsigned readBE16(const unsigned char* p) {
+unsigned textureReadBE16(const unsigned char* p) {
     return (unsigned(p[0]) << 8) | p[1];
 }
 
@@ -18,12 +18,12 @@ uint32_t readBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-uint32_t readLE32(const unsigned char* p) {
+uint32_t textureReadLE32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-uint64_t readLE64(const unsigned char* p) {
-    return uint64_t(readLE32(p)) | (uint64_t(readLE32(p + 4)) << 32);
+uint64_t textureReadLE64(const unsigned char* p) {
+    return uint64_t(textureReadLE32(p)) | (uint64_t(textureReadLE32(p + 4)) << 32);
 }
 
 unsigned char clampByte(int value) {
@@ -143,14 +143,14 @@ void decodeBlocks(const unsigned char* blocks, unsigned char* out, int width, in
             const unsigned char* colorBlock = alpha == AlphaKind::None ? block : block + 8;
             Rgba colors[4];
             palette(colorBlock, colors);
-            const uint32_t indices = readLE32(colorBlock + 4);
+            const uint32_t indices = textureReadLE32(colorBlock + 4);
             int alphaTable[8];
             uint64_t alphaBits = 0;
             if (alpha == AlphaKind::Explicit) {
-                alphaBits = readLE64(block);
+                alphaBits = textureReadLE64(block);
             } else if (alpha == AlphaKind::Interpolated) {
                 alphaPalette(block, alphaTable);
-                alphaBits = readLE64(block) >> 16;
+                alphaBits = textureReadLE64(block) >> 16;
             }
             for (int i = 0; i < 16; ++i) {
                 const Rgba& c = colors[(indices >> (2 * i)) & 3];
@@ -308,8 +308,8 @@ void pvrtcDecompressPadded(const unsigned char* blocks, unsigned char* out, int 
     const int wordsX = width / wordWidth, wordsY = height / wordHeight;
     auto word = [&](int x, int y, uint32_t& mod, uint32_t& color) {
         const uint32_t offset = pvrTwiddle(uint32_t(wordsX), uint32_t(wordsY), uint32_t(x), uint32_t(y));
-        mod = readLE32(blocks + size_t(offset) * 8);
-        color = readLE32(blocks + size_t(offset) * 8 + 4);
+        mod = textureReadLE32(blocks + size_t(offset) * 8);
+        color = textureReadLE32(blocks + size_t(offset) * 8 + 4);
     };
     std::vector<PvrColor> upA(32), upB(32);
     for (int wy = -1; wy < wordsY - 1; ++wy) {
@@ -357,11 +357,11 @@ void pvrtcDecompressPadded(const unsigned char* blocks, unsigned char* out, int 
 
 bool etc1PkmIsValid(const unsigned char* header) {
     if (memcmp(header, "PKM 10", 6) != 0) return false;
-    const unsigned format = readBE16(header + 6);
-    const unsigned encodedWidth = readBE16(header + 8);
-    const unsigned encodedHeight = readBE16(header + 10);
-    const unsigned width = readBE16(header + 12);
-    const unsigned height = readBE16(header + 14);
+    const unsigned format = textureReadBE16(header + 6);
+    const unsigned encodedWidth = textureReadBE16(header + 8);
+    const unsigned encodedHeight = textureReadBE16(header + 10);
+    const unsigned width = textureReadBE16(header + 12);
+    const unsigned height = textureReadBE16(header + 14);
     return format == 0 && encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height &&
            encodedHeight - height < 4;
 }

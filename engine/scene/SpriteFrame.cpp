@@ -10,12 +10,12 @@ namespace gx {
 
 namespace {
 
-float contentScale() {
+float frameContentScale() {
     return Director::getInstance()->getContentScaleFactor();
 }
 
 Rect pixelsToPoints(const Rect& r) {
-    const float s = contentScale();
+    const float s = frameContentScale();
     return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s);
 }
 
@@ -61,7 +61,7 @@ void SpriteFrame::setGeometryInPixels(const Rect& rectInPixels, bool rotated, co
     setRectInPixels(rectInPixels);
     setOffsetInPixels(offsetInPixels);
     _originalSizeInPixels = originalSizeInPixels;
-    const float s = contentScale();
+    const float s = frameContentScale();
     _originalSize = Size(originalSizeInPixels.width / s, originalSizeInPixels.height / s);
     _rotated = rotated;
 }
@@ -86,19 +86,19 @@ void SpriteFrame::setRectInPixels(const Rect& rectInPixels) {
 
 void SpriteFrame::setRect(const Rect& rect) {
     _rect = rect;
-    const float s = contentScale();
+    const float s = frameContentScale();
     _rectInPixels = Rect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
 }
 
 void SpriteFrame::setOffset(const Vec2& offset) {
     _offset = offset;
-    const float s = contentScale();
+    const float s = frameContentScale();
     _offsetInPixels = Vec2(offset.x * s, offset.y * s);
 }
 
 void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels) {
     _offsetInPixels = offsetInPixels;
-    const float s = contentScale();
+    const float s = frameContentScale();
     _offset = Vec2(offsetInPixels.x / s, offsetInPixels.y / s);
 }
 

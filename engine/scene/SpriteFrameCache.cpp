@@ -20,7 +20,7 @@ SpriteFrameCache* SpriteFrameCache::s_sharedSpriteFrameCache = nullptr;
 
 namespace {
 
-TextureCache* textureCache() {
+TextureCache* frameTextureCache() {
     return Director::getInstance()->getTextureCache();
 }
 
@@ -93,7 +93,7 @@ SpriteFrameCache::~SpriteFrameCache() {
 
 Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& texturePath, Image** image) {
     *image = nullptr;
-    TextureCache* cache = textureCache();
+    TextureCache* cache = frameTextureCache();
     if (!cache) return nullptr;
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(texturePath);
     if (fullPath.empty()) return nullptr;
@@ -224,7 +224,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         if (NinePatchImageParser::isNinePatchImage(name) && texture) {
             if (!image && !decodeTried) {
                 decodeTried = true;
-                TextureCache* cache = textureCache();
+                TextureCache* cache = frameTextureCache();
                 const std::string path = cache ? cache->getTextureFilePath(texture) : std::string();
                 if (!path.empty()) {
                     ownImage = new (std::nothrow) Image();

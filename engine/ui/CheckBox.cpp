@@ -20,7 +20,7 @@ const ObjectFactory::TInfo kCheckBoxType("CheckBox", &CheckBox::createInstance);
 } // namespace
 
 namespace {
-void loadInto(Sprite* sprite, const std::string& name, Widget::TextureResType type) {
+void loadCheckBoxPart(Sprite* sprite, const std::string& name, Widget::TextureResType type) {
     switch (type) {
     case Widget::TextureResType::IMAGE_FILE:
         sprite->setTexture(name);
@@ -75,7 +75,7 @@ void AbstractCheckButton::loadTextures(const std::string& background, const std:
 void AbstractCheckButton::loadTextureBackground(const std::string& background, TextureResType type) {
     if (background.empty()) return;
     _backgroundTexType = type;
-    loadInto(_backgroundBoxRenderer, background, type);
+    loadCheckBoxPart(_backgroundBoxRenderer, background, type);
     updateChildrenDisplayedRGBA();
     updateContentSizeWithTextureSize(_backgroundBoxRenderer->getContentSize());
     _backgroundBoxRendererAdaptDirty = true;
@@ -93,7 +93,7 @@ void AbstractCheckButton::loadTextureBackgroundSelected(const std::string& name,
     if (name.empty()) return;
     _backgroundSelectedTexType = type;
     _isBackgroundSelectedTextureLoaded = true;
-    loadInto(_backgroundSelectedBoxRenderer, name, type);
+    loadCheckBoxPart(_backgroundSelectedBoxRenderer, name, type);
     updateChildrenDisplayedRGBA();
     _backgroundSelectedBoxRendererAdaptDirty = true;
 }
@@ -101,7 +101,7 @@ void AbstractCheckButton::loadTextureBackgroundSelected(const std::string& name,
 void AbstractCheckButton::loadTextureFrontCross(const std::string& name, TextureResType type) {
     if (name.empty()) return;
     _frontCrossTexType = type;
-    loadInto(_frontCrossRenderer, name, type);
+    loadCheckBoxPart(_frontCrossRenderer, name, type);
     updateChildrenDisplayedRGBA();
     _frontCrossRendererAdaptDirty = true;
 }
@@ -110,7 +110,7 @@ void AbstractCheckButton::loadTextureBackgroundDisabled(const std::string& name,
     if (name.empty()) return;
     _backgroundDisabledTexType = type;
     _isBackgroundDisabledTextureLoaded = true;
-    loadInto(_backgroundBoxDisabledRenderer, name, type);
+    loadCheckBoxPart(_backgroundBoxDisabledRenderer, name, type);
     updateChildrenDisplayedRGBA();
     _backgroundBoxDisabledRendererAdaptDirty = true;
 }
@@ -119,7 +119,7 @@ void AbstractCheckButton::loadTextureFrontCrossDisabled(const std::string& name,
     if (name.empty()) return;
     _frontCrossDisabledTexType = type;
     _isFrontCrossDisabledTextureLoaded = true;
-    loadInto(_frontCrossDisabledRenderer, name, type);
+    loadCheckBoxPart(_frontCrossDisabledRenderer, name, type);
     updateChildrenDisplayedRGBA();
     _frontCrossDisabledRendererAdaptDirty = true;
 }

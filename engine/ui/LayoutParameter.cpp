@@ -7,13 +7,13 @@ namespace ui {
 
 namespace {
 template <class T>
-T* makeAutoreleased(T* object) {
+T* makeParameterAutoreleased(T* object) {
     return autoreleasedOrNull(object, object != nullptr);
 }
 } // namespace
 
 LayoutParameter* LayoutParameter::create() {
-    return makeAutoreleased(new (std::nothrow) LayoutParameter());
+    return makeParameterAutoreleased(new (std::nothrow) LayoutParameter());
 }
 
 LayoutParameter* LayoutParameter::createCloneInstance() {
@@ -31,7 +31,7 @@ LayoutParameter* LayoutParameter::clone() {
 }
 
 LinearLayoutParameter* LinearLayoutParameter::create() {
-    return makeAutoreleased(new (std::nothrow) LinearLayoutParameter());
+    return makeParameterAutoreleased(new (std::nothrow) LinearLayoutParameter());
 }
 
 LayoutParameter* LinearLayoutParameter::createCloneInstance() {
@@ -44,7 +44,7 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model) {
 }
 
 RelativeLayoutParameter* RelativeLayoutParameter::create() {
-    return makeAutoreleased(new (std::nothrow) RelativeLayoutParameter());
+    return makeParameterAutoreleased(new (std::nothrow) RelativeLayoutParameter());
 }
 
 LayoutParameter* RelativeLayoutParameter::createCloneInstance() {

@@ -22,7 +22,7 @@ const ObjectFactory::TInfo kSliderType("Slider", &Slider::createInstance);
 } // namespace
 
 namespace {
-void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type) {
+void loadSliderPart(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type) {
     switch (type) {
     case Widget::TextureResType::IMAGE_FILE:
         (void)renderer->initWithFile(name);
@@ -33,7 +33,7 @@ void loadInto(Scale9Sprite* renderer, const std::string& name, Widget::TextureRe
     }
 }
 
-void loadInto(Sprite* renderer, const std::string& name, Widget::TextureResType type) {
+void loadSliderPart(Sprite* renderer, const std::string& name, Widget::TextureResType type) {
     switch (type) {
     case Widget::TextureResType::IMAGE_FILE:
         renderer->setTexture(name);
@@ -99,7 +99,7 @@ void Slider::initRenderer() {
 void Slider::loadBarTexture(const std::string& fileName, TextureResType resType) {
     if (fileName.empty()) return;
     _barTexType = resType;
-    loadInto(_barRenderer, fileName, resType);
+    loadSliderPart(_barRenderer, fileName, resType);
     updateChildrenDisplayedRGBA();
     _barRendererAdaptDirty = true;
     _progressBarRendererDirty = true;
@@ -110,7 +110,7 @@ void Slider::loadBarTexture(const std::string& fileName, TextureResType resType)
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType resType) {
     if (fileName.empty()) return;
     _progressBarTexType = resType;
-    loadInto(_progressBarRenderer, fileName, resType);
+    loadSliderPart(_progressBarRenderer, fileName, resType);
     updateChildrenDisplayedRGBA();
     _progressBarRenderer->setAnchorPoint(Vec2(0.f, 0.5f));
     _progressBarTextureSize = _progressBarRenderer->getContentSize();
@@ -120,14 +120,14 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
 void Slider::loadBallTextureNormal(const std::string& normal, TextureResType resType) {
     if (normal.empty()) return;
     _ballNTexType = resType;
-    loadInto(_ballNormalRenderer, normal, resType);
+    loadSliderPart(_ballNormalRenderer, normal, resType);
     updateChildrenDisplayedRGBA();
 }
 
 void Slider::loadBallTexturePressed(const std::string& pressed, TextureResType resType) {
     if (pressed.empty()) return;
     _ballPTexType = resType;
-    loadInto(_ballPressedRenderer, pressed, resType);
+    loadSliderPart(_ballPressedRenderer, pressed, resType);
     updateChildrenDisplayedRGBA();
     _isSliderBallPressedTextureLoaded = true;
 }
@@ -135,7 +135,7 @@ void Slider::loadBallTexturePressed(const std::string& pressed, TextureResType r
 void Slider::loadBallTextureDisabled(const std::string& disabled, TextureResType resType) {
     if (disabled.empty()) return;
     _ballDTexType = resType;
-    loadInto(_ballDisabledRenderer, disabled, resType);
+    loadSliderPart(_ballDisabledRenderer, disabled, resType);
     updateChildrenDisplayedRGBA();
     _isSliderBallDisabledTexturedLoaded = true;
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kCapturingNetFlightPointsPerMetre = 32.0f;
 constexpr float kStrandImageLength = 42.0f;
-constexpr uint16_t kGroundCategory = 0x0200;
+constexpr uint16_t kCapturingNetFlightGroundCategory = 0x0200;
 
 void setBodyFixturesFriction(b2Body* body, float friction) {
     if (!body) return;
@@ -58,7 +58,7 @@ float foldHeading(double e) {
 gx::Vec2 offsetOf(b2Body* body, const b2Vec2& origin) {
     if (!body) return gx::Vec2(0, 0);
     const b2Vec2 d = body->GetPosition() - origin;
-    return gx::Vec2(d.x * kPointsPerMetre, d.y * kPointsPerMetre);
+    return gx::Vec2(d.x * kCapturingNetFlightPointsPerMetre, d.y * kCapturingNetFlightPointsPerMetre);
 }
 
 gx::Vec2 along(float angle, float length) {
@@ -80,7 +80,7 @@ void CapturingNet::update(float) {
     if (levelHasWater) {
         for (b2Body* body : bodies) {
             if (!body) continue;
-            if (body->GetPosition().y * kPointsPerMetre < waterSurfaceY) {
+            if (body->GetPosition().y * kCapturingNetFlightPointsPerMetre < waterSurfaceY) {
                 body->SetLinearDamping(1);
                 body->SetAngularDamping(4);
                 body->SetGravityScale(0.7f);
@@ -108,13 +108,13 @@ void CapturingNet::update(float) {
         slowed = true;
         for (b2Body* body : bodies) {
             setBodyFixturesFriction(body, 0.05f);
-            setBodyFixturesMaskBits(body, kGroundCategory);
+            setBodyFixturesMaskBits(body, kCapturingNetFlightGroundCategory);
         }
         loosen();
     }
 
     const b2Vec2 bar = barBody->GetPosition();
-    setPosition(gx::Vec2(bar.x * kPointsPerMetre, bar.y * kPointsPerMetre));
+    setPosition(gx::Vec2(bar.x * kCapturingNetFlightPointsPerMetre, bar.y * kCapturingNetFlightPointsPerMetre));
     layoutMesh();
 
     if (!hasCaught && slowed && !settled) {
@@ -248,7 +248,8 @@ void CapturingNet::pushPiecesAwayFromPoint(const gx::Vec2& point, float strength
     auto push = [&](b2Body* body) {
         if (!body || body->GetType() == b2_staticBody) return;
         const b2Vec2 p = body->GetPosition();
-        const float a = std::atan2(p.y * kPointsPerMetre - point.y, p.x * kPointsPerMetre - point.x);
+        const float a = std::atan2(p.y * kCapturingNetFlightPointsPerMetre - point.y,
+                                   p.x * kCapturingNetFlightPointsPerMetre - point.x);
         body->SetLinearVelocity(strength * b2Vec2(std::cos(a), std::sin(a)) + 0.4f * body->GetLinearVelocity());
     };
     push(barBody);

@@ -19,13 +19,13 @@
 namespace {
 constexpr float kDeg = float(M_PI / 180.0);
 
-gx::Node* bodyNode(b2Fixture* fixture) {
+gx::Node* humanoidWithGunsBodyNode(b2Fixture* fixture) {
     return reinterpret_cast<gx::Node*>(fixture->GetBody()->GetUserData().pointer);
 }
 } // namespace
 
 float RayCastCallback::ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) {
-    gx::Node* u = bodyNode(f);
+    gx::Node* u = humanoidWithGunsBodyNode(f);
     if (!u) return 1;
     auto count = [&] {
         fixture = f;

@@ -21,7 +21,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kDeg = float(M_PI / 180.0);
+constexpr float kHumanoidWithGunsFiringDeg = float(M_PI / 180.0);
 
 // The harpoon's shot sound: tier by kind and power, variant by a draw.
 std::string harpoonSound(int kind, float shotPower) {
@@ -54,15 +54,17 @@ void HumanoidWithGuns::onWeaponFired(int kind) {
     float alpha;
     if (_facingRight) {
         muzzle = gx::Vec2(b.x + m.x, b.y + m.y);
-        alpha = aimed ? (r + gunHoldRotation) * kDeg : -weapon->shootingAngle * kDeg;
+        alpha = aimed ? (r + gunHoldRotation) * kHumanoidWithGunsFiringDeg
+                      : -weapon->shootingAngle * kHumanoidWithGunsFiringDeg;
     } else {
         muzzle = gx::Vec2(b.x - m.x, b.y + m.y);
-        alpha = aimed ? (180 - gunHoldRotation - r) * kDeg : (weapon->shootingAngle + 180) * kDeg;
+        alpha = aimed ? (180 - gunHoldRotation - r) * kHumanoidWithGunsFiringDeg
+                      : (weapon->shootingAngle + 180) * kHumanoidWithGunsFiringDeg;
     }
     addVelocity((_facingRight ? -1.0f : 1.0f) * recoilPushSpeed * weapon->pushBack, 0.2f);
     if (kind >= 0 && kind <= 8) fireWeapon(kind, muzzle, -alpha);
 
-    const float c = std::cos(g0 * kDeg);
+    const float c = std::cos(g0 * kHumanoidWithGunsFiringDeg);
     stopActionsWithTags(28);
     const float factor = weapon->timeFactor;
     const float a = std::trunc(-weapon->recoilAngle * c);
@@ -82,7 +84,8 @@ void HumanoidWithGuns::onWeaponFired(int kind) {
     if (_upperArmSprite1) {
         const gx::Vec2 sh = frontShoulderRestPosition;
         const float push = weapon->shoulderPush;
-        gx::Vec2 p(sh.x - push * std::cos(g0 * kDeg), sh.y + push * std::sin(g0 * kDeg));
+        gx::Vec2 p(sh.x - push * std::cos(g0 * kHumanoidWithGunsFiringDeg),
+                   sh.y + push * std::sin(g0 * kHumanoidWithGunsFiringDeg));
         if (p.x >= sh.x) p = sh;
         if (p.y <= sh.y) p.y = sh.y;
         auto* shoulder = gx::Sequence::create(gx::EaseOut::create(gx::MoveTo::create(1.5f * t2, p), 2),

@@ -25,7 +25,7 @@ std::shared_ptr<qm::SoundSource> play(const char* file, float volume) {
     return SoundPlayer::getInstance()->playEffect(file, volume);
 }
 
-int roundHalfAway(float value) {
+int playerJetpackRoundHalfAway(float value) {
     return static_cast<int>(std::round(value));
 }
 
@@ -110,7 +110,7 @@ void PlayerJetpack::exhaust(const Actor& actor, const gx::Vec2& emitter, float a
     const bool underWater = actor._levelHasWater && emitter.y < actor._waterSurfaceY;
     const float q = _jetpackFuelCapacity > 0 ? _jetpackFuelUsed / _jetpackFuelCapacity : 1.0f;
     auto ringDue = [&] {
-        const int spacing = roundHalfAway((roundHalfAway(8 * q) + 8) / f);
+        const int spacing = playerJetpackRoundHalfAway((playerJetpackRoundHalfAway(8 * q) + 8) / f);
         const int before = _particleCounter++;
         if (before < spacing) return false;
         _particleCounter = 0;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace {
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kPlayerThrowPreviewPointsPerMetre = 32.0f;
 }
 
 float RayCastCallbackForThrowing::ReportFixture(b2Fixture* hit, const b2Vec2& at, const b2Vec2& facing, float part) {
@@ -32,10 +32,12 @@ namespace PlayerThrowPreview {
 gx::Vec2 findThrowObstacle(b2World* world, const gx::Vec2& from, const gx::Vec2& to) {
     if (!world || from == to) return gx::Vec2(0, 0);
     RayCastCallbackForThrowing callback;
-    world->RayCast(&callback, b2Vec2(from.x / kPointsPerMetre, from.y / kPointsPerMetre),
-                   b2Vec2(to.x / kPointsPerMetre, to.y / kPointsPerMetre));
+    world->RayCast(&callback,
+                   b2Vec2(from.x / kPlayerThrowPreviewPointsPerMetre, from.y / kPlayerThrowPreviewPointsPerMetre),
+                   b2Vec2(to.x / kPlayerThrowPreviewPointsPerMetre, to.y / kPlayerThrowPreviewPointsPerMetre));
     if (callback.fraction < 0.0001f) return gx::Vec2(0, 0);
-    const gx::Vec2 hit(callback.point.x * kPointsPerMetre, callback.point.y * kPointsPerMetre);
+    const gx::Vec2 hit(callback.point.x * kPlayerThrowPreviewPointsPerMetre,
+                       callback.point.y * kPlayerThrowPreviewPointsPerMetre);
     return hit == gx::Vec2(0, 0) ? to : hit;
 }
 

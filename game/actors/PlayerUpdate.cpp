@@ -29,7 +29,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kPlayerUpdateDegToRad = 0.017453292f;
 } // namespace
 
 void Player::update(float dt) {
@@ -168,7 +168,7 @@ void Player::tick(float dt) {
 
     // 15. The aiming state.
     const bool touch = controls && controls->touchControlsMode;
-    if (controls && !touch && weapon) _aimAngleRadians = weapon->shootingAngle * kDegToRad;
+    if (controls && !touch && weapon) _aimAngleRadians = weapon->shootingAngle * kPlayerUpdateDegToRad;
     const bool hudReady = controls && controls->controlsShown && controls->fireControlAvailable;
     const bool aiming = _aimAngle != -1 && ready && hudReady && laserSightOn;
     const float lift = k == 7 ? 12.0f : 6.0f;
@@ -182,7 +182,7 @@ void Player::tick(float dt) {
     // 16, 17. The crosshair.
     if (aiming) {
         if (touch) {
-            _aimAngleRadians = _aimAngle * kDegToRad;
+            _aimAngleRadians = _aimAngle * kPlayerUpdateDegToRad;
             _touchAimTime += f;
             if (crosshair) {
                 crosshair->setPosition(targetMiddle);
@@ -210,7 +210,7 @@ void Player::tick(float dt) {
         if (holder) PlayerThrowPreview::hideThrowTrajectory(*holder);
     } else if (aiming && weapon->showsAimGuide) {
         float angle = _facingRight ? _aimAngleRadians : float(M_PI) - _aimAngleRadians;
-        if (weapon->alternativeAim && assistedAimAngle != -1) angle = assistedAimAngle * kDegToRad;
+        if (weapon->alternativeAim && assistedAimAngle != -1) angle = assistedAimAngle * kPlayerUpdateDegToRad;
         const float speed = weapon->aimGuideSpeed;
         const gx::Vec2 velocity(speed * std::cos(angle), speed * std::sin(angle));
         const gx::Vec2 start = _mainBody ? gx::Vec2(_mainBody->GetPosition().x * 32, bodyY + 8) : getPosition();

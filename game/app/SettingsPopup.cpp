@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kVersion = "4.4.0";
+const char* const kSettingsPopupVersion = "4.4.0";
 
 int cloudStatus() {
     return shellOnlineHooks().cloudStatus ? shellOnlineHooks().cloudStatus() : 0;
@@ -78,7 +78,7 @@ bool SettingsPopup::init() {
             _frame->addChild(icon.get());
     }
 
-    if (gx::Label* version = gx::Label::createWithBMFont("double_font.fnt", formatString("v%s", kVersion),
+    if (gx::Label* version = gx::Label::createWithBMFont("double_font.fnt", formatString("v%s", kSettingsPopupVersion),
                                                          gx::TextHAlignment::CENTER, 0, gx::Vec2(0, 0))) {
         version->setPosition(gx::Vec2(0, -kHeight / 2 + 20));
         version->setScale(0.25f);

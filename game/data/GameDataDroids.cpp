@@ -37,7 +37,7 @@ int levelNeededForRadar(int level) {
     }
 }
 
-bool isNumber(const gx::Value& v) {
+bool gameDataDroidsIsNumber(const gx::Value& v) {
     return v.getType() == gx::Value::Type::FLOAT || v.getType() == gx::Value::Type::DOUBLE;
 }
 } // namespace
@@ -100,8 +100,8 @@ void GameData::parseDroidArray(const gx::ValueVector& array) {
         droid->state = state.isNull() ? 3 : QMUtils::getIntegerValue(state);
         const gx::Value x = QMUtils::getValueForKey(e, "gfjgnr7");
         const gx::Value y = QMUtils::getValueForKey(e, "gfjgnr8");
-        droid->landingX = isNumber(x) ? std::clamp(x.asFloat(), 0.0f, 1.0f) : 0.0f;
-        droid->landingY = isNumber(y) ? std::clamp(y.asFloat(), 0.0f, 1.0f) : 0.0f;
+        droid->landingX = gameDataDroidsIsNumber(x) ? std::clamp(x.asFloat(), 0.0f, 1.0f) : 0.0f;
+        droid->landingY = gameDataDroidsIsNumber(y) ? std::clamp(y.asFloat(), 0.0f, 1.0f) : 0.0f;
         list.push_back(droid);
     }
     if (_normalDroids.empty()) addDroid(100, false);

@@ -13,7 +13,7 @@
 namespace {
 
 const char kEquipmentKey[] = "grgbdsserefs";
-const int kDefaultIds[] = {0, 1, 2, 4, 5, 7, 8, 18, 19, 15, 17, 16, 20, 21, 22};
+const int kGameDataEquipmentDefaultIds[] = {0, 1, 2, 4, 5, 7, 8, 18, 19, 15, 17, 16, 20, 21, 22};
 
 } // namespace
 
@@ -109,7 +109,7 @@ void GameData::parseEquipmentArray(const gx::ValueVector& array) {
             bought.asBool();
         _equipment.push_back(record);
     }
-    for (int id : kDefaultIds) {
+    for (int id : kGameDataEquipmentDefaultIds) {
         const bool present =
             std::any_of(_equipment.begin(), _equipment.end(), [id](const auto& r) { return r->equipmentId == id; });
         if (present) continue;

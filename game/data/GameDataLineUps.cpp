@@ -24,7 +24,7 @@ void shuffle(std::vector<T>& list) {
     for (size_t i = list.size(); i > 1; --i) std::swap(list[i - 1], list[uniformIndex(i)]);
 }
 
-int wholeBetween(int a, int b) {
+int lineUpWholeBetween(int a, int b) {
     return static_cast<int>(randomIntBetween(a, b));
 }
 
@@ -89,7 +89,7 @@ std::pair<int, int> GameData::zombieCountRangeForTheme(int area) {
         break;
     }
     const int bonus = getAccessoryZombieBonus();
-    const int extra = bonus > 0 ? wholeBetween(0, bonus) : 0;
+    const int extra = bonus > 0 ? lineUpWholeBetween(0, bonus) : 0;
     return {r.first + extra, r.second + extra};
 }
 
@@ -111,8 +111,8 @@ void applyLineUpTraits(GameData& data, GameData::GameplayList& list, int area) {
     int minimum = 0;
     if (armourRun) {
         const auto c = data.getRunningChallenge();
-        minimum =
-            c->levelsPlayed > 1 && c->targetsSpawned < 2 * c->levelsPlayed ? wholeBetween(2, 3) : wholeBetween(1, 3);
+        minimum = c->levelsPlayed > 1 && c->targetsSpawned < 2 * c->levelsPlayed ? lineUpWholeBetween(2, 3)
+                                                                                 : lineUpWholeBetween(1, 3);
     }
     int armour = 0;
     for (const auto& z : list) {
@@ -295,17 +295,17 @@ int GameData::wildAnimalCount() {
     if (DebugVariables::getInstance()->fixedChallengeTarget) return 10;
     const auto running = getRunningChallenge();
     if (running && running->type == 2) {
-        int x = wholeBetween(0, 3);
+        int x = lineUpWholeBetween(0, 3);
         const int l = running->levelsPlayed;
         if (l > 0) {
-            if (x == 0 && running->targetsSpawnedLastLevel == 0) x = wholeBetween(1, 3);
-            if (l > 1 && running->targetsSpawned < 2 * l) x = wholeBetween(2, 3);
+            if (x == 0 && running->targetsSpawnedLastLevel == 0) x = lineUpWholeBetween(1, 3);
+            if (l > 1 && running->targetsSpawned < 2 * l) x = lineUpWholeBetween(2, 3);
         }
         return x;
     }
     const int p = getPlayerLevel();
     if (p < 5) return p >= 4 && randomFraction() < 0.5 ? 1 : 0;
-    return randomFraction() < 0.7 ? wholeBetween(1, 3) : 0;
+    return randomFraction() < 0.7 ? lineUpWholeBetween(1, 3) : 0;
 }
 
 int GameData::defaultZombieDifficulty(const ZombieInfoForGameplay& record) {

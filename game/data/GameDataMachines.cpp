@@ -53,7 +53,7 @@ const char* const kMachineKeys[41] = {"",
                                       "",
                                       "x_plfmasollwm"};
 
-const char kPlaceholderKey[] = "x_plfmasollwm";
+const char kMachinePlaceholderKey[] = "x_plfmasollwm";
 
 gx::ValueVector kindsArray(const std::vector<std::shared_ptr<ZombieDataObject>>& list) {
     gx::ValueVector array;
@@ -191,7 +191,7 @@ bool GameData::parseMachineData(const gx::ValueMap& d, GameDataForMachine& r) {
         return now;
     };
     r.bought = flag("hjdu1");
-    if (r.machineKey == kPlaceholderKey) r.bought = false;
+    if (r.machineKey == kMachinePlaceholderKey) r.bought = false;
     r.level = std::min(integer("hjdu2"), info->maxLevel);
     r.productUpgradeLevel = std::min(integer("hjdu3"), info->maxSecondLevel);
     r.lastSaveTime = time("hjdu5");

@@ -38,7 +38,7 @@ int uniformBetween(int a, int b) {
     return a + static_cast<int>(std::floor((b - a + 1) * GameData::randomFraction()));
 }
 
-int uniformIndex(size_t n) {
+int gameDataZombieCreationUniformIndex(size_t n) {
     return static_cast<int>(std::abs(GameData::randomInt()) % static_cast<int>(n));
 }
 
@@ -148,14 +148,14 @@ std::shared_ptr<StoredZombiesDataObject> GameData::createSummonedZombie(bool gua
     if (guaranteed) {
         z->quality = 4;
     } else {
-        const int d = uniformIndex(100);
+        const int d = gameDataZombieCreationUniformIndex(100);
         z->quality = d == 0 ? 4 : d <= 5 ? 3 : d <= 29 ? 2 : 1;
     }
-    const int d = uniformIndex(100);
+    const int d = gameDataZombieCreationUniformIndex(100);
     z->level = d <= 29 ? 1 : d <= 69 ? 2 : d <= 89 ? 3 : d <= 94 ? 4 : 5;
     const ProductInfoList kinds = getAllUnlockedProductInfos();
     if (kinds.empty()) return nullptr;
-    z->type = kinds[kinds.size() == 1 ? 0 : uniformIndex(kinds.size())]->zombieId;
+    z->type = kinds[kinds.size() == 1 ? 0 : gameDataZombieCreationUniformIndex(kinds.size())]->zombieId;
     if (QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_7_TUTORIALS_START_2")) {
         z->quality = 3;
         z->level = 1;
@@ -175,7 +175,7 @@ std::shared_ptr<StoredZombiesDataObject> GameData::createZombie(int level, int q
     assignZombieNumber(*z);
     z->quality = quality;
     z->level = std::clamp(level, 1, 10);
-    z->type = kinds[kinds.size() == 1 ? 0 : uniformIndex(kinds.size())]->zombieId;
+    z->type = kinds[kinds.size() == 1 ? 0 : gameDataZombieCreationUniformIndex(kinds.size())]->zombieId;
     rollZombieStats(*z);
     assignQualitySkills(*z);
     _zombies->zombies.push_back(z);
@@ -191,7 +191,7 @@ std::shared_ptr<StoredZombiesDataObject> GameData::createZombieFromTier(int leve
     assignZombieNumber(*z);
     z->quality = quality;
     z->level = std::clamp(level, 1, 10);
-    z->type = kinds[index == -1 ? uniformIndex(kinds.size()) : index]->zombieId;
+    z->type = kinds[index == -1 ? gameDataZombieCreationUniformIndex(kinds.size()) : index]->zombieId;
     rollZombieStats(*z);
     assignQualitySkills(*z);
     _zombies->zombies.push_back(z);
@@ -220,7 +220,7 @@ void GameData::assignQualitySkills(StoredZombiesDataObject& z) {
         }
     } else if (z.quality == 4) {
         z.skills.clear();
-        z.skills.push_back(uniformIndex(12) + 1);
+        z.skills.push_back(gameDataZombieCreationUniformIndex(12) + 1);
         applyZombieSkill(z, z.skills.back());
     }
 }
@@ -486,7 +486,7 @@ int GameData::chooseSuperZombiePiece() {
     std::vector<int> candidates;
     for (int kind = 2001; kind <= 2004; ++kind)
         for (int i = 0; i < (kind == favourite ? 1 : 3); ++i) candidates.push_back(kind - 1996);
-    return candidates[uniformIndex(candidates.size())];
+    return candidates[gameDataZombieCreationUniformIndex(candidates.size())];
 }
 
 int GameData::knockOutHealthLoss(int cause) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFrontGraphicsHolderDebrisPi = 3.14159265358979f;
 
 enum Area { kSwamp = 0, kBeach = 1, kSnow = 2, kCity = 3, kLagoon = 4 };
 
@@ -66,7 +66,7 @@ void FrontGraphicsHolder::addArmorPieces(const gx::Vec2& position, int armorKind
 void FrontGraphicsHolder::addFallingDebris(const gx::Vec2& position, const std::shared_ptr<gx::Sprite>& sprite) {
     record("fallingDebris", position, 0);
     if (!sprite) return;
-    const float angle = -sprite->getRotation() * kPi / 180;
+    const float angle = -sprite->getRotation() * kFrontGraphicsHolderDebrisPi / 180;
     const float vx = (2 * randomUnit() - 1) * 2;
     const float vy = 3 + 2 * randomUnit();
     const float spin = (2 * randomUnit() - 1) * 5;

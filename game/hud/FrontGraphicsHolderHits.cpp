@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFrontGraphicsHolderHitsPi = 3.14159265358979f;
 
 struct FlashTiming {
     float startScale;

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegToRad = kPi / 180;
+constexpr float kFrontGraphicsHolderImpactsPi = 3.14159265358979f;
+constexpr float kDegToRad = kFrontGraphicsHolderImpactsPi / 180;
 
 gx::Vec2 along(float theta, float speed) {
     return gx::Vec2(std::cos(theta), std::sin(theta)) * speed;
@@ -121,7 +121,7 @@ void FrontGraphicsHolder::addGroundDust(const gx::Vec2& position) {
     for (int i = 0; i < 8; ++i) {
         const float x = position.x + (2 * randomUnit() - 1) * 20;
         const float y = position.y + (2 * randomUnit() - 1) * 30;
-        const float theta = (2 * randomUnit() - 1) * 2 * kPi;
+        const float theta = (2 * randomUnit() - 1) * 2 * kFrontGraphicsHolderImpactsPi;
         const float speed = 1 + 4 * randomUnit();
         const float lifetime = 0.2f + randomUnit();
         addParticle(11, gx::Vec2(x, y), along(theta, speed), gx::Vec2(0, -0.2f), lifetime, 0.95f, 0);
@@ -172,7 +172,7 @@ void FrontGraphicsHolder::addExplosionGraphicsWithPosition(const gx::Vec2& posit
     record("explosion", position, 0);
     for (const Ring& r : kExplosionRings)
         addExplosionRing(position, r.frame, r.randomStart, r.delay, r.fade, r.peak, r.rotates);
-    auto theta = [] { return 2 * kPi + (2 * randomUnit() - 1) * 6.3f; };
+    auto theta = [] { return 2 * kFrontGraphicsHolderImpactsPi + (2 * randomUnit() - 1) * 6.3f; };
     for (int i = 0; i < 26; ++i) {
         const float t = theta();
         const float s = 44 + 14 * randomUnit();
@@ -200,7 +200,7 @@ void FrontGraphicsHolder::addPlutoniumExplosionGraphicsWithPosition(const gx::Ve
     record("plutoniumExplosion", position, 0);
     for (const Ring& r : kPlutoniumRings)
         addExplosionRing(position, r.frame, r.randomStart, r.delay, r.fade, r.peak, r.rotates);
-    auto theta = [] { return 2 * kPi + (2 * randomUnit() - 1) * 6.3f; };
+    auto theta = [] { return 2 * kFrontGraphicsHolderImpactsPi + (2 * randomUnit() - 1) * 6.3f; };
     for (int i = 0; i < 18; ++i) {
         const float t = theta();
         const float s = 24 + 14 * randomUnit();
@@ -239,7 +239,7 @@ void FrontGraphicsHolder::addGunFlameSparks(int weapon, const gx::Vec2& position
 
 void FrontGraphicsHolder::addHeadshotParticles(const gx::Vec2& position) {
     record("headshotParticles", position, 0);
-    addMuzzleBurst(25, 5, position, -kPi / 2, 1, 9, -0.15f);
+    addMuzzleBurst(25, 5, position, -kFrontGraphicsHolderImpactsPi / 2, 1, 9, -0.15f);
 }
 
 void FrontGraphicsHolder::addSparkSquareParticles(const gx::Vec2& position, const gx::Vec2& emitterVelocity,

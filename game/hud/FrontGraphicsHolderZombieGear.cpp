@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFrontGraphicsHolderZombieGearPi = 3.14159265358979f;
 
 } // namespace
 
 void FrontGraphicsHolder::addPlutoniumParticle(float directionDegrees, const gx::Vec2& position,
                                                const gx::Vec2& velocity) {
     record("plutoniumParticle", position, directionDegrees);
-    const float theta = directionDegrees * kPi / 180 + (2 * randomUnit() - 1) * 0.4f;
+    const float theta = directionDegrees * kFrontGraphicsHolderZombieGearPi / 180 + (2 * randomUnit() - 1) * 0.4f;
     const float speed = 1.2f * randomUnit();
     const float lifetime = 0.3f + 0.3f * randomUnit();
     const gx::Vec2 v = gx::Vec2(std::cos(theta), std::sin(theta)) * speed + velocity;
@@ -31,7 +31,7 @@ void FrontGraphicsHolder::addFallingItem(const gx::Vec2& position, const std::sh
     if (!sprite) return;
     // Let go rather than thrown: no toss upwards, a slight drift to either
     // side and a slow turn, so a light thing like an umbrella sails down.
-    const float angle = -sprite->getRotation() * kPi / 180;
+    const float angle = -sprite->getRotation() * kFrontGraphicsHolderZombieGearPi / 180;
     const float vx = (2 * randomUnit() - 1) * 1.0f;
     const float spin = (2 * randomUnit() - 1) * 2.0f;
     addDebrisPiece(sprite, gx::Vec2(0.8f, 0.8f), position, angle, gx::Vec2(vx, 0), spin);

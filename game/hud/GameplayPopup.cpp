@@ -93,16 +93,16 @@ int GameplayPopup::resurrectionPrice(int count) {
 namespace {
 // Pieces that animate while the popup is not on screen are held by the
 // action manager until their actions stop.
-void stopActionsBelow(gx::Node* node) {
+void gameplayPopupStopActionsBelow(gx::Node* node) {
     for (gx::Node* child : node->getChildren()) {
         child->stopAllActions();
-        stopActionsBelow(child);
+        gameplayPopupStopActionsBelow(child);
     }
 }
 } // namespace
 
 GameplayPopup::~GameplayPopup() {
-    stopActionsBelow(this);
+    gameplayPopupStopActionsBelow(this);
     for (auto* action : _preparedEntrances) action->release();
     _preparedEntrances.clear();
     _preparedTargets.clear();

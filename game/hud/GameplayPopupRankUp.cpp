@@ -22,7 +22,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kGameplayPopupRankUpPi = 3.14159265f;
 
 // A badge: its background frame with the badge frame on it.
 std::shared_ptr<gx::Node> makeBadge(const GameDataForRankInfo& rank) {
@@ -312,7 +312,7 @@ void GameplayPopup::addParticleExplosionAtPosition(const gx::Vec2& p) {
         _rankUpContainer->addChild(star.get());
         const float wait = 0.05f + (2 * randomUnit() - 1) * 0.1f;
         const float grow = 0.2f + 0.4f * randomUnit();
-        const float a = 2 * kPi * randomUnit();
+        const float a = 2 * kGameplayPopupRankUpPi * randomUnit();
         const float distance = 60 + 40 * randomUnit();
         const float m = 0.6f + 0.3f * randomUnit();
         const gx::Vec2 end = p + gx::Vec2(std::cos(a), std::sin(a)) * distance;

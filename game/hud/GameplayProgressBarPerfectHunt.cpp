@@ -25,7 +25,7 @@ float signedUnit() {
     return randomUnit() * 2 - 1;
 }
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> gameplayProgressBarPerfectHuntFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -122,7 +122,7 @@ float GameplayProgressBar::showPerfectHuntAnimationWithEndPosition(const gx::Vec
     target->addChild(_perfectHuntNode.get());
     _perfectHuntNode->setPosition(start);
 
-    _perfectHuntIcon = frameSprite("perfect_hunt_icon.png");
+    _perfectHuntIcon = gameplayProgressBarPerfectHuntFrameSprite("perfect_hunt_icon.png");
     _perfectHuntNode->addChild(_perfectHuntIcon.get());
     _perfectHuntLabel = qm_node_allocator<gx::Label>::hold(
         gx::Label::createWithBMFont("number_font.fnt", "1", gx::TextHAlignment::CENTER, 0, gx::Vec2(0, 0)));
@@ -190,7 +190,7 @@ void GameplayProgressBar::particleExplosionAtPosition(const gx::Vec2& offset) {
     if (!parent) return;
     const gx::Vec2 centre = getPosition() + offset;
     for (int i = 0; i < 14; ++i) {
-        auto spark = frameSprite("upgrade_effect_particle.png");
+        auto spark = gameplayProgressBarPerfectHuntFrameSprite("upgrade_effect_particle.png");
         spark->setPosition(centre + gx::Vec2(6 * signedUnit(), 6 * signedUnit()));
         spark->setRotation(20 * signedUnit());
         spark->setScale(0);
@@ -222,7 +222,7 @@ void GameplayProgressBar::iconParticleTweenFromPosition(const gx::Vec2& from, co
                                                         const std::string& frameName) {
     gx::Node* parent = getParent();
     if (!parent) return;
-    auto fragment = frameSprite(frameName);
+    auto fragment = gameplayProgressBarPerfectHuntFrameSprite(frameName);
     const gx::Vec2 p = from + gx::Vec2(10 * signedUnit(), 10 * signedUnit());
     const gx::Vec2 q = to + gx::Vec2(20 * signedUnit(), 20 * signedUnit());
     fragment->setPosition(p);

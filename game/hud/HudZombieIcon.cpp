@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> hudZombieIconFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -35,15 +35,15 @@ std::shared_ptr<HudZombieIcon> HudZombieIcon::create(int, int) {
 }
 
 bool HudZombieIcon::initIcon() {
-    _headIcon = frameSprite("normal_zombie_head_icon_1.png");
-    _scaredHeadIcon = frameSprite("normal_zombie_head_icon_1_scared.png");
+    _headIcon = hudZombieIconFrameSprite("normal_zombie_head_icon_1.png");
+    _scaredHeadIcon = hudZombieIconFrameSprite("normal_zombie_head_icon_1_scared.png");
     _scaredHeadIcon->setVisible(false);
-    _arrow = frameSprite("zombie_arrow.png");
+    _arrow = hudZombieIconFrameSprite("zombie_arrow.png");
     _arrow->setAnchorPoint(gx::Vec2(-0.7f, 0.5f));
-    _cross = frameSprite("zombie_cross.png");
+    _cross = hudZombieIconFrameSprite("zombie_cross.png");
     _cross->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
     _cross->setVisible(false);
-    _noticeMark = frameSprite("zombie_notice_mark_hud.png");
+    _noticeMark = hudZombieIconFrameSprite("zombie_notice_mark_hud.png");
     _noticeMark->setVisible(false);
     for (const auto& child : {_headIcon, _scaredHeadIcon, _arrow, _cross, _noticeMark}) addChild(child.get());
     setOnRightSide(true);

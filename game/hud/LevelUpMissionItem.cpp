@@ -10,13 +10,13 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> levelUpMissionItemFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
 
 std::shared_ptr<gx::Sprite> holder() {
-    auto sprite = frameSprite("empty_general_hud.png");
+    auto sprite = levelUpMissionItemFrameSprite("empty_general_hud.png");
     sprite->setAnchorPoint(gx::Vec2(0, 0));
     return sprite;
 }
@@ -65,7 +65,7 @@ void LevelUpMissionItem::initWithIcon(const std::shared_ptr<gx::Node>& icon, int
         background = "mission_background_big_with_title.png";
     else if (rowType == 2)
         _barWidth = 100;
-    _background = frameSprite(background);
+    _background = levelUpMissionItemFrameSprite(background);
     _content->addChild(_background.get());
 
     _progressPart = createProgressPart();
@@ -87,7 +87,7 @@ void LevelUpMissionItem::initWithIcon(const std::shared_ptr<gx::Node>& icon, int
 
     setIcon(icon);
 
-    _checkMark = frameSprite("check_mark.png");
+    _checkMark = levelUpMissionItemFrameSprite("check_mark.png");
     _checkMark->setPosition(gx::Vec2(_barWidth / 2 + _barOffsetX - 10, 0));
     _checkMark->setVisible(false);
     _content->addChild(_checkMark.get());
@@ -100,16 +100,16 @@ std::shared_ptr<gx::Sprite> LevelUpMissionItem::createProgressPart() {
     auto part = holder();
     // The frame: two borders and the stretched middle.
     auto addFrame = [&](gx::Node* into, const char* border, const char* slice) {
-        auto left = frameSprite(border);
+        auto left = levelUpMissionItemFrameSprite(border);
         left->setAnchorPoint(gx::Vec2(0.153846f, 0.5f));
         left->setPosition(gx::Vec2(-w / 2, 0));
         into->addChild(left.get());
-        auto right = frameSprite(border);
+        auto right = levelUpMissionItemFrameSprite(border);
         right->setAnchorPoint(gx::Vec2(0.153846f, 0.5f));
         right->setPosition(gx::Vec2(w / 2, 0));
         right->setScaleX(-1);
         into->addChild(right.get());
-        auto middle = frameSprite(slice);
+        auto middle = levelUpMissionItemFrameSprite(slice);
         middle->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         middle->setScaleX((w - 22) / 10);
         into->addChild(middle.get());
@@ -122,9 +122,9 @@ std::shared_ptr<gx::Sprite> LevelUpMissionItem::createProgressPart() {
         info->endWidth = 10;
         info->sliceWidth = 10;
         info->barWidth = w - 2;
-        info->leftEndSprite = frameSprite(border);
-        info->rightEndSprite = frameSprite(border);
-        info->sliceSprite = frameSprite(slice);
+        info->leftEndSprite = levelUpMissionItemFrameSprite(border);
+        info->rightEndSprite = levelUpMissionItemFrameSprite(border);
+        info->sliceSprite = levelUpMissionItemFrameSprite(slice);
         for (const auto& end : {info->leftEndSprite, info->rightEndSprite})
             end->setAnchorPoint(gx::Vec2(0.230769f, 0.5f));
         info->sliceSprite->setAnchorPoint(gx::Vec2(0, 0.5f));

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> levelUpMissionsFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -42,14 +42,14 @@ std::shared_ptr<LevelUpMissions> LevelUpMissions::create(LevelUpMissionGraphicsT
 void LevelUpMissions::initWithMissionGraphicsType(LevelUpMissionGraphicsTypes type) {
     setAnchorPoint(gx::Vec2(0, 0));
     _graphicsType = type;
-    _container = frameSprite("empty_general_hud.png");
+    _container = levelUpMissionsFrameSprite("empty_general_hud.png");
     _container->setAnchorPoint(gx::Vec2(0, 0));
     addChild(_container.get());
 
     if (type == 0) {
-        _header = frameSprite("empty_general_hud.png");
+        _header = levelUpMissionsFrameSprite("empty_general_hud.png");
         _header->setAnchorPoint(gx::Vec2(0, 0));
-        _header->addChild(frameSprite("missions_ribbon_no_text.png").get());
+        _header->addChild(levelUpMissionsFrameSprite("missions_ribbon_no_text.png").get());
         if (auto title = TextContainer::create(TextManager::getInstance()->getText("TEXT_KIOSK_MISSIONS_TITLE"), 0,
                                                true, 1, 1, 0.5f, 160)) {
             title->setTextColor(gx::Color3B(243, 243, 230));
@@ -60,7 +60,7 @@ void LevelUpMissions::initWithMissionGraphicsType(LevelUpMissionGraphicsTypes ty
     }
 
     // This edition's badge has its caption drawn in.
-    _levelBadge = frameSprite("level_bg_star.png");
+    _levelBadge = levelUpMissionsFrameSprite("level_bg_star.png");
     _levelBadge->setPosition(type == 1 ? gx::Vec2(30, -24) : gx::Vec2(-100, 22));
     _container->addChild(_levelBadge.get());
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> rankProgressBarFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -47,7 +47,7 @@ bool RankProgressBar::init() {
                           {"rank_progressbar_piece.png", middle, {0.5f, 0.5f}, middleScale},
                           {"rank_progressbar_end.png", rightEnd, {1, 0.5f}, -1}};
     for (const Piece& p : body) {
-        auto sprite = frameSprite(p.frame);
+        auto sprite = rankProgressBarFrameSprite(p.frame);
         sprite->setAnchorPoint(p.anchor);
         sprite->setPosition(p.position);
         sprite->setScaleX(p.scaleX);
@@ -59,7 +59,7 @@ bool RankProgressBar::init() {
                            {"rank_progressbar_shine_piece.png", middle, {0.5f, 0.5f}, middleScale},
                            {"rank_progressbar_shine_end.png", rightEnd, {1, 0.5f}, -1}};
     for (const Piece& p : shine) {
-        auto sprite = frameSprite(p.frame);
+        auto sprite = rankProgressBarFrameSprite(p.frame);
         sprite->setAnchorPoint(p.anchor);
         sprite->setPosition(p.position);
         sprite->setScaleX(p.scaleX);
@@ -70,9 +70,9 @@ bool RankProgressBar::init() {
     _fillGroup->setAnchorPoint(gx::Vec2(0, 0));
     _fillGroup->setPosition(gx::Vec2(x0, 0));
     addChild(_fillGroup.get(), 0);
-    _fillLeftEnd = frameSprite("rank_progressbar_end.png");
-    _fillRightEnd = frameSprite("rank_progressbar_end.png");
-    _fillPiece = frameSprite("rank_progressbar_piece.png");
+    _fillLeftEnd = rankProgressBarFrameSprite("rank_progressbar_end.png");
+    _fillRightEnd = rankProgressBarFrameSprite("rank_progressbar_end.png");
+    _fillPiece = rankProgressBarFrameSprite("rank_progressbar_piece.png");
     for (const auto& end : {_fillLeftEnd, _fillRightEnd}) end->setAnchorPoint(gx::Vec2(0.375f, 0.5f));
     _fillPiece->setAnchorPoint(gx::Vec2(0, 0.5f));
     for (const auto& part : {_fillPiece, _fillLeftEnd, _fillRightEnd}) {
@@ -97,8 +97,8 @@ bool RankProgressBar::init() {
     _badgeGroup->setPosition(gx::Vec2(x0 - w / 2 - 15, 0));
     _badgeGroup->setScale(0.7f);
     addChild(_badgeGroup.get(), 2);
-    _badgeBack = frameSprite("empty_general_hud.png");
-    _badgeFront = frameSprite("empty_general_hud.png");
+    _badgeBack = rankProgressBarFrameSprite("empty_general_hud.png");
+    _badgeFront = rankProgressBarFrameSprite("empty_general_hud.png");
     _badgeGroup->addChild(_badgeBack.get());
     _badgeGroup->addChild(_badgeFront.get());
 
@@ -111,7 +111,7 @@ bool RankProgressBar::init() {
         addChild(_countLabel.get(), 2);
     }
 
-    _perfectHuntIcon = frameSprite("perfect_hunt_icon.png");
+    _perfectHuntIcon = rankProgressBarFrameSprite("perfect_hunt_icon.png");
     _iconScale = 0.8f;
     _perfectHuntIcon->setScale(_iconScale);
     addChild(_perfectHuntIcon.get());

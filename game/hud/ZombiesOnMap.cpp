@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> zombiesOnMapFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -46,14 +46,14 @@ void ZombiesOnMap::build() {
     addChild(_glowHolder.get());
     _glowScaleY = 0.7f;
     _glowHolder->setScaleY(_glowScaleY);
-    auto glow = _glow = frameSprite("world_map_zombies_on_map_glow.png");
+    auto glow = _glow = zombiesOnMapFrameSprite("world_map_zombies_on_map_glow.png");
     glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(3.0f, 360)));
     _glowHolder->addChild(glow.get());
 
     _iconHolder = QMUtils::createSpriteWithAnchor("world_map_empty.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     if (!_iconHolder) _iconHolder = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     addChild(_iconHolder.get());
-    auto icon = _icon = frameSprite("world_map_free_zombies_icon.png");
+    auto icon = _icon = zombiesOnMapFrameSprite("world_map_free_zombies_icon.png");
     icon->setPosition(gx::Vec2(0, 3));
     icon->setAnchorPoint(gx::Vec2(0.5f, 0.1388889f));
     icon->runAction(gx::RepeatForever::create(
@@ -62,7 +62,7 @@ void ZombiesOnMap::build() {
     _iconHolder->addChild(icon.get());
 
     // This edition's title is an image with its caption drawn in.
-    _title = frameSprite("world_map_free_zombies_text.png");
+    _title = zombiesOnMapFrameSprite("world_map_free_zombies_text.png");
     _title->setPosition(gx::Vec2(0, 80));
     _title->runAction(gx::RepeatForever::create(
         gx::Sequence::create(gx::EaseSineInOut::create(gx::RotateTo::create(1.0f, 3)),

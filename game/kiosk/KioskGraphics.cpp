@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr const char* kEmptyFrame = "empty_kiosk.png";
+constexpr const char* kKioskGraphicsEmptyFrame = "empty_kiosk.png";
 
 std::shared_ptr<gx::Sprite> emptySprite() {
-    auto sprite = QMUtils::createSpriteFromFrame(kEmptyFrame);
+    auto sprite = QMUtils::createSpriteFromFrame(kKioskGraphicsEmptyFrame);
     if (sprite) sprite->setAnchorPoint(gx::Vec2::ZERO);
     return sprite;
 }
@@ -34,7 +34,7 @@ std::shared_ptr<gx::Sprite> emptySprite() {
 
 std::shared_ptr<KioskGraphics> KioskGraphics::create() {
     auto graphics = qm_node_allocator<KioskGraphics>::create();
-    if (!graphics || !graphics->initWithSpriteFrameName(kEmptyFrame)) return nullptr;
+    if (!graphics || !graphics->initWithSpriteFrameName(kKioskGraphicsEmptyFrame)) return nullptr;
     graphics->initGraphics();
     return graphics;
 }

@@ -71,7 +71,7 @@ bool interfaceHidden() {
     return DebugVariables::getInstance()->hideUserInterface;
 }
 
-std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
+std::shared_ptr<gx::Node> kioskSceneHudHoldNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
     return std::shared_ptr<gx::Node>(node, [](gx::Node* n) { n->release(); });
@@ -237,7 +237,7 @@ void KioskScene::buildHud() {
         if (button) button->disable();
     }
 
-    _currencyLayer = holdNode(gx::Node::create());
+    _currencyLayer = kioskSceneHudHoldNode(gx::Node::create());
     if (_currencyLayer) {
         _currencyLayer->setAnchorPoint(gx::Vec2::ZERO);
         addChild(_currencyLayer.get(), 2000);
@@ -261,7 +261,7 @@ void KioskScene::buildHud() {
         }
         _currencyLayer->setVisible(!interfaceHidden());
     }
-    _topHudLayer = holdNode(gx::Node::create());
+    _topHudLayer = kioskSceneHudHoldNode(gx::Node::create());
     if (_topHudLayer) {
         _topHudLayer->setAnchorPoint(gx::Vec2::ZERO);
         addChild(_topHudLayer.get(), 3000);

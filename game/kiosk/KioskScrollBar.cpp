@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> emptySprite() {
+std::shared_ptr<gx::Sprite> kioskScrollBarEmptySprite() {
     auto sprite = QMUtils::createSpriteFromFrame("empty_general_hud.png");
     if (sprite) sprite->setAnchorPoint(gx::Vec2::ZERO);
     return sprite;
@@ -41,9 +41,9 @@ void KioskScrollBar::initScrollBar() {
     _handleOpacityDragging = 0.9f;
     _handleOpacityResting = 0.7f;
     _dots.clear();
-    _dotsHolder = emptySprite();
+    _dotsHolder = kioskScrollBarEmptySprite();
     if (_dotsHolder) addChild(_dotsHolder);
-    _handleHolder = emptySprite();
+    _handleHolder = kioskScrollBarEmptySprite();
     if (_handleHolder) addChild(_handleHolder);
     _handle = ButtonGraphics::create(96);
     if (_handle) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kUnknownHeight = -1000;
 
-std::shared_ptr<gx::Sprite> emptySprite() {
+std::shared_ptr<gx::Sprite> kioskVehicleEmptySprite() {
     auto sprite = QMUtils::createSpriteFromFrame("empty_kiosk.png");
     if (sprite) sprite->setAnchorPoint(gx::Vec2::ZERO);
     return sprite;
@@ -104,7 +104,7 @@ void KioskVehicle::buildVehicle(int model, int customerKind) {
         _shadow->setPosition(0, 0);
         _shadow->setScaleX(look.shadowScaleX);
     }
-    _body = emptySprite();
+    _body = kioskVehicleEmptySprite();
     if (!_body) return;
     addChild(_body);
     _body->setPosition(0, _baseHeight);
@@ -141,7 +141,7 @@ void KioskVehicle::buildVehicle(int model, int customerKind) {
             }
         }
     } else {
-        _flameHolder = emptySprite();
+        _flameHolder = kioskVehicleEmptySprite();
         if (_flameHolder) {
             _body->addChild(_flameHolder.get(), -1);
             _flameHolder->setPosition(0, look.flameY);

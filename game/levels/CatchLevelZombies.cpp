@@ -18,7 +18,7 @@
 
 namespace {
 
-bool isPitId(int id) {
+bool catchLevelZombiesIsPitId(int id) {
     return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch;
 }
 
@@ -74,7 +74,7 @@ void CatchLevel::placeLevelZombies() {
     std::vector<std::shared_ptr<ZombieInfoForGameplay>> waiting = roster;
     std::vector<std::shared_ptr<SpawnPoint>> freeHoles;
     for (const auto& position : _levelInfo->spawnPositions)
-        if (position && isPitId(position->id) && position->capacity >= 1)
+        if (position && catchLevelZombiesIsPitId(position->id) && position->capacity >= 1)
             freeHoles.insert(freeHoles.end(), position->spawnPoints.begin(), position->spawnPoints.end());
 
     auto placed = [&](const std::shared_ptr<ZombieInfoForGameplay>& zombie) {

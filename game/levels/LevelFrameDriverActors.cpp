@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kBodyAngleToRotation = -57.29578f;
+constexpr float kLevelFrameDriverActorsPointsPerMetre = 32.0f;
+constexpr float kLevelFrameDriverActorsBodyAngleToRotation = -57.29578f;
 constexpr float kDegreesToRadians = 0.0174533f;
 
 // Rotates the point by the angle (radians).
@@ -44,11 +44,13 @@ void placeRelative(gx::Sprite& sprite, b2Body* body, b2Body* linked, bool facing
     const float angle = body->GetAngle(), linkedAngle = linked->GetAngle();
     const b2Vec2 d = body->GetPosition() - linked->GetPosition();
     if (facingRight) {
-        sprite.setRotation((angle - linkedAngle) * kBodyAngleToRotation);
-        if (withPosition) sprite.setPosition(rotated(gx::Vec2(d.x, d.y) * kPointsPerMetre, -linkedAngle));
+        sprite.setRotation((angle - linkedAngle) * kLevelFrameDriverActorsBodyAngleToRotation);
+        if (withPosition)
+            sprite.setPosition(rotated(gx::Vec2(d.x, d.y) * kLevelFrameDriverActorsPointsPerMetre, -linkedAngle));
     } else {
-        sprite.setRotation((angle - linkedAngle) * -kBodyAngleToRotation);
-        if (withPosition) sprite.setPosition(rotated(gx::Vec2(-d.x, d.y) * kPointsPerMetre, linkedAngle));
+        sprite.setRotation((angle - linkedAngle) * -kLevelFrameDriverActorsBodyAngleToRotation);
+        if (withPosition)
+            sprite.setPosition(rotated(gx::Vec2(-d.x, d.y) * kLevelFrameDriverActorsPointsPerMetre, linkedAngle));
     }
 }
 
@@ -84,8 +86,9 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
         return;
     case 4:
         if (!sprite) return;
-        sprite->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) * kPointsPerMetre);
-        sprite->setRotation(body->GetAngle() * kBodyAngleToRotation);
+        sprite->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) *
+                            kLevelFrameDriverActorsPointsPerMetre);
+        sprite->setRotation(body->GetAngle() * kLevelFrameDriverActorsBodyAngleToRotation);
         return;
     default:
         break;
@@ -93,8 +96,8 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
 
     // The main body: the actor stands on it; a ragdoll's torso picture turns
     // with it.
-    actor->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) * kPointsPerMetre);
-    if (sprite) sprite->setRotation(body->GetAngle() * kBodyAngleToRotation);
+    actor->setPosition(gx::Vec2(body->GetPosition().x, body->GetPosition().y) * kLevelFrameDriverActorsPointsPerMetre);
+    if (sprite) sprite->setRotation(body->GetAngle() * kLevelFrameDriverActorsBodyAngleToRotation);
 
     if (removeActorIfRequested(actor)) return;
     if (handOverLiftedActor(actor)) return;
@@ -258,9 +261,9 @@ void LevelFrameDriver::actionAreas(const std::shared_ptr<Actor>& actor) {
     if (!lv || !actor->_mainBody) return;
     const bool isPlayer = dynamic_cast<Player*>(actor.get()) != nullptr;
     const b2Vec2 at = actor->_mainBody->GetPosition();
-    const gx::Rect box(at.x * kPointsPerMetre + actor->_bodyBounds.origin.x,
-                       at.y * kPointsPerMetre + actor->_bodyBounds.origin.y, actor->_bodyBounds.size.width,
-                       actor->_bodyBounds.size.height);
+    const gx::Rect box(at.x * kLevelFrameDriverActorsPointsPerMetre + actor->_bodyBounds.origin.x,
+                       at.y * kLevelFrameDriverActorsPointsPerMetre + actor->_bodyBounds.origin.y,
+                       actor->_bodyBounds.size.width, actor->_bodyBounds.size.height);
     // A hook may add or drop areas: the list as it stands is walked.
     const auto areas = lv->_actionAreas;
     for (const auto& area : areas) {

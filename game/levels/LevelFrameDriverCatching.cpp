@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kLevelFrameDriverCatchingPointsPerMetre = 32.0f;
 // Ties of a harpooned actor to its rope: the main tie and the spare ties to
 // the links further along (metres).
 constexpr float kMainTieLength = 2.1875f;
@@ -215,8 +215,8 @@ void LevelFrameDriver::jointHarpoon(const std::shared_ptr<Actor>& actor, const s
     const b2Vec2 ahead = 0.3125f * b2Vec2(std::cos(a), std::sin(a));
     const b2Vec2 at = holds ? body->GetPosition() + ahead
                             : lower->GetPosition() +
-                                  b2Vec2(actor->_harpoonAttachPoint.x / kPointsPerMetre,
-                                         actor->_harpoonAttachPoint.y / kPointsPerMetre) +
+                                  b2Vec2(actor->_harpoonAttachPoint.x / kLevelFrameDriverCatchingPointsPerMetre,
+                                         actor->_harpoonAttachPoint.y / kLevelFrameDriverCatchingPointsPerMetre) +
                                   ahead;
     body->SetTransform(at, a);
     b2RevoluteJointDef def;
@@ -318,7 +318,8 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
             member->_liftStarted = true;
             member->liftedToCage();
             if (!ship->isNodeInCage(member.get()))
-                member->setPositionWithBodies(gx::Vec2(hookAt.x, hookAt.y + ship->_ropeLength * kPointsPerMetre / 2));
+                member->setPositionWithBodies(
+                    gx::Vec2(hookAt.x, hookAt.y + ship->_ropeLength * kLevelFrameDriverCatchingPointsPerMetre / 2));
         }
         if (auto lv = currentLevel()) lv->_remainingCount -= int(group.size());
         return;

@@ -26,17 +26,17 @@
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kBodyAngleToRotation = -57.29578f;
+constexpr float kLevelFrameDriverObjectsPointsPerMetre = 32.0f;
+constexpr float kLevelFrameDriverObjectsBodyAngleToRotation = -57.29578f;
 
 gx::Vec2 bodyPoints(const b2Body* body) {
     const b2Vec2 p = body->GetPosition();
-    return gx::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre);
+    return gx::Vec2(p.x * kLevelFrameDriverObjectsPointsPerMetre, p.y * kLevelFrameDriverObjectsPointsPerMetre);
 }
 
 void placeOnBody(gx::Node& node, const b2Body* body) {
     node.setPosition(bodyPoints(body));
-    node.setRotation(body->GetAngle() * kBodyAngleToRotation);
+    node.setRotation(body->GetAngle() * kLevelFrameDriverObjectsBodyAngleToRotation);
 }
 
 // Shrinks the node to nothing in 0.1 s, then takes it out of its parent.
@@ -61,7 +61,8 @@ bool LevelFrameDriver::handleLevelObjectBody(b2Body* body, gx::Node* node) {
         // The pictures stand off the pin: only an item told to follows its
         // bar's place; one that turns its own pictures keeps its rotation.
         if (scenery->_followsBody) scenery->setPosition(bodyPoints(body));
-        if (!scenery->_rotatesSprites) scenery->setRotation(body->GetAngle() * kBodyAngleToRotation);
+        if (!scenery->_rotatesSprites)
+            scenery->setRotation(body->GetAngle() * kLevelFrameDriverObjectsBodyAngleToRotation);
         return true;
     }
     if (auto* ship = dynamic_cast<CageShip*>(node)) {
@@ -128,7 +129,8 @@ void LevelFrameDriver::handleGraphicItem(GraphicItem& item, b2Body* body) {
         if (auto effects = FrontGraphicsHolder::getInstance()) effects->addBalloonPopToPosition(balloon->getPosition());
     }
     item.setPosition(bodyPoints(body));
-    if (!item._keepImageUpright && item._image) item._image->setRotation(body->GetAngle() * kBodyAngleToRotation);
+    if (!item._keepImageUpright && item._image)
+        item._image->setRotation(body->GetAngle() * kLevelFrameDriverObjectsBodyAngleToRotation);
     if (item._crossedWaterSurface) {
         if (auto lv = currentLevel())
             lv->bodyHitWater(dynamic_cast<Bait*>(&item) ? 1 : 2, item.getPosition(), item._waterCrossingVelocity);

@@ -43,20 +43,22 @@
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kBodyAngleToRotation = -57.29578f;
+constexpr float kLevelFrameDriverProjectilesPointsPerMetre = 32.0f;
+constexpr float kLevelFrameDriverProjectilesBodyAngleToRotation = -57.29578f;
 constexpr float kPi = 3.14159265f;
 
 b2Vec2 metres(const gx::Vec2& points) {
-    return b2Vec2(points.x / kPointsPerMetre, points.y / kPointsPerMetre);
+    return b2Vec2(points.x / kLevelFrameDriverProjectilesPointsPerMetre,
+                  points.y / kLevelFrameDriverProjectilesPointsPerMetre);
 }
 gx::Vec2 points(const b2Vec2& m) {
-    return gx::Vec2(m.x * kPointsPerMetre, m.y * kPointsPerMetre);
+    return gx::Vec2(m.x * kLevelFrameDriverProjectilesPointsPerMetre, m.y * kLevelFrameDriverProjectilesPointsPerMetre);
 }
 
 // A slack rope (a distance joint free from 0 to `length`), marked as a rope
 // in its user data.
-b2Joint* makeRope(b2World* world, b2Body* a, const b2Vec2& anchorA, b2Body* b, const b2Vec2& anchorB, float length) {
+b2Joint* levelFrameDriverProjectilesMakeRope(b2World* world, b2Body* a, const b2Vec2& anchorA, b2Body* b,
+                                             const b2Vec2& anchorB, float length) {
     b2DistanceJointDef def;
     def.bodyA = a;
     def.bodyB = b;
@@ -222,7 +224,7 @@ void LevelFrameDriver::handleBullet(Bullet& bulletNode, float k, float dt) {
     if (!bullet->_body) return;
     body = bullet->_body;
     bullet->setPosition(points(body->GetPosition()));
-    bullet->setRotation(body->GetAngle() * kBodyAngleToRotation);
+    bullet->setRotation(body->GetAngle() * kLevelFrameDriverProjectilesBodyAngleToRotation);
     bullet->stretchWithSpeed();
 
     if (bullet->_isHarpoon) {
@@ -325,7 +327,7 @@ void LevelFrameDriver::retractHarpoon(Bullet& bullet, float k, const std::shared
         return;
     }
     const float e = 1 - std::cos(bullet._retraction * kPi / 2);
-    const gx::Vec2 o = owner ? owner->getPosition() / kPointsPerMetre : bullet._pullStart;
+    const gx::Vec2 o = owner ? owner->getPosition() / kLevelFrameDriverProjectilesPointsPerMetre : bullet._pullStart;
     auto eased = [&](const gx::Vec2& start) { return start + (o - start) * e; };
     for (std::size_t i = 0; i + 1 < bullet._ropeLinks.size(); ++i) {
         const auto& link = bullet._ropeLinks[i];
@@ -338,7 +340,7 @@ void LevelFrameDriver::retractHarpoon(Bullet& bullet, float k, const std::shared
     const gx::Vec2 at = eased(bullet._pullStart);
     body->SetTransform(b2Vec2(at.x, at.y), body->GetAngle());
     bullet.setPosition(points(body->GetPosition()));
-    bullet.setRotation(body->GetAngle() * kBodyAngleToRotation);
+    bullet.setRotation(body->GetAngle() * kLevelFrameDriverProjectilesBodyAngleToRotation);
     if (bullet._retraction > 0.5f) bullet.setScale(1 - 2 * (bullet._retraction - 0.5f));
     if (bullet._retraction < 0.5f && owner) {
         const float a = body->GetAngle();
@@ -496,7 +498,8 @@ void LevelFrameDriver::reelHarpoon(Bullet& bullet, float k, const std::shared_pt
         if (!anchorBody || (ownerIsPlayer && bullet._hookedOnShip && !bullet._balloon)) return;
         const b2Vec2 anchor(0, offset * 0.03125f);
         const float length = (anchorBody->GetWorldPoint(anchor) - linkBody->GetPosition()).Length();
-        link->reelJoint = makeRope(_world, linkBody, b2Vec2(0, 0), anchorBody, anchor, length);
+        link->reelJoint =
+            levelFrameDriverProjectilesMakeRope(_world, linkBody, b2Vec2(0, 0), anchorBody, anchor, length);
         return;
     }
     const b2Vec2 b = rope->GetAnchorA(), a = rope->GetAnchorB();

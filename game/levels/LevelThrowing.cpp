@@ -26,19 +26,19 @@ namespace {
 
 constexpr int kBrainsBait = 15;
 constexpr int kTranquilizerBait = 16;
-constexpr int kSuperBait = 17;
+constexpr int kLevelThrowingSuperBait = 17;
 constexpr int kGroundTrap = 18;
-constexpr int kFlyingTrap = 19;
+constexpr int kLevelThrowingFlyingTrap = 19;
 constexpr int kIronDrug = 22;
 constexpr int kPoisonMud = 24;
-constexpr int kIceFlyingTrap = 26;
+constexpr int kLevelThrowingIceFlyingTrap = 26;
 // The level in which the brains bait never decays.
 constexpr int kLevelWithLastingBait = 198;
 // From the fourth bait on, the oldest one expires at once.
 constexpr size_t kMostBaits = 4;
 
 bool isBait(int item) {
-    return item == kBrainsBait || item == kTranquilizerBait || item == kSuperBait;
+    return item == kBrainsBait || item == kTranquilizerBait || item == kLevelThrowingSuperBait;
 }
 
 } // namespace
@@ -57,14 +57,14 @@ void Level::throwItem(const std::shared_ptr<Actor>& actor, int item, float angle
     switch (item) {
     case kBrainsBait:
     case kTranquilizerBait:
-    case kSuperBait:
+    case kLevelThrowingSuperBait:
     case kGroundTrap:
-    case kFlyingTrap:
+    case kLevelThrowingFlyingTrap:
     case kIronDrug:
         start = gx::Vec2(actor->getPositionX() + offset, actor->getPositionY() + 30);
         break;
     case kPoisonMud:
-    case kIceFlyingTrap: {
+    case kLevelThrowingIceFlyingTrap: {
         // These come down on the first zombie of the level.
         if (_zombies.empty() || !_zombies.front()) return;
         const gx::Vec2 at = _zombies.front()->getPosition();
@@ -101,7 +101,7 @@ void Level::addThrownItem(int item, const gx::Vec2& position, bool facingRight, 
     switch (item) {
     case kBrainsBait:
     case kTranquilizerBait:
-    case kSuperBait: {
+    case kLevelThrowingSuperBait: {
         play("brain_throw.aifc");
         if (item == kBrainsBait)
             bait = Bait::create(_world, position, facingRight, item, _nextBaitId, _hasWater, _waterLevelY);
@@ -128,11 +128,11 @@ void Level::addThrownItem(int item, const gx::Vec2& position, bool facingRight, 
         play("trap_throw.aifc");
         trap = TrapNormal::create(_world, position, facingRight, _hasWater, _waterLevelY);
         break;
-    case kFlyingTrap:
+    case kLevelThrowingFlyingTrap:
         play("trap_throw.aifc");
         trap = TrapFlyingNormal::create(_world, position, facingRight, area, _hasWater, _waterLevelY);
         break;
-    case kIceFlyingTrap:
+    case kLevelThrowingIceFlyingTrap:
         play("trap_throw.aifc");
         trap = TrapFlyingIce::create(_world, position, facingRight, area, _hasWater, _waterLevelY);
         break;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kBreakableSpawnObjectPi = 3.14159265358979f;
 
 // Vertices in points, relative to the fixture origin.
 struct Polygon {
@@ -229,7 +229,7 @@ void BreakableSpawnObject::createBody(const gx::Vec2& position, bool isStatic) {
 void BreakableSpawnObject::addPolygonFixture(const b2Vec2* vertices, int count, const gx::Vec2& offset, bool flipped,
                                              float rotation) {
     if (!_body || !vertices || count < 3 || count > b2_maxPolygonVertices) return;
-    const float a = -rotation * kPi / 180;
+    const float a = -rotation * kBreakableSpawnObjectPi / 180;
     const float c = std::cos(a), s = std::sin(a);
     const gx::Vec2 pivot(0, -offset.y);
     b2Vec2 placed[b2_maxPolygonVertices];

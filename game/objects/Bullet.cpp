@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kBulletPi = 3.14159265358979f;
 // Seconds per frame unit.
 constexpr float kSecondsPerFrame = 0.016667f;
 // The underwater tint, reached 70 points below the surface.
@@ -43,7 +43,7 @@ std::shared_ptr<gx::Sprite> spriteOf(const std::string& frame) {
 // turn that is not a number is no turn.
 float foldTurn(float d) {
     if (!std::isfinite(d)) return 0.0f;
-    return std::remainder(d, 2 * kPi);
+    return std::remainder(d, 2 * kBulletPi);
 }
 
 } // namespace
@@ -724,13 +724,13 @@ void Bullet::drawRope() {
             a = positionOf(link);
             if (j == last - 1) {
                 b = _ropeEnd;
-                const float t = link->GetAngle() - kPi;
+                const float t = link->GetAngle() - kBulletPi;
                 q = a + gx::Vec2(std::cos(t), std::sin(t)) * _ropePieceLength;
             } else {
                 b2Body* next = _ropeLinks[size_t(j + 1)]->segmentBody;
                 if (!next) continue;
                 b = positionOf(next);
-                const float t = link->GetAngle() + kPi;
+                const float t = link->GetAngle() + kBulletPi;
                 q = a + gx::Vec2(std::cos(t), std::sin(t)) * (a.distance(b) / 2);
             }
         }

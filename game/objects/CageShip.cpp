@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kCageShipPi = 3.14159265358979f;
 
-std::shared_ptr<gx::Sprite> spriteOf(const std::string& frame) {
+std::shared_ptr<gx::Sprite> cageShipSpriteOf(const std::string& frame) {
     return qm_node_allocator<gx::Sprite>::hold(createSpriteOrPlaceholder(frame, false));
 }
 
@@ -127,7 +127,7 @@ bool CageShip::initWithWorld(b2World* world, const gx::Vec2& position, const std
     // 3.
     createCageFixtures();
     // 4.
-    _cageBackSprite = spriteOf("ship_cage_back.png");
+    _cageBackSprite = cageShipSpriteOf("ship_cage_back.png");
     if (_cageBackSprite) {
         _cageBackSprite->setAnchorPoint(gx::Vec2(0, 0));
         _cageBackSprite->setPosition(gx::Vec2(-61, -187));
@@ -136,7 +136,7 @@ bool CageShip::initWithWorld(b2World* world, const gx::Vec2& position, const std
     // 5.
     createHook();
     // 6.
-    _ropeSprite = spriteOf("ship_rope.png");
+    _ropeSprite = cageShipSpriteOf("ship_rope.png");
     if (_ropeSprite) {
         _ropeSprite->setAnchorPoint(gx::Vec2(0.5f, 0));
         addChild(_ropeSprite.get());
@@ -223,20 +223,20 @@ void CageShip::buildHull(const std::shared_ptr<gx::Node>& layer, int zOrder) {
     const int look = misc ? misc->shipAccessory : 0;
     const bool tam = misc && misc->accessory == 21;
     const std::string suffix = look == 25 ? "_3" : look == 20 ? "_2" : "";
-    _base = spriteOf("ship_base" + suffix + ".png");
+    _base = cageShipSpriteOf("ship_base" + suffix + ".png");
     if (!_base) return;
     _base->setAnchorPoint(gx::Vec2(85.0f / 300.0f, 235.0f / 250.0f));
     _base->setPosition(getPosition());
     if (layer) layer->addChild(_base.get(), zOrder);
     // 8.
-    _driverSprite = spriteOf(std::string(tam ? "ship_driver_tam" : "ship_driver") + suffix + ".png");
+    _driverSprite = cageShipSpriteOf(std::string(tam ? "ship_driver_tam" : "ship_driver") + suffix + ".png");
     if (_driverSprite) {
         _driverSprite->setAnchorPoint(gx::Vec2(0, 0));
         _base->addChild(_driverSprite.get(), -1);
     }
     auto sineInOut = [](gx::ActionInterval* a) { return gx::EaseSineInOut::create(a); };
     // 9.
-    _motorSprite = spriteOf("ship_motor.png");
+    _motorSprite = cageShipSpriteOf("ship_motor.png");
     if (_motorSprite) {
         _motorSprite->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         _motorSprite->setPosition(gx::Vec2(_baseOffset.x + 78, _baseOffset.y - 214));
@@ -244,7 +244,7 @@ void CageShip::buildHull(const std::shared_ptr<gx::Node>& layer, int zOrder) {
         _motorSprite->runAction(gx::RepeatForever::create(gx::Sequence::create(
             sineInOut(gx::ScaleTo::create(0.25f, 1, 1)), sineInOut(gx::ScaleTo::create(0.35f, 0.92f, 1)), nullptr)));
         // 10.
-        _motorFlameSprite = spriteOf("ship_motor_flame.png");
+        _motorFlameSprite = cageShipSpriteOf("ship_motor_flame.png");
         if (_motorFlameSprite) {
             _motorFlameSprite->setAnchorPoint(gx::Vec2(0.5f, 0.8f));
             _motorFlameSprite->setPosition(gx::Vec2(12, 20));
@@ -256,27 +256,27 @@ void CageShip::buildHull(const std::shared_ptr<gx::Node>& layer, int zOrder) {
         }
     }
     // 11.
-    _winchRopeSprite = spriteOf("ship_rope.png");
+    _winchRopeSprite = cageShipSpriteOf("ship_rope.png");
     if (_winchRopeSprite) {
         _winchRopeSprite->setAnchorPoint(gx::Vec2(0.5f, 0));
         _winchRopeSprite->setPosition(_baseOffset);
         _base->addChild(_winchRopeSprite.get());
     }
     // 12.-13.
-    _ropeMotorSprite = spriteOf("ship_rope_motor.png");
+    _ropeMotorSprite = cageShipSpriteOf("ship_rope_motor.png");
     if (_ropeMotorSprite) {
         _ropeMotorSprite->setAnchorPoint(gx::Vec2(0, 0));
         _ropeMotorSprite->setPosition(gx::Vec2(_baseOffset.x - 12, _baseOffset.y - 39));
         _base->addChild(_ropeMotorSprite.get());
     }
-    _ropeMaskSprite = spriteOf("ship_rope_mask.png");
+    _ropeMaskSprite = cageShipSpriteOf("ship_rope_mask.png");
     if (_ropeMaskSprite) {
         _ropeMaskSprite->setAnchorPoint(gx::Vec2(0, 0));
         _ropeMaskSprite->setPosition(gx::Vec2(_baseOffset.x - 24, _baseOffset.y - 59));
         _base->addChild(_ropeMaskSprite.get());
     }
     // 14.-15.
-    _doorSprite = spriteOf("ship_door" + suffix + ".png");
+    _doorSprite = cageShipSpriteOf("ship_door" + suffix + ".png");
     _doorOpenX = _baseOffset.x + 79;
     if (_doorSprite) {
         _doorSprite->setAnchorPoint(gx::Vec2(0, 0));
@@ -419,7 +419,7 @@ void CageShip::update(float dt) {
                 _isEntering = false;
                 _lastFixedPosition = gx::Vec2(_entryTarget.x, _entryTarget.y - _positionOffsetYFromDepth);
             }
-            const float e = std::sin(_entryProgress * kPi / 2);
+            const float e = std::sin(_entryProgress * kCageShipPi / 2);
             const float f = 1 - e;
             position = _entryStart * (f * f) + _entryControl * (2 * f * e) + _entryTarget * (e * e);
             setPosition(position);

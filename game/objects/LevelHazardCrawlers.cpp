@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLevelHazardCrawlersPi = 3.14159265f;
 
 struct CrawlerGait {
     float phaseStep;
@@ -36,7 +36,7 @@ void LevelHazard::updateGroundCrawler() {
         _wigglePhase += factor * gait.phaseStep;
         if (_wigglePhase > 1) _wigglePhase -= 1;
     }
-    const float skew = gait.skew * (1 - std::cos(2 * kPi * _wigglePhase)) - gait.skew;
+    const float skew = gait.skew * (1 - std::cos(2 * kLevelHazardCrawlersPi * _wigglePhase)) - gait.skew;
     setSkewX(skew);
     // 2. The limit swings with the wiggle.
     const float limit = _maxSpeed + skew * gait.speedPerDegree;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLevelHazardFlyersPi = 3.14159265f;
 
 struct FlyerLook {
     const char* frames;
@@ -65,7 +65,7 @@ void LevelHazard::updateFlyer() {
     }
 
     // 2. Bobbing with the wing beat; the second body follows the picture.
-    const float offset = look.bob * (1 - std::cos(2 * kPi * _animPhase)) - look.bob;
+    const float offset = look.bob * (1 - std::cos(2 * kLevelHazardFlyersPi * _animPhase)) - look.bob;
     setPosition(gx::Vec2(getPositionX(), getPositionY() + offset));
     if (_shadowBody) _shadowBody->SetTransform(pixelsToMeters(getPosition()), 0);
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLevelHazardPlayPi = 3.14159265f;
 
 bool rayHits(b2World* world, const b2Vec2& from, const b2Vec2& to) {
     RayCastCallbackForZombieVision callback;
@@ -157,7 +157,7 @@ void LevelHazard::updateShock() {
     _shockFlicker += 0.1f;
     if (_shockFlicker > 1) _shockFlicker -= 1;
     const float w = _shockFlicker <= 0.5f ? 2 * _shockFlicker : 2 - 2 * _shockFlicker;
-    const float s = (1 - std::cos(kPi * w)) / 2 * 0.15f;
+    const float s = (1 - std::cos(kLevelHazardPlayPi * w)) / 2 * 0.15f;
     setScaleX(getScaleX() > 0 ? 1 - s : s - 1);
     // Flashing blue.
     if (_shockColourTimer <= 0) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLevelHazardSwimmersPi = 3.14159265f;
 
 struct SwimmerReach {
     float stopMargin;
@@ -248,8 +248,8 @@ void LevelHazard::updateJellyFish(float dt) {
     }
     _swayTime += factor / 60;
     const float t = _swayTime / _swayDuration;
-    const float e = (1 - std::cos(kPi * t)) / 2;
-    const float s = std::sin(kPi * t / 2);
+    const float e = (1 - std::cos(kLevelHazardSwimmersPi * t)) / 2;
+    const float s = std::sin(kLevelHazardSwimmersPi * t / 2);
     const float q = e / 4;
 
     if (_swayClosing != 0) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kSceneryItemPi = 3.14159265358979f;
 
 struct Picture {
     const char* frame = nullptr;
@@ -40,7 +40,7 @@ struct SceneryType {
     float springStrength;
 };
 
-constexpr float kHalfPi = kPi / 2;
+constexpr float kHalfPi = kSceneryItemPi / 2;
 
 const SceneryType* typeFor(int type) {
     static const gx::Vec2 kCentre(0.5f, 0.5f);
@@ -320,7 +320,7 @@ std::shared_ptr<SceneryItem> SceneryItem::createWithType(b2World* world, b2Body*
 
     // 2.
     item->setAnchorPoint(gx::Vec2(0, 0));
-    if (mirrored) rest = kPi - rest;
+    if (mirrored) rest = kSceneryItemPi - rest;
 
     // 3. A bar `length` long and 2 points thick from the body's origin along
     // its x axis.

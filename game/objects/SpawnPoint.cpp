@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kSpawnPointPi = 3.14159265f;
 constexpr int kSwamp = 0;
 constexpr int kSnow = 2;
 constexpr int kCity = 3;
@@ -422,7 +422,7 @@ void SpawnPoint::updateHead(float k) {
 
     // 9. The head's place: out along a sine, back in with an overshoot.
     const float q = peekProgress;
-    const float e = peeking ? std::sin(q * kPi / 2) : 1 + (q - 1) * (q - 1) * (2.4f * (q - 1) + 1.4f);
+    const float e = peeking ? std::sin(q * kSpawnPointPi / 2) : 1 + (q - 1) * (q - 1) * (2.4f * (q - 1) + 1.4f);
     head->setPosition(hole.x, hole.y + head->peekHeight - 50 * (1 - e));
 }
 

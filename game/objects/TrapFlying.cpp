@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kTrapFlyingPi = 3.14159265f;
 
 const TrapFlying::Tuning* teslaTuning() {
     static const TrapFlying::Tuning tuning{
@@ -136,20 +136,20 @@ void TrapFlying::fly(float k) {
         const bool outside =
             here.y > _boundsMaxY || here.y < _boundsMinY || here.x > _boundsMaxX || here.x < _boundsMinX;
         if (here.y > _boundsMaxY)
-            direction = -kPi / 2;
+            direction = -kTrapFlyingPi / 2;
         else if (here.y < _boundsMinY)
-            direction = kPi / 2;
+            direction = kTrapFlyingPi / 2;
         else if (here.x > _boundsMaxX)
-            direction = kPi;
+            direction = kTrapFlyingPi;
         else if (here.x < _boundsMinX)
             direction = 0;
         else
-            direction = kPi / 2;
+            direction = kTrapFlyingPi / 2;
         RayCastCallbackForZombieVision below;
         const b2Vec2 from = _body->GetPosition();
         rayCastForZombieVision(_world, below, from, from - b2Vec2(0, 5.625f));
         const bool groundBelow = below._hitFixture != nullptr;
-        if (groundBelow) direction = kPi / 2;
+        if (groundBelow) direction = kTrapFlyingPi / 2;
         d = (outside || groundBelow) ? t.hoverNear : 2 * t.hoverNear;
     }
     if (inWater && t.slowedByWater) a *= 0.75f;

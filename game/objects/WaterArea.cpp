@@ -8,14 +8,14 @@
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
-constexpr float kPi = 3.14159265359f;
+constexpr float kWaterAreaPi = 3.14159265359f;
 // Pull of a column toward its rest height, and its damping, per update.
 constexpr float kTension = 0.03f;
 constexpr float kDamping = 0.008f;
 // Share of a height difference passed to a neighbour per spreading pass.
 constexpr float kSpread = 0.02f;
 
-bool finite(float v) {
+bool waterFinite(float v) {
     return std::isfinite(v);
 }
 
@@ -25,7 +25,7 @@ WaterArea::WaterArea() : _color(54 / 255.0f, 80 / 255.0f, 135 / 255.0f, 0.7f) {
     struct Shape {
         float wavelength, phaseSpeed, phaseFactor;
     };
-    const Shape shapes[3] = {{500, 1, kPi / 4}, {300, 1, kPi / 2}, {400, -1, kPi / 3}};
+    const Shape shapes[3] = {{500, 1, kWaterAreaPi / 4}, {300, 1, kWaterAreaPi / 2}, {400, -1, kWaterAreaPi / 3}};
     for (int i = 0; i < 3; ++i) {
         Wave& w = _waves[i];
         w.amplitude = 1;
@@ -55,9 +55,9 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
     _size = size;
     _margin = margin;
     _viewWidth = viewWidth;
-    if (!finite(position.x) || !finite(position.y) || !finite(size.width) || !finite(size.height) ||
-        !finite(columnWidth) || !finite(margin) || !finite(viewWidth) || !finite(edgeFade) || columnWidth <= 0 ||
-        size.width <= 0) {
+    if (!waterFinite(position.x) || !waterFinite(position.y) || !waterFinite(size.width) || !waterFinite(size.height) ||
+        !waterFinite(columnWidth) || !waterFinite(margin) || !waterFinite(viewWidth) || !waterFinite(edgeFade) ||
+        columnWidth <= 0 || size.width <= 0) {
         gx::logAt(gx::LogLevel::Warning, "water area: no columns (width %g, column width %g)", double(size.width),
                   double(columnWidth));
         return;
@@ -94,10 +94,11 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
 }
 
 void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
-    if (finite(dt))
+    if (waterFinite(dt))
         for (Wave& w : _waves) w.phaseTime += w.phaseSpeed * dt;
     if (_columnCount < 2) return;
-    if (finite(reference.x) && reference.x >= _position.x - _size.width && reference.x <= _position.x + _size.width) {
+    if (waterFinite(reference.x) && reference.x >= _position.x - _size.width &&
+        reference.x <= _position.x + _size.width) {
         const float g = std::max(0.0f, (std::max(reference.x - _margin, _position.x) - _position.x) / _spacing);
         _firstShown = std::min(_columnCount, int(std::floor(g)));
         _endShown = std::min(_columnCount, _firstShown + _windowColumns);
@@ -164,7 +165,7 @@ void WaterArea::redraw() {
 }
 
 void WaterArea::splash(float x, float strength) {
-    if (_columnCount < 2 || !finite(x) || !finite(strength)) return;
+    if (_columnCount < 2 || !waterFinite(x) || !waterFinite(strength)) return;
     if (!(x > _position.x && x < _position.x + _size.width)) return;
     const int i = std::min(_columnCount - 1, int(std::floor((x - _position.x) / _spacing)));
     Column& c = _columns[size_t(i)];

@@ -23,7 +23,7 @@ namespace {
 const char* const kLimitsRecord = "gjdjbdjjds";
 const char* const kReadyRecord = "hkekcekket";
 
-std::shared_ptr<FyberHelper>& instance() {
+std::shared_ptr<FyberHelper>& fyberHelperInstance() {
     static std::shared_ptr<FyberHelper> helper;
     return helper;
 }
@@ -70,15 +70,15 @@ int fileInteger(const gx::ValueMap& values, const char* key, int current) {
 } // namespace
 
 std::shared_ptr<FyberHelper> FyberHelper::getInstance() {
-    if (!instance()) {
-        instance() = qm_managed_allocator<FyberHelper>::make();
-        instance()->init();
+    if (!fyberHelperInstance()) {
+        fyberHelperInstance() = qm_managed_allocator<FyberHelper>::make();
+        fyberHelperInstance()->init();
     }
-    return instance();
+    return fyberHelperInstance();
 }
 
 void FyberHelper::destroyInstance() {
-    instance().reset();
+    fyberHelperInstance().reset();
 }
 
 FyberHelper::FyberHelper() = default;

@@ -84,7 +84,7 @@ struct ToolRow {
 const ToolRow kTools[7] = {{0, "sda1"},  {1, "sda2"},  {4, "sda3"}, {5, "sda4"},
                            {8, "sda15"}, {7, "sda13"}, {18, "sda5"}};
 
-std::shared_ptr<GameCenterHelper>& instance() {
+std::shared_ptr<GameCenterHelper>& gameCenterHelperInstance() {
     static std::shared_ptr<GameCenterHelper> helper;
     return helper;
 }
@@ -152,15 +152,15 @@ bool AchievementData::initWithNumber(uint32_t achievementNumber) {
 }
 
 std::shared_ptr<GameCenterHelper> GameCenterHelper::getInstance() {
-    if (!instance()) {
-        instance() = qm_managed_allocator<GameCenterHelper>::make();
-        instance()->init();
+    if (!gameCenterHelperInstance()) {
+        gameCenterHelperInstance() = qm_managed_allocator<GameCenterHelper>::make();
+        gameCenterHelperInstance()->init();
     }
-    return instance();
+    return gameCenterHelperInstance();
 }
 
 void GameCenterHelper::destroyInstance() {
-    instance().reset();
+    gameCenterHelperInstance().reset();
 }
 
 GameCenterHelper::GameCenterHelper() = default;

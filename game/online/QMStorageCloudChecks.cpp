@@ -36,7 +36,7 @@ time_t currentTime() {
     return static_cast<time_t>(std::floor(getCurrentTime()));
 }
 
-time_t localMidnight(time_t t) {
+time_t qMStorageCloudChecksLocalMidnight(time_t t) {
     tm local{};
     localtime_r(&t, &local);
     local.tm_hour = local.tm_min = local.tm_sec = 0;
@@ -87,7 +87,7 @@ bool QMStorageCloud::tellIfOffline() {
 
 bool QMStorageCloud::checkProfileDaily() {
     if (userCloudStatus != 2 || profileCheckedThisRun) return false;
-    const time_t today = localMidnight(currentTime());
+    const time_t today = qMStorageCloudChecksLocalMidnight(currentTime());
     if (!profileLastTSTime.empty()) {
         tm day{};
         const char* end = strptime(profileLastTSTime.c_str(), "%Y%m%d", &day);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kFacWeaponsTabBtnEmptyFrame = "empty_popup.png";
 
 std::shared_ptr<ScalableBgSprite> tabBox(const char* name) {
     return ScalableBgSprite::create(name, 178, 164, 50, 0);
@@ -46,7 +46,7 @@ bool FacWeaponsTabBtn::initWithEquipmentId(int product) {
 }
 
 bool FacWeaponsTabBtn::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kFacWeaponsTabBtnEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     _container = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     if (!_container) return false;
@@ -70,8 +70,8 @@ bool FacWeaponsTabBtn::init() {
     addChild(_shineHolder);
 
     const auto item = ItemsInfo::itemsInfoWithId(_product);
-    const std::string iconFrame = item ? item->equipmentIcon : kEmptyFrame;
-    _iconHolder = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1);
+    const std::string iconFrame = item ? item->equipmentIcon : kFacWeaponsTabBtnEmptyFrame;
+    _iconHolder = QMUtils::createSpriteWithAnchor(kFacWeaponsTabBtnEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1);
     _iconShadow = QMUtils::createSpriteWithScale(iconFrame, gx::Vec2(3, -4), 0.5f);
     _icon = QMUtils::createSpriteWithScale(iconFrame, gx::Vec2(0, 0), 0.5f);
     if (!_iconHolder || !_iconShadow || !_icon) return false;
@@ -83,7 +83,7 @@ bool FacWeaponsTabBtn::init() {
 
     const auto data = GameData::getInstance();
     const auto stock = data->getEquipmentData(_product);
-    _timerHolder = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(74, 67));
+    _timerHolder = QMUtils::createSpriteAtPosition(kFacWeaponsTabBtnEmptyFrame, gx::Vec2(74, 67));
     _timerBackground = QMUtils::createSpriteWithScale("equipment_timer_bg.png", gx::Vec2(0, 0), 0.5f);
     _timerBar = QMUtils::createSpriteWithScale("equipment_timer_progress_bar.png", gx::Vec2(0, 0), 0.5f);
     _stockLabel = TextContainer::create(formatString("%d", stock ? stock->stock : 0), 1, true, 1, 1, 0.5f, 50);

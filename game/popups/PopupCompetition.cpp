@@ -29,7 +29,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kPopupCompetitionEmptyFrame = "empty_popup.png";
 const gx::Color3B kLightGrey(210, 210, 210);
 constexpr float kColumnWidth = 228;
 constexpr float kColumnBase = 190;
@@ -255,7 +255,7 @@ bool PopupCompetition::init() {
 
     for (int style : {4, 5}) createBoxLayer(style, gx::Vec2(0, -100), _listSize.width, _listSize.height, -1);
     _clip = createMaskedContainer(gx::Rect(1, -400, 845, 500));
-    _content = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
+    _content = QMUtils::createSpriteWithAnchor(kPopupCompetitionEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
     if (!_clip || !_content) return false;
     _clip->setPosition(gx::Vec2(-422, 100));
     _frame->addChild(_clip.get(), 1);

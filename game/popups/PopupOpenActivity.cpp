@@ -34,10 +34,10 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
-const char* const kSelectSound = "menu_select.aifc";
+const char* const kPopupOpenActivityEmptyFrame = "empty_popup.png";
+const char* const kActivitySelectSound = "menu_select.aifc";
 const gx::Color3B kGrey(217, 217, 217);
-const gx::Color3B kYellow(255, 255, 0);
+const gx::Color3B kPopupOpenActivityYellow(255, 255, 0);
 constexpr float kClipHeight = 505;
 const gx::Vec2 kContentClipPosition(-220, 212.5f);
 const gx::Rect kContentClipRect(1, -kClipHeight, 633, kClipHeight);
@@ -53,7 +53,7 @@ const gx::Vec2 kAwardPlaces[3][3] = {
     {{4, -17}, {-112, -17}, {-226, -17}},
 };
 
-std::string text(const std::string& key) {
+std::string activityText(const std::string& key) {
     return TextManager::getInstance()->getText(key);
 }
 
@@ -154,8 +154,8 @@ bool PopupOpenActivity_NET::init() {
 
     _contentClip = createMaskedContainer(kContentClipRect);
     _tabClip = createMaskedContainer(kTabClipRect);
-    _contentSprite = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
-    _tabSprite = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
+    _contentSprite = QMUtils::createSpriteWithAnchor(kPopupOpenActivityEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
+    _tabSprite = QMUtils::createSpriteWithAnchor(kPopupOpenActivityEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1);
     _tabNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     _pageNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     if (!_contentClip || !_tabClip || !_contentSprite || !_tabSprite || !_tabNode || !_pageNode) return false;
@@ -288,7 +288,7 @@ void PopupOpenActivity_NET::refreshPage() {
     addEventRows(count, activity);
     addPageHeader(activity);
     _contentScroll->setContentSize(gx::Size(0, count * 204.0f + 328));
-    SoundPlayer::getInstance()->playEffect(kSelectSound, 1.0f);
+    SoundPlayer::getInstance()->playEffect(kActivitySelectSound, 1.0f);
 }
 
 // The rows of a page that is no longer shown keep no claim button.
@@ -304,19 +304,20 @@ void PopupOpenActivity_NET::addPageHeader(const std::shared_ptr<ActivityData>& a
     if (auto pointer = QMUtils::createSpriteAtPosition("challenge_pointer_icon.png", gx::Vec2(35, -50)))
         _pageNode->addChild(pointer.get());
     if (auto label =
-            TextContainer::create(text("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME"), 11, false, 0, 1, 0.5f, 0)) {
+            TextContainer::create(activityText("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME"), 11, false, 0, 1, 0.5f, 0)) {
         label->setTextColor(kGrey);
         label->setPosition(gx::Vec2(60, -36));
         _pageNode->addChild(label.get());
     }
-    if (auto label =
-            TextContainer::create(text("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME_FOREVER"), 11, false, 0, 1, 0.5f, 0)) {
-        label->setTextColor(kYellow);
+    if (auto label = TextContainer::create(activityText("TEXT_EQUIPMENT_NORMAL_NAME_ACTIVITY_TIME_FOREVER"), 11, false,
+                                           0, 1, 0.5f, 0)) {
+        label->setTextColor(kPopupOpenActivityYellow);
         label->setPosition(gx::Vec2(200, -36));
         _pageNode->addChild(label.get());
     }
     if (!activity) return;
-    if (auto description = TextContainer::createMultiline(text(activity->description), 0, true, 0, 1, 0.4f, 500)) {
+    if (auto description =
+            TextContainer::createMultiline(activityText(activity->description), 0, true, 0, 1, 0.4f, 500)) {
         description->setTextColor(kGrey);
         description->setPosition(gx::Vec2(60, -78));
         _pageNode->addChild(description.get());
@@ -355,7 +356,7 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
             progress->setPosition(gx::Vec2(200, 69));
             box->addChild(progress.get());
         }
-        if (auto title = TextContainer::create(text(event->description), 11, false, 0, 1, 0.5f, 0)) {
+        if (auto title = TextContainer::create(activityText(event->description), 11, false, 0, 1, 0.5f, 0)) {
             title->setScale(0.8f);
             title->setTextColor(kGrey);
             title->setPosition(gx::Vec2(-276, 82));
@@ -367,7 +368,7 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
         if (button) {
             button->setAnchorPoint(gx::Vec2(0, 0));
             button->setPosition(gx::Vec2(200, -30.5f));
-            button->setText(text(shownFinished ? event->tex2 : event->tex1));
+            button->setText(activityText(shownFinished ? event->tex2 : event->tex1));
             box->addChild(button.get());
             _rowButtons.push_back(button);
         }
@@ -384,8 +385,8 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
             }
             if (_currentPage == kMonthlyCardPage) {
                 if (progress) progress->setVisible(false);
-                if (auto label =
-                        TextContainer::create(text("TEXT_EQUIPMENT_NORMAL_NAME_DAY_TIME"), 11, false, 1, 1, 0.4f, 0)) {
+                if (auto label = TextContainer::create(activityText("TEXT_EQUIPMENT_NORMAL_NAME_DAY_TIME"), 11, false,
+                                                       1, 1, 0.4f, 0)) {
                     label->setTextColor(kGrey);
                     label->setPosition(gx::Vec2(200, 69));
                     box->addChild(label.get());
@@ -398,7 +399,7 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
                     record->disable();
                     button->setDisabledLook();
                 }
-                button->setText(text(cardActive ? event->tex2 : event->tex1));
+                button->setText(activityText(cardActive ? event->tex2 : event->tex1));
             }
         }
         _rowBoxes.push_back(box);
@@ -428,7 +429,7 @@ void PopupOpenActivity_NET::addEventRows(int count, const std::shared_ptr<Activi
             } else if (award->type != 1 || sub == 7) {
                 if (auto amount =
                         TextContainer::create(formatTextKey("TEXT_X_NULL", {award->num}), 11, false, 1, 1, 0.35f, 0)) {
-                    amount->setTextColor(kYellow);
+                    amount->setTextColor(kPopupOpenActivityYellow);
                     amount->setPosition(gx::Vec2(0, -35));
                     awardBox->addChild(amount.get());
                 }
@@ -582,7 +583,7 @@ void PopupOpenActivity_NET::shareEvent(const std::shared_ptr<ButtonData>& button
         gx::logAt(gx::LogLevel::Warning, "activities: no sharing service; nothing shared");
         return;
     }
-    sharing().shareImage(text("TEXT_SHARING_TITLE"), text("TEXT_SHARING_CONTENT"), type, index);
+    sharing().shareImage(activityText("TEXT_SHARING_TITLE"), activityText("TEXT_SHARING_CONTENT"), type, index);
 }
 
 void PopupOpenActivity_NET::shareCallBack(bool success) {

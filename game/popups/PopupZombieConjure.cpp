@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kPopupZombieConjureEmptyFrame = "empty_popup.png";
 constexpr float kTapSlop = 30;
 
 PopupZombieConjure::CardPopupFactory& cardPopupFactory() {
@@ -70,7 +70,7 @@ std::shared_ptr<ConjureZombieIcon> ConjureZombieIcon::create(const std::shared_p
 }
 
 bool ConjureZombieIcon::init(bool frontVisible) {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kPopupZombieConjureEmptyFrame)) return false;
     _cardWidth = kCardWidth;
     _back = QMUtils::createSpriteFromFrame("zombie_conjure_bg.png");
     if (!_back) return false;
@@ -207,7 +207,7 @@ void PopupZombieConjure::layoutIcons(bool animate) {
         _cards.clear();
         _iconLayer->removeFromParent();
     }
-    _iconLayer = QMUtils::createSpriteFromFrame(kEmptyFrame);
+    _iconLayer = QMUtils::createSpriteFromFrame(kPopupZombieConjureEmptyFrame);
     if (_iconLayer) _frame->addChild(_iconLayer.get());
     _cellWidth = 168;
     _cellHeight = 165;

@@ -13,13 +13,13 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_general_hud.png";
+const char* const kUIHintBubbleEmptyFrame = "empty_general_hud.png";
 const char* const kArrowUp = "hint_bubble_arrow_up.png";
 const char* const kArrowDown = "hint_bubble_arrow_down.png";
 constexpr float kBoxMargin = 12;
 
 std::shared_ptr<gx::Sprite> emptySprite() {
-    auto sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrameName(kEmptyFrame));
+    auto sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrameName(kUIHintBubbleEmptyFrame));
     if (sprite) sprite->setAnchorPoint(gx::Vec2(0, 0));
     return sprite;
 }

@@ -35,7 +35,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kZombieListDialogEmptyFrame = "empty_popup.png";
 const char* const kSelectSound = "menu_select.aifc";
 
 // Tab column, card grid and plant list: where their clipped areas sit in the
@@ -59,7 +59,7 @@ bool flag(const char* key) {
 void setFlag(const char* key, bool value) {
     QMNSUD::setBool(QMNSUD::getInstance(), key, value);
 }
-std::string text(const char* key) {
+std::string listDialogText(const char* key) {
     return TextManager::getInstance()->getText(key);
 }
 void playSelect() {
@@ -169,9 +169,9 @@ bool ZombieListDialog::initWithMode(int mode, int statKind) {
     _gridMask->setPosition(kGridAreaPosition);
     _plantMask->setPosition(kPlantAreaPosition);
     for (const auto& mask : {_tabMask, _gridMask, _plantMask}) _frame->addChild(mask.get(), 1);
-    _tabContent = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(0, 0));
-    _gridContent = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(0, 0));
-    _plantContent = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(0, 0));
+    _tabContent = QMUtils::createSpriteAtPosition(kZombieListDialogEmptyFrame, gx::Vec2(0, 0));
+    _gridContent = QMUtils::createSpriteAtPosition(kZombieListDialogEmptyFrame, gx::Vec2(0, 0));
+    _plantContent = QMUtils::createSpriteAtPosition(kZombieListDialogEmptyFrame, gx::Vec2(0, 0));
     if (!_tabContent || !_gridContent || !_plantContent) return false;
     _tabMask->addChild(_tabContent);
     _gridMask->addChild(_gridContent);
@@ -203,7 +203,7 @@ void ZombieListDialog::buildContent() {
     if (_contentNode) _contentNode->removeFromParent();
     removeAllListItems();
     removeButtonsExcept();
-    _contentNode = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(0, 0));
+    _contentNode = QMUtils::createSpriteAtPosition(kZombieListDialogEmptyFrame, gx::Vec2(0, 0));
     _footerNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     if (!_contentNode || !_footerNode) return;
     _frame->addChild(_contentNode.get());
@@ -251,7 +251,7 @@ std::shared_ptr<ButtonGraphics> ZombieListDialog::addConfirmButton(int buttonId,
         _contentNode->addChild(button.get());
     }
     _confirmButtonPosition = at;
-    _confirmCaption = TextContainer::create(text(captionKey), captionFont, true, 1, 1, 0.5f, 150);
+    _confirmCaption = TextContainer::create(listDialogText(captionKey), captionFont, true, 1, 1, 0.5f, 150);
     if (_confirmCaption) {
         _confirmCaption->setPosition(at);
         _contentNode->addChild(_confirmCaption.get());
@@ -281,7 +281,7 @@ void ZombieListDialog::buildStrengthenView() {
     highlightTab(_levelTabs.empty() ? nullptr : _levelTabs[level - 1]);
     showLevelGroup(level);
     addConfirmButton(kStrengthenButtonId, "TEXT_BUTTON_ZOMBIE_STRENGTHEN_CONFIRM", 0);
-    addFooterLabel(text("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.4f, 150, gx::Vec2(-225, -200));
+    addFooterLabel(listDialogText("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.4f, 150, gx::Vec2(-225, -200));
     _countLabel = addFooterLabel("", 3, 0.4f, 100, gx::Vec2(-118, -200));
     _experienceLabel = addFooterLabel("", 3, 0.4f, 400, gx::Vec2(25, -200));
     refreshLabels();
@@ -299,9 +299,9 @@ void ZombieListDialog::buildFeedView() {
     highlightTab(_levelTabs.empty() ? nullptr : _levelTabs[0]);
     showLevelGroup(1);
     addConfirmButton(kFeedButtonId, "TEXT_BUTTON_ZOMBIE_STRENGTHEN_CONFIRM", 3);
-    addFooterLabel(text("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.38f, 150, gx::Vec2(-225, -220));
+    addFooterLabel(listDialogText("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.38f, 150, gx::Vec2(-225, -220));
     _countLabel = addFooterLabel("", 3, 0.38f, 100, gx::Vec2(-118, -220));
-    addFooterLabel(text("TEXT_ZOMBIE_STRENGTHEN_GAIN_EXPERIENCE"), 3, 0.38f, 150, gx::Vec2(-25, -220));
+    addFooterLabel(listDialogText("TEXT_ZOMBIE_STRENGTHEN_GAIN_EXPERIENCE"), 3, 0.38f, 150, gx::Vec2(-25, -220));
     _gainLabel = addFooterLabel("", 0, 0.35f, 100, gx::Vec2(83, -220));
     refreshLabels();
 }
@@ -328,7 +328,7 @@ void ZombieListDialog::buildMachineView() {
     highlightTab(_levelTabs.empty() ? nullptr : _levelTabs[0]);
     showLevelGroup(1);
     addConfirmButton(kProductionButtonId, "TEXT_BUTTON_START_PRODUCTION", 0);
-    addFooterLabel(text("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.38f, 100, gx::Vec2(-225, -220));
+    addFooterLabel(listDialogText("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.38f, 100, gx::Vec2(-225, -220));
     for (std::size_t j = 0; j < _machineKinds.size(); ++j) {
         const int kind = _machineKinds[j];
         const float x = 110.0f * static_cast<float>(j);
@@ -369,7 +369,7 @@ void ZombieListDialog::buildPlantWorkView() {
     auto label = [this](const std::string& content, float width, const gx::Vec2& at) {
         return addFooterLabel(content, 3, 0.38f, width, at);
     };
-    label(text("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 150, gx::Vec2(-390, -220));
+    label(listDialogText("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 150, gx::Vec2(-390, -220));
     _countLabel = label("", 100, gx::Vec2(-270, -220));
     _totalLabel = label("", 200, gx::Vec2(-175, -220));
     _skillUpLabel = label("", 200, gx::Vec2(-390, -270));
@@ -744,45 +744,46 @@ void ZombieListDialog::refreshLabels() {
             exp = _selection.front()->exp;
             levelExp = GameData::zombieExperienceToNextLevel(_selection.front()->level);
         }
-        _experienceLabel->setText(
-            formatString("%s%d/%d", text("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE").c_str(), exp, levelExp));
+        _experienceLabel->setText(formatString(
+            "%s%d/%d", listDialogText("TEXT_ZOMBIE_STRENGTHEN_CURRENT_EXPERIENCE").c_str(), exp, levelExp));
     }
     if (_mode == 3 && _plantIndex == 4 && _productionRow >= 0) {
         // The arsenal: the product's batch minutes and the minutes the workers save.
         const GameData::FactoryPreview figures = data->previewFactoryOutput(4, _selection, _productionRow);
         if (_totalLabel)
             _totalLabel->setText(
-                formatString("%s%d", text(kPlantTotalKeys[4]).c_str(), static_cast<int>(figures.matchStat)));
+                formatString("%s%d", listDialogText(kPlantTotalKeys[4]).c_str(), static_cast<int>(figures.matchStat)));
         if (_skillUpLabel)
-            _skillUpLabel->setText(
-                formatString("%s +%d", text("TEXT_PLANT_SKILL_UP").c_str(), static_cast<int>(figures.productBonus)));
+            _skillUpLabel->setText(formatString("%s +%d", listDialogText("TEXT_PLANT_SKILL_UP").c_str(),
+                                                static_cast<int>(figures.productBonus)));
         if (_otherTotalLabel)
-            _otherTotalLabel->setText(
-                formatString("%s%d", text("TEXT_PLANT_TOTAL_OTHERS").c_str(), static_cast<int>(figures.otherStats)));
+            _otherTotalLabel->setText(formatString("%s%d", listDialogText("TEXT_PLANT_TOTAL_OTHERS").c_str(),
+                                                   static_cast<int>(figures.otherStats)));
         if (_timeLabel) _timeLabel->setText(formatTextKey("TEXT_ARSENAL_REQUIRED_TIME", {figures.cycleMinutes}));
         if (_durationLabel) _durationLabel->setText(formatTextKey("TEXT_ARSENAL_SHORTEN_TIME", {figures.minutesSaved}));
         if (_confirmCaption)
             _confirmCaption->setText(
-                text(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
+                listDialogText(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
     }
     if (_mode == 3 && _plantIndex < 4) {
         const GameData::FactoryPreview figures = data->previewFactoryOutput(_plantIndex, _selection, -1);
         const int stat = std::clamp(_statKind - 2, 0, 4);
         if (_totalLabel)
-            _totalLabel->setText(
-                formatString("%s%d", text(kPlantTotalKeys[stat]).c_str(), static_cast<int>(figures.matchStat)));
+            _totalLabel->setText(formatString("%s%d", listDialogText(kPlantTotalKeys[stat]).c_str(),
+                                              static_cast<int>(figures.matchStat)));
         if (_skillUpLabel)
-            _skillUpLabel->setText(
-                formatString("%s +%d%%", text("TEXT_PLANT_SKILL_UP").c_str(), static_cast<int>(figures.bonusPercent)));
+            _skillUpLabel->setText(formatString("%s +%d%%", listDialogText("TEXT_PLANT_SKILL_UP").c_str(),
+                                                static_cast<int>(figures.bonusPercent)));
         if (_otherTotalLabel)
-            _otherTotalLabel->setText(
-                formatString("%s%d", text("TEXT_PLANT_TOTAL_OTHERS").c_str(), static_cast<int>(figures.otherStats)));
+            _otherTotalLabel->setText(formatString("%s%d", listDialogText("TEXT_PLANT_TOTAL_OTHERS").c_str(),
+                                                   static_cast<int>(figures.otherStats)));
         if (_timeLabel)
-            _timeLabel->setText(formatString("%s%d", text("TEXT_PLANT_PRODUCTION_5_MIN").c_str(), figures.output));
+            _timeLabel->setText(
+                formatString("%s%d", listDialogText("TEXT_PLANT_PRODUCTION_5_MIN").c_str(), figures.output));
         if (_durationLabel) _durationLabel->setText(formatTextKey("TEXT_PLANT_WORK_DURATION", {figures.cycleMinutes}));
         if (_confirmCaption)
             _confirmCaption->setText(
-                text(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
+                listDialogText(_selection.empty() ? "TEXT_IAP_CURRENCY_ADDED_BUTTON" : "TEXT_BUTTON_PLANT_START_WORK"));
     }
     for (auto& [kind, label] : _kindCounterLabels)
         label->setText(formatString("%d / %d", _selectedByKind[kind], _requiredByKind[kind]));
@@ -893,7 +894,7 @@ void ZombieListDialog::confirmWork() {
 
 void ZombieListDialog::showMaxLevelHint() {
     if (_maxLevelHint) _maxLevelHint->removeFromParent();
-    _maxLevelHint = TextContainer::create(text("TEXT_HINT_STRENGTHEN_MAX_LEVEL"), 0, true, 1, 1, 0.5f, 600);
+    _maxLevelHint = TextContainer::create(listDialogText("TEXT_HINT_STRENGTHEN_MAX_LEVEL"), 0, true, 1, 1, 0.5f, 600);
     if (!_maxLevelHint) return;
     _maxLevelHint->setCascadeOpacityEnabled(true);
     _maxLevelHint->setPosition(gx::Vec2(0, 0));

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kShopButtonsEmptyFrame = "empty_popup.png";
 
 std::shared_ptr<gx::Label> bitmapLabel(const std::string& text, float scale, const gx::Vec2& anchor) {
     auto label = qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", text));
@@ -30,7 +30,7 @@ std::shared_ptr<gx::Label> bitmapLabel(const std::string& text, float scale, con
     return label;
 }
 
-std::shared_ptr<ScalableBgSprite> box(const char* name, float w, float h, float inset) {
+std::shared_ptr<ScalableBgSprite> shopButtonBox(const char* name, float w, float h, float inset) {
     return ScalableBgSprite::create(name, w, h, inset, 0);
 }
 
@@ -68,7 +68,7 @@ bool ShopTabButton::initWithTabId(int tabId) {
 }
 
 bool ShopTabButton::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopButtonsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     auto data = GameData::getInstance();
     const int playerLevel = data->getPlayerLevel();
@@ -77,9 +77,9 @@ bool ShopTabButton::init() {
     if (!_container) return false;
     addChild(_container);
 
-    _colorBox = box("tab_button_color", 178, 164, 50);
-    _borderBox = box("tab_button_border", 178, 164, 50);
-    _pressedBorderBox = box("tab_button_pressed_border", 178, 164, 50);
+    _colorBox = shopButtonBox("tab_button_color", 178, 164, 50);
+    _borderBox = shopButtonBox("tab_button_border", 178, 164, 50);
+    _pressedBorderBox = shopButtonBox("tab_button_pressed_border", 178, 164, 50);
     if (_colorBox) {
         _colorBox->setColor(gx::Color3B(65, 65, 63));
         _container->addChild(_colorBox.get());
@@ -90,12 +90,12 @@ bool ShopTabButton::init() {
         _container->addChild(_pressedBorderBox.get());
     }
 
-    _iconHolder = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1.0f);
+    _iconHolder = QMUtils::createSpriteWithAnchor(kShopButtonsEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1.0f);
     if (!_iconHolder) return false;
     addChild(_iconHolder);
     _iconBasePosition = _iconHolder->getPosition();
 
-    _shineBox = box("tab_button_shine", 142, 128, 24);
+    _shineBox = shopButtonBox("tab_button_shine", 142, 128, 24);
     if (_shineBox) {
         auto shineHolder = qm_node_allocator<gx::Node>::hold(gx::Node::create());
         addChild(shineHolder);
@@ -106,7 +106,7 @@ bool ShopTabButton::init() {
         _shineBox->setOpacityRatio(0.25f);
     }
 
-    _numberBackground = box("shop_number_bg", 122, 28, 10);
+    _numberBackground = shopButtonBox("shop_number_bg", 122, 28, 10);
     if (_numberBackground) {
         _numberBackground->setPosition(gx::Vec2(0, -38));
         _container->addChild(_numberBackground.get());
@@ -173,7 +173,7 @@ bool ShopTabButton::init() {
         addShadowedIcon(item->equipmentIcon, 0.5f);
         addCheck();
         addLock();
-        _timerNode = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(74, 67));
+        _timerNode = QMUtils::createSpriteAtPosition(kShopButtonsEmptyFrame, gx::Vec2(74, 67));
         if (_timerNode) {
             _container->addChild(_timerNode.get(), 1000);
             _timerBackground = QMUtils::createSpriteWithScale("equipment_timer_bg.png", gx::Vec2(0, 0), 0.6f);
@@ -206,8 +206,8 @@ bool ShopTabButton::init() {
     }
     case ShopSubViews::Machines: {
         auto machine = MachineInfo::infoForMachine(_machineId);
-        _iconShadow = QMUtils::createSpriteWithScale(kEmptyFrame, gx::Vec2(0, 0), 0.6f);
-        _icon = QMUtils::createSpriteWithScale(kEmptyFrame, gx::Vec2(0, 0), 0.6f);
+        _iconShadow = QMUtils::createSpriteWithScale(kShopButtonsEmptyFrame, gx::Vec2(0, 0), 0.6f);
+        _icon = QMUtils::createSpriteWithScale(kShopButtonsEmptyFrame, gx::Vec2(0, 0), 0.6f);
         _iconShadowOffset = gx::Vec2(3, -4);
         if (_iconShadow) _iconHolder->addChild(_iconShadow.get());
         if (_icon) _iconHolder->addChild(_icon.get());
@@ -431,7 +431,7 @@ bool ShopSelectButton::initWithKind(int kind) {
 }
 
 bool ShopSelectButton::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopButtonsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     struct Look {
         const char* icon;
@@ -496,12 +496,12 @@ bool ShopSelectButton::init() {
         break;
     }
 
-    _colorBox = box("tab_button_color", 276, 244, 50);
+    _colorBox = shopButtonBox("tab_button_color", 276, 244, 50);
     if (_colorBox) {
         _colorBox->setColor(gx::Color3B(86, 86, 81));
         addChild(_colorBox);
     }
-    _borderBox = box("tab_button_border", 276, 244, 50);
+    _borderBox = shopButtonBox("tab_button_border", 276, 244, 50);
     if (_borderBox) addChild(_borderBox);
     if (auto glow = QMUtils::createSpriteAtPosition("big_icon_glow.png", gx::Vec2(0, 10))) {
         glow->setOpacity(76);
@@ -520,7 +520,7 @@ bool ShopSelectButton::init() {
             addChild(_secondaryIcon);
         }
     }
-    _shineBox = box("tab_button_shine", 240, 208, 24);
+    _shineBox = shopButtonBox("tab_button_shine", 240, 208, 24);
     if (_shineBox) {
         _shineBox->setSize(252, 80);
         _shineBox->setPosition(gx::Vec2(0, 70));

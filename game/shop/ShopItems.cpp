@@ -20,9 +20,9 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kShopItemsEmptyFrame = "empty_popup.png";
 
-std::string text(const std::string& key) {
+std::string shopItemText(const std::string& key) {
     return TextManager::getInstance()->getText(key);
 }
 
@@ -52,7 +52,7 @@ bool CurrencyShopItem::initWithTabId(int tabId, const std::shared_ptr<BuyButton>
 }
 
 bool CurrencyShopItem::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopItemsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     auto pack = IAPInfo::getInstance()->packForItemId(_packItemId);
     if (!pack) return false;
@@ -71,7 +71,7 @@ bool CurrencyShopItem::init() {
     _borderBox = ScalableBgSprite::create("popup_box_border", 364, 476, 16, 0);
     if (_borderBox) _container->addChild(_borderBox.get());
 
-    _content = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 46), gx::Vec2(0, 0), 1.0f);
+    _content = QMUtils::createSpriteWithAnchor(kShopItemsEmptyFrame, gx::Vec2(0, 46), gx::Vec2(0, 0), 1.0f);
     _container->addChild(_content.get());
     _icon = QMUtils::createSpriteWithScale(pack->icon, gx::Vec2(0, 15), 0.7f);
     if (_icon) _content->addChild(_icon.get());
@@ -106,7 +106,7 @@ bool CurrencyShopItem::init() {
         sticker = pack->bestValue ? "best_value_sticker.png" : pack->mostPopular ? "most_popular_sticker.png" : nullptr;
     } else {
         if (_icon) _icon->setScale(1.0f);
-        _descriptionLabel = TextContainer::create(text(pack->descriptionKey), 3, true, 0, 1, 0.35f, 240);
+        _descriptionLabel = TextContainer::create(shopItemText(pack->descriptionKey), 3, true, 0, 1, 0.35f, 240);
         if (_descriptionLabel) {
             _descriptionLabel->setPosition(gx::Vec2(-52, -58));
             _container->addChild(_descriptionLabel.get());
@@ -147,7 +147,7 @@ bool ZombieCardItem::initWithZombieId(int zombieId) {
 
 std::shared_ptr<TextContainer> ZombieCardItem::addRowTitle(const std::string& key, const gx::Vec2& position,
                                                            float width) {
-    auto title = TextContainer::create(text(key), 0, true, 0, 1, 0.25f, width);
+    auto title = TextContainer::create(shopItemText(key), 0, true, 0, 1, 0.25f, width);
     if (!title) return nullptr;
     title->setPosition(position);
     title->setTextColor(gx::Color3B(255, 238, 126));
@@ -156,7 +156,7 @@ std::shared_ptr<TextContainer> ZombieCardItem::addRowTitle(const std::string& ke
 }
 
 bool ZombieCardItem::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopItemsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     auto info = ZombieInfoForCards::createWithZombieId(_zombieId);
     if (!info) return false;
@@ -170,7 +170,7 @@ bool ZombieCardItem::init() {
     if (_picture) addChild(_picture);
     _nameImage = QMUtils::createSpriteAtPosition(info->_titleGraphics, gx::Vec2(0, 215));
     if (_nameImage) addChild(_nameImage);
-    if (auto description = TextContainer::create(text(info->_description), 0, true, 1, 1, 0.25f, 880)) {
+    if (auto description = TextContainer::create(shopItemText(info->_description), 0, true, 1, 1, 0.25f, 880)) {
         description->setPosition(gx::Vec2(0, 23));
         description->setAnchorPoint(gx::Vec2(0.5f, 0.4f));
         addChild(description);
@@ -181,14 +181,14 @@ bool ZombieCardItem::init() {
     auto first = addRowTitle(superZombie ? "TEXT_SUPER_ZOMBIE_CARD_AWARD" : "TEXT_ZOMBIE_CARD_ENVIRONMENT_TITLE",
                              gx::Vec2(-112, -15), 118);
     const float valueX = first ? -112 + first->getTextWidth() + 6 : -112;
-    if (auto value =
-            TextContainer::create(superZombie ? text("TEXT_SUPER_ZOMBIE_CARD_AWARD_2") : text(info->_environment), 0,
-                                  true, 0, 1, 0.25f, 118)) {
+    if (auto value = TextContainer::create(superZombie ? shopItemText("TEXT_SUPER_ZOMBIE_CARD_AWARD_2")
+                                                       : shopItemText(info->_environment),
+                                           0, true, 0, 1, 0.25f, 118)) {
         value->setPosition(gx::Vec2(valueX, -15));
         addChild(value);
     }
     addRowTitle(superZombie || boss ? "TEXT_BOSS_CARD_SKILL" : "TEXT_ZOMBIE_CARD_TASTE_TITLE", gx::Vec2(-112, -54), 0);
-    if (auto skill = TextContainer::create(text(info->_tasteOrSkill), 0, true, 0, 0, 0.25f, 220)) {
+    if (auto skill = TextContainer::create(shopItemText(info->_tasteOrSkill), 0, true, 0, 0, 0.25f, 220)) {
         skill->setPosition(gx::Vec2(-112, -64));
         if (skill->getTextHeight() > 36) skill->setTextScale(0.2f);
         addChild(skill);
@@ -298,16 +298,17 @@ UpgradeZombieButton::~UpgradeZombieButton() {
 }
 
 bool UpgradeZombieButton::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopItemsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
-    _holder = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
+    _holder = QMUtils::createSpriteWithAnchor(kShopItemsEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     addChild(_holder);
-    _titleLabel = TextContainer::create(text("TEXT_BUTTON_ZOMBIE_STRENGTHEN_SELECTED"), 3, false, 1, 1, 0.5f, 400);
+    _titleLabel =
+        TextContainer::create(shopItemText("TEXT_BUTTON_ZOMBIE_STRENGTHEN_SELECTED"), 3, false, 1, 1, 0.5f, 400);
     if (_titleLabel) {
         _titleLabel->setPosition(gx::Vec2(0, 110));
         _holder->addChild(_titleLabel.get());
     }
-    _spare = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(80, 110));
+    _spare = QMUtils::createSpriteAtPosition(kShopItemsEmptyFrame, gx::Vec2(80, 110));
     if (_spare) _holder->addChild(_spare.get());
     _zombieImage = QMUtils::createSpriteWithScale("zombie_end_screen_1_2_white.png", gx::Vec2(0, -20), 2.0f);
     if (_zombieImage) {
@@ -316,10 +317,11 @@ bool UpgradeZombieButton::init() {
     }
     _plusIcon = QMUtils::createSpriteWithScale("add_currency_icon.png", gx::Vec2(50, -144), 1.5f);
     if (_plusIcon) _holder->addChild(_plusIcon.get());
-    _changeHolder = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(90, -144));
+    _changeHolder = QMUtils::createSpriteAtPosition(kShopItemsEmptyFrame, gx::Vec2(90, -144));
     if (_changeHolder) {
         if (auto button = ButtonGraphics::create(160)) _changeHolder->addChild(button.get());
-        if (auto change = TextContainer::create(text("TEXT_BUTTON_CHANGE_ZOMBIE"), 3, false, 1, 1, 0.35f, 200)) {
+        if (auto change =
+                TextContainer::create(shopItemText("TEXT_BUTTON_CHANGE_ZOMBIE"), 3, false, 1, 1, 0.35f, 200)) {
             change->setPosition(gx::Vec2(0, -30));
             _changeHolder->addChild(change.get());
         }
@@ -354,7 +356,7 @@ void UpgradeZombieButton::clear() {
     for (auto& node : {_glow, _shadow, _changeHolder})
         if (node) node->setVisible(false);
     if (_titleLabel) {
-        _titleLabel->setText(text("TEXT_BUTTON_ZOMBIE_STRENGTHEN_SELECTED"));
+        _titleLabel->setText(shopItemText("TEXT_BUTTON_ZOMBIE_STRENGTHEN_SELECTED"));
         _titleLabel->setPosition(gx::Vec2(0, 110));
     }
 }
@@ -389,16 +391,16 @@ std::shared_ptr<FeedZombieButton> FeedZombieButton::create() {
 }
 
 bool FeedZombieButton::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kShopItemsEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
-    _holder = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
+    _holder = QMUtils::createSpriteWithAnchor(kShopItemsEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     addChild(_holder);
     _button = ButtonGraphics::create(129);
     if (_button) {
         _button->showSecondaryIcon();
         _holder->addChild(_button.get());
     }
-    _zombieSlot = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(55, 50));
+    _zombieSlot = QMUtils::createSpriteAtPosition(kShopItemsEmptyFrame, gx::Vec2(55, 50));
     if (_zombieSlot) _holder->addChild(_zombieSlot.get());
     _levelLabel = TextContainer::create("", 3, false, 0, 1, 0.35f, 100);
     if (_levelLabel) {
@@ -443,7 +445,8 @@ void FeedZombieButton::setZombie(const std::shared_ptr<StoredZombiesDataObject>&
     }
     if (_picture) _picture->removeFromParent();
     auto info = ZombieInfoForProducts::create(zombie->type);
-    _picture = QMUtils::createSpriteAtPosition(info ? info->headImage : std::string(kEmptyFrame), gx::Vec2(0, 0));
+    _picture =
+        QMUtils::createSpriteAtPosition(info ? info->headImage : std::string(kShopItemsEmptyFrame), gx::Vec2(0, 0));
     if (_picture) _holder->addChild(_picture.get());
     _empty = false;
     setVisible(true);

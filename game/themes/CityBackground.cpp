@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kEmpty = "city_bg_empty.png";
+constexpr const char* kCityBackgroundEmpty = "city_bg_empty.png";
 constexpr float kMiddleMistTile = 2230.0f;
 constexpr float kLanternSpacing = 732.55f;
 
@@ -53,7 +53,7 @@ void Catch_city::createLevelBackground() {
     _leftEdgeAreaWidth = 220;
     _rightEdgeAreaWidth = 220;
 
-    _skyRoot = theme::holderSprite(kEmpty);
+    _skyRoot = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _skyRoot);
     _screenSize = getScreenSizeInUIUnits();
     const gx::Size& S = _screenSize;
@@ -87,7 +87,7 @@ void Catch_city::createLevelBackground() {
         addTo(_skyRoot, star);
     }
 
-    _horizonLayer = theme::holderSprite(kEmpty);
+    _horizonLayer = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _horizonLayer);
     const int n = static_cast<int>(std::ceil(W / 700));
     for (int i = 0; i <= n; ++i)
@@ -116,7 +116,7 @@ void Catch_city::createLevelBackground() {
         x = ix;
     }
 
-    _middleLayer = theme::holderSprite(kEmpty);
+    _middleLayer = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _middleLayer);
     x = L + 100 * (2 * randomUnit() - 1);
     last = -1;
@@ -133,7 +133,7 @@ void Catch_city::createLevelBackground() {
         x = ix + h;
     }
 
-    _middleMistLayer = theme::holderSprite(kEmpty);
+    _middleMistLayer = theme::holderSprite(kCityBackgroundEmpty);
     _middleMistLayer->setPosition(gx::Vec2(L, -550));
     addTo(_middleLayer, _middleMistLayer, 1);
     _middleMistTileWidth = kMiddleMistTile;
@@ -144,7 +144,7 @@ void Catch_city::createLevelBackground() {
         addTo(_middleMistLayer,
               frameSprite("city_mist_middle.png", gx::Vec2(kMiddleMistTile * i, 0), gx::Vec2(0, 0), 2));
 
-    _lanternLayer = theme::holderSprite(kEmpty);
+    _lanternLayer = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _lanternLayer);
     const int q = static_cast<int>(std::ceil(W / kLanternSpacing));
     for (int i = 0; i <= q + 1; ++i) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kEmpty = "lagoon_bg_empty.png";
+constexpr const char* kLagoonBackgroundEmpty = "lagoon_bg_empty.png";
 constexpr float kMistTile = 512.0f;
 constexpr float kMistDrift = 0.5f;
 
@@ -36,7 +36,7 @@ const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 62
 const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 90)};
 
 std::shared_ptr<gx::Sprite> horizonTile(const HorizonPicture& picture, const gx::Vec2& at) {
-    return theme::opaqueCoreSprite(picture.frame, kEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);
+    return theme::opaqueCoreSprite(picture.frame, kLagoonBackgroundEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);
 }
 
 // Tiles of a row from the left bound: index 0 always, then while the index
@@ -77,7 +77,7 @@ void Catch_lagoon::createLevelBackground() {
     _leftEdgeAreaWidth = water <= leftGroundHeight() ? 140.0f : 100.0f;
     _rightEdgeAreaWidth = water <= rightGroundHeight() ? 140.0f : 100.0f;
 
-    _skyRoot = theme::holderSprite(kEmpty);
+    _skyRoot = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_skyRoot, "sky");
     addTo(_backgroundNode, _skyRoot);
 
@@ -100,7 +100,7 @@ void Catch_lagoon::createLevelBackground() {
     theme::drawOpaque(sky);
     addTo(_skyRoot, sky);
 
-    _moonHolder = theme::holderSprite(kEmpty);
+    _moonHolder = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_moonHolder, "moon");
     addTo(_backgroundNode, _moonHolder);
     const float moonX = std::trunc(randomUnit() * (screenW * 0.5f - 200)) + 100;
@@ -112,12 +112,12 @@ void Catch_lagoon::createLevelBackground() {
     theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
     addTo(_backgroundNode, _waterSurfaceGradient);
 
-    _farHorizonRow = theme::holderSprite(kEmpty);
+    _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_farHorizonRow, "far horizon");
     addTo(_backgroundNode, _farHorizonRow);
     tileRow(width, 626, [&](float i) { addTo(_farHorizonRow, horizonTile(kHorizon2, gx::Vec2(left + i * 626, 0))); });
 
-    _middleHorizonRow = theme::holderSprite(kEmpty);
+    _middleHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_middleHorizonRow, "middle horizon");
     addTo(_backgroundNode, _middleHorizonRow);
     tileRow(width, 710,
@@ -125,12 +125,12 @@ void Catch_lagoon::createLevelBackground() {
     tileRow(width, 1046,
             [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon1, gx::Vec2(left + i * 1046, 0))); });
 
-    _houseReflections = theme::holderSprite(kEmpty);
+    _houseReflections = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_houseReflections, "house reflections");
     addBackgroundHouses();
     addTo(_backgroundNode, _houseReflections);
 
-    _mistRow = theme::holderSprite(kEmpty);
+    _mistRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_mistRow, "mist");
     addTo(_backgroundNode, _mistRow);
     tileRow(width, kMistTile, [&](float i) {
@@ -141,7 +141,7 @@ void Catch_lagoon::createLevelBackground() {
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
 
-    _underwaterRow = theme::holderSprite(kEmpty);
+    _underwaterRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_underwaterRow, "underwater");
     addTo(_backgroundNode, _underwaterRow);
     tileRow(width, 1180, [&](float i) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kEmpty = "lagoon_bg_empty.png";
+constexpr const char* kLagoonElementsEmpty = "lagoon_bg_empty.png";
 constexpr float kPi = 3.14159265f;
 
 using Polygon = std::vector<gx::Vec2>;
@@ -158,7 +158,7 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
         return;
     }
 
-    std::string image = kEmpty;
+    std::string image = kLagoonElementsEmpty;
     gx::Vec2 offset;
     const bool stump = id == 13;
     const bool flip = mirrored && !stump;
@@ -213,7 +213,7 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
                               position, offset, flip, true);
     }
 
-    auto holder = theme::holderSprite(kEmpty);
+    auto holder = theme::holderSprite(kLagoonElementsEmpty);
     holder->setCascadeColorEnabled(true);
     theme::addTo(holder, theme::frameSprite(image, gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f)));
     const bool dockPiece = id == kDockPlank || id == kDockStairsNear || id == kDockStairsFar;

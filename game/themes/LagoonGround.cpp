@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr const char* kEmpty = "lagoon_bg_empty.png";
-constexpr float kPi = 3.14159265f;
+constexpr const char* kLagoonGroundEmpty = "lagoon_bg_empty.png";
+constexpr float kLagoonGroundPi = 3.14159265f;
 
 struct BlockForm {
     const char* image;
@@ -60,13 +60,13 @@ const BlockForm* blockSpec(int id) {
     return id >= 0 && id <= 19 ? &blocks[id] : nullptr;
 }
 
-using Polygon = std::vector<gx::Vec2>;
+using LagoonGroundPolygon = std::vector<gx::Vec2>;
 
 // The outline of a block rising to the right from its low corner to its
 // high one in a soft S: the slope is cut into as many convex pieces as the
 // block has polygons, each a chord of the S bulging slightly upward over a
 // flat bottom 40 below the block, with the polygon's count of corners.
-std::vector<Polygon> slopeOutline(const BlockForm& form) {
+std::vector<LagoonGroundPolygon> slopeOutline(const BlockForm& form) {
     const float halfW = form.width / 2;
     const float base = -form.offset.y;
     const float bottom = base - 40;
@@ -74,7 +74,7 @@ std::vector<Polygon> slopeOutline(const BlockForm& form) {
         const float t = (x + halfW) / form.width;
         return base + form.height * t * t * (3 - 2 * t);
     };
-    std::vector<Polygon> result;
+    std::vector<LagoonGroundPolygon> result;
     const size_t m = form.polygons.size();
     for (size_t j = 0; j < m; ++j) {
         const float x0 = -halfW + form.width * static_cast<float>(j) / static_cast<float>(m);
@@ -82,11 +82,11 @@ std::vector<Polygon> slopeOutline(const BlockForm& form) {
         const gx::Vec2 a(x0, slopeAt(x0));
         const gx::Vec2 b(x1, slopeAt(x1));
         const int n = form.polygons[j];
-        Polygon polygon{a, b};
+        LagoonGroundPolygon polygon{a, b};
         const int inner = n >= 4 ? n - 4 : 0;
         for (int i = 1; i <= inner; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(inner + 1);
-            polygon.emplace_back(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u + 4 * std::sin(kPi * u));
+            polygon.emplace_back(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u + 4 * std::sin(kLagoonGroundPi * u));
         }
         polygon.emplace_back(x1, bottom);
         if (n >= 4) polygon.emplace_back(x0, bottom);
@@ -96,7 +96,7 @@ std::vector<Polygon> slopeOutline(const BlockForm& form) {
 }
 
 // The polygons of a block in points relative to its centre.
-std::vector<Polygon> blockPolygons(int id, const BlockForm& form) {
+std::vector<LagoonGroundPolygon> blockPolygons(int id, const BlockForm& form) {
     if (id == 0)
         return {{gx::Vec2(50, 50), gx::Vec2(30, 45), gx::Vec2(-36, -51), gx::Vec2(-36, -89), gx::Vec2(55, -89),
                  gx::Vec2(55, 48)},
@@ -111,7 +111,7 @@ std::vector<Polygon> blockPolygons(int id, const BlockForm& form) {
 
 // A sprite from the level's empty frame, anchored at (0, 0).
 std::shared_ptr<gx::Sprite> emptyHolder() {
-    return theme::holderSprite(kEmpty);
+    return theme::holderSprite(kLagoonGroundEmpty);
 }
 
 } // namespace
@@ -194,7 +194,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         if (border && mirrored) border->setScaleX(-1);
         theme::addTo(_groundNode, border, 1);
     }
-    for (const Polygon& polygon : blockPolygons(id, *form))
+    for (const LagoonGroundPolygon& polygon : blockPolygons(id, *form))
         theme::addPointsShape(*this, polygon, 1, position, form->offset, mirrored, false);
     if (mirrored) position.x += w;
     auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, y), gx::Vec2(0, 1));

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Polygon {
+struct SwampPolygon {
     int material;
     std::vector<gx::Vec2> points;
 };
@@ -45,7 +45,7 @@ struct Element {
     int id;
     const char* frame;
     gx::Vec2 centre;
-    std::vector<Polygon> polygons;
+    std::vector<SwampPolygon> polygons;
     Branch branch;
     std::vector<Front> fronts;
     ShipLines lines = ShipLines::None;
@@ -90,7 +90,7 @@ std::vector<gx::Vec2> outline(int n, float left, float right, float bottom, cons
 // deep enough to hold a zombie. Three-point polygons are ramps at the ends
 // (the first one at the left end when there are two), the others lie in
 // between in catalogue order; the list keeps the catalogue order.
-std::vector<Polygon> slices(const gx::Vec2& half, std::initializer_list<std::pair<int, int>> countsAndMaterials) {
+std::vector<SwampPolygon> slices(const gx::Vec2& half, std::initializer_list<std::pair<int, int>> countsAndMaterials) {
     const std::vector<std::pair<int, int>> polygons(countsAndMaterials);
     const size_t n = polygons.size();
     int ramps = 0;
@@ -114,7 +114,7 @@ std::vector<Polygon> slices(const gx::Vec2& half, std::initializer_list<std::pai
     const float width = 2 * half.x * 0.92f;
     const float left0 = -half.x * 0.92f;
     const gx::Vec2 span(left0, left0 + width);
-    std::vector<Polygon> result;
+    std::vector<SwampPolygon> result;
     for (size_t i = 0; i < n; ++i) {
         const float left = left0 + width * static_cast<float>(slot[i]) / static_cast<float>(n);
         const float right = left0 + width * static_cast<float>(slot[i] + 1) / static_cast<float>(n);
@@ -263,7 +263,7 @@ void Catch_swamp::addGameElementWithId(int id, const gx::Vec2& position, bool mi
     const gx::Vec2 branchAt(x + branch.dx + branch.side * s, y + branch.dy);
     if (branch.type != 0 && branch.behind) addBranch(branchAt, branch.type, mirrored, branch.distance);
 
-    for (const Polygon& polygon : element->polygons)
+    for (const SwampPolygon& polygon : element->polygons)
         theme::addPointsShape(*this, polygon.points, polygon.material, position, element->centre, mirrored, true);
 
     switch (element->lines) {

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kEmptyFrame = "empty_popup.png";
+constexpr const char* kBossChallengePopupEmptyFrame = "empty_popup.png";
 const gx::Color3B kLabelGrey(217, 217, 217);
 const gx::Color3B kSelected(0, 150, 200);
 const gx::Color3B kUnselected(70, 70, 66);
@@ -119,7 +119,7 @@ bool BossChallengeTabBtn::initWithId(int id) {
 }
 
 bool BossChallengeTabBtn::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kBossChallengePopupEmptyFrame)) return false;
     setAnchorPoint(gx::Vec2(0, 0));
     contentNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     if (!contentNode) return false;
@@ -141,7 +141,7 @@ bool BossChallengeTabBtn::init() {
     } else if (title && GameData::getInstance()->getPlayerLevel() < BossChallenge::unlockLevelOfTab(tabId)) {
         title->setTextColor(gx::Color3B::GRAY);
     }
-    placeholder = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1.0f);
+    placeholder = QMUtils::createSpriteWithAnchor(kBossChallengePopupEmptyFrame, gx::Vec2(0, 20), gx::Vec2(0, 0), 1.0f);
     if (placeholder) {
         addChild(placeholder);
         placeholderPosition = placeholder->getPosition();
@@ -189,7 +189,8 @@ bool PopupBossChallenge::init() {
         maskedContainer->setPosition(gx::Vec2(-404, 127.5f));
         _frame->addChild(maskedContainer.get(), 1);
     }
-    contentSprite = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
+    contentSprite =
+        QMUtils::createSpriteWithAnchor(kBossChallengePopupEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
     if (contentSprite && maskedContainer) maskedContainer->addChild(contentSprite.get(), 1);
     if (contentSprite) contentOrigin = contentSprite->getPosition();
 

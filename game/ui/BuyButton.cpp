@@ -52,7 +52,7 @@ PriceLayout layoutForType(int type) {
     }
 }
 
-std::shared_ptr<gx::Label> amountLabel(gx::TextHAlignment alignment) {
+std::shared_ptr<gx::Label> buyAmountLabel(gx::TextHAlignment alignment) {
     return qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont(kAmountFont, "", alignment));
 }
 
@@ -86,7 +86,7 @@ bool BuyButton::initWithButtonType(int type, int amount) {
         captionLabel->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         captionLabel->setVisible(false);
     }
-    priceLabel = amountLabel(gx::TextHAlignment::RIGHT);
+    priceLabel = buyAmountLabel(gx::TextHAlignment::RIGHT);
     if (priceLabel && captionHolder) {
         captionHolder->addChild(priceLabel.get());
         priceLabel->setScale(labelScale);
@@ -94,7 +94,7 @@ bool BuyButton::initWithButtonType(int type, int amount) {
         priceLabel->setPosition(amountPosition);
     }
     priceMaxWidth = width + layout.offset - 16;
-    centreLabel = amountLabel(gx::TextHAlignment::CENTER);
+    centreLabel = buyAmountLabel(gx::TextHAlignment::CENTER);
     if (centreLabel && captionHolder) {
         captionHolder->addChild(centreLabel.get());
         centreLabel->setScale(labelScale);
@@ -128,7 +128,7 @@ bool BuyButton::initWithButtonType(int type, int amount) {
         addChild(maxUpgradeText);
         maxUpgradeText->setVisible(false);
     }
-    extraLabel = amountLabel(gx::TextHAlignment::CENTER);
+    extraLabel = buyAmountLabel(gx::TextHAlignment::CENTER);
     if (extraLabel) {
         addChild(extraLabel.get());
         extraLabel->setScale(labelScale);

@@ -27,7 +27,7 @@ namespace {
 
 const char* const kOpenSound = "menu_popup_open-1.aifc";
 const char* const kCloseSound = "menu_popup_close-1.aifc";
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kPopupControllerEmptyFrame = "empty_popup.png";
 
 // How init dresses each popup kind. -1 in the two flags keeps the subclass's
 // value.
@@ -118,7 +118,7 @@ std::shared_ptr<PlutoniumPurchases>& plutoniumPurchases() {
 }
 
 std::shared_ptr<gx::Sprite> emptyHolder(const gx::Vec2& position) {
-    return QMUtils::createSpriteWithAnchor(kEmptyFrame, position, gx::Vec2(0, 0), 1.0f);
+    return QMUtils::createSpriteWithAnchor(kPopupControllerEmptyFrame, position, gx::Vec2(0, 0), 1.0f);
 }
 
 } // namespace

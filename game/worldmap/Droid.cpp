@@ -22,7 +22,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> droidFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -66,9 +66,9 @@ std::shared_ptr<DroidProgressBar> DroidProgressBar::create() {
     bar->_holder = QMUtils::createSpriteWithAnchor("world_map_empty.png", gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     if (!bar->_holder) bar->_holder = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     bar->addChild(bar->_holder.get());
-    auto background = frameSprite("droid_progress_bg_2.png");
+    auto background = droidFrameSprite("droid_progress_bg_2.png");
     bar->_holder->addChild(background.get());
-    auto fill = frameSprite("droid_progress_fill_2.png");
+    auto fill = droidFrameSprite("droid_progress_fill_2.png");
     bar->_bar = qm_node_allocator<gx::ProgressTimer>::hold(gx::ProgressTimer::create(fill.get()));
     if (bar->_bar) {
         bar->_bar->setType(gx::ProgressTimer::Type::BAR);
@@ -184,54 +184,55 @@ bool Droid::initWithState(int, const std::shared_ptr<GameDataForDroids>& record,
     _lastPosition = getPosition();
 
     _glowHolder = QMUtils::createSpriteWithAnchor("world_map_empty.png", gx::Vec2(0, 4), gx::Vec2(0, 0), 1.0f);
-    if (!_glowHolder) _glowHolder = frameSprite("world_map_empty.png");
+    if (!_glowHolder) _glowHolder = droidFrameSprite("world_map_empty.png");
     _glowHolder->setScaleY(0.7f);
     addChild(_glowHolder.get());
-    _glow = frameSprite(_kind == 1000 ? "world_map_zombies_on_map_glow_b.png" : "world_map_zombies_on_map_glow.png");
+    _glow =
+        droidFrameSprite(_kind == 1000 ? "world_map_zombies_on_map_glow_b.png" : "world_map_zombies_on_map_glow.png");
     _glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(3.0f, 360)));
     _glowHolder->addChild(_glow.get());
 
-    _shadow = frameSprite("droid_shadow.png");
+    _shadow = droidFrameSprite("droid_shadow.png");
     _shadow->setOpacity(153);
     addChild(_shadow.get());
 
     _body = QMUtils::createSpriteWithAnchor("world_map_empty.png", gx::Vec2(0, found ? kLandedBodyY : kFlyingBodyY),
                                             gx::Vec2(0, 0), 1.0f);
-    if (!_body) _body = frameSprite("world_map_empty.png");
+    if (!_body) _body = droidFrameSprite("world_map_empty.png");
     addChild(_body.get());
-    _motor = frameSprite(info->motor);
+    _motor = droidFrameSprite(info->motor);
     _motor->setPosition(gx::Vec2(0, 4));
     _body->addChild(_motor.get());
-    _flame = frameSprite(info->flame);
+    _flame = droidFrameSprite(info->flame);
     _flame->setAnchorPoint(gx::Vec2(0.5f, 0.6579f));
     _flame->setPosition(gx::Vec2(21, 12));
     _motor->addChild(_flame.get(), -1);
-    _landedBase = frameSprite(info->landedBase);
+    _landedBase = droidFrameSprite(info->landedBase);
     _landedBase->setPosition(gx::Vec2(0, 30));
     _body->addChild(_landedBase.get());
-    _base = frameSprite(info->base);
+    _base = droidFrameSprite(info->base);
     _base->setPosition(gx::Vec2(0, 30));
     _body->addChild(_base.get());
-    _poleHole = frameSprite(info->poleHole);
+    _poleHole = droidFrameSprite(info->poleHole);
     _poleHole->setPosition(gx::Vec2(6, 48));
     _body->addChild(_poleHole.get());
-    _pole1 = frameSprite(info->pole1);
+    _pole1 = droidFrameSprite(info->pole1);
     _pole1->setAnchorPoint(gx::Vec2(0.1f, 0.45f));
     _pole1->setPosition(gx::Vec2(14, 14));
     _pole1->setScale(0.8f);
     _pole1->setRotation(-60);
     _poleHole->addChild(_pole1.get());
-    _pole2 = frameSprite(info->pole2);
+    _pole2 = droidFrameSprite(info->pole2);
     _pole2->setAnchorPoint(gx::Vec2(0.2777f, 0.4f));
     _pole2->setPosition(gx::Vec2(56, 16));
     _pole2->setRotation(120);
     _pole1->addChild(_pole2.get(), -1);
-    _radar = frameSprite(info->radar);
+    _radar = droidFrameSprite(info->radar);
     _radar->setAnchorPoint(gx::Vec2(0.2727f, 0.5f));
     _radar->setPosition(gx::Vec2(66, 30));
     _radar->setRotation(-30);
     _pole2->addChild(_radar.get());
-    _foundLabel = frameSprite("world_map_zombies_found_text.png");
+    _foundLabel = droidFrameSprite("world_map_zombies_found_text.png");
     _foundLabel->setPosition(gx::Vec2(0, 90));
     _foundLabel->runAction(gx::RepeatForever::create(
         sequence({gx::EaseSineInOut::create(gx::RotateTo::create(1.0f, 3)), sine(gx::RotateTo::create(1.0f, -3))})));
@@ -354,7 +355,7 @@ void Droid::radarWaveAnimation() {
     const gx::Vec2 at = parent->convertToNodeSpace(world);
     const float rotation = _radar->getRotation() + _pole1->getRotation() + _pole2->getRotation();
     for (int i = 0; i < 3; ++i) {
-        auto wave = frameSprite(_kind == 1000 ? "droid_boss_1_radar_effect.png" : "droid_1_radar_effect.png");
+        auto wave = droidFrameSprite(_kind == 1000 ? "droid_boss_1_radar_effect.png" : "droid_1_radar_effect.png");
         wave->setPosition(at);
         wave->setRotation(rotation);
         wave->setScale(0.5f);
@@ -544,7 +545,7 @@ void Droid::updateProgress() {
 void Droid::makeSmoke() {
     gx::Node* parent = getParent();
     if (!parent) return;
-    auto puff = frameSprite("droid_1_smoke.png");
+    auto puff = droidFrameSprite("droid_1_smoke.png");
     puff->setScale(0.45f + 0.35f * randomUnit());
     const gx::Vec2 at(getPositionX(), getPositionY() + _body->getPositionY() - 15);
     puff->setPosition(at);

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool storeFlag(const char* key) {
+bool worldMapTutorialStoreFlag(const char* key) {
     return QMNSUD::getBool(QMNSUD::getInstance(), key);
 }
 
@@ -98,10 +98,10 @@ void WorldMap::playTutorialMoment() {
         showSecondDroneIntro();
     } else if (_swampSearchTutorial) {
         pointAtSwampSearchButton();
-    } else if (storeFlag("LEVEL_10_TUTORIALS_START")) {
+    } else if (worldMapTutorialStoreFlag("LEVEL_10_TUTORIALS_START")) {
         hideHudForTutorial();
         if (_tutorialLayer) _tutorialLayer->startConversation(84);
-    } else if (storeFlag("LEVEL_10_TUTORIALS_START_1")) {
+    } else if (worldMapTutorialStoreFlag("LEVEL_10_TUTORIALS_START_1")) {
         hideHudForTutorial();
         pointAtNewestDroid();
     } else {

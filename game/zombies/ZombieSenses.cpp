@@ -27,7 +27,7 @@ namespace {
 constexpr float kEyeHeight = 42.0f;
 constexpr float kSightLimit = 600.0f;
 
-float frameMultiplier() {
+float zombieSensesFrameMultiplier() {
     return FPSManager::getInstance()->getFrameMultiplier();
 }
 
@@ -216,7 +216,7 @@ bool Zombie::headIsBusy() const {
 }
 
 void Zombie::updateVoice() {
-    _voiceTimer -= frameMultiplier();
+    _voiceTimer -= zombieSensesFrameMultiplier();
     if (_voiceTimer > 0) return;
     _voiceTimer = 120;
     if (_bodyType == 8 || _isSilent) return;

@@ -7,7 +7,7 @@ namespace localhttp {
 
 namespace {
 
-bool equalsNoCase(const std::string& a, const char* b) {
+bool headerEqualsNoCase(const std::string& a, const char* b) {
     size_t n = 0;
     for (; b[n]; ++n)
         if (n >= a.size() || std::tolower(static_cast<unsigned char>(a[n])) != b[n]) return false;
@@ -18,7 +18,7 @@ bool isTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || std::string("!#$%&'*+-.^_`|~").find(c) != std::string::npos;
 }
 
-std::string trim(const std::string& s) {
+std::string trimHeader(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -62,8 +62,8 @@ bool RequestReader::nextLine(const std::string& buffer, size_t& at, std::string&
 
 bool RequestReader::keepAlive() const {
     const std::string connection = _request.header("Connection");
-    if (_request.version == "HTTP/1.0") return equalsNoCase(connection, "keep-alive");
-    return !equalsNoCase(connection, "close");
+    if (_request.version == "HTTP/1.0") return headerEqualsNoCase(connection, "keep-alive");
+    return !headerEqualsNoCase(connection, "close");
 }
 
 void RequestReader::reset() {
@@ -87,7 +87,7 @@ bool RequestReader::headersDone() {
     std::string length;
     bool hasLength = false;
     for (const auto& h : _request.headers) {
-        if (!equalsNoCase(h.first, "content-length")) continue;
+        if (!headerEqualsNoCase(h.first, "content-length")) continue;
         if (h.second.empty() || h.second.size() > 18 ||
             !std::all_of(h.second.begin(), h.second.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return refuse(400, "Bad Request", "Content-Length \"" + shown(h.second) + "\" is not a number");
@@ -97,9 +97,9 @@ bool RequestReader::headersDone() {
     }
     const bool hasEncoding = _request.hasHeader("Transfer-Encoding");
     if (hasEncoding && hasLength) return refuse(400, "Bad Request", "both Content-Length and Transfer-Encoding");
-    _expectContinue = equalsNoCase(_request.header("Expect"), "100-continue");
+    _expectContinue = headerEqualsNoCase(_request.header("Expect"), "100-continue");
     if (hasEncoding) {
-        if (!equalsNoCase(_request.header("Transfer-Encoding"), "chunked"))
+        if (!headerEqualsNoCase(_request.header("Transfer-Encoding"), "chunked"))
             return refuse(501, "Not Implemented",
                           "Transfer-Encoding \"" + shown(_request.header("Transfer-Encoding")) + "\"");
         _request.chunked = true;
@@ -167,7 +167,7 @@ RequestReader::Result RequestReader::read(const std::string& buffer, size_t& con
                 refuse(400, "Bad Request", "header line \"" + shown(line) + "\"");
                 return result(Result::Refused);
             }
-            _request.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
+            _request.headers.emplace_back(line.substr(0, colon), trimHeader(line.substr(colon + 1)));
             break;
         }
         case Phase::Body: {
@@ -182,7 +182,7 @@ RequestReader::Result RequestReader::read(const std::string& buffer, size_t& con
         case Phase::ChunkSize: {
             if (!nextLine(buffer, at, line, 1024, 400, "Bad Request"))
                 return result(_status ? Result::Refused : Result::NeedMore);
-            std::string digits = trim(line.substr(0, line.find(';')));
+            std::string digits = trimHeader(line.substr(0, line.find(';')));
             if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), [](char c) {
                     return std::isxdigit(static_cast<unsigned char>(c));
                 })) {

@@ -197,22 +197,22 @@ namespace {
 
 std::string g_labelFontPath = RESGEN_ART_FONT;
 
-struct Face {
+struct LabelFace {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    Face() {
+    LabelFace() {
         if (FT_Init_FreeType(&lib) != 0) throw Error("FreeType does not start");
         if (FT_New_Face(lib, g_labelFontPath.c_str(), 0, &face) != 0)
             throw Error("cannot open the label font " + g_labelFontPath);
     }
-    ~Face() {
+    ~LabelFace() {
         FT_Done_Face(face);
         FT_Done_FreeType(lib);
     }
 };
 
-Face& labelFace() {
-    static Face face;
+LabelFace& labelFace() {
+    static LabelFace face;
     return face;
 }
 
