@@ -664,6 +664,8 @@ void ProgramTest::endRun() {
 }
 
 void ProgramTest::TearDown() {
+    // Whatever a test leaves on screen reads in the game's words.
+    for (const std::string& key : shownTextKeys()) ADD_FAILURE() << "the screen shows the text key " << key;
     endProgram();
     // The platform side lets go of its view controller (and its hold on the
     // view) before the director ends the view.
