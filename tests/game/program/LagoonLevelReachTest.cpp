@@ -22,18 +22,25 @@
 namespace gx::test {
 namespace {
 
-class LagoonLevelReach : public ProgramTest {};
+class LagoonLevelReach : public ProgramTest {
+protected:
+    // A returning player's launch, then level 66 opened by a scene change;
+    // null when a step fails.
+    GameScene* openLevel66() {
+        if (!launch()) return nullptr;
+        GameData::getInstance()->addDoneFlag("jjdibdsf2");
+        if (!GameData::getInstance()->saveDoneFlags()) return nullptr;
+        if (!runUntil([this] { return serverCalls("/account/new") > 0; })) return nullptr;
+        GameState::getInstance()->setCurrentLevel(66);
+        SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+        if (!runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60)) return nullptr;
+        return dynamic_cast<GameScene*>(runningScene());
+    }
+};
 
 TEST_F(LagoonLevelReach, LevelSixtySixIsBuiltAndDrawnFromASceneChange) {
-    ASSERT_TRUE(launch());
-    GameData::getInstance()->addDoneFlag("jjdibdsf2");
-    ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
-    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-
-    GameState::getInstance()->setCurrentLevel(66);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
-    auto* scene = dynamic_cast<GameScene*>(runningScene());
+    GameScene* scene = openLevel66();
+    ASSERT_NE(scene, nullptr) << "level 66 did not open";
     auto lagoon = std::dynamic_pointer_cast<Catch_lagoon>(scene->getLevel());
     ASSERT_NE(lagoon, nullptr) << "level 66 is not the lagoon";
 
@@ -66,14 +73,8 @@ TEST_F(LagoonLevelReach, LevelSixtySixIsBuiltAndDrawnFromASceneChange) {
 // dry shore above the line, where the reel pulls with the whole of it. Both
 // come back to the gun.
 TEST_F(LagoonLevelReach, TheReelPullsAnEmptyHarpoonWithHalfItsStrengthBelowTheWaterLine) {
-    ASSERT_TRUE(launch());
-    GameData::getInstance()->addDoneFlag("jjdibdsf2");
-    ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
-    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-    GameState::getInstance()->setCurrentLevel(66);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
-    auto* scene = dynamic_cast<GameScene*>(runningScene());
+    GameScene* scene = openLevel66();
+    ASSERT_NE(scene, nullptr) << "level 66 did not open";
     ASSERT_NE(std::dynamic_pointer_cast<Catch_lagoon>(scene->getLevel()), nullptr);
     // The player lands on the shore at the level's left, above the water.
     runSeconds(4);
