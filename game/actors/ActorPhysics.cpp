@@ -50,6 +50,12 @@ void tellJoint(b2Joint* joint) {
         if (std::find(holders().begin(), holders().end(), holder) != holders().end()) holder->jointDestroyed(joint);
 }
 
+void tellHoldersOfBody(b2Body* body) {
+    const std::vector<PhysicsHolder*> copy = holders();
+    for (PhysicsHolder* holder : copy)
+        if (std::find(holders().begin(), holders().end(), holder) != holders().end()) holder->bodyDestroyed(body);
+}
+
 void tellBody(b2Body* body) {
     if (auto* node = reinterpret_cast<gx::Node*>(body->GetUserData().pointer)) {
         if (auto* part = dynamic_cast<ActorBodyPart*>(node)) {
@@ -57,9 +63,7 @@ void tellBody(b2Body* body) {
             if (part->_linkedBody == body) part->_linkedBody = nullptr;
         }
     }
-    const std::vector<PhysicsHolder*> copy = holders();
-    for (PhysicsHolder* holder : copy)
-        if (std::find(holders().begin(), holders().end(), holder) != holders().end()) holder->bodyDestroyed(body);
+    tellHoldersOfBody(body);
 }
 
 class Listener : public b2DestructionListener {
@@ -164,16 +168,13 @@ void forgetWorld(b2World* world) {
     // outlives it (an actor someone still holds, the harpoon stuck in it)
     // forgets them now, or it would destroy freed memory when it goes. Only
     // the holders are told: a body's user data may name a node already gone.
-    auto& pending = pendingObjects();
     for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
-        pending.erase(std::remove(pending.begin(), pending.end(), static_cast<void*>(joint)), pending.end());
+        unmarkPending(joint);
         tellJoint(joint);
     }
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-        pending.erase(std::remove(pending.begin(), pending.end(), static_cast<void*>(body)), pending.end());
-        const std::vector<PhysicsHolder*> copy = holders();
-        for (PhysicsHolder* holder : copy)
-            if (std::find(holders().begin(), holders().end(), holder) != holders().end()) holder->bodyDestroyed(body);
+        unmarkPending(body);
+        tellHoldersOfBody(body);
     }
 }
 
