@@ -94,13 +94,14 @@ FILE_PLACE = {
     "online/AnalyticsEntryPoints": "services/analytics",
     "online/AnalyticsLibraryBridge": "services/analytics",
     "kiosk/ItemPurchaseReport": "services/analytics",
-    # the storage under the save: scrambled files and the key-value store
-    "data/SaveLoadWrapper": "core/storage",
-    "data/QMNSUD": "core/storage",
-    "data/CMD5": "core/storage",
-    "data/KXDictMaker": "core/storage",
-    "app/Digest": "core/storage",
-    "shop/CSV": "core/storage",
+    # the storage under the save: scrambled files and the key-value store (with the
+    # shell: a failed save is reported through the shell's analytics builders)
+    "data/SaveLoadWrapper": "core/shell",
+    "data/QMNSUD": "core/shell",
+    "data/CMD5": "core/shell",
+    "data/KXDictMaker": "core/shell",
+    "app/Digest": "core/shell",
+    "shop/CSV": "core/shell",
     # frame step, debug switches and pausing serve every layer
     "hud/FPSManager": "core/shell",
     "hud/DebugVariables": "core/shell",
