@@ -121,11 +121,11 @@ FILE_PLACE = {
     "zombies/FaceTypes": "catalogues/zombies",
     "levels/LevelInfo": "catalogues/levels",
     "levels/LevelCatalogue": "catalogues/levels",
-    "levels/MissionData": "catalogues/levels",
     "objects/RandomPlacementArea": "catalogues/levels",
     "objects/LevelMaterialInfo": "catalogues/levels",
     "objects/DecorationItemInfo": "catalogues/levels",
     # saved state and what is computed from it alone
+    "levels/MissionData": "data/missions",
     "ui/SlotPrizeInfo": "data/save",
     "ui/BossChallengeState": "data/save",
     # the store
