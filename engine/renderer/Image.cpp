@@ -1,4 +1,5 @@
 #include "engine/renderer/Image.h"
+#include "engine/renderer/DecodedImageCache.h"
 
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
@@ -7,6 +8,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace gx {
 
@@ -23,7 +30,81 @@ bool isZlibBuffer(const unsigned char* data, ssize_t dataLen) {
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && (flg & 0x20) == 0;
 }
 
+// The decoded-file cache (test-only): the encoded bytes, for a full
+// comparison, and what decoding them gave, by a hash of the bytes. Guarded by
+// a mutex: the texture cache's loading thread decodes as well.
+struct DecodedCopy {
+    std::vector<unsigned char> encoded;
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    Texture2D::PixelFormat renderFormat = Texture2D::PixelFormat::NONE;
+    bool hasPremultipliedAlpha = false;
+};
+
+// What the cache keeps at most; past it, files are decoded each time.
+constexpr size_t kDecodedCacheBudget = size_t(1) << 30;
+
+struct DecodedCache {
+    std::mutex mutex;
+    bool enabled = false;
+    size_t bytes = 0;
+    std::unordered_multimap<size_t, std::shared_ptr<const DecodedCopy>> copies;
+};
+
+DecodedCache& decodedCache() {
+    static DecodedCache* cache = new DecodedCache();
+    return *cache;
+}
+
+size_t hashBytes(const unsigned char* data, ssize_t dataLen) {
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size_t(dataLen)));
+}
+
+// What decoding these encoded bytes gave earlier, or null (also when the
+// pixels are over the budget).
+std::shared_ptr<const DecodedCopy> findDecodedCopy(const unsigned char* data, ssize_t dataLen) {
+    std::shared_ptr<const DecodedCopy> found;
+    {
+        DecodedCache& cache = decodedCache();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (!cache.enabled) return nullptr;
+        const auto range = cache.copies.equal_range(hashBytes(data, dataLen));
+        for (auto it = range.first; it != range.second && !found; ++it) {
+            const DecodedCopy& copy = *it->second;
+            if (copy.encoded.size() == size_t(dataLen) && memcmp(copy.encoded.data(), data, size_t(dataLen)) == 0)
+                found = it->second;
+        }
+    }
+    if (found && int64_t(found->pixels.size()) > s_maxDecodedSize) return nullptr;
+    return found;
+}
+
+void keepDecodedCopy(const unsigned char* data, ssize_t dataLen, DecodedCopy&& decoded) {
+    DecodedCache& cache = decodedCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (!cache.enabled || cache.bytes + size_t(dataLen) + decoded.pixels.size() > kDecodedCacheBudget) return;
+    }
+    auto copy = std::make_shared<DecodedCopy>(std::move(decoded));
+    copy->encoded.assign(data, data + dataLen);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (!cache.enabled) return;
+    cache.bytes += copy->encoded.size() + copy->pixels.size();
+    cache.copies.emplace(hashBytes(data, dataLen), std::move(copy));
+}
+
 } // namespace
+
+void setDecodedImageCacheEnabled(bool enabled) {
+    DecodedCache& cache = decodedCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.enabled = enabled;
+    if (!enabled) {
+        cache.copies.clear();
+        cache.bytes = 0;
+    }
+}
 
 Image::Image() = default;
 
@@ -133,6 +214,21 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
 
     bool ok = false;
     _fileType = detectFormat(bytes, len);
+    const bool cacheable = _fileType == Format::PNG || _fileType == Format::JPG;
+    if (cacheable) {
+        if (const auto copy = findDecodedCopy(bytes, len)) {
+            free(unpacked);
+            _data = static_cast<unsigned char*>(malloc(copy->pixels.size()));
+            if (!_data) return fail("out of memory");
+            memcpy(_data, copy->pixels.data(), copy->pixels.size());
+            _dataLen = ssize_t(copy->pixels.size());
+            _width = copy->width;
+            _height = copy->height;
+            _renderFormat = copy->renderFormat;
+            _hasPremultipliedAlpha = copy->hasPremultipliedAlpha;
+            return true;
+        }
+    }
     switch (_fileType) {
     case Format::PNG:
         ok = initWithPngData(bytes, len);
@@ -162,6 +258,15 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         ok = initWithTGAData(bytes, len);
         if (!ok && _error.empty()) _error = "unrecognised image format";
         break;
+    }
+    if (ok && cacheable && !_unpack && _numberOfMipmaps <= 1 && _data && _dataLen > 0) {
+        DecodedCopy decoded;
+        decoded.pixels.assign(_data, _data + _dataLen);
+        decoded.width = _width;
+        decoded.height = _height;
+        decoded.renderFormat = _renderFormat;
+        decoded.hasPremultipliedAlpha = _hasPremultipliedAlpha;
+        keepDecodedCopy(bytes, len, std::move(decoded));
     }
     free(unpacked);
     if (!ok) {

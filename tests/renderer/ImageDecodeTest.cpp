@@ -1,6 +1,7 @@
 #include "ImageTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/renderer/DecodedImageCache.h"
 #include "engine/renderer/Image.h"
 
 #include <gtest/gtest.h>
@@ -445,4 +446,46 @@ TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist) 
     EXPECT_EQ(d.image.getFileType(), Image::Format::S3TC);
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(d.image.getLastError().empty());
+}
+
+// --- the decoded-file cache of the test programs ---------------------------------------
+
+TEST(ImageDecodedFileCache, ACopyMatchesAFreshDecodeAndChangedBytesOrTheBudgetDecodeAfresh) {
+    const Bytes gradient = rgbaGradient(16, 16);
+    const Bytes png = encodePng(16, 16, gradient);
+    // (The shared fixture turns the cache on: this decode must be a real one.)
+    gx::setDecodedImageCacheEnabled(false);
+    DecodedPicture fresh(png);
+    ASSERT_TRUE(fresh.ok) << fresh.image.getLastError();
+
+    gx::setDecodedImageCacheEnabled(true);
+    DecodedPicture first(png);
+    DecodedPicture copy(png);
+    // One byte of the pixels differs: the same size, another picture.
+    Bytes other = gradient;
+    other[0] ^= 0xFF;
+    DecodedPicture changed(encodePng(16, 16, other));
+    DecodedPicture changedFresh(encodePng(16, 16, other));
+    const int64_t saved = Image::getMaxDecodedSize();
+    Image::setMaxDecodedSize(16 * 16 * 4 - 1);
+    DecodedPicture overBudget(png);
+    Image::setMaxDecodedSize(saved);
+    gx::setDecodedImageCacheEnabled(false);
+
+    for (const DecodedPicture* d : {&first, &copy}) {
+        ASSERT_TRUE(d->ok) << d->image.getLastError();
+        EXPECT_EQ(d->pixels(), fresh.pixels());
+        EXPECT_EQ(d->image.getWidth(), 16);
+        EXPECT_EQ(d->image.getHeight(), 16);
+        EXPECT_EQ(d->image.getFileType(), Image::Format::PNG);
+        EXPECT_EQ(d->image.getRenderFormat(), fresh.image.getRenderFormat());
+        EXPECT_EQ(d->image.hasPremultipliedAlpha(), fresh.image.hasPremultipliedAlpha());
+    }
+    // Its own buffer, not the kept one.
+    EXPECT_NE(copy.image.getData(), first.image.getData());
+    ASSERT_TRUE(changed.ok);
+    EXPECT_NE(changed.pixels(), fresh.pixels());
+    EXPECT_EQ(changed.pixels(), changedFresh.pixels());
+    EXPECT_FALSE(overBudget.ok);
+    EXPECT_NE(overBudget.image.getLastError().find("exceeds"), std::string::npos) << overBudget.image.getLastError();
 }

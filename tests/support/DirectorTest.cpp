@@ -12,6 +12,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
+#include "engine/renderer/DecodedImageCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
@@ -116,6 +117,10 @@ DirectorTest::~DirectorTest() {
 }
 
 void DirectorTest::SetUp() {
+    // Most test programs load the same sprite sheets test after test: each
+    // file is decoded once per process (the textures are still made, and
+    // purged, test by test).
+    gx::setDecodedImageCacheEnabled(true);
     // A fresh director starts its clock at one second (a zero reading counts
     // as "no time yet"); the shared one keeps the reading it was built with.
     clock = new gx::ManualFrameClock(_mode == FixtureMode::FreshDirector ? 1000000 : 0);
