@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build and test tools
   cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3 clang-format
+  # makes the tests' file syncs no-ops (tests/CMakeLists.txt)
+  libeatmydata1
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
   libbox2d-dev libtinyxml2-dev rapidjson-dev nlohmann-json3-dev
