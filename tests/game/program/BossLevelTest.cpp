@@ -160,10 +160,10 @@ protected:
     // kind: the level is entered as the droid's go button enters it (the
     // boss handed over as the only zombie of its own level). The level's
     // scene, or null.
-    GameScene* enterBossLevelWith(int bossKind) {
+    GameScene* enterBossLevelWith(int bossKind, int playerLevel) {
         launchWithSession();
         const auto data = GameData::getInstance();
-        data->setPlayerLevel(10);
+        data->setPlayerLevel(playerLevel);
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
         waitForMenu();
@@ -548,10 +548,11 @@ TEST_F(BossLevel, ANettedBossStaysStunnedForItsRecoveryTime) {
 }
 
 // Boss 5 answers every hit with poison mud thrown down on it, as a boss
-// droid's find brings it into its level: the pools land, settle and turn
-// harmful, held in place, while the fight goes on.
+// droid's find brings it into its level (the swamp's fifth boss, met from
+// player level 16): the pools land, settle and turn harmful, held in place,
+// while the fight goes on.
 TEST_F(BossLevel, ThePoisonBossesMudSettlesAndTurnsHarmful) {
-    GameScene* level = enterBossLevelWith(46);
+    GameScene* level = enterBossLevelWith(46, 16);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
     GameSceneBot bot(level);
