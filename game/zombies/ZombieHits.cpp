@@ -164,7 +164,9 @@ void Zombie::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, i
     }
     if (_airBubble) _airBubble->setVisible(false);
     _isHopping = false;
+    // Caught, it flies no more (see captured()).
     stopFlightGear(true, false);
+    _isFlying = _isGliding = false;
     dropGearWhenDown();
     foldWings();
     removeMarks();
