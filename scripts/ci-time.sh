@@ -31,8 +31,12 @@ set +e
     printf '%d %s\n' "$(($(date +%s) - start))" "$line"
   done >"$work/run.log"
 status=${PIPESTATUS[0]}
-set -e
 end=$(date +%s)
+# The log is kept first: the report below cuts sorted lists short with head,
+# and a failure there must not lose the run.
+mkdir -p "$ROOT/build" && cp "$work/run.log" "${CI_TIME_LOG:-$ROOT/build/ci-time.log}"
+# head closes its pipe early; that is not a failure of the report.
+set +o pipefail
 
 tests_at=$(awk '/^[0-9]+ Test project /{print $1; exit}' "$work/run.log")
 tests_at=${tests_at:-$((end - start))}
@@ -63,5 +67,4 @@ if [ -f "$log" ]; then
        "failed $(grep -cE '^\[ +FAILED +\] .* \([0-9]+ ms\)$' "$log")," \
        "skipped $(grep -cE '^\[ +SKIPPED +\] .* \([0-9]+ ms\)$' "$log"))"
 fi
-mkdir -p "$ROOT/build" && cp "$work/run.log" "${CI_TIME_LOG:-$ROOT/build/ci-time.log}"
 exit "$status"

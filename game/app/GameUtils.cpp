@@ -30,6 +30,10 @@ float randomUnit() {
     return unitFromRand(std::rand());
 }
 
+double randomUnitDouble() {
+    return static_cast<double>(std::rand()) / 2147483648.0;
+}
+
 float randomIntBetween(int a, int b) {
     const float span = static_cast<float>(b - a) + 0.99999f;
     return static_cast<float>(a) + std::floor(span * randomUnit());

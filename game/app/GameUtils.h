@@ -20,6 +20,8 @@ class Sprite;
 float randomUnit();
 // The same scaling of one given rand() value.
 float unitFromRand(int value);
+// rand() scaled by 2^-31 in double precision: below 1 without clamping.
+double randomUnitDouble();
 // a + floor((b - a + 0.99999) * r): every whole number from a to b.
 float randomIntBetween(int a, int b);
 // a + (b - a) * r.

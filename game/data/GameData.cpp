@@ -7,6 +7,7 @@
 #include "game/app/Analytics.h"
 #include "game/app/Clock.h"
 #include "game/app/GameEvents.h"
+#include "game/app/GameUtils.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "game/hud/DebugVariables.h"
@@ -182,7 +183,7 @@ int GameData::randomInt() {
 }
 
 double GameData::randomFraction() {
-    return static_cast<double>(randomInt()) / 2147483648.0;
+    return randomUnitDouble();
 }
 
 // ---- key names

@@ -205,7 +205,8 @@ GameData::GameplayList GameData::arrayOfRandomZombiesWithTheme(int area) {
                              : (owned < info->stockLow && owned == 0) ? 5
                              : owned < info->stockLow                 ? 0
                                                                       : 3;
-            int count = ZombieInfoForGameplay::lineUpCountForKind(info->zombieId, static_cast<int>(kinds.size()), mode);
+            int count = ZombieInfoForGameplay::lineUpCountForKind(info->zombieId, static_cast<int>(kinds.size()), mode,
+                                                                  getAccessoryZombieBonus());
             count = adjust(info->zombieId, count);
             for (int i = 0; i < count; ++i) list.push_back(ZombieInfoForGameplay::create(info->gameplayKind));
         }

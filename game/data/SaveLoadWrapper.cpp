@@ -7,7 +7,6 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/PlistReader.h"
 #include "game/app/Analytics.h"
-#include "game/app/Clock.h"
 #include "game/app/ShellServices.h"
 #include "game/data/CMD5.h"
 #include "game/data/KXDictMaker.h"

@@ -5,7 +5,6 @@
 #include "game/app/GameUtils.h"
 #include "game/hud/DebugVariables.h"
 #include "game/levels/LevelCatalogue.h"
-#include "game/objects/LevelObjects.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 
 #include <algorithm>

@@ -185,7 +185,10 @@ void Zombie::captured() {
         }
         _isHopping = false;
         if (_airBubble) _airBubble->setVisible(false);
+        // Held, it flies no more: a flight left standing would start a
+        // jetpack's gear (and its engine loop) again on the next tick.
         stopFlightGear(true, false);
+        _isFlying = _isGliding = false;
         dropGearWhenDown();
         foldWings();
         _immobilized = true;

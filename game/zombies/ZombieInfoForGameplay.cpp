@@ -1,8 +1,8 @@
 #include "game/zombies/ZombieInfoForGameplay.h"
 
 #include "engine/base/Log.h"
+#include "game/app/GameUtils.h"
 #include "game/app/ShellServices.h"
-#include "game/data/GameData.h"
 #include "game/zombies/ZombieIds.h"
 
 #include <cmath>
@@ -107,7 +107,7 @@ void ZombieInfoForGameplay::initWithKind(int k, int skill, int evade, int armor,
         laughSound = kLaughs[0];
     };
     if (k == 1) {
-        variant = GameData::randomFraction() < 0.5 ? 1 : 2;
+        variant = randomUnitDouble() < 0.5 ? 1 : 2;
     } else if (k == 2) {
     } else if (k >= 3 && k <= 8) {
         hasIdleActions = false;
@@ -197,8 +197,8 @@ float ZombieInfoForGameplay::searchWeightForKind(int zombieId) {
     return zombieSpawnShare(zombieId);
 }
 
-int ZombieInfoForGameplay::zombieSpawnCountFor(int zombieId, int kindsOffered, int mode) {
-    return zombieSpawnCount(zombieId, kindsOffered, mode);
+int ZombieInfoForGameplay::zombieSpawnCountFor(int zombieId, int kindsOffered, int mode, int accessoryZombieBonus) {
+    return zombieSpawnCount(zombieId, kindsOffered, mode, accessoryZombieBonus);
 }
 
 int armorHitPoints(int armorType) {
@@ -214,8 +214,8 @@ float zombieSpawnShare(int id) {
     return 0.0f;
 }
 
-int zombieSpawnCount(int id, int n, int mode) {
-    const bool bonus = GameData::getInstance()->getAccessoryZombieBonus() > 0.1;
+int zombieSpawnCount(int id, int n, int mode, int accessoryZombieBonus) {
+    const bool bonus = accessoryZombieBonus > 0;
     int lo = 1;
     int hi = 2;
     double zeroChance = 0.0;
@@ -263,16 +263,16 @@ int zombieSpawnCount(int id, int n, int mode) {
     if (mode == 6) return static_cast<int>(std::floor(lo + (hi - lo) * 0.5));
     bool drawn = false;
     int v = 0;
-    if (GameData::randomFraction() >= zeroChance) {
+    if (randomUnitDouble() >= zeroChance) {
         v = static_cast<int>(randomIntBetween(lo, hi));
         drawn = true;
     }
     if (mode == 5) {
-        if (drawn && v == 0 && GameData::randomFraction() < 0.5) v = 1;
+        if (drawn && v == 0 && randomUnitDouble() < 0.5) v = 1;
     } else if (mode == 4) {
-        if (GameData::randomFraction() < 0.8) v /= 2;
+        if (randomUnitDouble() < 0.8) v /= 2;
     } else if (mode == 3) {
-        if (v >= 1 && GameData::randomFraction() < 0.5) v /= 2;
+        if (v >= 1 && randomUnitDouble() < 0.5) v /= 2;
     }
     return v;
 }

@@ -57,14 +57,17 @@ struct ZombieInfoForGameplay {
     std::string describeTraits() const;
 
     // How many zombies of a kind a level line-up offers (see zombieSpawnCount).
-    static int lineUpCountForKind(int zombieId, int kindsOffered, int mode) {
-        return zombieSpawnCountFor(zombieId, kindsOffered, mode);
+    static int lineUpCountForKind(int zombieId, int kindsOffered, int mode, int accessoryZombieBonus) {
+        return zombieSpawnCountFor(zombieId, kindsOffered, mode, accessoryZombieBonus);
     }
     // The kind's weight in droid-search line-ups.
     static float searchWeightForKind(int zombieId);
-    static int zombieSpawnCountFor(int zombieId, int kindsOffered, int mode);
+    static int zombieSpawnCountFor(int zombieId, int kindsOffered, int mode, int accessoryZombieBonus);
 };
 
 int armorHitPoints(int armorType);
-int zombieSpawnCount(int zombieId, int kindsOffered, int mode);
+// The player's accessory zombie bonus (extra zombies the owned accessories
+// give) comes from the saved state; any bonus above 0 raises the top of some
+// rows by one.
+int zombieSpawnCount(int zombieId, int kindsOffered, int mode, int accessoryZombieBonus);
 float zombieSpawnShare(int zombieId);

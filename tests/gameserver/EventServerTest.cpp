@@ -9,13 +9,16 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -118,6 +121,98 @@ TEST(EventServerTest, AStopAnswersTheRequestInProgressAndTakesNoMore) {
     EXPECT_LT(connectTo(port), 0);
     ::close(busy);
     ::close(idle);
+}
+
+// The server's descriptor of a client's connection: the socket on the
+// server's port whose peer is the client's end.
+int serverSideOf(int client, uint16_t serverPort) {
+    sockaddr_in mine{};
+    socklen_t len = sizeof(mine);
+    if (::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &len) != 0) return -1;
+    int found = -1;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return -1;
+    while (dirent* e = ::readdir(fds)) {
+        if (e->d_name[0] == '.') continue;
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in local{}, peer{};
+        socklen_t localLen = sizeof(local), peerLen = sizeof(peer);
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == serverPort &&
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0 && peer.sin_port == mine.sin_port)
+            found = fd;
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// A large body still trickling in when the server stops: the worker reading
+// it must let go of the connection's descriptor before the descriptor is
+// closed. A socket the process opens right after the close takes the same
+// number; nothing of it may be read (its bytes stay there) and nothing may
+// be written into it. (A worker that read on, when the peer's next bytes came,
+// took them from the new socket.) Several rounds: each stops at another
+// moment of the trickle.
+TEST(EventServerTest, ADescriptorClosedAtAStopIsNeverReadOrWrittenByAWorkerAfterwards) {
+    const std::string canary = "bytes of another file";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        localhttp::ServiceLimits limits;
+        limits.drainTime = milliseconds(0);
+        localhttp::EventServer server(echo, limits);
+        ASSERT_TRUE(server.start());
+        int client = connectTo(server.port());
+        ASSERT_GE(client, 0);
+        // A head and the first 128 KB of a 1 MB body: a bulk worker takes the
+        // connection and reads the rest, which comes 512 bytes every 10 ms.
+        const std::string head = "POST /upload HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n";
+        const std::string first = head + std::string(128u << 10, 'U');
+        size_t off = 0;
+        while (off < first.size()) {
+            ssize_t n = ::send(client, first.data() + off, first.size() - off, MSG_NOSIGNAL);
+            ASSERT_GT(n, 0);
+            off += static_cast<size_t>(n);
+        }
+        std::atomic<bool> trickling{true};
+        std::thread trickle([&] {
+            const std::string piece(512, 'U');
+            while (trickling && ::send(client, piece.data(), piece.size(), MSG_NOSIGNAL) > 0)
+                std::this_thread::sleep_for(milliseconds(10));
+        });
+        std::this_thread::sleep_for(milliseconds(150 + 7 * round));
+        const int number = serverSideOf(client, server.port());
+        ASSERT_GE(number, 0);
+        // Another socket, with bytes waiting in it, takes the number as soon
+        // as it is free.
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        ASSERT_EQ(::send(pair[1], canary.data(), canary.size(), MSG_NOSIGNAL), static_cast<ssize_t>(canary.size()));
+        std::atomic<int> taken{-1};
+        std::thread taker([&] {
+            const auto until = Clock::now() + milliseconds(10000);
+            while (Clock::now() < until) {
+                if (::fcntl(number, F_GETFD) == -1 && errno == EBADF) {
+                    taken = ::fcntl(pair[0], F_DUPFD_CLOEXEC, number);
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+        server.stop(); // every thread of the server has ended after this
+        taker.join();
+        trickling = false;
+        trickle.join();
+        ::close(client);
+        ASSERT_EQ(taken, number);
+        char buf[256];
+        const ssize_t left = ::recv(number, buf, sizeof(buf), MSG_DONTWAIT);
+        EXPECT_EQ(left, static_cast<ssize_t>(canary.size())) << "bytes of the new socket were read by the server";
+        if (left > 0) EXPECT_EQ(std::string(buf, static_cast<size_t>(left)), canary);
+        EXPECT_EQ(::recv(pair[1], buf, sizeof(buf), MSG_DONTWAIT), -1) << "the server wrote into the new socket";
+        ::close(number);
+        ::close(pair[0]);
+        ::close(pair[1]);
+    }
 }
 
 // Requests with large bodies run on workers of their own: while every one of

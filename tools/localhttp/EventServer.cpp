@@ -139,6 +139,13 @@ struct EventServer::Impl {
     bool workersStop = false;
     std::mutex doneMutex;
     std::vector<Done> done;
+    // Descriptors of connections a worker may still be using when the loop
+    // ends (it reads a large body, or sends its small reply itself). They are
+    // shut down, which ends the worker's reads and writes at once, and closed
+    // only after the workers are joined: a closed number passes to the next
+    // file the process opens, and a worker's read or write would then take
+    // that file's bytes or put its own into it.
+    std::vector<int> heldByWorkers;
 
     // Large replies are sent by a thread of their own, polling their sockets
     // apart from the loop: copying megabytes into the kernel never delays the
@@ -451,7 +458,7 @@ struct EventServer::Impl {
         charge(c, 0);
         auto peer = perPeer.find(addressOf(c.peer));
         if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
-        ::close(c.fd);
+        if (c.fd >= 0) ::close(c.fd);
         conns.erase(c.id); // c is gone after this
     }
 
@@ -932,7 +939,16 @@ struct EventServer::Impl {
         writerStop = true;
         wake(writerWakeFd);
         if (writerThread.joinable()) writerThread.join();
-        while (!conns.empty()) close(*conns.begin()->second);
+        while (!conns.empty()) {
+            Conn& c = *conns.begin()->second;
+            if (c.state == State::Handling) {
+                // A worker may hold it still: closed once the workers end.
+                ::shutdown(c.fd, SHUT_RDWR);
+                heldByWorkers.push_back(c.fd);
+                c.fd = -1;
+            }
+            close(c);
+        }
     }
 };
 
@@ -1037,6 +1053,8 @@ void EventServer::stop() {
     d.bulkReady.notify_all();
     for (auto& t : d.workers) t.join();
     d.workers.clear();
+    for (int fd : d.heldByWorkers) ::close(fd);
+    d.heldByWorkers.clear();
     {
         std::lock_guard<std::mutex> lock(d.doneMutex);
         d.done.clear();

@@ -65,7 +65,10 @@ public:
     // Listens on address:port (port 0 picks a free one).
     bool start(const std::string& address = "127.0.0.1", uint16_t port = 0);
     // Stops accepting, finishes the requests already read within the drain
-    // time, closes every connection and joins every thread.
+    // time, closes every connection and joins every thread. A connection a
+    // worker still reads or writes is shut down at once and closed only after
+    // the worker has ended, so that its descriptor's number never reaches
+    // another file while the worker might use it.
     void stop();
 
     uint16_t port() const;

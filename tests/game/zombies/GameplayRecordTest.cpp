@@ -64,16 +64,21 @@ TEST_F(GameplayRecordTest, KindsFillTheirEntries) {
 }
 
 TEST_F(GameplayRecordTest, SpawnCounts) {
-    EXPECT_EQ(zombieSpawnCount(101, 1, 1), 2);
-    EXPECT_EQ(zombieSpawnCount(101, 1, 2), 5);
-    EXPECT_EQ(zombieSpawnCount(101, 1, 6), 3);
-    EXPECT_EQ(zombieSpawnCount(141, 3, 2), 2);
-    EXPECT_EQ(zombieSpawnCount(141, 4, 2), 2);
-    GameData::getInstance()->setAccessoryOwned(5, true); // one extra zombie
-    EXPECT_EQ(zombieSpawnCount(141, 3, 2), 2) << "n = 3 ignores the bonus";
-    EXPECT_EQ(zombieSpawnCount(141, 4, 2), 3);
+    EXPECT_EQ(zombieSpawnCount(101, 1, 1, 0), 2);
+    EXPECT_EQ(zombieSpawnCount(101, 1, 2, 0), 5);
+    EXPECT_EQ(zombieSpawnCount(101, 1, 6, 0), 3);
+    EXPECT_EQ(zombieSpawnCount(141, 3, 2, 0), 2);
+    EXPECT_EQ(zombieSpawnCount(141, 4, 2, 0), 2);
+    // The bonus the line-ups pass is the owned accessories' one.
+    auto data = GameData::getInstance();
+    data->setAccessoryOwned(5, true); // one extra zombie
+    const int bonus = data->getAccessoryZombieBonus();
+    EXPECT_EQ(bonus, 1);
+    EXPECT_EQ(zombieSpawnCount(141, 3, 2, bonus), 2) << "n = 3 ignores the bonus";
+    EXPECT_EQ(zombieSpawnCount(141, 4, 2, bonus), 3);
+    EXPECT_EQ(ZombieInfoForGameplay::lineUpCountForKind(141, 4, 2, bonus), 3);
     for (int i = 0; i < 100; ++i) {
-        const int v = zombieSpawnCount(180, 2, 0);
+        const int v = zombieSpawnCount(180, 2, 0, 0);
         EXPECT_GE(v, 0);
         EXPECT_LE(v, 1);
     }
@@ -93,15 +98,15 @@ TEST_F(GameplayRecordTest, SpawnRangesOfEveryRow) {
         {2001, 3, 1, 2, 2}, {0, 2, 1, 2, 2},
     };
     for (bool bonus : {false, true}) {
-        if (bonus) GameData::getInstance()->setAccessoryOwned(5, true);
+        const int extra = bonus ? 1 : 0;
         for (const auto& r : rows) {
             SCOPED_TRACE(std::to_string(r.id) + " n " + std::to_string(r.n) + (bonus ? " bonus" : ""));
-            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 1), r.lo);
-            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 2), bonus ? r.hiWithBonus : r.hi);
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 1, extra), r.lo);
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 2, extra), bonus ? r.hiWithBonus : r.hi);
             const int hi = bonus ? r.hiWithBonus : r.hi;
-            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 6), r.lo + (hi - r.lo) / 2);
+            EXPECT_EQ(zombieSpawnCount(r.id, r.n, 6, extra), r.lo + (hi - r.lo) / 2);
             for (int mode : {0, 3, 4, 5}) {
-                const int v = zombieSpawnCount(r.id, r.n, mode);
+                const int v = zombieSpawnCount(r.id, r.n, mode, extra);
                 EXPECT_GE(v, 0);
                 EXPECT_LE(v, hi);
             }
@@ -112,7 +117,7 @@ TEST_F(GameplayRecordTest, SpawnRangesOfEveryRow) {
 TEST_F(GameplayRecordTest, BigZombiesOftenSpawnNone) {
     std::srand(11);
     int zeros = 0;
-    for (int i = 0; i < 400; ++i) zeros += zombieSpawnCount(180, 2, 0) == 0;
+    for (int i = 0; i < 400; ++i) zeros += zombieSpawnCount(180, 2, 0, 0) == 0;
     // Half the draws stop at the zero chance; half of the rest draw 0 from 0..1.
     EXPECT_GT(zeros, 240);
     EXPECT_LT(zeros, 360);
