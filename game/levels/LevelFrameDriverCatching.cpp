@@ -77,6 +77,13 @@ bool isSpecialZombie(const Actor& actor) {
     return zombie && zombie->getGameplayInfo() && zombie->getGameplayInfo()->isBoss;
 }
 
+// A member of a caught group that may still come up to the hook with it: not
+// dead, not lifted with another catch, still in the level with its bodies,
+// and still caught (a ragdoll, not back on its feet).
+bool canComeUpWithItsGroup(const Actor& member) {
+    return !member._dead && !member._liftStarted && !member._readyForRemoval && member._mainBody && isRagdoll(member);
+}
+
 // The trap still in the world that holds the actor (none when no trap
 // does).
 std::shared_ptr<Trap> holdingTrap(b2World* world, const std::shared_ptr<Actor>& actor) {
@@ -280,6 +287,13 @@ void LevelFrameDriver::hookStep(const std::shared_ptr<Actor>& self, float k) {
         std::vector<std::shared_ptr<Actor>> group =
             harpoon ? liveActors(harpoon->_hitActors) : liveActors(actor._group);
         if (std::find(group.begin(), group.end(), self) == group.end()) group.insert(group.begin(), self);
+        // A member that can no longer come up is left out: waiting for it
+        // would keep the rest hanging beside the ship for ever.
+        group.erase(std::remove_if(group.begin(), group.end(),
+                                   [&self](const std::shared_ptr<Actor>& member) {
+                                       return member != self && !canComeUpWithItsGroup(*member);
+                                   }),
+                    group.end());
         // The whole group goes together, or waits.
         for (const auto& member : group) {
             if (member == self) continue;

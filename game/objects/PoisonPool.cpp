@@ -91,11 +91,12 @@ void Poisons::activate() {
     _activationDone = true;
     _isActive = true;
     _activeTime = kActiveSeconds;
-    // A body's type may change only between steps.
-    std::weak_ptr<GraphicItem> weak = shared_from_this();
-    ActorPhysics::runAfterStep(_world, [weak] {
-        auto self = weak.lock();
-        if (self && self->_body) self->_body->SetType(b2_staticBody);
+    // A body's type may change only between steps. The pool is held until
+    // then: in play its layer alone keeps the node, with no shared pointer
+    // left that a weak one could reach it through.
+    const std::shared_ptr<Poisons> self = qm_node_allocator<Poisons>::hold(this);
+    ActorPhysics::runAfterStep(_world, [self] {
+        if (self->_body) self->_body->SetType(b2_staticBody);
     });
 }
 

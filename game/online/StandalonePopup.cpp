@@ -64,8 +64,11 @@ bool StandalonePopup::initStandaloneFrame(int type, float w, float h, const std:
         box->setSize(b.width, b.height);
         box->setPosition(b.position);
         if (b.part == boxes[0].part) {
+            // Solid: these popups open over other panels (the bind form over
+            // the settings panel) with no dim between, and a box that let a
+            // tenth through showed the panel's texts and icons under the form.
             box->setColor(gx::Color3B(54, 54, 54));
-            box->setOpacityRatio(0.9f);
+            box->setOpacityRatio(1.0f);
         } else if (b.part == boxes[2].part) {
             box->setOpacityRatio(0.2f);
         }

@@ -202,10 +202,14 @@ void PopupLevelup::buildHeader() {
 
     if (auto bg = QMUtils::createSpriteFromFrame("levelup_title_bg.png")) header->addChild(bg.get());
     if (TextManager::getInstance()->isChinese()) {
-        if (auto title = QMUtils::createSpriteFromFrame("levelup_title.png")) header->addChild(title.get());
+        if (auto title = QMUtils::createSpriteFromFrame("levelup_title.png")) {
+            title->setName("title");
+            header->addChild(title.get());
+        }
     } else if (auto title = TextContainer::create(TextManager::getInstance()->getText("TEXT_LEVEL_UP_TITLE"), 5, true,
                                                   1, 1, 1.2f, 370)) {
         title->setPosition(gx::Vec2(0, 14));
+        title->setName("title");
         header->addChild(title.get());
     }
     const gx::Vec2 glowPosition(0, -80);

@@ -164,7 +164,9 @@ void Zombie::harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, i
     }
     if (_airBubble) _airBubble->setVisible(false);
     _isHopping = false;
+    // Caught, it flies no more (see captured()).
     stopFlightGear(true, false);
+    _isFlying = _isGliding = false;
     dropGearWhenDown();
     foldWings();
     removeMarks();
@@ -185,7 +187,10 @@ void Zombie::captured() {
         }
         _isHopping = false;
         if (_airBubble) _airBubble->setVisible(false);
+        // Held, it flies no more: a flight left standing would start a
+        // jetpack's gear (and its engine loop) again on the next tick.
         stopFlightGear(true, false);
+        _isFlying = _isGliding = false;
         dropGearWhenDown();
         foldWings();
         _immobilized = true;

@@ -186,7 +186,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
     // The big pictures of offers and tips: framed panels the popups write on.
     if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
-    if (k == "plain" && w.has("edit")) return "pictogram";
+    if (k == "plain" && w.has("edit")) return "field";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
                "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
@@ -897,6 +897,18 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
     cairo_restore(cr);
 }
 
+// The radius of a figure's head in a frame of w x h pixels; the head's box
+// stands centred at the frame's top.
+double figureHeadRadius(const Pen& p) {
+    return std::min(p.w * 0.26, p.h * 0.17);
+}
+
+template <class F>
+void inFigureHeadBox(const Pen& p, F&& f) {
+    const double headR = figureHeadRadius(p);
+    inBox(p, p.w / 2 - headR * 1.1, p.line(), headR * 2.2, headR * 2.0, f);
+}
+
 // A whole figure standing in the frame: legs, body, arms, head.
 void drawFigure(const Pen& p, const ArtRecipe& s) {
     const Words w(s.name);
@@ -905,7 +917,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h;
     const double lw = p.line();
-    const double headR = std::min(W * 0.26, H * 0.17);
+    const double headR = figureHeadRadius(p);
     const double bodyTop = headR * 1.8 + lw, bodyH = H * 0.36, legTop = bodyTop + bodyH;
     const double bw = std::min(W * 0.5, headR * 2.2);
     const double cx = W / 2;
@@ -936,16 +948,35 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
             oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
             inked(p, c.skin);
         }
-    inBox(p, cx - headR * 1.1, lw, headR * 2.2, headR * 2.0, [&](const Pen& q) {
+    inFigureHeadBox(p, [&](const Pen& q) {
         ArtRecipe hd = s;
         hd.name = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1") + ".png";
         if (!zombie) hd.name = s.name;
         drawHead(q, hd);
     });
-    if (!zombie) {
-        // people: skin-coloured face, not green
-        (void)c;
+}
+
+// A face laid over a whole figure ("tutorial_character_1_face_2.png" over
+// "tutorial_character_1.png"): the code puts both at one place with one
+// anchor, so the face is a frame of the figure's size, clear but for the
+// figure's head drawn where the figure has it, with the expression its number
+// names (1 the figure's own, 2 laughing).
+void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    std::string figure;
+    std::string expression = "a1";
+    for (std::size_t i = 0; i < w.tokens.size(); ++i) {
+        if (w.tokens[i] == "face") {
+            if (i + 1 < w.tokens.size() && w.tokens[i + 1] == "2") expression = "b1";
+            break;
+        }
+        figure += (figure.empty() ? "" : "_") + w.tokens[i];
     }
+    inFigureHeadBox(p, [&](const Pen& q) {
+        ArtRecipe hd = s;
+        hd.name = figure + "_head_" + expression + ".png";
+        drawHead(q, hd);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -2530,6 +2561,20 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawTorso(p, s);
     } else if (recipe == "figure") {
         drawFigure(p, s);
+    } else if (recipe == "face") {
+        drawFaceOverlay(p, s);
+    } else if (recipe == "words") {
+        // Only the words, drawn below: they are laid on a ribbon of their own.
+    } else if (recipe == "field") {
+        // A text field, stretched by its thirds: a green rim round a dark,
+        // even inside on which the typed text and its placeholder read.
+        const double rim = std::max(1.0, 2 * p.u);
+        rrect(cr, rim / 2, rim / 2, p.w - rim, p.h - rim, std::min(p.w, p.h) * 0.2);
+        setCol(cr, hex(0x141c16));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4fc24a));
+        cairo_set_line_width(cr, rim);
+        cairo_stroke(cr);
     } else if (recipe == "creature") {
         drawCreature(p, w, s.number);
     } else if (recipe == "gradient") {
@@ -2778,13 +2823,14 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",   "glow",     "panel",     "head",     "limb",   "torso",  "figure",    "title",     "bar",
-        "number",  "creature", "bolt",      "flame",    "bubble", "smoke",  "splash",    "snowflake", "spark",
-        "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",    "scene",     "ground",    "ship",
-        "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",   "dart",      "gun",       "jetpack",
-        "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",   "lock",      "star",      "gear",
-        "machine", "water",    "tree",      "building", "hills",  "rock",   "bush",      "hole",      "crate",
-        "pipe",    "rope",     "cloud",     "moon",     "world",  "button", "pictogram", "badge",     "fallback"};
+        "empty",     "glow",      "panel",   "head",    "limb",     "torso",     "figure",   "face",   "field",
+        "words",     "title",     "bar",     "number",  "creature", "bolt",      "flame",    "bubble", "smoke",
+        "splash",    "snowflake", "spark",   "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",
+        "scene",     "ground",    "ship",    "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",
+        "dart",      "gun",       "jetpack", "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",
+        "lock",      "star",      "gear",    "machine", "water",    "tree",      "building", "hills",  "rock",
+        "bush",      "hole",      "crate",   "pipe",    "rope",     "cloud",     "moon",     "world",  "button",
+        "pictogram", "badge",     "fallback"};
     return r;
 }
 
@@ -2955,7 +3001,8 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
     // Text only where it is the content: the titles' own words, the
     // number of a numbered badge, the caption a button is given.
     std::string text;
-    if (recipe == "title") text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
+    if (recipe == "title" || recipe == "words")
+        text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
     if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
     if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
     // A star badge given words of the game's text carries them small across
@@ -2967,6 +3014,8 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         if (recipe == "title") {
             const float notch = std::min(h * 0.5f, w * 0.1f);
             c.text(text, w / 2, h * 0.42f, h * 0.5f, w - 2 * notch - 6.f * scale, white, ink);
+        } else if (recipe == "words") {
+            c.text(text, w / 2, h / 2, h * 0.6f, w - 6.f * scale, white, ink);
         } else if (starCaption) {
             c.text(text, w / 2, h * 0.2f, h * 0.2f, w * 0.6f, white, ink);
         } else if (recipe == "number") {

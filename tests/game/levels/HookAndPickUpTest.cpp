@@ -17,6 +17,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace gx::test {
 namespace {
 
@@ -125,6 +127,49 @@ TEST_F(HookAndPickUpTest, ACatchAtTheCageIsLiftedAfterEightFrames) {
     EXPECT_TRUE(ship->_isUnloading);
     for (int f = 0; f < 20; ++f) driver.frame();
     EXPECT_EQ(world->GetJointCount(), joints - 1) << "lifted once";
+}
+
+// A partner that can no longer come up holds nothing back: the catch at the
+// cage is lifted after its own 8 frames, without it.
+TEST_F(HookAndPickUpTest, APartnerThatCannotComeUpDoesNotHoldTheLift) {
+    const struct {
+        const char* partner;
+        std::function<void(TestHumanoid&)> make;
+    } rows[] = {
+        {"died", [](TestHumanoid& h) { h._dead = true; }},
+        {"lifted with another catch", [](TestHumanoid& h) { h._liftStarted = true; }},
+        {"left the level", [](TestHumanoid& h) { h._readyForRemoval = true; }},
+        {"never fell (still tough)",
+         [](TestHumanoid& h) {
+             h._ragdollBuilt = false;
+             h._toughness = 2;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.partner);
+        auto ship = shipWithLoweredHook();
+        auto z = readyZombie(Vec2(1040, 300));
+        auto partner = readyZombie(Vec2(1500, 300));
+        partner->_readyForHook = false;
+        z->_group = {z, partner};
+        ship->addCatch(CatchDataNode::create({z, partner}, 2));
+        LevelFrameDriver driver(world.get());
+        driver.level = level;
+        driver.actors = {z};
+        for (int f = 0; f < 10 && !z->_approachingHook; ++f) driver.frame();
+        ASSERT_TRUE(z->_approachingHook);
+        row.make(*partner);
+        const bool partnerLifting = partner->_liftStarted;
+        z->setPositionWithBodies(Vec2(1000, 800));
+        int liftedOn = 0;
+        for (int f = 1; f <= 30 && !liftedOn; ++f) {
+            driver.frame();
+            if (z->_liftStarted) liftedOn = f;
+        }
+        EXPECT_EQ(liftedOn, 8) << "its own 8 frames at the cage";
+        EXPECT_EQ(partner->_liftStarted, partnerLifting) << "the partner is not lifted with it";
+        EXPECT_EQ(z->_hookJoint, nullptr);
+    }
 }
 
 TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {

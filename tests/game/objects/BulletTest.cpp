@@ -515,7 +515,9 @@ TEST_F(BulletTest, UnderWaterTheSpriteTintsAndCrossingsWaitForASplash) {
         b->update(1 / 60.0f);
         EXPECT_EQ(b->_sprite->getColor(), row.tint) << row.y;
         EXPECT_EQ(b->_splashPending, row.splash) << row.y;
-        if (row.splash) EXPECT_EQ(b->_splashVelocity, Vec2(3, row.y / 100));
+        if (row.splash) {
+            EXPECT_EQ(b->_splashVelocity, Vec2(3, row.y / 100));
+        }
     }
     // Found under water at the first look: no splash.
     auto deep = make(5, Vec2(0, 100), 0, 0, true, 400);

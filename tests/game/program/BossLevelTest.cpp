@@ -8,6 +8,7 @@
 #include "game/actors/Player.h"
 #include "game/app/Clock.h"
 #include "game/app/GameState.h"
+#include "game/app/SceneChanger.h"
 #include "game/app/TextContainer.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/Controls.h"
@@ -19,6 +20,7 @@
 #include "game/levels/GameSceneBot.h"
 #include "game/levels/LevelFrameDriver.h"
 #include "game/levels/LevelInfo.h"
+#include "game/objects/Poisons.h"
 #include "game/objects/SpawnPoint.h"
 #include "game/shop/ShopButtons.h"
 #include "game/shop/ShopScreen.h"
@@ -30,6 +32,8 @@
 #include "game/zombies/ZombieInfoForGameplay.h"
 
 #include "engine/actions/TransitionScene.h"
+
+#include <box2d/box2d.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -71,17 +75,17 @@ protected:
             data->setAccessoryOwned(26, true);
             data->setSelectedAccessory(26);
         }
-        if (_withFreezer) {
-            // The freezer bought with thirty darts and brought along, and the
-            // best armour worn.
-            const auto gun = data->getEquipmentData(8);
+        if (_holdingWeapon > 0) {
+            // The freezer or the net gun bought with thirty shots and brought
+            // along, and the best armour worn.
+            const auto gun = data->getEquipmentData(_holdingWeapon);
             EXPECT_NE(gun, nullptr);
             if (gun) {
                 gun->bought = true;
                 gun->stock = 30;
             }
             EXPECT_NE(data->getMiscData(), nullptr);
-            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = 8;
+            if (data->getMiscData()) data->getMiscData()->secondaryItem1 = _holdingWeapon;
             data->setAccessoryOwned(26, true);
             data->setSelectedAccessory(26);
         }
@@ -150,10 +154,47 @@ protected:
         return taken;
     }
 
+    void expectStunnedForTheRecoveryTime(int weapon);
+
+    // A returning player's boss droid that found the boss of the gameplay
+    // kind: the level is entered as the droid's go button enters it (the
+    // boss handed over as the only zombie of its own level). The level's
+    // scene, or null.
+    GameScene* enterBossLevelWith(int bossKind, int playerLevel) {
+        launchWithSession();
+        const auto data = GameData::getInstance();
+        data->setPlayerLevel(playerLevel);
+        for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+        EXPECT_TRUE(data->saveDoneFlags());
+        waitForMenu();
+        const auto state = GameState::getInstance();
+        const auto boss = ZombieInfoForGameplay::create(bossKind);
+        const int levelNumber = LevelInfo::levelForBossId(boss->zombieId);
+        EXPECT_GT(levelNumber, 0) << "boss kind " << bossKind << " has no level";
+        if (levelNumber <= 0) return nullptr;
+        state->bossRun = true;
+        state->presetZombies = {boss};
+        state->levelZombieCap = 1;
+        state->setCurrentLevel(levelNumber);
+        std::srand(_seed);
+        SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+        EXPECT_TRUE(runUntil(
+            [this] {
+                if (scene()) return true;
+                std::srand(_seed);
+                return false;
+            },
+            60))
+            << "level " << levelNumber << " never ran";
+        return scene();
+    }
+
     unsigned _seed = 11;
     bool _withTranquilizer = false;
     bool _withSecondHarpoon = false;
-    bool _withFreezer = false;
+    // The weapon that holds the boss (8 the freezer, 4 the net gun) brought
+    // along; 0 none.
+    int _holdingWeapon = 0;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
@@ -444,19 +485,25 @@ TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
-// The boss fight with the freezer: the player takes it up on the HUD and the
-// scripted player shoots the boss. A boss with hit points left is not caught
-// by the cold but stunned: it lies still, unaware, for its five seconds of
-// recovery, never limp for the cage ship's hook (which would lift it away
-// and end its tick), and only then gets up again.
-TEST_F(BossLevel, AFrozenBossStaysStunnedForItsRecoveryTime) {
-    _withFreezer = true;
+// The boss fight with a weapon that holds the boss, the freezer or the net
+// gun: the player takes it up on the HUD and the scripted player shoots the
+// boss. A boss with hit points left is not caught by the cold or the net but
+// stunned: it lies still, unaware, for its five seconds of recovery, never
+// limp for the cage ship's hook (which would lift it away and end its tick),
+// and only then gets up again.
+void BossLevel::expectStunnedForTheRecoveryTime(int weapon) {
+    _holdingWeapon = weapon;
     GameScene* level = enterBossLevelFromTheMap();
     ASSERT_NE(level, nullptr);
     const int bossId = GameState::getInstance()->presetZombies.front()->zombieId;
     ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
-    ASSERT_TRUE(takeUpTranquilizer(level, 8));
+    ASSERT_TRUE(takeUpTranquilizer(level, weapon));
 
+    // Held by the weapon: frozen by the freezer, in a net of the net gun.
+    auto held = [weapon](const Zombie& boss) {
+        if (!boss._immobilized || boss._isAsleep) return false;
+        return weapon == 8 ? boss._frozen : boss._disablingEquipment == 4;
+    };
     GameSceneBot bot(level);
     level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
     std::shared_ptr<Zombie> boss;
@@ -467,7 +514,7 @@ TEST_F(BossLevel, AFrozenBossStaysStunnedForItsRecoveryTime) {
         runFrames(1);
         if (!boss) boss = bossInLevel(level, bossId);
         if (!boss) continue;
-        if (downAt < 0 && boss->_immobilized && boss->_frozen && !boss->_isAsleep) {
+        if (downAt < 0 && held(*boss)) {
             downAt = frames;
             hitPointsWhenDown = boss->_hitPoints;
         }
@@ -481,14 +528,55 @@ TEST_F(BossLevel, AFrozenBossStaysStunnedForItsRecoveryTime) {
     }
     level->getFrameDriver()->controlStep = nullptr;
     ASSERT_NE(boss, nullptr) << "the boss never came out";
-    ASSERT_GE(downAt, 0) << "no freezer dart ever froze the boss";
+    ASSERT_GE(downAt, 0) << "no shot of weapon " << weapon << " ever held the boss";
     ASSERT_GT(hitPointsWhenDown, 0);
     ASSERT_GE(upAt, 0) << "the boss never got up; stun frames left " << boss->_stunFrames << ", down at frame "
                        << downAt << ", ticks " << boss->_ticks << ", lifted " << boss->_liftStarted;
-    EXPECT_NEAR(upAt - downAt, 300, 3) << "boss " << bossId;
+    EXPECT_NEAR(upAt - downAt, 300, 3) << "boss " << bossId << ", weapon " << weapon;
     EXPECT_FALSE(awareWhileDown) << "the stunned boss kept watching the player";
     EXPECT_FALSE(caughtWhileDown) << "the stunned boss went limp for the cage ship's hook";
-    EXPECT_GT(boss->_hitPoints, 0) << "the cold took the boss's hit points";
+    EXPECT_GT(boss->_hitPoints, 0) << "the hold took the boss's hit points";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(BossLevel, AFrozenBossStaysStunnedForItsRecoveryTime) {
+    expectStunnedForTheRecoveryTime(8);
+}
+
+TEST_F(BossLevel, ANettedBossStaysStunnedForItsRecoveryTime) {
+    expectStunnedForTheRecoveryTime(4);
+}
+
+// Boss 5 answers every hit with poison mud thrown down on it, as a boss
+// droid's find brings it into its level (the swamp's fifth boss, met from
+// player level 16): the pools land, settle and turn harmful, held in place,
+// while the fight goes on.
+TEST_F(BossLevel, ThePoisonBossesMudSettlesAndTurnsHarmful) {
+    GameScene* level = enterBossLevelWith(46, 16);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && level->getFrameDriver(); }, 20));
+    GameSceneBot bot(level);
+    level->getFrameDriver()->controlStep = [&bot] { bot.step(); };
+    Poisons* harmful = nullptr;
+    bool thrown = false;
+    for (int frames = 0; frames < 120 * 60 && scene() == level && !level->getGameplayPopup() && !harmful; ++frames) {
+        runFrames(1);
+        findNode([&](Node* node) {
+            auto* pool = dynamic_cast<Poisons*>(node);
+            if (!pool) return false;
+            thrown = true;
+            if (pool->_isActive) harmful = pool;
+            return harmful != nullptr;
+        });
+    }
+    level->getFrameDriver()->controlStep = nullptr;
+    ASSERT_TRUE(thrown) << "no hit on the boss ever threw poison mud";
+    ASSERT_NE(harmful, nullptr) << "no pool of poison mud settled";
+    EXPECT_TRUE(harmful->isVisible());
+    ASSERT_NE(harmful->_body, nullptr);
+    EXPECT_EQ(harmful->_body->GetType(), b2_staticBody) << "a harmful pool is held where it settled";
+    runSeconds(1);
+    EXPECT_EQ(scene(), level);
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

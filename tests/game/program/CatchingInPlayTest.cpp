@@ -18,6 +18,7 @@
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/objects/Surfboard.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
@@ -200,6 +201,25 @@ TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBalloon) {
     EXPECT_TRUE(balloonHeld) << "the zombie never carried its balloon";
     EXPECT_EQ(netted->_balloon, nullptr) << "the netted zombie still holds its balloon";
     EXPECT_FALSE(netted->_isFlying);
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// Zombie 12 of the snow (kind 28) rides its skis with the board skill a
+// hunt gives it (handed over to the swamp as a hunt hands it): netted, it
+// lets go of them, and they tumble away on their own.
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBoard) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(28, 2, 8);
+    ASSERT_NE(level, nullptr);
+    std::shared_ptr<Surfboard> board;
+    const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
+        if (zombie._surfboard) board = zombie._surfboard;
+    });
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    ASSERT_NE(board, nullptr) << "the zombie never carried its board";
+    EXPECT_EQ(netted->_surfboard, nullptr) << "the netted zombie still holds its board";
+    EXPECT_TRUE(board->_isTumbling) << "the board it let go of does not fall away";
+    board.reset();
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

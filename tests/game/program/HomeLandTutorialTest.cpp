@@ -4,12 +4,19 @@
 
 #include "HomeLandPlayer.h"
 
+#include "engine/platform/Screenshot.h"
 #include "game/data/QMNSUD.h"
 #include "game/homeland/PlantLevelUp.h"
 #include "game/popups/ZombieListDialog.h"
 #include "game/tutorial/TutorialLayer.h"
 #include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -77,6 +84,70 @@ TEST_F(HomeLandTutorial, ThePlantTutorialLeadsATapToTheWorkerChoice) {
     EXPECT_EQ(dialog->getMode(), 3);
     EXPECT_EQ(dialog->getPlantIndex(), 0);
     EXPECT_FALSE(stored("_touchPointForMovingBg"));
+}
+
+// The speaker of the plant lesson, as a person sees them beside the bubble:
+// one head, at the top of the figure. The face the lesson lays on the figure
+// covers the figure's own head; no second head shows lower down.
+TEST_F(HomeLandTutorial, TheLessonsSpeakerShowsOneHead) {
+    launchAsHomeLandPlayer(4);
+    store("_homeLandZombieTutorial", false);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    TutorialLayer* layer = home->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isConversationRunning());
+    // The speaker has walked in and the bubble waits for the tap.
+    ASSERT_TRUE(runGameUntil([layer] { return layer->isWaitingForTap(); }, 10));
+    runSeconds(0.5);
+    const auto& portrait = layer->getRightPortrait();
+    ASSERT_TRUE(portrait) << "the plant lesson's speaker stands on the right";
+    ASSERT_FALSE(portrait->getChildren().empty());
+    const Node* body = portrait->getChildren().at(0);
+    ASSERT_FALSE(body->getChildren().empty());
+
+    // The figure on the screen: the pictures the body holds.
+    Rect figure;
+    bool any = false;
+    for (const Node* picture : body->getChildren()) {
+        for (const Vec2& corner :
+             {Vec2::ZERO, Vec2(picture->getContentSize().width, 0), Vec2(0, picture->getContentSize().height),
+              Vec2(picture->getContentSize().width, picture->getContentSize().height)}) {
+            const Rect point(picture->convertToWorldSpace(corner), Size::ZERO);
+            figure = any ? figure.unionWithRect(point) : point;
+            any = true;
+        }
+    }
+    const Rect box = viewRect(figure);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_FALSE(rgba.empty());
+    const std::string path = buildPictureFolder("homeland_lesson") + "speaker.png";
+    EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    // The rows of the figure that show a face: the skin the pictures give a
+    // person, (240, 192, 138).
+    const int top = std::max(0, static_cast<int>(box.getMinY()));
+    const int bottom = std::min(height - 1, static_cast<int>(box.getMaxY()));
+    const int left = std::max(0, static_cast<int>(box.getMinX()));
+    const int right = std::min(width - 1, static_cast<int>(box.getMaxX()));
+    ASSERT_GT(bottom - top, 100) << "the figure stands on the screen";
+    std::vector<std::pair<int, int>> heads; // runs of rows with skin
+    for (int y = top; y <= bottom; ++y) {
+        int skin = 0;
+        for (int x = left; x <= right; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            if (std::abs(p[0] - 240) <= 14 && std::abs(p[1] - 192) <= 14 && std::abs(p[2] - 138) <= 14) ++skin;
+        }
+        if (skin < 3) continue;
+        if (!heads.empty() && y - heads.back().second <= 6)
+            heads.back().second = y;
+        else
+            heads.emplace_back(y, y);
+    }
+    std::string runs;
+    for (const auto& run : heads) runs += " rows " + std::to_string(run.first) + "-" + std::to_string(run.second);
+    ASSERT_EQ(heads.size(), 1u) << "faces on the figure (rows " << top << "-" << bottom << "):" << runs;
+    EXPECT_LT(heads[0].second, top + (bottom - top) / 2) << "the head stands at the top of the figure:" << runs;
 }
 
 // Level 6 after the net gun's conversation on the map: the strip goes to the

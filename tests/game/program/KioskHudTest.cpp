@@ -5,6 +5,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/TextContainer.h"
 #include "game/data/GameDataRecords.h"
@@ -23,8 +24,11 @@
 #include "game/worldmap/PopupBlackMarket.h"
 #include "game/worldmap/WorldMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -123,8 +127,38 @@ TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {
 
     tapButton(kiosk->buttonWithId(KioskScene::kLevelUpButtonId));
     runSeconds(0.6);
-    ASSERT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
+    auto* popup = dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup());
+    ASSERT_NE(popup, nullptr);
     EXPECT_EQ(data->getPlayerLevel(), level + 1);
+    // The ribbon across its head, once popped in, carries its words: white
+    // letters on the red band, read back from the screen.
+    runSeconds(0.6);
+    const Node* title = nullptr;
+    std::function<void(const Node*)> find = [&](const Node* node) {
+        if (!title && node->getName() == "title") title = node;
+        for (const Node* child : node->getChildren()) find(child);
+    };
+    find(popup);
+    ASSERT_NE(title, nullptr) << "no title on the ribbon";
+    {
+        const Vec2 a = title->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 b = title->convertToWorldSpace(Vec2(title->getContentSize().width, title->getContentSize().height));
+        const Rect box =
+            viewRect(Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        ASSERT_FALSE(rgba.empty());
+        const std::string path = buildPictureFolder("kiosk_hud") + "level_up_popup.png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+        int letters = 0, all = 0;
+        for (int y = std::max(0, int(box.getMinY())); y < std::min(height, int(box.getMaxY())); ++y)
+            for (int x = std::max(0, int(box.getMinX())); x < std::min(width, int(box.getMaxX())); ++x, ++all) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++letters;
+            }
+        ASSERT_GT(all, 1000) << "the ribbon stands on the screen";
+        EXPECT_GT(letters, all / 200) << "white pixels on the ribbon: " << letters << " of " << all;
+    }
     EXPECT_FALSE(kiosk->getKioskLevelUpButton()->isVisible());
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     runSeconds(0.5);

@@ -17,6 +17,7 @@
 #include "game/ui/MaskedContainer.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RichTextKX.h"
+#include "game/ui/ScalableBgSprite.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
@@ -28,7 +29,10 @@
 #include "support/game/ProgramFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,38 +202,60 @@ TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
     }
 }
 
-// The account popup's bind form: its hint, wrapped below the three input
-// fields, covers none of them on the screen.
-TEST_F(MenuPopups, TheBindFormsHintLeavesItsInputFieldsUncovered) {
-    PopupController* notice = menuWithNotice();
-    ASSERT_NE(notice, nullptr);
-    tapNode(closeButtonOf(notice));
-    ASSERT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
-    runSeconds(0.2);
-    MainMenu* menu = mainMenu();
-    tapMenuButton(MainMenu::kSettingsButton);
-    runSeconds(0.3);
-    ASSERT_TRUE(menu->isSettingsOpen());
-    tapMenuButton(MainMenu::kAccountButton);
-    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
-    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
-    ASSERT_NE(account, nullptr);
-    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
-    runSeconds(0.3);
-    {
+// A rectangle of a node's own space on the screen.
+Rect onScreen(const Node* node, const Rect& local) {
+    const Vec2 a = node->convertToWorldSpace(local.origin);
+    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+class BindForm : public MenuPopups {
+protected:
+    // The menu past its notice, the settings panel opened and its account
+    // button pressed by a player with a session and no bound account: the
+    // account popup shows its bind form over the panel. A picture of it goes
+    // to the build folder.
+    ProfilePopupBind* openFromTheSettings() {
+        PopupController* notice = menuWithNotice();
+        if (!notice) return nullptr;
+        tapNode(closeButtonOf(notice));
+        EXPECT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+        runSeconds(0.2);
+        MainMenu* menu = mainMenu();
+        tapMenuButton(MainMenu::kSettingsButton);
+        runSeconds(0.3);
+        EXPECT_TRUE(menu->isSettingsOpen());
+        tapMenuButton(MainMenu::kAccountButton);
+        EXPECT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
+        auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+        EXPECT_NE(account, nullptr);
+        if (!account) return nullptr;
+        EXPECT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+        runSeconds(0.3);
         int width = 0, height = 0;
         runFrames(1);
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
         const std::string path = buildPictureFolder("menu_popups") + "bind_form.png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+        return account;
     }
 
-    // A rectangle of a node's own space on the screen.
-    const auto onScreen = [](const Node* node, const Rect& local) {
-        const Vec2 a = node->convertToWorldSpace(local.origin);
-        const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    };
+    // The form's three input fields.
+    std::vector<ui::EditBox*> fields() const {
+        std::vector<ui::EditBox*> found;
+        findNode([&found](Node* node) {
+            if (auto* box = dynamic_cast<ui::EditBox*>(node)) found.push_back(box);
+            return false;
+        });
+        return found;
+    }
+};
+
+// The account popup's bind form: its hint, wrapped below the three input
+// fields, covers none of them on the screen.
+TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
     const std::string hintText = TextManager::getInstance()->getText("TEXT_SETTINGS_ACCOUNT_BIND_ILLUSTRATION_2");
     auto* hint = dynamic_cast<TextContainer*>(findNode([&hintText](Node* node) {
         auto* text = dynamic_cast<TextContainer*>(node);
@@ -239,13 +265,9 @@ TEST_F(MenuPopups, TheBindFormsHintLeavesItsInputFieldsUncovered) {
     ASSERT_NE(hint->getLabel(), nullptr);
     const Rect hintBox = onScreen(hint, hint->getLabel()->getBoundingBox());
     EXPECT_GT(hintBox.size.height, 10) << "the hint has text";
-    std::vector<ui::EditBox*> fields;
-    findNode([&fields](Node* node) {
-        if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
-        return false;
-    });
-    ASSERT_EQ(fields.size(), 3u) << "the e-mail, password and confirmation fields";
-    for (ui::EditBox* field : fields) {
+    const std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u) << "the e-mail, password and confirmation fields";
+    for (ui::EditBox* field : shownFields) {
         const Rect fieldBox = onScreen(field, Rect(Vec2::ZERO, field->getContentSize()));
         EXPECT_FALSE(hintBox.intersectsRect(fieldBox))
             << "the hint (" << hintBox.origin.x << ", " << hintBox.origin.y << ", " << hintBox.size.width << " x "
@@ -256,6 +278,79 @@ TEST_F(MenuPopups, TheBindFormsHintLeavesItsInputFieldsUncovered) {
     ASSERT_NE(account->getActionButton(), nullptr);
     const Rect button = onScreen(account->getActionButton().get(), Rect(-76, -36, 152, 73));
     EXPECT_FALSE(hintBox.intersectsRect(button)) << "the hint covers the bind button";
+}
+
+// The form as a person sees it over the settings panel: each input field a
+// clean box, one even colour along its top and bottom inside, set off from
+// the popup around it; and the popup's own box hides the panel behind it,
+// showing its dark fill (54, 54, 54) wherever nothing of the form is drawn.
+TEST_F(BindForm, ItsFieldsAreCleanBoxesOnAPopupThatHidesThePanelBehind) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_FALSE(rgba.empty());
+    const auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+    const auto spread = [](const unsigned char* a, const unsigned char* b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    const unsigned char fill[3] = {54, 54, 54};
+
+    const std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u);
+    for (ui::EditBox* field : shownFields) {
+        const Rect box = viewRect(onScreen(field, Rect(Vec2::ZERO, field->getContentSize())));
+        SCOPED_TRACE(testing::Message() << "the field at " << box.origin.x << "," << box.origin.y << " "
+                                        << box.size.width << " x " << box.size.height << " pixels");
+        // Above and below its placeholder, inside its rim and clear of its
+        // rounded ends.
+        for (float down : {0.12f, 0.88f}) {
+            const int y = static_cast<int>(box.origin.y + box.size.height * down);
+            const int x0 = static_cast<int>(box.origin.x + box.size.width * 0.1f);
+            const int x1 = static_cast<int>(box.origin.x + box.size.width * 0.9f);
+            ASSERT_TRUE(y >= 0 && y < height && x0 >= 0 && x1 < width);
+            int marks = 0;
+            for (int x = x0; x <= x1; ++x)
+                if (spread(pixel(x, y), pixel(x0, y)) > 6) ++marks;
+            EXPECT_EQ(marks, 0) << "marks across the field's inside, row " << y;
+            EXPECT_GT(spread(pixel(x0, y), fill), 20) << "the field does not stand out from the popup, row " << y;
+        }
+    }
+
+    // The popup's box well inside its border and under its shine band, where
+    // no text, field or button of the form is drawn.
+    std::vector<Rect> drawn;
+    std::function<void(const Node*)> collect = [&](const Node* node) {
+        // The popup's own box, border and shine are what is looked at.
+        const bool ownBox =
+            dynamic_cast<const ScalableBgSprite*>(node) && node->getParent() == account->getFrame().get();
+        if (ownBox || !node->isVisible()) return;
+        const Size size = node->getContentSize();
+        if (size.width > 1 && size.height > 1) {
+            const Rect box = viewRect(onScreen(node, Rect(Vec2::ZERO, size)));
+            drawn.emplace_back(box.origin.x - 4, box.origin.y - 4, box.size.width + 8, box.size.height + 8);
+        }
+        for (const Node* child : node->getChildren()) collect(child);
+    };
+    collect(account->getFrame().get());
+    const Rect body =
+        viewRect(onScreen(account->getFrame().get(), Rect(-300 + 40, -260 + 40, 600 - 80, 520 - 40 - 150)));
+    int samples = 0, seeThrough = 0;
+    std::string first;
+    for (int y = static_cast<int>(body.getMinY()); y < static_cast<int>(body.getMaxY()); y += 6)
+        for (int x = static_cast<int>(body.getMinX()); x < static_cast<int>(body.getMaxX()); x += 6) {
+            if (std::any_of(drawn.begin(), drawn.end(), [x, y](const Rect& r) { return r.containsPoint(Vec2(x, y)); }))
+                continue;
+            ++samples;
+            if (spread(pixel(x, y), fill) <= 1) continue;
+            if (seeThrough++ == 0) {
+                const unsigned char* p = pixel(x, y);
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " +
+                        std::to_string(p[1]) + " " + std::to_string(p[2]);
+            }
+        }
+    EXPECT_GT(samples, 200) << "the form leaves room of the box bare";
+    EXPECT_EQ(seeThrough, 0) << "of " << samples << " points of the bare box, the first at " << first;
 }
 
 } // namespace

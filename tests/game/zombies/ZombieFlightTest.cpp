@@ -246,6 +246,47 @@ TEST_F(ZombieFlightTest, GearStartsAndStopsOnceWithItsSounds) {
     EXPECT_EQ(soundsNamed("umbrella_open_01.aifc"), 1);
 }
 
+// A jetpack zombie caught in the air (a net, the cold, a shock, or the
+// harpoon's last hit) stops its gear and flies no more: the jetpack's tick
+// step does not start the gear and its engine loop again.
+TEST_F(ZombieFlightTest, AZombieCaughtInFlightStopsFlyingAndItsEngineStaysOff) {
+    const struct {
+        const char* how;
+        void (*catchIt)(Zombie&);
+    } catches[] = {
+        {"netted",
+         [](Zombie& z) {
+             z._disablingEquipment = 4;
+             z.captured();
+         }},
+        {"harpooned",
+         [](Zombie& z) {
+             z._hitPoints = 0;
+             z.harpoonHit(z.getPosition(), nullptr, 0);
+         }},
+    };
+    int loops = 0;
+    for (const auto& c : catches) {
+        SCOPED_TRACE(c.how);
+        auto jet = make(35);
+        ASSERT_TRUE(jet->_hasJetpack && jet->_jetpackFlying);
+        jet->startFlightGear();
+        jet->_isFlying = true;
+        jet->updateJetpack();
+        ASSERT_NE(jet->_engineSound, nullptr);
+        ++loops;
+        c.catchIt(*jet);
+        EXPECT_FALSE(jet->_isFlying);
+        EXPECT_FALSE(jet->_isGliding);
+        EXPECT_FALSE(jet->_flightGearActive);
+        EXPECT_EQ(jet->_engineSound, nullptr);
+        for (int i = 0; i < 3; ++i) jet->updateJetpack();
+        EXPECT_FALSE(jet->_flightGearActive) << "the caught zombie's jetpack started again";
+        EXPECT_EQ(jet->_engineSound, nullptr);
+        EXPECT_EQ(soundsNamed("zombie_jetpack_loop.mp3"), loops);
+    }
+}
+
 TEST_F(ZombieFlightTest, TheJetpackBoostLiftsAtAJumpFromTheGround) {
     auto jet = make(35, 0, 0, 0, Vec2(0, 40));
     ASSERT_TRUE(jet->_hasJetpack);

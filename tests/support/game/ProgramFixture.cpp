@@ -602,6 +602,13 @@ std::vector<unsigned char> ProgramTest::readFrame(int* width, int* height) {
     return rgba;
 }
 
+gx::Rect ProgramTest::viewRect(const gx::Rect& area) const {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    toView(area.origin, x0, y0);
+    toView(gx::Vec2(area.getMaxX(), area.getMaxY()), x1, y1);
+    return gx::Rect(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+}
+
 std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = readFrame(&width, &height);

@@ -21,6 +21,7 @@
 // director purged with the view), the singletons the run made are let go, and
 // the test fails when engine objects it made are still alive.
 
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "support/DirectorTest.h"
 #include "support/game/LocalGameServer.h"
@@ -174,6 +175,9 @@ protected:
     std::array<int, 4> pixelAt(const gx::Vec2& point);
     // The whole frame, RGBA, top row first; empty on failure.
     std::vector<unsigned char> readFrame(int* width = nullptr, int* height = nullptr);
+    // A rectangle of design points (y up) as the frame's pixels (y down, the
+    // origin its top-left corner), for reading what is drawn there.
+    gx::Rect viewRect(const gx::Rect& area) const;
 
     // The data folder ("/" at the end) and a file in it.
     const std::string& dataFolder() const { return _dataFolder; }
