@@ -101,10 +101,14 @@ std::string getDeviceName() {
 }
 
 std::string getDeviceUniqueId() {
+    // Kept per data folder: a process that moves to another folder (a restart
+    // over a fresh install) takes that folder's id, not the first one's.
     static std::string id;
-    if (!id.empty()) return id;
+    static std::string idPath;
     const std::string folder = gx::Device::getWritableFolder();
     const std::string path = folder.empty() ? std::string() : folder + "device_id";
+    if (!id.empty() && idPath == path) return id;
+    idPath = path;
     if (!path.empty()) {
         std::ifstream in(path);
         std::string stored;
