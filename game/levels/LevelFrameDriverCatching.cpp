@@ -240,6 +240,9 @@ void LevelFrameDriver::jointHarpoon(const std::shared_ptr<Actor>& actor, const s
     if (nailed) {
         harpoon->_nailJoint = joint;
         harpoon->_nailed = true;
+        // The humanoid it is nailed into: in a boss fight one with toughness
+        // left tears the nail out.
+        harpoon->_stuckIn = actor;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/actors/RopeDrawData.h"
 #include "game/actors/Weapon.h"
+#include "game/app/GameState.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/objects/ActorBodyPart.h"
@@ -503,6 +504,44 @@ TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
     EXPECT_NEAR(back, 9, 1) << "1 / 0.11666667 frames";
     EXPECT_LT(smallest, 0.2f);
     EXPECT_TRUE(recording->catches.empty());
+}
+
+// A harpoon that went into a zombie is nailed to it after the step, and the
+// harpoon knows what it is nailed into: in a boss fight a humanoid with
+// toughness left tears the nail out (after 120 frames at the latest, then
+// ten more); the harpoon lets go of it.
+TEST_F(LevelFrameHarpoonTest, InABossFightAToughZombieTearsOutTheNailThatPinnedIt) {
+    makePlayer(Vec2(0, 65));
+    auto z = zombieInLevel(Vec2(200, 60));
+    ASSERT_NE(z, nullptr);
+    play(10);
+    auto harpoon = holder->addBullet(world.get(), 0, z->getPosition(), player, false, 0, 0, 0);
+    ASSERT_NE(harpoon, nullptr);
+    harpoon->_body->SetGravityScale(0);
+    harpoon->_body->SetLinearVelocity(b2Vec2(0, 0));
+    harpoon->deactivate();
+    harpoon->_hitActors.push_back(z);
+    harpoon->_holdCapacity = 1;
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    const bool bossRun = state->bossRun;
+    state->bossRun = true;
+    z->_toughness = 3;
+    z->_harpoon = harpoon;
+    z->_harpoonPinned = true;
+    play();
+    EXPECT_TRUE(harpoon->_nailed);
+    EXPECT_NE(harpoon->_nailJoint, nullptr);
+    EXPECT_EQ(harpoon->_stuckIn.lock(), z);
+    int frames = 0;
+    while (harpoon->_nailed && frames < 200) {
+        play();
+        ++frames;
+    }
+    state->bossRun = bossRun;
+    EXPECT_FALSE(harpoon->_nailed) << "the nail still holds the tough zombie after " << frames << " frames";
+    EXPECT_EQ(harpoon->_nailJoint, nullptr);
+    EXPECT_TRUE(harpoon->_stuckIn.expired());
+    z->_harpoon.reset();
 }
 
 // A scene whose water line limits the reel's pull below it.
