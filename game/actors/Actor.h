@@ -447,11 +447,14 @@ public:
     // factors) and harder to see.
     bool _inBush = false;
     float _bushSpeedFactor = 1.0f;
-    // At a cliff edge; the side is set when the edge faces right.
+    // At a cliff edge; the side is set when the edge faces right. A zombie
+    // reads it as a gap ahead on that side.
     bool _atCliff = false;
     bool _cliffSide = false;
     bool _inLandingArea = false;
-    // In a roof jump area: the side (set: rightwards) and the point to jump to.
+    // In a roof jump area: the side (set: rightwards) and the point to jump
+    // to. A zombie reads it as an obstacle ahead on that side whose edge is
+    // the point's x: it jumps there, or flies over to a landing area.
     bool _inJumpArea = false;
     bool _jumpSide = false;
     gx::Vec2 _jumpTarget;

@@ -106,7 +106,9 @@ void CatchLevel::addJumpOrLandingArea(const gx::Vec2& position, bool jump, float
 
 void CatchLevel::addLandingArea(const gx::Vec2& position, bool noMargin, float width) {
     const size_t before = _landingAreas.size();
-    addJumpOrLandingArea(position, false, width);
+    // A landing place measured without the margin is one a zombie may also
+    // jump from: the flight rule gives it no margin and a flight back.
+    addJumpOrLandingArea(position, noMargin, width);
     if (_landingAreas.size() == before) return;
     if (auto area = std::dynamic_pointer_cast<ActionAreaRoofArea>(_landingAreas.back())) area->noMargin = noMargin;
 }

@@ -66,10 +66,14 @@ bool Zombie::initWithWorld(b2World* world, const gx::Vec2& position,
     if (_info->grade == 0) _info->grade = GameData::getInstance()->defaultZombieDifficulty(*_info);
     if (debug->forceZombieLevel4) _info->grade = 4;
     if (_info->grade < debug->zombieMinimumLevel) _info->grade = debug->zombieMinimumLevel;
-    // A kind that may not carry a skill or armour loses what the record
-    // asked for.
-    if (!_info->skillAllowed) _info->specialSkill = 0;
-    if (!_info->armorAllowed) _info->armorType = 0;
+    // A kind that may not carry traits loses the skill and the armour the
+    // record asked for. (The skill flag only decides whether the debug
+    // description names the skill: zombie 7 rides the board its line-up
+    // gives it.)
+    if (!_info->armorAllowed) {
+        _info->specialSkill = 0;
+        _info->armorType = 0;
+    }
     _avoidsGaps = randomUnit() < 0.25f || _info->evadeBehaviour == 4 ? 1.0f : 0.0f;
     if (!debug->zombieChanceKept) _avoidsGaps = 0;
     if (!Humanoid::initWithWorld(world, position, 2, _info->kind, _info->variant)) return false;
@@ -178,6 +182,7 @@ Zombie::~Zombie() {
         _loopSound->stop();
         _loopSound.reset();
     }
+    stopFlightLoops();
     for (auto* node : {static_cast<gx::Node*>(_awarenessMeter.get()), _awarenessMeterHolder.get(), _jetpackFlame.get()})
         if (node) node->removeFromParent();
     _awarenessMeter.reset();

@@ -193,6 +193,8 @@ public:
     void removeFromLevel() override;
     // The scene ends: the level lists, callbacks, marks and sounds go.
     void cleanUp();
+    // Stops and forgets the flight gear's engine and propeller loops.
+    void stopFlightLoops();
     void cleanUpBeforeExit() override { cleanUp(); }
     bool isAsleep() const { return _isAsleep; }
 
@@ -612,12 +614,6 @@ public:
     int _lastHitKind = -1;
     float _wetness = 0;
     float _speedBonus = 0;
-    // The sensors of the ground ahead (kept by the level).
-    bool _gapAhead = false;
-    bool _gapIsRight = false;
-    bool _obstacleAhead = false;
-    bool _obstacleIsRight = false;
-    float _obstacleX = 0;
     std::shared_ptr<HealthBar> _healthBar;
     std::shared_ptr<qm::SoundSource> _engineSound;
 

@@ -250,7 +250,8 @@ bool Zombie::canFly() const {
 }
 
 void Zombie::tryFlyOverObstacle() {
-    const float x = getPositionX(), d = _moveTarget.x;
+    // The obstacle's edge is the far end of the jump area the zombie is in.
+    const float x = getPositionX(), d = _moveTarget.x, obstacleX = _jumpTarget.x;
     const ZombieLandingSpan* nearest = nullptr;
     float nearestDistance = 2500;
     for (const auto& area : _landingSpans) {
@@ -259,9 +260,9 @@ void Zombie::tryFlyOverObstacle() {
         if (o.x < x && x < o.x + w) continue;
         const float margin = area.refill ? 0.0f : _flightLimit;
         float distance;
-        if (d < x && o.x + w <= _obstacleX - margin)
+        if (d < x && o.x + w <= obstacleX - margin)
             distance = x - (o.x + w);
-        else if (d > x && _obstacleX + margin <= o.x)
+        else if (d > x && obstacleX + margin <= o.x)
             distance = o.x - x;
         else
             continue;

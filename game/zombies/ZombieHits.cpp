@@ -476,6 +476,18 @@ void Zombie::cleanUp() {
         _loopSound->stop();
         _loopSound.reset();
     }
+    stopFlightLoops();
+}
+
+// A loop nobody holds can never be stopped: a zombie still flying (or
+// swimming away) when its scene ends stops its jetpack, torpedo or propeller
+// loop itself.
+void Zombie::stopFlightLoops() {
+    for (auto* loop : {&_engineSound, &_propellerSound}) {
+        if (!*loop) continue;
+        (*loop)->stop();
+        loop->reset();
+    }
 }
 
 // --------------------------------------------------------------- arm poses

@@ -74,9 +74,9 @@ const ZombieLandingSpan* Zombie::findLandingAreaAhead(bool towardRight) const {
     for (const auto& span : _landingSpans) {
         const gx::Vec2 o = span.origin;
         float distance;
-        if (towardRight && o.x >= _obstacleX)
+        if (towardRight && o.x >= _jumpTarget.x)
             distance = o.x - x;
-        else if (!towardRight && o.x <= _obstacleX)
+        else if (!towardRight && o.x <= _jumpTarget.x)
             distance = x - o.x;
         else
             continue;

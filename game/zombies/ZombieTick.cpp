@@ -921,11 +921,12 @@ void Zombie::walk(bool& posed, float& direction) {
     }
     const bool targetAheadLeft = _moveTarget.x < x;
     const float ahead = facingLeft ? x - _moveTarget.x : _moveTarget.x - x;
-    const bool obstacleReason = _obstacleAhead &&
-                                (_obstacleIsRight ? _moveTarget.x - x > 10 : x - _moveTarget.x > 10) &&
-                                std::fabs(_obstacleX - x) < _jumpTriggerDistance;
+    // The ground ahead as the level's action areas report it: a jump area
+    // marks an obstacle (its side and the edge to clear), a cliff area a gap.
+    const bool obstacleReason = _inJumpArea && (_jumpSide ? _moveTarget.x - x > 10 : x - _moveTarget.x > 10) &&
+                                std::fabs(_jumpTarget.x - x) < _jumpTriggerDistance;
     const bool gapReason =
-        _avoidsGaps == 0 && _gapAhead && (_gapIsRight ? _moveTarget.x - x > 200 : x - _moveTarget.x > 200);
+        _avoidsGaps == 0 && _atCliff && (_cliffSide ? _moveTarget.x - x > 200 : x - _moveTarget.x > 200);
     bool knockedOutTarget = false;
     if (target && target->_stunned && !_jumping) {
         const float tx = _targetPosition.x;

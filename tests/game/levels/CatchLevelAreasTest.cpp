@@ -234,7 +234,7 @@ TEST_F(CatchLevelAreasTest, AFlyingZombieOfTheLevelFliesToItsLandingAreasAndAJum
         if (!zombie) return zombie;
         zombie->ensureBalloon();
         zombie->_moveTarget = Vec2(2500, 40);
-        zombie->_obstacleX = 1060;
+        zombie->_jumpTarget.x = 1060;
         zombie->_flightsLeft = flights;
         return zombie;
     };
@@ -268,6 +268,25 @@ TEST_F(CatchLevelAreasTest, AFlyingZombieOfTheLevelFliesToItsLandingAreasAndAJum
     EXPECT_TRUE(tired->_landingAreas.empty());
 }
 
+// The city's landing places at the ends of raised roof parts are measured
+// without the margin: one just beyond the obstacle is the nearest place, and
+// as a place to jump from it starts no flight but gives one back.
+TEST_F(CatchLevelAreasTest, ANoMarginLandingAreaCountsWithoutTheMarginAndGivesAFlightBack) {
+    stage(0);
+    ASSERT_NE(build(), nullptr);
+    catchLevel->addLandingArea(Vec2(1100, 200), true, 41);
+    catchLevel->addLandingArea(Vec2(1400, 200), 80);
+    auto zombie = addZombie(Vec2(1000, 40), ZombieInfoForGameplay::create(34));
+    ASSERT_NE(zombie, nullptr);
+    zombie->ensureBalloon();
+    zombie->_moveTarget = Vec2(2500, 40);
+    zombie->_jumpTarget.x = 1060;
+    zombie->_flightsLeft = 0;
+    zombie->tryFlyOverObstacle();
+    EXPECT_FALSE(zombie->_isFlying);
+    EXPECT_EQ(zombie->_flightsLeft, 1);
+}
+
 TEST_F(CatchLevelAreasTest, ASwimmingZombieOfAWaterLevelEndsItsRouteOnALandingAreaAhead) {
     stage(0);
     info->hasWater = true;
@@ -278,7 +297,7 @@ TEST_F(CatchLevelAreasTest, ASwimmingZombieOfAWaterLevelEndsItsRouteOnALandingAr
     ASSERT_NE(swimmer, nullptr);
     ASSERT_TRUE(swimmer->_levelHasWater);
     swimmer->setFacingImmediately(true);
-    swimmer->_obstacleX = 0;
+    swimmer->_jumpTarget.x = 0;
     swimmer->startSwimAway();
     ASSERT_TRUE(swimmer->_isSwimmingAway);
     EXPECT_TRUE(swimmer->_swimRoute.empty()) << "one step, to the area";

@@ -5,12 +5,14 @@
 // challenge of the day counts the catch: the weapon's own challenge, or the
 // small or big zombies' one for a zombie of that size. A netted zombie is
 // caught for good: no hit points left, and its board, balloon or umbrella
-// gone.
+// gone. The city's flying zombies take off over its obstacles.
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioEngine.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneChanger.h"
+#include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/Controls.h"
@@ -18,6 +20,7 @@
 #include "game/levels/CatchLevel.h"
 #include "game/levels/GameScene.h"
 #include "game/levels/GameSceneBot.h"
+#include "game/objects/LevelActionArea.h"
 #include "game/objects/Surfboard.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieInfoForGameplay.h"
@@ -26,6 +29,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace gx::test {
 namespace {
@@ -147,6 +152,8 @@ protected:
         return running ? running->progress : -1;
     }
 
+    void netTheBoardRider(int kind);
+
     void TearDown() override {
         GameState::getInstance()->presetZombies.clear();
         FPSManager::getInstance()->releaseFrameMultiplier();
@@ -204,12 +211,12 @@ TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBalloon) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
-// Zombie 12 of the snow (kind 28) rides its skis with the board skill a
-// hunt gives it (handed over to the swamp as a hunt hands it): netted, it
-// lets go of them, and they tumble away on their own.
-TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBoard) {
+// A zombie that rides a board (the board skill a hunt gives it; handed over
+// to the swamp as a hunt hands it): netted, it lets go of it, and the board
+// tumbles away on its own.
+void CatchingInPlay::netTheBoardRider(int kind) {
     launchWithChallenge(5, kNetGunChallenge, kNetGun);
-    GameScene* level = enterSwampWithZombie(28, 2, 8);
+    GameScene* level = enterSwampWithZombie(kind, 2, 8);
     ASSERT_NE(level, nullptr);
     std::shared_ptr<Surfboard> board;
     const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
@@ -222,6 +229,116 @@ TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBoard) {
     board.reset();
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
+
+// Zombie 12 of the snow (kind 28) rides skis.
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsBoard) {
+    netTheBoardRider(28);
+}
+
+// Zombie 7 (kind 23) rides a surfboard: its kind keeps the skill out of the
+// debug description only.
+TEST_F(CatchingInPlay, ANettedZombieLetsGoOfItsSurfboard) {
+    netTheBoardRider(23);
+}
+
+// Zombie 19 wears a jetpack, zombie 20 a propeller hat. In a city level (the
+// area that sends them; the hunt hands the level its one zombie) the bot
+// shoots the zombie's hiding place open; the zombie, scared, runs for an
+// escape far across the roofs while the player stands and watches. On its
+// way it comes to one of the city's jump places with its way leading on
+// over it, jumps, and flies: over the obstacle to a landing place of the
+// level, its gear's loop (the jetpack's engine, the propeller) playing while
+// it flies and stopped once the flight is over.
+struct FlyerRow {
+    const char* name;
+    int kind;
+    bool jetpack;
+};
+
+std::ostream& operator<<(std::ostream& out, const FlyerRow& row) {
+    return out << row.name << " (kind " << row.kind << ")";
+}
+
+class FlyingInPlay : public CatchingInPlay, public ::testing::WithParamInterface<FlyerRow> {
+protected:
+    static const std::shared_ptr<qm::SoundSource>& loopOf(const Zombie& zombie, const FlyerRow& row) {
+        return row.jetpack ? zombie._engineSound : zombie._propellerSound;
+    }
+};
+
+TEST_P(FlyingInPlay, AFlyingZombieTakesOffOverAnObstacleOfTheCity) {
+    const FlyerRow row = GetParam();
+    ASSERT_TRUE(launch());
+    const std::shared_ptr<GameData> data = GameData::getInstance();
+    data->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    // The jetpack a player owns by the time he reaches the city: the bot
+    // flies it over the city's gaps.
+    const auto jetpack = data->getEquipmentData(20);
+    ASSERT_NE(jetpack, nullptr);
+    jetpack->bought = true;
+    GameScene* level = enterSwampWithZombie(row.kind, 125);
+    ASSERT_NE(level, nullptr);
+    const auto catchLevel = std::dynamic_pointer_cast<CatchLevel>(level->getLevel());
+    ASSERT_NE(catchLevel, nullptr);
+    ASSERT_FALSE(catchLevel->_landingAreas.empty()) << "the city level has no landing place";
+
+    // The bot hunts until the zombie is out of its hiding place and scared.
+    auto bot = std::make_unique<GameSceneBot>(level);
+    bot->attach();
+    std::shared_ptr<Zombie> zombie;
+    for (int frames = 0; frames < kMaxFrames && scene() == level; ++frames) {
+        runFrames(1);
+        zombie = firstZombie(level);
+        if (zombie && zombie->_awareness == 2) break;
+    }
+    ASSERT_EQ(scene(), level);
+    bot->detach();
+    bot.reset();
+    ASSERT_NE(zombie, nullptr) << "the zombie never came out";
+    ASSERT_EQ(zombie->_awareness, 2) << "the zombie was never scared";
+    EXPECT_EQ(zombie->_hasJetpack, row.jetpack);
+
+    // It flees and flies.
+    bool flew = false, fromAJumpPlace = false, gearRunning = false, loopPlaying = false;
+    int loopId = -1;
+    gx::Vec2 target;
+    for (int frames = 0; frames < kMaxFrames && scene() == level && !flew; ++frames) {
+        runFrames(1);
+        if (!zombie->_isFlying || zombie->_isGliding) continue;
+        flew = true;
+        fromAJumpPlace = zombie->_inJumpArea;
+        gearRunning = zombie->_flightGearActive;
+        if (const auto& loop = loopOf(*zombie, row)) loopId = loop->getAudioId();
+        loopPlaying = loopId >= 0 && experimental::AudioEngine::isLoop(loopId);
+        target = zombie->_flightTarget;
+    }
+    ASSERT_TRUE(flew) << row.name << ": the zombie never took off";
+    EXPECT_TRUE(fromAJumpPlace) << "the flight did not start at a jump place";
+    EXPECT_TRUE(gearRunning);
+    EXPECT_TRUE(loopPlaying) << "no flight loop plays while it flies";
+    // It flies to a point of one of the level's landing places.
+    bool onALandingPlace = false;
+    for (const auto& area : catchLevel->_landingAreas) {
+        const gx::Vec2 o = area->getAreaOrigin();
+        if (target.y == o.y && target.x >= o.x - 1 && target.x <= o.x + area->rect.size.width + 1)
+            onALandingPlace = true;
+    }
+    EXPECT_TRUE(onALandingPlace) << "flight target " << target.x << ", " << target.y;
+
+    // The flight ends (at the landing place, or earlier): the loop stops
+    // with it.
+    for (int frames = 0; frames < kMaxFrames && scene() == level && zombie->_isFlying; ++frames) runFrames(1);
+    EXPECT_FALSE(zombie->_isFlying) << "the flight never ended";
+    EXPECT_EQ(loopOf(*zombie, row), nullptr);
+    if (loopId >= 0) EXPECT_FALSE(experimental::AudioEngine::isLoop(loopId)) << "the flight's loop plays on";
+    zombie.reset();
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flyers, FlyingInPlay,
+                         ::testing::Values(FlyerRow{"jetpack", 35, true}, FlyerRow{"propeller", 36, false}),
+                         [](const ::testing::TestParamInfo<FlyerRow>& info) { return std::string(info.param.name); });
 
 // The freezer's challenge of the day: the frozen zombie is one step of it.
 TEST_F(CatchingInPlay, AFreezerCatchAdvancesTheFreezersChallenge) {

@@ -23,7 +23,7 @@ protected:
     std::shared_ptr<Zombie> jumper(int kind) {
         auto z = make(kind, 0, 0, 0, Vec2(0, 40));
         z->_moveTarget = Vec2(2000, 40);
-        z->_obstacleX = 60;
+        z->_jumpTarget.x = 60;
         z->_flightsLeft = 1;
         return z;
     }
@@ -246,6 +246,21 @@ TEST_F(ZombieFlightTest, GearStartsAndStopsOnceWithItsSounds) {
     EXPECT_EQ(soundsNamed("umbrella_open_01.aifc"), 1);
 }
 
+// The scene ends while a zombie flies: its clean-up stops the gear's loop,
+// which nothing else could stop afterwards.
+TEST_F(ZombieFlightTest, AZombieStillFlyingWhenTheSceneEndsStopsItsLoop) {
+    for (const int kind : {35, 36}) {
+        SCOPED_TRACE(kind);
+        auto flyer = make(kind);
+        flyer->startFlightGear();
+        flyer->_isFlying = true;
+        ASSERT_TRUE(flyer->_engineSound || flyer->_propellerSound) << "no loop started";
+        flyer->cleanUpBeforeExit();
+        EXPECT_EQ(flyer->_engineSound, nullptr);
+        EXPECT_EQ(flyer->_propellerSound, nullptr);
+    }
+}
+
 // A jetpack zombie caught in the air (a net, the cold, a shock, or the
 // harpoon's last hit) stops its gear and flies no more: the jetpack's tick
 // step does not start the gear and its engine loop again.
@@ -423,7 +438,7 @@ TEST_F(ZombieSwimTest, OpenWaterStepsLeadOutOverTheLevelsBound) {
 
 TEST_F(ZombieSwimTest, ALandingAreaWithinReachEndsTheRoute) {
     auto z = swimmer(500, 5000);
-    z->_obstacleX = 0;
+    z->_jumpTarget.x = 0;
     ZombieLandingSpan area;
     area.origin = Vec2(150, z->getPositionY() + 20);
     area.width = 100;

@@ -77,13 +77,19 @@ TEST_F(ZombieLifeTest, ARecordWithoutTraitsLosesSkillAndArmourAndGetsItsLevel) {
     EXPECT_EQ(skilled->specialSkill, 1);
     EXPECT_EQ(skilled->armorType, 3);
     EXPECT_TRUE(b->_armoured);
-    // Kind 23 keeps its armour but not its skill; kind 33 the reverse.
-    auto noSkill = ZombieInfoForGameplay::createWithTraits(23, 1, 0, 3);
+    // Kind 23's skill is left out of the debug description only: it keeps
+    // skill and armour. Kind 33 may not carry traits: it loses both.
+    auto noSkill = ZombieInfoForGameplay::createWithTraits(23, 8, 0, 3);
     auto noArmour = ZombieInfoForGameplay::createWithTraits(33, 1, 0, 3);
-    ASSERT_TRUE(makeZombie(noSkill, 1200) && makeZombie(noArmour, 1500));
-    EXPECT_EQ(noSkill->specialSkill, 0);
+    ASSERT_FALSE(noSkill->skillAllowed);
+    ASSERT_TRUE(noSkill->armorAllowed);
+    ASSERT_FALSE(noArmour->armorAllowed);
+    auto boarder = makeZombie(noSkill, 1200);
+    ASSERT_TRUE(boarder && makeZombie(noArmour, 1500));
+    EXPECT_EQ(noSkill->specialSkill, 8);
     EXPECT_EQ(noSkill->armorType, 3);
-    EXPECT_EQ(noArmour->specialSkill, 1);
+    EXPECT_TRUE(boarder->_ridesBoard);
+    EXPECT_EQ(noArmour->specialSkill, 0);
     EXPECT_EQ(noArmour->armorType, 0);
     EXPECT_TRUE(b->_stealsBait);
     EXPECT_GE(plain->grade, 1);
