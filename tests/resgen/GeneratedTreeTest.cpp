@@ -16,6 +16,7 @@
 
 #include "ResgenTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Value.h"
 #include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
@@ -313,6 +314,60 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
     for (const auto& d : drawn)
         if (d.recipe == "fallback") ++fallback;
     EXPECT_LT(fallback * 50, drawn.size()) << fallback << " of " << drawn.size() << " drawn by the fallback recipe";
+}
+
+// A title picture that carries words shows them, in the game's words: the
+// record names them and the picture's middle holds their letters (white
+// strokes spread along the line), never an empty ribbon or a number.
+TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
+    std::map<std::string, std::string> textOf;
+    for (const auto& d : artRecord()) textOf[d.name] = d.text;
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* words;
+    } titles[] = {
+        {"popup_assets_2", "zombie_title_2.png", "绿皮"},
+        {"popup_assets_2", "zombie_title_25.png", "老渔夫"},
+        {"popup_assets_2", "boss_title_3.png", "雪地大脚"},
+        {"popup_assets_2", "zombie_special_title_1.png", "超级沼泽僵尸"},
+        {"popup_assets", "zombie_level_up.png", "升级了"},
+        {"popup_assets", "challenge_headline.png", "每日挑战"},
+        {"popup_assets", "challenge_completed_title_line_1.png", "挑战"},
+        {"popup_assets", "challenge_completed_title_line_2.png", "完成！"},
+        {"popup_assets", "challenge_failed_title_line_2.png", "失败"},
+        {"kiosk_assets", "kiosk_sign_1.png", "僵尸果汁"},
+        {"hud_assets", "catch_text_2.png", "所有僵尸"},
+    };
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.frame);
+        EXPECT_EQ(textOf[t.frame], t.words);
+        const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + t.group;
+        ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
+        ASSERT_TRUE(frames.count(t.frame));
+        int fx = -1, fy = -1, fw = -1, fh = -1;
+        std::sscanf(frames[t.frame].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &fx, &fy, &fw, &fh);
+        const PngInfo png = readPng(sheet + ".png");
+        ASSERT_TRUE(png.ok);
+        // The word area: the middle three fifths across, the middle half down;
+        // a short word on a long ribbon still spans a sixth of it.
+        const int x0 = fx + fw / 5, x1 = fx + fw - fw / 5, y0 = fy + fh / 4, y1 = fy + fh - fh / 4;
+        int white = 0, columns = 0;
+        for (int x = x0; x < x1; ++x) {
+            bool letter = false;
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+                if (p[0] > 235 && p[1] > 235 && p[2] > 235 && p[3] > 200) {
+                    ++white;
+                    letter = true;
+                }
+            }
+            columns += letter;
+        }
+        const int area = (x1 - x0) * (y1 - y0);
+        EXPECT_GT(white * 20, area) << white << " white pixels of " << area;
+        EXPECT_GT(columns * 6, x1 - x0) << "letters across " << columns << " of " << (x1 - x0) << " columns";
+    }
 }
 
 } // namespace

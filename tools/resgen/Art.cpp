@@ -2838,6 +2838,12 @@ std::string recipeFor(const ArtRecipe& recipe) {
     return chooseRecipe(recipe);
 }
 
+// The tail of a speech bubble made of parts ("tutorial_bubble_spike_left").
+static bool isBubbleSpike(const ArtRecipe& s) {
+    const std::string n = stem(s.name);
+    return n.find("bubble") != std::string::npos && n.find("spike") != std::string::npos;
+}
+
 void setArtFolder(const std::string& dir) {
     g_artFolder = dir;
 }
@@ -2869,6 +2875,33 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         cairo_paint(cr);
         cairo_surface_destroy(file);
         if (note) note->fromFile = true;
+    } else if (recipe == "panel" && isBubbleSpike(s)) {
+        // The speech bubble's tail hangs from under the body's bottom edge,
+        // over which its top lies by three points: white from its top down,
+        // so the body's outline is hidden where the two join, and outlined on
+        // its two slanting sides from the depth of that outline, so the
+        // bubble's outline runs on round the tail.
+        const double u = scale, line = std::max(1.0, 2.0 * scale);
+        const double left = pw * 0.12, right = pw * 0.88;
+        const double tipX = stem(s.name).find("left") != std::string::npos ? pw * 0.3 : pw * 0.7;
+        const double tipY = ph - line;
+        cairo_move_to(cr, left, 0);
+        cairo_line_to(cr, right, 0);
+        cairo_line_to(cr, tipX, tipY);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, u, pw, ph - u);
+        cairo_clip(cr);
+        const double k = u / tipY; // how far along a side the outline starts
+        cairo_move_to(cr, left + (tipX - left) * k, u);
+        cairo_line_to(cr, tipX, tipY);
+        cairo_line_to(cr, right + (tipX - right) * k, u);
+        cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 70 / 255.0);
+        cairo_set_line_width(cr, line);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_reset_clip(cr);
     } else if (recipe == "glow" || recipe == "panel") {
         // drawn below on the canvas
     } else {
@@ -2963,7 +2996,7 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         c.blit(box, -(idx % 3) * pw, -(idx / 3) * ph);
         return c;
     }
-    if (recipe == "panel") {
+    if (recipe == "panel" && !isBubbleSpike(s)) {
         // drawn with the Canvas too, so plain panels match the nine-part boxes;
         // speech bubbles are white
         const bool bubble = stem(s.name).find("bubble") != std::string::npos;
@@ -2973,12 +3006,20 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         const std::string n = stem(s.name);
         if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
             // pieces of one bubble: white, outlined only on their outer side
-            c.fill(base);
             const float t = std::max(1.f, 2.f * scale);
-            if (n.find("left") != std::string::npos) c.roundRect(0, 0, t, h, 0, edge);
-            if (n.find("right") != std::string::npos) c.roundRect(w - t, 0, t, h, 0, edge);
-            if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
-            if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+            const bool left = n.find("left") != std::string::npos, right = n.find("right") != std::string::npos;
+            if (left || right) {
+                // A side edge reaches past the body's top and bottom by its
+                // own width: its ends are the bubble's rounded corners, which
+                // join the top and bottom edges' outlines.
+                const float x0 = left ? 0 : -w;
+                c.roundRect(x0, 0, 2 * w, h, w, edge);
+                c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
+            } else {
+                c.fill(base);
+                if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
+                if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+            }
         } else {
             c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
             if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
