@@ -316,6 +316,27 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
     EXPECT_LT(fallback * 50, drawn.size()) << fallback << " of " << drawn.size() << " drawn by the fallback recipe";
 }
 
+// One frame of an hd sheet: the sheet's pixels and the frame's rectangle.
+struct SheetFrame {
+    bool ok = false;
+    PngInfo png;
+    int x = -1, y = -1, w = -1, h = -1;
+    const unsigned char* at(int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
+    }
+};
+
+SheetFrame sheetFrame(const std::string& group, const std::string& name) {
+    SheetFrame f;
+    const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
+    if (!frames.count(name)) return f;
+    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+    f.png = readPng(sheet + ".png");
+    f.ok = f.png.ok && f.w > 0;
+    return f;
+}
+
 // A title picture that carries words shows them, in the game's words: the
 // record names them and the picture's middle holds their letters (white
 // strokes spread along the line), never an empty ribbon or a number.
@@ -342,13 +363,10 @@ TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
     for (const auto& t : titles) {
         SCOPED_TRACE(t.frame);
         EXPECT_EQ(textOf[t.frame], t.words);
-        const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + t.group;
-        ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
-        ASSERT_TRUE(frames.count(t.frame));
-        int fx = -1, fy = -1, fw = -1, fh = -1;
-        std::sscanf(frames[t.frame].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &fx, &fy, &fw, &fh);
-        const PngInfo png = readPng(sheet + ".png");
-        ASSERT_TRUE(png.ok);
+        const SheetFrame f = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(f.ok);
+        const PngInfo& png = f.png;
+        const int fx = f.x, fy = f.y, fw = f.w, fh = f.h;
         // The word area: the middle three fifths across, the middle half down;
         // a short word on a long ribbon still spans a sixth of it.
         const int x0 = fx + fw / 5, x1 = fx + fw - fw / 5, y0 = fy + fh / 4, y1 = fy + fh - fh / 4;
@@ -367,6 +385,49 @@ TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
         const int area = (x1 - x0) * (y1 - y0);
         EXPECT_GT(white * 20, area) << white << " white pixels of " << area;
         EXPECT_GT(columns * 6, x1 - x0) << "letters across " << columns << " of " << (x1 - x0) << " columns";
+    }
+}
+
+// The tutorial's speech bubble reads as one outlined shape: its tail narrows
+// from a white top (laid over the body's bottom outline) to a tip, and its
+// side edges reach over the top and bottom edges' height (190 points of body
+// and 12 of edge at each end) with rounded outer corners, so the body has no
+// notches at its corners.
+TEST_F(GeneratedTreeTest, TheSpeechBubbleIsOneOutlinedShape) {
+    for (const char* name : {"tutorial_bubble_spike_left.png", "tutorial_bubble_spike_right.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame tail = sheetFrame("general_hud_assets", name);
+        ASSERT_TRUE(tail.ok);
+        const unsigned char* top = tail.at(tail.w / 2, 0);
+        EXPECT_EQ(top[3], 255);
+        EXPECT_GT(top[0], 240);
+        // Near its bottom only the tip is drawn: both sides are clear.
+        EXPECT_EQ(tail.at(tail.w / 10, tail.h * 3 / 4)[3], 0);
+        EXPECT_EQ(tail.at(tail.w - 1 - tail.w / 10, tail.h * 3 / 4)[3], 0);
+        int outline = 0;
+        for (int x = 0; x < tail.w; ++x) {
+            const unsigned char* p = tail.at(x, tail.h / 2);
+            if (p[3] > 200 && p[0] < 120) ++outline;
+        }
+        EXPECT_GE(outline, 2) << "the tail's two slanting sides are outlined";
+    }
+    const SheetFrame top = sheetFrame("general_hud_assets", "tutorial_bubble_top_edge.png");
+    ASSERT_TRUE(top.ok);
+    for (const char* name : {"tutorial_bubble_left_edge.png", "tutorial_bubble_right_edge.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame side = sheetFrame("general_hud_assets", name);
+        ASSERT_TRUE(side.ok);
+        EXPECT_EQ(side.h, 190 + 2 * top.h);
+        const bool left = std::string(name).find("left") != std::string::npos;
+        const int outer = left ? 0 : side.w - 1, inner = left ? side.w - 1 : 0;
+        EXPECT_EQ(side.at(outer, 0)[3], 0) << "a rounded corner";
+        EXPECT_EQ(side.at(outer, side.h - 1)[3], 0) << "a rounded corner";
+        // Where it meets the top edge, its outline meets the top edge's.
+        const unsigned char* join = side.at(inner, 0);
+        const unsigned char* edge = top.at(top.w / 2, 0);
+        EXPECT_GT(join[3], 240);
+        EXPECT_NEAR(join[0], edge[0], 8);
+        EXPECT_NEAR(side.at(inner, side.h / 2)[0], 255, 8) << "white inside";
     }
 }
 
