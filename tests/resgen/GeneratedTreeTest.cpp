@@ -257,10 +257,12 @@ TEST_F(GeneratedTreeTest, NoPictureOutsideTheInterfaceCarriesGeneratedWords) {
     EXPECT_EQ(textOf["popup_title_squeezers.png"], "榨汁机");
     EXPECT_EQ(textOf["homeland_title_power_factory.png"], "发电厂");
     EXPECT_EQ(textOf["level_bg_star.png"], "等级");
+    // Nor does any button: every word drawn is the game's Chinese text.
     for (const auto& d : drawn)
-        if (d.kind == "title")
-            EXPECT_TRUE(std::none_of(d.text.begin(), d.text.end(), [](char c) { return std::isalpha(c) != 0; }))
-                << d.name << " carries \"" << d.text << "\"";
+        EXPECT_TRUE(std::none_of(d.text.begin(), d.text.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
+            << d.name << " carries \"" << d.text << "\"";
+    EXPECT_EQ(textOf["zjustbuy.png"], "购买");
+    EXPECT_EQ(textOf["weapon_changing_button.png"], "") << "a pictogram says it";
     EXPECT_EQ(textOf["move_button_left.png"], "");
     EXPECT_EQ(textOf["swamp_ground_1.png"], "");
     EXPECT_LT(withWords, drawn.size() / 10);

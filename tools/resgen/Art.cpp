@@ -2195,7 +2195,7 @@ Picto pictoFor(const Words& w) {
     if (w.any({"cards", "zombie"})) return Picto::Cards;
     if (w.any({"trophy", "leaderboards", "achievements", "fest", "boss"})) return Picto::Trophy;
     if (w.any({"finger", "tap"})) return Picto::Finger;
-    if (w.any({"swap", "change"})) return Picto::Swap;
+    if (w.any({"swap", "change", "changing"})) return Picto::Swap;
     if (w.any({"power"})) return Picto::Power;
     if (w.any({"lab", "laboratory", "reslaboratoryicon"})) return Picto::Flask;
     if (w.any({"water", "reswatericon"})) return Picto::Drop;
