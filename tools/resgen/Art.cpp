@@ -1033,8 +1033,10 @@ void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t se
     cairo_fill(cr);
 }
 
-void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt,
-               uint32_t seed) {
+// `maxWidth`, when given, narrows the crown to fit it (a tall tree in a
+// narrow frame), so no part of the crown is cut off by the frame's edges.
+void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
+               double maxWidth = 0) {
     cairo_t* cr = p.cr;
     const double tw = std::max(2.0, hgt * 0.09);
     if (theme == "lagoon" || theme == "beach") {
@@ -1066,6 +1068,7 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
         // a pine with snow on its tiers
         for (int i = 0; i < 3; ++i) {
             double y0 = base - hgt * (0.3 + i * 0.22), wdt = hgt * (0.34 - i * 0.08);
+            if (maxWidth > 0) wdt *= std::min(1.0, maxWidth / (2 * hgt * 0.34));
             cairo_new_path(cr);
             cairo_move_to(cr, x - wdt, y0);
             cairo_line_to(cr, x, y0 - hgt * 0.32);
@@ -1084,14 +1087,22 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
     }
     // a round-crowned tree (swamp trees droop darker)
     const Col leaf = theme == "swamp" ? dark(t.leaf, 0.85) : t.leaf;
+    // The crown spans 0.76 of the tree's height across; its path is built
+    // narrowed to fit and then outlined with an even line.
+    const double squeeze = maxWidth > 0 ? std::min(1.0, maxWidth / (hgt * 0.76)) : 1.0;
     cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, 0);
+    cairo_scale(cr, squeeze, 1);
+    cairo_translate(cr, -x, 0);
     for (int i = 0; i < 5; ++i) {
         double a = -M_PI / 2 + (i - 2) * 0.7;
         oval(cr, x + std::cos(a) * hgt * 0.18, base - hgt * 0.62 + std::sin(a) * hgt * 0.12, hgt * 0.2, hgt * 0.17);
     }
     oval(cr, x, base - hgt * 0.6, hgt * 0.26, hgt * 0.22);
+    cairo_restore(cr);
     blobInked(p, leaf);
-    oval(cr, x - hgt * 0.08, base - hgt * 0.72, hgt * 0.08, hgt * 0.05);
+    oval(cr, x - hgt * 0.08 * squeeze, base - hgt * 0.72, hgt * 0.08 * squeeze, hgt * 0.05);
     setCol(cr, alpha(light(leaf, 0.35), 0.8));
     cairo_fill(cr);
     (void)seed;
@@ -1443,7 +1454,7 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         return;
     }
     treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
-              p.h - 2 * p.line(), seed);
+              p.h - 2 * p.line(), seed, p.w - 3 * p.line());
 }
 
 void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
