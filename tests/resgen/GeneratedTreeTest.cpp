@@ -433,5 +433,34 @@ TEST_F(GeneratedTreeTest, TheSpeechBubbleIsOneOutlinedShape) {
     }
 }
 
+// A tree is drawn whole inside its frame: a tall tree in a narrow frame and
+// the trees of a level's border forest keep their crowns off the frame's
+// sides, which the game would otherwise show as a straight cut.
+TEST_F(GeneratedTreeTest, TreesStayInsideTheirFrames) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } trees[] = {
+        {"bg_assets_swamp", "swamp_bg_tree_1_650px.png"},
+        {"bg_assets_swamp", "swamp_bg_tree_4_650px.png"},
+        {"level_assets_swamp", "swamp_border_forest.png"},
+        {"level_assets_snow", "snow_border_forest.png"},
+    };
+    for (const auto& t : trees) {
+        SCOPED_TRACE(t.frame);
+        const SheetFrame tree = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(tree.ok);
+        int cutLeft = 0, cutRight = 0, drawn = 0;
+        for (int y = 0; y < tree.h; ++y) {
+            cutLeft += tree.at(0, y)[3] != 0;
+            cutRight += tree.at(tree.w - 1, y)[3] != 0;
+            drawn += tree.at(tree.w / 2, y)[3] == 255;
+        }
+        EXPECT_EQ(cutLeft, 0) << "rows drawn up to its left side";
+        EXPECT_EQ(cutRight, 0) << "rows drawn up to its right side";
+        EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
+    }
+}
+
 } // namespace
 } // namespace gx::test

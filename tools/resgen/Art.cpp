@@ -1449,8 +1449,12 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         return;
     }
     if (w.has("forest")) {
+        // Five trees whose crowns stay inside the frame: a level's border
+        // forest shows its outer trees whole, never cut straight down.
+        const double crown = std::min(p.w * 0.4, p.h * 0.76), margin = crown / 2 + 2 * p.line();
         for (int i = 0; i < 5; ++i)
-            treeShape(p, t, theme, p.w * (0.1 + 0.2 * i), p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i);
+            treeShape(p, t, theme, margin + (p.w - 2 * margin) * i / 4, p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i,
+                      crown);
         return;
     }
     treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
