@@ -16,6 +16,7 @@
 
 #include "ResgenTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Value.h"
 #include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
@@ -256,10 +257,12 @@ TEST_F(GeneratedTreeTest, NoPictureOutsideTheInterfaceCarriesGeneratedWords) {
     EXPECT_EQ(textOf["popup_title_squeezers.png"], "榨汁机");
     EXPECT_EQ(textOf["homeland_title_power_factory.png"], "发电厂");
     EXPECT_EQ(textOf["level_bg_star.png"], "等级");
+    // Nor does any button: every word drawn is the game's Chinese text.
     for (const auto& d : drawn)
-        if (d.kind == "title")
-            EXPECT_TRUE(std::none_of(d.text.begin(), d.text.end(), [](char c) { return std::isalpha(c) != 0; }))
-                << d.name << " carries \"" << d.text << "\"";
+        EXPECT_TRUE(std::none_of(d.text.begin(), d.text.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
+            << d.name << " carries \"" << d.text << "\"";
+    EXPECT_EQ(textOf["zjustbuy.png"], "购买");
+    EXPECT_EQ(textOf["weapon_changing_button.png"], "") << "a pictogram says it";
     EXPECT_EQ(textOf["move_button_left.png"], "");
     EXPECT_EQ(textOf["swamp_ground_1.png"], "");
     EXPECT_LT(withWords, drawn.size() / 10);
@@ -313,6 +316,150 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
     for (const auto& d : drawn)
         if (d.recipe == "fallback") ++fallback;
     EXPECT_LT(fallback * 50, drawn.size()) << fallback << " of " << drawn.size() << " drawn by the fallback recipe";
+}
+
+// One frame of an hd sheet: the sheet's pixels and the frame's rectangle.
+struct SheetFrame {
+    bool ok = false;
+    PngInfo png;
+    int x = -1, y = -1, w = -1, h = -1;
+    const unsigned char* at(int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
+    }
+};
+
+SheetFrame sheetFrame(const std::string& group, const std::string& name) {
+    SheetFrame f;
+    const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
+    if (!frames.count(name)) return f;
+    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+    f.png = readPng(sheet + ".png");
+    f.ok = f.png.ok && f.w > 0;
+    return f;
+}
+
+// A title picture that carries words shows them, in the game's words: the
+// record names them and the picture's middle holds their letters (white
+// strokes spread along the line), never an empty ribbon or a number.
+TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
+    std::map<std::string, std::string> textOf;
+    for (const auto& d : artRecord()) textOf[d.name] = d.text;
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* words;
+    } titles[] = {
+        {"popup_assets_2", "zombie_title_2.png", "绿皮"},
+        {"popup_assets_2", "zombie_title_25.png", "老渔夫"},
+        {"popup_assets_2", "boss_title_3.png", "雪地大脚"},
+        {"popup_assets_2", "zombie_special_title_1.png", "超级沼泽僵尸"},
+        {"popup_assets", "zombie_level_up.png", "升级了"},
+        {"popup_assets", "challenge_headline.png", "每日挑战"},
+        {"popup_assets", "challenge_completed_title_line_1.png", "挑战"},
+        {"popup_assets", "challenge_completed_title_line_2.png", "完成！"},
+        {"popup_assets", "challenge_failed_title_line_2.png", "失败"},
+        {"kiosk_assets", "kiosk_sign_1.png", "僵尸果汁"},
+        {"hud_assets", "catch_text_2.png", "所有僵尸"},
+    };
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.frame);
+        EXPECT_EQ(textOf[t.frame], t.words);
+        const SheetFrame f = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(f.ok);
+        const PngInfo& png = f.png;
+        const int fx = f.x, fy = f.y, fw = f.w, fh = f.h;
+        // The word area: the middle three fifths across, the middle half down;
+        // a short word on a long ribbon still spans a sixth of it.
+        const int x0 = fx + fw / 5, x1 = fx + fw - fw / 5, y0 = fy + fh / 4, y1 = fy + fh - fh / 4;
+        int white = 0, columns = 0;
+        for (int x = x0; x < x1; ++x) {
+            bool letter = false;
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+                if (p[0] > 235 && p[1] > 235 && p[2] > 235 && p[3] > 200) {
+                    ++white;
+                    letter = true;
+                }
+            }
+            columns += letter;
+        }
+        const int area = (x1 - x0) * (y1 - y0);
+        EXPECT_GT(white * 20, area) << white << " white pixels of " << area;
+        EXPECT_GT(columns * 6, x1 - x0) << "letters across " << columns << " of " << (x1 - x0) << " columns";
+    }
+}
+
+// The tutorial's speech bubble reads as one outlined shape: its tail narrows
+// from a white top (laid over the body's bottom outline) to a tip, and its
+// side edges reach over the top and bottom edges' height (190 points of body
+// and 12 of edge at each end) with rounded outer corners, so the body has no
+// notches at its corners.
+TEST_F(GeneratedTreeTest, TheSpeechBubbleIsOneOutlinedShape) {
+    for (const char* name : {"tutorial_bubble_spike_left.png", "tutorial_bubble_spike_right.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame tail = sheetFrame("general_hud_assets", name);
+        ASSERT_TRUE(tail.ok);
+        const unsigned char* top = tail.at(tail.w / 2, 0);
+        EXPECT_EQ(top[3], 255);
+        EXPECT_GT(top[0], 240);
+        // Near its bottom only the tip is drawn: both sides are clear.
+        EXPECT_EQ(tail.at(tail.w / 10, tail.h * 3 / 4)[3], 0);
+        EXPECT_EQ(tail.at(tail.w - 1 - tail.w / 10, tail.h * 3 / 4)[3], 0);
+        int outline = 0;
+        for (int x = 0; x < tail.w; ++x) {
+            const unsigned char* p = tail.at(x, tail.h / 2);
+            if (p[3] > 200 && p[0] < 120) ++outline;
+        }
+        EXPECT_GE(outline, 2) << "the tail's two slanting sides are outlined";
+    }
+    const SheetFrame top = sheetFrame("general_hud_assets", "tutorial_bubble_top_edge.png");
+    ASSERT_TRUE(top.ok);
+    for (const char* name : {"tutorial_bubble_left_edge.png", "tutorial_bubble_right_edge.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame side = sheetFrame("general_hud_assets", name);
+        ASSERT_TRUE(side.ok);
+        EXPECT_EQ(side.h, 190 + 2 * top.h);
+        const bool left = std::string(name).find("left") != std::string::npos;
+        const int outer = left ? 0 : side.w - 1, inner = left ? side.w - 1 : 0;
+        EXPECT_EQ(side.at(outer, 0)[3], 0) << "a rounded corner";
+        EXPECT_EQ(side.at(outer, side.h - 1)[3], 0) << "a rounded corner";
+        // Where it meets the top edge, its outline meets the top edge's.
+        const unsigned char* join = side.at(inner, 0);
+        const unsigned char* edge = top.at(top.w / 2, 0);
+        EXPECT_GT(join[3], 240);
+        EXPECT_NEAR(join[0], edge[0], 8);
+        EXPECT_NEAR(side.at(inner, side.h / 2)[0], 255, 8) << "white inside";
+    }
+}
+
+// A tree is drawn whole inside its frame: a tall tree in a narrow frame and
+// the trees of a level's border forest keep their crowns off the frame's
+// sides, which the game would otherwise show as a straight cut.
+TEST_F(GeneratedTreeTest, TreesStayInsideTheirFrames) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } trees[] = {
+        {"bg_assets_swamp", "swamp_bg_tree_1_650px.png"},
+        {"bg_assets_swamp", "swamp_bg_tree_4_650px.png"},
+        {"level_assets_swamp", "swamp_border_forest.png"},
+        {"level_assets_snow", "snow_border_forest.png"},
+    };
+    for (const auto& t : trees) {
+        SCOPED_TRACE(t.frame);
+        const SheetFrame tree = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(tree.ok);
+        int cutLeft = 0, cutRight = 0, drawn = 0;
+        for (int y = 0; y < tree.h; ++y) {
+            cutLeft += tree.at(0, y)[3] != 0;
+            cutRight += tree.at(tree.w - 1, y)[3] != 0;
+            drawn += tree.at(tree.w / 2, y)[3] == 255;
+        }
+        EXPECT_EQ(cutLeft, 0) << "rows drawn up to its left side";
+        EXPECT_EQ(cutRight, 0) << "rows drawn up to its right side";
+        EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
+    }
 }
 
 } // namespace

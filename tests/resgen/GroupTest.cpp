@@ -121,6 +121,42 @@ TEST_F(GroupTest, WritesFormat2SheetsAtBothScales) {
     }
 }
 
+// Each frame is ringed by copies of its own edge pixels, so linear filtering
+// at its border never blends in a neighbour frame or the clear gap between
+// frames (seams between the parts of a stretched nine-part box).
+TEST_F(GroupTest, EachFrameIsRingedWithItsOwnEdgePixels) {
+    std::string manifest = ws.write("fixture_assets.json", kGroup);
+    ASSERT_EQ(runResgen({"group", manifest, out(), "--sets", "hd,ipadhd"}).exitCode, 0);
+    for (const char* set : {"resources-hd", "resources-ipadhd"}) {
+        SCOPED_TRACE(set);
+        ValueMap frames = readPlist(set)["frames"].asValueMap();
+        PngInfo png = readPng(out() + "/" + set + "/batchnodes/fixture_assets.png");
+        ASSERT_TRUE(png.ok);
+        ASSERT_FALSE(frames.empty());
+        auto pixel = [&](int x, int y) {
+            const size_t at = (static_cast<size_t>(y) * png.width + x) * 4;
+            return std::vector<unsigned char>(png.rgba.begin() + at, png.rgba.begin() + at + 4);
+        };
+        for (auto& [name, v] : frames) {
+            const Rect rc = parseRect(v.asValueMap()["frame"].asString());
+            // Two pixels round the frame: each the frame's nearest pixel.
+            for (int y = rc.y - 2; y < rc.y + rc.h + 2; ++y)
+                for (int x = rc.x - 2; x < rc.x + rc.w + 2; ++x) {
+                    if (x >= rc.x && x < rc.x + rc.w && y >= rc.y && y < rc.y + rc.h) continue;
+                    ASSERT_TRUE(x >= 0 && y >= 0 && x < png.width && y < png.height)
+                        << name << ": its ring leaves the sheet at " << x << "," << y;
+                    const int ex = std::clamp(x, rc.x, rc.x + rc.w - 1), ey = std::clamp(y, rc.y, rc.y + rc.h - 1);
+                    ASSERT_EQ(pixel(x, y), pixel(ex, ey)) << name << " at " << x << "," << y;
+                }
+        }
+        // The stretched box's middle part is opaque to its ring: what a
+        // stretched box samples at its border is the part itself.
+        const Rect mid = parseRect(frames["popup_box_5.png"].asValueMap()["frame"].asString());
+        EXPECT_EQ(pixel(mid.x - 1, mid.y + mid.h / 2)[3], 255);
+        EXPECT_EQ(pixel(mid.x + mid.w, mid.y + mid.h / 2)[3], 255);
+    }
+}
+
 TEST_F(GroupTest, OutputRepeatsByteForByte) {
     std::string manifest = ws.write("fixture_assets.json", kGroup);
     ASSERT_EQ(runResgen({"group", manifest, ws.path("a"), "--sets", "hd"}).exitCode, 0);
@@ -180,7 +216,8 @@ TEST_F(GroupTest, RefusesBadManifests) {
 // A picture of words takes them from the game's text table, the "texts"
 // folder beside the groups' folder, and the record says what was written.
 TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
-    ws.write("texts/ui.csv", "key,args,zh,en\nTEXT_FIXTURE_TITLE,,商店,Shop\n");
+    ws.write("texts/ui.csv", "key,args,zh,en\nTEXT_FIXTURE_TITLE,,商店,Shop\nTEXT_FIXTURE_NAME_1,,绿皮,Greenskin\n"
+                             "TEXT_FIXTURE_NAME_2,,泥巴怪,Mudder\nTEXT_FIXTURE_SNOW,,雪人☃,Snowman\n");
     const auto manifest = [this](const std::string& frame) {
         return ws.write("groups/titled_assets.json", R"({"group": "titled_assets", "frames": [)" + frame + "]}");
     };
@@ -191,6 +228,16 @@ TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
     const std::string record = readFile(out() + "/.index/art/titled_assets.txt");
     EXPECT_NE(record.find("title.png\ttitle\ttitle\t商店"), std::string::npos) << record;
 
+    // A ranged entry's key takes the range's number: each card title shows
+    // the name of its own kind, not the number.
+    r = runResgen({"group", manifest(R"({"name": "name_%d.png", "range": [1, 2], "kind": "title", "size": [120, 40],
+                                          "text": "TEXT_FIXTURE_NAME_%d"})"),
+                   out(), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string names = readFile(out() + "/.index/art/titled_assets.txt");
+    EXPECT_NE(names.find("name_1.png\ttitle\ttitle\t绿皮\n"), std::string::npos) << names;
+    EXPECT_NE(names.find("name_2.png\ttitle\ttitle\t泥巴怪\n"), std::string::npos) << names;
+
     const struct {
         const char* frame;
         const char* message;
@@ -199,6 +246,14 @@ TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
         {R"({"name": "title.png", "kind": "title", "size": [120, 40], "text": "TEXT_FIXTURE_TITLE",
              "caption": "Shop"})",
          "instead of a \"caption\""},
+        {R"({"name": "name_%d.png", "range": [1, 3], "kind": "title", "size": [120, 40],
+             "text": "TEXT_FIXTURE_NAME_%d"})",
+         "no TEXT_FIXTURE_NAME_3"},
+        {R"({"name": "title.png", "kind": "title", "size": [120, 40], "text": "TEXT_FIXTURE_NAME_%d"})",
+         "needs a \"range\""},
+        // The game's own words are drawn with the game's font, which has no
+        // snowman: refused, never drawn as an empty box.
+        {R"({"name": "title.png", "kind": "title", "size": [120, 40], "text": "TEXT_FIXTURE_SNOW"})", "U+2603"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.frame);

@@ -1033,8 +1033,10 @@ void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t se
     cairo_fill(cr);
 }
 
-void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt,
-               uint32_t seed) {
+// `maxWidth`, when given, narrows the crown to fit it (a tall tree in a
+// narrow frame), so no part of the crown is cut off by the frame's edges.
+void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
+               double maxWidth = 0) {
     cairo_t* cr = p.cr;
     const double tw = std::max(2.0, hgt * 0.09);
     if (theme == "lagoon" || theme == "beach") {
@@ -1066,6 +1068,7 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
         // a pine with snow on its tiers
         for (int i = 0; i < 3; ++i) {
             double y0 = base - hgt * (0.3 + i * 0.22), wdt = hgt * (0.34 - i * 0.08);
+            if (maxWidth > 0) wdt *= std::min(1.0, maxWidth / (2 * hgt * 0.34));
             cairo_new_path(cr);
             cairo_move_to(cr, x - wdt, y0);
             cairo_line_to(cr, x, y0 - hgt * 0.32);
@@ -1084,14 +1087,22 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
     }
     // a round-crowned tree (swamp trees droop darker)
     const Col leaf = theme == "swamp" ? dark(t.leaf, 0.85) : t.leaf;
+    // The crown spans 0.76 of the tree's height across; its path is built
+    // narrowed to fit and then outlined with an even line.
+    const double squeeze = maxWidth > 0 ? std::min(1.0, maxWidth / (hgt * 0.76)) : 1.0;
     cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, 0);
+    cairo_scale(cr, squeeze, 1);
+    cairo_translate(cr, -x, 0);
     for (int i = 0; i < 5; ++i) {
         double a = -M_PI / 2 + (i - 2) * 0.7;
         oval(cr, x + std::cos(a) * hgt * 0.18, base - hgt * 0.62 + std::sin(a) * hgt * 0.12, hgt * 0.2, hgt * 0.17);
     }
     oval(cr, x, base - hgt * 0.6, hgt * 0.26, hgt * 0.22);
+    cairo_restore(cr);
     blobInked(p, leaf);
-    oval(cr, x - hgt * 0.08, base - hgt * 0.72, hgt * 0.08, hgt * 0.05);
+    oval(cr, x - hgt * 0.08 * squeeze, base - hgt * 0.72, hgt * 0.08 * squeeze, hgt * 0.05);
     setCol(cr, alpha(light(leaf, 0.35), 0.8));
     cairo_fill(cr);
     (void)seed;
@@ -1438,12 +1449,16 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         return;
     }
     if (w.has("forest")) {
+        // Five trees whose crowns stay inside the frame: a level's border
+        // forest shows its outer trees whole, never cut straight down.
+        const double crown = std::min(p.w * 0.4, p.h * 0.76), margin = crown / 2 + 2 * p.line();
         for (int i = 0; i < 5; ++i)
-            treeShape(p, t, theme, p.w * (0.1 + 0.2 * i), p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i);
+            treeShape(p, t, theme, margin + (p.w - 2 * margin) * i / 4, p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i,
+                      crown);
         return;
     }
     treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
-              p.h - 2 * p.line(), seed);
+              p.h - 2 * p.line(), seed, p.w - 3 * p.line());
 }
 
 void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
@@ -2195,7 +2210,7 @@ Picto pictoFor(const Words& w) {
     if (w.any({"cards", "zombie"})) return Picto::Cards;
     if (w.any({"trophy", "leaderboards", "achievements", "fest", "boss"})) return Picto::Trophy;
     if (w.any({"finger", "tap"})) return Picto::Finger;
-    if (w.any({"swap", "change"})) return Picto::Swap;
+    if (w.any({"swap", "change", "changing"})) return Picto::Swap;
     if (w.any({"power"})) return Picto::Power;
     if (w.any({"lab", "laboratory", "reslaboratoryicon"})) return Picto::Flask;
     if (w.any({"water", "reswatericon"})) return Picto::Drop;
@@ -2838,6 +2853,12 @@ std::string recipeFor(const ArtRecipe& recipe) {
     return chooseRecipe(recipe);
 }
 
+// The tail of a speech bubble made of parts ("tutorial_bubble_spike_left").
+static bool isBubbleSpike(const ArtRecipe& s) {
+    const std::string n = stem(s.name);
+    return n.find("bubble") != std::string::npos && n.find("spike") != std::string::npos;
+}
+
 void setArtFolder(const std::string& dir) {
     g_artFolder = dir;
 }
@@ -2869,6 +2890,33 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         cairo_paint(cr);
         cairo_surface_destroy(file);
         if (note) note->fromFile = true;
+    } else if (recipe == "panel" && isBubbleSpike(s)) {
+        // The speech bubble's tail hangs from under the body's bottom edge,
+        // over which its top lies by three points: white from its top down,
+        // so the body's outline is hidden where the two join, and outlined on
+        // its two slanting sides from the depth of that outline, so the
+        // bubble's outline runs on round the tail.
+        const double u = scale, line = std::max(1.0, 2.0 * scale);
+        const double left = pw * 0.12, right = pw * 0.88;
+        const double tipX = stem(s.name).find("left") != std::string::npos ? pw * 0.3 : pw * 0.7;
+        const double tipY = ph - line;
+        cairo_move_to(cr, left, 0);
+        cairo_line_to(cr, right, 0);
+        cairo_line_to(cr, tipX, tipY);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, u, pw, ph - u);
+        cairo_clip(cr);
+        const double k = u / tipY; // how far along a side the outline starts
+        cairo_move_to(cr, left + (tipX - left) * k, u);
+        cairo_line_to(cr, tipX, tipY);
+        cairo_line_to(cr, right + (tipX - right) * k, u);
+        cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 70 / 255.0);
+        cairo_set_line_width(cr, line);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_reset_clip(cr);
     } else if (recipe == "glow" || recipe == "panel") {
         // drawn below on the canvas
     } else {
@@ -2963,7 +3011,7 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         c.blit(box, -(idx % 3) * pw, -(idx / 3) * ph);
         return c;
     }
-    if (recipe == "panel") {
+    if (recipe == "panel" && !isBubbleSpike(s)) {
         // drawn with the Canvas too, so plain panels match the nine-part boxes;
         // speech bubbles are white
         const bool bubble = stem(s.name).find("bubble") != std::string::npos;
@@ -2973,12 +3021,20 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         const std::string n = stem(s.name);
         if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
             // pieces of one bubble: white, outlined only on their outer side
-            c.fill(base);
             const float t = std::max(1.f, 2.f * scale);
-            if (n.find("left") != std::string::npos) c.roundRect(0, 0, t, h, 0, edge);
-            if (n.find("right") != std::string::npos) c.roundRect(w - t, 0, t, h, 0, edge);
-            if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
-            if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+            const bool left = n.find("left") != std::string::npos, right = n.find("right") != std::string::npos;
+            if (left || right) {
+                // A side edge reaches past the body's top and bottom by its
+                // own width: its ends are the bubble's rounded corners, which
+                // join the top and bottom edges' outlines.
+                const float x0 = left ? 0 : -w;
+                c.roundRect(x0, 0, 2 * w, h, w, edge);
+                c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
+            } else {
+                c.fill(base);
+                if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
+                if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+            }
         } else {
             c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
             if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);

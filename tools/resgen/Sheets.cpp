@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <filesystem>
@@ -18,7 +19,11 @@ namespace resgen {
 
 namespace {
 
-constexpr int kPadding = 2; // pixels between frames, against bleeding
+// Each frame is ringed by copies of its own edge pixels, this many wide: a
+// sprite drawn with linear filtering (stretched, scaled or placed between
+// pixels) then blends its edge with itself, never with a neighbour frame or
+// the sheet's clear gaps, so the parts of a nine-part box meet without seams.
+constexpr int kRing = 2;
 constexpr int kMaxTextureHd = 4096;
 
 std::string baseName(const std::string& path) {
@@ -112,10 +117,17 @@ GroupManifest loadGroupManifest(const std::string& path) {
         recipe.caption = e.value("caption", std::string());
         // A picture of words takes them from the game's text table, beside
         // the groups' folder, so they read as the rest of the game does.
+        // A ranged entry's key may hold the range's %d: each frame takes the
+        // words of its own number ("TEXT_ZOMBIE_NAME_%d").
+        std::string textKey;
         if (e.contains("text")) {
             if (!e["text"].is_string() || e.contains("caption"))
                 throw Error(where + ": \"text\" names a text key, instead of a \"caption\"");
-            recipe.caption = gameText(textTableFolder(path), e["text"].get<std::string>(), where);
+            textKey = e["text"].get<std::string>();
+            if (textKey.find('%') == std::string::npos)
+                recipe.caption = gameText(textTableFolder(path), textKey, where);
+            else if (!e.contains("range"))
+                throw Error(where + ": a text key with a %d needs a \"range\"");
             recipe.gameText = true;
         }
         recipe.hollow = e.value("hollow", false);
@@ -162,11 +174,22 @@ GroupManifest loadGroupManifest(const std::string& path) {
                 throw Error(where + ": \"range\" must be [first, last]");
             long from = r[0].get<long>(), to = r[1].get<long>();
             auto names = expandRange(name, from, to);
-            bool numbered = e.value("numbered", true);
+            const bool numberedText = textKey.find('%') != std::string::npos;
+            std::vector<std::string> keys;
+            if (numberedText) try {
+                    keys = expandRange(textKey, from, to);
+                } catch (const Error& bad) {
+                    throw Error(where + ": \"text\": " + bad.what());
+                }
+            // Words of their own number take the place of the number.
+            bool numbered = e.value("numbered", !numberedText);
             for (long n = from; n <= to; ++n) {
                 ArtRecipe f = recipe;
                 f.name = names[static_cast<size_t>(n - from)];
                 if (numbered) f.number = static_cast<int>(n);
+                if (numberedText)
+                    f.caption = gameText(textTableFolder(path), keys[static_cast<size_t>(n - from)],
+                                         where + " (" + f.name + ")");
                 add(f, where);
             }
         } else {
@@ -209,11 +232,13 @@ void packFrames(const std::vector<ArtRecipe>& frames, int scale, std::vector<Pla
     std::iota(order.begin(), order.end(), 0);
     long long area = 0;
     int widest = 1;
+    // A frame's cell is the frame and its ring on every side.
+    constexpr int kCellExtra = 2 * kRing;
     for (size_t i = 0; i < frames.size(); ++i) {
         out[i].w = pixelSize(frames[i].width, scale);
         out[i].h = pixelSize(frames[i].height, scale);
-        area += static_cast<long long>(out[i].w + kPadding) * (out[i].h + kPadding);
-        widest = std::max(widest, out[i].w + kPadding);
+        area += static_cast<long long>(out[i].w + kCellExtra) * (out[i].h + kCellExtra);
+        widest = std::max(widest, out[i].w + kCellExtra);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (out[a].h != out[b].h) return out[a].h > out[b].h;
@@ -224,18 +249,33 @@ void packFrames(const std::vector<ArtRecipe>& frames, int scale, std::vector<Pla
     width = (width + 7) / 8 * 8;
     int x = 0, y = 0, shelf = 0;
     for (size_t i : order) {
-        if (x + out[i].w + kPadding > width) {
+        if (x + out[i].w + kCellExtra > width) {
             x = 0;
             y += shelf;
             shelf = 0;
         }
-        out[i].x = x;
-        out[i].y = y;
-        x += out[i].w + kPadding;
-        shelf = std::max(shelf, out[i].h + kPadding);
+        out[i].x = x + kRing;
+        out[i].y = y + kRing;
+        x += out[i].w + kCellExtra;
+        shelf = std::max(shelf, out[i].h + kCellExtra);
     }
     texWidth = width;
     texHeight = std::max(8, (y + shelf + 7) / 8 * 8);
+}
+
+void ringWithEdges(Canvas& sheet, const Placement& p, int ring) {
+    auto& px = sheet.pixels();
+    const int tw = sheet.width(), th = sheet.height();
+    for (int y = p.y - ring; y < p.y + p.h + ring; ++y) {
+        if (y < 0 || y >= th) continue;
+        const int sy = std::clamp(y, p.y, p.y + p.h - 1);
+        for (int x = p.x - ring; x < p.x + p.w + ring; ++x) {
+            if (x < 0 || x >= tw) continue;
+            if (y >= p.y && y < p.y + p.h && x >= p.x && x < p.x + p.w) continue;
+            const int sx = std::clamp(x, p.x, p.x + p.w - 1);
+            std::memcpy(&px[(static_cast<size_t>(y) * tw + x) * 4], &px[(static_cast<size_t>(sy) * tw + sx) * 4], 4);
+        }
+    }
 }
 
 std::string sheetPlist(const std::string& textureName, const std::vector<ArtRecipe>& frames,
@@ -316,6 +356,7 @@ int cmdGroup(const std::vector<std::string>& argv) {
         for (size_t i = 0; i < m.frames.size(); ++i) {
             try {
                 sheet.blit(drawArt(m.frames[i], set.scale, &notes[i]), places[i].x, places[i].y);
+                ringWithEdges(sheet, places[i], kRing);
             } catch (const Error& e) {
                 throw Error(a.positional[0] + ": frame " + m.frames[i].name + ": " + e.what());
             }

@@ -23,9 +23,14 @@ struct Placement {
     int x, y, w, h;
 };
 
-// Shelf packing in a fixed order; returns the texture size.
+// Shelf packing in a fixed order; returns the texture size. Each frame's
+// rectangle keeps a free ring around it for ringWithEdges.
 void packFrames(const std::vector<ArtRecipe>& frames, int scale, std::vector<Placement>& out, int& texWidth,
                 int& texHeight);
+
+// Fills the `ring` pixels around the frame at `p` with copies of the
+// frame's nearest edge pixel (corners with its corner pixel).
+void ringWithEdges(Canvas& sheet, const Placement& p, int ring);
 
 std::string sheetPlist(const std::string& textureName, const std::vector<ArtRecipe>& frames,
                        const std::vector<Placement>& places, int texWidth, int texHeight);

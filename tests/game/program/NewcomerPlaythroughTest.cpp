@@ -506,6 +506,7 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     // The second level played to its end screen.
     ASSERT_TRUE(playUntil([this] { return endScreenShown(); }, 400)) << where();
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf1"));
+    runSeconds(0.5); // its buttons slide in from below
     picture("level-198-end-screen");
 
     // The end screen leads back to the kiosk, whose next lesson feeds the
@@ -544,6 +545,7 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     // The droid's level played to its end screen.
     ASSERT_TRUE(playUntil([this] { return endScreenShown(); }, 400)) << where();
     EXPECT_EQ(GameState::getInstance()->currentLevel, droidLevel);
+    runSeconds(0.5); // its buttons slide in from below
     picture("droid-level-end-screen");
 
     // Its kiosk button leads back to the kiosk.
