@@ -9,7 +9,9 @@
     python3 scripts/game-layers.py --places    every file with the folder it goes to
 
 Exit status 1 when an include reaches up (from a file of a lower layer to one of a
-higher layer), 0 otherwise. Reads the sources only; nothing is built.
+higher layer) or a file declares a type of a higher layer (`class X;` where every
+header defining X sits above it), 0 otherwise. Reads the sources only; nothing is
+built.
 
 How an include is read: `#include "x"` is looked for beside the including file, then
 from the checkout root (the game's one include folder); an include that lands outside
@@ -28,7 +30,10 @@ How the figures are counted:
 - a circle between files is a pair of units of different folders that include each
   other; a unit is a header with its sources (X.h, X.cpp, and XMore.cpp when there
   is no XMore.h), as they own one thing. The groups of units that all reach each
-  other across folders are listed below it, by size.
+  other across folders are listed below it, by size;
+- a forward declaration reaches up when it names a type (`class X;`, `struct X;`)
+  that only headers of higher layers define;
+- a pair of headers that include each other is listed wherever the two sit.
 """
 
 import os
@@ -73,7 +78,9 @@ FOLDER_PLACE = {
 # Units (a header with its sources, named by path under game/ without the
 # extension) or single files (with it) that go elsewhere than their folder.
 FILE_PLACE = {
-    # the shell's scenes and the program's wiring
+    # the shell's scenes and the program's wiring; the hooks that join the
+    # shell's scenes to the online services (only the shell uses them)
+    "app/OnlineHooks": "scenes/shell",
     "app/AppDelegate": "scenes/shell",
     "app/LoaderScene": "scenes/shell",
     "app/MainMenu": "scenes/shell",
@@ -85,8 +92,8 @@ FILE_PLACE = {
     "app/SceneChanger": "data/scenes",
     # analytics: the event builders sit low, those that read the save above it,
     # the tracker and the bridge with the service they feed
-    "app/AnalyticsCatch.cpp": "data/analytics",
-    "app/AnalyticsLevels.cpp": "data/analytics",
+    "app/AnalyticsCatch": "data/analytics",
+    "app/AnalyticsLevels": "data/analytics",
     "app/AnalyticsCatalogue.cpp": "services/analytics",
     "app/AnalyticsBridge": "services/analytics",
     "app/AnalyticsTracker": "services/analytics",
@@ -124,7 +131,9 @@ FILE_PLACE = {
     "objects/RandomPlacementArea": "catalogues/levels",
     "objects/LevelMaterialInfo": "catalogues/levels",
     "objects/DecorationItemInfo": "catalogues/levels",
-    # saved state and what is computed from it alone
+    # saved state and what is computed from it alone; the run's state holds
+    # the zombies caught (catalogue records and collection records)
+    "app/GameState": "data/save",
     "levels/MissionData": "data/missions",
     "ui/SlotPrizeInfo": "data/save",
     "ui/BossChallengeState": "data/save",
@@ -151,6 +160,7 @@ FILE_PLACE = {
     # the level's world: its node (world/level) and the stage its bodies act on: the effects
     # holder, particles and the marks drawn on actors (world/stage)
     "levels/Level": "world/level",
+    "levels/LevelGround": "world/level",
     "levels/LevelFixtureData": "world/level",
     "levels/CustomObstacle": "world/level",
     "levels/AreaForShipToAvoid": "world/level",
@@ -175,11 +185,15 @@ FILE_PLACE = {
 
 SOURCE_EXTENSIONS = (".h", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# `class X;` / `struct X;` (not `friend class X;`, not a template's parameter).
+FORWARD_DECLARATION = re.compile(r"(?<![\w<,])(?<!friend )(?<!enum )(class|struct)\s+(\w+)\s*;")
+# `class X {`, `struct X final : public Y {` (a body or a base list follows the name).
+DEFINITION = re.compile(r"(?<![\w<,(])(?<!enum )(class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)|\{|$)")
 
 
-def read_includes(path):
-    """(line number, included name) for each quoted include outside comments and #if 0."""
-    found = []
+def code_lines(path):
+    """(line number, code) for each line outside comments and `#if 0` blocks,
+    with the comments taken out."""
     in_comment = False
     dead_depth = 0  # > 0 inside an `#if 0` block (counting nested #if)
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -205,10 +219,30 @@ def read_includes(path):
             if re.match(r"#\s*if\s+0\b", directive):
                 dead_depth = 1
                 continue
-            match = INCLUDE.match(line)
-            if match:
-                found.append((number, match.group(1)))
+            yield number, line
+
+
+def read_includes(path):
+    """(line number, included name) for each quoted include outside comments and #if 0."""
+    found = []
+    for number, line in code_lines(path):
+        match = INCLUDE.match(line)
+        if match:
+            found.append((number, match.group(1)))
     return found
+
+
+def read_types(path):
+    """The types a file defines ({name}) and those it only declares ([(line, name)]):
+    `class X {`, `struct X : Base {` against `class X;`, outside comments and #if 0.
+    Names inside a namespace count alike (the game's own are few and distinct)."""
+    defined, declared = set(), []
+    for number, line in code_lines(path):
+        for match in FORWARD_DECLARATION.finditer(line):
+            declared.append((number, match.group(2)))
+        for match in DEFINITION.finditer(line):
+            defined.add(match.group(2))
+    return defined, declared
 
 
 def game_files(root):
@@ -407,6 +441,27 @@ def main(argv):
         for path, number, target in sorted(upward, key=lambda u: (rank(layer[u[0]]), u)):
             print(f"  game/{path}:{number} -> game/{target}  ({place[path]} -> {place[target]})")
 
+    # Forward declarations of a type whose header sits in a higher layer: a
+    # name is at the layers of the headers that define it, and it reaches up
+    # when every one of them is above the declaring file.
+    defined_in, declarations = defaultdict(set), []
+    for path in files:
+        defined, declared = read_types(os.path.join(root, "game", path))
+        if path.endswith(".h"):
+            for name in defined:
+                defined_in[name].add(path)
+        declarations += [(path, number, name) for number, name in declared if name not in defined]
+    upward_names = []
+    for path, number, name in declarations:
+        homes = defined_in.get(name)
+        if homes and all(rank(layer[h]) > rank(layer[path]) for h in homes):
+            upward_names.append((path, number, name, min(homes, key=lambda h: rank(layer[h]))))
+    if planned:
+        print()
+        print(f"forward declarations naming a type of a higher layer: {len(upward_names)}")
+        for path, number, name, home in sorted(upward_names, key=lambda u: (rank(layer[u[0]]), u)):
+            print(f"  game/{path}:{number} {name} -> game/{home}  ({place[path]} -> {place[home]})")
+
     area_circles = strongly_connected(areas, area_edges)
     print()
     print(f"circles between {what} (groups that reach each other): {len(area_circles)}")
@@ -427,12 +482,20 @@ def main(argv):
             where = ", ".join(f"{area} {count}" for area, count in sorted(spread.items()))
             print(f"  {len(group)} units that all reach each other: {where}")
 
+    header_edges = {(a, b) for a, _, b in includes if a.endswith(".h") and b.endswith(".h")}
+    header_pairs = sorted({(min(a, b), max(a, b)) for a, b in header_edges if (b, a) in header_edges})
+    print()
+    print(f"pairs of headers that include each other: {len(header_pairs)}")
+    for a, b in header_pairs:
+        print(f"  game/{a} <-> game/{b}")
+
     print()
     fewest_text = f"; at least {fewest} in any order" if fewest is not None else ""
     print(f"summary: {len(area_arrows)} arrows between {what}, {len(area_up)} reaching up "
           f"(+{len(area_same)} within a layer{fewest_text}), {len(area_circles)} circles between {what}, "
-          f"{len(cross)} file circles across them" + (f"; {len(upward)} includes reaching up" if planned else ""))
-    return 1 if (upward if planned else area_up) else 0
+          f"{len(cross)} file circles across them, {len(header_pairs)} pairs of headers including each other"
+          + (f"; {len(upward)} includes and {len(upward_names)} forward declarations reaching up" if planned else ""))
+    return 1 if ((upward or upward_names) if planned else area_up) else 0
 
 
 if __name__ == "__main__":

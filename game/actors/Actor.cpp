@@ -14,8 +14,8 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/hud/FPSManager.h"
-#include "game/hud/FrontGraphicsHolder.h"
-#include "game/levels/Level.h"
+#include "game/actors/HarpoonRopeJointData.h"
+#include "game/levels/LevelInfo.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/LevelObjects.h"
 
@@ -355,9 +355,8 @@ void Actor::setFacingDirection(bool right) {
     _facingRight = right;
     _flipping = true;
 }
-void Actor::fireWeapon(int kind, gx::Vec2 point, float angle) {
-    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addGunFlameSparks(kind, point, angle);
-}
+void Actor::fireWeapon(int, gx::Vec2, float) {}
+void Actor::attachSign(const std::shared_ptr<CatchIndicator>&) {}
 void Actor::meleeHitReceived(bool, int) {}
 void Actor::runWithVelocity(float velocityX) {
     _wantedVelocityX = velocityX;

@@ -24,6 +24,7 @@
 class ActorBodyPart;
 class Bait;
 class Bullet;
+class CatchIndicator;
 class HarpoonRopeJointData;
 class LevelActionArea;
 class SpawnPoint;
@@ -97,7 +98,12 @@ public:
     virtual void linkedEquipmentWasMadeIneffective(int equipment);
     virtual void liftedToCage();
     virtual void setFacingDirection(bool right);
+    // An actor without guns fires nothing; HumanoidWithGuns shows the
+    // muzzle's sparks or bubbles and plays the shot.
     virtual void fireWeapon(int kind, gx::Vec2 point, float angle);
+    // The letters of a catch shown above the actor until they have played
+    // (a zombie keeps them above itself; other actors do not).
+    virtual void attachSign(const std::shared_ptr<CatchIndicator>& sign);
     virtual void meleeHitReceived(bool pushRight, int strength);
     virtual void runWithVelocity(float velocityX);
     // The run cycle winds down to the standing (idle) pose.

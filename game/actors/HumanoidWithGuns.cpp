@@ -8,7 +8,8 @@
 #include "game/actors/Weapon.h"
 #include "game/app/QMUtils.h"
 #include "game/hud/FPSManager.h"
-#include "game/levels/Level.h"
+#include "game/levels/CustomObstacle.h"
+#include "game/levels/LevelGround.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/WeaponStateInfo.h"
@@ -47,7 +48,7 @@ float RayCastCallback::ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2
     if (dynamic_cast<GraphicItem*>(u)) return 1;
     if (dynamic_cast<SceneryItem*>(u)) return count();
     if (dynamic_cast<Bullet*>(u)) return 1;
-    if (dynamic_cast<CustomObstacle*>(u) || dynamic_cast<Level*>(u)) return count();
+    if (dynamic_cast<CustomObstacle*>(u) || dynamic_cast<LevelGround*>(u)) return count();
     return 1;
 }
 

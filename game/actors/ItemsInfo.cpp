@@ -1,8 +1,6 @@
 #include "game/actors/ItemsInfo.h"
 
 #include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
 
 #include <cmath>
 
@@ -497,7 +495,7 @@ std::shared_ptr<ItemsInfo> ItemsInfo::itemsInfoWithId(int id) {
     return info;
 }
 
-std::shared_ptr<WeaponInfo> ItemsInfo::weaponInfoWithId(int id) {
+std::shared_ptr<WeaponInfo> ItemsInfo::weaponInfoWithId(int id, int secondUpgradeLevel) {
     auto w = std::make_shared<WeaponInfo>();
     auto set = [&](float speed, float damage, bool isNet, gx::Vec2 anchor, const char* image, const char* stuck) {
         w->speed = speed;
@@ -507,10 +505,6 @@ std::shared_ptr<WeaponInfo> ItemsInfo::weaponInfoWithId(int id) {
         w->anchor = anchor;
         w->projectileImage = image;
         w->stuckImage = stuck;
-    };
-    auto level2 = [id]() -> int {
-        auto record = GameData::getInstance()->getEquipmentData(id);
-        return record ? record->upgradeLevel2 : 0;
     };
     switch (id) {
     case 0:
@@ -527,7 +521,7 @@ std::shared_ptr<WeaponInfo> ItemsInfo::weaponInfoWithId(int id) {
         set(17, 0, true, {0.5f, 0.5f}, "empty.png", "empty.png");
         break;
     case 5: {
-        const int l2 = level2();
+        const int l2 = secondUpgradeLevel;
         set(58.0f * (1.0f + 0.25f * l2), 2.0f + l2, false, {0.7f, 0.5f}, "tranquilizer_arrow.png", "empty.png");
         break;
     }
@@ -538,7 +532,7 @@ std::shared_ptr<WeaponInfo> ItemsInfo::weaponInfoWithId(int id) {
         set(80, 5, false, {0.5f, 0.5f}, "tesla_ammo_1.png", "empty.png");
         break;
     case 8:
-        set(15, 2.0f + level2(), false, {0.7f, 0.5f}, "freezer_arrow.png", "empty.png");
+        set(15, 2.0f + secondUpgradeLevel, false, {0.7f, 0.5f}, "freezer_arrow.png", "empty.png");
         break;
     default:
         break;

@@ -70,7 +70,9 @@ struct ItemsInfo {
     std::string productId;
 
     static std::shared_ptr<ItemsInfo> itemsInfoWithId(int id);
-    static std::shared_ptr<WeaponInfo> weaponInfoWithId(int id);
+    // A weapon's shot; the tranquilizer's and the freezer's grow with the
+    // weapon's second upgrade level (GameData::weaponInfo reads the player's).
+    static std::shared_ptr<WeaponInfo> weaponInfoWithId(int id, int secondUpgradeLevel);
     static std::shared_ptr<HarpoonInfo> harpoonInfoWithLevels(int id, int level1, int level2);
     static std::shared_ptr<JetpackInfo> basicJetpackInfoWithLevels(int level1, int level2);
     static std::shared_ptr<JetpackInfo> jetpackInfoWithLevels(int level1, int level2);

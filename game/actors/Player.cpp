@@ -9,14 +9,14 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/hud/ChallengeIndicator.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/actors/Weapon.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/WeaponChangeIndicator.h"
-#include "game/levels/Level.h"
+#include "game/levels/LevelInfo.h"
 #include "game/objects/Crosshair.h"
 #include "game/objects/PickUpIndicator.h"
 
@@ -179,7 +179,7 @@ void Player::controlStep() {
     const float f = FPSManager::getInstance()->getFrameMultiplier();
     // Without the HUD (it went with its scene) the step does no HUD work:
     // no input, no taps, no requests.
-    std::shared_ptr<Controls> controls = getControls();
+    std::shared_ptr<PlayerControls> controls = getControls();
     gx::Node* parent = getParent();
 
     // 1. A tap near the aim target shoots.

@@ -21,7 +21,7 @@
 
 class ChallengeIndicator;
 class CoinCollectIndicator;
-class Controls;
+class PlayerControls;
 class Crosshair;
 class HealthBar;
 class LevelInfo;
@@ -46,8 +46,8 @@ public:
     void update(float dt) override;
     void tick(float dt);
 
-    void setControls(const std::shared_ptr<Controls>& controls) { _controls = controls; }
-    std::shared_ptr<Controls> getControls() const { return _controls.lock(); }
+    void setControls(const std::shared_ptr<PlayerControls>& controls) { _controls = controls; }
+    std::shared_ptr<PlayerControls> getControls() const { return _controls.lock(); }
     // Thrown back up from below a bottomless level: the player recovers.
     void recoverFromFall() { _recoveringFromFall = true; }
     bool _recoveringFromFall = false;
@@ -140,7 +140,7 @@ public:
     void refreshAim(float gunRotation) override;
 
     // ---- state ----
-    std::weak_ptr<Controls> _controls;
+    std::weak_ptr<PlayerControls> _controls;
     std::shared_ptr<Crosshair> _crosshair;
     std::shared_ptr<qm::SoundSource> _teslaReloadSound;
     float _bubbleTimer = 2.0f;

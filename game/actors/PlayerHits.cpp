@@ -14,10 +14,10 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/QMNSUD.h"
 #include "game/hud/ChallengeIndicator.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/HealthBar.h"
-#include "game/levels/Level.h"
+#include "game/levels/LevelInfo.h"
 #include "game/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>

@@ -6,7 +6,7 @@
 #include "game/actors/ItemsInfo.h"
 #include "game/app/GameUtils.h"
 #include "game/app/SoundPlayer.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
 
@@ -138,8 +138,8 @@ void PlayerJetpack::exhaust(const Actor& actor, const gx::Vec2& emitter, float a
     }
 }
 
-void PlayerJetpack::step(Actor& actor, Controls* controls, JetpackPose& pose, float touchDy, const gx::Vec2& emitter,
-                         gx::Sprite* flame) {
+void PlayerJetpack::step(Actor& actor, PlayerControls* controls, JetpackPose& pose, float touchDy,
+                         const gx::Vec2& emitter, gx::Sprite* flame) {
     const float f = FPSManager::getInstance()->getFrameMultiplier();
     b2Body* body = actor._mainBody;
     const bool inWater = actor._inWater;

@@ -15,7 +15,7 @@
 #include <memory>
 
 class Actor;
-class Controls;
+class PlayerControls;
 struct JetpackInfo;
 namespace gx {
 class Sprite;
@@ -42,7 +42,7 @@ public:
     // One control step. `touchDy` is the touch's height over the body under
     // touch controls; `emitter` the flame's exhaust point in the space of the
     // player's parent; `flame` the flame sprite (may be null).
-    void step(Actor& actor, Controls* controls, JetpackPose& pose, float touchDy, const gx::Vec2& emitter,
+    void step(Actor& actor, PlayerControls* controls, JetpackPose& pose, float touchDy, const gx::Vec2& emitter,
               gx::Sprite* flame);
 
     // Starts the flight: the feet of a figure return to their rest pose.

@@ -1,7 +1,7 @@
 // Ammunition for a gun the player does not carry yet.
 
 #include "game/actors/Player.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 
 void Player::addSpareAmmo(int weaponId, int amount) {
     auto controls = getControls();

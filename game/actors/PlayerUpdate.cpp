@@ -12,7 +12,7 @@
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/hud/ChallengeIndicator.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"
@@ -44,7 +44,7 @@ void Player::tick(float dt) {
     const float f = FPSManager::getInstance()->getFrameMultiplier();
     // Every HUD step is skipped once the HUD is gone (it goes with its
     // scene); the player's own state still runs.
-    const std::shared_ptr<Controls> controls = getControls();
+    const std::shared_ptr<PlayerControls> controls = getControls();
     const auto debug = DebugVariables::getInstance();
     const float x = getPositionX();
     const float bodyY = _mainBody ? _mainBody->GetPosition().y * 32 : getPositionY();

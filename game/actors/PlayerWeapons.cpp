@@ -6,7 +6,7 @@
 #include "game/actors/Player.h"
 #include "game/actors/Weapon.h"
 #include "game/app/QMUtils.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/WeaponChangeIndicator.h"
 #include "game/objects/WeaponStateInfo.h"

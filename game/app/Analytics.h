@@ -29,20 +29,8 @@ void setAnalyticsAccountLevel(int level);
 // "Gameplay"/"RankUp" and "Gameplay"/"Zombies" with an amount.
 void trackRankUp(int amount);
 void trackGameplayZombies(int amount);
-// A catch: "Gameplay:ValueAtLevel<player level>:CatchWith<equipment>:<area>"
-// with the number of zombies caught together as its value.
-void trackCatchWith(int equipment, int zombieCount, int theme);
 // One level-up counter: "LevelUp:ValueAtLevel%02d:<counter>" with its value.
 void trackLevelUpValue(int level, const std::string& counter, double value);
-
-// A level's start, completion and leaving, with its catch progress (0..1)
-// as the value: "Gameplay:ValueAtLevel%02d:StartedLevel:<area>" (and
-// "CompletedLevel", "LeftLevel") with the player level and the area name
-// "Swamp", "Beach", "Snow", "City" or "Lagoon" (any other theme: "Swamp").
-void logLevelStarted(int theme);
-void logLevelCompleted(int theme, float progress);
-void logLevelLeft(int theme, float progress);
-std::string analyticsAreaName(int theme);
 
 // The analytics service's device identifier (the device id until the service
 // provides its own).

@@ -1,4 +1,4 @@
-// The analytics of a catch in a level.
+#include "game/app/AnalyticsCatch.h"
 
 #include "engine/base/StringUtils.h"
 #include "game/actors/ItemsInfo.h"

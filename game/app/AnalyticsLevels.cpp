@@ -1,6 +1,7 @@
-#include "game/app/Analytics.h"
+#include "game/app/AnalyticsLevels.h"
 
 #include "engine/base/StringUtils.h"
+#include "game/app/Analytics.h"
 #include "game/data/GameData.h"
 
 namespace {

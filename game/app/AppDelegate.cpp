@@ -12,6 +12,7 @@
 #include "game/app/Analytics.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
+#include "game/app/LoaderScene.h"
 #include "game/app/LocalNotifications.h"
 #include "game/app/MainMenu.h"
 #include "game/app/OnlineHooks.h"
@@ -22,6 +23,7 @@
 #include "game/app/Clock.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/TextManager.h"
+#include "game/homeland/PlantView.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/levels/LevelInfo.h"
@@ -31,6 +33,7 @@
 #include "game/popups/PopupZombieUpgrade.h"
 #include "game/popups/UIHintBubble.h"
 #include "game/shop/IAPInfo.h"
+#include "game/ui/ButtonGraphics.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/ScrollController.h"
 
@@ -99,8 +102,16 @@ std::string AppDelegate::analyticsLogFileFromSettings() {
     return folder.empty() ? "" : folder + file;
 }
 
+void AppDelegate::connectLayers() {
+    GameData::connectCatalogues();
+    LoaderScene::registerWithSceneChanger();
+    PlantView::registerWithGameData();
+}
+
 void AppDelegate::connectServices() {
     GameSettings::setStore(std::make_shared<KeyValueSettingsStore>());
+    // The layers below hear from those above through what these register.
+    connectLayers();
     GameState::setLevelOverrideSource([] { return DebugVariables::getInstance()->forcedLevelNumber; });
     setNotificationInputsSource([] {
         NotificationInputs inputs;
@@ -123,6 +134,7 @@ void AppDelegate::connectServices() {
     // the purchase handler's packs, the server's gift sales).
     PopupController::setHintBubbleFactory(&UIHintBubble::createForPopup);
     IAPInfo::install();
+    ButtonGraphics::setGiftPackIconSource(&IAPInfo::giftPackIcon);
     // Finger drags follow the frame factor, which the launch keeps up to date
     // from the frame times.
     ScrollController::setFrameMultiplierSource([] { return FPSManager::getInstance()->getFrameMultiplier(); });

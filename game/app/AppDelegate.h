@@ -40,6 +40,11 @@ public:
     // settings' store, the forced level, the notification inputs, the
     // analytics switches and the analytics file named by the online settings.
     static void connectServices();
+    // What the lower layers call upwards, registered from above: the
+    // catalogues' figures from the save, the scene changer's loading scene,
+    // the homeland's plant pictures for production. Part of connectServices;
+    // the game's test programs call it alone, as every game test relies on it.
+    static void connectLayers();
     // The analytics log file named by the online settings ("online.json" in
     // the data folder; a relative name is in the data folder), empty when the
     // file or the setting is missing or unreadable.

@@ -85,6 +85,10 @@ LoaderScene* LoaderScene::create() {
     return gx::autoreleasedOrNull(scene, scene && scene->init());
 }
 
+void LoaderScene::registerWithSceneChanger() {
+    SceneChanger::setLoaderFactory([]() -> gx::Scene* { return LoaderScene::create(); });
+}
+
 int LoaderScene::tipNumberFor(int tipCount, int randValue) {
     const int low = tipCount < 1 ? tipCount : 1;
     const int high = tipCount < 1 ? 1 : tipCount;
@@ -319,12 +323,4 @@ void LoaderScene::transitionToScene(gx::Scene* scene) {
     if (track != sound->getCurrentTrack()) sound->playMusic(track);
     info->previousSceneId = info->nextSceneId;
     gx::Director::getInstance()->replaceScene(gx::TransitionFade::create(fade, scene, gx::Color3B::BLACK));
-}
-
-std::shared_ptr<GameLayer> GameLayer::create(const gx::Size& size, bool flag) {
-    std::shared_ptr<GameLayer> layer = qm_node_allocator<GameLayer>::create();
-    if (!layer) return nullptr;
-    layer->_layerSize = size;
-    layer->_flag = flag;
-    return layer;
 }

@@ -20,6 +20,8 @@
 class LoaderScene : public gx::Scene {
 public:
     static LoaderScene* create();
+    // Makes the scene changer switch through a new loading scene.
+    static void registerWithSceneChanger();
 
     bool init() override;
     void onEnter() override;
@@ -77,22 +79,3 @@ void addSpriteSheetGroups(const std::vector<std::string>& groups);
 void removeSpriteSheetGroups(const std::vector<std::string>& groups, const std::vector<std::string>& images);
 // "general_hud_assets" and "mainmenu_assets".
 void loadMainMenuSpriteSheets();
-
-// The plain layer the gameplay scene puts its level content on.
-class GameLayer : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<GameLayer> create(const gx::Size& size, bool flag);
-    const gx::Size& getLayerSize() const { return _layerSize; }
-    bool getFlag() const { return _flag; }
-    // Where the gameplay scene's camera stood when it placed the layer.
-    void setCameraOffset(const gx::Vec2& offset) { _cameraOffset = offset; }
-    const gx::Vec2& getCameraOffset() const { return _cameraOffset; }
-
-protected:
-    GameLayer() = default;
-
-private:
-    gx::Size _layerSize;
-    bool _flag = false;
-    gx::Vec2 _cameraOffset;
-};

@@ -5,7 +5,6 @@
 #include "game/app/Allocators.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
-#include "game/app/LoaderScene.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
 
@@ -14,6 +13,11 @@ namespace {
 std::function<int(int)>& levelAreaSource() {
     static std::function<int(int)> source;
     return source;
+}
+
+std::function<gx::Scene*()>& loaderFactory() {
+    static std::function<gx::Scene*()> factory;
+    return factory;
 }
 
 } // namespace
@@ -30,6 +34,10 @@ std::shared_ptr<SceneChanger> SceneChanger::getInstance() {
 
 void SceneChanger::setLevelAreaSource(std::function<int(int level)> source) {
     levelAreaSource() = std::move(source);
+}
+
+void SceneChanger::setLoaderFactory(std::function<gx::Scene*()> factory) {
+    loaderFactory() = std::move(factory);
 }
 
 int SceneChanger::areaOfLevel(int level) {
@@ -77,7 +85,7 @@ void SceneChanger::changeSceneWithOptions(int sceneId, bool immediate) {
     const float fade = fadeTimeIntoLoader();
     // Effects stay silent until the loading scene builds the next scene.
     GameSettings::getInstance()->setEffectsMuted(true);
-    LoaderScene* loader = LoaderScene::create();
+    gx::Scene* loader = loaderFactory() ? loaderFactory()() : nullptr;
     if (!loader) return;
     gx::Director* director = gx::Director::getInstance();
     if (immediate)

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace gx {
+class Scene;
+}
+
 namespace SceneIds {
 constexpr int MainMenu = 1;
 constexpr int Gameplay = 2;
@@ -52,6 +56,12 @@ public:
     // swamp.
     static void setLevelAreaSource(std::function<int(int level)> source);
     static int areaOfLevel(int level);
+
+    // Makes the loading scene (autoreleased) that every switch passes
+    // through; the loader registers itself at start-up
+    // (LoaderScene::registerWithSceneChanger). Without it a switch only
+    // records the next scene and stops the music.
+    static void setLoaderFactory(std::function<gx::Scene*()> factory);
 
 protected:
     SceneChanger() = default;

@@ -6,6 +6,7 @@
 // moment a setter changes it. Main thread only.
 
 #include "engine/base/Value.h"
+#include "game/worldmap/DroidInfo.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,7 @@ struct FactoryDataObject;
 struct ProductOrderData;
 struct ConjureData;
 struct ZombieInfoForGameplay;
+struct WeaponInfo;
 
 // One product of the arsenal: the arsenal level it needs, the equipment it
 // makes, its grade (items per finished batch), the batch time in minutes and
@@ -57,6 +59,9 @@ public:
     // Ends the singleton (the next getInstance starts from the files again).
     static void destroyInstance();
     static bool hasInstance();
+    // Gives the catalogues what they add from the save (the machines'
+    // capacity bonus); the program's start-up calls it.
+    static void connectCatalogues();
 
     ~GameData();
     GameData(const GameData&) = delete;
@@ -82,8 +87,8 @@ public:
     // not called in play: a design constant; rewarded videos are switched off in this edition
     static int kioskVideoAdsMinLevel() { return 13; }
     static int midGameLevel() { return 15; }
-    static int worldUnlockLevel4() { return 46; }
-    static int worldUnlockLevel5() { return 68; }
+    static int worldUnlockLevel4() { return kAreaUnlockLevels[2]; }
+    static int worldUnlockLevel5() { return kAreaUnlockLevels[3]; }
     // The coin value of a caught zombie, by its gameplay kind (1..41; 10
     // outside them).
     static int getLevelCoinAmount(int gameplayKind);
@@ -149,6 +154,8 @@ public:
     // ---- equipment ("grgbdsserefs")
     using EquipmentList = std::vector<std::shared_ptr<GameDataForEquipment>>;
     std::shared_ptr<GameDataForEquipment> getEquipmentData(int id);
+    // A weapon's shot at the player's second upgrade level of it.
+    std::shared_ptr<WeaponInfo> weaponInfo(int id);
     EquipmentList getEquipmentList();
     void loadEquipment();
     void parseEquipmentArray(const gx::ValueVector& array);
@@ -224,6 +231,11 @@ public:
     gx::ValueVector writeDroidArray();
     bool saveDroids();
     int getDroidCount(int kind);
+    // The most droids of the kind at the player's level.
+    int maxDroidCount(int kind);
+    // Seconds of a search of the kind in an area at the player's level, with
+    // the accessories' boss search cut and the month card.
+    float droidSearchTime(int kind, int area);
     DroidList getDroids(int kind);
     int countDroidsOfType(int theme, int kind);
     void addDroid(int kind, bool landed);
@@ -330,6 +342,8 @@ public:
     std::shared_ptr<GameDataForMachine> getMachineData(int id);
     void loadAllMachineData();
     MachineList getAllMachineData();
+    // The machine whose product has the type, by the saved records; 0 when none.
+    int machineIdForProductType(int productType);
     bool parseMachineData(const gx::ValueMap& dict, GameDataForMachine& record);
     gx::ValueMap dictionaryForMachineData(const GameDataForMachine& record);
     bool saveMachineData(GameDataForMachine& record);
@@ -422,8 +436,8 @@ public:
     bool isPartsChallengeRunning() { return isChallengeTypeRunning(12); }
     bool isScareChallengeRunning() { return isChallengeTypeRunning(13); }
     bool isBrainsChallengeRunning() { return isChallengeTypeRunning(14); }
-    static int worldUnlockLevel2() { return 18; }
-    static int worldUnlockLevel3() { return 32; }
+    static int worldUnlockLevel2() { return kAreaUnlockLevels[0]; }
+    static int worldUnlockLevel3() { return kAreaUnlockLevels[1]; }
     // Challenge item queries.
     static int challengeSecondsLeft(GameDataForChallengeItem& item);
     static void addProgressToItem(GameDataForChallengeItem& item, int amount);
@@ -499,6 +513,23 @@ public:
     void stampHomeDate();
     // Called with whether products wait, while a scene listens.
     void setProductsListener(std::function<void(bool)> listener);
+    // What production tells the picture of a plant (0 power plant ..
+    // 4 arsenal): output waiting from slot `first` on (the arsenal: a count
+    // of items), the zombies now at work, a gathering begun. The homeland's
+    // plant views are these.
+    class PlantPicture {
+    public:
+        virtual void showProducedResources(int first) = 0;
+        virtual void updateWorkerZombies(const ZombieList& zombies) = 0;
+        virtual void cGatherOver(int unused) = 0;
+
+    protected:
+        ~PlantPicture() = default;
+    };
+    // The picture of a plant type, or null; the homeland registers its views
+    // at start-up (PlantView::registerWithGameData). Without it production
+    // draws nothing.
+    static void setPlantPictureSource(std::function<PlantPicture*(int type)> source);
     // The homeland scene hears of changes to the plants here while it is
     // shown (an empty function when it is not); the argument is not used.
     void setHomeChangedCallback(std::function<void(int)> callback);

@@ -5,6 +5,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataRecords.h"
 #include "game/data/OldData.h"
+#include "game/data/QMNSUD.h"
 #include "game/data/SaveLoadWrapper.h"
 #include "game/worldmap/DroidInfo.h"
 
@@ -44,7 +45,7 @@ bool gameDataDroidsIsNumber(const gx::Value& v) {
 
 void GameDataForDroids::setRadarLevel(int level) {
     radarLevel = level;
-    searchTime = DroidInfo::searchTimeForDroid(kind, level);
+    searchTime = GameData::getInstance()->droidSearchTime(kind, level);
 }
 
 void GameData::loadDroids() {
@@ -166,10 +167,20 @@ int GameData::countDroidsOfType(int theme, int kind) {
     return n;
 }
 
+int GameData::maxDroidCount(int kind) {
+    return DroidInfo::droidCountForKind(kind, kind == 1000 ? getPlayerLevel() : 0);
+}
+
+float GameData::droidSearchTime(int kind, int area) {
+    const float bossCut = kind == 1000 ? getAccessoryDroidSearchBonus() : 0.0f;
+    const bool monthCard = QMNSUD::getBool(QMNSUD::getInstance(), "isBuyMonth");
+    return DroidInfo::searchTimeForDroid(kind, area, getPlayerLevel(), bossCut, monthCard);
+}
+
 void GameData::addDroid(int kind, bool landed) {
     loadDroids();
     const int n = getDroidCount(kind);
-    if (n >= DroidInfo::droidCountForKind(kind)) return;
+    if (n >= maxDroidCount(kind)) return;
     if (n > 1) {
         trackDronePurchase(DroidInfo::priceForDroid(kind, n), n + 1, kind == 1000);
         trackDroidBought(n + 1);
@@ -246,13 +257,13 @@ std::shared_ptr<DroidSearchInfo> GameData::getDroidSearchInfo(int kind, int them
         ++n;
         if (d->landed) ++m;
     }
-    auto info = DroidSearchInfo::create(kind, theme);
+    auto info = DroidSearchInfo::create(kind, theme, droidSearchTime(kind, theme));
     if (m >= 1) {
         info->zombiesFound = true;
         return info;
     }
     if (n == 0) return nullptr;
-    const double d = DroidInfo::searchTimeForDroid(kind, theme);
+    const double d = droidSearchTime(kind, theme);
     const double e = themeSearchElapsed(theme);
     if (d <= e)
         info->zombiesFound = true;
@@ -285,7 +296,7 @@ int GameData::secondsUntilThemeSearchesEnd(int theme) {
         if (d->landed) ++m;
     }
     if (n == 0 || n == m) return 0;
-    const double big = DroidInfo::searchTimeForDroid(100, theme);
+    const double big = droidSearchTime(100, theme);
     if (big <= 0) return 0;
     const double e = themeSearchElapsed(theme);
     const int k = n - m - static_cast<int>(std::floor(e / big));
@@ -314,13 +325,13 @@ void GameData::completeDroidSearchNow() {
     for (int t = 2; theme < 0 && t >= 0; --t)
         if (countIdleDroidsOnTheme(t) > 0) theme = t;
     if (theme < 0) return;
-    getGeneralInfo()->searchCredit[theme] = DroidInfo::searchTimeForDroid(100, theme);
+    getGeneralInfo()->searchCredit[theme] = droidSearchTime(100, theme);
 }
 
 void GameData::prepareFirstDroidSearch() {
     loadDroids();
     auto info = getGeneralInfo();
-    info->searchCredit[0] = DroidInfo::searchTimeForDroid(100, 0) - 7.0;
+    info->searchCredit[0] = droidSearchTime(100, 0) - 7.0;
     info->searchStart[0] = getCurrentTime();
     if (_normalDroids.empty()) addDroid(100, false);
     _normalDroids.resize(1);

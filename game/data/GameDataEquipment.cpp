@@ -161,6 +161,11 @@ std::shared_ptr<GameDataForEquipment> GameData::getEquipmentData(int id) {
     return nullptr;
 }
 
+std::shared_ptr<WeaponInfo> GameData::weaponInfo(int id) {
+    const auto record = getEquipmentData(id);
+    return ItemsInfo::weaponInfoWithId(id, record ? record->upgradeLevel2 : 0);
+}
+
 GameData::EquipmentList GameData::getEquipmentList() {
     loadEquipment();
     return _equipment;

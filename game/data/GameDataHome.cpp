@@ -10,7 +10,6 @@
 #include "game/data/GameDataRecords.h"
 #include "game/data/RestoredRanges.h"
 #include "game/data/SaveLoadWrapper.h"
-#include "game/homeland/PlantView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +347,23 @@ void GameData::addMachinePartWithId(int part, int n) {
     }
 }
 
+namespace {
+
+std::function<GameData::PlantPicture*(int)>& plantPictureSource() {
+    static std::function<GameData::PlantPicture*(int)> source;
+    return source;
+}
+
+GameData::PlantPicture* plantPicture(int type) {
+    return plantPictureSource() ? plantPictureSource()(type) : nullptr;
+}
+
+} // namespace
+
+void GameData::setPlantPictureSource(std::function<PlantPicture*(int type)> source) {
+    plantPictureSource() = std::move(source);
+}
+
 void GameData::setProductsListener(std::function<void(bool)> listener) {
     _productsListener = std::move(listener);
 }
@@ -381,7 +397,7 @@ void GameData::homeTick() {
             plant->efficiency = -1;
             plant->tekeTimes = 0;
             plant->result[0] = (row ? row->grade : 0) + static_cast<int>(plant->statIncreaseEfficiency);
-            if (PlantView* view = PlantView::forType(4)) view->showProducedResources(plant->result[0]);
+            if (PlantPicture* view = plantPicture(4)) view->showProducedResources(plant->result[0]);
             if (_productsListener) _productsListener(hasUncollectedFactoryProducts());
             noteSaveFailure(saveHomeData(), "home");
         } else {
@@ -444,7 +460,7 @@ void GameData::finishFactoryCycle(FactoryDataObject& p) {
     p.tekeTimes = 0;
     p.lastTimes = 0;
     p.lastRes = 0.0f;
-    if (PlantView* view = PlantView::forType(p.ftype)) view->showProducedResources(0);
+    if (PlantPicture* view = plantPicture(p.ftype)) view->showProducedResources(0);
     if (_productsListener) _productsListener(hasUncollectedFactoryProducts());
     noteSaveFailure(saveHomeData(), "home");
 }
@@ -511,7 +527,7 @@ void GameData::assignFactoryWorkers(int index, const ZombieList& zombies, int ar
     for (const auto& z : zombies) z->job = index;
     if (index < 0 || index > 4) return;
     applyFactoryWorkers(index, zombies, arsenalRowIndex);
-    if (PlantView* view = PlantView::forType(index)) view->updateWorkerZombies(zombies);
+    if (PlantPicture* view = plantPicture(index)) view->updateWorkerZombies(zombies);
     noteSaveFailure(saveZombieCollection(), "zombies");
     noteSaveFailure(saveHomeData(), "home");
 }
@@ -574,12 +590,12 @@ int GameData::collectFactoryProducts(int index) {
         p.tekeTimes = 0;
         noteSaveFailure(saveHomeData(), "home");
         SoundPlayer::getInstance()->playEffect("_squeezer_part_collect.aifc", 1.0f);
-        if (PlantView* view = PlantView::forType(index)) view->cGatherOver(0);
+        if (PlantPicture* view = plantPicture(index)) view->cGatherOver(0);
         return sum;
     }
     if (p.result[0] <= 0) return p.tekeTimes > 0 ? 2 : 0;
     const ArsenalRow* row = arsenalRow(p.ptype);
-    if (PlantView* view = PlantView::forType(4)) view->cGatherOver(0);
+    if (PlantPicture* view = plantPicture(4)) view->cGatherOver(0);
     SoundPlayer::getInstance()->playEffect("_squeezer_part_collect_2.aifc", 1.0f);
     p.result[0] = 0;
     if (row) buyEquipmentStock(row->product, row->grade + static_cast<int>(p.statIncreaseEfficiency));

@@ -168,6 +168,16 @@ GameData::MachineList GameData::getAllMachineData() {
     return _machines;
 }
 
+int GameData::machineIdForProductType(int productType) {
+    for (const auto& record : getAllMachineData())
+        if (record->productType == productType) return record->machineId;
+    return 0;
+}
+
+void GameData::connectCatalogues() {
+    MachineInfo::setCapacityBonusSource([](int area) { return getInstance()->getMachineCapacityBonus(area); });
+}
+
 bool GameData::parseMachineData(const gx::ValueMap& d, GameDataForMachine& r) {
     bool missing = false;
     const double now = getCurrentTime();

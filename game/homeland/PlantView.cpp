@@ -52,6 +52,10 @@ PlantView* PlantView::forType(int type) {
     }
 }
 
+void PlantView::registerWithGameData() {
+    GameData::setPlantPictureSource([](int type) -> GameData::PlantPicture* { return forType(type); });
+}
+
 void PlantView::registerView(PlantView* view) {
     if (view && view->getPlantType() >= 0 && view->getPlantType() < kPlantCount) s_views[view->getPlantType()] = view;
 }

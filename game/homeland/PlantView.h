@@ -30,7 +30,7 @@ class CurrencyIndicator;
 class Plantflicker;
 class TextContainer;
 
-class PlantView {
+class PlantView : public GameData::PlantPicture {
 public:
     static constexpr int kPlantCount = 5;
     static constexpr int kOutputTag = 19001;
@@ -59,6 +59,8 @@ public:
     static PlantView* forType(int type);
     // Registers a view under its type; every view does so when it is made.
     static void registerView(PlantView* view);
+    // Makes production in the game data draw on the views (forType).
+    static void registerWithGameData();
 
     virtual ~PlantView();
     PlantView(const PlantView&) = delete;
@@ -75,14 +77,14 @@ public:
     void setCurrencyIndicator(const std::shared_ptr<CurrencyIndicator>& indicator);
     // Resource plants: pulsing labels for the waiting result slots from
     // `first` on. The arsenal reads its argument as a count of items.
-    virtual void showProducedResources(int first);
+    void showProducedResources(int first) override;
     // Makes the worker nodes match the zombies working here: kept nodes
     // move to their new places, new ones are made, the others go.
-    void updateWorkerZombies(const GameData::ZombieList& zombies);
+    void updateWorkerZombies(const GameData::ZombieList& zombies) override;
     // Flies every waiting item to its counter, then restarts the plant's
     // cycle after 2 s and ends the gathering 1 s later. The argument is not
     // used.
-    void cGatherOver(int unused);
+    void cGatherOver(int unused) override;
     // Drops the picture when the scene goes away, and finishes a gathering
     // whose delayed calls that cut off.
     void releasePlantView();

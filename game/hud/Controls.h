@@ -9,6 +9,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
+#include "game/actors/PlayerControls.h"
 #include "game/app/Allocators.h"
 
 #include <cstdint>
@@ -43,18 +44,17 @@ class TextContainer;
 class Zombie;
 struct GameDataForChallengeItem;
 
-// A touch as the HUD keeps it: where it is now.
-struct ControlsTouch {
-    gx::Vec2 currentPosition;
-};
-
-class Controls : public QMBase<gx::Node> {
+class Controls : public QMBase<gx::Node>, public PlayerControls {
 public:
     // The HUD for a screen of `visibleSize` points (with recordingArmed the
     // height becomes 0.5625 x the width); create() takes the director's
     // visible size.
     static std::shared_ptr<Controls> create(const gx::Size& visibleSize);
     static std::shared_ptr<Controls> create();
+    // The HUD behind a player's controls, or null.
+    static std::shared_ptr<Controls> of(const std::shared_ptr<PlayerControls>& controls) {
+        return std::dynamic_pointer_cast<Controls>(controls);
+    }
     Controls() = default;
     explicit Controls(const gx::Size& visibleSize) : _visibleSize(visibleSize) {}
     bool init() override;
@@ -143,20 +143,8 @@ public:
     void hidePauseButton();
     void slideControlsOutForCutscene(bool immediately, bool withBlackBars);
 
-    // State that the HUD and the player share.
-    bool touchControlsMode = false;
-    // The jump flag the player writes in the alternative layout; the HUD
-    // reports it as held there.
-    bool _altJumpHeld = false;
-    bool controlsShown = false;
-    bool fireControlAvailable = false;
-    bool playerKnockedOut = false;
-    // Throws the HUD asks for: the player throws the selected bait or the
-    // selected second-slot item and clears the request.
-    bool _baitThrowRequested = false;
-    bool _secondThrowRequested = false;
-    int32_t inventoryItem1 = -1;
-    int32_t inventoryItem2 = -1;
+    // The state it shares with the player (touchControlsMode, the throw and
+    // pick-up requests ...) is PlayerControls'.
 
     // Raw input of button mode.
     bool leftButtonDown = false;
@@ -172,34 +160,34 @@ public:
 
     // The pending movement touch as a new touch record, clearing it; empty
     // when none.
-    std::shared_ptr<ControlsTouch> takeMovementTouch();
+    std::shared_ptr<ControlsTouch> takeMovementTouch() override;
     // test-only: tests put a tap in place without a finger
     void setPendingTap(const gx::Vec2& position);
     // The most recent active touch, or empty.
-    std::shared_ptr<ControlsTouch> getLatestTouch() const { return _latestTouch; }
+    std::shared_ptr<ControlsTouch> getLatestTouch() const override { return _latestTouch; }
     // test-only: tests put a touch in place without a finger
     void setLatestTouch(std::shared_ptr<ControlsTouch> touch) { _latestTouch = std::move(touch); }
 
-    void updateHorizontalMovement(float touchValue);
-    float getHorizontalMovement() const { return _horizontalMovement; }
+    void updateHorizontalMovement(float touchValue) override;
+    float getHorizontalMovement() const override { return _horizontalMovement; }
     float getMovementRamp() const { return _moveRamp; }
 
-    bool isJumpHeld() const;
+    bool isJumpHeld() const override;
     // True when the jump is held and the report is armed; a true answer
     // disarms it until 0.1 s later.
-    bool isJumping();
-    bool isShooting();
-    bool isFireHeld() const { return fireButtonDown || _shootHeld; }
+    bool isJumping() override;
+    bool isShooting() override;
+    bool isFireHeld() const override { return fireButtonDown || _shootHeld; }
     // Degrees; -1 while the shoot button is not held.
-    float getShootAngle() const { return _shootHeld || _shotCooldown >= 1 ? _shootAngle : aimAngle; }
+    float getShootAngle() const override { return _shootHeld || _shotCooldown >= 1 ? _shootAngle : aimAngle; }
 
     // The weapon cycle: every weapon the player brought, in the order added;
     // a harpoon (ids 0 to 2) is the primary weapon, a higher id the secondary.
     // Adding a harpoon makes its catalogue values at the player's upgrade
     // levels the live shot values.
-    int getCurrentWeaponId() const;
-    bool hasWeapon(int weapon) const;
-    void addWeapon(int weapon);
+    int getCurrentWeaponId() const override;
+    bool hasWeapon(int weapon) const override;
+    void addWeapon(int weapon) override;
     void selectWeapon(int weapon);
     void setPrimaryWeapon(int weapon);
     // To the other weapon when it has ammunition; animated, a secondary
@@ -221,11 +209,11 @@ public:
     void refreshWeaponButtons();
 
     // The player's older names for the calls above.
-    void selectWeaponButton(int weapon) { showWeaponOnShootButton(weapon); }
+    void selectWeaponButton(int weapon) override { showWeaponOnShootButton(weapon); }
     int getSelectedWeaponButton() const { return _shownWeapon; }
-    void switchToOtherLoadedWeapon() { switchWeapon(false); }
-    void setAmmoCount(int count, int weapon) { setItemCount(count, weapon); }
-    void addAmmoCount(int amount, int weapon) { addItemCount(amount, weapon); }
+    void switchToOtherLoadedWeapon() override { switchWeapon(false); }
+    void setAmmoCount(int count, int weapon) override { setItemCount(count, weapon); }
+    void addAmmoCount(int amount, int weapon) override { addItemCount(amount, weapon); }
     int getAmmoCount(int weapon) const;
 
     // Inventory items and the two slots (bait slot, second slot).
@@ -243,8 +231,8 @@ public:
     void enableItemThrowing();
     void returnItemUse(int id);
     void returnItem(int id, int count);
-    void showPickUpSign(int id);
-    void hidePickUpSign();
+    void showPickUpSign(int id) override;
+    void hidePickUpSign() override;
     void itemPickedUp(int id);
     int getSelectedBait() const { return _selectedBait; }
     int getSelectedSecondItem() const { return _selectedSecondItem; }
@@ -257,8 +245,6 @@ public:
     // The throw requests: the player throws the selected item and clears them.
     bool isBaitThrowRequested() const { return _baitThrowRequested; }
     bool isSecondThrowRequested() const { return _secondThrowRequested; }
-    // The level tick picks up the item under the sign and clears it.
-    bool _pickUpRequested = false;
     gx::Node* getBaitSlotButton() const { return _baitSlotButton.get(); }
     gx::Node* getSecondSlotButton() const { return _secondSlotButton.get(); }
     gx::Node* getShootButton() const { return _shootButton.get(); }
@@ -282,13 +268,13 @@ public:
     void itemThrown(int item);
     // An item picked up again: its stock grows and, when the HUD carries it,
     // the use returns to its slot.
-    void addInventoryItem(int item);
-    void thrownItemEnded(int item);
+    void addInventoryItem(int item) override;
+    void thrownItemEnded(int item) override;
 
-    void coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indicator);
-    void machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int partId, int count);
+    void coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indicator) override;
+    void machinePartCollectedAtPosition(const gx::Vec2& worldPosition, int partId, int count) override;
     void resourceCollected(const gx::Vec2& worldPosition, const std::shared_ptr<PickableItemsInfo>& item,
-                           const std::shared_ptr<gx::Node>& itemNode);
+                           const std::shared_ptr<gx::Node>& itemNode) override;
     int getCoinDeliveries() const { return _coinDeliveries; }
     int getMachinePartsCollected() const { return _machinePartsCollected; }
     int getResourcesCollected() const { return _resourcesCollected; }
@@ -337,15 +323,15 @@ public:
     GameplayProgressBar* getChallengeProgressBar() const { return _challengeProgressBar.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     // The level's counts: caught of total, with the missed ones out.
-    void setCatchProgress(int total, int caught, int missed);
+    void setCatchProgress(int total, int caught, int missed) override;
     // not called in play: the level reports its progress through setCatchProgress
     void setObjectiveProgress(int current, int target);
     void releaseObjectiveIndicator();
     void startBossTimer();
-    void pauseBossTimer();
+    void pauseBossTimer() override;
     void resumeBossTimer();
     void stopBossTimer();
-    void recordBossTime(int bossId);
+    void recordBossTime(int bossId) override;
     bool isTimeUp() const;
     int getMissedCount() const { return _missedCount; }
     // Currency pass-throughs.
@@ -353,7 +339,7 @@ public:
     void addPendingCash(int amount);
     void collectPremium(int amount);
     // Flights into the counters.
-    void plutoniumCollected(const std::shared_ptr<gx::Node>& node);
+    void plutoniumCollected(const std::shared_ptr<gx::Node>& node) override;
     void collectPlutoniumAfterDelay(const std::shared_ptr<gx::Node>& node);
     void collectResourceAfterDelay(const gx::Vec2& position, const std::shared_ptr<PickableItemsInfo>& item,
                                    const std::shared_ptr<gx::Node>& node);
@@ -374,26 +360,26 @@ public:
     // Edge markers of off-screen zombies and of the next spawn point.
     void addZombieMarker(const std::shared_ptr<Zombie>& zombie);
     void updateZombieMarker(const std::shared_ptr<Zombie>& zombie);
-    void removeZombieMarker(const std::shared_ptr<Zombie>& zombie);
+    void removeZombieMarker(const std::shared_ptr<Zombie>& zombie) override;
     void markZombieCaught(const std::shared_ptr<Zombie>& zombie);
     void markZombieScared(const std::shared_ptr<Zombie>& zombie);
     void markZombieWarLike(const std::shared_ptr<Zombie>& zombie);
     void markZombieNormal(const std::shared_ptr<Zombie>& zombie);
     std::shared_ptr<HudZombieIcon> getZombieMarker(const Zombie* zombie) const;
-    void updateSpawnPointMarker(const gx::Vec2& worldPosition);
-    void showSpawnPointMarker() { _spawnIconHidden = false; }
-    void hideSpawnPointMarker() { _spawnIconHidden = true; }
+    void updateSpawnPointMarker(const gx::Vec2& worldPosition) override;
+    void showSpawnPointMarker() override { _spawnIconHidden = false; }
+    void hideSpawnPointMarker() override { _spawnIconHidden = true; }
     bool isSpawnPointMarkerHidden() const { return _spawnIconHidden; }
     // The level's boss counter: its hit points of its maximum, cleared when
     // the boss is beaten (the beaten boss's zombie id is kept).
-    void setBossHealth(int value, int maximum);
-    void clearBossHealth();
-    void markBossBeaten(int zombieId);
+    void setBossHealth(int value, int maximum) override;
+    void clearBossHealth() override;
+    void markBossBeaten(int zombieId) override;
     int getBossHealth() const { return _bossHealth; }
     int getBossHealthMax() const { return _bossHealthMax; }
     int getBeatenBossId() const { return _beatenBossId; }
     // Once per level, the shoot button starts pulsing to show the aim.
-    void startAimHintPulse();
+    void startAimHintPulse() override;
     bool isAimHintPulsing() const { return _aimHintPulsing; }
     gx::Node* getLeftIconColumn() const { return _leftIconColumn.get(); }
     gx::Node* getRightIconColumn() const { return _rightIconColumn.get(); }
@@ -413,21 +399,21 @@ public:
     void markPerfectHunt();
     bool isPerfectHuntMarked() const { return _perfectHuntMarked; }
     // n (> 0) plutonium waits to be counted in the HUD counter.
-    void addPlutoniumToIndicator(int n);
+    void addPlutoniumToIndicator(int n) override;
 
     // The player's harpoon shots: a strong one hides the power tip, a run of
     // weak ones shows it.
-    void noteStrongShot() {
+    void noteStrongShot() override {
         ++_strongShots;
         countStrongShot();
     }
-    void noteWeakShot() {
+    void noteWeakShot() override {
         ++_weakShots;
         countWeakShot();
     }
     int getStrongShots() const { return _strongShots; }
     int getWeakShots() const { return _weakShots; }
-    void hideControls();
+    void hideControls() override;
 
 private:
     // Tag of the bar slides that replace each other.

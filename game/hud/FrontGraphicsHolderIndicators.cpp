@@ -7,7 +7,6 @@
 #include "game/objects/CoinCollectIndicator.h"
 #include "game/objects/Crosshair.h"
 #include "game/actors/Actor.h"
-#include "game/zombies/Zombie.h"
 
 std::shared_ptr<Crosshair> FrontGraphicsHolder::addCrosshair(bool debugOption) {
     auto crosshair = Crosshair::create();
@@ -43,6 +42,6 @@ std::shared_ptr<CatchIndicator> FrontGraphicsHolder::addCatchIndicator(int count
     addChild(indicator.get(), 6);
     if (zombie) indicator->setPosition(zombie->getPosition());
     // A zombie keeps the letters above itself until they have played.
-    if (auto caught = std::dynamic_pointer_cast<Zombie>(zombie)) caught->attachSign(indicator);
+    if (zombie) zombie->attachSign(indicator);
     return indicator;
 }

@@ -1,11 +1,14 @@
 #include "game/kiosk/MachineInfo.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+std::function<int(int)>& capacityBonusSource() {
+    static std::function<int(int)> source;
+    return source;
+}
 
 struct MachineRow {
     int order;
@@ -239,13 +242,16 @@ void MachineInfo::initWithMachineId(MachineInfo& r, int id, int level, int, bool
         r.upgradePlayerLevel = m.upgradeLevel;
         r.runSeconds = m.runSeconds[lvl];
     }
-    if (!withoutBonus) {
+    if (!withoutBonus && capacityBonusSource()) {
         int bonus = 0;
-        auto data = GameData::getInstance();
         for (int area : areas)
-            if (area >= 0) bonus = std::max(bonus, data->getMachineCapacityBonus(area));
+            if (area >= 0) bonus = std::max(bonus, capacityBonusSource()(area));
         r.productsPerRun += bonus;
     }
+}
+
+void MachineInfo::setCapacityBonusSource(std::function<int(int area)> source) {
+    capacityBonusSource() = std::move(source);
 }
 
 std::shared_ptr<MachineInfo> MachineInfo::infoForMachine(int id) {
@@ -286,12 +292,6 @@ std::shared_ptr<MachinePartsInfo> MachineInfo::partsNeededForMachine(int id, int
     auto parts = std::make_shared<MachinePartsInfo>();
     parts->kind0 = parts->kind1 = parts->kind2 = parts->kind3 = n;
     return parts;
-}
-
-int MachineInfo::machineOrderIndex(int productType) {
-    for (const auto& record : GameData::getInstance()->getAllMachineData())
-        if (record->productType == productType) return record->machineId;
-    return 0;
 }
 
 // ---- products

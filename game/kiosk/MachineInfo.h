@@ -4,6 +4,7 @@
 // every squeezing machine (ids 1 to 38, and 40, the placeholder). Every
 // lookup builds a fresh record.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,12 @@ struct MachineInfo {
     std::string name;
     std::string titleImage;
 
+    // The products per run that the player's accessories add to the machines
+    // of an area (0 swamp .. 4 lagoon): a machine takes the largest of its
+    // ingredients' areas unless asked for `withoutBonus`. The save registers
+    // it at start-up (GameData::connectCatalogues); without it none is added.
+    static void setCapacityBonusSource(std::function<int(int area)> source);
+
     static std::shared_ptr<MachineInfo> create();
     static void initWithMachineId(MachineInfo& record, int machineId, int level, int unused, bool withoutBonus);
     static std::shared_ptr<MachineInfo> infoForMachine(int machineId);
@@ -50,7 +57,6 @@ struct MachineInfo {
     static int buyPriceForMachine(int machineId);
     static int upgradePriceForMachine(int machineId, int level);
     static std::shared_ptr<MachinePartsInfo> partsNeededForMachine(int machineId, int level, bool bought);
-    static int machineOrderIndex(int productType);
     static bool isSingleProductMachine(int machineId);
 };
 

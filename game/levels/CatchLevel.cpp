@@ -234,11 +234,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     _remainingCount = _progressTotal + static_cast<int>(_levelInfo->initialZombies.size()) + debug->extraZombieCount;
     // The positions are the definition's: what was built on them stays with
     // the level.
-    for (const auto& position : _levelInfo->spawnPositions) {
-        if (!position) continue;
-        position->spawnPoints.clear();
-        position->hidingPlace.reset();
-    }
+    _builtPositions.clear();
     addLevelHazards();
     addBottomFishHoles();
     addDecorations();
@@ -404,7 +400,7 @@ void CatchLevel::placeShip(const gx::Vec2& position) {
 void CatchLevel::startBossFightWhenPlayerIsFree() {
     if (_bossTimerStarted || _waitingToReleasePlayer || !GameState::getInstance()->bossRun) return;
     auto player = getPlayer();
-    auto controls = player ? player->getControls() : nullptr;
+    auto controls = player ? Controls::of(player->getControls()) : nullptr;
     if (!controls) return;
     _bossTimerStarted = true;
     controls->startBossTimer();
@@ -427,14 +423,15 @@ void CatchLevel::releasePlayerFromShip() {
         scheduleOnce(
             [this, conversation](float) {
                 auto p = getPlayer();
-                if (auto controls = p ? p->getControls() : nullptr) controls->startTutorialConversation(conversation);
+                if (auto controls = p ? Controls::of(p->getControls()) : nullptr)
+                    controls->startTutorialConversation(conversation);
             },
             1.5f, "show_tutorial_char");
     } else {
         scheduleOnce(
             [this](float) {
                 auto p = getPlayer();
-                if (auto controls = p ? p->getControls() : nullptr) controls->showAndEnableControls();
+                if (auto controls = p ? Controls::of(p->getControls()) : nullptr) controls->showAndEnableControls();
             },
             1.2f, "show_controls");
         if (_levelInfo->taskListId != 0) showCurrentTaskListWithDelay(1.0f);

@@ -16,6 +16,7 @@
 #include "game/levels/Level.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -254,6 +255,16 @@ private:
     // it anchors and again when its balloon starts lifting, and each zombie
     // counts once.
     std::vector<std::weak_ptr<Actor>> _recordedCatches;
+    // What the build puts on a position of the definition, kept by the
+    // level while it builds (the definition's positions keep nothing).
+    struct BuiltPosition {
+        std::shared_ptr<BreakableSpawnObject> hidingPlace;
+        std::vector<std::shared_ptr<SpawnPoint>> spawnPoints;
+    };
+    std::map<const SpawnPositionInfo*, BuiltPosition> _builtPositions;
+    BuiltPosition& builtOn(const std::shared_ptr<SpawnPositionInfo>& position) {
+        return _builtPositions[position.get()];
+    }
 };
 
 #include "game/app/GameUtils.h"

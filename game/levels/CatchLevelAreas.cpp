@@ -174,7 +174,7 @@ void CatchLevel::customActionAreaHit(const std::shared_ptr<LevelActionArea>& are
     }
     if (_levelInfo && _levelInfo->oneTimeFlagKey.empty()) {
         auto player = getPlayer();
-        if (auto controls = player ? player->getControls() : nullptr) {
+        if (auto controls = player ? Controls::of(player->getControls()) : nullptr) {
             controls->showCatchAllZombiesText();
             controls->showProgressBar();
         }

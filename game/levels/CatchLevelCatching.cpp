@@ -4,6 +4,7 @@
 #include "game/levels/CatchLevel.h"
 
 #include "engine/base/Log.h"
+#include "game/app/AnalyticsCatch.h"
 #include "game/app/Analytics.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
@@ -113,7 +114,7 @@ void CatchLevel::zombiesCaught(const std::vector<std::shared_ptr<Actor>>& zombie
         if (auto zombie = std::dynamic_pointer_cast<Zombie>(actor)) {
             caughtZombies.push_back(zombie);
             if (auto player = getPlayer())
-                if (auto controls = player->getControls()) controls->markZombieCaught(zombie);
+                if (auto controls = Controls::of(player->getControls())) controls->markZombieCaught(zombie);
         }
     FrontGraphicsHolder::getInstance()->checkMultiCatchChallenge(caughtZombies);
 

@@ -208,5 +208,5 @@ void CatchLevel::buildPitFromInfo(const std::shared_ptr<SpawnPositionInfo>& posi
     if (position->capacity >= 0)
         while (static_cast<int>(holes.size()) > position->capacity) holes.erase(holes.begin());
     position->capacity = static_cast<int>(holes.size());
-    position->spawnPoints = holes;
+    builtOn(position).spawnPoints = holes;
 }

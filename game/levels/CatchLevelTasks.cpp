@@ -23,7 +23,7 @@ void CatchLevel::showCurrentTaskListWithDelay(float delay) {
     scheduleOnce(
         [this](float) {
             auto player = getPlayer();
-            auto controls = player ? player->getControls() : nullptr;
+            auto controls = player ? Controls::of(player->getControls()) : nullptr;
             if (controls && _levelInfo) controls->showTutorialTaskList(_levelInfo->taskListId);
         },
         delay, "show_current_task_list_delayed");

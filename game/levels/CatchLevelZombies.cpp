@@ -75,7 +75,8 @@ void CatchLevel::placeLevelZombies() {
     std::vector<std::shared_ptr<SpawnPoint>> freeHoles;
     for (const auto& position : _levelInfo->spawnPositions)
         if (position && catchLevelZombiesIsPitId(position->id) && position->capacity >= 1)
-            freeHoles.insert(freeHoles.end(), position->spawnPoints.begin(), position->spawnPoints.end());
+            freeHoles.insert(freeHoles.end(), builtOn(position).spawnPoints.begin(),
+                             builtOn(position).spawnPoints.end());
 
     auto placed = [&](const std::shared_ptr<ZombieInfoForGameplay>& zombie) {
         ++_progressTotal;
@@ -89,18 +90,18 @@ void CatchLevel::placeLevelZombies() {
         for (int index : position->assignedZombies) {
             if (index < 0 || index >= static_cast<int>(roster.size())) continue;
             const auto& zombie = roster[static_cast<size_t>(index)];
-            if (position->hidingPlace) {
+            if (builtOn(position).hidingPlace) {
                 if (position->capacity >= 0 &&
-                    static_cast<int>(position->hidingPlace->_hiddenZombies.size()) >= position->capacity)
+                    static_cast<int>(builtOn(position).hidingPlace->_hiddenZombies.size()) >= position->capacity)
                     continue;
-                position->hidingPlace->addHiddenZombie(zombie);
-            } else if (!position->spawnPoints.empty()) {
-                const auto hole = position->spawnPoints.front();
+                builtOn(position).hidingPlace->addHiddenZombie(zombie);
+            } else if (!builtOn(position).spawnPoints.empty()) {
+                const auto hole = builtOn(position).spawnPoints.front();
                 if (std::find(freeHoles.begin(), freeHoles.end(), hole) == freeHoles.end()) continue;
                 hole->activate();
                 hole->setHiddenZombie(zombie);
                 eraseFirst(freeHoles, hole);
-                position->spawnPoints.erase(position->spawnPoints.begin());
+                builtOn(position).spawnPoints.erase(builtOn(position).spawnPoints.begin());
             } else {
                 continue;
             }
@@ -142,11 +143,11 @@ void CatchLevel::placeLevelZombies() {
                 }
             }
             addBreakableSpawnObject(position);
-            if (!position->hidingPlace) continue;
+            if (!builtOn(position).hidingPlace) continue;
             const int zombies = static_cast<int>(randomIntBetween(1, rule.zombiesPerPlace));
             for (int z = 0; z < zombies && !waiting.empty(); ++z) {
                 const auto zombie = waiting.front();
-                position->hidingPlace->addHiddenZombie(zombie);
+                builtOn(position).hidingPlace->addHiddenZombie(zombie);
                 placed(zombie);
             }
         }
@@ -195,7 +196,7 @@ void CatchLevel::addBreakableSpawnObject(const std::shared_ptr<SpawnPositionInfo
     position->position = groundPointAtX(original);
     const float kind = groundKindAtX(original);
     if (kind != 0) position->position.y = groundPointAtX(gx::Vec2(original.x + 50, original.y)).y;
-    position->hidingPlace =
+    builtOn(position).hidingPlace =
         createBreakableSpawnObject(position->id, position->position, (position->flags & 2) != 0, kind);
 }
 

@@ -9,9 +9,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "game/actors/Actor.h"
 #include "game/actors/Player.h"
+#include "game/levels/GameLayer.h"
 #include "game/app/Device.h"
 #include "game/app/GameState.h"
-#include "game/app/LoaderScene.h"
 #include "game/app/SceneChanger.h"
 #include "game/app/SoundPlayer.h"
 #include "game/data/GameData.h"
@@ -60,7 +60,7 @@ void GameScene::update(float dt) {
 
 bool GameScene::endChecks() {
     if (_leaveLevel || !_player) return false;
-    const std::shared_ptr<Controls> controls = _player->getControls();
+    const std::shared_ptr<Controls> controls = Controls::of(_player->getControls());
     if (controls && controls->isTimeUp()) {
         SoundPlayer::getInstance()->playEffect("jingle-1.aifc", 1.0f);
         showTimeOutScreen();
@@ -142,7 +142,7 @@ void GameScene::sceneChange() {
         for (const auto& actor : _level->_actors)
             if (actor) actor->cleanUpBeforeExit();
     if (_player)
-        if (const auto controls = _player->getControls()) controls->disableTouchInput();
+        if (const auto controls = Controls::of(_player->getControls())) controls->disableTouchInput();
 }
 
 bool GameScene::levelClearSequence(float k) {

@@ -8,6 +8,7 @@
 #include "engine/base/EventCustom.h"
 #include "game/actors/Actor.h"
 #include "game/actors/Player.h"
+#include "game/app/AnalyticsLevels.h"
 #include "game/app/Analytics.h"
 #include "game/app/DebugScreen.h"
 #include "game/app/GameState.h"
@@ -65,7 +66,7 @@ void GameScene::resumeEverything() {
 
 void GameScene::stopBossChallengeTimer() {
     if (!GameState::getInstance()->bossRun) return;
-    const auto controls = _player ? _player->getControls() : nullptr;
+    const auto controls = _player ? Controls::of(_player->getControls()) : nullptr;
     if (!controls) return;
     // Only a countdown that ran goes on after the pause: one that has not
     // begun yet, or that stopped because the boss fell, stays as it is.
@@ -78,7 +79,7 @@ void GameScene::startBossChallengeTimer() {
     if (!GameState::getInstance()->bossRun || !_bossTimerPausedRunning) return;
     _bossTimerPausedRunning = false;
     if (_player)
-        if (const auto controls = _player->getControls()) controls->resumeBossTimer();
+        if (const auto controls = Controls::of(_player->getControls())) controls->resumeBossTimer();
 }
 
 void GameScene::releasePopupListeners() {
@@ -117,7 +118,7 @@ void GameScene::onPopupAnimatedOut() {
 
 void GameScene::onPopupChangeWeapon(int weapon) {
     if (!_player) return;
-    if (const auto controls = _player->getControls()) controls->selectWeapon(weapon);
+    if (const auto controls = Controls::of(_player->getControls())) controls->selectWeapon(weapon);
 }
 
 void GameScene::resumeButtonPressed() {
@@ -161,7 +162,7 @@ void GameScene::onDebugSettingOpened() {
     pauseEverything();
     _debugScreen->show();
     for (const auto& player : _players)
-        if (const auto controls = player ? player->getControls() : nullptr) controls->hideControls();
+        if (const auto controls = player ? Controls::of(player->getControls()) : nullptr) controls->hideControls();
 }
 
 void GameScene::onDebugSettingsAccepted(const gx::ValueMap& settings) {
@@ -174,7 +175,7 @@ void GameScene::onDebugSettingsAccepted(const gx::ValueMap& settings) {
     resumeEverything();
     if (_level) _level->setDebugBackgroundOffset();
     for (const auto& player : _players)
-        if (const auto controls = player ? player->getControls() : nullptr) controls->showControls();
+        if (const auto controls = player ? Controls::of(player->getControls()) : nullptr) controls->showControls();
     if (_level)
         for (const auto& actor : _level->_actors)
             if (actor) actor->applyDebugSettings();
@@ -194,5 +195,5 @@ void GameScene::onDebugSettingsAccepted(const gx::ValueMap& settings) {
 void GameScene::onDebugSettingsCanceled() {
     resumeEverything();
     for (const auto& player : _players)
-        if (const auto controls = player ? player->getControls() : nullptr) controls->showControls();
+        if (const auto controls = player ? Controls::of(player->getControls()) : nullptr) controls->showControls();
 }

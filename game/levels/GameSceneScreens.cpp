@@ -11,6 +11,7 @@
 #include "engine/base/EventCustom.h"
 #include "engine/scene/Layer.h"
 #include "game/actors/Player.h"
+#include "game/app/AnalyticsLevels.h"
 #include "game/app/Analytics.h"
 #include "game/app/GameState.h"
 #include "game/app/QMUtils.h"

@@ -48,7 +48,9 @@ std::shared_ptr<Zombie> GameScene::addZombieWithCoords(const gx::Vec2& position,
     // The zombie's own listeners live and die with it.
     std::weak_ptr<Zombie> weak = zombie;
     auto& own = zombie->_eventListeners;
-    auto hud = [this]() -> std::shared_ptr<Controls> { return _player ? _player->getControls() : nullptr; };
+    auto hud = [this]() -> std::shared_ptr<Controls> {
+        return _player ? Controls::of(_player->getControls()) : nullptr;
+    };
     own.push_back(QMUtils::addCustomEventListenerCallWithVoid(zombie->eventName("GOT_SCARED"), [weak, hud] {
         if (const auto z = weak.lock(); z && hud()) hud()->markZombieScared(z);
     }));

@@ -8,7 +8,7 @@
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
 #include "game/app/GameUtils.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/objects/ActorBodyPart.h"
 #include "game/objects/Bullet.h"
 #include "game/objects/CageShip.h"
@@ -385,9 +385,3 @@ ZombieSpawnedInfo& Level::zombieSpawnedInfo() {
 }
 
 // ---- records of the level's bodies ----
-
-std::shared_ptr<HarpoonRopeJointData> HarpoonRopeJointData::create(b2Joint* joint) {
-    auto data = qm_node_allocator<HarpoonRopeJointData>::create();
-    if (data) data->joint = joint;
-    return data;
-}

@@ -12,10 +12,12 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
+#include "game/actors/HarpoonRopeJointData.h"
 #include "game/app/Allocators.h"
 #include "game/levels/AreaForShipToAvoid.h"
 #include "game/levels/CustomObstacle.h"
 #include "game/levels/LevelFixtureData.h"
+#include "game/levels/LevelGround.h"
 #include "game/levels/LevelInfo.h"
 
 #include <map>
@@ -74,7 +76,7 @@ struct ZombieSpawnedInfo {
     int hasInitialVelocity = 0;
 };
 
-class Level : public QMBase<gx::Node> {
+class Level : public QMBase<gx::Node>, public LevelGround {
 public:
     // The event a new zombie is announced with.
     static constexpr const char* kZombieSpawnedEvent = "EVENT_ZOMBIE_SPAWNED";
@@ -518,12 +520,4 @@ private:
                            const gx::Vec2& to, bool fast);
     std::shared_ptr<char> _lifeToken = std::make_shared<char>(0);
     // ==== end of that block.
-};
-
-// Holds one joint of a harpoon rope; the joint is cleared when it is
-// destroyed.
-class HarpoonRopeJointData : public QMBase<gx::Node> {
-public:
-    static std::shared_ptr<HarpoonRopeJointData> create(b2Joint* joint);
-    b2Joint* joint = nullptr;
 };

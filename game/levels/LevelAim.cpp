@@ -5,7 +5,7 @@
 
 #include "game/actors/HumanoidWithGuns.h"
 #include "game/actors/Player.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/levels/Level.h"
 #include "game/objects/PhysicsUtils.h"

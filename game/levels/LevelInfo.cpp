@@ -46,7 +46,6 @@ bool SpawnPositionInfo::init(int newId, const gx::Vec2& point, int newFlags, int
     disabled = false;
     assignedZombies = assigned;
     capacity = newCapacity == -1 ? defaultCapacityForId(newId) : newCapacity;
-    spawnPoints.clear();
     return true;
 }
 

@@ -18,8 +18,6 @@
 #include <vector>
 
 struct ZombieInfoForGameplay;
-class SpawnPoint;
-class BreakableSpawnObject;
 
 // One place where zombies come out of the ground (or where a breakable
 // hiding place stands): ids 5700..5703 are pits of one to four holes, 5704 a
@@ -55,9 +53,6 @@ public:
     // level, once its layout is built, stands it on the ground at its x.
     bool onGround = false;
     int capacity = 0;
-    // What the catch level builds here.
-    std::shared_ptr<BreakableSpawnObject> hidingPlace;
-    std::vector<std::shared_ptr<SpawnPoint>> spawnPoints;
     // Indices into the level's roster (`LevelInfo::zombies`) of the zombies
     // this position may release; empty: any.
     std::vector<int> assignedZombies;

@@ -4,7 +4,7 @@
 
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/Bullet.h"

@@ -8,7 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "game/actors/HumanoidWithGuns.h"
 #include "game/actors/Player.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/Level.h"
 #include "game/objects/Bait.h"

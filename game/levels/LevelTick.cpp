@@ -12,7 +12,7 @@
 #include "game/actors/HumanoidWithGuns.h"
 #include "game/actors/Player.h"
 #include "game/app/GameState.h"
-#include "game/hud/Controls.h"
+#include "game/actors/PlayerControls.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/hud/FrontGraphicsHolder.h"

@@ -29,7 +29,7 @@ std::shared_ptr<MissionData> MissionData::createCertainProductMission(int produc
     auto mission = make(MissionKind::CertainProduct, "TEXT_MISSIONS_TITLE_CERTAIN_PRODUCT");
     if (!mission) return nullptr;
     mission->_productType = productType;
-    mission->_machineId = MachineInfo::machineOrderIndex(productType);
+    mission->_machineId = GameData::getInstance()->machineIdForProductType(productType);
     mission->_goal = count;
     return mission;
 }

@@ -8,7 +8,7 @@
 // super bait; the kinds differ only in their pictures here; what they change
 // in the zombies is decided by the level's search and the zombies.
 
-#include "game/objects/LevelObjects.h"
+#include "game/objects/LevelObjectBases.h"
 
 #include <array>
 #include <cstdint>

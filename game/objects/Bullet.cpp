@@ -12,6 +12,7 @@
 #include "game/app/QMUtils.h"
 #include "game/app/SoundPlayer.h"
 #include "game/app/SpritePlaceholder.h"
+#include "game/data/GameData.h"
 #include "game/hud/DebugVariables.h"
 #include "game/hud/FPSManager.h"
 #include "game/objects/PhysicsUtils.h"
@@ -66,7 +67,7 @@ std::shared_ptr<Bullet> Bullet::create(b2World* world, int kind, const gx::Vec2&
     }
     bullet->_waterLevel = waterLevel;
     bullet->_levelHasWater = inWaterLevel;
-    const auto info = ItemsInfo::weaponInfoWithId(kind);
+    const auto info = GameData::getInstance()->weaponInfo(kind);
     bullet->_scaleFrom = bullet->_scaleTo = 1;
     bullet->_owner = owner;
     bullet->_power = int(info->damage);
@@ -604,7 +605,7 @@ void Bullet::deactivate() {
 
 void Bullet::showStuckSprite() {
     if (!_stuckSprite) {
-        _stuckSprite = spriteOf(ItemsInfo::weaponInfoWithId(_kind)->stuckImage);
+        _stuckSprite = spriteOf(GameData::getInstance()->weaponInfo(_kind)->stuckImage);
         if (_stuckSprite) {
             _stuckSprite->setAnchorPoint(gx::Vec2(1.0f, 0.5f));
             addChild(_stuckSprite.get());

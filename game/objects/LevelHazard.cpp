@@ -18,7 +18,7 @@
 #include "game/hud/ChallengeIndicator.h"
 #include "game/hud/FrontGraphicsHolder.h"
 #include "game/levels/CustomObstacle.h"
-#include "game/levels/Level.h"
+#include "game/levels/LevelGround.h"
 #include "game/objects/Bait.h"
 #include "game/objects/LevelObjects.h"
 #include "game/objects/PhysicsUtils.h"
@@ -71,7 +71,7 @@ float RayCastCallbackForFlyingHazard::ReportFixture(b2Fixture* found, const b2Ve
                                                     float part) {
     auto* node = reinterpret_cast<gx::Node*>(found->GetBody()->GetUserData().pointer);
     if (!node) return 1;
-    if (!dynamic_cast<Level*>(node) && !dynamic_cast<BreakableSpawnObject*>(node) &&
+    if (!dynamic_cast<LevelGround*>(node) && !dynamic_cast<BreakableSpawnObject*>(node) &&
         !dynamic_cast<CustomObstacle*>(node))
         return 1;
     // A fixture let through opens the ray again: keep the nearest hit.

@@ -253,7 +253,7 @@ bool PickableTranquilizerArrow::initDart(int weapon, const gx::Vec2& scale, b2Wo
                                          const std::shared_ptr<PickableItemsInfo>& info, const gx::Vec2& position,
                                          bool stuck, b2Body* stickTo, bool levelHasWater, float vx, float vy,
                                          float angle, float waterLevel) {
-    const auto weaponInfo = ItemsInfo::weaponInfoWithId(weapon);
+    const auto weaponInfo = GameData::getInstance()->weaponInfo(weapon);
     auto picture = spriteOf(stuck ? "tranquilizer_arrow_hit.png" : weaponInfo->projectileImage);
     picture->setScaleX(scale.x);
     picture->setScaleY(scale.y);

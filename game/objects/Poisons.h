@@ -5,7 +5,7 @@
 // for 10 s while it gurgles and bubbles, then is hidden and loses its body.
 // It never expires of age.
 
-#include "game/objects/LevelObjects.h"
+#include "game/objects/LevelObjectBases.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // rider by a named event; let go, it tumbles, meets only the ground and is
 // removed 80 frames later. It never expires of age.
 
-#include "game/objects/LevelObjects.h"
+#include "game/objects/LevelObjectBases.h"
 
 #include <memory>
 

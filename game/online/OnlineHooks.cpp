@@ -14,6 +14,7 @@ namespace {
 struct Hooks {
     std::function<bool()> network;
     WarningPopupFactory warning;
+    std::function<void(gx::Node*)> warningOpening;
     std::function<int()> perfectHunts;
     std::function<void(const std::shared_ptr<ProductOrderData>&)> deliver;
     std::function<void(const std::string&, const std::string&)> saleEnd;
@@ -42,6 +43,14 @@ void setWarningPopupFactory(WarningPopupFactory factory) {
 std::shared_ptr<gx::Node> createWarningPopup(WarningKind kind, const std::string& text) {
     if (hooks().warning) return hooks().warning(kind, text);
     return qm_node_allocator<gx::Node>::hold(gx::Node::create());
+}
+
+void setWarningOpenHandler(std::function<void(gx::Node* popup)> handler) {
+    hooks().warningOpening = std::move(handler);
+}
+
+void openWarningPopup(gx::Node* popup) {
+    if (hooks().warningOpening) hooks().warningOpening(popup);
 }
 
 void setLocalPerfectHuntSource(std::function<int()> source) {

@@ -30,6 +30,10 @@ enum class WarningKind { OnlineTime, LocalTime, CannotLogin };
 using WarningPopupFactory = std::function<std::shared_ptr<gx::Node>(WarningKind kind, const std::string& text)>;
 void setWarningPopupFactory(WarningPopupFactory factory);
 std::shared_ptr<gx::Node> createWarningPopup(WarningKind kind, const std::string& text);
+// Opens a warning once it stands on the scene (the popup base scales it in).
+// Default: nothing, it shows as built.
+void setWarningOpenHandler(std::function<void(gx::Node* popup)> handler);
+void openWarningPopup(gx::Node* popup);
 
 // The local perfect-hunt total (Game Center's count). Default 0.
 void setLocalPerfectHuntSource(std::function<int()> source);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/StringUtils.h"
+#include "engine/scene/Director.h"
 #include "game/app/Analytics.h"
 #include "game/app/AnalyticsBridge.h"
 #include "game/app/OnlineHooks.h"
@@ -20,6 +21,7 @@
 #include "game/online/QMStorageCloud.h"
 #include "game/online/StandalonePopup.h"
 #include "game/popups/PopupNotEnoughResources.h"
+#include "game/ui/PopupController.h"
 #include "game/popups/PopupZombieConjure.h"
 #include "game/shop/PopupMachine.h"
 #include "game/shop/ShopScreen.h"
@@ -97,6 +99,18 @@ void installOnlineServices() {
             break;
         }
         return popup;
+    });
+    // Opens like every popup: it scales in from the base's start. A paused
+    // game runs no actions, so there the opening ends at once.
+    online::setWarningOpenHandler([](gx::Node* popup) {
+        auto* base = dynamic_cast<PopupController*>(popup);
+        if (!base) return;
+        base->animateIn();
+        if (gx::Director::getInstance()->isPaused()) {
+            base->getFrame()->stopAllActions();
+            base->getFrame()->setScale(base->getUIScaleValue());
+            base->animatedIn();
+        }
     });
     online::setLocalPerfectHuntSource([] { return GameCenterHelper::getInstance()->getPerfectHunts(); });
     online::setServerOrderDelivery(&deliverConfirmedOrder);

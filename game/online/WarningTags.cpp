@@ -3,7 +3,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/hud/PauseManager.h"
-#include "game/ui/PopupController.h"
 
 #include <map>
 #include <memory>
@@ -57,16 +56,7 @@ void showWarning(int tag, WarningKind kind, const std::string& text, bool pause)
         PauseManager::getInstance()->pauseForExternalView();
         warningPaused() = true;
     }
-    // Opens like every popup: it scales in from the base's start. A paused
-    // game runs no actions, so there the opening ends at once.
-    if (auto* base = dynamic_cast<PopupController*>(shown)) {
-        base->animateIn();
-        if (gx::Director::getInstance()->isPaused()) {
-            base->getFrame()->stopAllActions();
-            base->getFrame()->setScale(base->getUIScaleValue());
-            base->animatedIn();
-        }
-    }
+    openWarningPopup(shown);
 }
 
 void removeWarning(int tag) {

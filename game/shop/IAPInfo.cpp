@@ -8,7 +8,6 @@
 #include "game/online/NetDataMgr.h"
 #include "game/online/OnlineHooks.h"
 #include "game/online/OnlineSettings.h"
-#include "game/ui/ButtonGraphics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,10 +160,11 @@ void IAPInfo::install() {
     online::setPackSaleEndTimeHandler([](const std::string& giftId, const std::string& endTime) {
         getInstance()->setPackSaleEndTime(giftId, endTime);
     });
-    ButtonGraphics::setGiftPackIconSource([] {
-        auto offer = getInstance()->currentGiftPackOffer();
-        return offer ? offer->icon : std::string();
-    });
+}
+
+std::string IAPInfo::giftPackIcon() {
+    auto offer = getInstance()->currentGiftPackOffer();
+    return offer ? offer->icon : std::string();
 }
 
 std::string IAPInfo::productIdForItemId(int itemId) {

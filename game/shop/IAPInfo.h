@@ -76,9 +76,12 @@ public:
     static void setStoreProductQuery(StoreQuery query);
 
     // Makes the catalogue feed the rest of the game: the purchase handler's
-    // packs, the gift-list replies of the game server and the icon of the gift
-    // button. Called once at start-up.
+    // packs and the gift-list replies of the game server. Called once at
+    // start-up.
     static void install();
+    // The icon of the gift pack on offer (the gift button shows it), empty
+    // when none is.
+    static std::string giftPackIcon();
 
     static std::string productIdForItemId(int itemId);
     static int itemIdForProductId(const std::string& productId);

@@ -991,7 +991,7 @@ void ShopScreen::buildDroidList() {
         }
         addStatPanel(gx::Vec2(c.x, -70), 200, 60);
         const int have = data->getDroidCount(c.kind);
-        const int most = DroidInfo::droidCountForKind(c.kind);
+        const int most = GameData::getInstance()->maxDroidCount(c.kind);
         if (auto count = bitmapLabel("number_font.fnt", formatString("%d/%d", have, most))) {
             count->setPosition(gx::Vec2(c.x, -70));
             count->setScale(1.1f);

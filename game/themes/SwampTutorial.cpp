@@ -37,7 +37,7 @@ void Catch_swamp::removeArrow(const std::shared_ptr<gx::Sprite>& arrow) {
 
 void Catch_swamp::completeTask(int task) {
     auto player = getPlayer();
-    if (auto controls = player ? player->getControls() : nullptr) controls->completeTutorialTask(task);
+    if (auto controls = player ? Controls::of(player->getControls()) : nullptr) controls->completeTutorialTask(task);
 }
 
 void Catch_swamp::showTaskList() {
@@ -52,7 +52,7 @@ void Catch_swamp::customActionAreaHit(const std::shared_ptr<LevelActionArea>& ar
     CatchLevel::customActionAreaHit(area, actor);
     if (!area) return;
     auto player = getPlayer();
-    auto controls = player ? player->getControls() : nullptr;
+    auto controls = player ? Controls::of(player->getControls()) : nullptr;
     switch (area->id) {
     case kFirstLineArea:
         completeTask(1);
@@ -117,7 +117,7 @@ void Catch_swamp::customActionAreaLeft(const std::shared_ptr<LevelActionArea>& a
     CatchLevel::customActionAreaLeft(area, actor);
     if (!area || (area->id != kThrowStripArea && area->id != kFarThrowStripArea)) return;
     auto player = getPlayer();
-    if (auto controls = player ? player->getControls() : nullptr) controls->disableItemThrowing();
+    if (auto controls = player ? Controls::of(player->getControls()) : nullptr) controls->disableItemThrowing();
 }
 
 void Catch_swamp::throwItem(const std::shared_ptr<Actor>& actor, int item) {

@@ -527,7 +527,7 @@ void Droid::updateProgress() {
         return;
     }
     const auto info = GameData::getInstance()->getGeneralInfo();
-    const double duration = DroidInfo::searchTimeForDroid(_kind, area);
+    const double duration = GameData::getInstance()->droidSearchTime(_kind, area);
     const double accumulated = _kind == 1000 ? info->bossSearchCredit[area] : info->searchCredit[area];
     float fraction = 0;
     if (accumulated >= duration) {

@@ -1,8 +1,5 @@
 #include "game/worldmap/DroidInfo.h"
 
-#include "game/data/GameData.h"
-#include "game/data/QMNSUD.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,16 +21,11 @@ std::shared_ptr<DroidInfo> DroidInfo::create(int kind) {
     return d;
 }
 
-int DroidInfo::droidCountForKind(int kind) {
-    if (kind != 1000) return droidCountForKind(kind, 0);
-    return droidCountForKind(kind, GameData::getInstance()->getPlayerLevel());
-}
-
 int DroidInfo::droidCountForKind(int kind, int level) {
     if (kind == 100) return 6;
     if (kind != 1000) return 0;
     int count = 1;
-    for (int unlock : {18, 32, GameData::worldUnlockLevel4(), GameData::worldUnlockLevel5()})
+    for (int unlock : kAreaUnlockLevels)
         if (level >= unlock) ++count;
     return count;
 }
@@ -81,27 +73,24 @@ int DroidInfo::instantSearchPrice(int kind, double secondsMissing, bool dailyDis
     return price;
 }
 
-float DroidInfo::searchTimeForDroid(int kind, int area) {
+float DroidInfo::searchTimeForDroid(int kind, int area, int playerLevel, float bossSearchCut, bool monthCard) {
     if (area < 0 || area > 4) return 0.0f;
     // Accessories that cut a boss search by the whole of it (or more) would
     // leave a search of no time at all, which the widgets divide by: a search
     // always takes at least one second.
-    if (kind == 1000)
-        return std::max(1.0f, 21600.0f * (1.0f - GameData::getInstance()->getAccessoryDroidSearchBonus()));
+    if (kind == 1000) return std::max(1.0f, 21600.0f * (1.0f - bossSearchCut));
     if (kind != 100) return 0.0f;
-    const bool monthCard = QMNSUD::getBool(QMNSUD::getInstance(), "isBuyMonth");
     const float cut = monthCard ? (area == 0 ? 60.0f : 90.0f) : 0.0f;
     if (area != 0) return 900.0f - cut;
-    const int level = GameData::getInstance()->getPlayerLevel();
-    if (level < 5) return 30.0f;
-    if (level <= 6) return 300.0f;
+    if (playerLevel < 5) return 30.0f;
+    if (playerLevel <= 6) return 300.0f;
     return 600.0f - cut;
 }
 
-std::shared_ptr<DroidSearchInfo> DroidSearchInfo::create(int kind, int area) {
+std::shared_ptr<DroidSearchInfo> DroidSearchInfo::create(int kind, int area, float duration) {
     auto s = std::make_shared<DroidSearchInfo>();
     s->kind = kind;
     s->area = area;
-    s->duration = DroidInfo::searchTimeForDroid(kind, area);
+    s->duration = duration;
     return s;
 }

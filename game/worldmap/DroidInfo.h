@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+// The player levels that open the beach, the snow, the city and the lagoon.
+constexpr int kAreaUnlockLevels[] = {18, 32, 46, 68};
+
 struct DroidInfo {
     std::string iconBase;
     std::string radarIcon;
@@ -19,10 +22,8 @@ struct DroidInfo {
     std::string radar;
 
     static std::shared_ptr<DroidInfo> create(int kind);
-    // The most droids of the kind for the player's current level.
-    static int droidCountForKind(int kind);
-    // The same for a given player level (a profile being restored brings its
-    // own level, which is not the one on the device yet).
+    // The most droids of the kind at a player level (GameData::maxDroidCount
+    // for the player's own).
     static int droidCountForKind(int kind, int playerLevel);
     static std::string productIdForDroid(int kind, int index);
     static int priceForDroid(int kind, int index);
@@ -36,7 +37,11 @@ struct DroidInfo {
     // boss finish of a day costs half (integer division) when dailyDiscount
     // is set (GameData::isDailyBossDiscountAvailable).
     static int instantSearchPrice(int kind, double secondsMissing, bool dailyDiscount);
-    static float searchTimeForDroid(int kind, int area);
+    // Seconds of a search in an area (0..4) at a player level; a boss search
+    // is cut by the accessories' share `bossSearchCut`, a normal one outside
+    // the first minutes by the month card (GameData::droidSearchTime for the
+    // player's own).
+    static float searchTimeForDroid(int kind, int area, int playerLevel, float bossSearchCut, bool monthCard);
 };
 
 struct DroidSearchInfo {
@@ -46,5 +51,5 @@ struct DroidSearchInfo {
     float duration = 0.0f;
     bool zombiesFound = false;
 
-    static std::shared_ptr<DroidSearchInfo> create(int kind, int area);
+    static std::shared_ptr<DroidSearchInfo> create(int kind, int area, float duration);
 };

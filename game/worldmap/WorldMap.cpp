@@ -196,7 +196,7 @@ bool WorldMap::init() {
         // beach's first droid step has a droid to move.
         const auto data = GameData::getInstance();
         const auto info = data->getGeneralInfo();
-        info->searchCredit[0] = DroidInfo::searchTimeForDroid(100, 0) - 300;
+        info->searchCredit[0] = GameData::getInstance()->droidSearchTime(100, 0) - 300;
         if (data->areAllNormalDroidsLanded()) {
             const auto droids = data->getDroids(100);
             if (!droids.empty()) {

@@ -84,8 +84,8 @@ bool DroidShopElement::build(const std::shared_ptr<ButtonGraphics>& button) {
 
 void DroidShopElement::refresh() {
     const auto data = GameData::getInstance();
-    const int a = data->getDroidCount(_normalKind), b = DroidInfo::droidCountForKind(_normalKind);
-    const int c = data->getDroidCount(_bossKind), d = DroidInfo::droidCountForKind(_bossKind);
+    const int a = data->getDroidCount(_normalKind), b = data->maxDroidCount(_normalKind);
+    const int c = data->getDroidCount(_bossKind), d = data->maxDroidCount(_bossKind);
     if (_normalCountLabel) _normalCountLabel->setString(formatString("%d/%d", a, b));
     if (_bossCountLabel) _bossCountLabel->setString(formatString("%d/%d", c, d));
     float w = 100, h = 100;

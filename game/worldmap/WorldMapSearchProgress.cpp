@@ -167,7 +167,7 @@ void WorldMapSearchProgress::runSearch(int kind) {
     if (boss && _discountBadge)
         _discountBadge->setVisible(_findBossInstantlyButton && _findBossInstantlyButton->isVisible() && discount);
 
-    const double duration = DroidInfo::searchTimeForDroid(kind, _area);
+    const double duration = GameData::getInstance()->droidSearchTime(kind, _area);
     const double now = getCurrentTime();
     const double delta = std::max(now - stamp, 0.0);
 
@@ -271,7 +271,7 @@ void WorldMapSearchProgress::finishSearchInstantly() {
     if (!nextSearchingDroid(100) || _area < 0 || _area > 4) return;
     const auto data = GameData::getInstance();
     const auto info = data->getGeneralInfo();
-    info->searchCredit[_area] = DroidInfo::searchTimeForDroid(100, _area);
+    info->searchCredit[_area] = GameData::getInstance()->droidSearchTime(100, _area);
     info->searchStart[_area] = getCurrentTime();
     data->saveGeneralInfo();
     updateDroidSearch();
@@ -281,7 +281,7 @@ void WorldMapSearchProgress::finishBossSearchInstantly() {
     if (!nextSearchingDroid(1000) || _area < 0 || _area > 4) return;
     const auto data = GameData::getInstance();
     const auto info = data->getGeneralInfo();
-    info->bossSearchCredit[_area] = DroidInfo::searchTimeForDroid(1000, _area);
+    info->bossSearchCredit[_area] = GameData::getInstance()->droidSearchTime(1000, _area);
     info->bossSearchStart[_area] = getCurrentTime();
     data->saveGeneralInfo();
     updateBossDroidSearch();
@@ -320,8 +320,8 @@ void WorldMapSearchProgress::updateButtons() {
     if (!boss && _findBossInstantlyText) _findBossInstantlyText->setVisible(false);
     if (_discountBadge) _discountBadge->setVisible(boss && data->isDailyBossDiscountAvailable());
     layoutButtons();
-    const bool canBuyMore = data->getDroidCount(100) < DroidInfo::droidCountForKind(100) ||
-                            data->getDroidCount(1000) < DroidInfo::droidCountForKind(1000);
+    const bool canBuyMore =
+        data->getDroidCount(100) < data->maxDroidCount(100) || data->getDroidCount(1000) < data->maxDroidCount(1000);
     if (canBuyMore && _moreDroidsButton) {
         const float h = _moreDroidsButton->touchRect.size.height;
         _moreDroidsButton->setVisible(true);

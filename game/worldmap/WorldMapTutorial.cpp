@@ -54,7 +54,7 @@ void WorldMap::chooseTutorialMoment() {
     } else if (!data->hasDoneFlag("jjdibdsf15") && level >= 13 && level <= 15 && !attention) {
         _iwoIntro1Pending = true;
     } else if (!data->hasDoneFlag("jjdibdsf16") && level >= 19 && level <= 20 && !attention &&
-               data->getDroidCount(100) < DroidInfo::droidCountForKind(100)) {
+               data->getDroidCount(100) < data->maxDroidCount(100)) {
         _iwoIntro2Pending = true;
     } else if (level >= 11 && !attention) {
         const auto account = GameDataNew::getInstance()->accountData;

@@ -264,7 +264,7 @@ public:
     // The bar shows the armour points of the record's armour type (hidden
     // without armour).
     void setHealthBar(const std::shared_ptr<HealthBar>& bar);
-    void attachSign(const std::shared_ptr<CatchIndicator>& sign);
+    void attachSign(const std::shared_ptr<CatchIndicator>& sign) override;
     // One of the four silver item pictures of the kind, drawn evenly.
     std::string silverFrameName() const;
     // Zombie 25 steps out of its diving suit; every zombie's head pops in.

@@ -95,17 +95,17 @@ TEST(ItemsInfoTest, HarpoonAndJetpackParameters) {
 TEST(ItemsInfoTest, WeaponInfoReadsTheSecondUpgradeLevel) {
     const std::string folder = makeTempDir("items");
     gx::FileUtils::getInstance()->setWritablePath(folder);
-    const auto ammo = ItemsInfo::weaponInfoWithId(9);
+    const auto ammo = GameData::getInstance()->weaponInfo(9);
     EXPECT_EQ(ammo->speed, 50.0f);
     EXPECT_EQ(ammo->damage, 1.0f);
     EXPECT_TRUE(ammo->scalesWithSpeed);
     GameData::getInstance()->getEquipmentData(5)->upgradeLevel2 = 2;
-    const auto tranquilizer = ItemsInfo::weaponInfoWithId(5);
+    const auto tranquilizer = GameData::getInstance()->weaponInfo(5);
     EXPECT_FLOAT_EQ(tranquilizer->speed, 87.0f);
     EXPECT_FLOAT_EQ(tranquilizer->damage, 4.0f);
     EXPECT_EQ(tranquilizer->projectileImage, "tranquilizer_arrow.png");
-    EXPECT_TRUE(ItemsInfo::weaponInfoWithId(4)->isNet);
-    EXPECT_EQ(ItemsInfo::weaponInfoWithId(3)->stuckImage, "harpoon_stuck_v1.png");
+    EXPECT_TRUE(ItemsInfo::weaponInfoWithId(4, 0)->isNet);
+    EXPECT_EQ(ItemsInfo::weaponInfoWithId(3, 0)->stuckImage, "harpoon_stuck_v1.png");
     GameData::destroyInstance();
     removeTree(folder);
 }

@@ -17,6 +17,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GameState.h"
 #include "game/app/LoaderScene.h"
+#include "game/levels/GameLayer.h"
 #include "game/app/MainMenu.h"
 #include "game/homeland/HomeLand.h"
 #include "game/kiosk/KioskScene.h"

@@ -26,10 +26,10 @@ TEST_F(DroidTest, CatalogueNumbers) {
     const int bossCounts[][2] = {{1, 1}, {17, 1}, {18, 2}, {31, 2}, {32, 3}, {46, 4}, {67, 4}, {68, 5}};
     for (const auto& c : bossCounts) {
         data->setPlayerLevel(c[0]);
-        EXPECT_EQ(DroidInfo::droidCountForKind(1000), c[1]) << c[0];
+        EXPECT_EQ(GameData::getInstance()->maxDroidCount(1000), c[1]) << c[0];
     }
-    EXPECT_EQ(DroidInfo::droidCountForKind(100), 6);
-    EXPECT_EQ(DroidInfo::droidCountForKind(7), 0);
+    EXPECT_EQ(GameData::getInstance()->maxDroidCount(100), 6);
+    EXPECT_EQ(GameData::getInstance()->maxDroidCount(7), 0);
     EXPECT_EQ(DroidInfo::priceForDroid(100, 0), 790);
     EXPECT_EQ(DroidInfo::priceForDroid(100, 3), 390);
     EXPECT_EQ(DroidInfo::priceForDroid(1000, 4), 600);
@@ -47,10 +47,10 @@ TEST_F(DroidTest, CatalogueNumbers) {
     for (const auto& t : times) {
         data->setPlayerLevel(t.level);
         QMNSUD::setBool(QMNSUD::getInstance(), "isBuyMonth", t.monthCard);
-        EXPECT_EQ(DroidInfo::searchTimeForDroid(t.kind, t.area), t.seconds) << t.level << "/" << t.area;
+        EXPECT_EQ(GameData::getInstance()->droidSearchTime(t.kind, t.area), t.seconds) << t.level << "/" << t.area;
     }
     data->setAccessoryOwned(22, true);
-    EXPECT_FLOAT_EQ(DroidInfo::searchTimeForDroid(1000, 0), 21600.0f * 0.8f);
+    EXPECT_FLOAT_EQ(GameData::getInstance()->droidSearchTime(1000, 0), 21600.0f * 0.8f);
 }
 
 // Finishing a search at once: one per started minute (normal) or started six

@@ -62,8 +62,8 @@ TEST_F(MachineCatalogueTest, AccessoryCapacityBonusTakesTheLargestArea) {
     EXPECT_EQ(MachineInfo::infoForMachineWithLevelAndBoost(29, 0, 0, true)->productsPerRun, 10);
     EXPECT_EQ(MachineInfo::infoForMachine(1)->productsPerRun, 10);
     EXPECT_EQ(MachineInfo::infoForMachine(31)->productsPerRun, 15);
-    EXPECT_EQ(MachineInfo::machineOrderIndex(300), 21);
-    EXPECT_EQ(MachineInfo::machineOrderIndex(105), 0);
+    EXPECT_EQ(data->machineIdForProductType(300), 21);
+    EXPECT_EQ(data->machineIdForProductType(105), 0);
 }
 
 TEST_F(MachineCatalogueTest, ProductIdsAndProducts) {

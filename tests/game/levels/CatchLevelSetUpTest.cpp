@@ -375,9 +375,6 @@ TEST_F(CatchLevelSetUpTest, TheZombieTotalCountsHiddenStandingAndExtraZombies) {
     EXPECT_EQ(catchLevel->_progressTotal, 3) << "three hidden in the pit's holes";
     EXPECT_EQ(catchLevel->_remainingCount, 3 + 1 + 2);
     EXPECT_EQ(GameData::getInstance()->getLevelZombieTotal(), 6);
-    // The definition's positions keep nothing of what was built on them.
-    EXPECT_TRUE(info->spawnPositions[0]->spawnPoints.empty());
-    EXPECT_EQ(info->spawnPositions[0]->hidingPlace, nullptr);
 }
 
 } // namespace

@@ -44,8 +44,6 @@ TEST_F(LevelLookupsTest, SpawnPositionKeepsItsArgumentsAndStandsAtItsPoint) {
     EXPECT_EQ(plain->capacity, 4);
     EXPECT_FALSE(plain->disabled);
     EXPECT_TRUE(plain->assignedZombies.empty());
-    EXPECT_TRUE(plain->spawnPoints.empty());
-    EXPECT_EQ(plain->hidingPlace, nullptr);
 
     auto full = SpawnPositionInfo::create(5702, Vec2(1200, 0), 3, 2, {1, 2});
     ASSERT_NE(full, nullptr);

@@ -46,6 +46,7 @@ void OnlineEnvironment::tearDownOnline() {
     restartGame();
     online::setNetworkTest(nullptr);
     online::setWarningPopupFactory(nullptr);
+    online::setWarningOpenHandler(nullptr);
     setNativeDialogHandler(nullptr);
     setDeviceClock(nullptr);
     setClockOffset(0.0);

@@ -197,7 +197,7 @@ protected:
     int _holdingWeapon = 0;
 
     static GameplayProgressBar* bossBar(GameScene* scene) {
-        const auto controls = scene && scene->getPlayer() ? scene->getPlayer()->getControls() : nullptr;
+        const auto controls = scene && scene->getPlayer() ? Controls::of(scene->getPlayer()->getControls()) : nullptr;
         return controls ? controls->getObjectivesBar() : nullptr;
     }
 

@@ -311,6 +311,7 @@ TEST_F(IAPInfoTest, OfferLastsUntilItsSaleEndsThenAnotherIsPicked) {
 
 TEST_F(IAPInfoTest, InstalledCatalogueFeedsTheGiftButtonAndThePurchaseHandler) {
     IAPInfo::install();
+    ButtonGraphics::setGiftPackIconSource(&IAPInfo::giftPackIcon);
     auto info = catalogue();
     auto frameOf = [](const std::shared_ptr<ButtonGraphics>& button) {
         return button && button->icon ? button->icon->getSpriteFrame() : nullptr;

@@ -1,0 +1,8 @@
+#pragma once
+
+// The analytics of a catch in a level (Analytics.h sends it); it reads the
+// player's level from the save.
+
+// A catch: "Gameplay:ValueAtLevel<player level>:CatchWith<equipment>:<area>"
+// with the number of zombies caught together as its value.
+void trackCatchWith(int equipment, int zombieCount, int theme);
