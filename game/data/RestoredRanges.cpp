@@ -31,7 +31,7 @@ bool clampReal(double& field, double low, double high, const char* name) {
     return true;
 }
 
-bool isNumber(const gx::Value& v) {
+bool rangesIsNumber(const gx::Value& v) {
     const Type t = v.getType();
     return t == Type::DOUBLE || t == Type::FLOAT || t == Type::INTEGER;
 }
@@ -39,7 +39,7 @@ bool isNumber(const gx::Value& v) {
 } // namespace
 
 bool finiteReal(const gx::Value& value, double low, double high, double& out) {
-    if (!isNumber(value)) return false;
+    if (!rangesIsNumber(value)) return false;
     const double v = value.asDouble();
     if (!std::isfinite(v)) return false;
     out = std::clamp(v, low, high);

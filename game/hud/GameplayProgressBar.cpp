@@ -25,7 +25,7 @@
 
 namespace {
 
-std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+std::shared_ptr<gx::Sprite> progressFrameSprite(const std::string& frame) {
     if (auto sprite = QMUtils::createSpriteFromFrame(frame)) return sprite;
     return qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
 }
@@ -135,16 +135,16 @@ void GameplayProgressBar::createBody() {
     const float w = _barWidth;
     _background = plainNode();
     addChild(_background.get(), -2);
-    auto leftEnd = frameSprite("gameplay_progressbar_bg_end.png");
+    auto leftEnd = progressFrameSprite("gameplay_progressbar_bg_end.png");
     leftEnd->setAnchorPoint(gx::Vec2(1, 0.5f));
     leftEnd->setPosition(gx::Vec2(m - w / 2 + 14, 0));
     _background->addChild(leftEnd.get());
-    auto slice = frameSprite("gameplay_progressbar_bg_slice.png");
+    auto slice = progressFrameSprite("gameplay_progressbar_bg_slice.png");
     slice->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
     slice->setScaleX((w - 28) / 10);
     slice->setPosition(gx::Vec2(m, 0));
     _background->addChild(slice.get());
-    auto rightEnd = frameSprite("gameplay_progressbar_bg_end.png");
+    auto rightEnd = progressFrameSprite("gameplay_progressbar_bg_end.png");
     rightEnd->setScaleX(-1);
     rightEnd->setAnchorPoint(gx::Vec2(1, 0.5f));
     rightEnd->setPosition(gx::Vec2(m + w / 2 - 14, 0));
@@ -158,9 +158,9 @@ void GameplayProgressBar::createProgressFill() {
                                        : "gameplay_progressbar_progress_challenge_end.png";
     const char* slice = _isObjectivesBar ? "gameplay_progressbar_progress_golden_slice.png"
                                          : "gameplay_progressbar_progress_challenge_slice.png";
-    _fillLeftEnd = frameSprite(end);
-    _fillRightEnd = frameSprite(end);
-    _fillSlice = frameSprite(slice);
+    _fillLeftEnd = progressFrameSprite(end);
+    _fillRightEnd = progressFrameSprite(end);
+    _fillSlice = progressFrameSprite(slice);
     _fillLeftEnd->setAnchorPoint(gx::Vec2(0.416667f, 0.5f));
     _fillRightEnd->setAnchorPoint(gx::Vec2(0.416667f, 0.5f));
     _fillSlice->setAnchorPoint(gx::Vec2(0, 0.5f));
@@ -209,14 +209,14 @@ void GameplayProgressBar::createButtonAndIcon() {
 
     _iconContainer = plainNode();
     addChild(_iconContainer.get());
-    _shine = frameSprite("gameplay_end_plutonium_shine.png");
+    _shine = progressFrameSprite("gameplay_end_plutonium_shine.png");
     _shine->setVisible(false);
     _shine->setScale(0);
     _shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(3.0f, 360)));
 
     if (headModes) {
         _iconContainer->addChild(_shine.get());
-        _icon = frameSprite("gameplay_mission_zombie_head.png");
+        _icon = progressFrameSprite("gameplay_mission_zombie_head.png");
         _iconContainer->addChild(_icon.get());
         _iconContainer->setPosition(gx::Vec2(-w / 2, 0));
         // Pressing the bar squeezes the head.
@@ -238,7 +238,8 @@ void GameplayProgressBar::createButtonAndIcon() {
     animated->addChild(_shine.get(), -1);
     _buttonForeground = plainNode();
     animated->addChild(_buttonForeground.get(), 10);
-    _icon = frameSprite(_challenge ? GameData::challengeIconFileName(*_challenge) : "challenge_pointer_icon_big.png");
+    _icon = progressFrameSprite(_challenge ? GameData::challengeIconFileName(*_challenge)
+                                           : "challenge_pointer_icon_big.png");
     // A new bar shows the whole progress at once; icons still flying land on
     // a bar that no longer waits for them.
     if (_challenge) _challenge->pendingProgress = 0;
@@ -246,7 +247,7 @@ void GameplayProgressBar::createButtonAndIcon() {
     _iconBaseScale = _icon->getScale();
     _buttonForeground->addChild(_icon.get());
     _button->setPosition(gx::Vec2(-w / 2, 0));
-    _pointerIcon = frameSprite("challenge_pointer_icon.png");
+    _pointerIcon = progressFrameSprite("challenge_pointer_icon.png");
     _pointerIcon->setPosition(gx::Vec2(28, 24));
     _pointerIcon->setScale(0.8f);
     animated->addChild(_pointerIcon.get());
@@ -293,7 +294,7 @@ void GameplayProgressBar::createCounterAndCheckMark() {
         _counterLabel->setPosition(gx::Vec2(_sizeKind == 0 ? m + 2 : m, -1));
         addChild(_counterLabel.get());
     }
-    _checkMark = frameSprite("check_mark.png");
+    _checkMark = progressFrameSprite("check_mark.png");
     _checkMark->setVisible(false);
     _checkMark->setPosition(gx::Vec2(_barWidth / 2 + m - 10, 0));
     addChild(_checkMark.get());

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kEmptyFrame = "empty_general_hud.png";
+constexpr const char* kCashEmptyFrame = "empty_general_hud.png";
 
 void popIn(gx::Node* node, float scale) {
     node->setScale(0);
@@ -23,7 +23,7 @@ void popIn(gx::Node* node, float scale) {
 
 std::shared_ptr<KioskAnimatedCoin> KioskAnimatedCoin::create() {
     auto coin = qm_node_allocator<KioskAnimatedCoin>::create();
-    if (!coin || !coin->initWithSpriteFrameName(kEmptyFrame)) return nullptr;
+    if (!coin || !coin->initWithSpriteFrameName(kCashEmptyFrame)) return nullptr;
     coin->initCoin();
     return coin;
 }
@@ -36,7 +36,7 @@ std::vector<int> KioskAnimatedCoin::frameOrder(int start) {
 
 void KioskAnimatedCoin::initCoin() {
     setAnchorPoint(gx::Vec2::ZERO);
-    _inner = QMUtils::createSpriteFromFrame(kEmptyFrame);
+    _inner = QMUtils::createSpriteFromFrame(kCashEmptyFrame);
     if (!_inner) return;
     addChild(_inner);
     _inner->setPosition(0, 0);
@@ -78,7 +78,7 @@ const char* KioskCashAnimation::resourceIcon(int resourceIndex) {
 std::shared_ptr<KioskCashAnimation> KioskCashAnimation::create(int amount, int resourceIndex) {
     auto animation = qm_node_allocator<KioskCashAnimation>::create();
     if (!animation) return nullptr;
-    if (animation->initWithSpriteFrameName(kEmptyFrame)) animation->initWithAmount(amount, resourceIndex);
+    if (animation->initWithSpriteFrameName(kCashEmptyFrame)) animation->initWithAmount(amount, resourceIndex);
     return animation;
 }
 

@@ -79,7 +79,7 @@ bool s_deferNextBoost = false;
 // the game data's listener go.
 const KioskScene* s_resourcesListenerOwner = nullptr;
 
-std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
+std::shared_ptr<gx::Node> kioskHoldNode(gx::Node* node) {
     if (!node) return nullptr;
     node->retain();
     return std::shared_ptr<gx::Node>(node, [](gx::Node* n) { n->release(); });
@@ -216,7 +216,8 @@ void KioskScene::addMachineTouchButton(ZombieMachine* machine) {
         if (button->buttonId == id && button->subId == 2) return;
     auto data = ButtonData::create();
     if (!data || !machine->getBody()) return;
-    data->setup(gx::Rect(-80, -80, 120, 120), holdNode(machine->getBody()), holdNode(machine->getBody()), id, 2);
+    data->setup(gx::Rect(-80, -80, 120, 120), kioskHoldNode(machine->getBody()), kioskHoldNode(machine->getBody()), id,
+                2);
     _buttons.push_back(data);
 }
 
@@ -253,9 +254,9 @@ bool KioskScene::init() {
         _machineFingerHint = data->getKioskData()->freeBoostPending && level >= 3 && level <= 5;
     }
 
-    _rootNode = holdNode(gx::Node::create());
-    _contentNode = holdNode(gx::Node::create());
-    _kioskLayer = holdNode(gx::Node::create());
+    _rootNode = kioskHoldNode(gx::Node::create());
+    _contentNode = kioskHoldNode(gx::Node::create());
+    _kioskLayer = kioskHoldNode(gx::Node::create());
     if (!_rootNode || !_contentNode || !_kioskLayer) return false;
     _rootNode->setPosition(screen.width / 2, 0);
     _rootNode->setScale(getUIScale());
@@ -284,7 +285,7 @@ bool KioskScene::init() {
         _cashLayer->setAnchorPoint(gx::Vec2::ZERO);
         addChild(_cashLayer.get(), 1500);
     }
-    _effectsLayer = holdNode(gx::Node::create());
+    _effectsLayer = kioskHoldNode(gx::Node::create());
     if (_effectsLayer) _kioskLayer->addChild(_effectsLayer.get(), 20);
     buildShopButton();
     buildHud();
@@ -312,8 +313,8 @@ bool KioskScene::init() {
 
 void KioskScene::buildShopButton() {
     const gx::Size screen = getScreenSize();
-    _hudLayer = holdNode(gx::Node::create());
-    _dimLayer = holdNode(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
+    _hudLayer = kioskHoldNode(gx::Node::create());
+    _dimLayer = kioskHoldNode(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
     if (!_hudLayer) return;
     addChild(_hudLayer.get(), 100);
     if (_dimLayer) {
@@ -1048,7 +1049,7 @@ void KioskScene::createMachineWithId(int machineId) {
                            static_cast<gx::Node*>(coins.get()), static_cast<gx::Node*>(icon.get())})
         if (node) {
             _contentNode->addChild(node, 10);
-            _machineNodes.push_back(holdNode(node));
+            _machineNodes.push_back(kioskHoldNode(node));
         }
     machine->setSlotIndex(floorForMachine(machineId));
     machine->setPointerSide(columnForMachine(machineId));

@@ -39,7 +39,7 @@ int todayOfMonth() {
     return local.tm_mday;
 }
 
-double number(const gx::ValueMap& map, const char* key, double fallback) {
+double fyberNumber(const gx::ValueMap& map, const char* key, double fallback) {
     auto it = map.find(key);
     if (it == map.end()) return fallback;
     switch (it->second.getType()) {
@@ -108,22 +108,22 @@ void FyberHelper::loadCachedLimits() {
     const gx::ValueMap cache = qm::SaveLoadWrapper::loadDictionary(kLimitsRecord);
     if (!cache.empty()) {
         const double now = getCurrentTime();
-        _frequencyMap = number(cache, "cfdng5", _frequencyMap);
-        _limitPerDayMap = static_cast<int>(number(cache, "cfdng4", _limitPerDayMap));
-        _frequencySqueezer = number(cache, "cfdng9", _frequencySqueezer);
-        _limitPerDaySqueezer = static_cast<int>(number(cache, "cfdng8", _limitPerDaySqueezer));
-        _chanceADchance = static_cast<int>(number(cache, "cfdngusdkid1", _chanceADchance));
-        _lastMapVideoTime = static_cast<int64_t>(number(cache, "cfdng2", 0.0));
+        _frequencyMap = fyberNumber(cache, "cfdng5", _frequencyMap);
+        _limitPerDayMap = static_cast<int>(fyberNumber(cache, "cfdng4", _limitPerDayMap));
+        _frequencySqueezer = fyberNumber(cache, "cfdng9", _frequencySqueezer);
+        _limitPerDaySqueezer = static_cast<int>(fyberNumber(cache, "cfdng8", _limitPerDaySqueezer));
+        _chanceADchance = static_cast<int>(fyberNumber(cache, "cfdngusdkid1", _chanceADchance));
+        _lastMapVideoTime = static_cast<int64_t>(fyberNumber(cache, "cfdng2", 0.0));
         if (_lastMapVideoTime > now) _lastMapVideoTime = 0.0;
-        _lastSqueezerVideoTime = static_cast<int64_t>(number(cache, "cfdng6", 0.0));
+        _lastSqueezerVideoTime = static_cast<int64_t>(fyberNumber(cache, "cfdng6", 0.0));
         if (_lastSqueezerVideoTime > now) _lastSqueezerVideoTime = 0.0;
-        _mapVideosToday = static_cast<int>(number(cache, "cfdng3", 0.0));
-        _squeezerVideosToday = static_cast<int>(number(cache, "cfdng7", 0.0));
-        if (static_cast<int>(number(cache, "cfdng1", 0.0)) != todayOfMonth()) {
+        _mapVideosToday = static_cast<int>(fyberNumber(cache, "cfdng3", 0.0));
+        _squeezerVideosToday = static_cast<int>(fyberNumber(cache, "cfdng7", 0.0));
+        if (static_cast<int>(fyberNumber(cache, "cfdng1", 0.0)) != todayOfMonth()) {
             _mapVideosToday = 0;
             _squeezerVideosToday = 0;
         }
-        _needShowOneYuanPackage = number(cache, "cfdngyop1", 0.0) != 0.0;
+        _needShowOneYuanPackage = fyberNumber(cache, "cfdngyop1", 0.0) != 0.0;
         chooseNetwork();
     }
     _limitsLoaded = true;
@@ -133,7 +133,7 @@ void FyberHelper::loadCachedLimits() {
 void FyberHelper::loadReadyFlag() {
     const gx::ValueMap record = qm::SaveLoadWrapper::loadDictionary(kReadyRecord);
     if (record.empty()) return;
-    _videoReady = number(record, "dgeoh1", 0.0) != 0.0;
+    _videoReady = fyberNumber(record, "dgeoh1", 0.0) != 0.0;
 }
 
 void FyberHelper::downloadLimits() {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kEmptyFrame = "empty_popup.png";
+const char* const kCardsEmptyFrame = "empty_popup.png";
 const gx::Color3B kCardColor(95, 96, 90);
 const gx::Color3B kSelectedCardColor(91, 105, 140);
 
@@ -95,11 +95,11 @@ ZombieListScrollButton::create(const std::shared_ptr<ZombieListMarkTable>& marks
 }
 
 bool ZombieListScrollButton::init() {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kCardsEmptyFrame)) return false;
     if (!_marks) _marks = std::make_shared<ZombieListMarkTable>();
     _selected = false;
-    _cardNode = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
-    _boxNode = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
+    _cardNode = QMUtils::createSpriteWithAnchor(kCardsEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
+    _boxNode = QMUtils::createSpriteWithAnchor(kCardsEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     if (!_cardNode || !_boxNode) return false;
     addChild(_cardNode);
     _cardNode->addChild(_boxNode.get());
@@ -121,7 +121,7 @@ bool ZombieListScrollButton::init() {
         _levelLabel->setTextColor(gx::Color3B(0, 0, 0));
         _cardNode->addChild(_levelLabel.get());
     }
-    _skillHolder = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(70, 30));
+    _skillHolder = QMUtils::createSpriteAtPosition(kCardsEmptyFrame, gx::Vec2(70, 30));
     for (int i = 0; i < 5; ++i) {
         _stars[i] = QMUtils::createSpriteWithScale("zombie_card_star.png", gx::Vec2(75.0f - 20.0f * i, 62), 0.8f);
         if (!_stars[i]) continue;
@@ -130,7 +130,7 @@ bool ZombieListScrollButton::init() {
     }
     if (_skillHolder) _cardNode->addChild(_skillHolder.get());
 
-    auto panel = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, -56), gx::Vec2(0, 0), 1.0f);
+    auto panel = QMUtils::createSpriteWithAnchor(kCardsEmptyFrame, gx::Vec2(0, -56), gx::Vec2(0, 0), 1.0f);
     if (panel) {
         _cardNode->addChild(panel.get());
         if (auto shade = box("popup_box_color", 191, 62, gx::Color3B(0, 0, 0), 0.15f, gx::Vec2(0, 0)))
@@ -237,9 +237,9 @@ std::shared_ptr<SideScrollButton> SideScrollButton::create(int level, int count)
 }
 
 bool SideScrollButton::initWithLevel(int level) {
-    if (!initWithSpriteFrameName(kEmptyFrame)) return false;
+    if (!initWithSpriteFrameName(kCardsEmptyFrame)) return false;
     _level = level;
-    _container = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
+    _container = QMUtils::createSpriteWithAnchor(kCardsEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
     if (!_container) return false;
     addChild(_container);
     _graphics = ButtonGraphics::create(151);

@@ -21,7 +21,7 @@ namespace {
 // The server writes sale ends in its own time, UTC+8.
 constexpr int64_t kServerTimeOffset = 8 * 3600;
 
-struct BuiltInPack {
+struct IapInfoPack {
     const char* suffix;
     const char* icon;
     const char* plainIcon;
@@ -40,7 +40,7 @@ struct BuiltInPack {
     const char* giftId;
 };
 
-const BuiltInPack kPacks[IAPInfo::kPackCount] = {
+const IapInfoPack kIapInfoPacks[IAPInfo::kPackCount] = {
     {".quillmoor.coins1", "luckybagicon1.png", "currency_shop_coins_1.png", "TEXT_CURRENCY_PACK_NAME_COIN_1",
      "TEXT_GIFT_PACK_1", "Coins1", 0, 8000, "$2.99", 299, 1, 0, false, false, 0, ""},
     {".quillmoor.coins2", "currency_shop_coins_2.png", "currency_shop_coins_1.png", "TEXT_CURRENCY_PACK_NAME_COIN_2",
@@ -88,7 +88,7 @@ IAPInfo::StoreQuery& storeQuery() {
     return query;
 }
 
-int64_t now() {
+int64_t iapInfoNow() {
     return static_cast<int64_t>(std::floor(getCurrentTime()));
 }
 
@@ -110,7 +110,7 @@ void CurrencyPackInfo::initWithItemId(int id) {
     iconOffsetX = 0;
     iconOffsetY = 0;
     name = IAPInfo::packNameForItemId(id);
-    const BuiltInPack& b = kPacks[checkedItemId(id)];
+    const IapInfoPack& b = kIapInfoPacks[checkedItemId(id)];
     icon = b.icon;
     plainIcon = b.plainIcon;
     nameKey = b.nameKey;
@@ -168,7 +168,7 @@ std::string IAPInfo::giftPackIcon() {
 }
 
 std::string IAPInfo::productIdForItemId(int itemId) {
-    return OnlineSettings::get().storeBundlePrefix + kPacks[checkedItemId(itemId)].suffix;
+    return OnlineSettings::get().storeBundlePrefix + kIapInfoPacks[checkedItemId(itemId)].suffix;
 }
 
 int IAPInfo::itemIdForProductId(const std::string& productId) {
@@ -178,7 +178,7 @@ int IAPInfo::itemIdForProductId(const std::string& productId) {
 }
 
 std::string IAPInfo::packNameForItemId(int itemId) {
-    return TextManager::getInstance()->getText(kPacks[checkedItemId(itemId)].nameKey);
+    return TextManager::getInstance()->getText(kIapInfoPacks[checkedItemId(itemId)].nameKey);
 }
 
 void IAPInfo::loadCurrencyPacks() {
@@ -288,7 +288,7 @@ void IAPInfo::setPackSaleEndTime(const std::string& giftId, const std::string& e
 }
 
 bool IAPInfo::offerValid(const std::shared_ptr<CurrencyPackInfo>& pack) {
-    return pack && pack->kind == CurrencyPackInfo::kGiftPackKind && pack->onSale && pack->saleEndTime > now();
+    return pack && pack->kind == CurrencyPackInfo::kGiftPackKind && pack->onSale && pack->saleEndTime > iapInfoNow();
 }
 
 std::shared_ptr<CurrencyPackInfo> IAPInfo::pickGiftPackOffer() {

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kEmptyFrame = "empty_general_hud.png";
 constexpr float kSlideOut = 0.35f;
 
-std::shared_ptr<gx::Sprite> emptySprite() {
+std::shared_ptr<gx::Sprite> tutorialEmptySprite() {
     return QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
 }
 
@@ -70,8 +70,8 @@ bool TutorialBubble::initWithSide(int side) {
     _side = side == 0 ? 0 : 1;
     _spikeOnLeft = _side == 0;
     setAnchorPoint(gx::Vec2(0, 0));
-    _frameNode = emptySprite();
-    _content = emptySprite();
+    _frameNode = tutorialEmptySprite();
+    _content = tutorialEmptySprite();
     if (!_frameNode || !_content) return false;
     addChild(_frameNode);
     const gx::Vec2 c = bodyCentre();
@@ -481,8 +481,8 @@ void TutorialLayer::showOfferResource(int conversation) {
 // --- presentation -----------------------------------------------------------------
 
 std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
-    auto holder = emptySprite();
-    auto body = emptySprite();
+    auto holder = tutorialEmptySprite();
+    auto body = tutorialEmptySprite();
     if (!holder || !body) return nullptr;
     holder->addChild(body.get());
     const char* picture = (code == 1 || code == 2) ? "tutorial_character_1.png"
@@ -768,7 +768,7 @@ void TutorialLayer::showUiArrow(const gx::Vec2& position, int direction, float d
         _uiArrowHolder->stopAllActions();
         restartBobbing = distance != _uiArrowDistance;
     } else {
-        _uiArrowHolder = emptySprite();
+        _uiArrowHolder = tutorialEmptySprite();
         _uiArrow = QMUtils::createSpriteWithAnchor("tutorial_ui_arrow.png", gx::Vec2::ZERO, gx::Vec2(1, 0.5f), 1.0f);
         if (!_uiArrowHolder || !_uiArrow) {
             _uiArrowHolder.reset();
@@ -820,7 +820,7 @@ void TutorialLayer::showUiFinger(const gx::Vec2& position) {
         // An existing hint stays where it is.
         _uiFingerHolder->stopAllActions();
     } else {
-        _uiFingerHolder = emptySprite();
+        _uiFingerHolder = tutorialEmptySprite();
         auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
         _uiFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
         if (!_uiFingerHolder || !ring || !_uiFinger) {
@@ -884,7 +884,7 @@ void TutorialLayer::showDragFinger(const gx::Vec2& from, const gx::Vec2& to) {
         _dragFingerShown = true;
         return;
     }
-    _dragFingerHolder = emptySprite();
+    _dragFingerHolder = tutorialEmptySprite();
     auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
     _dragFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
     if (!_dragFingerHolder || !ring || !_dragFinger) {
@@ -1076,7 +1076,7 @@ void TutorialLayer::showTaskList(TaskListId list) {
         unschedule("addNextTask");
         _taskListNode->removeFromParent();
     }
-    _taskListNode = emptySprite();
+    _taskListNode = tutorialEmptySprite();
     if (!_taskListNode) return;
     _taskListNode->setPosition(gx::Vec2(0.5f * w, h - (getDeviceType() == 2 ? 100 : 130) * s));
     addChild(_taskListNode.get());

@@ -26,7 +26,7 @@ namespace {
 const float kRollWidth = 176;
 const float kRollHeight = 218;
 
-std::string text(const char* key) {
+std::string rollText(const char* key) {
     return TextManager::getInstance()->getText(key);
 }
 
@@ -85,7 +85,7 @@ void WeaponSelectionItem::setEquipment(int equipmentId) {
     _accessoryId = 0;
     if (equipmentId == -3) {
         if (_nameText) {
-            _nameText->setText(text("TEXT_UI_EQUIPMENT_SELECTION_NONE"));
+            _nameText->setText(rollText("TEXT_UI_EQUIPMENT_SELECTION_NONE"));
             _nameText->setPosition(gx::Vec2(0, 0));
         }
         _usable = true;
@@ -136,7 +136,7 @@ void WeaponSelectionItem::setAccessory(int accessoryId) {
     _usesStock = false;
     if (accessoryId == 0) {
         if (_nameText) {
-            _nameText->setText(text("TEXT_UI_EQUIPMENT_SELECTION_NONE"));
+            _nameText->setText(rollText("TEXT_UI_EQUIPMENT_SELECTION_NONE"));
             _nameText->setPosition(gx::Vec2(0, 0));
         }
         _usable = true;
@@ -165,13 +165,13 @@ void WeaponSelectionItem::showLockedUntilLevel(int level) {
     _textAlpha = 0.4f;
     setDimmed(true);
     if (_nameText)
-        _nameText->setText(formatString(text("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), level));
+        _nameText->setText(formatString(rollText("TEXT_UI_EQUIPMENT_SELECTION_UNLOCKS_AT_LEVEL").c_str(), level));
 }
 
 void WeaponSelectionItem::showNotBought() {
     _textAlpha = 0.4f;
     setDimmed(true);
-    if (_nameText) _nameText->setText(text("TEXT_SELECT_EQUIPMENT_NOT_BOUGHT"));
+    if (_nameText) _nameText->setText(rollText("TEXT_SELECT_EQUIPMENT_NOT_BOUGHT"));
 }
 
 void WeaponSelectionItem::setDimmed(bool dimmed) {
@@ -378,7 +378,7 @@ bool WeaponSelectionRoll::initWithKind(int kind) {
                              : kind == kSecondary ? "TEXT_UI_EQUIPMENT_SELECTION_SECONDARY"
                              : kind == kSpecial   ? "TEXT_UI_EQUIPMENT_SELECTION_SPECIAL"
                                                   : "TEXT_UI_EQUIPMENT_SELECTION_ACCESSORY";
-    _caption = TextContainer::createWithScale(text(captionKey), 3, true, 0.4f);
+    _caption = TextContainer::createWithScale(rollText(captionKey), 3, true, 0.4f);
     if (_caption) {
         _caption->setPosition(gx::Vec2(0, -132));
         _caption->setVisible(false);

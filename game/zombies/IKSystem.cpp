@@ -19,7 +19,7 @@ float cosineWithinRounding(float value) {
     return value;
 }
 
-gx::Vec2 along(float degrees, float length) {
+gx::Vec2 ikAlong(float degrees, float length) {
     return gx::Vec2(std::cos(degrees * kRadiansPerDegree) * length, std::sin(-degrees * kRadiansPerDegree) * length);
 }
 
@@ -94,9 +94,9 @@ gx::Vec2 IKSystem::getEndPosition() const {
     if (lower->getParent() == upper.get()) {
         // Hung on the upper bone: its rotation is relative to it.
         const float r1 = upper->getRotation();
-        return upper->getPosition() + along(r1, _upperJoint->_length) + along(r1 + lower->getRotation(), l2);
+        return upper->getPosition() + ikAlong(r1, _upperJoint->_length) + ikAlong(r1 + lower->getRotation(), l2);
     }
-    return lower->getPosition() + along(lower->getRotation(), l2);
+    return lower->getPosition() + ikAlong(lower->getRotation(), l2);
 }
 
 void IKSystem::solve() {
@@ -143,5 +143,5 @@ void IKSystem::solve() {
         return;
     }
     lower->setRotation(r2);
-    lower->setPosition(b + along(r1, l1));
+    lower->setPosition(b + ikAlong(r1, l1));
 }

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kUmbrellaPulseTag = 36000;
 
-float frameMultiplier() {
+float flightFrameMultiplier() {
     return FPSManager::getInstance()->getFrameMultiplier();
 }
 
@@ -327,7 +327,7 @@ void Zombie::tryFlyOverObstacle() {
 }
 
 void Zombie::followFlightPath(float dt) {
-    const float m = frameMultiplier();
+    const float m = flightFrameMultiplier();
     const float x = getPositionX(), y = getPositionY();
     const float s = _pathStart.x, e = _pathEnd.x;
     float p = 0;
@@ -448,7 +448,7 @@ void Zombie::followFlightPath(float dt) {
 }
 
 void Zombie::glide() {
-    const float m = frameMultiplier();
+    const float m = flightFrameMultiplier();
     _glideFrames += m;
     if (_glideFrames >= 50 && !_flightGearFolded) foldFlightGear();
     if (_glideFrames > 60) _glideFrames = 60;
@@ -461,7 +461,7 @@ void Zombie::glide() {
 
 void Zombie::startJetpackBoost() {
     if (_jetpackBoosting) return;
-    if (!isTouchingGround()) _airborneFrames += frameMultiplier();
+    if (!isTouchingGround()) _airborneFrames += flightFrameMultiplier();
     if (_airborneFrames > 2 || !_mainBody) return;
     _jetpackBoostFrames = 0;
     const float bodyY = _mainBody->GetPosition().y;
@@ -482,14 +482,14 @@ void Zombie::jetpackExhaust(const gx::Vec2& flamePoint, bool scaleByMultiplier) 
     const gx::Vec2 at = getParent()->convertToNodeSpace(_jetpackFlame->convertToWorldSpace(flamePoint));
     const b2Vec2 v = _mainBody->GetLinearVelocity();
     gx::Vec2 velocity(v.x * 32 * 0.016667f, v.y * 32 * 0.016667f);
-    if (scaleByMultiplier) velocity = velocity * frameMultiplier();
+    if (scaleByMultiplier) velocity = velocity * flightFrameMultiplier();
     const float angle = (_frontLayer ? _frontLayer->getRotation() : 0.0f) - 90;
     front->addSparkSquareParticles(at, velocity, angle);
     if (randomUnit() < 0.2f) front->addMotorCloud(at, velocity, 0, angle);
 }
 
 void Zombie::updateJetpack() {
-    const float m = frameMultiplier();
+    const float m = flightFrameMultiplier();
     auto flameScale = [this](float delta, float cap) {
         if (!_jetpackFlame) return;
         float s = _jetpackFlame->getScale() + delta;
@@ -537,7 +537,7 @@ void Zombie::updateJetpack() {
 
 void Zombie::updateBalloon() {
     if (!_balloon) return;
-    const float m = frameMultiplier();
+    const float m = flightFrameMultiplier();
     const float x = getPositionX(), y = getPositionY();
     // A boss (other than boss 20's piece) holds its balloon twice as far.
     const float big = isBoss() && _bodyType != 72 ? 2.0f : 1.0f;
