@@ -24,6 +24,10 @@ AudioEngineImpl* AudioEngine::_audioEngineImpl = nullptr;
 AudioEngineThreadPool* AudioEngine::s_threadPool = nullptr;
 
 namespace {
+unsigned long s_startedAudioCount = 0;
+} // namespace
+
+namespace {
 // Wall-clock seconds, as the profile delays are measured.
 double wallSeconds() {
     struct timeval now;
@@ -107,6 +111,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
         tracker->audioIDs.push_back(audioID);
     }
     info.profileHelper = tracker;
+    ++s_startedAudioCount;
     return audioID;
 }
 
@@ -201,6 +206,10 @@ bool AudioEngine::isLoop(int audioID) {
 
 int AudioEngine::getPlayingAudioCount() {
     return static_cast<int>(_audioIDInfoMap.size());
+}
+
+unsigned long AudioEngine::getStartedAudioCount() {
+    return s_startedAudioCount;
 }
 
 void AudioEngine::addTask(const std::function<void()>& task) {

@@ -51,8 +51,11 @@ public:
     static AudioState getState(int audioID);
     static float getVolume(int audioID);
     static bool isLoop(int audioID);
-    /** Number of live ids. */
+    /** Number of live ids (a sound stays live until its source has played out, in real time). */
     static int getPlayingAudioCount();
+    /** Sounds started since the program began: every play2d that handed out an id. Unlike the live
+     * count it does not fall when a sound plays out, so it does not depend on how fast frames run. */
+    static unsigned long getStartedAudioCount();
 
     /** Forgets a live id (stop and the implementation's update use it). */
     static void remove(int audioID);

@@ -296,6 +296,13 @@ void LevelFrameDriver::handleBullet(Bullet& bulletNode, float k, float dt) {
         if (bullet->_removed || !bullet->_body) return;
     }
 
+    // A harpoon whose catch has left play (a zombie that dived back into its
+    // hole in the frame it was hit) holds nothing: it comes back as after a
+    // miss. Left where it is, it would keep the gun's shot pending for good.
+    if (bullet->_isHarpoon && bullet->_anchorDone && !bullet->_emptyReturn && !bullet->_retracting &&
+        !bullet->_balloon && !bullet->_hookedOnShip && liveActors(bullet->_hitActors).empty())
+        bullet->_emptyReturn = true;
+
     bool finish = false;
     if (bullet->_emptyReturn && !bullet->_holding && owner) {
         const float near = ownerIsPlayer ? 140.0f : 100.0f;

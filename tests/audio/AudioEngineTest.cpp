@@ -223,8 +223,10 @@ TEST_F(AudioEngineTest, PauseBeforeTheStartIsIgnored) {
 
 TEST_F(AudioEngineTest, LoopedSoundPlaysPastItsEndAndASingleOneIsRetired) {
     ASSERT_TRUE(writeTone(dir.file("short.mp3"), SoundFormat::MP3, 2, 44100, 0.2));
+    const unsigned long started = AudioEngine::getStartedAudioCount();
     const int looped = AudioEngine::play2d(dir.file("short.mp3"), true, 1.0f);
     const int once = AudioEngine::play2d(dir.file("tone.aiff"), false, 1.0f);
+    EXPECT_EQ(AudioEngine::getStartedAudioCount(), started + 2);
     ASSERT_TRUE(waitState(looped, State::PLAYING));
     ASSERT_TRUE(waitState(once, State::PLAYING));
     EXPECT_TRUE(AudioEngine::isLoop(looped));
@@ -233,6 +235,8 @@ TEST_F(AudioEngineTest, LoopedSoundPlaysPastItsEndAndASingleOneIsRetired) {
     EXPECT_EQ(sourceState(looped), AL_PLAYING);
     EXPECT_GT(rms(output.render(4410)), 0.05);
     EXPECT_TRUE(waitGone(once)) << "a sound that played to its end is retired by the update";
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1);
+    EXPECT_EQ(AudioEngine::getStartedAudioCount(), started + 2) << "a retired sound still counts as started";
     EXPECT_EQ(AudioEngine::getState(looped), State::PLAYING);
     EXPECT_TRUE(impl()->isUpdateScheduled());
 }
@@ -291,8 +295,10 @@ TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay) {
         ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID) << "play " << i;
         ids.push_back(id);
     }
+    const unsigned long started = AudioEngine::getStartedAudioCount();
     EXPECT_EQ(AudioEngine::play2d(path, true, 0.1f), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(countLogged("Fail to play " + path + " cause by limited max instance of AudioEngine"), 1u);
+    EXPECT_EQ(AudioEngine::getStartedAudioCount(), started) << "a refused play starts nothing";
 
     AudioEngine::stop(ids[5]);
     const int again = AudioEngine::play2d(path, true, 0.1f);

@@ -544,6 +544,40 @@ TEST_F(LevelFrameHarpoonTest, InABossFightAToughZombieTearsOutTheNailThatPinnedI
     z->_harpoon.reset();
 }
 
+// A harpoon that struck a zombie in the very frame the zombie left play (it
+// dived back into its hole) has anchored with a catch that is gone: its hold
+// has dropped to nothing. It comes back as an empty one does, and the gun
+// takes the next harpoon; nothing is reported.
+TEST_F(LevelFrameHarpoonTest, AHarpoonWhoseCatchLeftPlayComesBackToTheGun) {
+    makePlayer(Vec2(0, 65));
+    play(10);
+    auto harpoon = stoppedHarpoon();
+    ASSERT_NE(harpoon, nullptr);
+    ASSERT_TRUE(player->weapon->setWeapon(0));
+    player->weapon->currentKind = 0;
+    player->weapon->shotPending = true;
+    {
+        auto zombie = makeZombie(Vec2(60, 60));
+        ASSERT_NE(zombie, nullptr);
+        harpoon->_hitActors.push_back(zombie);
+        holder->removeChild(zombie.get());
+        keep.erase(std::find(keep.begin(), keep.end(), zombie));
+    }
+    ASSERT_TRUE(harpoon->_hitActors.back().expired()) << "the zombie is gone";
+    // Anchored while it still held the zombie, as the frame of the hit left it.
+    harpoon->_anchorDone = true;
+    harpoon->_chainFinished = true;
+    int frames = 0;
+    while (harpoon->getParent() && frames < 400) {
+        play();
+        ++frames;
+    }
+    EXPECT_TRUE(harpoon->_emptyReturn);
+    EXPECT_EQ(harpoon->getParent(), nullptr) << "back at the gun and removed";
+    EXPECT_FALSE(player->weapon->shotPending) << "the next harpoon may go";
+    EXPECT_TRUE(recording->catches.empty());
+}
+
 // A scene whose water line limits the reel's pull below it.
 class WaterLineScene : public LevelFrameDriver::SceneServices {
 public:

@@ -14,6 +14,7 @@
 
 #include "engine/platform/Screenshot.h"
 #include "game/actors/Player.h"
+#include "game/actors/Weapon.h"
 #include "game/app/GameState.h"
 #include "game/app/MainMenu.h"
 #include "game/data/GameData.h"
@@ -397,9 +398,16 @@ protected:
         std::string text = scene ? typeid(*scene).name() : "no scene";
         if (GameScene* scene = gameScene()) {
             text += " level " + std::to_string(GameState::getInstance()->currentLevel);
-            if (const auto& player = scene->getPlayer())
+            if (const auto& player = scene->getPlayer()) {
                 text += " player at " + std::to_string(int(player->getPositionX())) + "," +
                         std::to_string(int(player->getPositionY()));
+                // Why a shot would not go: the gun's state (a harpoon still out
+                // keeps its shot pending) and the charge.
+                if (const auto& gun = player->weapon)
+                    text += std::string(" gun") + (gun->ready ? " ready" : "") + (gun->shotPending ? " pending" : "") +
+                            (gun->shooting ? " shooting" : "") + (gun->paused ? " paused" : "") + " charge " +
+                            std::to_string(int(player->chargeTime)) + "/" + std::to_string(int(player->chargeTimeMax));
+            }
             if (const auto& level = scene->getLevel()) {
                 int free = 0, harpooned = 0, lifted = 0;
                 for (const auto& zombie : level->_zombies) {
@@ -411,7 +419,7 @@ protected:
                     else if (!zombie->_dead)
                         ++free;
                     text += " zombie at " + std::to_string(int(zombie->getPositionX())) + "," +
-                            std::to_string(int(zombie->getPositionY()));
+                            std::to_string(int(zombie->getPositionY())) + (zombie->_isFleeing ? " fleeing" : "");
                 }
                 text += " free " + std::to_string(free) + " harpooned " + std::to_string(harpooned) + " lifted " +
                         std::to_string(lifted);

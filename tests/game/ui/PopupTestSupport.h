@@ -133,7 +133,9 @@ protected:
         frame(1.0f / 60);
     }
 
-    static int soundsStarted() { return experimental::AudioEngine::getPlayingAudioCount(); }
+    // Counts starts, not live sounds: a sound leaves the live count when it has played out in real
+    // time, which on a busy machine can fall between two frames of a test.
+    static int soundsStarted() { return static_cast<int>(experimental::AudioEngine::getStartedAudioCount()); }
 
     // Screen centre: where every popup's frame sits.
     const Vec2 centre{kWinWidth / 2, kWinHeight / 2};

@@ -525,8 +525,11 @@ TEST_F(BlackMarketTest, PremiumOffersAndRefreshesArePaidThroughTheServer) {
     popup->maximizePopup();
     run(0.5f);
 
+    server.holdReplies("/product/buy");
     tap(1, worldPoint(priceControl(2)));
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([] { return GameDataNew::getInstance()->blackMarketOffers[2]->isGet; }));
     EXPECT_FALSE(popup->isInputLocked());
     EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), 460);
@@ -563,9 +566,14 @@ TEST_F(BlackMarketTest, APaidRefreshIsReportedWithItsRequest) {
     };
     ASSERT_EQ(popup->getRefreshPrice(), 2);
     const int jewels = GameDataNew::getInstance()->getJewelCount();
+    // The server's answer is held, so that the wait is seen however fast it would answer.
+    server.holdReplies("/account/jewelConsume");
     tap(1, worldPoint(popup->getRefreshButton()));
-    EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
     EXPECT_EQ(refreshes(), 1) << "reported as the request goes out";
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
+    EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    EXPECT_EQ(refreshes(), 1);
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([&] { return GameDataNew::getInstance()->getJewelCount() == jewels - 2; }));
     run(0.1f);
     EXPECT_EQ(refreshes(), 1) << "once";
@@ -583,8 +591,11 @@ TEST_F(BlackMarketTest, FailedServerPurchasesGrantAndChargeNothing) {
     data->setCash(100);
     openMarket();
 
+    server.holdReplies("/piece/get");
     tap(1, worldPoint(priceControl(0)));
-    EXPECT_TRUE(popup->isInputLocked());
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
+    EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return !tips.empty(); }));
     EXPECT_FALSE(popup->isInputLocked()) << "a failed request leaves the popup usable";
     EXPECT_EQ(data->getCash(), 100);
