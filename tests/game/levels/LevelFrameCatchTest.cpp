@@ -464,6 +464,18 @@ protected:
         harpoon->deactivate();
         return harpoon;
     }
+    // The harpoon of a shot the gun waits for: stopped ahead as above, the gun
+    // on the harpoon with its shot pending. Null when either fails.
+    std::shared_ptr<Bullet> harpoonOutOfTheGun() {
+        auto harpoon = stoppedHarpoon();
+        if (!harpoon) return nullptr;
+        const bool onTheHarpoon = player->weapon->setWeapon(0);
+        EXPECT_TRUE(onTheHarpoon);
+        if (!onTheHarpoon) return nullptr;
+        player->weapon->currentKind = 0;
+        player->weapon->shotPending = true;
+        return harpoon;
+    }
 };
 
 // A harpoon that stopped holding nothing anchors once, is reeled in, and
@@ -473,11 +485,8 @@ protected:
 TEST_F(LevelFrameHarpoonTest, AnEmptyHarpoonReturnsToTheGunAndLeaves) {
     makePlayer(Vec2(0, 65));
     play(10);
-    auto harpoon = stoppedHarpoon();
+    auto harpoon = harpoonOutOfTheGun();
     ASSERT_NE(harpoon, nullptr);
-    ASSERT_TRUE(player->weapon->setWeapon(0));
-    player->weapon->currentKind = 0;
-    player->weapon->shotPending = true;
     const int links = harpoon->_ropeLinkTotal;
     ASSERT_GE(links, 5);
     play();
@@ -551,11 +560,8 @@ TEST_F(LevelFrameHarpoonTest, InABossFightAToughZombieTearsOutTheNailThatPinnedI
 TEST_F(LevelFrameHarpoonTest, AHarpoonWhoseCatchLeftPlayComesBackToTheGun) {
     makePlayer(Vec2(0, 65));
     play(10);
-    auto harpoon = stoppedHarpoon();
+    auto harpoon = harpoonOutOfTheGun();
     ASSERT_NE(harpoon, nullptr);
-    ASSERT_TRUE(player->weapon->setWeapon(0));
-    player->weapon->currentKind = 0;
-    player->weapon->shotPending = true;
     {
         auto zombie = makeZombie(Vec2(60, 60));
         ASSERT_NE(zombie, nullptr);
@@ -635,11 +641,8 @@ TEST_F(LevelFrameHarpoonTest, AHarpoonedZombieIsReportedAtAnchoringAndWhenTheBal
     makePlayer(Vec2(0, 65));
     auto z = zombieInLevel(Vec2(80, 60));
     play(10);
-    auto harpoon = stoppedHarpoon();
+    auto harpoon = harpoonOutOfTheGun();
     ASSERT_NE(harpoon, nullptr);
-    ASSERT_TRUE(player->weapon->setWeapon(0));
-    player->weapon->currentKind = 0;
-    player->weapon->shotPending = true;
     harpoon->_hitActors.push_back(z);
     harpoon->_holdCapacity = 1;
     z->_harpoon = harpoon;
