@@ -657,8 +657,13 @@ TEST_F(BossAreaRewardTest, GrantedAreaRewardsAreRecordedWithTheirClientPart) {
         ASSERT_NE(popup, nullptr);
         auto button = popup->getButtonDataWithId(20 + c.tab - 1);
         ASSERT_NE(button, nullptr);
+        // The answer is held so the check sees the popup waiting for it.
+        server.holdReplies("boss/XChallenge");
         tap(1, buttonCentre(*button));
+        ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
         EXPECT_TRUE(popup->isInputLocked()) << "touches wait for the answer";
+        EXPECT_TRUE(popup->isAreaRequestPending());
+        server.releaseReplies();
         ASSERT_TRUE(pumpUntil([&popup] { return !popup->isAreaRequestPending(); }));
         EXPECT_TRUE(QMNSUD::getBool(QMNSUD::getInstance(), c.flag));
         EXPECT_EQ(popup->getAreaRewardButton()->buttonType, 169);
@@ -696,13 +701,16 @@ TEST_F(BossAreaRewardTest, GrantLandingAfterThePopupHasGoneIsStillRecorded) {
     ASSERT_NE(popup, nullptr);
     auto button = popup->getButtonDataWithId(23);
     ASSERT_NE(button, nullptr);
+    server.holdReplies("boss/XChallenge");
     tap(1, buttonCentre(*button));
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     ASSERT_TRUE(popup->isAreaRequestPending());
     // The scene is left before the answer arrives.
     popup->removeFromParent();
     popups.clear();
     button.reset();
     popup.reset();
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([] { return QMNSUD::getBool(QMNSUD::getInstance(), "BOSS_CITY_REWARD"); }));
     EXPECT_EQ(GameDataNew::getInstance()->accountData->pieces["piece0003"], pieces + 10);
 }
